@@ -1,6 +1,6 @@
 #pragma once
-// A fresh engine, empty preferences, no master tables, no hooks and the first town of the
-// first world for each test.
+// A fresh engine, empty preferences, no master tables, no hooks, no listeners of the
+// player's changes and the first town of the first world for each test.
 
 #include <memory>
 
@@ -8,6 +8,7 @@
 #include "game/core/core_hooks.h"
 #include "game/core/core_utils.h"
 #include "game/core/master_source.h"
+#include "game/core/player_changes.h"
 #include "game/core/player_place.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
@@ -23,6 +24,7 @@ protected:
         master = std::make_shared<ListMasterSource>();
         MasterSource::Install(master);
         CoreHooks::Get() = CoreHooks{};
+        PlayerChanges::Get() = PlayerChanges{};
         PlayerPlace::Reset();
         PushCache::Clear();
         CoreUtils::s_languageSource = nullptr;
@@ -31,6 +33,7 @@ protected:
         MasterSource::Install(nullptr);
         PushCache::Clear();
         CoreHooks::Get() = CoreHooks{};
+        PlayerChanges::Get() = PlayerChanges{};
         PlayerPlace::Reset();
         EngineTest::TearDown();
     }

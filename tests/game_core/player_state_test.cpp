@@ -7,6 +7,7 @@
 #include "content/Mission.pb.h"
 #include "core_fixture.h"
 #include "engine/values/ordered_map.h"
+#include "game/core/player_changes.h"
 #include "game/core/user_data_manager.h"
 
 using namespace Velmor;
@@ -46,7 +47,7 @@ protected:
 
 TEST_F(PlayerStateTest, InventoryPushesMoveCountsAndDisplaysTogetherUntilDisplayIsFrozen) {
     int refreshes = 0;
-    CoreHooks::Get().statusChanged = [&] { ++refreshes; };
+    PlayerChanges::Get().statusChanged.Add([&] { ++refreshes; });
     Item::BellInventorySyncPush bells;
     bells.set_bellqty(120);
     user->SetBellCount(bells.bellqty());
@@ -65,6 +66,10 @@ TEST_F(PlayerStateTest, InventoryPushesMoveCountsAndDisplaysTogetherUntilDisplay
     EXPECT_EQ(user->GetBellDisplayCount(), 300);
     EXPECT_EQ(user->GetGemDisplayCount(), 50);
     EXPECT_EQ(refreshes, 1);
+    user->IgnoreResultRewardInfo(0, 0, 100);  // a clear screen has 100 bells still to count up
+    EXPECT_EQ(user->GetBellCount(), 300);
+    EXPECT_EQ(user->GetBellDisplayCount(), 200);
+    EXPECT_EQ(refreshes, 2);
 
     user->AddMoney(E_PRICE_TYPE_DECO_MARBLE, 10);  // only the confirmed counter
     EXPECT_EQ(user->GetDecoBellCount(), 0);
@@ -180,8 +185,12 @@ TEST_F(PlayerStateTest, EventIconsRejectARepeatedTypeKeepingEarlierOnes) {
     EXPECT_THROW(user->SetEventIcons(push), engine::DuplicateKeyError);
     EXPECT_TRUE(user->HasEventIcon(Enum::ITEM_STAMP));
 
-    int buttons = 0;
-    CoreHooks::Get().eventsChanged = [&] { ++buttons; };
+    int buttons = 0, itemChecks = 0;
+    std::vector<int> ended;
+    auto& changes = PlayerChanges::Get();
+    changes.eventIconsChanged.Add([&] { ++buttons; });
+    changes.stageItemsChanged.Add([&] { ++itemChecks; });
+    changes.eventEnded.Add([&](int type) { ended.push_back(type); });
     PushCache::Set(Event::ItemStampEvent_NotiPush());
     Event::EventIconRefreshPush hide;
     *hide.mutable_eventicon() = *first;
@@ -190,6 +199,8 @@ TEST_F(PlayerStateTest, EventIconsRejectARepeatedTypeKeepingEarlierOnes) {
     EXPECT_FALSE(user->HasEventIcon(Enum::ITEM_STAMP));
     EXPECT_EQ(PushCache::Get<Event::ItemStampEvent_NotiPush>(), nullptr);
     EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(itemChecks, 1);
+    EXPECT_EQ(ended, std::vector<int>{Enum::ITEM_STAMP});
 }
 
 // A quest's state looks at the world the player is in, unless the caller names one: with

@@ -11,7 +11,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/template.h"
 #include "game/quest/ui_guide_book.h"
-#include "game/ui/ui_hooks.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_manager.h"
 
 namespace {
@@ -37,10 +37,10 @@ protected:
         for (int i = 0; i < n; ++i) engine::Engine::Tick(1.0f / 60);
     }
     UIGuideBook* Open(const std::vector<std::string>& pages) {
-        // The openers hand their pages over through the framework's hook, filled by the library.
-        EXPECT_TRUE(UIHooks::Get().setGuideBookPages);
-        UIHooks::Get().setGuideBookPages(pages);
-        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE, true);
+        // The openers open the book by name with their pages; the library registers it.
+        Screens::Request request;
+        request.pages = pages;
+        EXPECT_TRUE(Screens::Open("UI_GuideBook", request));
         Frames(2);
         return UIGuideBook::instance();
     }

@@ -30,6 +30,7 @@
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/core/master_source.h"
+#include "game/core/player_changes.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
@@ -172,7 +173,7 @@ protected:
         // Without the lobby's menu (a fixture that did not build it) there is nothing to wait
         // for but the frames that settle the login's answers.
         if (!UIMainMenu::instance) return Frames(30);
-        if (auto& show = UIHooks::Get().showMainUI) show();
+        PlayerChanges::Get().townEntered();
         RunUntil([this] {
             if (UIBase* board = Popup("UI_Quest"); board && board->GetControl("Button_Close")) {
                 Frames(30);  // the board's opening

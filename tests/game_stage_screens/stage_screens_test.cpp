@@ -2,6 +2,7 @@
 // server: the lobby's play button, the start popup, pause, the continue offer, the clear and
 // fail results, the star map, and the hearts running out and coming back.
 
+#include "common/Struct.pb.h"
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/System.pb.h"
@@ -29,6 +30,7 @@
 #include "game/screens/stage/ui_result_level_up.h"
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 #include "stage_screen_fixture.h"
@@ -397,15 +399,23 @@ TEST_F(StageScreens, APopupOverTheClearScreenHoldsItsRewardsBack) {
     auto* clear = UIResultClear::instance;
     ASSERT_TRUE(clear);
     ASSERT_GT(clear->rewardPankoro, 0);
+    // The box result popup, opened by name as the medal shop opens it.
+    auto openBoxResult = [this] {
+        Screens::Request request;
+        request.item = 1;
+        request.rewards = std::make_shared<const std::vector<Velmor::Struct::Reward>>();
+        EXPECT_TRUE(Screens::Open("UI_GiftBoxEventResultPopup", request));
+        EXPECT_TRUE(RunUntil([] { return Screens::IsOpen("UI_GiftBoxEventResultPopup"); }, 5));
+    };
     User().SetDisplayPankoroMedalCount(User().GetPankoroMedalCount());
-    User().IgnoreResultRewardInfo();
+    openBoxResult();
     EXPECT_EQ(User().GetPankoroMedalDisplayCount(),
               User().GetPankoroMedalCount() - clear->rewardPankoro - clear->rewardBonusPankoro);
     EXPECT_EQ(User().GetBellDisplayCount(), User().GetBellCount() - clear->rewardBell);
     engine::Engine::DestroyImmediate(clear->GetNode());
     ASSERT_FALSE(UIResultClear::instance);
     User().SetDisplayPankoroMedalCount(7);
-    User().IgnoreResultRewardInfo();
+    openBoxResult();
     EXPECT_EQ(User().GetPankoroMedalDisplayCount(), 7);
 }
 

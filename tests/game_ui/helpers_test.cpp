@@ -237,8 +237,8 @@ TEST_F(HelpersTest, SpecialBlockFlashPicksLightOrStarByKindAndColour) {
 TEST_F(HelpersTest, BoardEffectEventsReachTheBoardByName) {
     int effCount = 1;
     std::vector<int> stars;
-    UIHooks::Get().minusBoardEffCount = [&] { effCount = std::max(effCount - 1, 0); };
-    UIHooks::Get().showClearStarEffect = [&](int star) { stars.push_back(star); };
+    VXAnimationEvent::effectDone.Add([&] { effCount = std::max(effCount - 1, 0); });
+    VXAnimationEvent::starShown.Add([&](int star) { stars.push_back(star); });
     Node* mark = scene->CreateRoot("WayMark");
     auto* events = mark->AddComponent<VXAnimationEvent>();
     for (const char* name :
@@ -248,8 +248,8 @@ TEST_F(HelpersTest, BoardEffectEventsReachTheBoardByName) {
     EXPECT_EQ(stars, (std::vector<int>{0, 4}));
     EXPECT_TRUE(engine::CallMethod(*events, "ReleaseTobboWayMark"));
     EXPECT_FALSE(mark->ActiveSelf());
-    UIHooks::Get().minusBoardEffCount = nullptr;
-    UIHooks::Get().showClearStarEffect = nullptr;
+    VXAnimationEvent::effectDone.Clear();
+    VXAnimationEvent::starShown.Clear();
 }
 
 // Stand-ins for the town's object kinds, known to the framework only by name.

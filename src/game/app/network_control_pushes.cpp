@@ -18,7 +18,6 @@
 #include "game/app/user_profile_manager.h"
 #include "game/app/vx_common.h"
 #include "game/characters/character_timers.h"
-#include "game/core/core_hooks.h"
 #include "game/core/extension.h"
 #include "game/core/player_changes.h"
 #include "game/core/user_data_manager.h"
@@ -33,9 +32,7 @@ UserDataManager& User() {
     if (auto* user = UserDataManager::instance()) return *user;
     throw std::runtime_error("no player state");
 }
-void RefreshStatus() {
-    if (auto& refresh = CoreHooks::Get().statusChanged) refresh();
-}
+void RefreshStatus() { PlayerChanges::Get().statusChanged(); }
 // The entry at `i` of a list that must be as long as its partner.
 template <class List>
 auto At(const List& list, int i, const char* what) {
@@ -105,7 +102,7 @@ void NetworkControl::OnStageGameItemInventorySyncPush(const Velmor::Item::StageG
                                      At(push.stagegameitemqtys(), i, "stageGameItemQtys"));
     // While a puzzle runs its board redraws the item counts (GameUIControl.UpdateItemInfo,
     // which checks the item events as well).
-    if (auto& refresh = CoreHooks::Get().puzzleCheckEvent) refresh();
+    PlayerChanges::Get().stageItemsChanged();
 }
 void NetworkControl::OnStageBuffTimePassNotiPush(const Velmor::Item::StageBuffTimePassNotiPush& push) {
     std::vector<Velmor::Enum::StageBuffItemSId> ids;
@@ -116,7 +113,7 @@ void NetworkControl::OnStageBuffTimePassNotiPush(const Velmor::Item::StageBuffTi
 void NetworkControl::OnMainStageSyncPush(const Velmor::Game::MainStageSyncPush& push) {
     User().SetCurStage(push.stageno());
     User().SetLastStage(push.lasstageno());
-    if (auto& openStage = CoreHooks::Get().stageOpened) openStage(push.isnew());
+    PlayerChanges::Get().stageOpened(push.isnew());
 }
 void NetworkControl::OnCharacterInventorySyncPush(const Velmor::Character::CharacterInventorySyncPush& push) {
     User().UpdateCardDeck(push);
@@ -203,7 +200,7 @@ void NetworkControl::OnMiniCharacterSkillValueSyncPush(const Velmor::Character::
     engine::Log::Error("{}", push.equippedskillvalue());
     CharacterManageTimers::remainTimeActivateSkill(push.equippedskillvalue());
     CharacterManageTimers::totalTimeActiveSkill = push.orgskillvalue();
-    if (auto& sync = CoreHooks::Get().miniSkillValueSync) sync(push.equippedskillvalue(), push.orgskillvalue());
+    PlayerChanges::Get().miniSkillCooldownChanged(push.equippedskillvalue(), push.orgskillvalue());
 }
 void NetworkControl::OnMiniCharacterGoldenTicketInventorySyncPush(
     const Velmor::Item::MiniCharacterGoldenTicketInventorySyncPush& push) {

@@ -10,6 +10,7 @@
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
+#include "game/core/player_changes.h"
 #include "game/core/player_place.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
@@ -198,7 +199,7 @@ engine::Routine VXCommon::OnEnterWorld() {
         co_await ui->CreateUIAsync(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE, false);
     if (!ui->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus"))
         co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE, false);
-    if (auto& show = UIHooks::Get().showMainUI) show();
+    PlayerChanges::Get().townEntered();
     engine::Log::Info("UIMain Ready");
 }
 

@@ -27,21 +27,6 @@ struct CoreHooks {
     std::function<std::vector<std::pair<int, std::shared_ptr<const ProfilephotodataSQLData>>>()> profileDecoRows;
     std::function<TitledataMaster*()> titleMaster;
 
-    // ---- what changed in the player state, for whoever shows it ---------------------------
-    // The money, hearts or bells changed (the lobby's status bar refreshes while it lives).
-    std::function<void()> statusChanged;
-    // The characters owned, the running events, an event of that type ended, and a stage
-    // opened (new or again); the lobby's marks and event bar follow them.
-    std::function<void()> friendsChanged;
-    std::function<void()> eventsChanged;
-    std::function<void(int eventType)> eventIconRemoved;
-    std::function<void(bool isNew)> stageOpened;
-    // While the puzzle runs: GameUIControl.UpdateItemInfo (the item counts, then CheckEvent).
-    std::function<void()> puzzleCheckEvent;
-    // The mini character's new cool-down (milliseconds left, full length) while a stage runs.
-    std::function<void(double remainMillis, double totalMillis)> miniSkillValueSync;
-    // UIResultClear's rewards still to count up; false when it is closed. The puzzle scene fills it.
-    std::function<bool(int& pankoro, int& bonusPankoro, int& bell)> resultClearRewards;
     // WorldObjectDataManager and WorldControl, filled by the town; without one no variation is known.
     std::function<bool(int variationId, VariationInfo&)> variationData;
     std::function<int(int objectId)> townTypeOfObject;   // the object's town type (1..18)

@@ -10,6 +10,21 @@
 #include "engine/core/callback.h"
 
 struct PlayerChanges {
+    // The money, hearts or bells on show changed (their display counts were released).
+    engine::CallbackList<> statusChanged;
+    // An equipped character's slot changed (set, or harvested).
+    engine::CallbackList<> equipSlotChanged;
+    // The running events' icons were refreshed (one shown, one taken away).
+    engine::CallbackList<> eventIconsChanged;
+    // A stage was opened to the player (true when it is new, not opened again).
+    engine::CallbackList<bool> stageOpened;
+    // What changes the stage items' counts while a stage runs changed (an item stamp event
+    // ended, an item arrived).
+    engine::CallbackList<> stageItemsChanged;
+    // The mini character's new cool-down (milliseconds left, its full length).
+    engine::CallbackList<double, double> miniSkillCooldownChanged;
+    // The player arrived in a town: the common root's town entry built its screens.
+    engine::CallbackList<> townEntered;
     // The owned characters were synced in full (cards, equipped ones, count).
     engine::CallbackList<> charactersSynced;
     // The equipped characters changed (the collection closed after the player chose).

@@ -6,6 +6,7 @@ struct Place {
     int town = PlayerPlace::kFirstTown;
     bool inTown = false;
     bool visiting = false;
+    bool changingWorld = false;
     bool winter = false;
 };
 Place& Current() {
@@ -22,6 +23,8 @@ bool PlayerPlace::InTown() { return Current().inTown; }
 void PlayerPlace::SetInTown(bool inTown) { Current().inTown = inTown; }
 bool PlayerPlace::Visiting() { return Current().visiting; }
 void PlayerPlace::SetVisiting(bool visiting) { Current().visiting = visiting; }
+bool PlayerPlace::ChangingWorld() { return Current().changingWorld; }
+void PlayerPlace::SetChangingWorld(bool changing) { Current().changingWorld = changing; }
 bool PlayerPlace::Winter() { return Current().winter; }
 void PlayerPlace::SetWinter(bool winter) { Current().winter = winter; }
 void PlayerPlace::Reset() { Current() = {}; }

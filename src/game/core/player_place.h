@@ -1,7 +1,8 @@
 #pragma once
 // Where the player is: the world whose towns the game shows (1 or 2), the town chosen in it
 // (an E_FRIENDS_TOWN_TYPE number), whether a town scene stands, whether it shows another
-// player's town (a visit), and whether the town wears
+// player's town (a visit), whether a finished quest is taking the player to the other
+// world, and whether the town wears
 // its winter dressing (handed over by a town entry, kept until the restart to login). This is the one copy of
 // those facts: the town writes the world and its presence as it loads and goes, the common
 // root and the town move keep the chosen town, and every layer reads them here. Before any
@@ -22,6 +23,11 @@ public:
     // player's own. The town sets it as a visit starts and clears it when the player goes home.
     static bool Visiting();
     static void SetVisiting(bool visiting);
+    // A finished quest moves the player to the other world: set when the last quest of a
+    // world ends, cleared when the move is refused or done. The lobby's HUD and the clouds
+    // wait for the new world meanwhile.
+    static bool ChangingWorld();
+    static void SetChangingWorld(bool changing);
     static bool Winter();
     static void SetWinter(bool winter);
     // Back to the first world and town, with no town scene (the restart to login, tests).

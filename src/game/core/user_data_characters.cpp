@@ -334,7 +334,7 @@ void UserDataManager::SetEquippedCharacgter(E_FRIENDS_INDEX idx, int64_t equipFr
 
 void UserDataManager::SetEquipInfo(E_FRIENDS_INDEX idx, CharacterEquipInfo equipInfo) {
     m_CharacterEquippedDic[idx] = equipInfo;
-    if (auto& update = CoreHooks::Get().friendsChanged) update();
+    PlayerChanges::Get().equipSlotChanged();
 }
 
 void UserDataManager::ClearNewCardValue() {

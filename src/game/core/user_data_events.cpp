@@ -20,19 +20,17 @@ void UserDataManager::SetEventIcons(const Velmor::Event::EventIconSyncPush& msg)
 void UserDataManager::UpdateEventIcons(const Velmor::Event::EventIconRefreshPush& msg) {
     auto type = msg.eventicon().eventtype();
     engine::Log::Info("UpdateEventIcons {} {}", Velmor::Enum::EventType_Name(type), msg.isvisible());
-    auto& hooks = CoreHooks::Get();
     if (msg.isvisible()) {
         m_EventIcons.Set(type, std::make_shared<Velmor::Struct::EventIcon>(msg.eventicon()));
     } else {
         m_EventIcons.Erase(type);
         if (type == Velmor::Enum::ITEM_STAMP) {
             PushCache::Remove<Velmor::Event::ItemStampEvent_NotiPush>();
-            if (hooks.puzzleCheckEvent) hooks.puzzleCheckEvent();
+            PlayerChanges::Get().stageItemsChanged();
         }
-        if (hooks.eventIconRemoved) hooks.eventIconRemoved(type);
         PlayerChanges::Get().eventEnded(type);
     }
-    if (hooks.eventsChanged) hooks.eventsChanged();
+    PlayerChanges::Get().eventIconsChanged();
 }
 
 bool UserDataManager::HasEventIcon(Velmor::Enum::EventType eventType) const {

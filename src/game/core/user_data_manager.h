@@ -140,7 +140,8 @@ public:
     bool GetGNBDisplayUpdate() const { return m_bUpdateGNBDisplay; }
     void SetGNBDisplayUpdate(bool update);
     void MoneySync();
-    void IgnoreResultRewardInfo();
+    // The bar shows the counts owned less the rewards an open clear screen has still to count up.
+    void IgnoreResultRewardInfo(int pankoro, int bonusPankoro, int bell);
     int64_t GetMoney(Velmor::Enum::ItemType eType) const;
     int64_t GetMoney(E_PRICE_TYPE eType) const;
     void AddMoney(E_PRICE_TYPE eType, int nAddValue);

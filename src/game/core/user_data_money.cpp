@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "game/core/core_hooks.h"
 #include "game/core/player_changes.h"
 #include "game/core/user_data_manager.h"
 
@@ -49,7 +48,7 @@ void UserDataManager::SetGNBDisplayUpdate(bool update) {
     m_bUpdateGNBDisplay = update;
     if (!update) return;
     StoreDisplayCounts();
-    if (auto& refresh = CoreHooks::Get().statusChanged) refresh();
+    PlayerChanges::Get().statusChanged();
 }
 
 void UserDataManager::MoneySync() {
@@ -57,16 +56,13 @@ void UserDataManager::MoneySync() {
     SetGNBDisplayUpdate(true);
 }
 
-void UserDataManager::IgnoreResultRewardInfo() {
-    int pankoro = 0, bonusPankoro = 0, bell = 0;
-    auto& rewards = CoreHooks::Get().resultClearRewards;
-    if (!rewards || !rewards(pankoro, bonusPankoro, bell)) return;
+void UserDataManager::IgnoreResultRewardInfo(int pankoro, int bonusPankoro, int bell) {
     m_nPankoroMedalDisplayCount = m_nPankoroMedalCount - pankoro - bonusPankoro;
     m_nBellDisplayCount = m_nBellCount - bell;
     m_nDecoBellDisplayCount = m_nDecoBellCount;
     m_nSilverBellDisplayCount = m_nSilverBellCount;
     m_nGemDisplayCount = m_nGemCount;
-    if (auto& refresh = CoreHooks::Get().statusChanged) refresh();
+    PlayerChanges::Get().statusChanged();
 }
 
 int64_t UserDataManager::GetMoney(Velmor::Enum::ItemType eType) const {

@@ -23,6 +23,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/result_common.h"
+#include "game/screens/stage/ui_result_clear.h"
 #include "game/store/shops/ui_store_popups.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_hooks.h"
@@ -102,7 +103,9 @@ void UIGiftBoxEventResultPopup::InitUI() {
     SetLabelText("Label_Confirm", YUUtils::GetText("cm_bt_ok"));
     // The box's rewards are already owned: the bar shows them now, less an open clear
     // screen's amounts still to fly.
-    if (auto* user = UserDataManager::instance()) user->IgnoreResultRewardInfo();
+    auto* user = UserDataManager::instance();
+    if (const UIResultClear* clear = UIResultClear::instance; user && clear)
+        user->IgnoreResultRewardInfo(clear->rewardPankoro, clear->rewardBonusPankoro, clear->rewardBell);
 }
 
 void UIGiftBoxEventResultPopup::SetRanking(int ranking) {

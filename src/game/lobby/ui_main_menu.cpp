@@ -32,7 +32,6 @@
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
-#include "game/core/core_hooks.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/lobby/ui_main_navigation.h"
@@ -47,7 +46,7 @@
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/social/ui_ranking_list.h"
 #include "game/ui/message_popup_manager.h"
-#include "game/ui/ui_hooks.h"
+#include "game/ui/tool_presence.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
@@ -143,24 +142,17 @@ void UIMainMenu::InitUI() {
         SetState(static_cast<E_MAIN_UI_STATE>(state));
     }));
     // The common root's town entry shows the HUD once the status bar is there.
-    UIHooks::Get().showMainUI = [] {
-        if (UIMainMenu::instance) UIMainMenu::instance->StartRoutine(UIMainMenu::instance->ShowAfterIdle());
-    };
-    // A finished purchase takes the first-purchase offers and a bought package's button away.
     auto& changes = PlayerChanges::Get();
+    changes.townEntered.Add({this, [this] { StartRoutine(ShowAfterIdle()); }});
+    // A finished purchase takes the first-purchase offers and a bought package's button away.
     changes.firstPurchaseMade.Add({this, [this] { RemoveFirstPurchaseIcon(); }});
     changes.packageSoldOut.Add({this, [this](int eventType) { RemoveEventIcon(eventType); }});
     changes.offerMarksChanged.Add({this, [] {
                                        if (UIMainStatus::instance) UIMainStatus::instance->UpdateEventIcons();
                                    }});
     // The player state's icon refreshes rebuild the bar and take an ended event's widget away.
-    auto& core = CoreHooks::Get();
-    core.eventsChanged = [] {
-        if (UIMainMenu::instance) UIMainMenu::instance->UpdateEventButtons();
-    };
-    core.eventIconRemoved = [](int type) {
-        if (UIMainMenu::instance) UIMainMenu::instance->RemoveCustomEventIcon(type);
-    };
+    changes.eventIconsChanged.Add({this, [this] { UpdateEventButtons(); }});
+    changes.eventEnded.Add({this, [this](int type) { RemoveCustomEventIcon(type); }});
     // The event icons' countdowns tell the menu when they reach zero.
     EventTimer::onFinishTimer = [](Velmor::Enum::EventType type, engine::Node* button) {
         if (UIMainMenu::instance) UIMainMenu::instance->OnFinishTimer(type, button);
@@ -344,7 +336,6 @@ UIBase* UIMainMenu::OpenFromButton(const std::string& name, E_UI_CREATE_MODE mod
 void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     if (auto* root = VXCommon::Existing()) root->SetInputDiable(kClickLockSeconds);
     UIBase::OnClicked(obj, SlotNum);
-    auto& hooks = UIHooks::Get();
     const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
     const bool tutorial = onProgress && onProgress();
     if (_uiState == E_MAIN_UI_STATE_HIDE || (_isLoginProcess && !tutorial) ||
@@ -406,7 +397,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_Ad") {
         OnClickedAdvertisement();
     } else if (name == "Button_MoveWorld") {
-        if (hooks.toolEditorExists && hooks.toolEditorExists()) return;
+        if (ToolPresence::EditorRuns()) return;
         auto& seasons = WorldSeasonControl::instance();
         int current = seasons.currentWorld();
         int target = current == 1 ? 2 : current == 2 ? 1 : current;

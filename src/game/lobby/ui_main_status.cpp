@@ -15,8 +15,8 @@
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
-#include "game/core/core_hooks.h"
 #include "game/core/date_time.h"
+#include "game/core/player_changes.h"
 #include "game/core/sound.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
@@ -93,9 +93,7 @@ void UIMainStatus::InitUI() {
         engine::Callback<int>(this, [this](int state) { SetState(static_cast<E_COMMONUI_STATE>(state)); }));
     UIManager::s_onMoneyArrived.Add(engine::Callback<int>(this, [this](int type) { ShowAddMoney(type); }));
     // Released display counts (the result screens' flight) refresh the bar at once.
-    CoreHooks::Get().statusChanged = [self = engine::Ref<UIMainStatus>(this)] {
-        if (self) self->RefreshUI();
-    };
+    PlayerChanges::Get().statusChanged.Add({this, [this] { RefreshUI(); }});
     RefreshUI();
     UpdateEvent();
     // The bar's own slide, and the gift-box corners that leave and come back with it.

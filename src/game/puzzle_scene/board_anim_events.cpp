@@ -14,7 +14,6 @@
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_anim_widgets.h"
-#include "game/ui/ui_hooks.h"
 
 namespace {
 
@@ -81,11 +80,10 @@ const bool kRegistered = [] {
             case game::puzzle::PuzzleHooks::WarningPulse::Stop: pulse->DelAction(); break;
         }
     };
-    auto& ui = UIHooks::Get();
-    ui.minusBoardEffCount = [] {
-        game::puzzle::GameUIControl::SetEffCount(game::puzzle::GameUIControl::effCount() - 1);
-    };
-    ui.showClearStarEffect = [](int star) {
+    // The board's clips tell it when an effect ended and which clear star to show.
+    VXAnimationEvent::effectDone.Add(
+        [] { game::puzzle::GameUIControl::SetEffCount(game::puzzle::GameUIControl::effCount() - 1); });
+    VXAnimationEvent::starShown.Add([](int star) {
         game::puzzle::GameUIControl* board = game::puzzle::GameUIControl::instance;
         game::puzzle::GameClearEff* clear = board ? board->_gameClearEff.Get() : nullptr;
         if (!clear) return;
@@ -95,7 +93,7 @@ const bool kRegistered = [] {
             &game::puzzle::GameClearEff::ShowStarEffectC, &game::puzzle::GameClearEff::ShowStarEffectD,
             &game::puzzle::GameClearEff::ShowStarEffectE};
         if (star >= 0 && star < static_cast<int>(std::size(kStars))) (clear->*kStars[star])();
-    };
+    });
     return true;
 }();
 

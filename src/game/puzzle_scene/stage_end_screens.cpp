@@ -6,7 +6,6 @@
 #include "content/Game.pb.h"
 #include "engine/core/log.h"
 #include "game/app/vx_common.h"
-#include "game/core/core_hooks.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_stage_state.h"
@@ -68,20 +67,6 @@ bool OpenEventClear(const puzzle::GameControl::EventClearResult& r) {
     }
     return false;
 }
-
-// A popup over the clear screen shows the player's counts less the rewards that screen has
-// still to count up.
-[[maybe_unused]] const bool kResultRewards = [] {
-    CoreHooks::Get().resultClearRewards = [](int& pankoro, int& bonusPankoro, int& bell) {
-        const UIResultClear* clear = UIResultClear::instance;
-        if (!clear) return false;
-        pankoro = clear->rewardPankoro;
-        bonusPankoro = clear->rewardBonusPankoro;
-        bell = clear->rewardBell;
-        return true;
-    };
-    return true;
-}();
 
 }  // namespace
 

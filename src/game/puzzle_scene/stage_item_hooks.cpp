@@ -24,8 +24,8 @@
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/character_info.h"
-#include "game/core/core_hooks.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/player_changes.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
@@ -186,13 +186,20 @@ void StageItemHooks::Install() {
                 character->anim()->AddAnimation(0, character->GetClipName(E_WORLDPLAYER_STATE_IDLE_1), true);
         }
     };
-    CoreHooks::Get().miniSkillValueSync = [](double remainMillis, double totalMillis) {
-        // Whole milliseconds; the skill is ready again when they have run out.
-        if (auto* m = gp::IngameMiniCharacterManager::instance) m->UpdateSKillRemainTime(remainMillis, totalMillis);
-    };
-    CoreHooks::Get().puzzleCheckEvent = [] {
-        if (auto* board = gp::GameUIControl::instance) board->UpdateItemInfo();
-    };
+    // The board and the mini character follow the player state while they stand (listened
+    // to once for the whole run: outside a stage neither stands).
+    static const bool kListening = [] {
+        auto& changes = PlayerChanges::Get();
+        changes.miniSkillCooldownChanged.Add([](double remainMillis, double totalMillis) {
+            // Whole milliseconds; the skill is ready again when they have run out.
+            if (auto* m = gp::IngameMiniCharacterManager::instance) m->UpdateSKillRemainTime(remainMillis, totalMillis);
+        });
+        changes.stageItemsChanged.Add([] {
+            if (auto* board = gp::GameUIControl::instance) board->UpdateItemInfo();
+        });
+        return true;
+    }();
+    (void)kListening;
     // In successive-victory stages the puzzle character is the one chosen on the board.
     UserDataManager::s_ingameSelectedCostume = []() -> CharacterRef {
         auto* characters = gp::IngamePuzzleCharacterManager::instance;
@@ -207,8 +214,6 @@ void StageItemHooks::Uninstall() {
     gp::PuzzleHooks::skillSprite = nullptr;
     gp::PuzzleHooks::renderCharacter = nullptr;
     gp::PuzzleHooks::characterState = nullptr;
-    CoreHooks::Get().miniSkillValueSync = nullptr;
-    CoreHooks::Get().puzzleCheckEvent = nullptr;
     UserDataManager::s_ingameSelectedCostume = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/core/extension.h"
+#include "game/core/player_place.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/tutorial_hooks.h"
@@ -94,7 +95,7 @@ Routine QuestManager::OnCompleteQuest() {
                                                 nullptr);
                     if (UIPopupAllClear::instance) UIPopupAllClear::instance->SetData(true);
                 } else {
-                    doChangeWorld = true;
+                    PlayerPlace::SetChangingWorld(true);
                 }
             } else {
                 ChangeNextTown();
@@ -115,7 +116,7 @@ Routine QuestManager::OnCompleteQuest() {
     if (QuestUtils* utils = QuestUtils::instance()) utils->OnRemoveQuest(questId);
     activeQuestData = nullptr;
     curSubQuestIdx = -1;
-    if (doChangeWorld) co_return;
+    if (PlayerPlace::ChangingWorld()) co_return;
 
     auto& hooks = QuestHooks::Get();
     if (bIsLastQuest)
@@ -158,11 +159,11 @@ Routine QuestManager::ShowSkipgate() {
 }
 
 void QuestManager::CheckChangeWorld() {
-    if (!doChangeWorld) return;
+    if (!PlayerPlace::ChangingWorld()) return;
     WorldControl* world = WorldControl::instance();
     int target = world && WorldControl::worldType() == 1 ? 2 : 1;
     if (!WorldSeasonControl::instance().CheckChangeWorld(target)) {
-        doChangeWorld = false;
+        PlayerPlace::SetChangingWorld(false);
         return;
     }
     if (auto& fade = QuestHooks::Get().screenFade) fade(true, 0.1f, 0, 0, 0, 0);
@@ -174,7 +175,7 @@ Routine QuestManager::SwitchWorld(int season) {
     co_await ShowSkipgate();
     if (WorldControl* world = WorldControl::instance()) world->set_isInputEnabled(true);
     WorldSeasonControl::instance().ChangeWorld(season, "", true, [](bool) {
-        doChangeWorld = false;
+        PlayerPlace::SetChangingWorld(false);
         if (WorldControl* world = WorldControl::instance()) world->StartWorld();
     });
     if (UIManager* ui = UIManager::instance()) ui->UpdateMoveTownIcon(false);

@@ -14,6 +14,7 @@
 #include "game/app/network_control.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/extension.h"
+#include "game/core/player_place.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
@@ -381,7 +382,7 @@ Routine QuestManager::SendCompleteQuestPacket(bool bQuestCutsceneFinished) {
                 E_QUEST_LIST_TYPE_COMPLETEQUEST)
             user->SetEPQuestState(episodeQuestData->id, E_QUEST_LIST_TYPE_WAIT_REMOVE);
     }
-    if (!bQuestCutsceneFinished && !doChangeWorld) ShowMainUI();
+    if (!bQuestCutsceneFinished && !PlayerPlace::ChangingWorld()) ShowMainUI();
 }
 
 Routine QuestManager::WaitForQuestComplete(int questID) {

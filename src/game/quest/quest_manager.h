@@ -36,7 +36,6 @@ public:
     // ---- shared by every runner ------------------------------------------------------------
     static inline std::map<int, QuestRow> m_dicQuestData;                // "quest_data" by id
     static inline std::map<std::string, SubQuestRow> m_dicSubQuestData;  // "quest_sub_data" by key
-    static inline bool doChangeWorld = false;                            // switch worlds at the end of the quest
     static inline std::map<int, int> m_questCompleteTracking;            // awaited quest id -> 0 waiting
     // Loads the two row maps from the master tables once (nothing while the quest map is filled).
     static void InitQuestData();

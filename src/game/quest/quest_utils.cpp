@@ -80,7 +80,6 @@ void QuestUtils::Awake() {
         if (WorldControl* world = WorldControl::instance()) world->SetQuestInputEnable(enable);
         if (commonQuestInput) commonQuestInput(enable);
     };
-    UIHooks::Get().isChangingWorld = [] { return QuestManager::doChangeWorld; };
     WorldPlayerObject::onQuestFriendsClicked = [self](int friendType) {
         if (self) self->OnQuestFriendsClicked(friendType);
     };

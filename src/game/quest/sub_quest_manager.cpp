@@ -14,7 +14,7 @@
 #include "game/quest/quest_manager.h"
 #include "game/quest/quest_utils.h"
 #include "game/quest/world_quest_info.h"
-#include "game/ui/ui_hooks.h"
+#include "game/ui/tool_presence.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/town_object_manager.h"
@@ -49,10 +49,7 @@ WorldPlayerControl* Players() {
 }
 
 // The quest-event editor of the tool scenes, which previews its quest in the live town.
-bool EditorPresent() {
-    const auto& running = UIHooks::Get().questEditorRunning;
-    return running && running();
-}
+bool EditorPresent() { return ToolPresence::Has(ToolEditor::Quest); }
 // The town layout editor of the tool scenes (the quest-event editor's scene shows the town as
 // the layout editor does).
 bool LayoutEditorPresent() { return WorldToolHooks::layoutEditorExists && WorldToolHooks::layoutEditorExists(); }

@@ -8,7 +8,7 @@
 #include "engine/values/format.h"
 #include "game/content/resource_manager.h"
 #include "game/core/sound.h"
-#include "game/ui/ui_hooks.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -98,9 +98,13 @@ void UIGuideBook::OnClicked(Node* obj, int SlotNum) {
 }
 
 namespace {
-// The openers below this library hand their pages over through the framework's hook.
+// Every opener opens the book by name with its pages.
 const bool kInstalled = [] {
-    UIHooks::Get().setGuideBookPages = [](const std::vector<std::string>& pages) { UIGuideBook::SetPages(pages); };
+    Screens::Register("UI_GuideBook", [](const Screens::Request& request) {
+        UIGuideBook::SetPages(request.pages);
+        if (UIManager::Exists())
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE, true);
+    });
     return true;
 }();
 }  // namespace

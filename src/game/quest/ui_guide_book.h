@@ -2,8 +2,8 @@
 // The paged help popup ("UI_GuideBook", popup layer, additive). Its pages are templates named
 // in the class-wide page list, which every opener rebuilds before it opens the book: the
 // friends guide, the badge guide of the leaderboard, the badge inventory and the star map, and
-// the stage goals' guides of the start popup and the board. The list reaches the openers below
-// this library through UIHooks::setGuideBookPages, which this library fills when it loads.
+// the stage goals' guides of the start popup and the board. Each opener opens the book by
+// name through the screen registry, handing it the pages (Screens::Request::pages).
 //
 // A book opened on an empty list has nothing to show and closes at once.
 
@@ -19,7 +19,7 @@ public:
 
     // The page templates in page order; outlives every book.
     static inline std::vector<std::string> m_PageList;
-    // Replaces the page list (the filler of UIHooks::setGuideBookPages).
+    // Replaces the page list (the book's opener does, before it opens).
     static void SetPages(const std::vector<std::string>& pages) { m_PageList = pages; }
     // The book open now; none (and a log line) when there is none.
     static UIGuideBook* instance();

@@ -21,8 +21,8 @@
 #include "game/social/social_look.h"
 #include "game/social/ui_popup_user_profile.h"
 #include "game/social/ui_ranking_list.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
-#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/vx_scroll_view.h"
 
@@ -57,9 +57,10 @@ VXUIScrollView* ScrollOf(UIBase& screen, std::string_view name) {
 }
 
 void OpenGuide(const std::string& page) {
-    if (page.empty() || !UIManager::Exists()) return;
-    if (auto& set = UIHooks::Get().setGuideBookPages) set({page});
-    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE, true);
+    if (page.empty()) return;
+    Screens::Request guide;
+    guide.pages = {page};
+    Screens::Open("UI_GuideBook", guide);
 }
 
 template <class Res, class Screen>

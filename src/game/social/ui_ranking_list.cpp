@@ -28,8 +28,8 @@
 #include "game/social/ui_popup_user_profile.h"
 #include "game/social/ui_profile_inventories.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
-#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
@@ -553,9 +553,9 @@ void UIRankingList::OnClicked(engine::Node* obj, int SlotNum) {
         if (UIManager::Exists())
             UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_FriendsInvite", E_UI_CREATE_MODE_ADDITIVE, true);
     } else if (name == "Button_BadgeInfo") {
-        if (auto& set = UIHooks::Get().setGuideBookPages) set({"Tutorial_BadgeGuide"});
-        if (UIManager::Exists())
-            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE, true);
+        Screens::Request guide;
+        guide.pages = {"Tutorial_BadgeGuide"};
+        Screens::Open("UI_GuideBook", guide);
     } else if (name == "Button_VisitHome") {
         // A slot outside the rows is ignored, as for the portrait and the heart.
         if (!inRows) return;

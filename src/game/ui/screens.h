@@ -32,6 +32,8 @@ public:
         std::string title;
         // The screen did what it was opened for (a ticket was used); not run when cancelled.
         std::function<void()> onDone;
+        // The page templates it shows, in order (a guide book's pages).
+        std::vector<std::string> pages;
     };
     using Opener = std::function<void(const Request&)>;
 

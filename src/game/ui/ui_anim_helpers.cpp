@@ -233,15 +233,11 @@ void VXAnimationEvent::Describe(Type<VXAnimationEvent>& type) {
         .Method("ShowStarEffectE", &VXAnimationEvent::ShowStarEffectE);
 }
 
-void VXAnimationEvent::MinusEffCount() {
-    if (auto& minus = UIHooks::Get().minusBoardEffCount) minus();
-}
+void VXAnimationEvent::MinusEffCount() { effectDone(); }
 
 void VXAnimationEvent::ReleaseTobboWayMark() { node().SetActive(false); }
 
-void VXAnimationEvent::ShowStar(int star) {
-    if (auto& show = UIHooks::Get().showClearStarEffect) show(star);
-}
+void VXAnimationEvent::ShowStar(int star) { starShown(star); }
 
 MABREL_COMPONENT(UIPopupScaleHelper)
 MABREL_COMPONENT(UIAnimHelper)

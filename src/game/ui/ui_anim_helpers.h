@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
@@ -127,6 +128,12 @@ public:
 // Targets of the board's effect clips' events; keeps no state.
 class VXAnimationEvent : public engine::Component {
 public:
+    // What the clips say, for whoever draws the board: an effect ended (the running-effect
+    // count goes one lower), and the stage-clear star 0..4 (A..E) to show. Nobody listening,
+    // those events change nothing.
+    static inline engine::CallbackList<> effectDone;
+    static inline engine::CallbackList<int> starShown;
+
     static void Describe(engine::Type<VXAnimationEvent>& type);
     void MinusEffCount();
     void ReleaseTobboWayMark();

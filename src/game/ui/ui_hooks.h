@@ -7,7 +7,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/routine.h"
 
@@ -30,22 +29,19 @@ struct UIHooks {
     // mark lies above every popup (a refused visit left it over its own error).
     std::function<void()> hideLoading;
     std::function<bool()> commonRootExists;
+    // The quest input lock of the town and of the common root (their quest markers and
+    // characters take no taps): the framework's automatic quest board holds it while it
+    // opens. The quests library fills it; unset, there is no quest input to lock.
+    std::function<void(bool)> setQuestInputEnable;
 
     // ---- the town and the puzzle ---------------------------------------------------------
     // The town's input switch (its taps and drags), the one every layer turns: the screen
     // manager, the scene moves and the photo screens. The town fills it; unset, no town.
     std::function<void(bool)> setTownInputEnabled;
     std::function<void(bool)> setTownSoundMute;
-    // The quest-event editor runs; the tool scenes fill it. Unset, it does not.
-    std::function<bool()> questEditorRunning;
     // The common root's isInGameScene: the puzzle scene is the current one. Unset (no common
     // root), the framework asks whether the puzzle scene is loaded.
     std::function<bool()> isInGameScene;
-    // The board's side of its effect clips' events: the running-effect count one lower (kept
-    // at 0 or above) and the stage-clear effect's star 0..4 (A..E).
-    // The puzzle scene fills both while its board lives; unset, those events change nothing.
-    std::function<void()> minusBoardEffCount;
-    std::function<void(int star)> showClearStarEffect;
     // Switches the renderer of a town object (a WorldSpriteObject or WorldSimpleObject
     // component) on or off.
     // The town fills it (WorldObject::SetRendererEnable); unset, the object keeps drawing.
@@ -54,12 +50,6 @@ struct UIHooks {
     // characters of the town.
     std::function<engine::Camera*()> worldCamera;
     std::function<float()> worldScale;
-
-    // ---- the town the player is in -------------------------------------------------------------
-    std::function<bool()> isChangingWorld;
-    // Replaces the guide book's pages before it opens.
-    // The quests library fills it with the guide book's page list; unset, the book shows nothing.
-    std::function<void(const std::vector<std::string>&)> setGuideBookPages;
 
     // ---- pictures from addresses ---------------------------------------------------------------
     // Puts the picture downloaded from an address on a texture widget (the image cache).
@@ -80,19 +70,10 @@ struct UIHooks {
     std::function<void()> pressStagePause;
 
     // ---- the back key ----------------------------------------------------------------------
-    // The stage or town editor is open; the tool scenes fill it. Unset, none is.
-    std::function<bool()> toolEditorExists;
     // A screen that handles the key itself, or ignores it, is open (the shops, the gacha, ...).
     // Each owner chains its own question to the one before it; unset, none is open.
     std::function<bool()> screenTakesBackKey;
     std::function<void()> quitGame;
-
-    // ---- screens of other subsystems -------------------------------------------------------
-    std::function<bool()> stageResultOpen;
-    // The lobby's HUD and status bar slide in at a town entry (the menu's show state).
-    std::function<void()> showMainUI;
-    // Quest input of the town and of the common root (the automatic quest screen locks both).
-    std::function<void(bool)> setQuestInputEnable;
 
     // ---- town objects on screens ----------------------------------------------------------------
     // Switches on the pick highlight of a town object's component; false when it has none.

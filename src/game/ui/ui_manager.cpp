@@ -24,6 +24,7 @@
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/tool_presence.h"
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
@@ -592,8 +593,7 @@ void UIManager::RefreshCommonOrder() {
 
 void UIManager::RefreshInputGates() {
     auto& hooks = UIHooks::Get();
-    if (PlayerPlace::InTown() && !(hooks.questEditorRunning && hooks.questEditorRunning()) &&
-        hooks.setTownInputEnabled) {
+    if (PlayerPlace::InTown() && !ToolPresence::Has(ToolEditor::Quest) && hooks.setTownInputEnabled) {
         bool enabled =
             GetUICount(E_UI_LAYER_POPUP) == 0 && GetUICount(E_UI_LAYER_MAIN) + GetUICount(E_UI_LAYER_QUEST) == 1;
         hooks.setTownInputEnabled(enabled);

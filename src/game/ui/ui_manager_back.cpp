@@ -7,6 +7,7 @@
 #include "game/core/tutorial_hooks.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/popup_anchor.h"
+#include "game/ui/tool_presence.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -21,7 +22,7 @@ bool Holds(const std::function<bool()>& query) { return query && query(); }
 void UIManager::Update() {
     if (!Input::GetKeyUp(Key::Escape)) return;
     auto& hooks = UIHooks::Get();
-    if (Holds(hooks.toolEditorExists) || Holds(TutorialHooks::Get().inputLocked) || Holds(hooks.screenTakesBackKey))
+    if (ToolPresence::EditorRuns() || Holds(TutorialHooks::Get().inputLocked) || Holds(hooks.screenTakesBackKey))
         return;
     // The standing anchor of the common popups asks first: false when it took the key.
     if (PopupAnchor::Exists() && !PopupAnchor::instance()->OnBackButtonClicked()) return;

@@ -57,8 +57,6 @@ void UIManager::SetCommonUIState(int eCommonUIState, bool bClickable) {
 }
 
 void UIManager::UpdateMoveTownIcon(bool isShow) {
-    auto& hooks = UIHooks::Get();
-    auto asks = [](const std::function<bool()>& hook) { return hook && hook(); };
     if (PlayerPlace::Visiting() || Screens::IsOpen(kScreenShot)) return;
     // The town view waits while the menu takes no taps (its opening steps, a character room on its way).
     if (UIBase* menu = GetUIBase(E_UI_LAYER_MAIN, kMainMenu); menu && !menu->GetClickable()) return;
@@ -73,14 +71,14 @@ void UIManager::UpdateMoveTownIcon(bool isShow) {
         MoveTownUICloseTime = Time::Now();
         Sound::Play("sfx_010");
     }
-    if (!asks(hooks.isChangingWorld)) SetMainUIState(kMainShow, kCommonShow, false);
+    if (!PlayerPlace::ChangingWorld()) SetMainUIState(kMainShow, kCommonShow, false);
 }
 
 void UIManager::ShowFriendsGuide() {
-    if (auto& set = UIHooks::Get().setGuideBookPages)
-        set({"Tutorial_FriendsGuide_1", "Tutorial_FriendsGuide_2", "Tutorial_FriendsGuide_3", "Tutorial_FriendsGuide_4",
-             "Tutorial_FriendsGuide_5", "Tutorial_FriendsGuide_6"});
-    CreateUI(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE, true);
+    Screens::Request guide;
+    guide.pages = {"Tutorial_FriendsGuide_1", "Tutorial_FriendsGuide_2", "Tutorial_FriendsGuide_3",
+                   "Tutorial_FriendsGuide_4", "Tutorial_FriendsGuide_5", "Tutorial_FriendsGuide_6"};
+    Screens::Open("UI_GuideBook", guide);
 }
 
 Routine UIManager::ShowQuestPopupIfAvailable(bool bWait) {

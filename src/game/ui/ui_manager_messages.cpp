@@ -1,8 +1,10 @@
 // The manager's message-popup queue: one message popup is created at a time, each takes
 // the oldest queued message.
+#include <algorithm>
+
 #include "engine/core/log.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_base.h"
-#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
 
@@ -52,14 +54,26 @@ bool UIManager::IsExistHighPriorityPopup() const {
     return false;
 }
 
+namespace {
+// The stage's result screens, which show the board through them: a message over one of
+// them lets it show through too, instead of dimming it.
+constexpr const char* kSeeThroughResults[] = {"UI_ResultClear",
+                                              "UI_ResultFail",
+                                              "UI_ResultLevelUp",
+                                              "UI_ResultClear_EventStage",
+                                              "UI_ResultClear_StageContinuousClearEvent",
+                                              "UI_ResultClear_RewardList"};
+bool StageResultOpen() {
+    return std::ranges::any_of(kSeeThroughResults, [](const char* name) { return Screens::IsOpen(name); });
+}
+}  // namespace
+
 Routine UIManager::MakePopupUI() {
     if (m_PopupDataQueue.empty()) {
         isPopupOpening = false;
         co_return;
     }
-    auto& hooks = UIHooks::Get();
-    E_UI_CREATE_MODE mode = hooks.stageResultOpen && hooks.stageResultOpen() ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT
-                                                                             : E_UI_CREATE_MODE_ADDITIVE;
+    E_UI_CREATE_MODE mode = StageResultOpen() ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT : E_UI_CREATE_MODE_ADDITIVE;
     co_await CreateUIAsync(E_UI_LAYER_POPUP, "UI_MessagePopup", mode, true, false);
     isPopupOpening = false;
 }

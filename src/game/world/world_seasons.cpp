@@ -10,9 +10,9 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
-#include "game/ui/ui_hooks.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
 #include "game/world/world_data.h"
@@ -100,7 +100,7 @@ void WorldSkyControl::SetOpenTown(int town) {
 void WorldSkyControl::LoadCloud(int town) {
     ClearCloud();
     // While a quest changes worlds every cloud stays shown.
-    if (auto& changing = UIHooks::Get().isChangingWorld; changing && changing()) return;
+    if (PlayerPlace::ChangingWorld()) return;
     int season = SeasonOfTown(town);
     int loaded = WorldControl::worldType();
     if (season < loaded) {

@@ -23,7 +23,6 @@
 #include "game/characters/world_character.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
-#include "game/core/core_hooks.h"
 #include "game/core/player_changes.h"
 #include "game/core/sound.h"
 #include "game/core/time_manager.h"
@@ -300,7 +299,6 @@ void UICharacterManage::OnReceive(engine::Node* obj, int i) {
          [this, i, uuid](const Res&) {
              if (auto* u = UserDataManager::instance()) u->SetEquippedCharacgter(static_cast<E_FRIENDS_INDEX>(i), uuid);
              ShowReceivedText(static_cast<E_FRIENDS_INDEX>(i));
-             if (auto& changed = CoreHooks::Get().friendsChanged) changed();
          }},
         // A refused harvest thaws the status bar and lets the balloon be tapped again.
         {Lasting(this), [collider](Velmor::RequestEnd) {

@@ -31,7 +31,7 @@
 #include "game/puzzle/list_shuffle.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/puzzle_characters.h"
-#include "game/ui/ui_hooks.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_manager.h"
 
 namespace game::puzzle {
@@ -661,11 +661,9 @@ void GameUIControl::OnMissionInfoButtonClicked() {
     if (!IsAvailableClickButton()) return;
     auto* control = GameControl::instance;
     if (!control) return;
-    const std::vector<std::string> pages = MissionGuidePages(control->missionControl.type());
-    if (pages.empty()) return;
-    if (auto& set = UIHooks::Get().setGuideBookPages) set(pages);
-    if (UIManager::Exists())
-        UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE);
+    Screens::Request guide;
+    guide.pages = MissionGuidePages(control->missionControl.type());
+    if (!guide.pages.empty()) Screens::Open("UI_GuideBook", guide);
 }
 
 void GameUIControl::RequestItemInfo(int itemKey) {

@@ -70,11 +70,6 @@ void InstallPuzzleBackKey() {
     hooks.pressStagePause = [] {
         if (InPuzzle() && PauseOpener()) PauseOpener()();
     };
-    hooks.stageResultOpen = [] {
-        return UIResultClear::instance != nullptr || UIResultFail::instance != nullptr ||
-               UIResultClearEventStage::instance != nullptr || UIResultClearRewardList::instance != nullptr ||
-               UIResultLevelUp::instance != nullptr;
-    };
 }
 
 void StartGame() {

@@ -25,7 +25,7 @@
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/store/shops/ui_heart_shop.h"
-#include "game/ui/ui_hooks.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -39,7 +39,7 @@ constexpr const char* kGoalLetters[] = {"A", "B", "C", "D"};
 // The goal items stand a little above the middle of their row.
 constexpr float kGoalItemY = 10;
 
-UIManager* Screens() { return UIManager::Exists() ? UIManager::instance() : nullptr; }
+UIManager* ScreenManager() { return UIManager::Exists() ? UIManager::instance() : nullptr; }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void UIGameStart::InitUI() {
     UIBase::InitUI();
     // The status bar: opened with the popup when it is not up, and closed with it again; in
     // the puzzle scene the popup closes the bar it finds too.
-    if (UIManager* ui = Screens()) {
+    if (UIManager* ui = ScreenManager()) {
         if (!ui->GetUIObject(E_UI_LAYER_COMMON, kStatusBar)) {
             bMadeMainStatus = true;
             ui->CreateUINow(E_UI_LAYER_COMMON, kStatusBar, E_UI_CREATE_MODE_SINGLE, true);
@@ -117,7 +117,7 @@ void UIGameStart::Update() {
 
 void UIGameStart::OnDestroy() {
     NetworkControl::RemoveCachedMessage<Velmor::Event::LimitedStageBuffItemSaleEvent_NotiPush>();
-    if (UIManager* ui = Screens())
+    if (UIManager* ui = ScreenManager())
         for (const char* screen :
              {"UI_StageClearPointNRoyalPassRewardEvent", "UI_EventBlockCollectNRoyalPassRewardEvent",
               "UI_CartoonStageNStageContinuousClearEvent", "UI_ChallengeSuccessiveVictoriesEvent"})
@@ -198,10 +198,9 @@ std::vector<std::string> UIGameStart::MissionGuidePages(MissionString type) {
 }
 
 void UIGameStart::ShowMissionGuide() {
-    std::vector<std::string> pages = MissionGuidePages(m_MissionType);
-    if (pages.empty()) return;
-    if (auto& setPages = UIHooks::Get().setGuideBookPages) setPages(pages);
-    if (UIManager* ui = Screens()) ui->CreateUI(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE, true);
+    Screens::Request guide;
+    guide.pages = MissionGuidePages(m_MissionType);
+    if (!guide.pages.empty()) Screens::Open("UI_GuideBook", guide);
 }
 
 // ---- clicks ----------------------------------------------------------------------------------
@@ -234,7 +233,7 @@ void UIGameStart::OnClicked(engine::Node* obj, int SlotNum) {
         return;
     }
     if (name == "Button_Basket") {
-        if (UIManager* ui = Screens())
+        if (UIManager* ui = ScreenManager())
             ui->CreateUI(E_UI_LAYER_POPUP, "UI_BasketEvent", E_UI_CREATE_MODE_ADDITIVE, true);
         return;
     }
@@ -300,7 +299,7 @@ void UIGameStart::StartGame() {
     SetEventInfo();
     if (auto* user = UserDataManager::instance())
         user->eventType = GetNode()->FindDeep("333Event", true) ? Velmor::Enum::TRIPLE_VICTORIES : Velmor::Enum::NONE;
-    if (UIManager* ui = Screens()) ui->SetVisibleUI(E_UI_LAYER_COMMON, 0, false);
+    if (UIManager* ui = ScreenManager()) ui->SetVisibleUI(E_UI_LAYER_COMMON, 0, false);
     _leaving = true;
     if (StageFlow::InPuzzle()) {
         CloseUI(true);
@@ -322,7 +321,7 @@ void UIGameStart::OnCloseUI() {
 void UIGameStart::CloseUI(bool now) {
     if (bMadeMainStatus) {
         bMadeMainStatus = false;
-        if (UIManager* ui = Screens())
+        if (UIManager* ui = ScreenManager())
             if (UIBase* bar = ui->GetUIBase(E_UI_LAYER_COMMON, kStatusBar)) bar->OnCloseUI();
     }
     if (now)
@@ -353,7 +352,7 @@ engine::Routine UIGameStart::AnimClose() {
         StageFlow::GotoLobby();
         co_return;
     }
-    if (UIManager* ui = Screens())
+    if (UIManager* ui = ScreenManager())
         if (ui->GetUIObject(E_UI_LAYER_POPUP, "UI_RoomDeco") &&
             (ui->GetUIObject(E_UI_LAYER_POPUP, "UI_StarMapPopup") ||
              ui->GetUIObject(E_UI_LAYER_POPUP, "UI_SpecialBlockBattlePopup") ||

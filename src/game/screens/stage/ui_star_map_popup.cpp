@@ -24,8 +24,8 @@
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
-#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/ui_widgets.h"
@@ -294,9 +294,9 @@ void UIStarMapPopup::OnClicked(engine::Node* obj, int SlotNum) {
     if (name.find("Button_Stage_") != std::string::npos) return RequestReadyMainStage(SlotNum);
     if (name == "Button_Close") return OnCloseUI();
     if (name == "Button_BadgeInfo") {
-        if (auto& pages = UIHooks::Get().setGuideBookPages) pages({"Tutorial_BadgeGuide"});
-        if (UIManager* ui = UIManager::Exists() ? UIManager::instance() : nullptr)
-            ui->CreateUI(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE, true);
+        Screens::Request guide;
+        guide.pages = {"Tutorial_BadgeGuide"};
+        Screens::Open("UI_GuideBook", guide);
         return;
     }
     if (name == "Button_Map_All_Disable") return SetMapType(StarMapType::All);

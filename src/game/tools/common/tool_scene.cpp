@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 #include "engine/content/asset_library.h"
 #include "engine/content/bundle.h"
@@ -14,7 +13,6 @@
 #include "game/app/shell_resources.h"
 #include "game/content/resource_manager.h"
 #include "game/tools/common/tool_paths.h"
-#include "game/ui/ui_hooks.h"
 
 namespace fs = std::filesystem;
 
@@ -26,38 +24,12 @@ std::map<std::string, ToolScenes::Builder>& Builders() {
     return builders;
 }
 
-std::set<ToolEditor>& Present() {
-    static std::set<ToolEditor> present;
-    return present;
-}
-
 // The assets of the last mounted bundles, kept for every tool scene of this run.
 std::vector<ToolResourceInfo>& Mounted() {
     static std::vector<ToolResourceInfo> assets;
     return assets;
 }
-
-const bool kRegistered = [] {
-    // The back key and the lobby's world move stand still while an editor runs, and the
-    // quest screens leave the town's view to the quest editor.
-    UIHooks::Get().toolEditorExists = [] {
-        return ToolPresence::Has(ToolEditor::Stage) || ToolPresence::Has(ToolEditor::Town);
-    };
-    UIHooks::Get().questEditorRunning = [] { return ToolPresence::Has(ToolEditor::Quest); };
-    return true;
-}();
 }  // namespace
-
-void ToolPresence::Set(ToolEditor editor, bool present) {
-    if (present)
-        Present().insert(editor);
-    else
-        Present().erase(editor);
-}
-
-bool ToolPresence::Has(ToolEditor editor) { return Present().contains(editor); }
-
-bool ToolPresence::Any() { return !Present().empty(); }
 
 void ToolScenes::Register(const std::string& kind, Builder builder) {
     Builders()[kind] = builder;

@@ -6,29 +6,21 @@
 //
 // Each editor registers its scene builder under its kind from its own library; the
 // program's main only names the kind. An editor's component marks itself present while it
-// lives (ToolPresence), and the game's back key, the lobby and the quest screens ask that.
+// lives (ToolPresence, the screen framework's), and the game's back key, the lobby and the
+// quest screens ask that.
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "game/ui/tool_presence.h"
+
 namespace engine {
 class Scene;
 }
 
 namespace tools {
-
-enum class ToolEditor { Stage, Town, Quest };
-
-// Which editors live now. An editor's component calls Set(editor, true) when it wakes and
-// Set(editor, false) when it is destroyed.
-class ToolPresence {
-public:
-    static void Set(ToolEditor editor, bool present);
-    static bool Has(ToolEditor editor);
-    static bool Any();
-};
 
 class ToolScenes {
 public:

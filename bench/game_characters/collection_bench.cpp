@@ -33,6 +33,7 @@
 #include "game/app/vx_common.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/core/master_source.h"
+#include "game/core/player_changes.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
@@ -193,7 +194,7 @@ void BM_CollectionOf300(benchmark::State& state) {
     idle();
     UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
     UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
-    if (auto& show = UIHooks::Get().showMainUI) show();
+    PlayerChanges::Get().townEntered();
     RunUntil([] {
         return UIMainMenu::instance && !UIMainMenu::instance->IsLoginProcess() &&
                UIMainMenu::instance->GetState() == E_MAIN_UI_STATE_SHOW;

@@ -30,6 +30,7 @@
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/core/master_source.h"
+#include "game/core/player_changes.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/lobby/ui_main_menu.h"
@@ -195,7 +196,7 @@ struct Session {
         Idle();
         UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
         UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
-        if (auto& show = UIHooks::Get().showMainUI) show();
+        PlayerChanges::Get().townEntered();
         RunUntil([] {
             return UIMainMenu::instance && !UIMainMenu::instance->IsLoginProcess() &&
                    UIMainMenu::instance->GetState() == E_MAIN_UI_STATE_SHOW;

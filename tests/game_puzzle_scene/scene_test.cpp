@@ -48,6 +48,7 @@
 #include "game/ui/popup_anchor.h"
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_anim_widgets.h"
+#include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
 #include "game/ui/yu_utils.h"
@@ -542,6 +543,35 @@ TEST_F(PuzzleSceneTest, NoPauseOpensDuringALesson) {
     EXPECT_EQ(asked, 1);
     lesson = saved;
     engine::Log::RemoveSink(sink);
+}
+
+// The open pause screen covers the board's buttons: a press on the colour stick under it picks
+// nothing, so no item's curtain rises over the paused board (which then could never take the
+// touch that ends the item). Once the screen is gone the same press picks the stick.
+TEST_F(PuzzleSceneTest, ThePauseScreenKeepsTheItemButtonsUnderIt) {
+    Open(2);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
+    control->stageEditorPresent = true;  // no owned count to check, no request to send
+    const Vec2 stick = scene->camera()->WorldToScreen(scene->hud()->ButtonPosition("Button_ColorStick"));
+    auto press = [&] {
+        engine::Input::InjectPointerMove(stick);
+        engine::Input::InjectPointerButton(0, true, stick);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, stick);
+        Frames(2);
+    };
+    engine::Node* pause = engine::Scenes::Persistent().CreateRoot("ui_gamepause");
+    pause->AddComponent<UIBase>();
+    UIManager::instance()->AddUI(E_UI_LAYER_MAIN, pause);
+    press();
+    EXPECT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
+    EXPECT_FALSE(board->IsHighlighting());
+    UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, pause, true);
+    Frames(1);
+    press();
+    EXPECT_EQ(control->CurrentState(), gp::TurnState::Using_Item);
+    EXPECT_EQ(board->selectItemType(), gp::StageGameItemSId::Bat);
 }
 
 // An event stage within its kind's count is played from its own file: with that file gone

@@ -290,9 +290,11 @@ void GameHUD::Update() {
     const bool paused = ui && ui->GetUIBase(E_UI_LAYER_MAIN, kPauseScreen);
     if (_pauseRequests > 0) _control->InputEnabled = !paused;
 
-    // The pause button takes the press on its face.
+    // The pause button takes the press on its face. The open pause screen covers the board's
+    // buttons: a press meant for it picks no item under it (the item's curtain would then rise
+    // over the paused board and hold it for good).
     const bool down = engine::Input::GetMouseButtonDown(0);
-    if (down && !_wasDown && PuzzleScene::instance && PuzzleScene::instance->camera()) {
+    if (down && !_wasDown && !paused && PuzzleScene::instance && PuzzleScene::instance->camera()) {
         const Vec2 world = PuzzleScene::instance->camera()->ScreenToWorld(engine::Input::MousePosition());
         const Vec2 d = world - PauseButtonPosition();
         const Vec3 info = _missionInfo ? _missionInfo->Position() : Vec3(0);

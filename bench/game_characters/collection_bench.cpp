@@ -46,10 +46,14 @@
 #include "local/kit/kit_token.h"
 #include "local/server/game_server.h"
 #include "local/server/scenario.h"
+#include "support/screen_bench.h"
 
 using namespace engine;
 
 namespace {
+using screen_bench::LoadTexts;
+using screen_bench::Percentile;
+using screen_bench::RunUntil;
 
 constexpr int kOwned = 300;
 
@@ -70,39 +74,6 @@ std::string Scenario() {
     return scenario.dump();
 }
 
-// The texts of the screens, read from the tables the packer ships.
-void LoadTexts() {
-    auto source = std::make_shared<ListMasterSource>();
-    source->texts.loaded = true;
-    for (auto& entry : std::filesystem::directory_iterator(MABREL_ASSETS "/tables")) {
-        if (entry.path().filename().string().rfind("text_data", 0) != 0) continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        std::getline(in, line);
-        while (std::getline(in, line)) {
-            std::vector<std::string> cells;
-            std::stringstream cellsIn(line);
-            for (std::string cell; std::getline(cellsIn, cell, ',');) cells.push_back(cell);
-            if (cells.size() < 6) continue;
-            auto row = std::make_shared<TextRow>();
-            row->keyname = ToLowerAscii(cells[0]);
-            row->kr = cells[2], row->en = cells[3], row->jp = cells[4], row->tw = cells[5];
-            source->texts.rows.push_back(row);
-        }
-    }
-    MasterSource::Install(source);
-}
-
-bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
-    auto start = std::chrono::steady_clock::now();
-    while (!done()) {
-        if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
-        Engine::Tick(1.0f / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
 // The frame's own CPU time, on this thread: on a shared machine the wall clock also counts the
 // time the scheduler gave to others, and the GL driver's threads draw apart from it.
 double ThreadMillis() {
@@ -121,12 +92,6 @@ void TimedFrame(FrameTimes& into) {
     Engine::Tick(1.0f / 60);
     into.wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     into.cpu.push_back(ThreadMillis() - cpuStart);
-}
-
-double Percentile(std::vector<double> frames, double p) {
-    if (frames.empty()) return 0;
-    std::sort(frames.begin(), frames.end());
-    return frames[std::min(frames.size() - 1, static_cast<size_t>(frames.size() * p))];
 }
 
 void Tap(Node* node) {
@@ -154,7 +119,7 @@ void BM_CollectionOf300(benchmark::State& state) {
     Templates::AddDirectory(MABREL_ASSETS "/templates");
     Renderer::SetScreenSize(1136, 640);
     UIHooks::Get() = {};
-    LoadTexts();
+    LoadTexts(MABREL_ASSETS "/tables");
     YUUtils::s_languageSource = [] { return std::string("EN"); };
     UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
 

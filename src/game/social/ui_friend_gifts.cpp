@@ -381,17 +381,17 @@ void UIFriendsGift::OnGiftSent(int slot, const Velmor::Social::GiveGiftInDailyPo
 
 namespace {
 // The heart shop, below this library, opens the friends' screens by name; a guest has no
-// friends and gets the account-linking offer instead.
-void OpenForFriends(const char* name, int tab) {
+// friends and gets the account-linking offer instead. Every way to the boards picks their tab
+// in the screen's class-wide tab before it opens (the heart shop the stage board): a request's
+// tab, 0 by default, would be the deco board.
+void OpenForFriends(const char* name) {
     if (PlatformManager::instance().IsGuestLogin(true) || !UIManager::Exists()) return;
-    if (tab >= 0) UIRankingList::m_eFriendsListTab = static_cast<E_FRIENDSLIST_TAB>(tab);
     UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE, true);
 }
 
 const bool kRegistered = [] {
-    Screens::Register("UI_RequestHeart", [](const Screens::Request&) { OpenForFriends("UI_RequestHeart", -1); });
-    Screens::Register("UI_RankingList",
-                      [](const Screens::Request& request) { OpenForFriends("UI_RankingList", request.tab); });
+    Screens::Register("UI_RequestHeart", [](const Screens::Request&) { OpenForFriends("UI_RequestHeart"); });
+    Screens::Register("UI_RankingList", [](const Screens::Request&) { OpenForFriends("UI_RankingList"); });
     return true;
 }();
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/physics/collider.h"
 #include "engine/render/drawable.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/panel.h"
@@ -150,6 +151,10 @@ Routine TutorialManager::FocusUIForClick(Ref<Node> objFocus, std::string strWait
     Ref<Node> copy(overlay->AttachUI(objFocus.Get(), true));
     if (!copy) co_return;
     copy->SetActive(true);
+    // The step waits for a tap on the copy: a button its screen had switched off (the tab that
+    // is already shown, say) takes the tap all the same, or the lesson could never go on.
+    if (Node* wait = copy->Name() == strWaitBtnName ? copy.Get() : copy->FindDeep(strWaitBtnName))
+        if (auto* collider = wait->GetComponent<engine::Collider>()) collider->SetEnabled(true);
     if (bShowArrow) overlay->AddArrowUI(copy.Get(), vecOffset);
     co_await engine::NextFrame();
     if (objFocus) objFocus->SetActive(false);

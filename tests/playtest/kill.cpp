@@ -11,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -39,9 +40,9 @@ std::string CurrentPlayer(const fs::path& dataDir) {
     return accounts["current"].value("userKey", "");
 }
 
-// What the server has stored for a player (by default the one signed in): stage, stars and
-// the purse without the hearts. Empty before the first login has stored the player.
-std::optional<Json> Stored(const fs::path& dataDir, std::string user = {}) {
+// The player's whole stored record (by default the one signed in); empty before the first
+// login has stored the player.
+std::optional<Json> StoredRecord(const fs::path& dataDir, std::string user = {}) {
     const fs::path file = dataDir / "server" / "server.db";
     if (user.empty()) user = CurrentPlayer(dataDir);
     if (user.empty() || !fs::exists(file)) return std::nullopt;
@@ -53,25 +54,41 @@ std::optional<Json> Stored(const fs::path& dataDir, std::string user = {}) {
         if (sqlite3_prepare_v2(db, "SELECT state FROM players WHERE user_key = ?", -1, &stmt, nullptr) == SQLITE_OK &&
             sqlite3_bind_text(stmt, 1, user.c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK &&
             sqlite3_step(stmt) == SQLITE_ROW) {
-            const Json player =
-                Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), nullptr, false);
+            Json player = Json::parse(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), nullptr, false);
             if (player.is_object()) {
-                Json purse = player.value("purse", Json::object());
-                purse.erase("hp");
-                int stars = 0;
-                const Json starsByStage = player.value("stars", Json::object());
-                for (const auto& [stage, count] : starsByStage.items())
-                    if (count.is_number_integer()) stars += count.get<int>();
-                out = Json{{"user", user},
-                           {"stage", player.value("stage", 0)},
-                           {"lastStage", player.value("lastStage", 0)},
-                           {"stars", stars},
-                           {"purse", purse}};
+                player["user"] = user;
+                out = std::move(player);
             }
         }
         sqlite3_finalize(stmt);
     }
     sqlite3_close(db);
+    return out;
+}
+
+// What the server has stored for a player: stage, stars and the purse without the hearts.
+std::optional<Json> Stored(const fs::path& dataDir, std::string user = {}) {
+    const std::optional<Json> player = StoredRecord(dataDir, std::move(user));
+    if (!player) return std::nullopt;
+    Json purse = player->value("purse", Json::object());
+    purse.erase("hp");
+    int stars = 0;
+    const Json starsByStage = player->value("stars", Json::object());
+    for (const auto& [stage, count] : starsByStage.items())
+        if (count.is_number_integer()) stars += count.get<int>();
+    return Json{{"user", (*player)["user"]},
+                {"stage", player->value("stage", 0)},
+                {"lastStage", player->value("lastStage", 0)},
+                {"stars", stars},
+                {"purse", purse}};
+}
+
+// The ids of the player's market orders in one state ("granted": the package given).
+std::set<std::string> OrdersIn(const std::optional<Json>& player, std::string_view state) {
+    std::set<std::string> out;
+    if (!player || !player->contains("marketOrders") || !(*player)["marketOrders"].is_object()) return out;
+    for (const auto& [id, order] : (*player)["marketOrders"].items())
+        if (order.is_object() && order.value("state", "") == state) out.insert(id);
     return out;
 }
 
@@ -115,8 +132,9 @@ struct Verdict {
 
 // Compares the stored state after a restart with what the ledger holds as acknowledged.
 // With a request in flight at the kill, that request may have been stored too: then no stage
-// or star may be fewer and the stage may be at most one further; the purse may differ.
-Verdict Compare(const Json& acknowledged, const Json& stored, bool inFlight) {
+// or star may be fewer and the stage may be at most one further; the purse may differ. When
+// paid orders were granted in between, the purse may rise, never fall.
+Verdict Compare(const Json& acknowledged, const Json& stored, bool inFlight, bool purseMayRise = false) {
     Verdict v;
     if (acknowledged == stored) return v;
     const auto num = [](const Json& j, const char* key) { return j.value(key, 0); };
@@ -137,11 +155,11 @@ Verdict Compare(const Json& acknowledged, const Json& stored, bool inFlight) {
             const int64_t before = value.is_number() ? value.get<int64_t>() : 0;
             const int64_t after = s.contains(key) && s[key].is_number() ? s[key].get<int64_t>() : 0;
             if (after < before) ++v.lost;
-            if (after > before) ++v.doubled;
+            if (after > before && !purseMayRise) ++v.doubled;
             if (after != before) v.why += " " + key + " " + std::to_string(before) + " -> " + std::to_string(after);
         }
         for (const auto& [key, value] : s.items())
-            if (!a.contains(key) && value.is_number() && value.get<int64_t>() != 0) {
+            if (!a.contains(key) && value.is_number() && value.get<int64_t>() != 0 && !purseMayRise) {
                 ++v.doubled;
                 v.why += " " + key + " new";
             }
@@ -207,6 +225,9 @@ int RunRestartCheck(engine::Application& app, const SessionOptions& options) {
     // player may have signed out and in as another).
     const std::optional<Json> stored = word.idle ? Stored(dataDir, word.idle->value("user", "")) : std::nullopt;
     const std::optional<Json> before = Stored(dataDir);
+    // Orders granted so far: one charged by the billing whose grant the kill cut off is
+    // finished at the next start, once.
+    const std::set<std::string> grantedBefore = OrdersIn(StoredRecord(dataDir), "granted");
     std::string why;
     if (word.idle && !stored) {
         out["lost"] = 1;
@@ -231,10 +252,15 @@ int RunRestartCheck(engine::Application& app, const SessionOptions& options) {
             }
             const std::optional<Json> after = Stored(dataDir);
             // The restart grants nothing a second time. A stage whose end was in flight at the
-            // kill and never stored may be ended now, once (the game sends it again).
+            // kill and never stored may be ended now, once (the game sends it again); an order
+            // paid before the kill is granted now, once.
             if (before && after && (*before)["user"] == (*after)["user"]) {
                 const bool pending = word.busy && word.idle && *word.idle == *before;
-                Verdict v = Compare(*before, *after, pending);
+                int finished = 0;
+                for (const std::string& id : OrdersIn(StoredRecord(dataDir), "granted"))
+                    finished += grantedBefore.count(id) ? 0 : 1;
+                if (finished > 0) why += " " + std::to_string(finished) + " paid order(s) finished at the start;";
+                Verdict v = Compare(*before, *after, pending, finished > 0);
                 out["doubled"] = out["doubled"].get<int>() + v.doubled;
                 out["lost"] = out["lost"].get<int>() + v.lost;
                 if (!v.why.empty()) why += " at the login:" + v.why;

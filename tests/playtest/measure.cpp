@@ -133,10 +133,10 @@ Json MeasureScenario(const std::filesystem::path& content, const std::filesystem
 
 // ---- the launch ---------------------------------------------------------------------------
 
-// Runs this program again as `measure --launch-child DIR`; returns the milliseconds from the
-// spawn to its word that the town stands, or a negative number when it never came.
-double TimedStart(const std::filesystem::path& self, const std::filesystem::path& dataDir,
-                  const std::string& scenario) {
+// Runs a program; returns the milliseconds from the spawn to its output line `marker`, or a
+// negative number when that line never came or the program failed. `last` receives its last
+// line of output.
+double TimedRun(std::vector<std::string> args, std::string_view marker, std::string* last = nullptr) {
     int out[2];
     if (pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -144,8 +144,6 @@ double TimedStart(const std::filesystem::path& self, const std::filesystem::path
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> args = {self.string(), "--scenario",     scenario,
-                                     "measure",     "--launch-child", dataDir.string()};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -163,7 +161,8 @@ double TimedStart(const std::filesystem::path& self, const std::filesystem::path
                 line += c;
                 continue;
             }
-            if (line == "town" && ms < 0) ms = Ms(Clock::now() - start);
+            if (line == marker && ms < 0) ms = Ms(Clock::now() - start);
+            if (last) *last = line;
             line.clear();
         }
         int status = 0;
@@ -172,6 +171,29 @@ double TimedStart(const std::filesystem::path& self, const std::filesystem::path
     }
     close(out[0]);
     return ms;
+}
+
+// Runs this program again as `measure --launch-child DIR`; returns the milliseconds from the
+// spawn to its word that the town stands, or a negative number when it never came.
+double TimedStart(const std::filesystem::path& self, const std::filesystem::path& dataDir,
+                  const std::string& scenario) {
+    return TimedRun({self.string(), "--scenario", scenario, "measure", "--launch-child", dataDir.string()}, "town");
+}
+
+// The floor program beside this one: its first frame from the spawn, its median frame and its
+// peak memory.
+struct Floor {
+    double firstMs = -1, frameMs = 0, peakMb = 0;
+};
+Floor RunFloor(const std::filesystem::path& self) {
+    Floor floor;
+    std::string last;
+    floor.firstMs = TimedRun({(self.parent_path() / "mabrel-floor").string(), "--frames", "240"}, "first", &last);
+    const Json figures = Json::parse(last, nullptr, false);
+    if (floor.firstMs < 0 || !figures.is_object()) return Floor{};
+    floor.frameMs = figures.value("frame_ms", 0.0);
+    floor.peakMb = figures.value("peak_rss_mb", 0.0);
+    return floor;
 }
 
 int LaunchChild(engine::Application& app, SessionOptions options, const std::string& dataDir) {
@@ -347,6 +369,11 @@ int RunMeasure(engine::Application& app, SessionOptions options, const MeasureOp
     if (TimedStart(self, launchData, options.scenario) < 0) return fail("the first start did not reach the town");
     const double launchMs = TimedStart(self, launchData, options.scenario);
     if (launchMs < 0) return fail("the second start did not reach the town");
+    // The floor runs beside the game, in the same minutes of the shared machine: the figures
+    // are read as ratios to it.
+    RunFloor(self);  // its first start fills the caches, as the game's did
+    const Floor floor = RunFloor(self);
+    if (floor.firstMs < 0 || floor.frameMs <= 0) return fail("the floor program did not run");
 
     engine::Log::SetConsole(false);
     options.keepData = (scratch / "game").string();
@@ -375,7 +402,14 @@ int RunMeasure(engine::Application& app, SessionOptions options, const MeasureOp
                       {"town_draw_calls", town.drawCalls},
                       {"peak_rss_mb", Round(peak, 1)},
                       {"growth_mb", Round(growth, 1)},
-                      {"speedup", Round(speedup, 0)}}
+                      {"speedup", Round(speedup, 0)},
+                      {"floor_first_frame_ms", Round(floor.firstMs, 0)},
+                      {"floor_frame_ms", Round(floor.frameMs, 2)},
+                      {"floor_peak_rss_mb", Round(floor.peakMb, 1)},
+                      {"launch_to_floor", Round(launchMs / floor.firstMs, 2)},
+                      {"board_frame_to_floor", Round(Percentile(board.whole, 0.5) / floor.frameMs, 2)},
+                      {"town_frame_to_floor", Round(Percentile(town.whole, 0.5) / floor.frameMs, 2)},
+                      {"peak_rss_to_floor", Round(peak / floor.peakMb, 2)}}
                      .dump()
               << "\n";
     if (errors) std::cerr << "measure: " << errors << " errors on the way\n";

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -95,8 +96,17 @@ struct Driver {
             gameMillis.store(static_cast<int64_t>(engine::Time::Realtime() * 1000.0), std::memory_order_relaxed);
             gameWallMillis.store(engine::Time::WallMillisUtc(), std::memory_order_relaxed);
             if (afterFrame) afterFrame();
+            if (filmEvery > 0 && ++filmFrame % filmEvery == 0) {
+                char name[32];
+                std::snprintf(name, sizeof name, "%04d.png", ++filmShots);
+                Shot((filmDir / name).string());
+            }
         }
     }
+    // `film SECONDS DIR`: a picture every SECONDS of game time into DIR/0001.png and on,
+    // whatever the script does meanwhile; `film off` stops it.
+    int filmEvery = 0, filmFrame = 0, filmShots = 0;
+    std::filesystem::path filmDir;
     // The kit answers from its own thread; unless the game runs in a window its jobs are run
     // here, before each frame, so that its answers too land in the same frames on any machine.
     bool kitPumped = false;
@@ -545,6 +555,18 @@ struct Driver {
                 std::filesystem::create_directories(picture.parent_path());
             }
             ok = ok && Shot(picture.string());
+        } else if (cmd == "film") {
+            double every = 0;
+            std::filesystem::path dir;
+            if (rest == "off") {
+                filmEvery = 0;
+            } else if ((ok = static_cast<bool>(restWords >> every >> dir) && every > 0)) {
+                if (dir.is_relative()) dir = bin.parent_path() / "shots" / dir;
+                std::filesystem::create_directories(dir);
+                filmDir = dir;
+                filmEvery = std::max(1, static_cast<int>(every * 60 + 0.5));
+                filmFrame = filmShots = 0;
+            }
         } else if (cmd == "tree") {
             for (engine::Scene* scene : engine::Scenes::Loaded())
                 for (auto& root : scene->Roots()) Tree(root.get(), 0, std::cout);

@@ -257,6 +257,12 @@ struct Driver {
     }
     // The camera that draws a node: one kept to a tree that holds it (the screens' camera over
     // a scene), else one of the node's own scene (the board's), else the first that sees it.
+    // Where a node stands on the screen, through the camera that draws it.
+    static engine::Vec2 ScreenOf(const Node& node) {
+        engine::Camera* camera = CameraFor(node);
+        return camera ? camera->WorldToScreen(engine::Vec2(node.Position())) : engine::Vec2(-1e6f);
+    }
+    static constexpr float kOverPixels = 12;
     static engine::Camera* CameraFor(const Node& node) {
         for (engine::Camera* c : engine::Camera::All())
             if (c->Subtree() && c->Sees(node)) return c;
@@ -555,6 +561,18 @@ struct Driver {
                 std::filesystem::create_directories(picture.parent_path());
             }
             ok = ok && Shot(picture.string());
+        } else if (cmd == "over") {
+            // over NAME OTHER: the two stand on one spot of the screen (a copy over its original).
+            std::string first, second;
+            restWords >> first >> second;
+            ok = !second.empty() && WaitFor(first, 10) && WaitFor(second, 10);
+            if (ok) {
+                const engine::Vec2 a = ScreenOf(*Find(first)), b = ScreenOf(*Find(second));
+                ok = glm::length(a - b) <= kOverPixels;
+                if (!ok)
+                    std::cerr << "line " << lineNo << ": " << first << " stands at (" << a.x << ", " << a.y << "), "
+                              << second << " at (" << b.x << ", " << b.y << ")\n";
+            }
         } else if (cmd == "film") {
             double every = 0;
             std::filesystem::path dir;

@@ -9,17 +9,20 @@
 #include <vector>
 
 #include "content/Event.pb.h"
+#include "engine/anim/draw_atlases.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/render/atlas.h"
 #include "engine/ui/sprite.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/puzzle/blocks/block.h"
+#include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/tutorial/tutorial_bonus_items.h"
 #include "game/tutorial/tutorial_ingame.h"
@@ -380,4 +383,24 @@ TEST_F(LessonBlink, TheLessonHintReplacesARunningBlinkAndEndsAfterOneShowing) {
     EXPECT_TRUE(board->blinkingBlocks()) << "the lesson's blink runs on the board";
     Frames(3);
     EXPECT_FALSE(board->blinkingBlocks()) << "the repeating blink was replaced, the lesson's is over";
+}
+
+// "Collect the shining pink hearts": the hinted colour twinkles, the others do not, and the
+// twinkle goes with the hint.
+TEST_F(LessonBlink, TheHintedColourShinesUntilItsHintEnds) {
+    auto atlas = std::make_shared<engine::Atlas>("lesson_shine", nullptr);
+    atlas->AddFrame({"fx_sparkle", {0, 0, 48, 48}, {48, 48}});
+    engine::DrawAtlases::Add(atlas);
+    Load({"b p", "p b"});
+    Lesson::BlockHint(static_cast<int>(gp::Category::Pink));
+    Frames(2);
+    auto shine = [&](Cell c) {
+        engine::Node* node = BlockAt(c) ? BlockAt(c)->GetNode()->FindDeep("HintShine", true) : nullptr;
+        return node && node->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(shine({0, 0}) && shine({1, 1})) << "the pink blocks shine";
+    EXPECT_FALSE(shine({1, 0}) || shine({0, 1})) << "the blue ones do not";
+    BlockAt({0, 0})->spriteControl()->HideHint();
+    EXPECT_FALSE(shine({0, 0})) << "the shine goes with the hint";
+    engine::DrawAtlases::Remove(atlas);
 }

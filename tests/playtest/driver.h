@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -95,8 +96,17 @@ struct Driver {
             gameMillis.store(static_cast<int64_t>(engine::Time::Realtime() * 1000.0), std::memory_order_relaxed);
             gameWallMillis.store(engine::Time::WallMillisUtc(), std::memory_order_relaxed);
             if (afterFrame) afterFrame();
+            if (filmEvery > 0 && ++filmFrame % filmEvery == 0) {
+                char name[32];
+                std::snprintf(name, sizeof name, "%04d.png", ++filmShots);
+                Shot((filmDir / name).string());
+            }
         }
     }
+    // `film SECONDS DIR`: a picture every SECONDS of game time into DIR/0001.png and on,
+    // whatever the script does meanwhile; `film off` stops it.
+    int filmEvery = 0, filmFrame = 0, filmShots = 0;
+    std::filesystem::path filmDir;
     // The kit answers from its own thread; unless the game runs in a window its jobs are run
     // here, before each frame, so that its answers too land in the same frames on any machine.
     bool kitPumped = false;
@@ -247,6 +257,12 @@ struct Driver {
     }
     // The camera that draws a node: one kept to a tree that holds it (the screens' camera over
     // a scene), else one of the node's own scene (the board's), else the first that sees it.
+    // Where a node stands on the screen, through the camera that draws it.
+    static engine::Vec2 ScreenOf(const Node& node) {
+        engine::Camera* camera = CameraFor(node);
+        return camera ? camera->WorldToScreen(engine::Vec2(node.Position())) : engine::Vec2(-1e6f);
+    }
+    static constexpr float kOverPixels = 12;
     static engine::Camera* CameraFor(const Node& node) {
         for (engine::Camera* c : engine::Camera::All())
             if (c->Subtree() && c->Sees(node)) return c;
@@ -545,6 +561,30 @@ struct Driver {
                 std::filesystem::create_directories(picture.parent_path());
             }
             ok = ok && Shot(picture.string());
+        } else if (cmd == "over") {
+            // over NAME OTHER: the two stand on one spot of the screen (a copy over its original).
+            std::string first, second;
+            restWords >> first >> second;
+            ok = !second.empty() && WaitFor(first, 10) && WaitFor(second, 10);
+            if (ok) {
+                const engine::Vec2 a = ScreenOf(*Find(first)), b = ScreenOf(*Find(second));
+                ok = glm::length(a - b) <= kOverPixels;
+                if (!ok)
+                    std::cerr << "line " << lineNo << ": " << first << " stands at (" << a.x << ", " << a.y << "), "
+                              << second << " at (" << b.x << ", " << b.y << ")\n";
+            }
+        } else if (cmd == "film") {
+            double every = 0;
+            std::filesystem::path dir;
+            if (rest == "off") {
+                filmEvery = 0;
+            } else if ((ok = static_cast<bool>(restWords >> every >> dir) && every > 0)) {
+                if (dir.is_relative()) dir = bin.parent_path() / "shots" / dir;
+                std::filesystem::create_directories(dir);
+                filmDir = dir;
+                filmEvery = std::max(1, static_cast<int>(every * 60 + 0.5));
+                filmFrame = filmShots = 0;
+            }
         } else if (cmd == "tree") {
             for (engine::Scene* scene : engine::Scenes::Loaded())
                 for (auto& root : scene->Roots()) Tree(root.get(), 0, std::cout);

@@ -30,7 +30,7 @@ namespace {
 // between that column and the widest board (nine cells) at the design size.
 constexpr float kColumnGap = 52;
 // The balloons' half width, and their centre's height over the view's bottom edge.
-constexpr float kBalloonHalfWidth = 210, kBalloonBottomGap = 44;
+constexpr float kBalloonHalfWidth = 210, kBalloonBottomGap = 54;
 constexpr float kCurtainZ = -30;
 constexpr float kCurtainSize =
     6000;  // board units: past every edge of any window  // between resting cells (-5) and lifted ones (-65)

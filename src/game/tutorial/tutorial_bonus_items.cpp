@@ -232,7 +232,13 @@ void TutorialTaskInGame_BonusItem::CreateItemButton() {
     if (prototype && target && dialog) {
         Node* made = engine::Instantiate(*prototype, &dialog->node(), false);
         made->SetName("Tutorial_Bonus_Item_Button");
-        made->SetLocalPosition(OverlayPosition(target->Position()));
+        // Over the board's own button: the overlay's place of it, taken into the dialog, which
+        // stands elsewhere on the overlay.
+        const Vec3 over = OverlayPosition(target->Position());
+        Node* overlay = TutorialManager::instance()->GetCreatedObjectRoot();
+        const engine::Vec2 world =
+            overlay ? overlay->LocalToWorld(engine::Vec2(over.x, over.y)) : engine::Vec2(over.x, over.y);
+        made->SetPosition(Vec3(world.x, world.y, made->Position().z));
         made->SetLocalScale(target->LocalScale());
         made->SetLayerRecursive(dialog->node().Layer());
         // The button's tap goes through its relay to the lesson (no screen owns this button).

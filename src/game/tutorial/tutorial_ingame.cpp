@@ -78,7 +78,12 @@ Routine TutorialTaskInGame::RunStep(LessonStep s) {
                                                 static_cast<int>(s.cells[1].x), static_cast<int>(s.cells[1].y));
             break;
         case LessonStep::Pause: co_await engine::Seconds(s.seconds); break;
-        case LessonStep::Tiles: CreateBoardTile(s.cells, s.sweat); break;
+        case LessonStep::Tiles:
+            // A lesson's first step may come before the stage has laid out its cells.
+            for (double waited = 0; waited < kCellsWaitSeconds && !CellsLaidOut(s.cells); waited += kBoardPoll)
+                co_await engine::Seconds(kBoardPoll);
+            CreateBoardTile(s.cells, s.sweat);
+            break;
         case LessonStep::Fish:
             if (GameUIControl* board = GameUIControl::instance) board->ShowAllJumpFish(s.number);
             break;
@@ -200,6 +205,16 @@ Vec3 TutorialTaskInGame::OverlayPosition(Vec3 world) {
     const Vec2 v = camera->WorldToViewport(Vec2(world.x, world.y));
     const Vec2 screen = TutorialManager::GetCurScreenVec();
     return Vec3(v.x * screen.x - screen.x * 0.5f, v.y * screen.y - screen.y * 0.5f, 0);
+}
+
+bool TutorialTaskInGame::CellsLaidOut(const std::vector<Vec2>& cells) {
+    GameUIControl* board = GameUIControl::instance;
+    if (!board) return false;
+    for (Vec2 cell : cells) {
+        auto* tile = board->GetBoardTile(static_cast<int>(cell.x), static_cast<int>(cell.y));
+        if (!tile || !tile->block()) return false;
+    }
+    return true;
 }
 
 void TutorialTaskInGame::CreateBoardTile(const std::vector<Vec2>& cells, bool sweat) {

@@ -58,6 +58,8 @@ public:
     static constexpr int kLabelWidth = 500;  // passed by every lesson; the window uses 472
     static constexpr int kTileOrder = 1001;
     static constexpr double kBoardPoll = 0.1;
+    // How long a lesson waits for the stage to lay out the cells it copies.
+    static constexpr double kCellsWaitSeconds = 10;
     static constexpr float kSweatSeconds = 2.0f;
 
     engine::Routine DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) override;
@@ -73,6 +75,8 @@ public:
     // Copies cells (column, row) above the darkening; with sweat their blocks sweat every
     // 2 s while the copies live. Cells outside the board are skipped.
     void CreateBoardTile(const std::vector<engine::Vec2>& cells, bool sweat = false);
+    // Whether the board has laid out those cells with their blocks.
+    static bool CellsLaidOut(const std::vector<engine::Vec2>& cells);
     const std::vector<engine::Ref<game::puzzle::Block>>& copiedBlocks() const { return lstBlock; }
 
     // The overlay position of a world point seen by the board camera.

@@ -38,6 +38,7 @@
 #include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
+#include "game/world/world_player.h"
 
 using engine::Node;
 using engine::Ref;
@@ -158,6 +159,23 @@ void TutorialTask_Lobby_Start::GameStart(int stage) {
 
 // ---- the quest board and the first building -------------------------------------------------------
 
+// Where the camera stands for the lesson's circle: over the friend whose quest waits, feet at
+// the screen's centre so that the circle above takes its body. Our towns place that friend
+// where their story leaves it; without one, the first town's own spot.
+namespace {
+Vec3 QuestFriendFocus() {
+    Vec3 focus(-113, -1, 0);
+    WorldControl* world = WorldControl::instance();
+    WorldPlayerControl* players = world ? world->playerControl() : nullptr;
+    if (WorldPlayerObject* friendObject =
+            players ? players->QuestCharacter(WorldPlayerControl::CurrentQuestFriends()) : nullptr) {
+        const Vec3 feet = friendObject->node().LocalPosition();
+        focus = Vec3(-feet.x, -feet.y, 0);
+    }
+    return focus;
+}
+}  // namespace
+
 Routine TutorialTask_Lobby_Quest::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     co_await TutorialTask::DoTutorialTask(eTutoIndex);
     // Content without the quest board or the building-setting screen ends the lesson at its start.
@@ -177,12 +195,14 @@ Routine TutorialTask_Lobby_Quest::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     manager->ClearUI();
     CloseDialog();
     if (WorldControl* world = WorldControl::instance())
-        co_await world->GotoWorldPosition(Vec3(-113, -1, 0), 1.1f, 0.2f, Vec3(0, 0, 0));
+        co_await world->GotoWorldPosition(QuestFriendFocus(), 1.1f, 0.2f, Vec3(0, 0, 0));
     ui->SetCommonUIState(E_COMMONUI_STATE_HIDE, false);
+    if (WorldControl* world = WorldControl::instance()) world->SetPlayerQuestMark(true);
     manager->SetDimming(true);
     manager->ShowCircleHole(Vec2(0, 50), 250);
     co_await manager->WaitForTouch(Vec2(0, 50), Vec2(250, 250));
     manager->HideBoxHole();
+    if (WorldControl* world = WorldControl::instance()) world->SetPlayerQuestMark(false);
     ui->ChangeCommonUIState(E_COMMONUI_STATE_SHOW);
     if (!UIQuest::instance) co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, true);
     co_await engine::Seconds(0.1);
@@ -197,7 +217,10 @@ Routine TutorialTask_Lobby_Quest::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     manager->ClearUI();
     while (!ui->GetUIObject(E_UI_LAYER_MAIN, "ui_buildingsetting")) co_await engine::Seconds(0.1);
     manager->SetTutorialInputLock(false);
+    if (WorldControl* world = WorldControl::instance())
+        world->ShowBalloon(E_FRIENDS_INDEX_1, YUUtils::GetText("text_tuto_01_04"), true);
     while (ui->GetUIObject(E_UI_LAYER_MAIN, "ui_buildingsetting")) co_await engine::Seconds(0.1);
+    if (WorldControl* world = WorldControl::instance()) world->CloseBalloon(E_FRIENDS_INDEX_1);
     co_await engine::Seconds(6);
     manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_QUEST, true);
 }

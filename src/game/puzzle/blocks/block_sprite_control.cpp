@@ -352,12 +352,35 @@ void BlockSpriteControl::ShowHint() {
     if (_sprite && CanHostRoutines()) _hint = StartRoutine(_hintPulse());
 }
 
-// The hint: the picture swells and settles, over and over, from its foot.
+// The twinkle on a hinted block, made on its first hint: the lessons ask for the blocks that
+// shine.
+engine::SpriteRenderer* BlockSpriteControl::HintShine() {
+    if (_hintShine || !_randerer) return _hintShine;
+    engine::Node* holder = _randerer->GetNode()->AddChild("HintShine");
+    holder->SetLocalPosition(kHintShinePlace);
+    auto* shine = holder->AddComponent<engine::SpriteRenderer>();
+    shine->SetPixelsPerUnit(kHintShinePixelsPerUnit);
+    shine->SetSortingOrder(_randerer->SortingOrder());
+    if (!ShowBoardFrame(*shine, "fx_sparkle")) {
+        engine::DestroyImmediate(holder);
+        return nullptr;
+    }
+    _hintShine = shine;
+    return shine;
+}
+
+// The hint: the picture swells and settles, over and over, from its foot, and a star twinkles
+// on it as it swells.
 engine::Routine BlockSpriteControl::_hintPulse() {
     for (float t = 0;; t += engine::Time::Delta()) {
         const float phase = std::fmod(t, kHintPulseSeconds) / kHintPulseSeconds;
         const float swell = phase < 0.5f ? std::sin(phase * 2 * 3.14159265f) : 0.0f;
         if (_sprite) _sprite->SetLocalScale(engine::Vec3(1 + 0.12f * swell, 1 + 0.18f * swell, 1));
+        if (engine::SpriteRenderer* shine = HintShine()) {
+            shine->GetNode()->SetActive(true);
+            shine->GetNode()->SetLocalScale(engine::Vec3(0.4f + 0.6f * swell, 0.4f + 0.6f * swell, 1));
+            shine->SetTint(engine::Color(1, 0.84f, 0.3f, 0.4f + 0.6f * swell));
+        }
         co_await engine::NextFrame();
     }
 }
@@ -366,6 +389,7 @@ void BlockSpriteControl::HideHint() {
     if (_blockAniClip == "block_hint_ani") StopAni(Player::Block);
     if (_hint) StopRoutine(_hint);
     _hint = {};
+    if (_hintShine) _hintShine->GetNode()->SetActive(false);
     RestPose();
 }
 

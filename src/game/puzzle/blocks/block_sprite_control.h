@@ -49,6 +49,10 @@ public:
     static constexpr float kPixelsPerUnit = 1.85f;
     // Seconds of the arrival bounce and of one hint pulse.
     static constexpr float kArriveSeconds = 0.22f, kHintPulseSeconds = 0.9f;
+    // The hint's twinkle: the 48-pixel sparkle over three fifths of a cell, golden, at the block's upper right and
+    // in front of it.
+    static constexpr float kHintShinePixelsPerUnit = 48.0f / (67.0f * 0.6f);
+    static constexpr engine::Vec3 kHintShinePlace{16, 18, -1};
     // Adds the picture (renderer and animator) under a block template's "Sprite" node.
     static void BuildPicture(engine::Node& sprite);
 
@@ -134,6 +138,7 @@ private:
     engine::Routine _railHole(std::string clip, std::function<void()> complete);
     engine::Routine _railBlocked();
     engine::Routine _hintPulse();
+    engine::SpriteRenderer* HintShine();
     engine::Routine _arriveBounce();
     engine::Routine _tintRoutine(engine::Vec4 from, engine::Vec4 to, float delay, float duration, bool white,
                                  std::function<void()> next);
@@ -142,6 +147,7 @@ private:
     engine::Node* _sprite = nullptr;
     engine::Node* _anchor = nullptr;
     engine::SpriteRenderer* _randerer = nullptr;
+    engine::SpriteRenderer* _hintShine = nullptr;  // on a hinted block, made on the first hint
     engine::SpriteAnimator* _animator = nullptr;
     engine::ClipPlayer* _blockAni = nullptr;
     engine::ClipPlayer* _blockCenterAni = nullptr;

@@ -25,10 +25,11 @@
 
 namespace {
 
-constexpr const char* kLabelOn = "A0471DFF";
-constexpr const char* kLabelOff = "ACACACFF";
-constexpr const char* kIconOn = "FFFFFFFF";
-constexpr const char* kIconOff = "FFFFFF52";
+// The heart-request button's word and heart, asked (off) or not yet.
+constexpr const char* kLabelOn = "#A0471DFF";
+constexpr const char* kLabelOff = "#ACACACFF";
+constexpr const char* kIconOn = "#FFFFFFFF";
+constexpr const char* kIconOff = "#FFFFFF52";
 constexpr const char* kGiftOn = "a0471d";
 constexpr const char* kGiftOff = "acacac";
 
@@ -169,8 +170,8 @@ void UIRequestHeart::SetReqHeartInfo(engine::Node* row, UIListBaseInfo& info) {
     UIBase::SetButtonSprite(row, "Button_Request", sent ? "btn_dim_small" : "btn_yellow_small");
     UIBase::SetSprite(row, "Button_Request", sent ? "btn_dim_small" : "btn_yellow_small");
     UIBase::SetEnableCollider(row, "Button_Request", !sent);
-    UIBase::SetLabelTint(row, "Label_Request", ColorHex::ToColor(sent ? kLabelOff : kLabelOn));
-    UIBase::SetSpriteTint(row, "Sprite_RequestHeart", ColorHex::ToColor(sent ? kIconOff : kIconOn));
+    UIBase::SetLabelTint(row, "Label_Request", UIBase::GetColorFromString(sent ? kLabelOff : kLabelOn));
+    UIBase::SetSpriteTint(row, "Sprite_RequestHeart", UIBase::GetColorFromString(sent ? kIconOff : kIconOn));
     UIBase::SetLabelText(row, "Label_Request", GetText("TEXT_REQUEST_HEART_2"));
     UIBase::SetLabelText(row, "Label_RequestAlert", GetText("TEXT_REQUEST_HEART_4"));
 }
@@ -178,8 +179,8 @@ void UIRequestHeart::SetReqHeartInfo(engine::Node* row, UIListBaseInfo& info) {
 void UIRequestHeart::DimRow(engine::Node* row) {
     UIBase::SetButtonSprite(row, "Button_Request", "btn_dim_small");
     UIBase::SetSprite(row, "Button_Request", "btn_dim_small");
-    UIBase::SetLabelTint(row, "Label_Request", ColorHex::ToColor(kLabelOff));
-    UIBase::SetSpriteTint(row, "Sprite_RequestHeart", ColorHex::ToColor(kIconOff));
+    UIBase::SetLabelTint(row, "Label_Request", UIBase::GetColorFromString(kLabelOff));
+    UIBase::SetSpriteTint(row, "Sprite_RequestHeart", UIBase::GetColorFromString(kIconOff));
 }
 
 void UIRequestHeart::OnClicked(engine::Node* obj, int SlotNum) {

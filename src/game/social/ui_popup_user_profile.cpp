@@ -94,7 +94,7 @@ bool UIPopupUserProfile::IsOwnCard() const {
     return ProfileInfo.profile.userkey() == PlatformManager::instance().userKey();
 }
 
-std::string UIPopupUserProfile::GradeShelfSprite(int grade) {
+std::string UIPopupUserProfile::GetCharacterGrade(int grade) {
     static const char* const kShelves[] = {"img_friendsInfo_shelf_no", "img_friendsInfo_shelf_c",
                                            "img_friendsInfo_shelf_b", "img_friendsInfo_shelf_a",
                                            "img_friendsInfo_shelf_s"};
@@ -160,7 +160,7 @@ void UIPopupUserProfile::DrawCharacters() {
         auto row = characters ? characters->Find(id) : nullptr;
         std::string icon = row && !row->spinepath.empty() ? row->spinepath + "_icon" : "icon_version_error";
         SetSprite(copy, "Texture_Char", icon);
-        SetSprite(copy, "Sprite_Shelf", GradeShelfSprite(row ? row->rarity : 0));
+        SetSprite(copy, "Sprite_Shelf", GetCharacterGrade(row ? row->rarity : 0));
         // The copy's button reports to this card with the kind as slot; what it copied from
         // the hidden original does not carry the card's handler.
         engine::Ref<UIBase> self(this);

@@ -49,7 +49,7 @@ public:
     void SetChangeProfile(int profileDecoId);
 
     // The shelf under an equipped character, by its grade; empty for an unknown grade.
-    static std::string GradeShelfSprite(int grade);
+    static std::string GetCharacterGrade(int grade);
     // A shelf character was tapped: the characters' library opens its detail card here.
     static inline std::function<void(int costumeId)> onCharacterTapped;
     // The shown player's character book arrived (`own`: the card is the local player's): the

@@ -35,6 +35,8 @@ using Bingo = EventStageState::Bingo;
 
 constexpr const char* kScreen = "UIBingoEvent";
 constexpr float kCellEffectDelay = 2.0f, kLineEffectDelay = 2.5f, kLineStep = 0.1f;
+// The level-up bottles: the only characters whose picture keeps its own size.
+constexpr int kFirstBottleSId = 91, kLastBottleSId = 94;
 
 // The town reopens the board with the cell just played, on the board it belongs to.
 bool ReopenBingo() {
@@ -228,10 +230,12 @@ void UIBingoEvent::UpdateRewardList(engine::Node* item, const Velmor::Struct::Re
     SetEnable(item, "Texture_Char", deco || character);
     SetEnable(item, "Sprite_RewardIcon", !deco && !character);
     SetEnable(item, "Label_RewardCount", !deco && !character);
+    // The pictures fill the row's slot.
     if (deco) {
-        SetUITexture(item, "Texture_Char", "Assets/AssetBundles/BonusDeco_Thumbnail/" + sprite);
+        SetUITexture(item, "Texture_Char", "Assets/AssetBundles/BonusDeco_Thumbnail/" + sprite, false);
     } else if (character) {
-        SetUITexture(item, "Texture_Char", "Assets/AssetBundles/Character_Costume/" + sprite);
+        const bool bottle = reward.itemsid() >= kFirstBottleSId && reward.itemsid() <= kLastBottleSId;
+        SetUITexture(item, "Texture_Char", "Assets/AssetBundles/Character_Costume/" + sprite, bottle);
     } else {
         SetSprite(item, "Sprite_RewardIcon", sprite);
         SetLabelText(item, "Label_RewardCount", engine::Format("x{0}", reward.itemqty()));

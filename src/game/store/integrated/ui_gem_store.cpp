@@ -148,6 +148,7 @@ void UIGemStore::OnClicked(engine::Node* obj, int SlotNum) {
     auto found = m_dicBuyInfo.find(SlotNum);
     if (found == m_dicBuyInfo.end()) return;
     PurchaseRow row = GemPurchaseRow(found->second, m_dicBuyInfo);
+    row.seller = "UIGemStore";
     // No starter offer here, and the gem store does not re-enter itself.
     row.onFinished = [](const std::string&) {
         PlayerChanges::Get().firstPurchaseMade();

@@ -39,7 +39,7 @@ void UIComboHotDeal::InitUI() {
     UIBase::InitUI();
     SetLabelText(GetNode(), "Label_Caution", GetText("TEXT_CRYSTAL_SHOP_2"), false);
     if (engine::Node* mark = GetControl("CurrentStepMark")) {
-        _objCurStepMark = engine::Ref<engine::Node>(mark);
+        objCurStepMark = engine::Ref<engine::Node>(mark);
         mark->SetActive(false);
     }
     if (engine::Node* row = GetControl("ProductGroup")) {
@@ -67,12 +67,12 @@ void UIComboHotDeal::RefreshBuyInfo(int curStep) {
     engine::Node* list = GetControl("ProductList");
     for (const auto& [k, offer] : m_dicBuyInfo) {
         engine::Node* row = nullptr;
-        if (auto found = _rows.find(k); found != _rows.end() && found->second) row = found->second.Get();
+        if (auto found = m_dicBuyBtn.find(k); found != m_dicBuyBtn.end() && found->second) row = found->second.Get();
         if (!row) {
             row = engine::Instantiate(*_buyBtnOri, list ? list : GetNode());
             row->SetName(engine::Format("ProductGroup_{0}", k));
             RegisterChildren(row);
-            _rows[k] = engine::Ref<engine::Node>(row);
+            m_dicBuyBtn[k] = engine::Ref<engine::Node>(row);
         }
         engine::Node* buy = YUUtils::FindGameObject(row, "Button_Buy");
         if (buy)
@@ -83,9 +83,9 @@ void UIComboHotDeal::RefreshBuyInfo(int curStep) {
         if (engine::Node* lock = YUUtils::FindGameObject(row, "Sprite_Lock")) lock->SetActive(k > curStep);
         Tint(row, "Label_Org_Price", current ? kCurrentTint : kOtherTint, current ? kCurrentOutline : kOtherOutline);
         Tint(row, "Label_Sale_Price", current ? kCurrentTint : kOtherTint, current ? kCurrentOutline : kOtherOutline);
-        if (current && _objCurStepMark) {
-            _objCurStepMark->SetLocalPosition(engine::Vec2(RowX(k), kStepMarkY));
-            _objCurStepMark->SetActive(true);
+        if (current && objCurStepMark) {
+            objCurStepMark->SetLocalPosition(engine::Vec2(RowX(k), kStepMarkY));
+            objCurStepMark->SetActive(true);
         }
         SetSprite(row, "Combo_Icon", engine::Format("img_comboHotDeal_{0:00}", k));
         SetLabelText(row, "Label_Step", YUUtils::GetTextFormat("TEXT_COMBO_HOTDEAL_STEP", k), false);

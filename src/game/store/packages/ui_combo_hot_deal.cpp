@@ -9,7 +9,9 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/josa.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
+#include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(UIComboHotDeal)
@@ -24,6 +26,20 @@ const engine::Color kCurrentOutline = engine::Color(97, 254, 255, 255) / 255.0f;
 const engine::Color kOtherTint = engine::Color(136, 126, 108, 255) / 255.0f;
 const engine::Color kOtherOutline = engine::Color(221, 208, 186, 255) / 255.0f;
 constexpr int kBlueLook = 3, kGreyLook = 2;
+constexpr const char* kTemplate = "UI_ComboHotDeal";
+
+// No button of the game opens the hot deal; it opens by name, with no offer built.
+const bool kRegistered = [] {
+    Screens::Register(kTemplate, [](const Screens::Request&) {
+        if (!UIManager::Exists()) return;
+        auto* deal = dynamic_cast<UIComboHotDeal*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, kTemplate, E_UI_CREATE_MODE_ADDITIVE, true, false));
+        if (!deal) return;
+        deal->SetBuyInfo();
+        deal->RefreshBuyInfo(1);
+    });
+    return true;
+}();
 
 float RowX(int step) { return UIComboHotDeal::kRowStep * static_cast<float>(step - 1) - UIComboHotDeal::kRowStep; }
 

@@ -12,6 +12,7 @@
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/josa.h"
 #include "game/core/preferences.h"
 #include "game/kit/kit.h"
 #include "game/net/network_manager.h"
@@ -44,11 +45,12 @@ void WriteKept(const Json& kept) {
     Preferences::Save();
 }
 
-// A text with {0} and {1}; a text that names other arguments shows as it stands.
+// A text with {0} and {1}, its Korean particles fitted to the names; a text that names other
+// arguments shows as it stands.
 std::string FormatText(const std::string& key, const std::string& first, const std::string& second) {
     std::string text = YUUtils::GetText(key);
     try {
-        return engine::Format(text, first, second);
+        return Josa::ReplaceJosa(engine::Format(text, first, second));
     } catch (const std::exception&) {
         return text;
     }

@@ -87,6 +87,7 @@ void UIGemStore::SetGemStorePackageIds(const std::vector<std::string>& ids) {
         _lstPackageId = ids;
     }
     SetActive("Bonus_Panel", bBonusEvent);
+    SetActive("Sprite_Gems", !bBonusEvent);  // the bonus panel stands in its place
     if (_waitingBillingInfo) StopRoutine(_waitingBillingInfo);
     auto* platform = PlatformManager::Existing();
     if (platform && platform->readyToPurcase()) {

@@ -12,6 +12,7 @@
 
 #include "consts/Enum.pb.h"
 #include "game/store/packages/ui_fizzmo_package.h"
+#include "game/store/packages/ui_gem_package.h"
 #include "game/store/packages/ui_sale_package.h"
 #include "game/store/packages/ui_slot_package.h"
 #include "game/store/packages/ui_step_package.h"
@@ -45,6 +46,10 @@ protected:
         EXPECT_FALSE(market[package].empty()) << "no market row";
         EXPECT_FALSE(contents[package].empty()) << "no contents";
     }
+    // The row's class name goes into the purchase's log, which cannot take a null name.
+    static void ExpectNamed(const char* member, const std::string& screen) {
+        EXPECT_TRUE(member && *member) << screen << " names no member";
+    }
     static void ExpectTemplate(const std::string& screen) {
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(MABREL_ASSETS) / "templates" / (screen + ".xml")))
             << screen;
@@ -58,18 +63,27 @@ protected:
 TEST_F(PackageRows, EveryScreenSellsPackagesOfTheTablesAndHasItsTemplate) {
     std::set<std::string> seen;
     for (const auto& member : UISalePackage::Members()) {
+        ExpectNamed(member.member, member.screen);
         ExpectTemplate(member.screen);
         ExpectSold(member.packageId);
         EXPECT_TRUE(seen.insert(member.packageId).second) << member.packageId << " sold twice";
         EXPECT_EQ(UISalePackage::MemberOfPackage(member.packageId), &member);
     }
-    for (const auto& member : UIStepPackage::Members()) ExpectTemplate(member.screen);
+    for (const auto& member : UIStepPackage::Members()) {
+        ExpectNamed(member.member, member.screen);
+        ExpectTemplate(member.screen);
+    }
+    for (const auto& member : UIGemPackage::Members()) {
+        ExpectNamed(member.member, member.screen);
+        ExpectTemplate(member.screen);
+    }
     for (const char* id : {"qzmvta_p1_21", "qzmvta_p1_22", "qzmvta_p1_23", "qzmvta_p1_29", "qzmvta_p1_30",
                            "qzmvta_p1_31", "qzmvta_p1_33", "qzmvta_p1_34", "qzmvta_p1_35"})
         ExpectSold(id);
     for (const char* id : UIFizzmoPackage::kPackages) ExpectSold(id);
     ExpectTemplate("UI_FizzmoPackage");
     for (const auto& member : UISlotPackage::Members()) {
+        ExpectNamed(member.member, member.screen);
         ExpectTemplate(member.screen);
         for (const char* id : member.packages) ExpectSold(id);
     }

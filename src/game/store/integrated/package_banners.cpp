@@ -133,7 +133,7 @@ void SetIcon(engine::Node* root, std::string_view name, const std::string& sprit
     }
 }
 
-std::string TitleOf(const std::string& packageId) { return UIBase::GetText(packageId + "_title"); }
+std::string TitleOf(const std::string& packageId) { return UIBase::GetText(engine::Format("{0}_title", packageId)); }
 
 std::string CharacterName(int itemId) { return ItemUtil::GetItemName(CHARACTER_ITEM, itemId); }
 
@@ -436,7 +436,7 @@ void UIIntegratedStore::ShowPackageInfo() {
             case BannerContents::Step: FillStep(banner, kind, product); break;
             case BannerContents::Fizzmo: FillFizzmo(banner); break;
             case BannerContents::Generic:
-                SetIcon(banner, "Sprite_PackageIcon", product.packageId + "_icon");
+                SetIcon(banner, "Sprite_PackageIcon", engine::Format("{0}_icon", product.packageId));
                 FillRewardRows(banner, "BonusGrid", "BonusItem", product.packageId);
                 break;
         }
@@ -450,7 +450,7 @@ void UIIntegratedStore::ShowPackageInfo() {
         if (!banner) continue;
         ++normalPackageCount;
         SetLabel(banner, "Label_PackageTitle", TitleOf(product.packageId));
-        SetIcon(banner, "Sprite_PackageIcon", product.packageId + "_icon");
+        SetIcon(banner, "Sprite_PackageIcon", engine::Format("{0}_icon", product.packageId));
         if (product.packageId == kMonthlyPackage) {
             auto rows = PackageRows(product.packageId);
             if (!rows.empty()) {

@@ -87,6 +87,7 @@ void UIGemStore::SetGemStorePackageIds(const std::vector<std::string>& ids) {
         _lstPackageId = ids;
     }
     SetActive("Bonus_Panel", bBonusEvent);
+    SetActive("Sprite_Gems", !bBonusEvent);  // the bonus panel stands in its place
     if (_waitingBillingInfo) StopRoutine(_waitingBillingInfo);
     auto* platform = PlatformManager::Existing();
     if (platform && platform->readyToPurcase()) {
@@ -148,6 +149,7 @@ void UIGemStore::OnClicked(engine::Node* obj, int SlotNum) {
     auto found = m_dicBuyInfo.find(SlotNum);
     if (found == m_dicBuyInfo.end()) return;
     PurchaseRow row = GemPurchaseRow(found->second, m_dicBuyInfo);
+    row.seller = "UIGemStore";
     // No starter offer here, and the gem store does not re-enter itself.
     row.onFinished = [](const std::string&) {
         PlayerChanges::Get().firstPurchaseMade();

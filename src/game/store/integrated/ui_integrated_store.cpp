@@ -33,13 +33,8 @@ constexpr const char* kTemplate = "UI_IntegratedStore";
 constexpr const char* kStarterPackage = "qzmvta_p1_24";
 constexpr int kGemSlots = 6;
 
-struct TabLook {
-    const char* button;
-    const char* label;
-};
-constexpr TabLook kTabs[] = {{"Button_PackageShop", "Label_PackageTab"},
-                             {"Button_GemShop", "Label_GemTab"},
-                             {"Button_PankoroShop", "Label_PankoroTab"}};
+// The tab labels, in the order of E_STORE_TAB.
+constexpr const char* kTabLabels[] = {"Label_PackageTab", "Label_GemTab", "Label_PankoroTab"};
 
 const bool kRegistered = [] {
     Screens::Register(kTemplate,
@@ -50,10 +45,9 @@ const bool kRegistered = [] {
     return true;
 }();
 
-void SetTabLook(UIBase& screen, const TabLook& tab, bool selected) {
-    if (engine::Node* node = screen.GetControl(tab.button))
-        if (auto* button = node->GetComponent<engine::UIButton>()) button->SetIsEnabled(!selected);
-    if (engine::Node* node = screen.GetControl(tab.label))
+void SetTabLook(UIBase& screen, engine::UIButton* button, const char* labelName, bool selected) {
+    if (button) button->SetIsEnabled(!selected);
+    if (engine::Node* node = screen.GetControl(labelName))
         if (auto* label = node->GetComponent<engine::UILabel>()) {
             label->SetColor(GetColorFromString(selected ? "#FFFBC1FF" : "#054873FF"));
             label->SetEffectColor(GetColorFromString(selected ? "#CA924AFF" : "#CA924A00"));
@@ -103,9 +97,18 @@ void UIIntegratedStore::InitUI() {
     }
     if (engine::Node* table = GetControl("Table"))
         shopTable = engine::Ref<engine::UITable>(table->GetComponent<engine::UITable>());
-    if (engine::Node* list = GetControl("ListView"))
+    objListViewRoot = engine::Ref<engine::Node>(GetControl("ListViewRoot"));
+    objListView = engine::Ref<engine::Node>(GetControl("ListView"));
+    if (engine::Node* list = objListView.Get())
         uiScrollView = engine::Ref<engine::UIScrollView>(list->GetComponent<engine::UIScrollView>());
-    for (const TabLook& tab : kTabs) SetTabLook(*this, tab, false);
+    auto button = [this](const char* name) {
+        engine::Node* node = GetControl(name);
+        return engine::Ref<engine::UIButton>(node ? node->GetComponent<engine::UIButton>() : nullptr);
+    };
+    m_buttonPackage = button("Button_PackageShop");
+    m_buttonGem = button("Button_GemShop");
+    m_buttonPankoro = button("Button_PankoroShop");
+    ShowTabLooks(-1);
     for (const char* group : {"PackageGroup", "GemGroup", "PankoroMedalGroup"}) SetActive(group, false);
     for (const char* limit : {"Anchor_Limit", "Button_FullTouch", "Popup_Info"}) SetActive(limit, false);
     m_doUpdate = false;
@@ -234,7 +237,12 @@ void UIIntegratedStore::CalculateScrollValue() {
 
 void UIIntegratedStore::ShowTab(E_STORE_TAB tab) {
     m_eStoreTab = tab;
-    for (int i = 0; i < 3; ++i) SetTabLook(*this, kTabs[i], i == tab);
+    ShowTabLooks(tab);
+}
+
+void UIIntegratedStore::ShowTabLooks(int selected) {
+    engine::UIButton* buttons[] = {m_buttonPackage.Get(), m_buttonGem.Get(), m_buttonPankoro.Get()};
+    for (int i = 0; i < 3; ++i) SetTabLook(*this, buttons[i], kTabLabels[i], i == selected);
 }
 
 void UIIntegratedStore::SetTab(E_STORE_TAB tab) {
@@ -293,6 +301,7 @@ void UIIntegratedStore::OnClickedBuyGem(engine::Node* obj, int slot) {
     auto found = m_dicBuyGemInfo.find(slot);
     if (found == m_dicBuyGemInfo.end()) return;
     PurchaseRow row = GemPurchaseRow(found->second, m_dicBuyGemInfo);
+    row.seller = "UIIntegratedStore";
     row.onFinished = [](const std::string& packageId) {
         // What follows a finished order, whether or not the store still stands.
         PlayerChanges::Get().firstPurchaseMade();

@@ -17,6 +17,7 @@
 #include "game/ui/ui_base.h"
 
 namespace engine {
+class UIButton;
 class UIScrollView;
 class UITable;
 }  // namespace engine
@@ -107,6 +108,8 @@ private:
     void OnClickedBuyGem(engine::Node* obj, int slot);
     engine::Node* CopyGroup(const char* templateName);
     void ShowTab(E_STORE_TAB tab);
+    // The tabs' looks with `selected` chosen; -1: none.
+    void ShowTabLooks(int selected);
     // The width W of the list's content and the half clip width h; false when W <= 0.
     bool Measure(float& contentWidth, float& halfClip);
     int PackageCount() const { return eventPackageCount + normalPackageCount; }
@@ -119,6 +122,8 @@ private:
     void StartBannerCountdown(engine::Node* banner, const Velmor::Struct::Period& period, bool fromNow);
 
     E_STORE_TAB m_eStoreTab = E_STORE_TAB_PACKAGE;
+    engine::Ref<engine::UIButton> m_buttonPackage, m_buttonGem, m_buttonPankoro;
+    engine::Ref<engine::Node> objListViewRoot, objListView;  // the clipped list and its root
     engine::Ref<engine::UITable> shopTable;
     engine::Ref<engine::UIScrollView> uiScrollView;
     engine::Ref<engine::Node> objPackageGroup, objGemGroup, objPankoroMedalGroup;

@@ -9,7 +9,9 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/josa.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
+#include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(UIComboHotDeal)
@@ -24,6 +26,20 @@ const engine::Color kCurrentOutline = engine::Color(97, 254, 255, 255) / 255.0f;
 const engine::Color kOtherTint = engine::Color(136, 126, 108, 255) / 255.0f;
 const engine::Color kOtherOutline = engine::Color(221, 208, 186, 255) / 255.0f;
 constexpr int kBlueLook = 3, kGreyLook = 2;
+constexpr const char* kTemplate = "UI_ComboHotDeal";
+
+// No button of the game opens the hot deal; it opens by name, with no offer built.
+const bool kRegistered = [] {
+    Screens::Register(kTemplate, [](const Screens::Request&) {
+        if (!UIManager::Exists()) return;
+        auto* deal = dynamic_cast<UIComboHotDeal*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, kTemplate, E_UI_CREATE_MODE_ADDITIVE, true, false));
+        if (!deal) return;
+        deal->SetBuyInfo();
+        deal->RefreshBuyInfo(1);
+    });
+    return true;
+}();
 
 float RowX(int step) { return UIComboHotDeal::kRowStep * static_cast<float>(step - 1) - UIComboHotDeal::kRowStep; }
 
@@ -39,7 +55,7 @@ void UIComboHotDeal::InitUI() {
     UIBase::InitUI();
     SetLabelText(GetNode(), "Label_Caution", GetText("TEXT_CRYSTAL_SHOP_2"), false);
     if (engine::Node* mark = GetControl("CurrentStepMark")) {
-        _objCurStepMark = engine::Ref<engine::Node>(mark);
+        objCurStepMark = engine::Ref<engine::Node>(mark);
         mark->SetActive(false);
     }
     if (engine::Node* row = GetControl("ProductGroup")) {
@@ -67,12 +83,12 @@ void UIComboHotDeal::RefreshBuyInfo(int curStep) {
     engine::Node* list = GetControl("ProductList");
     for (const auto& [k, offer] : m_dicBuyInfo) {
         engine::Node* row = nullptr;
-        if (auto found = _rows.find(k); found != _rows.end() && found->second) row = found->second.Get();
+        if (auto found = m_dicBuyBtn.find(k); found != m_dicBuyBtn.end() && found->second) row = found->second.Get();
         if (!row) {
             row = engine::Instantiate(*_buyBtnOri, list ? list : GetNode());
             row->SetName(engine::Format("ProductGroup_{0}", k));
             RegisterChildren(row);
-            _rows[k] = engine::Ref<engine::Node>(row);
+            m_dicBuyBtn[k] = engine::Ref<engine::Node>(row);
         }
         engine::Node* buy = YUUtils::FindGameObject(row, "Button_Buy");
         if (buy)
@@ -83,9 +99,9 @@ void UIComboHotDeal::RefreshBuyInfo(int curStep) {
         if (engine::Node* lock = YUUtils::FindGameObject(row, "Sprite_Lock")) lock->SetActive(k > curStep);
         Tint(row, "Label_Org_Price", current ? kCurrentTint : kOtherTint, current ? kCurrentOutline : kOtherOutline);
         Tint(row, "Label_Sale_Price", current ? kCurrentTint : kOtherTint, current ? kCurrentOutline : kOtherOutline);
-        if (current && _objCurStepMark) {
-            _objCurStepMark->SetLocalPosition(engine::Vec2(RowX(k), kStepMarkY));
-            _objCurStepMark->SetActive(true);
+        if (current && objCurStepMark) {
+            objCurStepMark->SetLocalPosition(engine::Vec2(RowX(k), kStepMarkY));
+            objCurStepMark->SetActive(true);
         }
         SetSprite(row, "Combo_Icon", engine::Format("img_comboHotDeal_{0:00}", k));
         SetLabelText(row, "Label_Step", YUUtils::GetTextFormat("TEXT_COMBO_HOTDEAL_STEP", k), false);

@@ -40,8 +40,8 @@ public:
     static constexpr float kRowStep = 213;
 
 private:
-    engine::Ref<engine::Node> _buyBtnOri, _objCurStepMark;
-    std::map<int, engine::Ref<engine::Node>> _rows;
+    engine::Ref<engine::Node> _buyBtnOri, objCurStepMark;
+    std::map<int, engine::Ref<engine::Node>> m_dicBuyBtn;
     std::vector<std::string> _lstPackageId;
     std::string _currencyCode;
     int m_nCurSelectedPackage = 0;

@@ -28,14 +28,14 @@ void UIComebackBoxEff::InitUI() {
     SetLabelText(root, "Label_Desc_B", GetText("text_comeback_welcome_1"), false);
     SetLabelText(root, "Label_Confirm", GetText("cm_bt_ok"), false);
     if (auto push = PushCache::Get<ev::ComebackRewardEvent_NotiPush>()) {
-        _objRewardOri = engine::Ref<engine::Node>(YUUtils::FindGameObject(root, "RewardObj_Ori"));
-        _objGrid = engine::Ref<engine::Node>(YUUtils::FindGameObject(root, "Grid"));
-        if (_objRewardOri && _objGrid) {
-            _objRewardOri->SetActive(false);
+        objRewardOri = engine::Ref<engine::Node>(YUUtils::FindGameObject(root, "RewardObj_Ori"));
+        objGrid = engine::Ref<engine::Node>(YUUtils::FindGameObject(root, "Grid"));
+        if (objRewardOri && objGrid) {
+            objRewardOri->SetActive(false);
             const int n = push->rewards_size();
             for (int i = 0; i < n; ++i) {
                 const auto& reward = push->rewards(i);
-                engine::Node* row = engine::Instantiate(*_objRewardOri, _objGrid.Get());
+                engine::Node* row = engine::Instantiate(*objRewardOri, objGrid.Get());
                 row->SetName("RewardObj_" + std::to_string(i + 1));
                 row->SetLocalPosition(engine::Vec2(kRowStep * i - kRowStep / 2 * (n - 1), kRowY));
                 row->SetLocalScale(engine::Vec3(1, 1, 1));

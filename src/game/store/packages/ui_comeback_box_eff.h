@@ -26,7 +26,7 @@ private:
     engine::Routine ShowSpineAnim(engine::Ref<engine::SkeletonAnimation> anim);
     void ReuqestReward();
 
-    engine::Ref<engine::Node> _objRewardOri, _objGrid;
+    engine::Ref<engine::Node> objRewardOri, objGrid;
     engine::Ref<engine::SkeletonAnimation> _effGarlandLeft, _effGarlandRight;
     bool _claimed = false;
 };

@@ -134,6 +134,7 @@ void UIFizzmoPackage::OnClicked(engine::Node* obj, int slot) {
 
 void UIFizzmoPackage::OnClickPurchase(const Offer& offer) {
     PurchaseRow row;
+    row.seller = "UIFizzmoPackage";
     row.packageId = offer.packageId;
     row.productId = offer.productId;
     row.priceText = offer.price;

@@ -5,6 +5,7 @@
 #include "common/Struct.pb.h"
 #include "consts/Enum.pb.h"
 #include "content/Event.pb.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
@@ -71,7 +72,8 @@ constexpr char kDessert[] = "UI_DessertEventPackage";
 const std::vector<GemPackageMember>& UIGemPackage::Members() {
     namespace en = Velmor::Enum;
     static const std::vector<GemPackageMember> members = {
-        {.screen = kTimePass,
+        {.member = "UITimePassPackageEvent",
+         .screen = kTimePass,
          .eventType = en::TIME_PASS_PACKAGE,
          .button = "Button_UITimePassPackage",
          .push = "Velmor.Event.TimePassPackageEvent_PopupNotiPush",
@@ -87,7 +89,8 @@ const std::vector<GemPackageMember>& UIGemPackage::Members() {
          .namesTimePasses = true,
          .enter = &Enter<kTimePass, ev::TimePassPackageEvent_EnterReq, ev::TimePassPackageEvent_EnterRes>,
          .buy = &BuyOf<ev::TimePassPackageEvent_BuyReq, ev::TimePassPackageEvent_BuyRes, en::TIME_PASS_PACKAGE>},
-        {.screen = kDessert,
+        {.member = "UIDessertEventPackage",
+         .screen = kDessert,
          .eventType = en::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE,
          .button = "Button_DessertShopPackage",
          .push = nullptr,
@@ -195,6 +198,7 @@ void UIGemPackage::OnClicked(engine::Node* obj, int slot) {
                  UIManager::SetInputEnable(false);
                  // The request goes at once; the screen takes clicks again meanwhile.
                  self->SetClickable(true);
+                 engine::Log::Debug("{} buy for {} gems", self->_member->member, self->_costGem);
                  self->_member->buy(engine::Ref<UIBase>(self.Get()));
              }},
             {this, [self] { self->SetClickable(true); }}, GetText("cm_bt_cancel"), GetText("cm_bt_ok"), false,

@@ -18,6 +18,7 @@ class Period;
 }  // namespace Velmor::Struct
 
 struct GemPackageMember {
+    const char* member;    // the member's own class name, which names its buy in the log
     const char* screen;    // template name
     int eventType;         // the lobby icon removed after the purchase
     const char* button;    // the lobby's event-bar button

@@ -92,7 +92,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
     namespace en = Velmor::Enum;
     // The event packages first, in the post-login sequence's order, then those made at once.
     static const std::vector<SalePackageMember> members = {
-        {.screen = kNewYear,
+        {.member = "UINewYearPackage",
+         .screen = kNewYear,
          .packageId = "qzmvta_p1_28",
          .titleKey = "text_2021pack_title",
          .labels = {{"Label_Title", "text_2021pack_title"},
@@ -110,7 +111,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
          .noticeRemain = &NoticeRemain<ev::NewYearPackageEvent_PopupNotiPush>,
          .eventType = en::NEW_YEAR_PACKAGE,
          .refreshBeforeMessage = true},
-        {.screen = kMovie,
+        {.member = "UIMovieOpeningPackage",
+         .screen = kMovie,
          .packageId = "qzmvta_p1_11",
          .titleKey = "package_150_dinor_title",
          .labels = {{"Label_Desc", "package_150_dinor_text"},
@@ -123,7 +125,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
          .loginCreates = true,
          .noticeRemain = &NoticeRemain<ev::MovieOpeningPackageEvent_NotiPush>,
          .eventType = en::MOVIE_OPENING_PACKAGE},
-        {.screen = kAnniversary,
+        {.member = "UI1YearAnniversaryPackage",
+         .screen = kAnniversary,
          .packageId = "qzmvta_p1_20",
          .titleKey = "text_mail_package_1st_anniv",
          .labels = {{"Label_Title", "text_mail_package_1st_anniv"},
@@ -143,7 +146,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
          .loginCreates = true,
          .noticeRemain = &NoticeRemain<ev::HighPricePackageEvent_NotiPush>,
          .eventType = en::HIGH_PRICE_PACKAGE},
-        {.screen = kCheerUp,
+        {.member = "UIPuzzleCheerUpPackage",
+         .screen = kCheerUp,
          .packageId = "qzmvta_p1_06",
          .titleKey = "pkg_puzzle_fighting_title",
          .labels = {{"Label_Desc", "pkg_puzzle_fighting_desc"},
@@ -155,7 +159,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
          .loginCreates = true,
          .noticeRemain = &NoticeRemain<ev::PuzzleCheerUpPackageEvent_PopupNotiPush>,
          .eventType = en::PUZZLE_CHEER_UP_PACKAGE},
-        {.screen = kAchieveStage,
+        {.member = "UIAchieveStagePackage",
+         .screen = kAchieveStage,
          .packageId = "qzmvta_p1_32",
          .titleKey = nullptr,
          .labels = {{"Label_Info", "text_package_achieve_stage_desc_2"},
@@ -165,7 +170,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
          .button = "Button_AchieveStagePackage",
          .push = "Velmor.Event.AchieveStagePackageEvent_NotiPush",
          .eventType = en::ACHIEVE_STAGE_PACKAGE},
-        {.screen = kRainbow,
+        {.member = "UIRainbowKobblePackage",
+         .screen = kRainbow,
          .packageId = "qzmvta_p1_07",
          .titleKey = "pkg_rainbowkob_title",
          .labels = {{"Label_Desc", "pkg_rainbowkob_desc"}, {"Label_Info", "package_common_desc_6"}},
@@ -178,7 +184,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
          .loginCreates = true,
          .noticeRemain = &NoticeRemain<ev::RainbowPackageEvent_PopupNotiPush>,
          .eventType = en::RAINBOW_PACKAGE},
-        {.screen = kRenewal,
+        {.member = "UIRenewalPackage",
+         .screen = kRenewal,
          .packageId = "qzmvta_p1_12",
          .titleKey = "qzmvta_p1_12_title",
          .labels = {{"Label_Title", "qzmvta_p1_12_title"},
@@ -191,7 +198,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
          .push = "Velmor.Event.RenewalPackageEvent_PopupNotiPush",
          .eventType = en::RENEWAL_PACKAGE},
         // Its lobby button goes with the first-purchase icons.
-        {.screen = kExample,
+        {.member = "UIExamplePackage",
+         .screen = kExample,
          .packageId = "qzmvta_p1_13",
          .titleKey = "qzmvta_p1_13_title",
          .labels = {{"Label_Title", "qzmvta_p1_13_title"},
@@ -204,7 +212,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
          .button = "Button_ExamplePackage",
          .push = "Velmor.Event.ExamplePackageEvent_PopupNotiPush"},
         // The lobby's own buttons open these two, counting down to their icons.
-        {.screen = "UI_OpeningCeremonyPackage",
+        {.member = "UIOpeningCeremonyPackage",
+         .screen = "UI_OpeningCeremonyPackage",
          .packageId = "qzmvta_p1_01",
          .titleKey = "package1_title",
          .labels = {{"Label_Title", "package1_title"},
@@ -220,7 +229,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
          .noticeRemain = &NoticeRemain<ev::GameOpeningPackageEvent_PopupNotiPush>,
          .eventType = en::GAME_OPENING_PACKAGE,
          .refreshBeforeMessage = true},
-        {.screen = "UI_BeginnerPackage",
+        {.member = "UIBeginnerPackage",
+         .screen = "UI_BeginnerPackage",
          .packageId = "qzmvta_p2_01",
          .titleKey = "package2_title",
          .labels = {{"Label_Title", "package2_title"},
@@ -235,14 +245,16 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
          .loginCreates = true,
          .noticeRemain = &NoticeRemain<ev::BeginnerPackageEvent_PopupNotiPush>},
         // The store's normal packages, without a period.
-        {.screen = "UI_YelkoPackage",
+        {.member = "UIYelkoPackage",
+         .screen = "UI_YelkoPackage",
          .packageId = "qzmvta_p1_14",
          .titleKey = "qzmvta_p1_14_title",
          .labels = {{"Label_Title", "qzmvta_p1_14_title"},
                     {"Label_Desc", "text_180_basicset_main1"},
                     {"Label_Info", "text_180_basicset_warning"}},
          .entries = E::ItemSprites},
-        {.screen = "UI_RelievedPackage",
+        {.member = "UIRelievedPackage",
+         .screen = "UI_RelievedPackage",
          .packageId = "qzmvta_p1_15",
          .titleKey = "qzmvta_p1_15_title",
          .labels = {{"Label_Title", "qzmvta_p1_15_title"},
@@ -250,7 +262,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
                     {"Label_Info", "text_180_basicset_warning"}},
          .entries = E::ItemSprites,
          .gemSprite = "icon_gem_lv_01"},
-        {.screen = "UI_EnormousPackage",
+        {.member = "UIEnormousPackage",
+         .screen = "UI_EnormousPackage",
          .packageId = "qzmvta_p1_16",
          .titleKey = "qzmvta_p1_16_title",
          .labels = {{"Label_Title", "qzmvta_p1_16_title"},
@@ -258,7 +271,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
                     {"Label_Info", "text_180_basicset_warning"}},
          .entries = E::ItemSprites,
          .gemSprite = "icon_gem_lv_03"},
-        {.screen = "UI_10GachaPackage",
+        {.member = "UI10GachaPackage",
+         .screen = "UI_10GachaPackage",
          .packageId = "qzmvta_p1_17",
          .titleKey = "qzmvta_p1_17_title",
          .labels = {{"Label_Title", "qzmvta_p1_17_title"},
@@ -269,7 +283,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
          .entries = E::CountsOnly,
          .odds = true},
         // The stage screens offer it after failures, by its template.
-        {.screen = "UI_ConsecutiveFailuresUserPackage",
+        {.member = "UIConsecutiveFailuresUserPackage",
+         .screen = "UI_ConsecutiveFailuresUserPackage",
          .packageId = "qzmvta_g1_01",
          .titleKey = "1.1.0_package_fighting_1",
          .labels = {{"Label_Desc", "1.1.0_package_fighting_2"}, {"Button_Label_Confirm", "cm_bt_ok"}},
@@ -322,7 +337,7 @@ std::string UISalePackage::PeriodText(int64_t remainSeconds) {
 }
 
 std::string UISalePackage::TitleText() const {
-    if (!_member || !_member->titleKey) return _packageName;
+    if (!_member || !_member->titleKey) return packageName;
     return GetText(_member->titleKey, true, false);
 }
 
@@ -484,7 +499,7 @@ void UISalePackage::SetStageInfo(int stageNo, int64_t remainMills) {
     SetLabelText(GetNode(), "Label_Title", title, false);
     SetLabelText(GetNode(), "Label_SubTitle", subtitle, false);
     SetLabelText(GetNode(), "Label_Desc", YUUtils::GetTextFormat("text_package_achieve_stage_desc_1", stageNo), false);
-    _packageName = title + subtitle;
+    packageName = title + subtitle;
     SetPeriodInfo(remainMills);
 }
 
@@ -521,6 +536,7 @@ void UISalePackage::OnClicked(engine::Node* obj, int slot) {
 void UISalePackage::Buy() {
     if (!_member) return;
     PurchaseRow row;
+    row.seller = _member->member;
     row.packageId = _member->packageId;
     row.productId = _productId;
     row.priceText = _displayRealPrice;

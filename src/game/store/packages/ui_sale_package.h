@@ -37,6 +37,7 @@ enum class SaleEntries {
 // One package screen. Members opened by an event's enter request name it in `enter`; the
 // others are made at once, counting down to the lobby icon of `iconType` when there is one.
 struct SalePackageMember {
+    const char* member;     // the member's own class name, which names its purchase in the log
     const char* screen;     // template name
     const char* packageId;  // key of the product tables
     const char* titleKey;   // the package's title text; null: the stage title built on entry
@@ -104,6 +105,6 @@ private:
     const SalePackageMember* _member = nullptr;
     std::string _productId;
     std::string _displayRealPrice;
-    std::string _packageName;  // the stage-achievement package's own title
+    std::string packageName;  // the stage-achievement package's own title
     engine::RoutineHandle _countdown;
 };

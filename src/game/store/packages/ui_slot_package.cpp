@@ -34,7 +34,8 @@ constexpr int kSparkleSlot = 2;
 const std::vector<SlotPackageMember>& UISlotPackage::Members() {
     namespace en = Velmor::Enum;
     static const std::vector<SlotPackageMember> members = {
-        {.screen = "UI_GachaTicketPackagePopup",
+        {.member = "UIGachaTicketPackage",
+         .screen = "UI_GachaTicketPackagePopup",
          .packages = {"qzmvta_p1_08", "qzmvta_p1_18", "qzmvta_p1_19"},
          .mainItemType = en::CHARACTER_GACHA_TICKET_ITEM,
          .labels = {{"Label_Title", "text_140_pack_gachaticket_1"},
@@ -50,7 +51,8 @@ const std::vector<SlotPackageMember>& UISlotPackage::Members() {
          .confirmName = "text_140_pack_gachaticket_7",
          .successKey = "text_140_pack_gachaticket_8",
          .push = "Velmor.Event.GachaTicketDiscountCouponEvent_PopupNotiPush"},
-        {.screen = "UI_HPTimePassPackage",
+        {.member = "UIHPTimePassPackage",
+         .screen = "UI_HPTimePassPackage",
          .packages = {"qzmvta_p1_02", "qzmvta_p1_03", "qzmvta_p1_04"},
          .mainItemType = en::HP_TIME_PASS_ITEM,
          .labels = {{"Label_Title", "1.1.0_package_heartticket_3"},
@@ -75,12 +77,26 @@ const SlotPackageMember* UISlotPackage::MemberOfScreen(const std::string& screen
     return nullptr;
 }
 
+void UISlotPackage::Offer::SetItem(const ProductpackagedataSQLData& row) {
+    packageId = row.keyname;
+    strSprName = row.item_icon;
+    itemType = row.item_type;
+    itemId = row.item_item_id;
+    itemCount = row.display_real_value;
+}
+
+void UISlotPackage::Offer::SetBonusItem(const ProductpackagedataSQLData& row) {
+    bonusItemTye = row.item_type;
+    bonusItemID = row.item_item_id;
+    bonusItemCount = row.display_real_value;
+}
+
 void UISlotPackage::InitUI() {
     UIBase::InitUI();
     _member = MemberOfScreen(Name());
     if (!_member) return;
     if (engine::Node* row = GetControl("Package_Item")) {
-        _rowTemplate = engine::Ref<engine::Node>(row);
+        packageOri = engine::Ref<engine::Node>(row);
         row->SetActive(false);
     }
     for (const auto& [child, key] : _member->labels) SetLabelText(GetNode(), child, GetText(key, true, false), false);
@@ -107,32 +123,25 @@ void UISlotPackage::SetPackageInfo() {
         for (const auto& [id, data] : master->GetDataList()) {
             auto row = std::dynamic_pointer_cast<ProductpackagedataSQLData>(data);
             if (!row || row->keyname != package) continue;
-            if (row->item_type == _member->mainItemType) {
-                offer.packageId = row->keyname;
-                offer.spriteName = row->item_icon;
-                offer.itemType = row->item_type;
-                offer.itemId = row->item_item_id;
-                offer.itemCount = row->display_real_value;
-            } else {
-                offer.bonusType = row->item_type;
-                offer.bonusId = row->item_item_id;
-                offer.bonusCount = row->display_real_value;
-            }
+            if (row->item_type == _member->mainItemType)
+                offer.SetItem(*row);
+            else
+                offer.SetBonusItem(*row);
         }
         _offers[static_cast<int>(k)] = offer;
     }
 }
 
 void UISlotPackage::ShowPackageInfo() {
-    if (!_rowTemplate) return;
+    if (!packageOri) return;
     for (const auto& [k, offer] : _offers) {
         engine::Node* row = nullptr;
-        if (auto found = _rows.find(k); found != _rows.end() && found->second) row = found->second.Get();
+        if (auto found = m_dicBuyObj.find(k); found != m_dicBuyObj.end() && found->second) row = found->second.Get();
         if (!row) {
-            row = engine::Instantiate(*_rowTemplate, GetNode());
+            row = engine::Instantiate(*packageOri, GetNode());
             row->SetName(engine::Format("Package_Item_{0}", k + 1));
             RegisterChildren(row);
-            _rows[k] = engine::Ref<engine::Node>(row);
+            m_dicBuyObj[k] = engine::Ref<engine::Node>(row);
         }
         if (auto* buy = YUUtils::FindGameObject(row, "Button_Buy"))
             if (auto* relay = buy->GetComponent<UIButtonBase>()) relay->SlotNumber = k;
@@ -156,10 +165,10 @@ void UISlotPackage::ShowPackageInfo() {
             SetLabelText(row, _member->mainCount, engine::Format("x{0}", offer.itemCount), false);
             YUUtils::SetPriceTypeSprite(row, _member->mainSprite, type, offer.itemId, false);
         }
-        if (offer.bonusType) {
-            YUUtils::SetPriceTypeSprite(row, "Sprite_Gem", static_cast<Velmor::Enum::ItemType>(offer.bonusType),
-                                        offer.bonusId, false);
-            SetLabelText(row, "Label_GemCount", engine::Format("x{0}", offer.bonusCount), false);
+        if (offer.bonusItemTye) {
+            YUUtils::SetPriceTypeSprite(row, "Sprite_Gem", static_cast<Velmor::Enum::ItemType>(offer.bonusItemTye),
+                                        offer.bonusItemID, false);
+            SetLabelText(row, "Label_GemCount", engine::Format("x{0}", offer.bonusItemCount), false);
         }
     }
 }
@@ -187,6 +196,7 @@ void UISlotPackage::Buy(int slot) {
     if (!_member || found == _offers.end()) return;
     const Offer& offer = found->second;
     PurchaseRow row;
+    row.seller = _member->member;
     row.packageId = _member->packages[slot];
     row.productId = offer.productId;
     row.priceText = offer.displayRealPrice;
@@ -198,8 +208,8 @@ void UISlotPackage::Buy(int slot) {
     // finished package matches nowhere gives 0 and 0.
     row.successKey = _member->successKey;
     std::map<std::string, std::pair<int, int>> counts;
-    for (const auto& [k, o] : _offers) counts[o.packageId] = {o.bonusCount, o.itemCount};
-    row.successName = std::to_string(offer.packageId.empty() ? 0 : offer.bonusCount);
+    for (const auto& [k, o] : _offers) counts[o.packageId] = {o.bonusItemCount, o.itemCount};
+    row.successName = std::to_string(offer.packageId.empty() ? 0 : offer.bonusItemCount);
     row.successCount = [counts](const std::string& packageId) -> int64_t {
         auto it = counts.find(packageId);
         return it == counts.end() ? 0 : it->second.second;

@@ -11,7 +11,10 @@
 
 #include "game/ui/ui_base.h"
 
+struct ProductpackagedataSQLData;
+
 struct SlotPackageMember {
+    const char* member;                 // the member's own class name, which names its purchase in the log
     const char* screen;                 // template name
     std::vector<const char*> packages;  // the offers' package ids, in slot order
     int mainItemType;                   // the item type of each offer's main row; every other row is its bonus
@@ -34,14 +37,20 @@ public:
     static const std::vector<SlotPackageMember>& Members();
     static const SlotPackageMember* MemberOfScreen(const std::string& screen);
 
-    // One offer: its package, price and the counts of its main item and bonus.
+    // One offer: its package, price and the counts of its main item (the draw tickets, the
+    // heart time pass) and bonus.
     struct Offer {
         std::string packageId;  // the main row's key; empty without one
-        std::string spriteName;
+        std::string strSprName;
         std::string displayRealPrice;
         int itemType = 0, itemId = 0, itemCount = 0;
-        int bonusType = 0, bonusId = 0, bonusCount = 0;
+        int bonusItemTye = 0, bonusItemID = 0, bonusItemCount = 0;
         std::string productId;
+
+        // The main row of the package.
+        void SetItem(const ProductpackagedataSQLData& row);
+        // Any other row; a later one replaces an earlier one.
+        void SetBonusItem(const ProductpackagedataSQLData& row);
     };
 
     void InitUI() override;
@@ -59,6 +68,6 @@ private:
 
     const SlotPackageMember* _member = nullptr;
     std::map<int, Offer> _offers;
-    std::map<int, engine::Ref<engine::Node>> _rows;
-    engine::Ref<engine::Node> _rowTemplate;
+    std::map<int, engine::Ref<engine::Node>> m_dicBuyObj;
+    engine::Ref<engine::Node> packageOri;  // the offer's row, kept hidden
 };

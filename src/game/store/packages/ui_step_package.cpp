@@ -71,7 +71,8 @@ void SetNodePosition(engine::Node* node, engine::Vec2 at) {
 const std::vector<StepPackageMember>& UIStepPackage::Members() {
     namespace en = Velmor::Enum;
     static const std::vector<StepPackageMember> members = {
-        {.screen = kZapron,
+        {.member = "UIZapronPackage",
+         .screen = kZapron,
          .eventType = en::ZAPRON_PACKAGE,
          .button = "Button_ZapronPackage",
          .push = nullptr,
@@ -91,7 +92,8 @@ const std::vector<StepPackageMember>& UIStepPackage::Members() {
          .plusBesideItem = {},
          .removesAbove = false,
          .enter = &Enter<kZapron, ev::ZapronPackageEvent_EnterReq, ev::ZapronPackageEvent_EnterRes>},
-        {.screen = kMecklo,
+        {.member = "UIMeckloPackage",
+         .screen = kMecklo,
          .eventType = en::MECKLOU_PACKAGE,
          .button = "Button_UIMecklouPackage",
          .push = "Velmor.Event.MecklouPackageEvent_PopupNotiPush",
@@ -112,7 +114,8 @@ const std::vector<StepPackageMember>& UIStepPackage::Members() {
          .plusBesideItem = {0.2f, 55},
          .removesAbove = true,
          .enter = &Enter<kMecklo, ev::MecklouPackageEvent_EnterReq, ev::MecklouPackageEvent_EnterRes>},
-        {.screen = kNewYearDay,
+        {.member = "UINewYearDayPackageEvent",
+         .screen = kNewYearDay,
          .eventType = en::NEW_YEAR_DAY_PACKAGE,
          .button = "Button_NewYearDayPackage",
          .push = "Velmor.Event.NewYearDayPackageEvent_PopupNotiPush",
@@ -264,6 +267,7 @@ void UIStepPackage::OnClicked(engine::Node* obj, int slot) {
 void UIStepPackage::Buy() {
     if (!_member || _packageId.empty()) return;
     PurchaseRow row;
+    row.seller = _member->member;
     row.packageId = _packageId;
     row.productId = _productId;
     row.priceText = _displayRealPrice;

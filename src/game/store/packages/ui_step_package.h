@@ -12,6 +12,7 @@
 #include "game/ui/ui_base.h"
 
 struct StepPackageMember {
+    const char* member;   // the member's own class name, which names its purchase in the log
     const char* screen;   // template name
     int eventType;        // the lobby icon, removed once the last step is bought
     const char* button;   // the lobby's event-bar button

@@ -12,6 +12,7 @@
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/josa.h"
 #include "game/core/preferences.h"
 #include "game/kit/kit.h"
 #include "game/net/network_manager.h"
@@ -44,11 +45,12 @@ void WriteKept(const Json& kept) {
     Preferences::Save();
 }
 
-// A text with {0} and {1}; a text that names other arguments shows as it stands.
+// A text with {0} and {1}, its Korean particles fitted to the names; a text that names other
+// arguments shows as it stands.
 std::string FormatText(const std::string& key, const std::string& first, const std::string& second) {
     std::string text = YUUtils::GetText(key);
     try {
-        return engine::Format(text, first, second);
+        return Josa::ReplaceJosa(engine::Format(text, first, second));
     } catch (const std::exception&) {
         return text;
     }
@@ -129,19 +131,19 @@ void RealMoneyPurchase::Confirm(engine::Ref<UIBase> screen, PurchaseRow row) {
     SetClickable(screen, false);
     std::string text = FormatText(row.confirmKey, row.confirmName, row.priceText);
     _current = Order{std::move(screen), std::move(row), {}};
-    MessagePopupManager::instance()->PushMessage(text, UIAction(this, &RealMoneyPurchase::CheckNotice),
+    MessagePopupManager::instance()->PushMessage(text, UIAction(this, &RealMoneyPurchase::OnBuyGem),
                                                  UIAction(this, &RealMoneyPurchase::End));
 }
 
 // ---- step 2: the notice check ----------------------------------------------------------------
 
-void RealMoneyPurchase::CheckNotice() {
+void RealMoneyPurchase::OnBuyGem() {
     if (!_current) return;
     engine::Ref<RealMoneyPurchase> self(this);
     BQNManager::UpdateNotice([self](bool go) {
         auto* owner = self.Get();
         if (!owner || !owner->_current) return;
-        if (go) return owner->OpenOrder();
+        if (go) return owner->RequestReadyMarketProductPurchase();
         MessagePopupManager::instance()->PushMessage(PlatformExtension::errorMessage);
         owner->End();
     });
@@ -149,7 +151,7 @@ void RealMoneyPurchase::CheckNotice() {
 
 // ---- step 3: opening the order ---------------------------------------------------------------
 
-void RealMoneyPurchase::OpenOrder() {
+void RealMoneyPurchase::RequestReadyMarketProductPurchase() {
     ReadyMarketOrderReq req;
     req.set_packageid(_current->row.packageId);
     Velmor::NetworkManager::Instance().Request<ReadyMarketOrderRes>(req, {this, &RealMoneyPurchase::OnReady},
@@ -169,30 +171,32 @@ void RealMoneyPurchase::OnReady(const ReadyMarketOrderRes& res) {
     const std::string billingPackage = row.billingTakesOrderPackageId ? res.packageid() : row.packageId;
     PlatformManager::instance().IABPurchase(
         billingPackage, res.orderid(), PlatformManager::billingCpId, row.productId,
-        engine::Callback<const std::string&>(this, &RealMoneyPurchase::OnCharged),
-        engine::Callback<const std::string&, int32_t>(this, &RealMoneyPurchase::OnChargeFailed));
+        engine::Callback<const std::string&>(this, &RealMoneyPurchase::CompletePurchase),
+        engine::Callback<const std::string&, int32_t>(this, &RealMoneyPurchase::FailedPurchase));
 }
 
 void RealMoneyPurchase::OnOrderUnanswered(Velmor::RequestEnd) { End(); }
 
 // ---- step 5: the finish ----------------------------------------------------------------------
 
-void RealMoneyPurchase::OnCharged(const std::string& returnParam) {
+void RealMoneyPurchase::CompletePurchase(const std::string& returnParam) {
+    engine::Log::Debug("{} CompletePurchase returnParam = {}", Seller(), returnParam);
     ReturnIds ids = ReadReturnParam(returnParam);
     // A parameter without the order id finishes the order this purchase opened: an empty
     // finish is never sent.
     if (ids.orderId.empty() && _current) ids.orderId = _current->orderId;
-    ScheduleFinish(std::move(ids.packageId), std::move(ids.orderId));
+    RequestCompletePurchase(std::move(ids.packageId), std::move(ids.orderId));
 }
 
-void RealMoneyPurchase::ScheduleFinish(std::string packageId, std::string orderId) {
+void RealMoneyPurchase::RequestCompletePurchase(std::string packageId, std::string orderId) {
+    engine::Log::Debug("{} RequestCompletePurchase orderId = {} packageId = {}", Seller(), orderId, packageId);
     // One finish at a time: a second charge report, or a retry tapped while a finish waits,
     // replaces the waiting one, so that one order shows one success and one refresh.
     if (_finish) StopRoutine(_finish);
-    _finish = StartRoutine(FinishRoutine(std::move(packageId), std::move(orderId)));
+    _finish = StartRoutine(_requestCompletePurchase(std::move(packageId), std::move(orderId)));
 }
 
-engine::Routine RealMoneyPurchase::FinishRoutine(std::string packageId, std::string orderId) {
+engine::Routine RealMoneyPurchase::_requestCompletePurchase(std::string packageId, std::string orderId) {
     co_await engine::Seconds(kFinishDelaySeconds);
     if (orderId.empty()) {
         engine::Log::Error("finish of {} without an order id", packageId);
@@ -213,7 +217,7 @@ void RealMoneyPurchase::OnFinish(const FinishMarketOrderRes& res) {
         engine::Ref<RealMoneyPurchase> self(this);
         MessagePopupManager::instance()->MessageBox(
             YUUtils::GetText("text_gem_shop_9"),
-            UIAction(this, [this, packageId, orderId] { ScheduleFinish(packageId, orderId); }));
+            UIAction(this, [this, packageId, orderId] { RequestCompletePurchase(packageId, orderId); }));
         return;
     }
     Forget(orderId);
@@ -243,14 +247,14 @@ void RealMoneyPurchase::OnFinishUnanswered(Velmor::RequestEnd why) {
                                                  UIAction(this,
                                                           [this, packageId, orderId] {
                                                               if (_current) SetClickable(_current->screen, false);
-                                                              ScheduleFinish(packageId, orderId);
+                                                              RequestCompletePurchase(packageId, orderId);
                                                           }),
                                                  UIAction(this, &RealMoneyPurchase::End));
 }
 
 // ---- step 6: a failed charge -----------------------------------------------------------------
 
-void RealMoneyPurchase::OnChargeFailed(const std::string& returnParam, int32_t code) {
+void RealMoneyPurchase::FailedPurchase(const std::string& returnParam, int32_t code) {
     std::string orderId = ReadReturnParam(returnParam).orderId;
     if (orderId.empty() && _current) orderId = _current->orderId;
     End();
@@ -260,6 +264,10 @@ void RealMoneyPurchase::OnChargeFailed(const std::string& returnParam, int32_t c
     req.set_orderid(orderId);
     req.set_reason(CancelReason(code));
     Velmor::NetworkManager::Instance().Request<CancelMarketOrderRes>(req);
+}
+
+std::string RealMoneyPurchase::Seller() const {
+    return _current ? _current->row.seller : std::string("RealMoneyPurchase");
 }
 
 // ---- the ends --------------------------------------------------------------------------------

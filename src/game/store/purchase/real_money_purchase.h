@@ -46,6 +46,9 @@ enum class RequestEnd;
 
 // What one screen hands the purchase: its product and where it differs from the others.
 struct PurchaseRow {
+    // The selling screen's class, which names the purchase in the debug log.
+    std::string seller = "RealMoneyPurchase";
+
     // ---- the product ----------------------------------------------------------------------
     std::string packageId;  // the store package (a key of the product tables), sent to open the order
     std::string productId;  // the platform store's product; empty: the package's `aos_item_id`
@@ -131,16 +134,17 @@ private:
     };
 
     void Confirm(engine::Ref<UIBase> screen, PurchaseRow row);
-    void CheckNotice();
-    void OpenOrder();
+    void OnBuyGem();
+    void RequestReadyMarketProductPurchase();
     void OnReady(const Velmor::Store::ReadyMarketOrderRes& res);
-    void OnCharged(const std::string& returnParam);
-    void OnChargeFailed(const std::string& returnParam, int32_t code);
-    void ScheduleFinish(std::string packageId, std::string orderId);
-    engine::Routine FinishRoutine(std::string packageId, std::string orderId);
+    void CompletePurchase(const std::string& returnParam);
+    void FailedPurchase(const std::string& returnParam, int32_t code);
+    void RequestCompletePurchase(std::string packageId, std::string orderId);
+    engine::Routine _requestCompletePurchase(std::string packageId, std::string orderId);
     void OnFinish(const Velmor::Store::FinishMarketOrderRes& res);
     void OnFinishUnanswered(Velmor::RequestEnd why);
     void OnOrderUnanswered(Velmor::RequestEnd why);
+    std::string Seller() const;
     void End();
     void EndWithAction(const std::function<void()>& action);
     void SendNextKept();

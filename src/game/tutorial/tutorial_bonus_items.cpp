@@ -34,6 +34,7 @@
 using engine::Node;
 using engine::Ref;
 using engine::Routine;
+using engine::Vec2;
 using engine::Vec3;
 using game::puzzle::GameControl;
 using game::puzzle::GameUIControl;
@@ -41,6 +42,8 @@ using game::puzzle::GameUIControl;
 namespace {
 constexpr float kFlySeconds = 1, kArriveSeconds = 0.2f, kFlyScale = 0.58f;
 constexpr double kStep = 0.15, kLastPause = 0.7;
+constexpr const char* kGiftTemplate = "Assets/AssetBundles/UI_Prefabs/Tutorial/Tutorial_Bonus_ItemEff.prefab";
+constexpr const char* kButtonTemplate = "Assets/AssetBundles/UI_Prefabs/Tutorial/Tutorial_Bonus_Item_Button.prefab";
 
 std::optional<int> ParseInt(const std::string& text) {
     int v = 0;
@@ -183,6 +186,8 @@ Routine TutorialBonusItemEff::FlyItem(StageGameItemSId type, std::string rewardV
     _target = target = TutorialTaskInGame::OverlayPosition(target);
     StopAni(_lightAni);
     StopAni(_idleAni);
+    // The rays stand still and fade with the glow as the icon leaves them.
+    if (_lightAni) engine::TweenAlpha::Begin(&_lightAni->node(), kFlySeconds / 2, 0);
     PlayAni(_backgroundAni);
     if (_itemSprite) {
         Node& icon = _itemSprite->node();
@@ -244,7 +249,7 @@ Routine TutorialTaskInGame_BonusItem::Lesson() {
 
 void TutorialTaskInGame_BonusItem::CreateItem() {
     Node* root = TutorialManager::instance()->GetCreatedObjectRoot();
-    const Node* prototype = ResourceManager::LoadTemplate("Tutorial_Bonus_ItemEff.prefab");
+    const Node* prototype = ResourceManager::LoadTemplate(kGiftTemplate);
     if (!prototype || !root) return;
     Node* made = engine::Instantiate(*prototype, root, false);
     made->SetLocalScale(Vec3(1, 1, 1));
@@ -256,13 +261,19 @@ void TutorialTaskInGame_BonusItem::CreateItem() {
 
 void TutorialTaskInGame_BonusItem::CreateItemButton() {
     const Constants& c = constants();
-    const Node* prototype = ResourceManager::LoadTemplate("Tutorial_Bonus_Item_Button.prefab");
+    const Node* prototype = ResourceManager::LoadTemplate(kButtonTemplate);
     Node* target = BoardButton(c.button);
     UIDialog* dialog = UIDialog::instance();
     if (prototype && target && dialog) {
         Node* made = engine::Instantiate(*prototype, &dialog->node(), false);
         made->SetName("Tutorial_Bonus_Item_Button");
-        made->SetLocalPosition(OverlayPosition(target->Position()));
+        // The button goes with the dialog window, yet stands where the overlay shows the board's
+        // button: the overlay point is carried into the window's own frame.
+        const Vec3 onOverlay = OverlayPosition(target->Position());
+        Vec2 at(onOverlay.x, onOverlay.y);
+        if (Node* overlay = TutorialManager::instance()->GetCreatedObjectRoot())
+            at = dialog->node().WorldToLocal(overlay->LocalToWorld(at));
+        made->SetLocalPosition(Vec3(at.x, at.y, 0));
         made->SetLocalScale(target->LocalScale());
         made->SetLayerRecursive(dialog->node().Layer());
         // The button's tap goes through its relay to the lesson (no screen owns this button).

@@ -405,6 +405,9 @@ Routine TutorialTaskInGame_Stage_14::Lesson() {
         const int layer = engine::Layers::NameToLayer("CommonUI");
         TutorialManager::ChangeSpriteOrder(copy, kTileOrder, layer);
         TutorialManager::ChangeUIPanelOrder(copy, kTileOrder, kTileOrder, layer);
+        // The board's group is made of the head-up display's widgets, which only the overlay's
+        // own camera draws over the darkening.
+        copy->SetLayerRecursive(root->Layer());
         Ref<Node> weak(copy);
         SetRewardData(StageGameItemSId::Hammer, hammer, copy, "ButtonA_Text", "ButtonA");
         co_await engine::Seconds(kStep);

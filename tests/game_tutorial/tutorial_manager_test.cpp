@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/atlas.h"
+#include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
@@ -29,6 +30,7 @@
 #include "game/tutorial/tutorial_lobby.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/tutorial_task.h"
+#include "game/tutorial/ui_character_dialog.h"
 #include "game/tutorial/ui_tutorial.h"
 #include "game_puzzle_board/board_fixture.h"
 
@@ -350,8 +352,6 @@ TEST(TutorialTask, SafeAreaScale) {
     TutorialManager::safeAreaBottom = 0;
 }
 
-}  // namespace
-
 // The bonus counts on the item buttons: owned plus reward, capped in its text from 100 on.
 TEST(TutorialBonusItems, CountsShowNinetyNinePlusFromAHundred) {
     const struct {
@@ -404,3 +404,96 @@ TEST_F(LessonBlink, TheHintedColourShinesUntilItsHintEnds) {
     EXPECT_FALSE(shine({0, 0})) << "the shine goes with the hint";
     engine::DrawAtlases::Remove(atlas);
 }
+// The character dialog on a bare tree with its three children: the typing, the taps and the
+// figure's choice.
+class CharacterDialog : public Tutorials {
+protected:
+    void SetUp() override {
+        Tutorials::SetUp();
+        engine::Node* root = engine::Scenes::Active()->CreateRoot("UI_CharacterDialog");
+        root->AddChild("CharacterPos");
+        label = root->AddChild("Label_Dialog")->AddComponent<engine::UILabel>();
+        root->AddChild("Anchor_Right");
+        dialog = root->AddComponent<UICharacterDialog>();
+    }
+    // Runs the confirm wait as a caller would; `done` turns true when it returns.
+    static engine::Routine Wait(UICharacterDialog* d, bool clear, bool* done) {
+        co_await d->WaitForConfirmNext(clear);
+        *done = true;
+    }
+    // The label is never left inside a markup tag while it types.
+    static bool EndsInsideTag(const std::string& text) {
+        const size_t open = text.rfind('[');
+        return open != std::string::npos && text.find(']', open) == std::string::npos;
+    }
+    engine::UILabel* label = nullptr;
+    UICharacterDialog* dialog = nullptr;
+};
+
+TEST_F(CharacterDialog, TypesCharactersOnePerStepSkippingTagsAndGoesOnAtTheSecondTap) {
+    ASSERT_EQ(UICharacterDialog::instance(), dialog);
+    EXPECT_FALSE(dialog->node().Find("Anchor_Right")->ActiveSelf()) << "the box waits for the first text";
+    dialog->ShowDialog("Hi [FF0000]you[-]!", engine::Vec3(-370, 0, 0));
+    EXPECT_TRUE(dialog->node().Find("Anchor_Right")->ActiveSelf());
+    EXPECT_EQ(dialog->node().Find("CharacterPos")->LocalPosition(), engine::Vec3(-370, 0, 0));
+    std::vector<int> counts;
+    for (int i = 0; i < 40 && !dialog->coroutineEnded(); ++i) {
+        Frames(1);
+        counts.push_back(dialog->shownCount());
+        EXPECT_FALSE(EndsInsideTag(label->Text())) << label->Text();
+    }
+    ASSERT_TRUE(dialog->coroutineEnded());
+    EXPECT_GT(counts.size(), 6u) << "one character a step, not the whole text at once";
+    EXPECT_NE(label->Text().find("Hi [FF0000]you[-]!"), std::string::npos) << label->Text();
+    EXPECT_EQ(label->GetColor(), engine::colors::kWhite);
+    bool done = false;
+    dialog->StartRoutine(Wait(dialog, true, &done));
+    Frames(12);
+    EXPECT_FALSE(done) << "a typed text waits for the tap";
+    dialog->OnClicked(nullptr, 0);
+    Frames(12);
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(dialog->node().Find("CharacterPos")->ActiveSelf()) << "cleared after the confirm";
+}
+
+TEST_F(CharacterDialog, ATapWhileTypingShowsAllAndGoesOnHalfASecondLater) {
+    dialog->OnClicked(nullptr, 0);  // before any text: nothing to finish
+    dialog->ShowDialog(std::string(200, 'a'));
+    Frames(3);
+    EXPECT_FALSE(dialog->textEnded()) << "the early tap was forgotten";
+    dialog->OnClicked(nullptr, 0);
+    bool done = false;
+    dialog->StartRoutine(Wait(dialog, false, &done));
+    Frames(2);
+    EXPECT_NE(label->Text().find(std::string(200, 'a')), std::string::npos) << "the whole text at once";
+    EXPECT_FALSE(dialog->confirmNext());
+    Frames(36);
+    EXPECT_TRUE(dialog->confirmNext());
+    Frames(8);
+    EXPECT_TRUE(done) << "no second tap needed";
+    EXPECT_TRUE(dialog->node().Find("CharacterPos")->ActiveSelf());
+}
+
+TEST_F(CharacterDialog, ATextOfTagsAloneShowsInOneStepAndTheChoiceOfNpcIsSpent) {
+    UICharacterDialog::eSelectedChar = E_FRIENDS_INDEX_3;
+    dialog->ShowDialog("[b][i]");
+    Frames(3);
+    EXPECT_TRUE(dialog->coroutineEnded());
+    EXPECT_EQ(UICharacterDialog::eSelectedChar, E_FRIENDS_INDEX_NONE);
+}
+
+TEST(CharacterDialogParts, FigureAndMarkup) {
+    const struct {
+        E_FRIENDS_INDEX chosen;
+        int town, figure;
+    } figures[] = {{E_FRIENDS_INDEX_NONE, 3, 3},
+                   {E_FRIENDS_INDEX_NONE, 5, 1},
+                   {E_FRIENDS_INDEX_5, 2, 1},
+                   {E_FRIENDS_INDEX_2, 7, 2}};
+    for (const auto& f : figures) EXPECT_EQ(UICharacterDialog::FigureNumber(f.chosen, f.town), f.figure) << f.town;
+    EXPECT_EQ(UICharacterDialog::SkipMarkup(U"[a][bc]x", 0), 7u);
+    EXPECT_EQ(UICharacterDialog::SkipMarkup(U"x[a]", 0), 0u);
+    EXPECT_EQ(UICharacterDialog::SkipMarkup(U"[open", 0), 0u) << "a [ with no ] is typed as it stands";
+}
+
+}  // namespace

@@ -34,6 +34,7 @@
 using engine::Node;
 using engine::Ref;
 using engine::Routine;
+using engine::Vec2;
 using engine::Vec3;
 using game::puzzle::GameControl;
 using game::puzzle::GameUIControl;
@@ -41,6 +42,8 @@ using game::puzzle::GameUIControl;
 namespace {
 constexpr float kFlySeconds = 1, kArriveSeconds = 0.2f, kFlyScale = 0.58f;
 constexpr double kStep = 0.15, kLastPause = 0.7;
+constexpr const char* kGiftTemplate = "Assets/AssetBundles/UI_Prefabs/Tutorial/Tutorial_Bonus_ItemEff.prefab";
+constexpr const char* kButtonTemplate = "Assets/AssetBundles/UI_Prefabs/Tutorial/Tutorial_Bonus_Item_Button.prefab";
 
 std::optional<int> ParseInt(const std::string& text) {
     int v = 0;
@@ -101,6 +104,19 @@ bool BoardFree() {
 
 void PlaySound(const std::string& clip) { Sound::Play(clip); }
 
+// An effect's animation from its start, with every tween on its object (a burst that grows
+// as it fades is two); stopping halts it where it stands.
+void PlayAni(const Ref<engine::TweenComponent>& ani) {
+    if (!ani) return;
+    for (engine::TweenComponent* tween : ani->node().GetComponents<engine::TweenComponent>()) {
+        tween->ResetToBeginning();
+        tween->PlayForward();
+    }
+}
+void StopAni(const Ref<engine::TweenComponent>& ani) {
+    if (ani) ani->SetEnabled(false);
+}
+
 // The board shows owned plus the bonus on an item button.
 void UpdateItemDisplayCount(StageGameItemSId item, int bonus) {
     if (GameUIControl* board = GameUIControl::instance) board->UpdateItemDisplayCount(item, bonus);
@@ -127,7 +143,12 @@ const char* LessonItemButtonName(StageGameItemSId item) {
 // ---- the gift effect ------------------------------------------------------------------------------
 
 void TutorialBonusItemEff::Describe(engine::Type<TutorialBonusItemEff>& type) {
-    type.Field("_itemSprite", &TutorialBonusItemEff::_itemSprite).Field("_itemSlot", &TutorialBonusItemEff::_itemSlot);
+    type.Field("_idleAni", &TutorialBonusItemEff::_idleAni)
+        .Field("_backgroundAni", &TutorialBonusItemEff::_backgroundAni)
+        .Field("_lightAni", &TutorialBonusItemEff::_lightAni)
+        .Field("_itemSprite", &TutorialBonusItemEff::_itemSprite)
+        .Field("_itemSpriteAni", &TutorialBonusItemEff::_itemSpriteAni)
+        .Field("_itemSlotAni", &TutorialBonusItemEff::_itemSlotAni);
 }
 
 std::string TutorialBonusItemEff::IconOf(StageGameItemSId itemType) {
@@ -144,10 +165,13 @@ std::string TutorialBonusItemEff::CountText(int count) { return count > 99 ? "99
 void TutorialBonusItemEff::SetInfo(StageGameItemSId itemType) {
     _itemType = itemType;
     if (const std::string icon = IconOf(itemType); !icon.empty() && _itemSprite) _itemSprite->SetSpriteName(icon);
-    if (_itemSlot) _itemSlot->SetActive(false);
-    if (_itemSprite)
-        engine::TweenScale::Begin(&_itemSprite->node(), 0.6f, Vec3(1.08f, 1.08f, 1))->style =
-            static_cast<int>(engine::TweenStyle::PingPong);
+    StopAni(_itemSpriteAni);
+    StopAni(_backgroundAni);
+    if (_backgroundAni) _backgroundAni->node().SetActive(true);
+    if (_idleAni) _idleAni->style = static_cast<int>(engine::TweenStyle::PingPong);
+    if (_lightAni) _lightAni->style = static_cast<int>(engine::TweenStyle::Loop);
+    PlayAni(_idleAni);
+    PlayAni(_lightAni);
 }
 
 Routine TutorialBonusItemEff::FlyItem(StageGameItemSId type, std::string rewardValue) {
@@ -159,22 +183,33 @@ Routine TutorialBonusItemEff::FlyItem(StageGameItemSId type, std::string rewardV
     Vec3 target(0, 0, 0);
     if (Node* graphic = LessonItemButton(std::string(LessonItemButtonName(_itemType)) + "/ButtonGraphic"))
         target = graphic->Position();
-    target = TutorialTaskInGame::OverlayPosition(target);
+    _target = target = TutorialTaskInGame::OverlayPosition(target);
+    StopAni(_lightAni);
+    StopAni(_idleAni);
+    // The rays stand still and fade with the glow as the icon leaves them.
+    if (_lightAni) engine::TweenAlpha::Begin(&_lightAni->node(), kFlySeconds / 2, 0);
+    PlayAni(_backgroundAni);
     if (_itemSprite) {
         Node& icon = _itemSprite->node();
-        if (auto* pulse = icon.GetComponent<engine::TweenScale>()) engine::Destroy(pulse);
         engine::TweenScale::Begin(&icon, kFlySeconds, Vec3(kFlyScale, kFlyScale, 1));
         engine::TweenPosition::Begin(&icon, kFlySeconds, target);
     }
+    PlayAni(_itemSpriteAni);
     co_await engine::Seconds(kFlySeconds);
     if (!self) co_return;
-    if (_itemSlot) {
-        _itemSlot->SetLocalPosition(target);
-        _itemSlot->SetActive(true);
+    if (_itemSlotAni) {
+        Node& slot = _itemSlotAni->node();
+        slot.SetLocalPosition(target);
+        slot.SetActive(true);
+        PlayAni(_itemSlotAni);
     }
     PlaySound("sfx_item_05");
     co_await engine::Seconds(kArriveSeconds);
+    if (!self) co_return;
     if (auto bonus = ParseInt(rewardValue)) UpdateItemDisplayCount(type, *bonus);
+    while (self && _itemSlotAni && _itemSlotAni->Enabled()) co_await engine::NextFrame();
+    if (!self) co_return;
+    _target = Vec3(0, 0, 0);
     co_await engine::NextFrame();
 }
 
@@ -214,7 +249,7 @@ Routine TutorialTaskInGame_BonusItem::Lesson() {
 
 void TutorialTaskInGame_BonusItem::CreateItem() {
     Node* root = TutorialManager::instance()->GetCreatedObjectRoot();
-    const Node* prototype = ResourceManager::LoadTemplate("Tutorial_Bonus_ItemEff.prefab");
+    const Node* prototype = ResourceManager::LoadTemplate(kGiftTemplate);
     if (!prototype || !root) return;
     Node* made = engine::Instantiate(*prototype, root, false);
     made->SetLocalScale(Vec3(1, 1, 1));
@@ -226,7 +261,7 @@ void TutorialTaskInGame_BonusItem::CreateItem() {
 
 void TutorialTaskInGame_BonusItem::CreateItemButton() {
     const Constants& c = constants();
-    const Node* prototype = ResourceManager::LoadTemplate("Tutorial_Bonus_Item_Button.prefab");
+    const Node* prototype = ResourceManager::LoadTemplate(kButtonTemplate);
     Node* target = BoardButton(c.button);
     UIDialog* dialog = UIDialog::instance();
     if (prototype && target && dialog) {
@@ -370,6 +405,9 @@ Routine TutorialTaskInGame_Stage_14::Lesson() {
         const int layer = engine::Layers::NameToLayer("CommonUI");
         TutorialManager::ChangeSpriteOrder(copy, kTileOrder, layer);
         TutorialManager::ChangeUIPanelOrder(copy, kTileOrder, kTileOrder, layer);
+        // The board's group is made of the head-up display's widgets, which only the overlay's
+        // own camera draws over the darkening.
+        copy->SetLayerRecursive(root->Layer());
         Ref<Node> weak(copy);
         SetRewardData(StageGameItemSId::Hammer, hammer, copy, "ButtonA_Text", "ButtonA");
         co_await engine::Seconds(kStep);

@@ -17,8 +17,9 @@
 #include "game/tutorial/tutorial_ingame.h"
 
 namespace engine {
+class TweenComponent;
 class UISprite;
-}
+}  // namespace engine
 
 // Stage items by their server ids (the hammer 201, the colour bat 202, the shuffle 203).
 using StageGameItemSId = game::puzzle::StageGameItemSId;
@@ -31,7 +32,8 @@ engine::Node* LessonItemButton(const std::string& name);
 // The lesson's name of an item's button ("ButtonA" for the hammer); empty for others.
 const char* LessonItemButtonName(StageGameItemSId item);
 
-// The gift effect: an item shown as a big icon, then flown into its button.
+// The gift effect: an item shown as a big icon over its light, then flown into its button.
+// Its animations are tweens of the template; each may be missing.
 class TutorialBonusItemEff : public engine::Component {
 public:
     static void Describe(engine::Type<TutorialBonusItemEff>& type);
@@ -41,12 +43,20 @@ public:
     static std::string IconOf(StageGameItemSId itemType);
     // "99+" above 99, else the number.
     static std::string CountText(int count);
+    StageGameItemSId itemType() const { return _itemType; }
+    // Where the icon flies, in overlay coordinates; zero before and after the flight.
+    engine::Vec3 target() const { return _target; }
 
+    engine::Ref<engine::TweenComponent> _idleAni;        // the icon's sway while it waits
+    engine::Ref<engine::TweenComponent> _backgroundAni;  // the glow behind, fading as it flies
+    engine::Ref<engine::TweenComponent> _lightAni;       // the turning rays behind the icon
     engine::Ref<engine::UISprite> _itemSprite;
-    engine::Ref<engine::Node> _itemSlot;  // the arrival mark at the button
+    engine::Ref<engine::TweenComponent> _itemSpriteAni;  // the sparkle that goes with the flight
+    engine::Ref<engine::TweenComponent> _itemSlotAni;    // the burst at the item button
 
 private:
     StageGameItemSId _itemType = StageGameItemSId::Hammer;
+    engine::Vec3 _target{0, 0, 0};
 };
 
 // Stages 10, 12 and 13: one item and its tutorial button. Rows of the table below differ.

@@ -15,6 +15,7 @@
 #include "game/platform/platform_manager.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/tutorial/tutorial_task.h"
+#include "game/tutorial/ui_character_dialog.h"
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
@@ -140,7 +141,7 @@ void TutorialManager::OnEndGame() {
     UnRegisterTutoAll();
     if (UITutorial* overlay = uiTutorial()) overlay->HideBoxHole();
     if (UIDialog* dialog = UIDialog::instance()) dialog->OnCloseUI();
-    // TODO(game/tutorial): the character dialog closes here too (UICharacterDialog).
+    if (UICharacterDialog* dialog = UICharacterDialog::instance()) dialog->OnCloseUI();
     ClearUI();
     if (UITutorial* overlay = uiTutorial()) overlay->HidePuzzleHole();
     SetTutorialInputLock(false);

@@ -14,6 +14,7 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/tutorial/tutorial_manager.h"
+#include "game/tutorial/ui_character_dialog.h"
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_dialog.h"
 #include "game/ui/ui_manager.h"
@@ -88,8 +89,13 @@ Routine TutorialManager::ShowTutorialGuide(std::string strPrefabName, int nCurPa
 }
 
 Routine TutorialManager::ShowCharacterDialog() {
-    // TODO(game/tutorial): the character dialog "UI_CharacterDialog"; nothing calls this yet.
-    co_return;
+    Ref<TutorialManager> self(this);
+    if (UIManager* ui = UIManager::instance())
+        co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, "UI_CharacterDialog", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK, false,
+                                   false);
+    while (self && !UICharacterDialog::instance()) co_await engine::Seconds(kPoll);
+    if (!self) co_return;
+    UICharacterDialog::instance()->ShowDialog(YUUtils::GetText("TEXT_TUTO_8_049"), Vec3(-370, 0, 0));
 }
 
 void TutorialManager::SetDimming(bool bDimmed) {

@@ -132,6 +132,29 @@ void Grant(HandlerContext& ctx, const QuestReward& reward, Velmor::Mission::Comp
     r->set_itemqty(reward.qty);
 }
 
+// The town's secret tools found when one of its episodes ends: a town tool of the book row's
+// town whose tool number is that episode. Each is granted once, with the push that announces it.
+void FindSecretTools(HandlerContext& ctx, const QuestMasters& m, int town, int episode) {
+    Json& owned = ctx.player["secretTools"];
+    if (!owned.is_array()) owned = Json::array();
+    for (const auto& row : m.tools) {
+        if (row.toolType != Velmor::Enum::DECO_TOOL || row.pageType != town || row.toolId != episode) continue;
+        if (std::find(owned.begin(), owned.end(), row.id) != owned.end()) continue;
+        owned.push_back(row.id);
+        Velmor::Mission::SecretToolAcquisitionPush push;
+        auto* tool = push.mutable_secrettool();
+        tool->set_uid(row.id);
+        tool->set_tooltype(Velmor::Enum::DECO_TOOL);
+        tool->set_toolid(row.toolId);
+        tool->set_toolstrid(row.strId);
+        if (Velmor::Enum::SecretToolRibbonType_IsValid(row.ribbonType))
+            tool->set_ribbontype(static_cast<Velmor::Enum::SecretToolRibbonType>(row.ribbonType));
+        tool->set_url(row.url);
+        tool->set_iscollected(true);
+        ctx.AddPush(push);
+    }
+}
+
 // A finished town opens the one after it (the first of the next world after the ninth), so that
 // the next entry of the world stands in the new town; a town finished again changes nothing.
 void OpenNextTown(HandlerContext& ctx, int world, int town) {
@@ -160,6 +183,7 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
     if (!ctx.player.contains("quests")) ctx.player["quests"] = Json::array();
     for (const char* key : {"purse", "articles", "town"})
         if (!ctx.player.contains(key)) ctx.player[key] = Json::object();
+    if (!ctx.player.contains("secretTools")) ctx.player["secretTools"] = Json::array();
     Json& quests = ctx.player["quests"];
     if (!quests.is_array()) quests = Json::array();
     const QuestMasters& m = Masters(ctx.contentDir);
@@ -191,6 +215,7 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
                 if (it != m.episodeRewards.end())
                     for (const auto& reward : it->second) Grant(ctx, reward, res);
                 stage::PushGems(ctx);
+                FindSecretTools(ctx, m, MasterTown(world, town), group->episode);
             }
         }
         if (cost > 0 || res.rewards_size() > 0) stage::PushBells(ctx);

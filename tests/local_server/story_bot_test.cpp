@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -37,8 +38,11 @@ namespace {
 constexpr const char* kKey = "story-bot";
 // Enough hearts for the whole campaign: the bot never waits for one.
 constexpr int kHearts = 5000;
-// The stages a town after the first may take: a new town about every 100 to 150 stages.
-constexpr int kFewestTownStages = 80, kMostTownStages = 170;
+// The stages a town after the first may take: a new town about every 100 to 150 stages, the
+// later ones a little longer so that the story runs to the campaign's end.
+constexpr int kFewestTownStages = 100, kMostTownStages = 170;
+// The campaign's stages; the story's last town is finished within its last hundred.
+constexpr int kCampaignStages = 2650, kStoryEndsWithin = 100;
 
 class StoryBot : public ::testing::Test {
 protected:
@@ -175,6 +179,15 @@ TEST_F(StoryBot, PlaysTheCampaignAndTheQuestsToTheStorysEnd) {
         }
     }
     EXPECT_EQ(State()["purse"].value("bell", -1), bells);
+    // Every town's secret tools were found on the way, each once, as its episodes ended.
+    const Json found = State()["secretTools"];
+    int townTools = 0;
+    for (const auto& tool : masters.tools) {
+        if (tool.toolType != Enum::DECO_TOOL) continue;
+        ++townTools;
+        EXPECT_EQ(std::count(found.begin(), found.end(), tool.id), 1) << "secret tool " << tool.strId;
+    }
+    EXPECT_GE(townTools, 2 * lastTown) << "each town has its secret tools";
 
     std::cout << "stages played to the story's end: " << stageCount << "\n";
     std::cout << "town | opens at stage | stages in it | bells spent | bells left\n";
@@ -183,6 +196,8 @@ TEST_F(StoryBot, PlaysTheCampaignAndTheQuestsToTheStorysEnd) {
                   << t.spent << " | " << (t.finished ? std::to_string(t.left) : "-") << "\n";
     }
     EXPECT_EQ(next, story.size()) << "the story stops at group " << (next < story.size() ? story[next]->id : 0);
+    EXPECT_LE(stageCount, kCampaignStages);
+    EXPECT_GE(stageCount, kCampaignStages - kStoryEndsWithin) << "the story ends long before the campaign";
     for (int town = 2; town <= lastTown; ++town) {
         const TownFigures& t = towns[town];
         const int played = t.lastStage - t.opensAt + 1;

@@ -257,3 +257,53 @@ TEST_F(StoryBot, ASecondSeasonBuildingStandsAtTheNextWorldEntry) {
     EXPECT_EQ(sync.world().towns(0).articles(0).articleid(), 1110006);
     EXPECT_EQ(sync.world().towns(0).articles(0).decoid(), 11100061);
 }
+
+// The book lists a second-season town's secret tools on its page, and the end of the episode
+// a tool belongs to finds it: the page then shows it collected, and a second report of the same
+// quest finds nothing twice.
+TEST_F(StoryBot, AnEpisodesEndFindsItsTownsSecretToolsInTheBook) {
+    constexpr int kTown = 13, kEpisode = 2;
+    const auto& masters = local::quest::Masters(std::filesystem::path(MABREL_CONTENT) / "cdn");
+    std::vector<const local::quest::QuestGroup*> episode;
+    for (const auto& g : masters.groups)
+        if (g.town == kTown && g.episode <= kEpisode) episode.push_back(&g);
+    ASSERT_FALSE(episode.empty());
+    auto page = [&] {
+        Mission::EnterSecretToolBookReq req;
+        req.set_worldtype(Enum::WORLD_2);
+        req.set_pagetype(static_cast<Enum::SecretToolBookPageType>(kTown - 9));
+        std::map<int, bool> collected;  // tool number -> collected
+        const auto res = Call<Mission::EnterSecretToolBookRes>(req);
+        for (const auto& tool : res.page().secrettools()) collected[tool.toolid()] = tool.iscollected();
+        return collected;
+    };
+    EXPECT_EQ(page(), (std::map<int, bool>{{2, false}, {4, false}}));
+
+    // Every quest of the episodes so far is done but the last, and the bells pay for it.
+    Json state = State();
+    state["quests"] = Json::array();
+    const auto& last = *episode.back();
+    for (const auto* g : episode)
+        for (int q : g->quests)
+            if (q != last.quests.back())
+                state["quests"].push_back({{"world", 2}, {"town", 4}, {"group", g->id}, {"quest", q}});
+    state["purse"]["bell"] = 100000;
+    {
+        local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = ?");
+        s.Bind(1, state.dump()).Bind(2, kKey);
+        s.Step();
+    }
+    Mission::CompleteQuestReq report;
+    report.set_worldtype(Enum::WORLD_2);
+    report.set_towntype(static_cast<Enum::TownType>(kTown - 9));
+    report.set_episodeno(kEpisode);
+    report.set_questid(last.id);
+    report.set_questsubid(last.quests.back());
+    int error = 0;
+    EXPECT_EQ(Call<Mission::CompleteQuestRes>(report, &error).questcompletedtype(), Enum::EPISODE_COMPLETED);
+    ASSERT_EQ(error, Error::OK);
+    EXPECT_EQ(page(), (std::map<int, bool>{{2, true}, {4, false}}));
+    Call<Mission::CompleteQuestRes>(report, &error);
+    const Json found = State()["secretTools"];
+    EXPECT_EQ(found.size(), 1u) << found.dump();
+}

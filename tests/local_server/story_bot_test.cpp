@@ -307,3 +307,63 @@ TEST_F(StoryBot, AnEpisodesEndFindsItsTownsSecretToolsInTheBook) {
     const Json found = State()["secretTools"];
     EXPECT_EQ(found.size(), 1u) << found.dump();
 }
+
+// The world entry carries the price list of the world's special decorations; a quest's look
+// picker that builds one pays its deco bells once and owns it, one without the deco bells is
+// refused, and a reward look is only ever won.
+TEST_F(StoryBot, AQuestBuildingASpecialLookPaysItsDecoBellsOnce) {
+    constexpr int kFishMarket = 112006, kFestival = 1120064, kIceCream = 112028, kGolden = 1120283;
+    constexpr int kBarn = 113006, kBarnFestival = 1130063;
+    World::EnterWorldReq enter;
+    enter.set_worldtype(Enum::WORLD_1);
+    std::string body = enter.SerializeAsString();
+    Bytes frame = BuildRequestFrame(GetMsgCode(enter), ++seq, Bytes(body.begin(), body.end()));
+    auto answer = server->HandleGame(GetMsgCode(enter), kKey, token, frame);
+    auto reply = ReadReplyFrame(GetMsgCode(enter), answer.body);
+    ASSERT_TRUE(reply);
+    Mission::SpecialDecoCostPush prices;
+    for (auto& m : reply->messages)
+        if (m.code == GetMsgCode<Mission::SpecialDecoCostPush>())
+            prices.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+    ASSERT_TRUE(prices.specialdecocost().contains(kFestival));
+    EXPECT_EQ(prices.specialdecocost().at(kFestival).itemtype(), Enum::DECO_BELL_ITEM);
+    const int price = prices.specialdecocost().at(kFestival).itemqty();
+    EXPECT_GT(price, 0);
+    EXPECT_FALSE(prices.specialdecocost().contains(kGolden)) << "a reward look has no price";
+
+    Json state = State();
+    state["purse"]["bell"] = 100000;
+    state["purse"]["decoBell"] = price;
+    {
+        local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = ?");
+        s.Bind(1, state.dump()).Bind(2, kKey);
+        s.Step();
+    }
+    const auto& masters = local::quest::Masters(std::filesystem::path(MABREL_CONTENT) / "cdn");
+    auto report = [&](int groupId, int article, int look) {
+        Mission::CompleteQuestReq req;
+        for (const auto& g : masters.groups)
+            if (g.id == groupId) {
+                req.set_worldtype(Enum::WORLD_1);
+                req.set_towntype(static_cast<Enum::TownType>(g.town));
+                req.set_episodeno(g.episode);
+                req.set_questid(g.id);
+                req.set_questsubid(g.quests.back());
+            }
+        auto* a = req.add_articles();
+        a->set_articleid(article);
+        a->set_decoid(look);
+        a->set_status(Enum::BUILD_STATUS);
+        int error = 0;
+        Call<Mission::CompleteQuestRes>(req, &error);
+        return error;
+    };
+    EXPECT_EQ(report(2101, kFishMarket, kFestival), Error::OK);
+    EXPECT_EQ(State()["purse"].value("decoBell", -1), 0);
+    const Json owned = State()["town"]["articles"][std::to_string(kFishMarket)]["owned"];
+    EXPECT_EQ(std::count(owned.begin(), owned.end(), kFestival), 1);
+    EXPECT_EQ(report(2101, kFishMarket, kFestival), Error::OK) << "a repeated report pays nothing";
+    EXPECT_EQ(report(3101, kBarn, kBarnFestival), Error::NOT_ENOUGH_DECO_BELL);
+    EXPECT_EQ(report(2401, kIceCream, kGolden), Error::NOT_ENOUGH_SPECIAL_DECO_COLLECTION);
+    EXPECT_EQ(State()["purse"].value("decoBell", -1), 0);
+}

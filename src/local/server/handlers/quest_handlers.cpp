@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <set>
 
+#include "common/Error.pb.h"
+#include "common/Struct.pb.h"
 #include "consts/Enum.pb.h"
 #include "content/Item.pb.h"
 #include "content/Mission.pb.h"
@@ -86,6 +88,19 @@ void PushWorldSync(HandlerContext& ctx, int entered) {
     sync.set_openedtowntype(static_cast<Velmor::Enum::TownType>(released));
     FillTownArticles(ctx, *sync.mutable_world());
     ctx.AddPush(sync);
+    // The price list of the world's special decorations, which a quest's look picker shows.
+    Velmor::Mission::SpecialDecoCostPush prices;
+    for (const auto& object : Masters(ctx.contentDir).objects) {
+        if (object.world != entered) continue;
+        for (const auto& v : town::VariationsOf(ctx, object.id)) {
+            if (v.variType != 2) continue;
+            Velmor::Struct::Cost cost;
+            cost.set_itemtype(static_cast<Velmor::Enum::ItemType>(v.costType));
+            cost.set_itemqty(v.costQty);
+            (*prices.mutable_specialdecocost())[v.id] = cost;
+        }
+    }
+    if (!prices.specialdecocost().empty()) ctx.AddPush(prices);
 }
 
 namespace {
@@ -197,6 +212,34 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
         if (bells < cost) {
             ctx.Fail(kErrorNoBells, "text_svr_err_not_enough_bell");
             return;
+        }
+        // A special look picked in the quest's look picker is bought with deco bells, once; a
+        // reward look is only ever won.
+        int decoBells = 0;
+        std::vector<std::pair<int, int>> bought;  // (article, variation)
+        for (const auto& a : req.articles()) {
+            if (a.articleid() <= 0) continue;
+            for (const auto& v : town::VariationsOf(ctx, a.articleid())) {
+                if (v.id != a.decoid() || v.variType < 2 || town::Owns(ctx, a.articleid(), v.id)) continue;
+                if (v.variType == 3) return ctx.Fail(Velmor::Error::NOT_ENOUGH_SPECIAL_DECO_COLLECTION);
+                decoBells += v.costQty;
+                bought.emplace_back(a.articleid(), v.id);
+            }
+        }
+        const int decoHave = stage::Int(purse, "decoBell");
+        if (decoHave < decoBells) return ctx.Fail(Velmor::Error::NOT_ENOUGH_DECO_BELL);
+        if (!bought.empty()) {
+            purse["decoBell"] = decoHave - decoBells;
+            Json& owned = ctx.player["town"]["articles"];
+            if (!owned.is_object()) owned = Json::object();
+            for (const auto& [article, variation] : bought) {
+                Json& list = owned[std::to_string(article)]["owned"];
+                if (!list.is_array()) list = Json::array();
+                list.push_back(variation);
+            }
+            Velmor::Item::DecoBellInventorySyncPush deco;
+            deco.set_decobellqty(decoHave - decoBells);
+            ctx.AddPush(deco);
         }
         purse["bell"] = bells - cost;
         quests.push_back({{"world", world}, {"town", town}, {"group", req.questid()}, {"quest", req.questsubid()}});

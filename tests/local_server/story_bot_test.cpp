@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -37,8 +38,11 @@ namespace {
 constexpr const char* kKey = "story-bot";
 // Enough hearts for the whole campaign: the bot never waits for one.
 constexpr int kHearts = 5000;
-// The stages a town after the first may take: a new town about every 100 to 150 stages.
-constexpr int kFewestTownStages = 80, kMostTownStages = 170;
+// The stages a town after the first may take: a new town about every 100 to 150 stages, the
+// later ones a little longer so that the story runs to the campaign's end.
+constexpr int kFewestTownStages = 100, kMostTownStages = 170;
+// The campaign's stages; the story's last town is finished within its last hundred.
+constexpr int kCampaignStages = 2650, kStoryEndsWithin = 100;
 
 class StoryBot : public ::testing::Test {
 protected:
@@ -175,6 +179,15 @@ TEST_F(StoryBot, PlaysTheCampaignAndTheQuestsToTheStorysEnd) {
         }
     }
     EXPECT_EQ(State()["purse"].value("bell", -1), bells);
+    // Every town's secret tools were found on the way, each once, as its episodes ended.
+    const Json found = State()["secretTools"];
+    int townTools = 0;
+    for (const auto& tool : masters.tools) {
+        if (tool.toolType != Enum::DECO_TOOL) continue;
+        ++townTools;
+        EXPECT_EQ(std::count(found.begin(), found.end(), tool.id), 1) << "secret tool " << tool.strId;
+    }
+    EXPECT_GE(townTools, 2 * lastTown) << "each town has its secret tools";
 
     std::cout << "stages played to the story's end: " << stageCount << "\n";
     std::cout << "town | opens at stage | stages in it | bells spent | bells left\n";
@@ -183,6 +196,8 @@ TEST_F(StoryBot, PlaysTheCampaignAndTheQuestsToTheStorysEnd) {
                   << t.spent << " | " << (t.finished ? std::to_string(t.left) : "-") << "\n";
     }
     EXPECT_EQ(next, story.size()) << "the story stops at group " << (next < story.size() ? story[next]->id : 0);
+    EXPECT_LE(stageCount, kCampaignStages);
+    EXPECT_GE(stageCount, kCampaignStages - kStoryEndsWithin) << "the story ends long before the campaign";
     for (int town = 2; town <= lastTown; ++town) {
         const TownFigures& t = towns[town];
         const int played = t.lastStage - t.opensAt + 1;
@@ -241,4 +256,114 @@ TEST_F(StoryBot, ASecondSeasonBuildingStandsAtTheNextWorldEntry) {
     ASSERT_EQ(sync.world().towns(0).articles_size(), 1);
     EXPECT_EQ(sync.world().towns(0).articles(0).articleid(), 1110006);
     EXPECT_EQ(sync.world().towns(0).articles(0).decoid(), 11100061);
+}
+
+// The book lists a second-season town's secret tools on its page, and the end of the episode
+// a tool belongs to finds it: the page then shows it collected, and a second report of the same
+// quest finds nothing twice.
+TEST_F(StoryBot, AnEpisodesEndFindsItsTownsSecretToolsInTheBook) {
+    constexpr int kTown = 13, kEpisode = 2;
+    const auto& masters = local::quest::Masters(std::filesystem::path(MABREL_CONTENT) / "cdn");
+    std::vector<const local::quest::QuestGroup*> episode;
+    for (const auto& g : masters.groups)
+        if (g.town == kTown && g.episode <= kEpisode) episode.push_back(&g);
+    ASSERT_FALSE(episode.empty());
+    auto page = [&] {
+        Mission::EnterSecretToolBookReq req;
+        req.set_worldtype(Enum::WORLD_2);
+        req.set_pagetype(static_cast<Enum::SecretToolBookPageType>(kTown - 9));
+        std::map<int, bool> collected;  // tool number -> collected
+        const auto res = Call<Mission::EnterSecretToolBookRes>(req);
+        for (const auto& tool : res.page().secrettools()) collected[tool.toolid()] = tool.iscollected();
+        return collected;
+    };
+    EXPECT_EQ(page(), (std::map<int, bool>{{2, false}, {4, false}}));
+
+    // Every quest of the episodes so far is done but the last, and the bells pay for it.
+    Json state = State();
+    state["quests"] = Json::array();
+    const auto& last = *episode.back();
+    for (const auto* g : episode)
+        for (int q : g->quests)
+            if (q != last.quests.back())
+                state["quests"].push_back({{"world", 2}, {"town", 4}, {"group", g->id}, {"quest", q}});
+    state["purse"]["bell"] = 100000;
+    {
+        local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = ?");
+        s.Bind(1, state.dump()).Bind(2, kKey);
+        s.Step();
+    }
+    Mission::CompleteQuestReq report;
+    report.set_worldtype(Enum::WORLD_2);
+    report.set_towntype(static_cast<Enum::TownType>(kTown - 9));
+    report.set_episodeno(kEpisode);
+    report.set_questid(last.id);
+    report.set_questsubid(last.quests.back());
+    int error = 0;
+    EXPECT_EQ(Call<Mission::CompleteQuestRes>(report, &error).questcompletedtype(), Enum::EPISODE_COMPLETED);
+    ASSERT_EQ(error, Error::OK);
+    EXPECT_EQ(page(), (std::map<int, bool>{{2, true}, {4, false}}));
+    Call<Mission::CompleteQuestRes>(report, &error);
+    const Json found = State()["secretTools"];
+    EXPECT_EQ(found.size(), 1u) << found.dump();
+}
+
+// The world entry carries the price list of the world's special decorations; a quest's look
+// picker that builds one pays its deco bells once and owns it, one without the deco bells is
+// refused, and a reward look is only ever won.
+TEST_F(StoryBot, AQuestBuildingASpecialLookPaysItsDecoBellsOnce) {
+    constexpr int kFishMarket = 112006, kFestival = 1120064, kIceCream = 112028, kGolden = 1120283;
+    constexpr int kBarn = 113006, kBarnFestival = 1130063;
+    World::EnterWorldReq enter;
+    enter.set_worldtype(Enum::WORLD_1);
+    std::string body = enter.SerializeAsString();
+    Bytes frame = BuildRequestFrame(GetMsgCode(enter), ++seq, Bytes(body.begin(), body.end()));
+    auto answer = server->HandleGame(GetMsgCode(enter), kKey, token, frame);
+    auto reply = ReadReplyFrame(GetMsgCode(enter), answer.body);
+    ASSERT_TRUE(reply);
+    Mission::SpecialDecoCostPush prices;
+    for (auto& m : reply->messages)
+        if (m.code == GetMsgCode<Mission::SpecialDecoCostPush>())
+            prices.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+    ASSERT_TRUE(prices.specialdecocost().contains(kFestival));
+    EXPECT_EQ(prices.specialdecocost().at(kFestival).itemtype(), Enum::DECO_BELL_ITEM);
+    const int price = prices.specialdecocost().at(kFestival).itemqty();
+    EXPECT_GT(price, 0);
+    EXPECT_FALSE(prices.specialdecocost().contains(kGolden)) << "a reward look has no price";
+
+    Json state = State();
+    state["purse"]["bell"] = 100000;
+    state["purse"]["decoBell"] = price;
+    {
+        local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = ?");
+        s.Bind(1, state.dump()).Bind(2, kKey);
+        s.Step();
+    }
+    const auto& masters = local::quest::Masters(std::filesystem::path(MABREL_CONTENT) / "cdn");
+    auto report = [&](int groupId, int article, int look) {
+        Mission::CompleteQuestReq req;
+        for (const auto& g : masters.groups)
+            if (g.id == groupId) {
+                req.set_worldtype(Enum::WORLD_1);
+                req.set_towntype(static_cast<Enum::TownType>(g.town));
+                req.set_episodeno(g.episode);
+                req.set_questid(g.id);
+                req.set_questsubid(g.quests.back());
+            }
+        auto* a = req.add_articles();
+        a->set_articleid(article);
+        a->set_decoid(look);
+        a->set_status(Enum::BUILD_STATUS);
+        int error = 0;
+        Call<Mission::CompleteQuestRes>(req, &error);
+        return error;
+    };
+    EXPECT_EQ(report(2101, kFishMarket, kFestival), Error::OK);
+    EXPECT_EQ(State()["purse"].value("decoBell", -1), 0);
+    const Json owned = State()["town"]["articles"][std::to_string(kFishMarket)]["owned"];
+    EXPECT_EQ(std::count(owned.begin(), owned.end(), kFestival), 1);
+    EXPECT_EQ(report(2101, kFishMarket, kFestival), Error::OK) << "a repeated report pays nothing";
+    EXPECT_EQ(report(3101, kBarn, kBarnFestival), Error::NOT_ENOUGH_DECO_BELL);
+    EXPECT_EQ(report(2401, kIceCream, kGolden), Error::NOT_ENOUGH_SPECIAL_DECO_COLLECTION);
+    EXPECT_EQ(State()["purse"].value("decoBell", -1), 0);
 }

@@ -130,8 +130,8 @@ const Fault kFaults[] = {
      },
      "tables/quest_data.csv", 4, "quest 2000001 opens town 2 without lifting its cloud"},
     {"a cost the campaign cannot pay",
-     [](Files& f) { Replace(f, "tables/episode_quest_data.csv", "0;0;0,30,", "0;0;0,301,"); },
-     "tables/episode_quest_data.csv", 2, "brings the story's cost to 301 bells, more than the 10 stages"},
+     [](Files& f) { Replace(f, "tables/episode_quest_data.csv", "0;0;0,30,", "0;0;0,601,"); },
+     "tables/episode_quest_data.csv", 2, "brings the story's cost to 601 bells, more than the 10 stages"},
 };
 
 TEST(StoryCheck, TheFixturePasses) { EXPECT_TRUE(Check(Fixture()).empty()); }

@@ -9,7 +9,7 @@
 // the quest board (its opening conditions name earlier groups of its episode, its episode
 // follows the one before, its town the town before), every episode and town must have its
 // clear screen rows, every text a script or group shows must exist, and the bells the story
-// asks must be within what the campaign pays by its last stage.
+// asks must be within what the campaign can pay by its last stage.
 
 #include <algorithm>
 #include <array>
@@ -39,8 +39,10 @@ constexpr double kBaseWidth = 0.7, kBaseHeight = 0.15;
 constexpr double kBuildingInset = 0.08, kUprightInset = 0.2;
 // Lower than this an object lies on the ground (flowers, a low fence) and hides nothing.
 constexpr double kUprightHeight = 64;
-// The least bells a main-stage clear pays (a clear with no star) and the item type of bells.
-constexpr int kLeastClearBells = 30;
+// The most bells a main-stage clear pays (a clear with all three stars) and the item type of
+// bells. The story is paced for a player who clears with two stars; a cost beyond what even
+// three stars on every stage pay can never be met.
+constexpr int kMostClearBells = 30 + 3 * 10;
 constexpr int kBellItem = 400;
 constexpr int kObjectTypeBuilding = 1;
 // Script row types whose first option names a town object, and those showing a text.
@@ -380,8 +382,8 @@ private:
         CheckCosts(groups);
     }
 
-    // The bells asked, in story order, against what the campaign has paid by its last stage
-    // with the least a clear gives, plus the bells of the episodes finished before.
+    // The bells asked, in story order, against what the campaign can have paid by its last
+    // stage with the most a clear gives, plus the bells of the episodes finished before.
     void CheckCosts(std::vector<Group> groups) {
         if (_stageCount <= 0) return;
         std::map<std::pair<long long, long long>, long long> episodeBells;
@@ -393,7 +395,7 @@ private:
         std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
             return std::tie(a.town, a.episode, a.order, a.id) < std::tie(b.town, b.episode, b.order, b.id);
         });
-        const long long campaign = static_cast<long long>(_stageCount) * kLeastClearBells;
+        const long long campaign = static_cast<long long>(_stageCount) * kMostClearBells;
         long long spent = 0, rewarded = 0;
         for (size_t i = 0; i < groups.size(); ++i) {
             const Group& g = groups[i];
@@ -401,7 +403,8 @@ private:
             if (spent > campaign + rewarded) {
                 Fault(*g.row, "episode group " + std::to_string(g.id) + " brings the story's cost to " +
                                   std::to_string(spent) + " bells, more than the " + std::to_string(_stageCount) +
-                                  " stages and the episodes before pay (" + std::to_string(campaign + rewarded) + ")");
+                                  " stages and the episodes before can pay (" + std::to_string(campaign + rewarded) +
+                                  ")");
                 return;
             }
             bool lastOfEpisode =

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <set>
 
+#include "common/Error.pb.h"
+#include "common/Struct.pb.h"
 #include "consts/Enum.pb.h"
 #include "content/Item.pb.h"
 #include "content/Mission.pb.h"
@@ -86,6 +88,19 @@ void PushWorldSync(HandlerContext& ctx, int entered) {
     sync.set_openedtowntype(static_cast<Velmor::Enum::TownType>(released));
     FillTownArticles(ctx, *sync.mutable_world());
     ctx.AddPush(sync);
+    // The price list of the world's special decorations, which a quest's look picker shows.
+    Velmor::Mission::SpecialDecoCostPush prices;
+    for (const auto& object : Masters(ctx.contentDir).objects) {
+        if (object.world != entered) continue;
+        for (const auto& v : town::VariationsOf(ctx, object.id)) {
+            if (v.variType != 2) continue;
+            Velmor::Struct::Cost cost;
+            cost.set_itemtype(static_cast<Velmor::Enum::ItemType>(v.costType));
+            cost.set_itemqty(v.costQty);
+            (*prices.mutable_specialdecocost())[v.id] = cost;
+        }
+    }
+    if (!prices.specialdecocost().empty()) ctx.AddPush(prices);
 }
 
 namespace {
@@ -132,6 +147,29 @@ void Grant(HandlerContext& ctx, const QuestReward& reward, Velmor::Mission::Comp
     r->set_itemqty(reward.qty);
 }
 
+// The town's secret tools found when one of its episodes ends: a town tool of the book row's
+// town whose tool number is that episode. Each is granted once, with the push that announces it.
+void FindSecretTools(HandlerContext& ctx, const QuestMasters& m, int town, int episode) {
+    Json& owned = ctx.player["secretTools"];
+    if (!owned.is_array()) owned = Json::array();
+    for (const auto& row : m.tools) {
+        if (row.toolType != Velmor::Enum::DECO_TOOL || row.pageType != town || row.toolId != episode) continue;
+        if (std::find(owned.begin(), owned.end(), row.id) != owned.end()) continue;
+        owned.push_back(row.id);
+        Velmor::Mission::SecretToolAcquisitionPush push;
+        auto* tool = push.mutable_secrettool();
+        tool->set_uid(row.id);
+        tool->set_tooltype(Velmor::Enum::DECO_TOOL);
+        tool->set_toolid(row.toolId);
+        tool->set_toolstrid(row.strId);
+        if (Velmor::Enum::SecretToolRibbonType_IsValid(row.ribbonType))
+            tool->set_ribbontype(static_cast<Velmor::Enum::SecretToolRibbonType>(row.ribbonType));
+        tool->set_url(row.url);
+        tool->set_iscollected(true);
+        ctx.AddPush(push);
+    }
+}
+
 // A finished town opens the one after it (the first of the next world after the ninth), so that
 // the next entry of the world stands in the new town; a town finished again changes nothing.
 void OpenNextTown(HandlerContext& ctx, int world, int town) {
@@ -160,6 +198,7 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
     if (!ctx.player.contains("quests")) ctx.player["quests"] = Json::array();
     for (const char* key : {"purse", "articles", "town"})
         if (!ctx.player.contains(key)) ctx.player[key] = Json::object();
+    if (!ctx.player.contains("secretTools")) ctx.player["secretTools"] = Json::array();
     Json& quests = ctx.player["quests"];
     if (!quests.is_array()) quests = Json::array();
     const QuestMasters& m = Masters(ctx.contentDir);
@@ -173,6 +212,34 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
         if (bells < cost) {
             ctx.Fail(kErrorNoBells, "text_svr_err_not_enough_bell");
             return;
+        }
+        // A special look picked in the quest's look picker is bought with deco bells, once; a
+        // reward look is only ever won.
+        int decoBells = 0;
+        std::vector<std::pair<int, int>> bought;  // (article, variation)
+        for (const auto& a : req.articles()) {
+            if (a.articleid() <= 0) continue;
+            for (const auto& v : town::VariationsOf(ctx, a.articleid())) {
+                if (v.id != a.decoid() || v.variType < 2 || town::Owns(ctx, a.articleid(), v.id)) continue;
+                if (v.variType == 3) return ctx.Fail(Velmor::Error::NOT_ENOUGH_SPECIAL_DECO_COLLECTION);
+                decoBells += v.costQty;
+                bought.emplace_back(a.articleid(), v.id);
+            }
+        }
+        const int decoHave = stage::Int(purse, "decoBell");
+        if (decoHave < decoBells) return ctx.Fail(Velmor::Error::NOT_ENOUGH_DECO_BELL);
+        if (!bought.empty()) {
+            purse["decoBell"] = decoHave - decoBells;
+            Json& owned = ctx.player["town"]["articles"];
+            if (!owned.is_object()) owned = Json::object();
+            for (const auto& [article, variation] : bought) {
+                Json& list = owned[std::to_string(article)]["owned"];
+                if (!list.is_array()) list = Json::array();
+                list.push_back(variation);
+            }
+            Velmor::Item::DecoBellInventorySyncPush deco;
+            deco.set_decobellqty(decoHave - decoBells);
+            ctx.AddPush(deco);
         }
         purse["bell"] = bells - cost;
         quests.push_back({{"world", world}, {"town", town}, {"group", req.questid()}, {"quest", req.questsubid()}});
@@ -191,6 +258,7 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
                 if (it != m.episodeRewards.end())
                     for (const auto& reward : it->second) Grant(ctx, reward, res);
                 stage::PushGems(ctx);
+                FindSecretTools(ctx, m, MasterTown(world, town), group->episode);
             }
         }
         if (cost > 0 || res.rewards_size() > 0) stage::PushBells(ctx);

@@ -349,6 +349,8 @@ void UIGacha::SetOneMore(bool premiumFamily) {
                     SetLabelText(badge, label, GetText(free ? "gacha_5add1_text_3" : "gacha_5add1_text_2"));
                 if (!l) continue;
                 l->SetAlignment(free ? engine::TextAlign::Center : engine::TextAlign::Left);
+                // A left-aligned line starts at its place, a centred one stands around it.
+                l->SetPivot(free ? engine::UIPivot::Center : engine::UIPivot::Left);
                 l->node().SetLocalPosition(free ? kBonusFreeAt : kBonusRemainAt);
                 SetLabelTint(badge, label, free ? "#FFFD40" : "#BEF5FF", "#0040B7");
             }

@@ -250,7 +250,9 @@ void UICharacterManage::SetUpLists() {
     m_LevelUpCardList.m_bRestrictInPanelCustom = true;
     m_LevelUpCardList.setInfo = [this](engine::Node* row, UIListBaseInfo& info) { SetLevelUpCardInfo(row, info); };
     m_LevelUpCardList.onReturnInfo = [](engine::Node*, UIListBaseInfo&) {};
-    if (objLevelUpCardListRoot) m_LevelUpCardList.Init(objLevelUpCardListRoot.Get(), kCardPool);
+    // The material list is seen only in the level-up view: its rows are made when that view
+    // first fills it, not in the frame that opens the screen.
+    if (objLevelUpCardListRoot) m_LevelUpCardList.Init(objLevelUpCardListRoot.Get(), 0);
     if (engine::Node* grid = GetControl("LevelUpCardGrid"))
         levelUpCardGrid = engine::Ref<engine::UIGrid>(grid->GetComponent<engine::UIGrid>());
 }

@@ -14,6 +14,7 @@
 #include "engine/core/node.h"
 #include "engine/render/camera.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/app/network_control.h"
@@ -359,6 +360,9 @@ void UIGacha::SetOneMore(bool premiumFamily) {
         }
     }
     RefreshCustomTableNow(root, "PriceGroup");
+    // The template's price row lays its shown parts out again: the sale's struck price, the
+    // currency and the price side by side.
+    if (auto* row = YUUtils::FindComponent<engine::UILayout>(root, "PriceGroup")) row->Reposition();
 }
 
 void UIGacha::UpdateArrow(engine::Node* arrow, engine::Node* priceLabel, engine::Node* priceObj) {

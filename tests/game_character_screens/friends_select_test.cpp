@@ -1,6 +1,7 @@
 // The home selection screen, made by name as a scene or a quest step makes it: which homes
 // open, the entries' looks, the balloons' hand-over, the start question (cancel gives the
-// input back, OK moves to the town) and clip buttons that never stay dead.
+// input back, OK moves to the town), clip buttons that never stay dead and a status bar that
+// stays away while the screen stands.
 
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
@@ -8,6 +9,7 @@
 #include "game/characters/screens/video_player.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/ui/status_bar_state.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -147,6 +149,18 @@ TEST_F(FriendsSelect, ClipButtonsNeverStayDead) {
     screen->OnClicked(clip, 1);  // no decoder here: the preparation fails
     EXPECT_TRUE(Tappable(clip));
     EXPECT_FALSE(screen->GetControl("Texture_Video")->ActiveSelf());
+}
+
+// The farewell's quest ends under the screen and shows the lobby again: the status bar, which
+// would stand over the title, is hidden again on the next frame.
+TEST_F(FriendsSelect, StatusBarStaysHidden) {
+    UIFriendsSelect* screen = Open(1);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(StatusBarState::current, UIManager::kCommonHide);
+    UIManager::instance()->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow, true);
+    EXPECT_EQ(StatusBarState::current, UIManager::kCommonShow);
+    Frames(2);
+    EXPECT_EQ(StatusBarState::current, UIManager::kCommonHide);
 }
 
 }  // namespace

@@ -342,6 +342,8 @@ void UIGacha::UpdateOffer(FriendsGachaInfo& offer) {
             engine::UILabel* l = SetLabelText(button, label, freeText);
             if (!l) continue;
             l->SetAlignment(free ? engine::TextAlign::Center : engine::TextAlign::Left);
+            // A left-aligned line starts at its place, a centred one stands around it.
+            l->SetPivot(free ? engine::UIPivot::Center : engine::UIPivot::Left);
             l->node().SetLocalPosition(free ? kBonusFreeAt : kBonusRemainAt);
             SetLabelTint(button, label, free ? "#FFFD40" : "#BEF5FF", "#0040B7");
         }

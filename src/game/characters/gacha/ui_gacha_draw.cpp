@@ -14,6 +14,7 @@
 #include "engine/core/node.h"
 #include "engine/render/camera.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/app/network_control.h"
@@ -349,6 +350,8 @@ void UIGacha::SetOneMore(bool premiumFamily) {
                     SetLabelText(badge, label, GetText(free ? "gacha_5add1_text_3" : "gacha_5add1_text_2"));
                 if (!l) continue;
                 l->SetAlignment(free ? engine::TextAlign::Center : engine::TextAlign::Left);
+                // A left-aligned line starts at its place, a centred one stands around it.
+                l->SetPivot(free ? engine::UIPivot::Center : engine::UIPivot::Left);
                 l->node().SetLocalPosition(free ? kBonusFreeAt : kBonusRemainAt);
                 SetLabelTint(badge, label, free ? "#FFFD40" : "#BEF5FF", "#0040B7");
             }
@@ -357,6 +360,9 @@ void UIGacha::SetOneMore(bool premiumFamily) {
         }
     }
     RefreshCustomTableNow(root, "PriceGroup");
+    // The template's price row lays its shown parts out again: the sale's struck price, the
+    // currency and the price side by side.
+    if (auto* row = YUUtils::FindComponent<engine::UILayout>(root, "PriceGroup")) row->Reposition();
 }
 
 void UIGacha::UpdateArrow(engine::Node* arrow, engine::Node* priceLabel, engine::Node* priceObj) {

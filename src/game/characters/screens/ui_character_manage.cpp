@@ -234,7 +234,8 @@ void UICharacterManage::SetUpLists() {
     m_CharacterCardList.MaxObjectInPage = kCardsPerPage;
     m_CharacterCardList.m_bRestrictInPanelCustom = true;
     m_CharacterCardList.setInfo = [this](engine::Node* row, UIListBaseInfo& info) { SetCharacterCardInfo(row, info); };
-    if (objCharacterCardListRoot) m_CharacterCardList.Init(objCharacterCardListRoot.Get(), kCardPool);
+    // Rows are made as the list first needs them (over the opening's first frames).
+    if (objCharacterCardListRoot) m_CharacterCardList.Init(objCharacterCardListRoot.Get(), 0);
     if (engine::Node* grid = GetControl("MainGrid"))
         mainGrid = engine::Ref<engine::UIGrid>(grid->GetComponent<engine::UIGrid>());
     if (engine::Node* view = GetControl("MainListView"))
@@ -250,7 +251,9 @@ void UICharacterManage::SetUpLists() {
     m_LevelUpCardList.m_bRestrictInPanelCustom = true;
     m_LevelUpCardList.setInfo = [this](engine::Node* row, UIListBaseInfo& info) { SetLevelUpCardInfo(row, info); };
     m_LevelUpCardList.onReturnInfo = [](engine::Node*, UIListBaseInfo&) {};
-    if (objLevelUpCardListRoot) m_LevelUpCardList.Init(objLevelUpCardListRoot.Get(), kCardPool);
+    // The material list is seen only in the level-up view: its rows are made when that view
+    // first fills it, not in the frame that opens the screen.
+    if (objLevelUpCardListRoot) m_LevelUpCardList.Init(objLevelUpCardListRoot.Get(), 0);
     if (engine::Node* grid = GetControl("LevelUpCardGrid"))
         levelUpCardGrid = engine::Ref<engine::UIGrid>(grid->GetComponent<engine::UIGrid>());
 }
@@ -293,6 +296,7 @@ void UICharacterManage::OnDestroy() {
     if (!instance || instance == this) m_bClickable = true;
     if (coRemainSkillTime) StopRoutine(coRemainSkillTime);
     if (coRemainBuffTime) StopRoutine(coRemainBuffTime);
+    if (coFillCards) StopRoutine(coFillCards);
     m_CharacterCardList.Uninit();
     m_LevelUpCardList.Uninit();
     if (Screens::IsOpen("UI_GameStartChallengeSuccessiveVictoriesEvent") && UIManager::Exists())
@@ -415,16 +419,44 @@ void UICharacterManage::SortCardAndRefresh(E_CARD_SORT_MODE eSortMode) {
         for (const CharacterRef& c : user->GetFriendsCostumeInfoList(false))
             if (c && c->charUUID >= 1 && PassesFilter(*c, m_nCurSortFriend)) listFriendsCardInfo.push_back(c);
     SortCards(listFriendsCardInfo, eSortMode, true);
+    if (coFillCards) StopRoutine(coFillCards);
+    coFillCards = {};
     m_CharacterCardList.Clear();
+    std::vector<std::shared_ptr<CharacterCardInfo>> rows;
     for (size_t i = 0; i < listFriendsCardInfo.size(); ++i) {
         auto row = std::make_shared<CharacterCardInfo>();
         row->index = static_cast<int>(i);
         row->cardInfo = listFriendsCardInfo[i];
-        m_CharacterCardList.AddInfo(static_cast<int>(i), row);
+        rows.push_back(std::move(row));
     }
+    if (!_filledOnce && CanHostRoutines()) {
+        _filledOnce = true;
+        coFillCards = StartRoutine(FillCardsOverFrames(std::move(rows)));
+        return;
+    }
+    _filledOnce = true;
+    for (auto& row : rows) m_CharacterCardList.AddInfo(row->index, row);
     m_CharacterCardList.Refresh(true);
     m_CharacterCardList.RefreshScrollView();
     if (previous != eSortMode) RefreshScrollView();
+}
+
+engine::Routine UICharacterManage::FillCardsOverFrames(std::vector<std::shared_ptr<CharacterCardInfo>> rows) {
+    // The first page and its margin arrive a handful a frame; the rest of the records, which
+    // only need a row once scrolled to, join at once after them.
+    constexpr size_t kRowsPerFrame = 4;
+    const size_t early = std::min(rows.size(), static_cast<size_t>(kCardPool));
+    size_t added = 0;
+    while (added < early) {
+        const size_t upTo = std::min(early, added + kRowsPerFrame);
+        for (; added < upTo; ++added) m_CharacterCardList.AddInfo(rows[added]->index, rows[added]);
+        m_CharacterCardList.Refresh(added <= kRowsPerFrame);
+        co_await engine::NextFrame();
+    }
+    for (; added < rows.size(); ++added) m_CharacterCardList.AddInfo(rows[added]->index, rows[added]);
+    m_CharacterCardList.Refresh(false);
+    m_CharacterCardList.RefreshScrollView();
+    coFillCards = {};
 }
 
 void UICharacterManage::RefreshScrollView() {

@@ -136,6 +136,11 @@ private:
     // ---- rows
     void SetCharacterCardInfo(engine::Node* row, UIListBaseInfo& info);
     engine::Routine CountSaleTime(engine::Ref<engine::Node> row, DateTime end);
+    // The opening's first fill: the rows come in over the next frames, a few each, as they
+    // fade in one after another; later fills are made at once.
+    engine::Routine FillCardsOverFrames(std::vector<std::shared_ptr<CharacterCardInfo>> rows);
+    engine::RoutineHandle coFillCards;
+    bool _filledOnce = false;
 
     // ---- clicks by topic
     void OnTab(const std::string& name);

@@ -355,8 +355,10 @@ void UICharacterManage::RefreshEquippedMiniCharacter() {
         UIBase::SetEnable(panel, "EquipEff", false);
         UIBase::SetEnable(panel, "MainSkillGroup", false);
         UIBase::SetLabelText(panel, "Label_MyMiniCharacter", std::string());
+        // The empty mini slot's picture is the minis' own stand-in.
         UIBase::SetEnable(card, "Texture_Char", false);
         UIBase::SetEnable(card, "Sprite_NoChar", true);
+        UIBase::SetSprite(card, "Sprite_NoChar", "icon_250_miniKob_none");
         UIBase::SetFriendsGradeSprite(card, "Sprite_CardGrade", E_CARD_NONE);
         UIBase::SetEnable(card, "Sprite_GradeLight", false);
         return;

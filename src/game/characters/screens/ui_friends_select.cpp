@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/anim/clip_player.h"
+#include "engine/anim/library.h"
 #include "engine/anim/tween_component.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -18,6 +20,7 @@
 #include "game/characters/screens/video_player.h"
 #include "game/characters/world_character.h"
 #include "game/content/masters.h"
+#include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
@@ -80,6 +83,22 @@ WorldCharacter* DisplayOf(UICharacterRenderTexture* view) {
 
 }  // namespace
 
+// The entries' pick and idle clips come with the content: read once, then handed to the
+// template's clip players.
+void UIFriendsSelect::BindClips() {
+    static bool loaded = false;
+    if (!loaded)
+        if (auto clips = ResourceManager::LoadText("Assets/AssetBundles/Board_Atlas/friends_select.clips.json")) {
+            try {
+                engine::AnimationLibrary::LoadClipFile(*clips);
+            } catch (const std::exception& e) {
+                engine::Log::Error("friends_select.clips.json: {}", e.what());
+            }
+            loaded = true;
+        }
+    for (auto* player : GetNode()->GetComponentsInChildren<engine::ClipPlayer>(true)) player->Awake();
+}
+
 // ---- rules ---------------------------------------------------------------------------------------
 
 bool UIFriendsSelect::IsOpen(const FriendsdataSQLData& row, int clearedHouses) {
@@ -105,8 +124,14 @@ void UIFriendsSelect::InitUI() {
         for (const auto& [key, row] : friends->GetDataList())
             if (auto data = std::dynamic_pointer_cast<const FriendsdataSQLData>(row)) m_dicFriendsData[data->id] = data;
     }
-    // The status bar would sit over the title: the choice is made without it.
+    // The status bar would sit over the title: the choice is made without it, and a flow that
+    // brings the bar back meanwhile (the farewell's quest ending under this screen) sees it
+    // hidden again on the next frame.
     if (UIManager::Exists()) UIManager::instance()->SetCommonUIState(UIManager::kCommonHide, false);
+    UIManager::s_onCommonUIState.Add(engine::Callback<int>(this, [this](int state) {
+        if (state == UIManager::kCommonShow) _statusBarShown = true;
+    }));
+    BindClips();
     const int cleared = ClearedHouses();
     SetLabelText("Label_SelectFriends",
                  GetText(cleared >= 1 ? "TEXT_FRIENDSSELECT_TITLE_2" : "TEXT_FRIENDSSELECT_TITLE"));
@@ -289,6 +314,10 @@ void UIFriendsSelect::ShowMsgBalloon(int id, bool show) {
 
 void UIFriendsSelect::Update() {
     UIBase::Update();
+    if (_statusBarShown && UIManager::Exists()) {
+        _statusBarShown = false;
+        UIManager::instance()->SetCommonUIState(UIManager::kCommonHide, false);
+    }
     const float delta = engine::Time::Delta();
     for (int id = 0; id <= kBalloonIds; ++id) {
         auto it = m_dicMsgBalloonCounter.find(id);

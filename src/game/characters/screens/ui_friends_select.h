@@ -74,7 +74,9 @@ private:
     void Confirm();
     // The town's input, held from the start question to the move to the town.
     void HoldInput(bool hold);
+    void BindClips();
     bool _inputHeld = false;
+    bool _statusBarShown = false;  // the bar was shown while this screen stands: hide it again
 
     int m_nSelectedCharacter = -1;
     std::map<int, std::shared_ptr<const FriendsdataSQLData>> m_dicFriendsData;

@@ -166,7 +166,7 @@ TEST_F(StageCycleTest, ClearEarnsStarsBellsAndMedalsOpensTheNextStageAndSurvives
     EXPECT_EQ(res.rewardpankoromedalqty(), 0);
     EXPECT_EQ(State()["stars"]["1"], 2);
     EXPECT_EQ(State()["stage"], 2);
-    EXPECT_EQ(State()["purse"]["hp"], 3);
+    EXPECT_EQ(State()["purse"]["hp"], 5);  // each clear gave its start's heart back
 }
 
 TEST_F(StageCycleTest, RefusalsChargeNothing) {

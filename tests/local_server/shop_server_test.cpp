@@ -167,6 +167,75 @@ TEST_F(ShopServerTest, TheDailyHeartPassSellsOnceAndStagesStartWithoutHearts) {
     EXPECT_EQ(Purse("hp"), 0);
 }
 
+// A stage costs a heart only when it is lost or left: the start spends one, a clear gives it
+// back once (a repeated clear of the same play gives nothing), a full bar is not overfilled,
+// and a play started on a heart pass spent none and gets none.
+TEST_F(ShopServerTest, AClearGivesTheStartsHeartBackOnce) {
+    enum class End { Clear, Fail, Exit };
+    auto play = [&](End end, bool repeat = false) {
+        Game::StartMainStageReq start;
+        start.set_stageno(1);
+        const int64_t uid = Call<Game::StartMainStageRes>(start).stageuid();
+        EXPECT_GT(uid, 0);
+        for (int i = 0; i < (repeat ? 2 : 1); ++i) switch (end) {
+                case End::Clear: {
+                    Game::ClearMainStageReq req;
+                    req.set_stageno(1);
+                    req.set_stageuid(uid);
+                    Call<Game::ClearMainStageRes>(req);
+                    break;
+                }
+                case End::Fail: {
+                    Game::FailMainStageReq req;
+                    req.set_stageno(1);
+                    req.set_stageuid(uid);
+                    Call<Game::FailMainStageRes>(req);
+                    break;
+                }
+                case End::Exit: {
+                    Game::ExitMainStageReq req;
+                    req.set_stageno(1);
+                    req.set_stageuid(uid);
+                    Call<Game::ExitMainStageRes>(req);
+                    break;
+                }
+            }
+    };
+    struct Case {
+        int hearts;
+        End end;
+        bool repeat;
+        int after;
+    } cases[] = {
+        {5, End::Clear, false, 5}, {3, End::Clear, true, 3}, {1, End::Clear, false, 1},
+        {3, End::Fail, false, 2},  {3, End::Exit, false, 2}, {9, End::Clear, false, 9},
+    };
+    for (const Case& c : cases) {
+        server.reset();
+        Start(HeartScenario(c.hearts, 0));
+        play(c.end, c.repeat);
+        EXPECT_EQ(Purse("hp"), c.after) << c.hearts << " " << static_cast<int>(c.end) << " " << c.repeat;
+    }
+    // A full bar given its heart back stops charging: the bar shows no countdown.
+    server.reset();
+    Start(HeartScenario(5, 0));
+    play(End::Clear);
+    std::vector<std::pair<int32_t, std::string>> entry;
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(1);
+    Call<Game::ReadyMainStageRes>(ready, &entry);
+    Item::HPInventorySyncPush hearts;
+    ASSERT_TRUE(Has(entry, &hearts));
+    EXPECT_EQ(hearts.hpqty(), 5);
+    EXPECT_EQ(hearts.remainmills(), 0);
+    // On a pass the start spent nothing, so the clear gives nothing.
+    server.reset();
+    Start(HeartScenario(0, 40));
+    Call<Event::HPTimePassDailySaleEvent_BuyRes>(Event::HPTimePassDailySaleEvent_BuyReq());
+    play(End::Clear);
+    EXPECT_EQ(Purse("hp"), 0);
+}
+
 // The advert's heart once for each offered id; the offer moves on to the next one.
 TEST_F(ShopServerTest, AnAdvertsHeartIsGrantedOncePerOfferedId) {
     Start(HeartScenario(2, 0));

@@ -1,6 +1,7 @@
 // The main-stage round trip: ready, start (a heart and the chosen boosts charged), clear
-// (stars, bells and medals earned, the next stage opened), fail and exit; the continue offer
-// bought with gems, in-stage items and the star map.
+// (stars, bells and medals earned, the next stage opened, the start's heart given back), fail
+// and exit (the heart stays spent); the continue offer bought with gems, in-stage items and
+// the star map.
 
 #include <algorithm>
 #include <string>
@@ -90,7 +91,8 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     Json& purse = ctx.player["purse"];
     int hp = st::Int(purse, "hp");
     // A heart time pass lets the stage start without a heart.
-    if (!st::HeartPassRunning(ctx)) {
+    const bool heartSpent = !st::HeartPassRunning(ctx);
+    if (heartSpent) {
         if (hp < 1) return ctx.Fail(Velmor::Error::NOT_ENOUGH_HP);
         // A full bar starts charging with the heart spent now.
         if (hp >= st::HeartMax(ctx)) ctx.player["hpChargeStartMillis"] = ctx.nowMillis;
@@ -113,6 +115,8 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     }
     res.set_stageno(stage);
     res.set_stageuid(st::OpenPlay(ctx, kMainFamily, stage));
+    // A clear gives this heart back; only a failed or abandoned play costs one.
+    if (heartSpent) ctx.player["play"]["heartsBefore"] = hp;
     res.set_movecnt(st::Int(ctx.player, "moveCount", 0));  // 0: the stage file's move limit
     for (int sid : granted) res.add_usedstagebuffitemsids(static_cast<Velmor::Enum::StageBuffItemSId>(sid));
     for (int term : st::StarTerms(ctx, stage)) res.add_starterms(term);
@@ -141,7 +145,9 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
 
 void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMainStageRes& res) {
     int stage = req.stageno();
-    if (!st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage)) return;
+    const Json* play = st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage);
+    if (!play) return;
+    const int heartsBefore = play->value("heartsBefore", -1);  // -1: the start spent none
     auto happiness = req.clearblockmap().find("PANKORO");
     int rating = st::RateStars(st::StarTerms(ctx, stage),
                                happiness == req.clearblockmap().end() ? 0 : std::max(0, happiness->second));
@@ -168,7 +174,16 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     local::basket::OnCleared(ctx, stage);
     local::store::OnMainStageEnd(ctx, stage, true);
     local::events::OnMainEnd(ctx, stage, true, firstClear, req.clearblockmap());
-    st::ClosePlay(ctx);
+    st::ClosePlay(ctx);  // the play is gone: a repeated clear matches nothing and gives nothing
+    st::RefillHearts(ctx);
+    // The heart spent at the start comes back, up to a full bar or the count the play started
+    // with (a heart that charged while the stage was played already stands in for it).
+    // (The purse is looked up again: the player's keys added since may have moved it.)
+    if (Json& hearts = ctx.player["purse"];
+        heartsBefore >= 0 && st::Int(hearts, "hp") < std::max(heartsBefore, st::HeartMax(ctx))) {
+        hearts["hp"] = st::Int(hearts, "hp") + 1;
+        st::RefillHearts(ctx);  // a full bar stops charging
+    }
     // Pushes stand ahead of the response: the stage, then the purse.
     st::PushMainStage(ctx, opened);
     if (firstClear && stage == st::MainStageCount(ctx)) {

@@ -17,6 +17,7 @@
 #include "engine/content/manifest.h"
 #include "engine/render/texture.h"
 #include "packer/core/pack.h"
+#include "packer/core/steps.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

@@ -45,7 +45,8 @@ using engine::Vec3;
 
 namespace {
 const Color kInk(0.17f, 0.13f, 0.25f, 1), kPink(0.76f, 0.23f, 0.48f, 1), kWhite(1, 1, 1, 1);
-const Color kStarOff(0.35f, 0.35f, 0.4f, 0.8f);
+// A star still to earn: the star drawn in light grey, plain on the dark gauge beside a lit one.
+const Color kStarOff(1, 1, 1, 0.9f);
 constexpr float kBarWidth = 230, kInfoSize = 44;
 constexpr const char* kPauseScreen = "ui_gamepause";
 }  // namespace
@@ -163,6 +164,7 @@ void GameHUD::Awake() {
         dim->SetSize(Vec2(34, 34));
         dim->SetDepth(3);
         dim->SetColor(kStarOff);
+        dim->SetShader(engine::ShaderMode::Grey);
         engine::Node* star = stars->AddChild(fmt::format("Star_{}", i + 1));
         star->SetLocalPosition(pos);
         auto* lit = star->AddComponent<engine::UISprite>();

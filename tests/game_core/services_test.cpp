@@ -61,6 +61,17 @@ TEST_F(ServicesTest, TextLookupByLowerKeyInTheLanguageColumn) {
     EXPECT_EQ(CoreUtils::GetText("two_lines"), "a\nb 'q'");
     EXPECT_EQ(CoreUtils::GetText("two_lines", false), "ab \\'q\\'");
     EXPECT_EQ(CoreUtils::GetText("No_Such_Key"), "Key not found (key: no_such_key)");
+    auto buy = std::make_shared<TextRow>(TextRow{"buy", "{0}을(를) 살까요?", "Buy {0}?", "", ""});
+    master->texts.rows.push_back(buy);
+    language = "KR";
+    EXPECT_EQ(CoreUtils::GetTextFormat("buy", "사과"), "사과를 살까요?");
+    EXPECT_EQ(CoreUtils::GetTextFormat("buy", "책"), "책을 살까요?");
+    // One of a counted thing reads from the "_one" row where there is one.
+    master->texts.rows.push_back(std::make_shared<TextRow>(TextRow{"visits", "", "{0} visits", "", ""}));
+    master->texts.rows.push_back(std::make_shared<TextRow>(TextRow{"visits_one", "", "{0} visit", "", ""}));
+    for (auto [count, key] : {std::pair{0, "visits"}, {1, "visits_one"}, {2, "visits"}})
+        EXPECT_EQ(CoreUtils::CountKey("visits", count), key) << count;
+    EXPECT_EQ(CoreUtils::CountKey("buy", 1), "buy");
     MasterSource::Install(nullptr);  // before the table loads
     EXPECT_EQ(CoreUtils::GetText("btn_ok"), "Key not found (key: btn_ok)");
     EXPECT_EQ(CoreUtils::GetTextFormat("x"), "Key not found (key: x)");
@@ -97,6 +108,11 @@ TEST_F(ServicesTest, ParticlesFollowTheSyllableBeforeThem) {
         {"A(은)는", "A는"},
         {"3(이)가", "3가"},
         {"no marker", "no marker"},
+        {"책을(를) 봐", "책을 봐"},
+        {"사과을(를) 봐", "사과를 봐"},
+        {"사과이(가)", "사과가"},
+        {"집은(는)", "집은"},
+        {"친구과(와)", "친구와"},
     };
     for (auto c : cases) EXPECT_EQ(Josa::Replace(c.in), c.out) << c.in;
     EXPECT_EQ(ColorHex::ToColor("FFFFFFFF"), engine::Color(1, 1, 1, 1));

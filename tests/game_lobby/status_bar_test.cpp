@@ -44,8 +44,8 @@ TEST(StatusBarTime, MinutesUnderAnHourAndWholeHoursAbove) {
         EXPECT_EQ(UIMainStatus::FormatHeartTime(c.seconds), c.text) << c.seconds;
 }
 
-TEST_F(StatusBar, FullHeartsReadMaxAndAskNothing) {
-    EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "MAX");
+TEST_F(StatusBar, FullHeartsReadFullAndAskNothing) {
+    EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "Full");
     Bar()->TickHeart(5);
     EXPECT_FALSE(Bar()->IsRequestingHeartInfo());
 }
@@ -66,7 +66,7 @@ TEST_F(StatusBar, AnEmptyHeartTimerAsksOnceAndAgainAfterARefusal) {
     Frames(30);
     ASSERT_TRUE(Tap(Popup("UI_MessagePopup"), "Confirm_Button"));
     EXPECT_TRUE(RunUntil([this] { return User().GetHeartCount() == 5 && !Bar()->IsRequestingHeartInfo(); }));
-    EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "MAX");
+    EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "Full");
 }
 
 TEST_F(StatusBar, TheBellTapWalksBetweenBellsAndDecoBellsOnly) {

@@ -108,7 +108,17 @@ TEST_F(MessagePopupTest, BackKeyAnswersTheTopPopupAndAsksToQuitLast) {
     UIMessagePopup* quit = TopMessage();
     ASSERT_NE(quit, nullptr);
     EXPECT_EQ(LabelText(quit, "Label_Message"), YUUtils::GetText("TEXT_SYSTEM_QUIT"));
-    Click(Find(quit, "Confirm_Button"));
+    // Cancel stays in the game, OK leaves it.
+    EXPECT_EQ(LabelText(quit, "Label_LeftButton"), YUUtils::GetText("cm_bt_cancel"));
+    Click(Find(quit, "Lhs"));
+    Seconds(0.3f);
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(TopMessage(), nullptr);
+    BackKey();
+    Frames(10);
+    quit = TopMessage();
+    ASSERT_NE(quit, nullptr);
+    Click(Find(quit, "Rhs"));
     EXPECT_EQ(quits, 1);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/content/manifest.h"
 #include "engine/render/texture.h"
 #include "packer/core/pack.h"
+#include "packer/core/steps.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -215,4 +216,29 @@ TEST(ArtSheets, BoardDrawingsListEveryStateTheirPicturesDraw) {
                     << sheet << ": " << name << " draws state \"" << (*it)[1] << "\" and does not list it";
         }
     }
+}
+
+// A palette colours the inside of a filled element of its class and the line of an outline
+// of that class (fill="none"): a ring once came out as a solid disc of the palette's colour.
+TEST(ArtSheets, APaletteKeepsAnOutlineHollow) {
+    packer::Source sheet{"art/ring.art", R"({"drawings": {"ring": {"svg": "ring/ring.svg", "size": [40, 40]}},
+        "palettes": {"red": {"line": "#ff0000"}},
+        "sprites": [{"name": "ring_{palette}", "drawing": "ring", "palettes": ["red"]}]})"};
+    std::map<std::string, packer::Source> drawings{
+        {"art/ring/ring.svg",
+         {"art/ring/ring.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40" width="40" height="40">)"
+                               R"(<circle cx="20" cy="20" r="15" fill="none" class="line" stroke="#00ff00")"
+                               R"( stroke-width="4"/></svg>)"}}};
+    const packer::Outputs out = packer::PackAtlas(sheet, drawings);
+    const Image image = Image::Decode(out.at("ring.png"));
+    ASSERT_FALSE(image.Empty());
+    const std::string json(out.at("ring.atlas.json").begin(), out.at("ring.atlas.json").end());
+    const auto rect = nlohmann::json::parse(json).at("frames").at("ring_red").at("rect");
+    const int x = rect[0].get<int>(), y = rect[1].get<int>();
+    const uint8_t* centre = image.PixelBytes(x + 20, y + 20);
+    EXPECT_EQ(centre[3], 0);  // hollow
+    const uint8_t* line = image.PixelBytes(x + 35, y + 20);
+    EXPECT_GT(line[0], 200);  // the palette's red, not the drawing's green
+    EXPECT_LT(line[1], 60);
+    EXPECT_GT(line[3], 200);
 }

@@ -72,6 +72,11 @@ bool CoreUtils::HasText(std::string_view strKey) {
     return master.Texts() && master.Text(engine::ToLowerAscii(strKey));
 }
 
+std::string CoreUtils::CountKey(std::string_view key, int64_t count) {
+    std::string one = std::string(key) + "_one";
+    return count == 1 && HasText(one) ? one : std::string(key);
+}
+
 void CoreUtils::AddUpdateFont(engine::Callback<> updateFont) {
     RemoveUpdateFont(updateFont);
     UpdateFont.push_back(updateFont);

@@ -7,6 +7,7 @@
 // column is the player's language: "KR" kr, "EN" en, "TW" tw, anything else jp. A key with
 // no row reads "Key not found (key: <key>)".
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "engine/core/callback.h"
 #include "engine/core/node.h"
 #include "engine/values/format.h"
+#include "game/core/josa.h"
 #include "game/core/widget_ports.h"
 
 class CoreUtils {
@@ -23,9 +25,14 @@ public:
     static std::string GetText(std::string_view strKey, bool bReplaceCarrigeReturn = true, bool bConvertJosa = false);
     // Whether the text table has a row for the key.
     static bool HasText(std::string_view strKey);
+    // The key of a text that counts `count` things: "<key>_one" for one where the table has
+    // that row (English says "1 visitor", not "1 visitors"), else the key itself.
+    static std::string CountKey(std::string_view key, int64_t count);
+    // The text with its arguments put in; a Korean particle after an argument then takes the
+    // form that suits the word put before it.
     template <class... A>
     static std::string GetTextFormat(std::string_view key, A&&... args) {
-        return engine::Format(GetText(key, true, false), std::forward<A>(args)...);
+        return Josa::Replace(engine::Format(GetText(key, true, false), std::forward<A>(args)...));
     }
     // The language code the lookup reads; by default the player state's.
     // Tests and the login screen before the player state exists may set it.

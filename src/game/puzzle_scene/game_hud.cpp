@@ -45,8 +45,9 @@ using engine::Vec3;
 
 namespace {
 const Color kInk(0.17f, 0.13f, 0.25f, 1), kPink(0.76f, 0.23f, 0.48f, 1), kWhite(1, 1, 1, 1);
-const Color kStarOff(0.35f, 0.35f, 0.4f, 0.8f);
-constexpr float kBarWidth = 230, kPauseSize = 76, kInfoSize = 44;
+// A star still to earn: the star drawn in light grey, plain on the dark gauge beside a lit one.
+const Color kStarOff(1, 1, 1, 0.9f);
+constexpr float kBarWidth = 230, kInfoSize = 44;
 constexpr const char* kPauseScreen = "ui_gamepause";
 }  // namespace
 
@@ -163,6 +164,7 @@ void GameHUD::Awake() {
         dim->SetSize(Vec2(34, 34));
         dim->SetDepth(3);
         dim->SetColor(kStarOff);
+        dim->SetShader(engine::ShaderMode::Grey);
         engine::Node* star = stars->AddChild(fmt::format("Star_{}", i + 1));
         star->SetLocalPosition(pos);
         auto* lit = star->AddComponent<engine::UISprite>();
@@ -203,7 +205,7 @@ void GameHUD::Awake() {
 void GameHUD::ShowLevel(int stageNo) {
     if (!_stage) return;
     const puzzle::GameUIControl* board = _board;
-    _stage->SetText(board && !board->levelText.empty() ? board->levelText : fmt::format("STAGE {}", stageNo));
+    _stage->SetText(board && !board->levelText.empty() ? board->levelText : YUUtils::StageNumberText(stageNo));
 }
 
 void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, int stageNo) {
@@ -246,7 +248,7 @@ void GameHUD::Layout() {
     PuzzleScene* scene = PuzzleScene::instance;
     const Vec2 half = scene ? scene->HalfView() : Vec2(568, 320);
     _left->SetLocalPosition(Vec2(-half.x + kWidth * 0.5f + 24, 0));
-    _pause->SetLocalPosition(Vec2(half.x - kPauseSize * 0.5f - 18, half.y - kPauseSize * 0.5f - 14));
+    _pause->SetLocalPosition(Vec2(half.x - kPauseSize * 0.5f - kPauseRight, half.y - kPauseSize * 0.5f - kPauseTop));
     if (_praiseSprite) _praiseSprite->node().SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, 40, -50));
     _rightBottom->SetLocalPosition(Vec2(half.x, -half.y));
     _anchorBalloon->SetLocalPosition(Vec2(PuzzleScene::kBoardCentre.x, half.y - 110));

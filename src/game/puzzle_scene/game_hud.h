@@ -35,6 +35,8 @@ public:
     static constexpr int kSortingOrder = 50;
     static constexpr float kWidth = 300;  // design pixels of the left column
     static constexpr float kPraiseSeconds = 1.0f;
+    // The pause button's side and its gap to the view's right and top edges.
+    static constexpr float kPauseSize = 76, kPauseRight = 18, kPauseTop = 14;
     static inline const char* const kPraise[] = {"praise_good", "praise_great", "praise_super", "praise_wonderful",
                                                  "praise_amazing"};
 

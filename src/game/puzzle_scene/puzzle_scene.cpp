@@ -380,7 +380,15 @@ void PuzzleScene::FitBoard() {
             }
     if (x1 < x0) return;
     const float rim = 2 * puzzle::BoardTile::BASE_HALF_HEIGHT * 0.4f;
-    const float s = std::min({kBoardArea.x / (x1 - x0 + rim), kBoardArea.y / (y1 - y0 + rim), kMaxBoardScale});
+    const float w = x1 - x0 + rim, h = y1 - y0 + rim;
+    float s = std::min({kBoardArea.x / w, kBoardArea.y / h, kMaxBoardScale});
+    // A board that reaches both the right and the top of its area would run under the pause
+    // button in the top right corner: it shrinks until its frame clears the button on one side.
+    const Vec2 half = HalfView();
+    constexpr float kGap = 10;
+    const float clearX = half.x - GameHUD::kPauseSize - GameHUD::kPauseRight - kGap - kBoardCentre.x;
+    const float clearY = half.y - GameHUD::kPauseSize - GameHUD::kPauseTop - kGap - kBoardCentre.y;
+    if (s * w * 0.5f > clearX && s * h * 0.5f > clearY) s = std::min(s, std::max(clearX * 2 / w, clearY * 2 / h));
     engine::Node& root = node();
     root.SetLocalScale(Vec3(s, s, 1));
     root.SetLocalPosition(Vec3(0, 0, 0));

@@ -385,10 +385,14 @@ void UIQuest::UpdateAlbumTown(int town) {
                       if (!episode || !row) continue;
                       auto photo = res.storyphotos().find(e);
                       auto* picture = YUUtils::FindComponent<engine::UISprite>(episode, "Texutre_Album");
+                      if (picture) {
+                          picture->GetNode()->SetActive(true);
+                          picture->SetSpriteName(Picture(row->pic_1));
+                      }
                       if (photo != res.storyphotos().end()) {
                           if (picture) {
-                              picture->GetNode()->SetActive(true);
-                              picture->SetSpriteName(Picture(row->pic_1));
+                              picture->SetColorMatrix(std::nullopt);
+                              picture->SetAlpha(1);
                           }
                           DateTime when = Extension::ToEpochDateTime(photo->second);
                           std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(when)};
@@ -399,8 +403,12 @@ void UIQuest::UpdateAlbumTown(int town) {
                                            GetText(row->text_1));
                           YUUtils::SetEnable(episode, "Sprite_Arrow", true);
                       } else {
-                          if (picture) picture->GetNode()->SetActive(false);
-                          SetLabelText(episode, "Label_Episode", std::string());
+                          // A photo still to take: the episode's picture in faint grey, under its name.
+                          if (picture) {
+                              picture->SetColorMatrix(engine::ColorMatrix::Saturation(0));
+                              picture->SetAlpha(0.35f);
+                          }
+                          SetLabelText(episode, "Label_Episode", YUUtils::GetTextFormat("text_quest_title", e));
                           YUUtils::SetEnable(episode, "Sprite_Arrow", false);
                       }
                   }

@@ -273,7 +273,9 @@ void UIFriendsInviteEvent::OnFriendInviteNotiPush() {
         engine::Node* cell = grid->Child(i);
         UIBase::SetSprite(cell, "Sprite_InviteReward", ItemUtil::GetSpriteName(&step.reward()));
         Show(cell, "Sprite_Completed", _currentInviteCount >= step.seq());
-        UIBase::SetLabelText(cell, "Label_InviteCount", YUUtils::GetTextFormat("text_friends_invite_30", step.seq()));
+        UIBase::SetLabelText(
+            cell, "Label_InviteCount",
+            YUUtils::GetTextFormat(YUUtils::CountKey("text_friends_invite_30", step.seq()), step.seq()));
         UIBase::SetLabelText(cell, "Label_InviteRewardCount", engine::Format("x{0}", step.reward().itemqty()));
     }
     DrawCountLabels();
@@ -289,7 +291,7 @@ void UIFriendsInviteEvent::OnFriendInviteCurCountSyncPush() {
 void UIFriendsInviteEvent::OnFriendInviteRewardNotiPush() {
     auto push = NetworkControl::GetCachedMessage<Velmor::Event::FriendInvite_RewardNotiPush>();
     if (!push || !MessagePopupManager::Exists()) return;
-    MessagePopupManager::instance()->MessageBox(YUUtils::GetTextFormat("text_friends_invite_14", push->invitecount(),
-                                                                       ItemUtil::GetItemName(&push->reward()),
-                                                                       push->reward().itemqty()));
+    MessagePopupManager::instance()->MessageBox(
+        YUUtils::GetTextFormat(YUUtils::CountKey("text_friends_invite_14", push->invitecount()), push->invitecount(),
+                               ItemUtil::GetItemName(&push->reward()), push->reward().itemqty()));
 }

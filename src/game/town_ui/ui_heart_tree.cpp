@@ -61,7 +61,9 @@ void Tint(engine::Node* root, const UIHeartTree::SlotLook& look) {
     UIBase::SetLabelTint(root, "Reward Count", ColorHex::ToColor(look.count));
 }
 
-std::string Unit(int count) { return std::to_string(count) + " " + UIBase::GetText("text_hearttree_visitor_unit"); }
+std::string Unit(int count) {
+    return std::to_string(count) + " " + UIBase::GetText(YUUtils::CountKey("text_hearttree_visitor_unit", count));
+}
 
 // The device's own date (month, day), not the server's.
 std::pair<int, int> LocalMonthDay() {
@@ -177,7 +179,9 @@ void UIHeartTree::SetInfo(const Velmor::Social::EnterHeartTreeVisitorBookRes& re
         Text(slot, "Reward Name",
              ItemUtil::GetItemName(&reward.reward()) +
                  YUUtils::GetTextFormat("text_hearttree_reward_unit", reward.reward().itemqty()));
-        Text(slot, "Reward Count", YUUtils::GetTextFormat("text_friends_invite_3", reward.totalvisitorcnt()));
+        Text(slot, "Reward Count",
+             YUUtils::GetTextFormat(YUUtils::CountKey("text_friends_invite_3", reward.totalvisitorcnt()),
+                                    reward.totalvisitorcnt()));
         Text(slot, "Reward Get Label", GetText("text_receive"));
         Tint(slot, LookOf(_ownBook, reward.isrewarded()));
         bool ready = IsReady(_ownBook, reward, res.totalvisitorcnt());

@@ -50,6 +50,8 @@ namespace {
 constexpr const char* kPurchasedOnKey = "UIRoomDecoPurchasedOn";
 constexpr const char* kGuideKey = "UIRoomDecoGuide";
 constexpr const char* kCountFormat = "[FFF12E]{0}[FFFFFF]/{1}";
+// The same count on the cream pill of the top bar, in the ink of its words.
+constexpr const char* kPillCountFormat = "[C23A7A]{0}[2B2140]/{1}";
 constexpr const char* kBlueText = "055AA5";
 constexpr const char* kSelectedText = "DED54D";
 
@@ -309,7 +311,7 @@ void UIRoomDeco::UpdateRoomCount(bool playAppear) {
             CreateSpineCharacter(room, true, playAppear);  // only the first room has a friend
     }
     set_canShowCamera(all && !lstRoom.empty());
-    SetLabelText("LabeL_Deco_Count", engine::Format(kCountFormat, purchasedDecoCount, roomDecoTotalCount));
+    SetLabelText("LabeL_Deco_Count", engine::Format(kPillCountFormat, purchasedDecoCount, roomDecoTotalCount));
 }
 
 void UIRoomDeco::SetDecoTexture(Node* widget, std::string_view child, int variationId, float maximum) {

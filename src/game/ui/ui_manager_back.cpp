@@ -35,8 +35,10 @@ void UIManager::RemoveTop() {
     if (CloseTopUI(E_UI_LAYER_MAIN, 1)) return;
     if (Holds(UIHooks::Get().stageBackKey)) return;
     if (auto* popups = MessagePopupManager::instance())
+        // Cancel on the left, OK on the right: staying is as plain a choice as leaving.
         popups->PushMessage(YUUtils::GetText("TEXT_SYSTEM_QUIT"), Callback<>(this, &UIManager::QuitGame),
-                            Callback<>(this, &UIManager::OnCancelQuit), {}, {}, false, E_MSG_POPUP_STATE_SMALL);
+                            Callback<>(this, &UIManager::OnCancelQuit), YUUtils::GetText("cm_bt_cancel"),
+                            YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_SMALL);
 }
 
 void UIManager::QuitGame() {

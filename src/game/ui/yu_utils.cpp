@@ -418,6 +418,8 @@ std::string YUUtils::GetEquipFriendsPrefab(int friendsType) {
     return path;
 }
 
+std::string YUUtils::StageNumberText(int stage) { return engine::Format(GetText("text_stage_number"), stage); }
+
 std::string YUUtils::GetTownName(int type) {
     constexpr int kLastTown = 18;
     return type >= 1 && type <= kLastTown ? GetText("town_" + std::to_string(type)) : "";

@@ -66,6 +66,8 @@ public:
     static std::string GetEquipFriendsPrefab(int friendsType);
     // "town_1" .. "town_18" in the player's language; empty for any other number.
     static std::string GetTownName(int type);
+    // A main stage's title, "STAGE 12", in the player's language.
+    static std::string StageNumberText(int stage);
     static void PlayResultCharacterSound(const CharacterCostumeInfo& info);
     static void PlayPickedObjAnimation(engine::Node* objPicked, bool bPika, bool isPopup, bool bReset = false);
     // Piece `idx` of `strOri` split at `parseChar` as a number: -1 past the last piece,

@@ -3,7 +3,8 @@
 // JSON (docs/formats/atlas.md).
 //
 // Palettes and states work through CSS: a palette colours the elements of a class
-// (<path class="body"/> gets fill of the palette's "body"), and an element with class
+// (<path class="body"/> gets fill of the palette's "body"; an outline, fill="none", gets
+// its stroke), and an element with class
 // "state-<name>" shows only in that state. The packer adds one <style> element at the end
 // of the drawing for each variant, so the SVG stays a valid picture on its own.
 
@@ -163,7 +164,10 @@ Outputs PackAtlas(const Source& sheet, const std::map<std::string, Source>& draw
                     for (const auto& [slot, colour] : palettes[paletteName].items()) {
                         if (!colour.is_string() || !IsColour(colour.get<std::string>()))
                             fail("palette \"" + paletteName + "\": bad colour for " + slot);
-                        style += "." + slot + "{fill:" + colour.get<std::string>() + "}";
+                        // An outline (fill="none") keeps its empty inside: the palette colours its line.
+                        const std::string c = colour.get<std::string>();
+                        style +=
+                            "." + slot + ":not([fill=none]){fill:" + c + "}." + slot + "[fill=none]{stroke:" + c + "}";
                     }
                 }
                 for (const std::string& state : states) {

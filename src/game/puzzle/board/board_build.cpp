@@ -148,7 +148,7 @@ std::string GameUIControl::LevelText(int stageType, int n, int bingoSet, bool co
     if (stageType == kContinuousClear && continuousClearBonus) return text("common_bonusstage_2", n - kBonusOffset);
     if (stageType >= 6 && stageType <= 15) return text("1.1.0_event_common_16", n);
     // Space stages, the main stages and every type outside the event range.
-    return engine::Format("STAGE {0}", n);
+    return text("text_stage_number", n);
 }
 
 void GameUIControl::InitTopBoard() {

@@ -55,11 +55,13 @@ public:
             }
         }
     }
-    // One counter per unit, scaled and laid out by how many there are.
+    // One counter per unit, scaled and laid out by how many there are: side by side for two,
+    // a grid of two rows for three or four, each count beside its icon so that both rows stay
+    // inside the goal card.
     void ShowMission() override {
         engine::Log::Debug("CollectHappiness : ShowMission");
         const size_t n = _items.size();
-        const float scale = n > 2 ? 0.55f : (n == 2 ? 0.8f : 1.0f);
+        const float scale = n > 2 ? 0.62f : (n == 2 ? 0.8f : 1.0f);
         for (size_t i = 0; i < n; ++i) {
             CollectBlockUnit& u = _items[i];
             MissionItem* item = MakeMissionItem();
@@ -69,10 +71,10 @@ public:
             u.icon = engine::Ref<MissionItem>(item);
             if (n >= 2 && n <= 4) {
                 static constexpr engine::Vec2 kTwo[] = {{-28, 0.5f}, {28, 0.5f}};
-                static constexpr engine::Vec2 kFour[] = {{-28, 18}, {28, 18}, {-28, -32}, {28, -32}};
-                const engine::Vec2 at = n == 2 ? kTwo[i] : (n == 3 && i == 2 ? engine::Vec2(0, -32) : kFour[i]);
+                static constexpr engine::Vec2 kFour[] = {{-36, 14}, {20, 14}, {-36, -20}, {20, -20}};
+                const engine::Vec2 at = n == 2 ? kTwo[i] : (n == 3 && i == 2 ? engine::Vec2(-8, -20) : kFour[i]);
                 item->GetNode()->SetLocalPosition(GoalLayout(at));
-                if (n > 2) item->SetForm(1.2f, 30);
+                if (n > 2) item->SetCountBeside(36);
             }
         }
     }

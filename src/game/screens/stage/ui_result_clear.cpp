@@ -178,7 +178,7 @@ void UIResultClear::InitUI() {
     objParticle = engine::Ref<engine::Node>(GetControl("Particle_Group_1"));
     ResultUI::FindStars(GetNode(), objStars, objStarsEff, objStarsShine);
     auto* user = UserDataManager::instance();
-    SetLabelText("Label_Level", "STAGE " + std::to_string(user ? user->GetSelectStage() : 0));
+    SetLabelText("Label_Level", YUUtils::StageNumberText(user ? user->GetSelectStage() : 0));
     SetLabelText("Label_Confirm", YUUtils::GetText("cm_bt_ok"));
     SetLabelText("Label_NextStage", YUUtils::GetText("TEXT_RESULT_NEXTSTAGE"));
     SetLabelText("Label_RetryStage", YUUtils::GetText("text_game_pause_2"));

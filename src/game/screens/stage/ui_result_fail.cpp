@@ -94,7 +94,7 @@ void UIResultFail::InitUI() {
     if (ContinuousBonus())
         SetLabelText("Label_Level", YUUtils::GetTextFormat("common_bonusstage_1", ShownStage()));
     else
-        SetLabelText("Label_Level", engine::Format("STAGE {0}", ShownStage()));
+        SetLabelText("Label_Level", YUUtils::StageNumberText(ShownStage()));
 
     Z mode = StageFlow::SelectMode();
     if (mode == Z::SUCCESSVICTORY_STAGE) {

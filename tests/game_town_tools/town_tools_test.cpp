@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 #include <set>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/quest/quest_tables.h"
 #include "game/tools/quest/world_event_book.h"
+#include "game/tools/quest/world_event_xml_data.h"
 #include "game/tools/town/world_hierarchy_list.h"
 #include "game/tools/town/world_layout_list.h"
 #include "game/tools/town/world_popup_control.h"
@@ -687,6 +689,44 @@ TEST(QuestAdopt, ChainsKeepTheirKeysNewQuestsGetRowsAndDroppedQuestsLoseThem) {
     adopted = tools::quest::AdoptQuests(tables, XMLUtil::QuestXmlText({comma}), &report);
     ASSERT_EQ(report.refused.size(), 1u);
     EXPECT_NE(adopted.subQuestCsv.find("1,a_01,1,0,v,,,,1.0,1,a_02\n"), std::string::npos);
+}
+
+TEST(QuestSheet, SparseRowsSkipTheirEmptyCellsAndContentIsFoundByKeyname) {
+    using tools::quest::WorldEventXmlData;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<Row><Cell ss:Index="4"/><Cell/><Cell ss:Index="x2"/></Row>)"));
+    const pugi::xml_node sparse = doc.first_child().first_child();
+    struct Case {
+        pugi::xml_node cell;
+        int read;
+        std::optional<size_t> empties;
+    };
+    for (const Case& c : {Case{sparse, 0, 3},
+                          {sparse, 2, 1},
+                          {sparse, 3, 0},
+                          {sparse, 5, 0},
+                          {sparse.next_sibling(), 0, std::nullopt},
+                          {sparse.next_sibling().next_sibling(), 0, 0}}) {
+        const auto space = WorldEventXmlData::GetEmptySpace(c.cell, c.read);
+        ASSERT_EQ(space.has_value(), c.empties.has_value()) << c.read;
+        if (space) EXPECT_EQ(space->size(), *c.empties) << c.read;
+        if (space) EXPECT_TRUE(std::all_of(space->begin(), space->end(), [](auto& t) { return t.empty(); }));
+    }
+
+    WorldEventXmlData sheet;
+    sheet._keyList = {"keyname", "value"};
+    sheet.AddContent({{"keyname", "a"}, {"value", "1"}});
+    sheet.AddContent({{"keyname", "b"}, {"value", "2"}});
+    sheet.AddContent({{"keyname", "a"}, {"value", "3"}});
+    ASSERT_NE(sheet.GetContent("a"), nullptr);
+    EXPECT_EQ(sheet.GetContent("a")->at("value"), "1");
+    EXPECT_EQ(sheet.GetContent("c"), nullptr);
+    sheet.RemoveContent("a");  // the first only
+    EXPECT_EQ(sheet.GetContent("a")->at("value"), "3");
+    EXPECT_EQ(sheet.contentList().size(), 2u);
+    sheet.Clear();
+    EXPECT_TRUE(sheet._keyList.empty());
+    EXPECT_TRUE(sheet.contentList().empty());
 }
 
 TEST(QuestCharacters, PreviewFollowsSummonMoveAndAction) {

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "game/tools/common/compare_n.h"
 #include "game/tools/common/tool_paths.h"
+#include "game/tools/common/tool_store.h"
 #include "game/tools/stage/map_list.h"
 #include "packer/core/tools_expand.h"
 
@@ -115,6 +117,40 @@ TEST_F(ToolFolder, ANumberedSetIsReplacedNewFirstAndASingleFailureKeepsTheOldCou
     EXPECT_TRUE(ToolPaths::WriteNumberedSet(set(1)));
     EXPECT_EQ(Read(Data("MapInfo_Normal.bytes")), std::string("\x01\x00\x00\x00", 4));
     EXPECT_FALSE(fs::exists(Data("mapfile_normal_3.txt")));
+}
+
+// The fuzz targets run the list on the memory store: it must leave the same files as the
+// disk does, surplus removal and a backup copy included.
+TEST_F(ToolFolder, TheMemoryStoreEndsAnEditedSaveWithTheFilesTheDiskHas) {
+    auto edit = [] {
+        MapList list;
+        list.Load(MapMode::Normal);
+        EXPECT_TRUE(list.loadProblems().empty());
+        list.Remove(list.entries()[1].id);
+        list.Rename(list.size() - 1, "1");
+        EXPECT_TRUE(list.Save().saved);
+        std::string error;
+        EXPECT_TRUE(ToolPaths::CopyFile(ToolPaths::Under("VXMapData/mapfile_normal_1.txt"),
+                                        ToolPaths::Under("BackupMapFile/copy.txt"), &error))
+            << error;
+        EXPECT_FALSE(ToolPaths::WriteAtomically(ToolPaths::Under("VXMapData"), "a folder", &error));
+    };
+    WriteNormal(4);
+    Write(Data("notes.csv"), "kept");
+    tools::MemoryToolStore memory;
+    for (const auto& file : fs::recursive_directory_iterator(root))
+        if (file.is_regular_file()) memory.Write(file.path(), Read(file.path()), nullptr);
+    edit();
+    std::map<fs::path, std::string> disk;
+    for (const auto& file : fs::recursive_directory_iterator(root))
+        if (file.is_regular_file()) disk[file.path()] = Read(file.path());
+
+    tools::ToolStore::Use(&memory);
+    edit();
+    tools::ToolStore::Use(nullptr);
+    EXPECT_EQ(memory.files(), disk);
+    EXPECT_EQ(disk.size(), 8u);  // 3 stages, the count, 2 summaries, the notes and the copy
+    EXPECT_EQ(ToolPaths::FilesIn(root / "VXMapData", ".txt").size(), 3u);
 }
 
 TEST(ComparerN, DigitsCompareAsNumbersBeforeNamesWithoutThem) {

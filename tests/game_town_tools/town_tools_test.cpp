@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <pugixml.hpp>
 #include <set>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/quest/quest_tables.h"
 #include "game/tools/quest/world_event_book.h"
+#include "game/tools/quest/world_event_xml_data.h"
 #include "game/tools/town/world_hierarchy_list.h"
 #include "game/tools/town/world_layout_list.h"
 #include "game/tools/town/world_popup_control.h"
@@ -230,18 +232,23 @@ TEST_F(ToolFolder, LayoutListThatDidNotLoadWholeIsNeverSaved) {
 
 TEST_F(ToolFolder, UnreadableLayoutIsWrittenBackAsItWas) {
     const fs::path data = root / "WorldData";
-    const std::string broken = "{\"Name\":\"Half\",\"Data\":{\"ID\":";
-    Write(data / "WorldInfo_Normal.bytes", ToolPaths::CountBytes(2));
-    Write(data / "world_normal_1.txt", broken);
-    Write(data / "world_normal_2.txt", Layout("Two", 2));
-    WorldLayoutList list;
-    const auto loaded = list.Load();
-    ASSERT_EQ(list.count(), 2);
-    EXPECT_TRUE(list.entries()[0].readOnly());
-    EXPECT_EQ(loaded.unreadable, std::vector<std::string>{"world_normal_1.txt"});
-    list.Swap(0, 1);
-    ASSERT_TRUE(list.Save().saved);
-    EXPECT_EQ(Read(data / "world_normal_2.txt"), broken);
+    // Cut short, and a size past any integer: both are format errors of the file.
+    for (const std::string broken : {std::string("{\"Name\":\"Half\",\"Data\":{\"ID\":"),
+                                     std::string("{\"Name\":\"Big\",\"Data\":{\"ID\":1001,\"Width\":"
+                                                 "444444444444444444444444}}")}) {
+        SCOPED_TRACE(broken);
+        Write(data / "WorldInfo_Normal.bytes", ToolPaths::CountBytes(2));
+        Write(data / "world_normal_1.txt", broken);
+        Write(data / "world_normal_2.txt", Layout("Two", 2));
+        WorldLayoutList list;
+        const auto loaded = list.Load();
+        ASSERT_EQ(list.count(), 2);
+        EXPECT_TRUE(list.entries()[0].readOnly());
+        EXPECT_EQ(loaded.unreadable, std::vector<std::string>{"world_normal_1.txt"});
+        list.Swap(0, 1);
+        ASSERT_TRUE(list.Save().saved);
+        EXPECT_EQ(Read(data / "world_normal_2.txt"), broken);
+    }
 }
 
 TEST_F(ToolFolder, NewLayoutIsNumberedAndSavedWithNullData) {
@@ -363,7 +370,13 @@ TEST_F(QuestFolder, UnreadableFileIsNeverOverwritten) {
                                      std::string("<Quests><Quest id=\"1000001\" keyname=\"A\" friend_id=\"1\" "
                                                  "episode=\"0\" episode_order=\"0\" quest_order=\"1\" "
                                                  "balloon_id=\"0\" pre_quest=\"0\"><E_SUBQUEST_TYPE_NOSUCH "
-                                                 "wait=\"1\"/></Quest></Quests>")}) {
+                                                 "wait=\"1\"/></Quest></Quests>"),
+                                     // A friend by a number that is no friend's.
+                                     std::string("<Quests><Quest id=\"1000001\" keyname=\"A\" friend_id=\"1\" "
+                                                 "episode=\"0\" episode_order=\"0\" quest_order=\"1\" "
+                                                 "balloon_id=\"0\" pre_quest=\"0\"><E_SUBQUEST_TYPE_QUEST_ACTION "
+                                                 "opt1=\"120\" opt2=\"E_WORLDPLAYER_STATE_HAPPY/"
+                                                 "E_WORLD_PLAYER_FLIP_LEFT\" wait=\"1\"/></Quest></Quests>")}) {
         SCOPED_TRACE(broken);
         Write(File(), broken);
         WorldEventBook book(notices.Fn());
@@ -374,6 +387,18 @@ TEST_F(QuestFolder, UnreadableFileIsNeverOverwritten) {
         EXPECT_NE(notices.last().find("quest_data_xml.xml"), std::string::npos);
         EXPECT_EQ(Read(File()), broken);
     }
+    // A friend by the number of one reads as that friend; a table row's type number that is no
+    // step type reads as none.
+    const auto quests = XMLUtil::LoadQuestXMLData(
+        "<Quests><Quest id=\"1000001\" keyname=\"A\"><E_SUBQUEST_TYPE_QUEST_EXIT opt1=\"2\" wait=\"1\"/>"
+        "</Quest></Quests>");
+    ASSERT_EQ(quests.size(), 1u);
+    ASSERT_EQ(quests[0]->Length(), 1);
+    EXPECT_EQ(quests[0]->GetSubQuest()[0]->friendType(), E_FRIENDS_INDEX_2);
+    WorldSubQuestInfo row;
+    row.SetData({{"type", "100"}});
+    EXPECT_EQ(row.subQuestType(), E_SUBQUEST_TYPE_NONE);
+
     // The next load of a good file works again.
     WriteQuests({Quest("A", 1, 0, 0, 1)});
     WorldEventBook book(notices.Fn());
@@ -664,6 +689,44 @@ TEST(QuestAdopt, ChainsKeepTheirKeysNewQuestsGetRowsAndDroppedQuestsLoseThem) {
     adopted = tools::quest::AdoptQuests(tables, XMLUtil::QuestXmlText({comma}), &report);
     ASSERT_EQ(report.refused.size(), 1u);
     EXPECT_NE(adopted.subQuestCsv.find("1,a_01,1,0,v,,,,1.0,1,a_02\n"), std::string::npos);
+}
+
+TEST(QuestSheet, SparseRowsSkipTheirEmptyCellsAndContentIsFoundByKeyname) {
+    using tools::quest::WorldEventXmlData;
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(R"(<Row><Cell ss:Index="4"/><Cell/><Cell ss:Index="x2"/></Row>)"));
+    const pugi::xml_node sparse = doc.first_child().first_child();
+    struct Case {
+        pugi::xml_node cell;
+        int read;
+        std::optional<size_t> empties;
+    };
+    for (const Case& c : {Case{sparse, 0, 3},
+                          {sparse, 2, 1},
+                          {sparse, 3, 0},
+                          {sparse, 5, 0},
+                          {sparse.next_sibling(), 0, std::nullopt},
+                          {sparse.next_sibling().next_sibling(), 0, 0}}) {
+        const auto space = WorldEventXmlData::GetEmptySpace(c.cell, c.read);
+        ASSERT_EQ(space.has_value(), c.empties.has_value()) << c.read;
+        if (space) EXPECT_EQ(space->size(), *c.empties) << c.read;
+        if (space) EXPECT_TRUE(std::all_of(space->begin(), space->end(), [](auto& t) { return t.empty(); }));
+    }
+
+    WorldEventXmlData sheet;
+    sheet._keyList = {"keyname", "value"};
+    sheet.AddContent({{"keyname", "a"}, {"value", "1"}});
+    sheet.AddContent({{"keyname", "b"}, {"value", "2"}});
+    sheet.AddContent({{"keyname", "a"}, {"value", "3"}});
+    ASSERT_NE(sheet.GetContent("a"), nullptr);
+    EXPECT_EQ(sheet.GetContent("a")->at("value"), "1");
+    EXPECT_EQ(sheet.GetContent("c"), nullptr);
+    sheet.RemoveContent("a");  // the first only
+    EXPECT_EQ(sheet.GetContent("a")->at("value"), "3");
+    EXPECT_EQ(sheet.contentList().size(), 2u);
+    sheet.Clear();
+    EXPECT_TRUE(sheet._keyList.empty());
+    EXPECT_TRUE(sheet.contentList().empty());
 }
 
 TEST(QuestCharacters, PreviewFollowsSummonMoveAndAction) {

@@ -22,9 +22,19 @@ std::string Real(float value) {
 std::string Flag10(bool value) { return value ? "1" : "0"; }
 std::string FlagTrue(bool value) { return value ? "True" : "False"; }
 
+// A value's name, or the number of one of its values. A name that names nothing is a data
+// error, and so is a number that is no value of the enumeration: held as one it would be
+// undefined, and written back as a name it would not be one.
 template <class E>
 E ReadEnum(const std::string& text) {
-    return engine::ParseEnum<E>(text);  // a name that names nothing is a data error
+    std::string_view name = text;
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    if (auto value = engine::EnumNames<E>::Parse(name)) return *value;
+    if (auto number = engine::detail::ParseEnumNumber(name))
+        for (E value : engine::EnumNames<E>::kValues)
+            if (static_cast<int64_t>(value) == *number) return value;
+    throw engine::EnumParseError("no enumeration value named \"" + text + "\"");
 }
 
 std::vector<std::string> Split(const std::string& text, char delimiter) {
@@ -318,7 +328,14 @@ void WorldSubQuestInfo::UpdateFlip(const QuestDataMap& map) {
 }
 
 void WorldSubQuestInfo::SetData(const QuestDataMap& map) {
-    _subQuestType = static_cast<E_SUBQUEST_TYPE>(Extension::ToInt(Extension::GetValue(map, "type")));
+    // A type number that is no step type reads as none: held as the enumeration it would be
+    // undefined, and written as an element name it would end the document.
+    const int type = Extension::ToInt(Extension::GetValue(map, "type"));
+    _subQuestType = E_SUBQUEST_TYPE_NONE;
+    for (E_SUBQUEST_TYPE value : engine::EnumNames<E_SUBQUEST_TYPE>::kValues)
+        if (static_cast<int>(value) == type) _subQuestType = value;
+    if (_subQuestType == E_SUBQUEST_TYPE_NONE && type != E_SUBQUEST_TYPE_NONE)
+        engine::Log::Error("quest step type {} is no step type", type);
     switch (_subQuestType) {
         case E_SUBQUEST_TYPE_DIALOG: UpdateTalk(map); break;
         case E_SUBQUEST_TYPE_OBJECT_FOCUS:
@@ -557,10 +574,12 @@ std::string XMLUtil::QuestXmlText(const std::vector<WorldQuestInfoPtr>& lstQuest
     return out.str();
 }
 
-std::string XMLUtil::SaveQuestXmlData(const std::string& path, const std::vector<WorldQuestInfoPtr>& lstQuest) {
+std::string XMLUtil::SaveQuestXmlData(const std::string& path, const std::vector<WorldQuestInfoPtr>& lstQuest,
+                                      const WriteFn& write) {
     // Replaced whole: a failed or killed save leaves the old document.
-    engine::WriteFault fault = engine::WriteFault::None;
-    if (!engine::WriteFileAtomically(path, QuestXmlText(lstQuest), &fault)) return "cannot write " + path;
+    const std::string text = QuestXmlText(lstQuest);
+    const bool written = write ? write(path, text) : engine::WriteFileAtomically(path, text);
+    if (!written) return "cannot write " + path;
     return {};
 }
 

@@ -7,6 +7,7 @@
 // Records own their steps; the editor and the preview run share them through the list
 // that GetSubQuest() returns.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -259,8 +260,12 @@ using WorldQuestInfoPtr = std::shared_ptr<WorldQuestInfo>;
 // "Quest" element per quest. Only the quest-event editor uses it.
 class XMLUtil {
 public:
-    // The empty text on success, else the failure's message.
-    static std::string SaveQuestXmlData(const std::string& path, const std::vector<WorldQuestInfoPtr>& lstQuest);
+    // Replaces the file whole. `write` puts the text in place (the editor's file store); by
+    // default an atomic write to the disk. The empty text on success, else the failure's
+    // message.
+    using WriteFn = std::function<bool(const std::string& path, const std::string& text)>;
+    static std::string SaveQuestXmlData(const std::string& path, const std::vector<WorldQuestInfoPtr>& lstQuest,
+                                        const WriteFn& write = {});
     // Never fails: logs and returns the quests read before a failing element.
     static std::vector<WorldQuestInfoPtr> LoadQuestXMLData(const std::string& strData);
     // The document text (what SaveQuestXmlData writes).

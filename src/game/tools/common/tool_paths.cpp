@@ -3,11 +3,9 @@
 #include <fmt/format.h>
 
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
-#include "engine/content/file_util.h"
 #include "engine/core/time.h"
+#include "game/tools/common/tool_store.h"
 
 namespace fs = std::filesystem;
 
@@ -37,13 +35,6 @@ bool IsWithin(const fs::path& inner, const fs::path& outer) {
     return true;
 }
 
-const char* WriteFaultText(engine::WriteFault fault) {
-    switch (fault) {
-        case engine::WriteFault::DiskFull: return "the disk is full";
-        case engine::WriteFault::NotWritable: return "the folder is not writable";
-        default: return "the file could not be written";
-    }
-}
 }  // namespace
 
 const fs::path& ToolPaths::Root() { return RootSlot(); }
@@ -71,26 +62,31 @@ bool ToolPaths::InsideRoot(const fs::path& path) {
 
 fs::path ToolPaths::Under(std::string_view relative) { return Root() / fs::path(std::string(relative)); }
 
-std::optional<std::string> ToolPaths::ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
-}
+bool ToolPaths::Exists(const fs::path& path) { return ToolStore::Current().Exists(path); }
+
+std::optional<std::string> ToolPaths::ReadText(const fs::path& path) { return ToolStore::Current().Read(path); }
 
 bool ToolPaths::WriteAtomically(const fs::path& path, std::string_view bytes, std::string* error) {
-    std::error_code ec;
-    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-    if (ec) {
-        if (error) *error = fmt::format("{}: {}", path.parent_path().string(), ec.message());
-        return false;
-    }
-    engine::WriteFault fault = engine::WriteFault::None;
-    if (engine::WriteFileAtomically(path, bytes, &fault)) return true;
-    if (error) *error = fmt::format("{}: {}", path.string(), WriteFaultText(fault));
-    return false;
+    return ToolStore::Current().Write(path, bytes, error);
+}
+
+bool ToolPaths::RemoveFile(const fs::path& path, std::string* error) {
+    return ToolStore::Current().Remove(path, error);
+}
+
+bool ToolPaths::MakeFolder(const fs::path& folder, std::string* error) {
+    return ToolStore::Current().MakeFolder(folder, error);
+}
+
+bool ToolPaths::CopyFile(const fs::path& from, const fs::path& to, std::string* error) {
+    return ToolStore::Current().Copy(from, to, error);
+}
+
+std::vector<fs::path> ToolPaths::FilesIn(const fs::path& folder, std::string_view extension) {
+    std::vector<fs::path> files = ToolStore::Current().Files(folder);
+    if (!extension.empty())
+        std::erase_if(files, [&](const fs::path& file) { return file.extension().string() != extension; });
+    return files;
 }
 
 std::string ToolPaths::CountBytes(int32_t count) {
@@ -122,14 +118,8 @@ bool ToolPaths::WriteNumberedSet(const NumberedSet& set, std::string* error) {
     if (!whole) return false;
     if (!set.countFile.empty() && !WriteAtomically(set.countFile, CountBytes(set.count), error)) return false;
     if (!set.surplusOf) return true;
-    for (const fs::path& surplus : set.surplusOf()) {
-        std::error_code ec;
-        fs::remove(surplus, ec);
-        if (ec) {
-            if (error) *error = fmt::format("{}: {}", surplus.string(), ec.message());
-            return false;
-        }
-    }
+    for (const fs::path& surplus : set.surplusOf())
+        if (!RemoveFile(surplus, error)) return false;
     return true;
 }
 

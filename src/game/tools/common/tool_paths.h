@@ -33,12 +33,24 @@ public:
     // A path relative to the root ("VXMapData/MapInfo_Normal.bytes") made absolute.
     static std::filesystem::path Under(std::string_view relative);
 
+    // The file operations of the editors, all through the store in force (tool_store.h).
+    static bool Exists(const std::filesystem::path& path);
     // Whole-file reads; nothing when the file cannot be read.
     static std::optional<std::string> ReadText(const std::filesystem::path& path);
     // Replaces the file whole (temporary file, flush, rename), creating its folder. False,
     // with the reason in `error`, on any failure; the old file then stays as it was.
     static bool WriteAtomically(const std::filesystem::path& path, std::string_view bytes,
                                 std::string* error = nullptr);
+    // Removes a file (one that is not there is no failure).
+    static bool RemoveFile(const std::filesystem::path& path, std::string* error = nullptr);
+    static bool MakeFolder(const std::filesystem::path& folder, std::string* error = nullptr);
+    // A backup copy over any file at `to`, its folder made when missing.
+    static bool CopyFile(const std::filesystem::path& from, const std::filesystem::path& to,
+                         std::string* error = nullptr);
+    // The regular files directly inside `folder` in path order, only those ending in
+    // `extension` (".txt") unless it is empty.
+    static std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder,
+                                                      std::string_view extension = {});
 
     // A 4-byte little-endian signed count, as the count files hold it.
     static std::string CountBytes(int32_t count);

@@ -123,8 +123,7 @@ void WorldEventBook::LoadEventDataList() {
     InitEventlist();
     _loadFailed = false;
     const fs::path file = ToolPaths::Under(kQuestFile);
-    std::error_code ec;
-    const bool exists = fs::exists(file, ec);
+    const bool exists = ToolPaths::Exists(file);
     const std::string text = exists ? ToolPaths::ReadText(file).value_or(std::string()) : std::string();
     std::vector<WorldQuestInfoPtr> quests = XMLUtil::LoadQuestXMLData(text);
     // A file that is there and did not read whole is never overwritten: count what it holds.
@@ -199,8 +198,7 @@ bool WorldEventBook::SaveEventDataList(bool showNoti) {
         return false;
     }
     // The old document goes to the backup first; only then is the file replaced.
-    std::error_code ec;
-    if (fs::exists(file, ec)) {
+    if (ToolPaths::Exists(file)) {
         const std::string stamp = ToolPaths::LocalStamp();
         const fs::path backup = ToolPaths::Under("TableExcel/Backup") /
                                 fmt::format("quest_data_xml_{}_{}.xml", stamp.substr(0, 8), stamp.substr(8, 4));
@@ -210,10 +208,11 @@ bool WorldEventBook::SaveEventDataList(bool showNoti) {
             Notice(old ? error : "cannot read " + file.string());
             return false;
         }
-    } else {
-        fs::create_directories(file.parent_path(), ec);
     }
-    const std::string error = XMLUtil::SaveQuestXmlData(file.string(), AllQuests());
+    // Through the tools' file store, which makes the folder when it is missing.
+    const std::string error = XMLUtil::SaveQuestXmlData(
+        file.string(), AllQuests(),
+        [](const std::string& path, const std::string& text) { return ToolPaths::WriteAtomically(path, text); });
     if (!error.empty()) {
         Notice(error);
         return false;

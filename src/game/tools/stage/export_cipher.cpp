@@ -34,6 +34,23 @@ KeyAndIv Derive(const ExportCipherSettings& settings) {
     return out;
 }
 
+// The derivation costs a thousand rounds of the hash, and an archive of every stage asks for
+// it once a file: the last key is kept with the setting it came from.
+const KeyAndIv& DerivedKey(const ExportCipherSettings& settings) {
+    struct Cached {
+        std::string passPhrase, salt;
+        int iterations = 0;
+        KeyAndIv key;
+        bool valid = false;
+    };
+    thread_local Cached cached;
+    if (!cached.valid || cached.passPhrase != settings.passPhrase || cached.salt != settings.salt ||
+        cached.iterations != settings.iterations) {
+        cached = {settings.passPhrase, settings.salt, settings.iterations, Derive(settings), true};
+    }
+    return cached.key;
+}
+
 // UTF-8 <-> UTF-16 little-endian, as the exports store their text.
 std::vector<unsigned char> ToUtf16(const std::string& text) {
     std::vector<unsigned char> out;
@@ -98,7 +115,7 @@ using Context = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 std::optional<std::vector<unsigned char>> Run(bool encrypt, const std::vector<unsigned char>& in,
                                               const ExportCipherSettings& settings) {
     if (settings.passPhrase.empty()) return std::nullopt;
-    KeyAndIv k = Derive(settings);
+    const KeyAndIv& k = DerivedKey(settings);
     Context ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     if (!ctx || EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, k.key.data(), k.iv.data(), encrypt) != 1)
         return std::nullopt;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <vector>
 
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/stage/export_cipher.h"
@@ -71,21 +70,10 @@ std::optional<std::string> Decompress(const std::string& bytes) {
 
 // Makes the folder, or empties the files in it.
 bool Reset(const fs::path& folder, std::string& error) {
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    for (const auto& file : fs::directory_iterator(folder, ec))
-        if (file.is_regular_file()) fs::remove(file.path(), ec);
-    if (ec) error = folder.string() + ": " + ec.message();
-    return !ec;
-}
-
-std::vector<fs::path> FilesIn(const fs::path& folder, const std::string& extension) {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& file : fs::directory_iterator(folder, ec))
-        if (file.is_regular_file() && file.path().extension() == extension) files.push_back(file.path());
-    std::sort(files.begin(), files.end());
-    return files;
+    if (!ToolPaths::MakeFolder(folder, &error)) return false;
+    for (const fs::path& file : ToolPaths::FilesIn(folder))
+        if (!ToolPaths::RemoveFile(file, &error)) return false;
+    return true;
 }
 
 std::string Renamed(std::string name, const std::string& from, const std::string& to) {
@@ -116,7 +104,7 @@ ArchiveResult MapArchive::ZipList() {
     ArchiveResult result;
     const fs::path data = ToolPaths::Under(kDataFolder);
     if (!Reset(data / "Zip", result.error)) return result;
-    for (const fs::path& file : FilesIn(data, ".txt")) {
+    for (const fs::path& file : ToolPaths::FilesIn(data, ".txt")) {
         auto text = ToolPaths::ReadText(file);
         auto sealed = text ? Seal(*text) : std::nullopt;
         if (!sealed) {
@@ -135,7 +123,7 @@ ArchiveResult MapArchive::UnZipList() {
     ArchiveResult result;
     const fs::path data = ToolPaths::Under(kDataFolder);
     if (!Reset(data / "UnZip", result.error)) return result;
-    for (const fs::path& file : FilesIn(data / "Zip", ".bytes")) {
+    for (const fs::path& file : ToolPaths::FilesIn(data / "Zip", ".bytes")) {
         auto text = ToolPaths::ReadText(file);
         auto opened = text ? Unseal(*text) : std::nullopt;
         if (!opened) {

@@ -196,12 +196,11 @@ MapList::SaveReport MapList::Save() {
     };
     set.countFile = ToolPaths::Under(files.countFile);
     set.surplusOf = [&] {
-        std::vector<fs::path> surplus;
-        std::error_code ec;
-        for (const auto& file : fs::directory_iterator(folder, ec))
-            if (auto n = NumberOfFile(file.path().filename().string(), files.prefix); n && *n > size())
-                surplus.push_back(file.path());
-        std::sort(surplus.begin(), surplus.end());
+        std::vector<fs::path> surplus = ToolPaths::FilesIn(folder, ".txt");
+        std::erase_if(surplus, [&](const fs::path& file) {
+            auto n = NumberOfFile(file.filename().string(), files.prefix);
+            return !n || *n <= size();
+        });
         return surplus;
     };
     set.failed = [&](int n, const std::string& message) {
@@ -324,10 +323,7 @@ bool MapList::ImportFile(const fs::path& file, int pos, std::string* error) {
 }
 
 int MapList::ImportFolder(const fs::path& folder, int pos, std::string* error) {
-    std::vector<fs::path> files;
-    std::error_code ec;
-    for (const auto& file : fs::directory_iterator(folder, ec))
-        if (file.is_regular_file() && file.path().extension() == ".txt") files.push_back(file.path());
+    std::vector<fs::path> files = ToolPaths::FilesIn(folder, ".txt");
     std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
         return ComparerN::Compare(a.stem().string(), b.stem().string()) < 0;
     });
@@ -341,22 +337,12 @@ int MapList::ImportFolder(const fs::path& folder, int pos, std::string* error) {
 }
 
 bool MapList::Backup(std::string* error) {
-    const fs::path data = ToolPaths::Under(kDataFolder);
-    std::error_code ec;
-    fs::create_directories(ToolPaths::Under(kBackupFolder), ec);
-    std::vector<fs::path> files;
-    for (const auto& file : fs::directory_iterator(data, ec))
-        if (file.is_regular_file()) files.push_back(file.path());
-    if (files.empty()) return false;
+    const std::vector<fs::path> files = ToolPaths::FilesIn(ToolPaths::Under(kDataFolder));
+    if (!ToolPaths::MakeFolder(ToolPaths::Under(kBackupFolder), error) || files.empty()) return false;
     const fs::path target = ToolPaths::Under(kBackupFolder) / ("Backup_" + ToolPaths::LocalStamp());
-    fs::create_directories(target, ec);
-    for (const fs::path& file : files) {
-        fs::copy_file(file, target / file.filename(), fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            if (error) *error = fmt::format("{}: {}", file.string(), ec.message());
-            return false;
-        }
-    }
+    if (!ToolPaths::MakeFolder(target, error)) return false;
+    for (const fs::path& file : files)
+        if (!ToolPaths::CopyFile(file, target / file.filename(), error)) return false;
     return true;
 }
 

@@ -22,28 +22,30 @@ std::string MinuteStamp(const std::string& stamp) { return stamp.substr(0, 8) + 
 }  // namespace
 
 std::optional<WorldData> WorldLayoutList::ReadFile(const std::string& text, int number) {
-    WorldJson top;
+    // A format error anywhere (the text, or a number of "Data" out of range) makes the file
+    // unreadable: kept as its text and never rewritten.
     try {
-        top = world_json::Parse(text);
+        WorldJson top = world_json::Parse(text);
+        if (!top.is_object()) return std::nullopt;
+        WorldData layout;
+        auto name = top.find("Name");
+        layout.set_worldName(name != top.end() && name->is_string() ? name->get<std::string>()
+                                                                    : std::to_string(number));
+        auto data = top.find("Data");
+        if (data != top.end() && data->is_object()) {
+            layout.SetData(&*data);
+        } else if (data != top.end() && !data->is_null()) {
+            return std::nullopt;  // a "Data" that is no object: not ours to rewrite
+        } else {
+            layout.set_worldId(1001);
+            layout.set_worldWidth(10240);
+            layout.set_worldHeight(5120);
+        }
+        return layout;
     } catch (const std::exception& e) {
         engine::Log::Error("{}: {}", LayoutName(number), e.what());
         return std::nullopt;
     }
-    if (!top.is_object()) return std::nullopt;
-    WorldData layout;
-    auto name = top.find("Name");
-    layout.set_worldName(name != top.end() && name->is_string() ? name->get<std::string>() : std::to_string(number));
-    auto data = top.find("Data");
-    if (data != top.end() && data->is_object()) {
-        layout.SetData(&*data);
-    } else if (data != top.end() && !data->is_null()) {
-        return std::nullopt;  // a "Data" that is no object: not ours to rewrite
-    } else {
-        layout.set_worldId(1001);
-        layout.set_worldWidth(10240);
-        layout.set_worldHeight(5120);
-    }
-    return layout;
 }
 
 std::string WorldLayoutList::FileText(const WorldData& layout) {
@@ -91,22 +93,16 @@ WorldLayoutList::LoadResult WorldLayoutList::Load() {
 }
 
 void WorldLayoutList::BackupList() const {
-    std::error_code ec;
     const fs::path backups = ToolPaths::Under("BackupWorldFile");
-    fs::create_directories(backups, ec);
-    const fs::path folder = ToolPaths::Under(kFolder);
-    if (!fs::is_directory(folder, ec)) return;
-    std::vector<fs::path> files;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file()) files.push_back(it->path());
+    std::string error;
+    if (!ToolPaths::MakeFolder(backups, &error)) engine::Log::Error("Backup: {}", error);
+    const std::vector<fs::path> files = ToolPaths::FilesIn(ToolPaths::Under(kFolder));
     if (files.empty()) return;
     const fs::path target = backups / ("Backup_" + ToolPaths::LocalStamp());
-    fs::create_directories(target, ec);
-    for (const fs::path& file : files) {
-        std::error_code copy;
-        fs::copy_file(file, target / file.filename(), fs::copy_options::overwrite_existing, copy);
-        if (copy) engine::Log::Error("Backup of {}: {}", file.string(), copy.message());
-    }
+    ToolPaths::MakeFolder(target);
+    for (const fs::path& file : files)
+        if (!ToolPaths::CopyFile(file, target / file.filename(), &error))
+            engine::Log::Error("Backup of {}: {}", file.string(), error);
 }
 
 WorldLayoutList::SaveResult WorldLayoutList::Save() {
@@ -137,12 +133,11 @@ WorldLayoutList::SaveResult WorldLayoutList::Save() {
     set.surplusOf = [&] {
         std::vector<fs::path> surplus;
         static const std::regex kLayout(R"(world_normal_(\d+)\.txt)");
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        for (const fs::path& file : ToolPaths::FilesIn(folder, ".txt")) {
             std::smatch match;
-            const std::string name = it->path().filename().string();
+            const std::string name = file.filename().string();
             if (std::regex_match(name, match, kLayout) && (match[1].length() > 6 || std::stoi(match[1]) > set.count))
-                surplus.push_back(it->path());
+                surplus.push_back(file);
         }
         return surplus;
     };

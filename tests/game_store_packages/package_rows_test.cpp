@@ -16,6 +16,7 @@
 #include "game/store/packages/ui_sale_package.h"
 #include "game/store/packages/ui_slot_package.h"
 #include "game/store/packages/ui_step_package.h"
+#include "game/store/purchase/real_money_purchase.h"
 #include "local/server/handlers/master_image.h"
 
 namespace {
@@ -106,3 +107,27 @@ TEST_F(PackageRows, CouponOffersHoldOneMainRowAndOneBonusAndTheFailureCareOneRow
 }
 
 }  // namespace
+
+// The slot offers' success message counts the offer the finished package is, whichever slot was
+// tapped: its bonus as {0} and its main count as {1}; a package of none of them gives 0 and 0.
+TEST(SlotPackageSuccess, CountsTheFinishedPackagesOffer) {
+    std::map<int, UISlotPackage::Offer> offers;
+    offers[0].packageId = "qzmvta_p1_08";
+    offers[0].itemCount = 1, offers[0].bonusItemCount = 30;
+    offers[1].packageId = "qzmvta_p1_18";
+    offers[1].itemCount = 5, offers[1].bonusItemCount = 100;
+    offers[2].itemCount = 7, offers[2].bonusItemCount = 9;  // a slot without its package row
+    PurchaseRow row;
+    row.successName = "tapped";
+    UISlotPackage::SetSuccessCounts(row, offers);
+    ASSERT_TRUE(row.successNameOf && row.successCount);
+    const struct {
+        const char* packageId;
+        const char* name;
+        int64_t count;
+    } cases[] = {{"qzmvta_p1_18", "100", 5}, {"qzmvta_p1_08", "30", 1}, {"qzmvta_p1_19", "0", 0}, {"", "0", 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(row.successNameOf(c.packageId), c.name) << c.packageId;
+        EXPECT_EQ(row.successCount(c.packageId), c.count) << c.packageId;
+    }
+}

@@ -161,6 +161,47 @@ TEST_F(MarketServerTest, APaidOrderGrantsItsPackageOnce) {
     EXPECT_EQ(Player()["marketLedger"].size(), 1u);
 }
 
+// A package's other rows arrive too: a heart pass starts with the hearts' push, and draw tickets
+// and characters come as gift-box mails, a ticket each, with the mailbox's count.
+TEST_F(MarketServerTest, APackageGrantsItsHeartPassTicketsAndCharacters) {
+    auto buy = [&](const std::string& packageId, std::vector<std::pair<int32_t, std::string>>* messages) {
+        const std::string order = Open(packageId);
+        ASSERT_FALSE(order.empty()) << packageId;
+        ASSERT_EQ(Report(order, "mabrel.aos." + packageId, kKey, kKey), 200);
+        ASSERT_FALSE(Finish(order, messages).mustretry());
+    };
+    std::vector<std::pair<int32_t, std::string>> messages;
+    buy("qzmvta_p1_02", &messages);  // 30 minutes of hearts and 20 gems
+    bool pass = false;
+    for (auto& [code, bytes] : messages)
+        if (code == GetMsgCode<Item::HPInventorySyncPush>()) {
+            Item::HPInventorySyncPush push;
+            push.ParseFromString(bytes);
+            pass = pass || push.istimepass();
+        }
+    EXPECT_TRUE(pass);
+    EXPECT_GT(Player().value("hpPassEndMillis", int64_t{0}), 0);
+    EXPECT_EQ(Player()["purse"]["gem"], 25);
+
+    buy("qzmvta_p1_18", nullptr);  // five draw tickets
+    buy("qzmvta_p1_11", nullptr);  // the movie premiere's character
+    struct Count {
+        int type, sid, mails, qty;
+    };
+    Count counts[] = {{Enum::CHARACTER_GACHA_TICKET_ITEM, 10002, 0, 0}, {Enum::CHARACTER_ITEM, 2822, 0, 0}};
+    const Json player = Player();
+    for (const Json& mail : player.value("mails", Json::array()))
+        for (Count& c : counts)
+            if (mail["reward"]["type"] == c.type && mail["reward"]["sid"] == c.sid && mail["box"] == "gift") {
+                ++c.mails;
+                c.qty += mail["reward"]["qty"].get<int>();
+            }
+    EXPECT_EQ(counts[0].mails, 5);
+    EXPECT_EQ(counts[0].qty, 5);
+    EXPECT_EQ(counts[1].mails, 1);
+    EXPECT_EQ(counts[1].qty, 1);
+}
+
 // A one-off package sells once and a step package only its step on offer; the gem packs and
 // the packages always on sale sell again and again. A package bought out leaves the lobby's
 // bar and sends no more notices.

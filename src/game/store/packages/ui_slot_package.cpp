@@ -2,6 +2,8 @@
 #include "game/store/packages/ui_slot_package.h"
 #include "game/core/player_changes.h"
 
+#include <memory>
+
 #include "consts/Enum.pb.h"
 #include "content/Store.pb.h"
 #include "engine/core/node.h"
@@ -191,6 +193,22 @@ void UISlotPackage::OnClicked(engine::Node* obj, int slot) {
     }
 }
 
+void UISlotPackage::SetSuccessCounts(PurchaseRow& row, const std::map<int, Offer>& offers) {
+    // By the finished package, not the tapped slot: a package that none of the offers is
+    // gives 0 and 0.
+    auto counts = std::make_shared<std::map<std::string, std::pair<int, int>>>();
+    for (const auto& [k, o] : offers)
+        if (!o.packageId.empty()) counts->emplace(o.packageId, std::make_pair(o.bonusItemCount, o.itemCount));
+    row.successNameOf = [counts](const std::string& packageId) {
+        auto it = counts->find(packageId);
+        return std::to_string(it == counts->end() ? 0 : it->second.first);
+    };
+    row.successCount = [counts](const std::string& packageId) -> int64_t {
+        auto it = counts->find(packageId);
+        return it == counts->end() ? 0 : it->second.second;
+    };
+}
+
 void UISlotPackage::Buy(int slot) {
     auto found = _offers.find(slot);
     if (!_member || found == _offers.end()) return;
@@ -204,16 +222,8 @@ void UISlotPackage::Buy(int slot) {
     row.confirmName =
         _member->confirmName ? GetText(_member->confirmName) : ItemUtil::GetItemName(Velmor::Enum::GEM_ITEM, 0);
     row.billingTakesOrderPackageId = true;
-    // The success names the bought offer's bonus, then its main count; an offer that the
-    // finished package matches nowhere gives 0 and 0.
     row.successKey = _member->successKey;
-    std::map<std::string, std::pair<int, int>> counts;
-    for (const auto& [k, o] : _offers) counts[o.packageId] = {o.bonusItemCount, o.itemCount};
-    row.successName = std::to_string(offer.packageId.empty() ? 0 : offer.bonusItemCount);
-    row.successCount = [counts](const std::string& packageId) -> int64_t {
-        auto it = counts.find(packageId);
-        return it == counts.end() ? 0 : it->second.second;
-    };
+    SetSuccessCounts(row, _offers);
     row.onFinished = [](const std::string&) {
         PlayerChanges::Get().firstPurchaseMade();
         PlayerChanges::Get().storeOffersChanged();

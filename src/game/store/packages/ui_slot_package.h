@@ -11,6 +11,8 @@
 
 #include "game/ui/ui_base.h"
 
+struct PurchaseRow;
+
 struct ProductpackagedataSQLData;
 
 struct SlotPackageMember {
@@ -57,6 +59,9 @@ public:
     void OnClicked(engine::Node* obj, int slot) override;
 
     const std::map<int, Offer>& offers() const { return _offers; }
+    // The success message's counts, of the offer the finished package is: its bonus count as
+    // {0}, its main count as {1}; 0 and 0 when it is none of them.
+    static void SetSuccessCounts(PurchaseRow& row, const std::map<int, Offer>& offers);
 
     // The offers' rows: 209 apart from x = -218, under the screen's root.
     static constexpr float kRowStep = 209, kFirstRowX = -218, kRowY = -95;

@@ -227,7 +227,9 @@ void RealMoneyPurchase::OnFinish(const FinishMarketOrderRes& res) {
     if (row.onFinished) row.onFinished(packageId);
     if (!_current) return;
     const int64_t count = _current->row.successCount ? _current->row.successCount(packageId) : 1;
-    std::string text = FormatText(_current->row.successKey, _current->row.successName, std::to_string(count));
+    const std::string name =
+        _current->row.successNameOf ? _current->row.successNameOf(packageId) : _current->row.successName;
+    std::string text = FormatText(_current->row.successKey, name, std::to_string(count));
     MessagePopupManager::instance()->MessageBox(text, UIAction(this, [this] {
                                                     if (!_current) return;
                                                     std::function<void()> ok = _current->row.onSuccessOk;

@@ -71,6 +71,9 @@ struct PurchaseRow {
     // ---- the end --------------------------------------------------------------------------
     std::string successKey = "text_gem_shop_4";
     std::string successName;  // {0}
+    // {0} for the finished package id where it depends on it (a slot offer's bonus count).
+    // Unset: successName.
+    std::function<std::string(const std::string& packageId)> successNameOf;
     // {1} for the finished package id: the store's gem count of that slot (0 when none), a
     // package 1. Unset: 1.
     std::function<int64_t(const std::string& packageId)> successCount;

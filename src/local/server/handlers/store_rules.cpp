@@ -6,6 +6,7 @@
 #include "consts/Enum.pb.h"
 #include "content/Item.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/mail_rules.h"
 #include "local/server/handlers/master_image.h"
 #include "local/server/handlers/stage_rules.h"
 
@@ -77,13 +78,15 @@ const std::map<std::string, Package>& Packages(const std::filesystem::path& cont
         db.Select("select keyname, aos_item_id from product_market_data",
                   [&](sqlite3_stmt* s) { packages[MasterImage::Text(s, 0)].productId = MasterImage::Text(s, 1); });
         // The rows in the order the table holds them, as the client lists them.
-        db.Select("select keyname, item_type, item_item_id, display_real_value from product_package_data order by id",
-                  [&](sqlite3_stmt* s) {
-                      auto found = packages.find(MasterImage::Text(s, 0));
-                      if (found == packages.end()) return;
-                      found->second.items.push_back(
-                          {sqlite3_column_int(s, 1), sqlite3_column_int(s, 2), sqlite3_column_int64(s, 3)});
-                  });
+        db.Select(
+            "select keyname, item_type, item_item_id, display_real_value, mail_title from product_package_data "
+            "order by id",
+            [&](sqlite3_stmt* s) {
+                auto found = packages.find(MasterImage::Text(s, 0));
+                if (found == packages.end()) return;
+                found->second.items.push_back({sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
+                                               sqlite3_column_int64(s, 3), MasterImage::Text(s, 4)});
+            });
     });
 }
 
@@ -99,6 +102,7 @@ void GrantPackage(HandlerContext& ctx, const Package& package) {
     for (const char* key : {"purse", "gameItems", "buffItems"})
         if (!ctx.player.contains(key) || !ctx.player[key].is_object()) ctx.player[key] = Json::object();
     bool gems = false, bells = false, medals = false, hearts = false, gameItems = false, buffItems = false;
+    bool mails = false;
     for (const PackageItem& item : package.items) {
         if (item.count <= 0) continue;
         Json& purse = ctx.player["purse"];
@@ -123,6 +127,31 @@ void GrantPackage(HandlerContext& ctx, const Package& package) {
                 (item.itemType == STAGE_GAME_ITEM ? gameItems : buffItems) = true;
                 break;
             }
+            case HP_TIME_PASS_ITEM:
+                // The id within the type is the pass's minutes.
+                stage::AddHeartPass(ctx, item.itemId * static_cast<int>(item.count));
+                hearts = true;
+                break;
+            case CHARACTER_ITEM:
+            case CHARACTER_GACHA_TICKET_ITEM: {
+                // A draw ticket opens as one draw of its own mail; a character mail brings them all.
+                const bool ticket = item.itemType == CHARACTER_GACHA_TICKET_ITEM;
+                const int64_t letters = ticket ? item.count : 1;
+                for (int64_t i = 0; i < letters; ++i) {
+                    Json& box = ctx.player["mails"];
+                    if (!box.is_array()) box = Json::array();
+                    box.push_back({{"type", "COMMON_GIFT"},
+                                   {"box", "gift"},
+                                   {"titleKey", item.mailTitle},
+                                   {"expireMillis", ctx.nowMillis + mail::kDefaultLifeMillis},
+                                   {"reward",
+                                    {{"type", item.itemType},
+                                     {"sid", item.itemId},
+                                     {"qty", ticket ? 1 : static_cast<int>(item.count)}}}});
+                }
+                mails = true;
+                break;
+            }
             default: break;  // goods of other kinds are granted by the screens' own replies
         }
     }
@@ -132,6 +161,7 @@ void GrantPackage(HandlerContext& ctx, const Package& package) {
     if (hearts) stage::PushHearts(ctx);
     if (gameItems) stage::PushGameItems(ctx);
     if (buffItems) stage::PushBuffItems(ctx);
+    if (mails) mail::PushMailCount(ctx);
 }
 
 std::string NextStoreId(HandlerContext& ctx, const char* kind) {

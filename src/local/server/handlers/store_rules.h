@@ -27,6 +27,7 @@ struct PackageItem {
     int itemType = 0;
     int itemId = 0;
     int64_t count = 0;
+    std::string mailTitle;  // the title of the gift-box mail that brings goods the purse cannot hold
 };
 
 struct Package {
@@ -39,8 +40,10 @@ const std::map<std::string, Package>& Packages(const std::filesystem::path& cont
 // The package, or null when the market table has no such id.
 const Package* FindPackage(const HandlerContext& ctx, const std::string& packageId);
 
-// Adds the package's contents to the player (gems bought for money count as paid) and adds
-// the inventory pushes of what changed.
+// Adds the package's contents to the player (gems bought for money count as paid, a heart
+// time pass starts or lengthens the running one) and adds the inventory pushes of what changed.
+// Characters and draw tickets arrive in the gift box, a draw ticket a mail each, as the mailbox
+// opens them.
 void GrantPackage(HandlerContext& ctx, const Package& package);
 
 // The id of a new shop visit ("<kind>-<n>"); a purchase quotes it back, and only the latest

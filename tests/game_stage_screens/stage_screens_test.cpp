@@ -81,7 +81,9 @@ TEST_F(StageScreens, PlayFromTheLobbySpendsOneHeartHoweverOftenTapped) {
     EXPECT_EQ(Text(Menu(), "Label_Level"), "3");
     EXPECT_EQ(Text(Menu(), "Label_GameStart"), "Play");
     ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
-    Tap(Menu(), "Button_GameStart");  // a second tap while the ready request is out
+    // A second tap while the ready request is out; once the answer is in, a tap at that place
+    // would be the start popup's own Play.
+    if (net->IsSending()) Tap(Menu(), "Button_GameStart");
     ASSERT_TRUE(Idle());
     ASSERT_TRUE(UIGameStart::instance);
     EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "STAGE 3");

@@ -61,7 +61,7 @@ public:
     void ShowMission() override {
         engine::Log::Debug("CollectHappiness : ShowMission");
         const size_t n = _items.size();
-        const float scale = n > 2 ? 0.62f : (n == 2 ? 0.8f : 1.0f);
+        const float scale = n > 4 ? 0.55f : n > 2 ? 0.62f : (n == 2 ? 0.8f : 1.0f);
         for (size_t i = 0; i < n; ++i) {
             CollectBlockUnit& u = _items[i];
             MissionItem* item = MakeMissionItem();

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "content/World.pb.h"
@@ -90,20 +91,20 @@ inline std::string LayoutText(int season) {
     return packer::ExpandTownLayout({path.string(), ReadText(path)});
 }
 
-inline engine::AtlasPtr LoadAtlas() {
-    static engine::AtlasPtr atlas;
-    if (atlas) return atlas;
-    packer::Source sheet{"art/townkit.art", ReadText(Assets() / "art" / "townkit.art")};
+// One sheet of the town art ("townkit", "townkit2"), packed from its sources once.
+inline engine::AtlasPtr LoadAtlas(const std::string& name = "townkit") {
+    static std::map<std::string, engine::AtlasPtr> atlases;
+    if (auto it = atlases.find(name); it != atlases.end()) return it->second;
+    packer::Source sheet{"art/" + name + ".art", ReadText(Assets() / "art" / (name + ".art"))};
     std::map<std::string, packer::Source> drawings;
-    for (auto& item : fs::directory_iterator(Assets() / "art" / "townkit")) {
-        std::string rel = "art/townkit/" + item.path().filename().string();
+    for (auto& item : fs::directory_iterator(Assets() / "art" / name)) {
+        std::string rel = "art/" + name + "/" + item.path().filename().string();
         drawings[rel] = {rel, ReadText(item.path())};
     }
     packer::Outputs out = packer::PackAtlas(sheet, drawings);
-    auto& png = out.at("townkit.png");
-    std::string json(out.at("townkit.atlas.json").begin(), out.at("townkit.atlas.json").end());
-    atlas = engine::Atlas::Parse(json, "", engine::Texture::FromMemory(png));
-    return atlas;
+    auto& png = out.at(name + ".png");
+    std::string json(out.at(name + ".atlas.json").begin(), out.at(name + ".atlas.json").end());
+    return atlases[name] = engine::Atlas::Parse(json, "", engine::Texture::FromMemory(png));
 }
 
 inline void InstallTexts() {
@@ -141,7 +142,7 @@ inline void PushWorld(int season, const std::vector<std::pair<int, int>>& builtA
 // The town's hooks with the test's content; requests answer from `enterWorld`.
 inline void InstallWorld() {
     WorldTables::Install(LoadTables());
-    WorldAssets::SetAtlas(LoadAtlas());
+    WorldAssets::SetAtlas(LoadAtlas(), LoadAtlas("townkit2"));
     engine::AnimationLibrary::LoadClipFile(ReadText(Assets() / "art" / "townkit.clips.json"));
     InstallTexts();
     WorldControlHooks::loadLayout = [](int season) -> std::optional<std::string> { return LayoutText(season); };

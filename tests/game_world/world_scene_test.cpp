@@ -7,6 +7,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/characters/world_character.h"
 #include "game/core/player_place.h"
 #include "game/world/world_assets.h"
@@ -423,4 +424,26 @@ TEST_F(WorldSceneTest, GizmosFollowTheRecordAndPointAtTheirGroup) {
     int markers = 0;
     for (const auto& child : house->anchor()->Children()) markers += child->Name() == "Gizmo" ? 1 : 0;
     EXPECT_EQ(markers, 0);
+}
+
+// The second season's buildings live on the town art's second sheet: a building is drawn
+// from the sheet that holds it, a copy of its template looks its frame up there again, and
+// it is drawn as large as a first-season building.
+TEST_F(WorldSceneTest, ASecondSheetBuildingIsDrawnFromItsOwnSheetAtTheFirstSeasonsSize) {
+    const AtlasPtr first = world_test::LoadAtlas(), second = world_test::LoadAtlas("townkit2");
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(WorldAssets::AtlasOf("town10_sheepfold_a"), second);
+    EXPECT_EQ(WorldAssets::AtlasOf("house_red_a"), first);
+    EXPECT_EQ(WorldAssets::AtlasOf("no_such_picture"), first);
+    EXPECT_TRUE(WorldAssets::HasSprite("town18_aurorapalace_r"));
+    EXPECT_EQ(WorldAssets::Sheets().size(), 2u);
+    ASSERT_NE(Load(), nullptr);
+    for (const char* name : {"town10_sheepfold_a", "house_red_a"}) {
+        Node* made = WorldAssets::Instantiate(name, nullptr);
+        ASSERT_NE(made, nullptr) << name;
+        auto* sprite = made->GetComponentInChildren<SpriteRenderer>();
+        ASSERT_TRUE(sprite && sprite->Frame()) << name;
+        EXPECT_EQ(sprite->GetAtlas(), WorldAssets::AtlasOf(name)) << name;
+        EXPECT_EQ(sprite->Frame()->size, first->Find("house_red_a")->size) << name;
+    }
 }

@@ -179,7 +179,8 @@ TEST_F(PackTest, RefusesAFileNameUsedTwiceAndKeepsTheServedContent) {
 TEST_F(PackTest, ContactSheetsShowEverySpriteAndTheBlocksInGrey) {
     fs::path sheets = out / "sheets";
     packer::Pack({assets, out, sheets});
-    for (const char* name : {"blocks.png", "blocks_grey.png", "gimmicks_grey.png", "gadget.png", "townkit.png"})
+    for (const char* name :
+         {"blocks.png", "blocks_grey.png", "gimmicks_grey.png", "gadget.png", "townkit.png", "townkit2.png"})
         EXPECT_TRUE(fs::exists(sheets / name)) << name;
 
     auto atlas = ReadFileBytes(sheets / "blocks_grey.png");

@@ -23,6 +23,7 @@ using namespace engine;
 namespace {
 
 AtlasPtr s_atlas;
+AtlasPtr s_second;  // the town art's second sheet
 // Effects draw over the town's objects and characters.
 constexpr int kEffectOrder = 800;
 constexpr float kVisitorMarkLift = 6;  // the visitor mark floats this far over its object
@@ -30,7 +31,7 @@ std::map<std::string, std::unique_ptr<Node>, std::less<>> s_templates;
 
 SpriteRenderer* AddSprite(Node* node, const std::string& frame, int order) {
     auto* sprite = node->AddComponent<SpriteRenderer>();
-    sprite->SetFrame(s_atlas, frame);
+    sprite->SetFrame(WorldAssets::AtlasOf(frame), frame);
     sprite->SetSortingOrder(order);
     return sprite;
 }
@@ -110,16 +111,32 @@ int CharacterOfTemplate(std::string_view name) {
 
 }  // namespace
 
-void WorldAssets::SetAtlas(AtlasPtr atlas) {
+void WorldAssets::SetAtlas(AtlasPtr atlas, AtlasPtr second) {
     s_atlas = std::move(atlas);
+    s_second = std::move(second);
     // The screens over the town draw its pictures too (building cards, decoration thumbnails).
     if (s_atlas) UIResources::AddAtlas("townkit", s_atlas);
+    if (s_second) UIResources::AddAtlas("townkit2", s_second);
     s_templates.clear();
 }
 
 const AtlasPtr& WorldAssets::Atlas() { return s_atlas; }
 
-bool WorldAssets::HasSprite(const std::string& name) { return s_atlas && s_atlas->Find(name); }
+const AtlasPtr& WorldAssets::AtlasOf(std::string_view frame) {
+    return s_second && s_second->Find(frame) && !(s_atlas && s_atlas->Find(frame)) ? s_second : s_atlas;
+}
+
+std::vector<AtlasPtr> WorldAssets::Sheets() {
+    std::vector<AtlasPtr> sheets;
+    for (const AtlasPtr& sheet : {s_atlas, s_second})
+        if (sheet) sheets.push_back(sheet);
+    return sheets;
+}
+
+bool WorldAssets::HasSprite(const std::string& name) {
+    const AtlasPtr& sheet = AtlasOf(name);
+    return sheet && sheet->Find(name);
+}
 
 std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
     if (int character = CharacterOfTemplate(name)) return BuildCharacter(character);

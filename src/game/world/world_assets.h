@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/node.h"
 #include "engine/render/atlas.h"
@@ -20,9 +22,14 @@ public:
     // An effect template of the content bundles by path, or null (the town art's own), the same way.
     static const engine::Node* LoadEffectTemplate(const std::string& path);
 
-    // The town atlas (sprites of ground, buildings, clouds, characters, balloons).
-    static void SetAtlas(engine::AtlasPtr atlas);
+    // The town atlas (sprites of ground, buildings, clouds, characters, balloons) and the
+    // second sheet of the town art (the second season's buildings), which may be null.
+    static void SetAtlas(engine::AtlasPtr atlas, engine::AtlasPtr second = nullptr);
     static const engine::AtlasPtr& Atlas();
+    // The sheet that holds a picture: the second one for its own pictures, else the first.
+    static const engine::AtlasPtr& AtlasOf(std::string_view frame);
+    // Every sheet of the town art that is in, the first first.
+    static std::vector<engine::AtlasPtr> Sheets();
     static bool HasSprite(const std::string& name);
 
     // A template by name, or null when neither the loader nor the town art has one. The

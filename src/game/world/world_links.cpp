@@ -103,17 +103,22 @@ std::shared_ptr<WorldTables> TablesFromMasters() {
 
 // ---- content of the bundles ------------------------------------------------------------------
 
-engine::AtlasPtr LoadTownAtlas() {
-    auto json = ResourceManager::LoadText(std::string(kAtlasFolder) + "townkit.atlas.json");
-    auto png = ResourceManager::Load(std::string(kAtlasFolder) + "townkit.png");
+engine::AtlasPtr LoadTownSheet(const std::string& name) {
+    auto json = ResourceManager::LoadText(std::string(kAtlasFolder) + name + ".atlas.json");
+    auto png = ResourceManager::Load(std::string(kAtlasFolder) + name + ".png");
     if (!json || !png) return nullptr;  // the bundles are not in yet
     try {
         auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png->data(), png->size()));
         return engine::Atlas::Parse(*json, "", texture);
     } catch (const std::exception& e) {
-        engine::Log::Error("the town atlas: {}", e.what());
+        engine::Log::Error("the town atlas {}: {}", name, e.what());
         return nullptr;
     }
+}
+
+// The town art: its first sheet and the second season's buildings on a sheet of their own.
+void LoadTownAtlas() {
+    if (auto atlas = LoadTownSheet("townkit")) WorldAssets::SetAtlas(std::move(atlas), LoadTownSheet("townkit2"));
 }
 
 // The town's transform clips (the speech balloon's).
@@ -141,7 +146,7 @@ void ReloadContent() {
         return;
     }
     WorldTables::Install(TablesFromMasters());
-    if (auto atlas = LoadTownAtlas()) WorldAssets::SetAtlas(std::move(atlas));
+    LoadTownAtlas();
     LoadTownClips();
 }
 
@@ -340,7 +345,7 @@ void InstallHooks() {
     };
     WorldControlHooks::loadLayout = [](int season) {
         if (!WorldAssets::Atlas()) {
-            if (auto atlas = LoadTownAtlas()) WorldAssets::SetAtlas(std::move(atlas));
+            LoadTownAtlas();
             if (!WorldAssets::Atlas()) engine::Log::Missing("atlas", "town");
             LoadTownClips();
         }

@@ -37,7 +37,7 @@ void WorldObjectPicLoader::OnEnable() {
 void WorldObjectPicLoader::Load() {
     _loaded = true;
     if (spriteName.empty()) return;
-    const AtlasPtr& sheet = WorldAssets::Atlas();
+    const AtlasPtr& sheet = WorldAssets::AtlasOf(spriteName);
     if (auto* sprite = node().GetComponent<UISprite>()) {
         sprite->SetAtlas(sheet);
         sprite->SetSpriteName(spriteName);

@@ -47,7 +47,7 @@ SpriteRenderer* AddSprite(Node* parent, const char* name, const std::string& fra
     Node* node = parent->AddChild(name);
     node->SetLocalPosition(Vec3(place, 0));
     auto* sprite = node->AddComponent<SpriteRenderer>();
-    AtlasPtr atlas = WorldAssets::HasSprite(frame) ? WorldAssets::Atlas() : UIResources::AtlasOfSprite(frame);
+    AtlasPtr atlas = WorldAssets::HasSprite(frame) ? WorldAssets::AtlasOf(frame) : UIResources::AtlasOfSprite(frame);
     sprite->SetFrame(atlas, frame);
     sprite->SetSortingOrder(order);
     return sprite;

@@ -190,7 +190,7 @@ void WorldEditControl::Start() {
     // The icons are the town's pictures, by name; a later one of a name replaces an earlier.
     _lstTexture.clear();
     _textures.clear();
-    if (const auto& atlas = WorldAssets::Atlas())
+    for (const auto& atlas : WorldAssets::Sheets())
         for (const auto& [name, frame] : atlas->Frames()) _lstTexture.push_back(&frame);
     for (const engine::AtlasFrame* frame : _lstTexture)
         if (frame) _textures[frame->name] = frame;

@@ -73,7 +73,7 @@ void WorldHierarchyListItem::SetInfo(const engine::AtlasFrame* icon, const World
     if (picture) {
         picture->GetNode()->SetActive(icon != nullptr);
         if (icon) {
-            picture->SetAtlas(WorldAssets::Atlas());
+            picture->SetAtlas(WorldAssets::AtlasOf(icon->name));
             picture->SetSpriteName(icon->name);
             picture->SetSize(FitIcon(icon->size, kIconBox));
         }

@@ -59,7 +59,7 @@ void WorldObjectListItem::SetInfo(int objectId, const engine::AtlasFrame* icon) 
     if (icon) {
         if (_textureLabel) _textureLabel->SetText(fmt::format("{}, {}", icon->name, objectId));
         if (picture) {
-            picture->SetAtlas(WorldAssets::Atlas());
+            picture->SetAtlas(WorldAssets::AtlasOf(icon->name));
             picture->SetSpriteName(icon->name);
             picture->SetSize(FitIcon(icon->size, CatalogueBox(icon->size)));
             picture->GetNode()->SetActive(true);

@@ -8,6 +8,7 @@
 #include "game/screens/stage/ui_game_start.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/ui_manager.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -91,6 +92,9 @@ protected:
 };
 
 TEST_F(ItemStampBanner, TheItemShopsBannerOpensTheItemCard) {
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+    UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+    Frames(2);
     ShowLobby();
     ASSERT_TRUE(Tap(Screen(E_UI_LAYER_MAIN, "ui_mainmenu"), "Button_GameStart"));
     ASSERT_TRUE(Idle());

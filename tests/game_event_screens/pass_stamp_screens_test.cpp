@@ -5,7 +5,10 @@
 #include "game/events/screens/daily_stamp_boards.h"
 #include "game/events/screens/royal_pass_events.h"
 #include "game/events/screens/stamp_card_events.h"
+#include "game/screens/stage/ui_game_start.h"
+#include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/ui_manager.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -76,6 +79,39 @@ TEST_F(PassScreens, ARefusedClaimGivesTheSlotBackAndTheGrantedOneMarksItOnce) {
     EXPECT_FALSE(ColliderOn(NormalRow(0), "Button_NormalReward"));
     EXPECT_EQ(Popup("UI_RewardPopup"), nullptr);
     EXPECT_TRUE(Pass()->GetClickable());
+}
+
+// While the item card runs, the item shop of a boost carries the card's banner, and the
+// banner's own button opens the card.
+class ItemStampBanner : public PassScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "ITEM_STAMP", "state": {"used": 2}}]})";
+    }
+};
+
+TEST_F(ItemStampBanner, TheItemShopsBannerOpensTheItemCard) {
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+    UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+    Frames(2);
+    ShowLobby();
+    ASSERT_TRUE(Tap(Screen(E_UI_LAYER_MAIN, "ui_mainmenu"), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    engine::Node* slot = UIGameStart::instance->GetNode()->FindDeep("Item_2", true);
+    ASSERT_TRUE(TapNode(slot ? slot->FindDeep("Button_Buy_Item", true) : nullptr));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    UIBase* shop = Popup("UI_PopupItemPurchase");
+    ASSERT_TRUE(shop);
+    engine::Node* banner = shop->GetNode()->FindDeep("UI_ItemStampBanner", true);
+    ASSERT_TRUE(banner && banner->GetComponent<UIItemStampBanner>());
+    ASSERT_TRUE(TapNode(banner->FindDeep("Button_ItemStamp", true)));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ItemStampEvent") != nullptr; }));
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(Shown(Popup("UI_ItemStampEvent"), "Sprite_Stamp_2"));
+    EXPECT_FALSE(Shown(Popup("UI_ItemStampEvent"), "Sprite_Stamp_3"));
 }
 
 TEST(PassRules, TheBreadBarFillsItsStepAndAStepOfNoSizeIsFull) {

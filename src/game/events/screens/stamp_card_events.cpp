@@ -270,6 +270,16 @@ void UIItemStampEvent::OnClicked(engine::Node* obj, int SlotNum) {
         OnCloseUI();
 }
 
+// ---- the item card's banner ---------------------------------------------------------------------------------
+
+void UIItemStampBanner::Describe(engine::Type<UIItemStampBanner>& type) { type.Base<UIBase>(); }
+
+void UIItemStampBanner::OnClicked(engine::Node* obj, int) {
+    // The card's own opening sounds; the banner plays no click of its own.
+    if (obj->Name() == "Button_ItemStamp") UIItemStampEvent::RequestEnter();
+}
+
 MABREL_COMPONENT(UIMainStageClearStampEvent)
 MABREL_COMPONENT(UIStampEvent)
 MABREL_COMPONENT(UIItemStampEvent)
+MABREL_COMPONENT(UIItemStampBanner)

@@ -2,7 +2,7 @@
 // The stamp cards that fill as the player plays: the main-stage card (a stamp and a reward for
 // each listed stage, paid by the clear itself), the sticker card (eight target stages, then a
 // messenger sticker package in the messenger's shop) and the item card (three stage items used,
-// then one reward claimed here).
+// then one reward claimed here). The item card also opens from its banner over the item shop.
 
 #include <string>
 #include <string_view>
@@ -66,4 +66,12 @@ public:
 
 private:
     void SetRewardButton(bool on);
+};
+
+// The item card's banner: the item shop places it while the event runs, and its button opens
+// the card.
+class UIItemStampBanner : public UIBase {
+public:
+    static void Describe(engine::Type<UIItemStampBanner>& type);
+    void OnClicked(engine::Node* obj, int SlotNum) override;
 };

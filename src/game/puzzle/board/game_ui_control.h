@@ -805,6 +805,7 @@ public:
     void OnSkillInfoButtonClicked();
     // The world position of the skill balloon's anchor ("Anchor_Balloon"), or zero.
     engine::Vec3 GetSKillInfoPos() const;
+    engine::Node* SkillInfoAnchor() const { return _anchorBalloon.Get(); }
     void SetHudAnchors(engine::Node* rightBottom, engine::Node* balloon) {
         _rightBottomAnchor = engine::Ref<engine::Node>(rightBottom);
         _anchorBalloon = engine::Ref<engine::Node>(balloon);

@@ -13,6 +13,7 @@ class UISkillInfo : public UIBase {
 public:
     static void Describe(engine::Type<UISkillInfo>& type);
     void InitUI() override;
+    void Start() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
 };
 

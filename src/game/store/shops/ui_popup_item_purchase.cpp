@@ -21,7 +21,6 @@
 #include "game/net/network_manager.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/store/shops/ui_popup_not_enough_vix.h"
-#include "game/ui/lobby_actions.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -181,7 +180,6 @@ void UIPopupItemPurchase::ShowStampBanner() {
     banner->SetName(kStampBanner);
     banner->SetLocalPosition({0, 0, 0});
     banner->SetLocalScale(1.0f);
-    RegisterChildren(banner);
 }
 
 void UIPopupItemPurchase::SetItemInfo() {
@@ -243,8 +241,6 @@ void UIPopupItemPurchase::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     const std::string& name = obj->Name();
     if (name == "Button_Close") return OnCloseUI();
-    // The item stamp banner opens its card, through the card's registered event button.
-    if (name == "Button_ItemStamp") return static_cast<void>(LobbyActions::RunEventButton(name));
     if ((name == "Buy_Button" || name == "Sale_Button") && (SlotNum == kSingleSlot || SlotNum == kPackSlot))
         Buy(SlotNum == kSingleSlot);
 }

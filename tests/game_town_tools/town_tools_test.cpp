@@ -233,9 +233,9 @@ TEST_F(ToolFolder, LayoutListThatDidNotLoadWholeIsNeverSaved) {
 TEST_F(ToolFolder, UnreadableLayoutIsWrittenBackAsItWas) {
     const fs::path data = root / "WorldData";
     // Cut short, and a size past any integer: both are format errors of the file.
-    for (const std::string broken : {std::string("{\"Name\":\"Half\",\"Data\":{\"ID\":"),
-                                     std::string("{\"Name\":\"Big\",\"Data\":{\"ID\":1001,\"Width\":"
-                                                 "444444444444444444444444}}")}) {
+    for (const std::string& broken : {std::string("{\"Name\":\"Half\",\"Data\":{\"ID\":"),
+                                      std::string("{\"Name\":\"Big\",\"Data\":{\"ID\":1001,\"Width\":"
+                                                  "444444444444444444444444}}")}) {
         SCOPED_TRACE(broken);
         Write(data / "WorldInfo_Normal.bytes", ToolPaths::CountBytes(2));
         Write(data / "world_normal_1.txt", broken);
@@ -365,18 +365,57 @@ TEST_F(QuestFolder, StepAfterInputEnableBlocksTheSaveAndTheFixedSaveKeepsABackup
     EXPECT_EQ(again.CurTownQuests()[0]->Length(), 3);
 }
 
+TEST_F(QuestFolder, WorkingCopyIsRowDataOfItsOwnUntilWrittenBack) {
+    WriteQuests({Quest("First", 1, 1, 1, 1, {Step(E_SUBQUEST_TYPE_WAIT_TIME), Step(E_SUBQUEST_TYPE_CAMERA, 4, 5)})});
+    WorldEventBook book(notices.Fn());
+    book.LoadEventDataList();
+    int resets = 0;
+    book.onStepsReset = [&resets] { ++resets; };
+    book.SelectEvent(0);
+    EXPECT_EQ(resets, 1);
+    const WorldQuestInfoPtr stored = book.CurTownQuests()[0];
+    ASSERT_NE(book.questInfo(), stored.get());
+    EXPECT_EQ(book.GetQuestData().at("keyname"), "First");
+    // The copy's steps are new objects: changing them leaves the stored quest alone.
+    ASSERT_EQ(book.GetSubQuestData().size(), 2u);
+    EXPECT_NE(book.questInfo()->GetSubQuest()[0], stored->GetSubQuest()[0]);
+    auto steps = book.GetSubQuestData();
+    steps.pop_back();
+    book.SetSubQuestData(steps);
+    EXPECT_EQ(stored->Length(), 2);
+    EXPECT_EQ(book.questInfo()->Length(), 1);
+    // Written back as a quest of its own, built from the copy's row data.
+    book.SaveCurQuest();
+    const WorldQuestInfoPtr written = book.CurTownQuests()[0];
+    EXPECT_NE(written.get(), book.questInfo());
+    EXPECT_EQ(written->Length(), 1);
+    EXPECT_NE(written->GetSubQuest()[0], book.questInfo()->GetSubQuest()[0]);
+    EXPECT_EQ(written->GetData(), book.questInfo()->GetData());
+
+    // A new quest's working copy comes from its header alone, and the step list starts over.
+    book.OnNewEventButtonClicked();
+    EXPECT_EQ(resets, 3);
+    ASSERT_NE(book.questInfo(), nullptr);
+    EXPECT_EQ(book.questInfo()->Length(), 0);
+    EXPECT_EQ(book.GetQuestData().at("keyname"), "New Quest");
+    book.SetQuestData(nullptr);
+    EXPECT_EQ(book.questInfo(), nullptr);
+    EXPECT_TRUE(book.GetQuestData().empty());
+    EXPECT_TRUE(book.GetSubQuestData().empty());
+}
+
 TEST_F(QuestFolder, UnreadableFileIsNeverOverwritten) {
-    for (const std::string broken : {std::string("<Quests><Quest id=\"1\""), std::string("not xml at all"),
-                                     std::string("<Quests><Quest id=\"1000001\" keyname=\"A\" friend_id=\"1\" "
-                                                 "episode=\"0\" episode_order=\"0\" quest_order=\"1\" "
-                                                 "balloon_id=\"0\" pre_quest=\"0\"><E_SUBQUEST_TYPE_NOSUCH "
-                                                 "wait=\"1\"/></Quest></Quests>"),
-                                     // A friend by a number that is no friend's.
-                                     std::string("<Quests><Quest id=\"1000001\" keyname=\"A\" friend_id=\"1\" "
-                                                 "episode=\"0\" episode_order=\"0\" quest_order=\"1\" "
-                                                 "balloon_id=\"0\" pre_quest=\"0\"><E_SUBQUEST_TYPE_QUEST_ACTION "
-                                                 "opt1=\"120\" opt2=\"E_WORLDPLAYER_STATE_HAPPY/"
-                                                 "E_WORLD_PLAYER_FLIP_LEFT\" wait=\"1\"/></Quest></Quests>")}) {
+    for (const std::string& broken : {std::string("<Quests><Quest id=\"1\""), std::string("not xml at all"),
+                                      std::string("<Quests><Quest id=\"1000001\" keyname=\"A\" friend_id=\"1\" "
+                                                  "episode=\"0\" episode_order=\"0\" quest_order=\"1\" "
+                                                  "balloon_id=\"0\" pre_quest=\"0\"><E_SUBQUEST_TYPE_NOSUCH "
+                                                  "wait=\"1\"/></Quest></Quests>"),
+                                      // A friend by a number that is no friend's.
+                                      std::string("<Quests><Quest id=\"1000001\" keyname=\"A\" friend_id=\"1\" "
+                                                  "episode=\"0\" episode_order=\"0\" quest_order=\"1\" "
+                                                  "balloon_id=\"0\" pre_quest=\"0\"><E_SUBQUEST_TYPE_QUEST_ACTION "
+                                                  "opt1=\"120\" opt2=\"E_WORLDPLAYER_STATE_HAPPY/"
+                                                  "E_WORLD_PLAYER_FLIP_LEFT\" wait=\"1\"/></Quest></Quests>")}) {
         SCOPED_TRACE(broken);
         Write(File(), broken);
         WorldEventBook book(notices.Fn());

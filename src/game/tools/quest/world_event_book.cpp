@@ -39,15 +39,6 @@ QuestDataMap ToMap(const std::vector<std::pair<std::string, std::string>>& pairs
     return QuestDataMap(pairs.begin(), pairs.end());
 }
 
-// A quest of its own built from another's header and step maps.
-WorldQuestInfoPtr CopyQuest(const WorldQuestInfo& source) {
-    auto copy = std::make_shared<WorldQuestInfo>(ToMap(source.GetData()));
-    std::vector<QuestDataMap> steps;
-    for (const auto& step : source.GetSubQuestData()) steps.push_back(ToMap(step));
-    copy->SetSubQuestData(steps);
-    return copy;
-}
-
 bool IsPositionStep(E_SUBQUEST_TYPE type) {
     return type == E_SUBQUEST_TYPE_CAMERA || type == E_SUBQUEST_TYPE_QUEST_SUMMON ||
            type == E_SUBQUEST_TYPE_QUEST_MOVE || type == E_SUBQUEST_TYPE_POSITION_FOCUS;
@@ -171,7 +162,8 @@ void WorldEventBook::SaveCurQuest() {
     const int at = PositionOf(_questSource.get());
     if (at < 0) return;
     auto* list = TownList(_curTownIndex);
-    WorldQuestInfoPtr stored = CopyQuest(*_questInfo);
+    auto stored = std::make_shared<WorldQuestInfo>(GetQuestData());
+    stored->SetSubQuestData(GetSubQuestData());
     (*list)[at] = stored;
     _questSource = stored;
     _curQuestIndex = at;
@@ -239,9 +231,35 @@ void WorldEventBook::SelectEvent(int index) {
     if (index < 0 || index >= static_cast<int>(list.size())) return;
     _selected.clear();
     _questSource = list[index];
-    _questInfo = CopyQuest(*list[index]);
+    const QuestDataMap header = ToMap(list[index]->GetData());
+    SetQuestData(&header);
+    std::vector<QuestDataMap> steps;
+    for (const auto& step : list[index]->GetSubQuestData()) steps.push_back(ToMap(step));
+    SetSubQuestData(steps);
     _curQuestIndex = index;
     Changed();
+    if (onStepsReset) onStepsReset();
+}
+
+QuestDataMap WorldEventBook::GetQuestData() const { return _questInfo ? ToMap(_questInfo->GetData()) : QuestDataMap(); }
+
+std::vector<QuestDataMap> WorldEventBook::GetSubQuestData() const {
+    engine::Log::Info("GetSubQuestData");
+    std::vector<QuestDataMap> steps;
+    if (!_questInfo) return steps;
+    for (const auto& step : _questInfo->GetSubQuestData()) steps.push_back(ToMap(step));
+    return steps;
+}
+
+void WorldEventBook::SetQuestData(const QuestDataMap* map) {
+    if (map)
+        _questInfo = std::make_shared<WorldQuestInfo>(*map);
+    else
+        _questInfo.reset();
+}
+
+void WorldEventBook::SetSubQuestData(const std::vector<QuestDataMap>& steps) {
+    if (_questInfo) _questInfo->SetSubQuestData(steps);
 }
 
 void WorldEventBook::OnNewEventButtonClicked() {
@@ -255,8 +273,13 @@ void WorldEventBook::OnNewEventButtonClicked() {
     auto* list = TownList(_curTownIndex);
     list->push_back(quest);
     SelectEvent(static_cast<int>(list->size()) - 1);
+    // The working copy is built afresh from the new quest's header: it has no steps.
+    const QuestDataMap header = ToMap(quest->GetData());
+    SetQuestData(&header);
+    _selected.clear();
     _questTotalCount += 1;
     Changed();
+    if (onStepsReset) onStepsReset();
 }
 
 int WorldEventBook::GetMaxQuestOrder() const {

@@ -77,6 +77,13 @@ public:
 
     // ---- steps ------------------------------------------------------------------------------
     WorldQuestInfo* questInfo() const { return _questInfo.get(); }
+    // The working copy as row data: its header map (empty without one) and its step maps.
+    QuestDataMap GetQuestData() const;
+    std::vector<QuestDataMap> GetSubQuestData() const;
+    // The working copy becomes a new quest built from the map; none for null.
+    void SetQuestData(const QuestDataMap* map);
+    // The working copy's steps become new steps built from the maps.
+    void SetSubQuestData(const std::vector<QuestDataMap>& steps);
     const std::vector<int>& lstSelectedSubQuestIndex() const { return _selected; }
     const std::vector<WorldSubQuestInfoPtr>& clipboard() const { return _lstCopiedSubQuest; }
     enum class Modifier { None, Shift, Control };
@@ -103,6 +110,8 @@ public:
 
     // Raised after any change the rows must show.
     std::function<void()> onChanged;
+    // Raised when another quest's steps are shown: the step list goes back to its start.
+    std::function<void()> onStepsReset;
 
 private:
     void Notice(const std::string& text, std::function<void()> onOK = nullptr);

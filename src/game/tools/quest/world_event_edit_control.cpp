@@ -566,11 +566,15 @@ void WorldEventEditControl::Awake() {
     _book.onChanged = [self] {
         if (self) self->UpdateSubQuestList();
     };
+    _book.onStepsReset = [self] {
+        if (self) self->InitSubScrollPos();
+    };
 }
 
 void WorldEventEditControl::OnDestroy() {
     ToolPresence::Set(ToolEditor::Quest, false);
     _book.onChanged = nullptr;
+    _book.onStepsReset = nullptr;
     _book.SetNotice(nullptr);
     _questRows.clear();
     _stepRows.clear();
@@ -643,19 +647,15 @@ void WorldEventEditControl::Update() {
                                         static_cast<int>(-p.y / scale), Shortest(scale)));
 }
 
-void WorldEventEditControl::OnNewEventButtonClicked() {
-    _book.OnNewEventButtonClicked();
-    _stepPage = 0;
-}
+void WorldEventEditControl::OnNewEventButtonClicked() { _book.OnNewEventButtonClicked(); }
 
-void WorldEventEditControl::OnInsertEventButtonClicked() {
-    _book.OnInsertEventButtonClicked();
-    _stepPage = 0;
-}
+void WorldEventEditControl::OnInsertEventButtonClicked() { _book.OnInsertEventButtonClicked(); }
 
-void WorldEventEditControl::SelectEvent(int index) {
-    _book.SelectEvent(index);
+void WorldEventEditControl::SelectEvent(int index) { _book.SelectEvent(index); }
+
+void WorldEventEditControl::InitSubScrollPos() {
     _stepPage = 0;
+    UpdateSubQuestList();
 }
 
 void WorldEventEditControl::OnSubmitTown() {

@@ -158,6 +158,8 @@ public:
 
     // Refreshes every row from the book.
     void UpdateSubQuestList();
+    // The step list back at its start: the first page.
+    void InitSubScrollPos();
     void InitTownHidden();
     void UpdateCurTownHidden();
     void ShowSeasonTown();

@@ -152,6 +152,9 @@ TEST_F(ColorBlindness, LeavingWithoutSetKeepsTheStoredChoice) {
     ASSERT_TRUE(TapNode(Child(popup, "Button_Close")));
     Seconds(0.6f);
     EXPECT_EQ(Preferences::GetFloat(ColorBlindnessFilter::kPrefBlue, -1), -1);
+    // The preview goes with the popup: the game behind is drawn in the stored colours again.
+    EXPECT_TRUE(ColorBlindnessFilter::Main()->ResultMatrix().IsIdentity());
+    EXPECT_FALSE(engine::Camera::Main()->GetColorMatrix().has_value());
     Restart();
     Frames(2);
     EXPECT_TRUE(ColorBlindnessFilter::Main()->ResultMatrix().IsIdentity());

@@ -301,6 +301,11 @@ void ColorBlindnessPopup::Init() {
     }
 }
 
+void ColorBlindnessPopup::OnCloseCompleted() {
+    if (ColorBlindnessFilter* filter = _filter.Get()) filter->UpdatePlayPref();
+    VXCommonPopup::OnCloseCompleted();
+}
+
 void ColorBlindnessPopup::OnRedSlider() {
     float value = _sliderRed ? _sliderRed->Value() : 0;
     engine::Log::Info("OnRedSlider : {}", value);

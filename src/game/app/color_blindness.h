@@ -110,6 +110,9 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void ShowPopup(UIAction next = {}) override;
+    // However it closes, the filter goes back to the stored levels: a preview left unset
+    // does not stay over the game.
+    void OnCloseCompleted() override;
 
     void Init();
     void OnRedSlider();

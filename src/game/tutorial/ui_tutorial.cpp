@@ -181,6 +181,7 @@ void UITutorial::ShowTutorialGuide(const std::string& strPrefabName, int nCurPag
     }
     window.SetLayerRecursive(node().Layer());
     guide->ShowGuide(strPrefabName, nCurPage == nMaxPage);
+    _guideWindow = engine::Ref<Node>(&window);
     // The page brings panels of its own, in the screens' order: they rise with the window
     // over the overlay's darkening.
     for (engine::UIPanel* inner : window.GetComponentsInChildren<engine::UIPanel>(true))
@@ -437,6 +438,15 @@ Routine UITutorial::WaitForPickkingObject(int buildingID) {
     objPickkingArrow = Ref<Node>(AddLongTouchUI(objCreatedObjects.Get(), Vec3(0, 0, 0)));
     while (self && self->m_bEnablePickking) co_await engine::NextFrame();
     if (self && self->objPickkingArrow) engine::Destroy(self->objPickkingArrow.Get());
+}
+
+void UITutorial::LateUpdate() {
+    // The guide page is a screen with a blocker, so the manager dims under it whenever it
+    // sorts its screens; over the overlay's own darkening that would double the dark.
+    Node* guide = _guideWindow.Get();
+    if (!_dimmed || !guide || !guide->ActiveInHierarchy()) return;
+    if (UIManager* ui = UIManager::instance())
+        if (engine::UIWidget* dim = ui->DimmingSprite(); dim && dim->Enabled()) dim->SetEnabled(false);
 }
 
 void UITutorial::Update() {

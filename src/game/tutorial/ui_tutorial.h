@@ -51,7 +51,8 @@ public:
 
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
-    void Update() override;  // the building pick
+    void Update() override;      // the building pick
+    void LateUpdate() override;  // one darkening under the guide page
 
     void SetInputLock(bool bLock);
     void SetDimmingTuto(bool bOn);
@@ -124,6 +125,7 @@ private:
     std::string strLastClickedUI;
     int lastClickSlotNum = 0;
     bool _dimmed = false;
+    engine::Ref<engine::Node> _guideWindow;  // the guide page standing over the overlay
     bool m_bEnablePickking = false;
     int m_nTargetBuildingID = 0;
     bool m_bPickedToModifyStarted = false;

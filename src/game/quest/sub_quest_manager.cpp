@@ -359,9 +359,11 @@ Routine SubQuestManager::FocusBuilding(std::string idText, float zoom, float sec
 }
 
 Routine SubQuestManager::FocusBuilding(std::string idText, Vec3 position, float zoom, float seconds, bool skip) {
-    (void)position, (void)zoom, (void)seconds;
     auto parsed = engine::ParseInt(idText);
     if (!parsed) co_return;
+    // A step with a zoom of its own frames its position first; without one the camera stays
+    // where the quest's last camera step put it.
+    if (zoom > 0 && !skip) co_await MoveCamera(position, zoom, seconds);
     co_await ChooseVariation(*parsed, skip, true);
     co_await NextFrame();
 }

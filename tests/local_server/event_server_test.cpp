@@ -403,6 +403,20 @@ TEST_F(EventServerTest, TripleVictoriesPayEachTripleOnceUpToTheirMost) {
     EXPECT_EQ(entered.res.maxrewardcnt(), 2);
 }
 
+// A triple's reward written by its type's number pays that item, not gems.
+TEST_F(EventServerTest, TripleVictoriesPayTheRewardWrittenByNumber) {
+    Start({{"reward", {{"itemType", static_cast<int>(Enum::BELL_ITEM)}, {"itemQty", 700}}},
+           {"state", {{"victories", 2}}}},
+          "TRIPLE_VICTORIES");
+    auto third = Clear(3, 0);
+    ASSERT_EQ(third.Pushes<Event::TripleVictoriesEvent_VitoriesNotiPush>().size(), 1u);
+    EXPECT_TRUE(third.Pushes<Event::TripleVictoriesEvent_VitoriesNotiPush>()[0].rewarded());
+    EXPECT_TRUE(third.Pushes<Item::GemInventorySyncPush>().empty());
+    auto bells = third.Pushes<Item::BellInventorySyncPush>();
+    ASSERT_FALSE(bells.empty());
+    EXPECT_GE(bells.back().bellqty(), 700);
+}
+
 // Outside its period the event refuses its page and tells nothing with the stages.
 TEST_F(EventServerTest, TripleVictoriesOutsideTheirPeriodRefuseAndTellNothing) {
     Start({{"endMillis", kStart - 1}}, "TRIPLE_VICTORIES");

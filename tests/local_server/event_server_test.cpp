@@ -204,6 +204,43 @@ TEST_F(EventServerTest, AfterARelativeEndEveryRequestIsRefused) {
     EXPECT_TRUE(Clear(3, 10).Pushes<Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush>().empty());
 }
 
+// A relative start: the lobby shows no icon before it, and the event's own requests agree; from
+// the start on the event answers, its period beginning at the start the icon counted.
+TEST_F(EventServerTest, BeforeARelativeStartTheEventIsClosed) {
+    Start({{"startInMillis", kHour}, {"endInMillis", 3 * kHour}, {"state", {{"blocks", 100}}}});
+    World::EnterWorldReq town;
+    town.set_isfirstenterworld(true);
+    ASSERT_EQ(Call<World::EnterWorldRes>(town).error, 0);  // the moment relative dates count from
+    EXPECT_EQ(Enter().error, Error::EXPIRED_EVENT);
+    EXPECT_EQ(Claim("exchange_1").error, Error::EXPIRED_EVENT);
+    EXPECT_TRUE(Clear(3, 10).Pushes<Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush>().empty());
+    now += kHour;
+    auto open = Enter();
+    ASSERT_EQ(open.error, 0);
+    EXPECT_EQ(open.res.period().startepochmills(), kStart + kHour);
+    EXPECT_EQ(open.res.period().remainmills(), 2 * kHour);
+    EXPECT_EQ(open.res.myblockcnt(), 100);
+}
+
+// The treasure basket keeps the same relative dates: its ready notice carries the end counted
+// from the town entry, and after it no notice comes.
+TEST_F(EventServerTest, TheBasketEndsAtItsRelativeEnd) {
+    Start({{"endInMillis", kHour}}, "TREASURE_BASKET");
+    World::EnterWorldReq town;
+    town.set_isfirstenterworld(true);
+    ASSERT_EQ(Call<World::EnterWorldRes>(town).error, 0);
+    auto ready = [this] {
+        Game::ReadyMainStageReq req;
+        req.set_stageno(5);
+        return Call<Game::ReadyMainStageRes>(req).Pushes<Event::TreasureBasketEvent_ReadyPush>();
+    };
+    auto running = ready();
+    ASSERT_EQ(running.size(), 1u);
+    EXPECT_EQ(running[0].period().endepochmills(), kStart + kHour);
+    now += kHour;
+    EXPECT_TRUE(ready().empty());
+}
+
 // The point exchange shares the chain's rules; its points take no bonus for the current stage,
 // and its notice tells whether a boost runs.
 TEST_F(EventServerTest, PointExchangeCountsPointsAsTheyCame) {
@@ -364,6 +401,20 @@ TEST_F(EventServerTest, TripleVictoriesPayEachTripleOnceUpToTheirMost) {
     ASSERT_EQ(entered.error, 0);
     EXPECT_EQ(entered.res.currewardcnt(), 2);
     EXPECT_EQ(entered.res.maxrewardcnt(), 2);
+}
+
+// A triple's reward written by its type's number pays that item, not gems.
+TEST_F(EventServerTest, TripleVictoriesPayTheRewardWrittenByNumber) {
+    Start({{"reward", {{"itemType", static_cast<int>(Enum::BELL_ITEM)}, {"itemQty", 700}}},
+           {"state", {{"victories", 2}}}},
+          "TRIPLE_VICTORIES");
+    auto third = Clear(3, 0);
+    ASSERT_EQ(third.Pushes<Event::TripleVictoriesEvent_VitoriesNotiPush>().size(), 1u);
+    EXPECT_TRUE(third.Pushes<Event::TripleVictoriesEvent_VitoriesNotiPush>()[0].rewarded());
+    EXPECT_TRUE(third.Pushes<Item::GemInventorySyncPush>().empty());
+    auto bells = third.Pushes<Item::BellInventorySyncPush>();
+    ASSERT_FALSE(bells.empty());
+    EXPECT_GE(bells.back().bellqty(), 700);
 }
 
 // Outside its period the event refuses its page and tells nothing with the stages.

@@ -68,14 +68,14 @@ int64_t ClaimCloseOf(const HandlerContext& ctx, const Json& event) {
 const Json* Running(const HandlerContext& ctx, Velmor::Enum::EventType type) {
     for (const Json& e : ctx.scenario.Events()) {
         if (!e.is_object() || TypeOf(e) != type) continue;
-        int64_t start = e.value("startMillis", int64_t{0}), end = EndOf(ctx, e);
+        const int64_t start = StartOf(ctx, e), end = EndOf(ctx, e);
         if (start <= ctx.nowMillis && (end <= 0 || end > ctx.nowMillis)) return &e;
     }
     return nullptr;
 }
 
 void FillPeriod(const HandlerContext& ctx, const Json& event, Velmor::Struct::Period* period) {
-    int64_t start = event.value("startMillis", int64_t{0});
+    const int64_t start = StartOf(ctx, event);
     int64_t end = EndOf(ctx, event);
     if (end <= 0) end = ctx.nowMillis + kOpenEndMillis;
     period->set_startepochmills(start);

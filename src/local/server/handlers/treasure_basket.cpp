@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/Event.pb.h"
+#include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace local::basket {
@@ -15,7 +16,7 @@ constexpr int64_t kWeekMillis = 7LL * 24 * 3600 * 1000;
 const Json* RunningBasket(const HandlerContext& ctx) {
     for (const Json& e : ctx.scenario.Events()) {
         if (!e.is_object() || e.value("type", "") != "TREASURE_BASKET") continue;
-        int64_t start = e.value("startMillis", int64_t{0}), end = e.value("endMillis", int64_t{0});
+        const int64_t start = events::StartOf(ctx, e), end = events::EndOf(ctx, e);
         if (start <= ctx.nowMillis && (end <= 0 || end > ctx.nowMillis)) return &e;
     }
     return nullptr;
@@ -37,9 +38,9 @@ void PushReady(HandlerContext& ctx) {
     const Json* e = RunningBasket(ctx);
     if (!e) return;
     ev::TreasureBasketEvent_ReadyPush push;
-    int64_t end = e->value("endMillis", int64_t{0});
+    int64_t end = events::EndOf(ctx, *e);
     if (end <= 0) end = ctx.nowMillis + kWeekMillis;
-    push.mutable_period()->set_startepochmills(e->value("startMillis", int64_t{0}));
+    push.mutable_period()->set_startepochmills(events::StartOf(ctx, *e));
     push.mutable_period()->set_endepochmills(end);
     push.mutable_period()->set_closeepochmills(end);
     for (int s = 1; s <= kSteps; ++s) push.add_steps(static_cast<ev::TreasureBasketEvent::ActiveSkill>(s));

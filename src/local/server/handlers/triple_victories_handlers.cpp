@@ -4,7 +4,7 @@
 // streak's last win to go, the first continue of the play is free.
 //
 // Its scenario entry ("type": "TRIPLE_VICTORIES") may give "maxRewards", "maxStage", the
-// "reward" of a triple ("itemType", "itemSId", "itemQty"; 5 gems when absent) and a starting
+// "reward" of a triple ("itemType" by name or number, "itemSId", "itemQty"; 5 gems when absent) and a starting
 // "state" { "victories": N, "rewards": N } ("rewards" of the entry itself is read as well).
 
 #include <algorithm>
@@ -60,8 +60,12 @@ Velmor::Struct::ItemPack RewardOf(const Json& e) {
     Velmor::Struct::ItemPack pack;
     const Json reward = e.value("reward", Json::object());
     Velmor::Enum::ItemType type = Velmor::Enum::GEM_ITEM;
+    // By name, or by number as the other events' rewards are written.
     if (reward.contains("itemType") && reward["itemType"].is_string())
         Velmor::Enum::ItemType_Parse(reward["itemType"].get<std::string>(), &type);
+    else if (reward.contains("itemType") && reward["itemType"].is_number_integer() &&
+             Velmor::Enum::ItemType_IsValid(reward["itemType"].get<int>()))
+        type = static_cast<Velmor::Enum::ItemType>(reward["itemType"].get<int>());
     pack.set_itemtype(type);
     pack.set_itemsid(reward.value("itemSId", 0));
     pack.set_itemqty(reward.value("itemQty", kDefaultRewardGems));

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -226,6 +227,26 @@ TEST_F(StageEditor, EditRequestsWithTheSameFirstFourCharactersShareOneValue) {
     editor->ShowEditPopupA("Wall", "5", "", "", "", keep("w"));
     editor->OnEditOKClickedA();
     EXPECT_EQ(got, (std::vector<std::string>{"r1;3;4", "w5"}));
+}
+
+// Stop waits while an effect object still lives on the board, not only while the counters run;
+// an effect that has died lets the next stop through.
+TEST_F(StageEditor, StopWaitsForTheBoardsLiveEffects) {
+    editor->OnDessertEventModeClicked();
+    editor->SelectMap(0);
+    editor->PlayMap();
+    ASSERT_TRUE(editor->IsPlaying());
+    GameUIControl* board = GameUIControl::instance;
+    GameUIControl::SetBurstCount(0);
+    GameUIControl::SetEffCount(0);
+    engine::Node* effect = editor->GetNode()->AddChild("LingeringEffect");
+    board->AddEffect(effect);
+
+    editor->StopPlayMap();
+    EXPECT_TRUE(editor->IsPlaying());
+    engine::DestroyImmediate(effect);
+    editor->StopPlayMap();
+    EXPECT_FALSE(editor->IsPlaying());
 }
 
 TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {

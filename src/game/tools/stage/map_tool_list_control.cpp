@@ -841,7 +841,8 @@ void MapToolListControl::PlayMap() {
 
 void MapToolListControl::StopPlayMap() {
     GameUIControl* board = GameUIControl::instance;
-    if (board && (GameUIControl::burstCount() > 0 || GameUIControl::effCount() > 0)) {
+    // The effect list forgets effects that have died, so a lost one cannot hold the stop off.
+    if (board && (GameUIControl::burstCount() > 0 || GameUIControl::effCount() > 0 || board->hasEffect())) {
         engine::Log::Info("stage editor: stop waits for the bursts and effects to end");
         return;
     }

@@ -152,3 +152,21 @@ TEST_F(GlTest, AnInstantiatedSpriteDrawsItsFrame) {
     Frame();
     EXPECT_TRUE(Near(At(0, 0), kRed));
 }
+
+TEST_F(GlTest, ACameraKeptToItsSceneLeavesThePersistentTreesToTheirOwnCamera) {
+    auto red = Flat(255, 0, 0), blue = Flat(0, 0, 255);
+    Sprite(red, {0, 0, 0});
+    Node* kept = Scenes::Persistent().CreateRoot("Screens");
+    kept->SetLocalPosition({0, 0, -1});
+    auto* sprite = kept->AddComponent<SpriteRenderer>();
+    sprite->SetFrame(Atlas::Single("t", blue), "t");
+    sprite->SetShader(ShaderMode::Normal);
+    sprite->SetTint({1, 1, 1, 1});
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), kBlue));  // the persistent tree is seen by default
+    camera->SetOwnSceneOnly(true);
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), kRed));
+    EXPECT_FALSE(camera->Sees(*kept));
+    DestroyImmediate(kept);
+}

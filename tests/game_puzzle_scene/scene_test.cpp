@@ -574,6 +574,24 @@ TEST_F(PuzzleSceneTest, ThePauseScreenKeepsTheItemButtonsUnderIt) {
     EXPECT_EQ(board->selectItemType(), gp::StageGameItemSId::Bat);
 }
 
+// The common status bar over a stage (the result screens) keeps clear of the left column and
+// the item strip: both step down under it while it stands, and back up once it is gone.
+TEST_F(PuzzleSceneTest, TheStatusBarOverAStageMovesTheLeftColumnClearOfIt) {
+    Open(2);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
+    const Vec2 hammer = scene->hud()->ButtonPosition("Button_Hammer");
+    engine::Node* bar = engine::Scenes::Persistent().CreateRoot("UI_MainStatus");
+    bar->AddComponent<UIBase>();
+    UIManager::instance()->AddUI(E_UI_LAYER_COMMON, bar);
+    Frames(60);
+    EXPECT_NEAR(scene->hud()->ButtonPosition("Button_Hammer").y, hammer.y - ps::GameHUD::kStatusBarRoom, 0.01f);
+    EXPECT_FLOAT_EQ(scene->hud()->ButtonPosition("Button_Hammer").x, hammer.x);
+    UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, bar, true);
+    Frames(60);
+    EXPECT_NEAR(scene->hud()->ButtonPosition("Button_Hammer").y, hammer.y, 0.01f);
+}
+
 // An event stage within its kind's count is played from its own file: with that file gone
 // nothing is played under its number, while a number above the count keeps the stage read last.
 TEST_F(PuzzleSceneTest, AnEventStageWithinItsCountNeedsItsOwnFile) {

@@ -66,6 +66,7 @@ void Camera::Describe(Type<Camera>& type) {
 
 bool Camera::Sees(const Node& node) const {
     if (!(_cullingMask & Layers::Bit(node.Layer()))) return false;
+    if (_ownSceneOnly && node.GetScene() != GetNode()->GetScene()) return false;
     if (_subtree.RawHandle()) {
         Node* root = _subtree.Get();
         return root && (&node == root || node.IsChildOf(root));

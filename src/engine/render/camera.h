@@ -49,6 +49,10 @@ public:
     // Only drawables under this node (null: all); for one live character in its own texture.
     void SetSubtree(Node* root) { _subtree = Ref<Node>(root); }
     Node* Subtree() const { return _subtree.Get(); }
+    // Only drawables of the scene this camera stands in: a scene's own camera then never
+    // draws the trees of the persistent scene, which their own cameras draw at their scale.
+    void SetOwnSceneOnly(bool only) { _ownSceneOnly = only; }
+    bool OwnSceneOnly() const { return _ownSceneOnly; }
 
     // ---- where and how -----------------------------------------------------------------------
     CameraClear Clear() const { return _clear; }
@@ -97,6 +101,7 @@ private:
     Rect _viewport{0, 0, 1, 1};
     uint32_t _cullingMask = Layers::kEverything;
     Ref<Node> _subtree;
+    bool _ownSceneOnly = false;
     CameraClear _clear = CameraClear::Color;
     Color _clearColor{0, 0, 0, 1};
     RenderTexturePtr _target;

@@ -244,10 +244,21 @@ Vec2 GameHUD::PauseButtonPosition() const {
     return Vec2(p.x, p.y);
 }
 
+float GameHUD::StatusBarRoom() {
+    UIManager* ui = UIManager::instance();
+    engine::Node* bar = ui ? ui->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus") : nullptr;
+    const float target = bar && bar->ActiveInHierarchy() ? kStatusBarRoom : 0;
+    constexpr float kEaseRate = 12;  // per second: the step is all but done in a quarter second
+    const float t = std::min(1.0f, engine::Time::UnscaledDelta() * kEaseRate);
+    _statusRoom += (target - _statusRoom) * t;
+    if (std::abs(target - _statusRoom) < 0.05f) _statusRoom = target;
+    return _statusRoom;
+}
+
 void GameHUD::Layout() {
     PuzzleScene* scene = PuzzleScene::instance;
     const Vec2 half = scene ? scene->HalfView() : Vec2(568, 320);
-    _left->SetLocalPosition(Vec2(-half.x + kWidth * 0.5f + 24, 0));
+    _left->SetLocalPosition(Vec2(-half.x + kWidth * 0.5f + 24, -StatusBarRoom()));
     _pause->SetLocalPosition(Vec2(half.x - kPauseSize * 0.5f - kPauseRight, half.y - kPauseSize * 0.5f - kPauseTop));
     if (_praiseSprite) _praiseSprite->node().SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, 40, -50));
     _rightBottom->SetLocalPosition(Vec2(half.x, -half.y));

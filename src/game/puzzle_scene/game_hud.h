@@ -37,6 +37,9 @@ public:
     static constexpr float kPraiseSeconds = 1.0f;
     // The pause button's side and its gap to the view's right and top edges.
     static constexpr float kPauseSize = 76, kPauseRight = 18, kPauseTop = 14;
+    // How far the left column and the item strip step down while the common status bar
+    // stands over the stage (the result screens), so the bar's pills clear their tops.
+    static constexpr float kStatusBarRoom = 22;
     static inline const char* const kPraise[] = {"praise_good", "praise_great", "praise_super", "praise_wonderful",
                                                  "praise_amazing"};
 
@@ -93,6 +96,8 @@ private:
     engine::UILabel* Text(engine::Node* parent, const std::string& name, engine::Vec2 at, int size, engine::Color color,
                           int depth);
     void Layout();
+    // The room kept under the status bar this frame, eased towards kStatusBarRoom or 0.
+    float StatusBarRoom();
     void ShowPraise();
     engine::Routine _praise(std::string frame);
 
@@ -111,6 +116,7 @@ private:
     std::string _praiseShown;
     int _combosSeen = 0, _praiseStep = 0, _starsLit = 0, _pauseRequests = 0;
     bool _wasDown = false;
+    float _statusRoom = 0;
     engine::Node* _bottom = nullptr;
     engine::Node* _rightBottom = nullptr;
     engine::Node* _anchorBalloon = nullptr;

@@ -65,7 +65,7 @@ void GameHUD::BuildBottomBoard() {
 
 void GameHUD::LayoutBottomBoard(Vec2 half) {
     if (!_bottom) return;
-    _bottom->SetLocalPosition(Vec2(-half.x + kWidth + 24 + kColumnGap, 0));
+    _bottom->SetLocalPosition(Vec2(-half.x + kWidth + 24 + kColumnGap, -_statusRoom));
     // The cancel button takes the pause button's place; the balloons stand under the left
     // column, clear of the board and its lifted targets.
     if (engine::Node* cancel = Bottom("Button_Cancel"))

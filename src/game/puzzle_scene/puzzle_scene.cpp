@@ -84,6 +84,10 @@ void BuildScene(engine::Scene& scene) {
     camera->SetClearColor(engine::Color(0.16f, 0.12f, 0.22f, 1));
     // The board draws first; the screens of the common root's camera stand over it.
     camera->SetDepth(kBoardCameraDepth);
+    // The board and its effects only: the common root's screens (the lesson's darkening among
+    // them) are drawn by their own camera, and drawn again here they stood as a small dark
+    // mark at the centre, scaled down by the screens' root.
+    camera->SetOwnSceneOnly(true);
     auto* scaler = cameraNode->AddComponent<GameUICamera>();
     scaler->desiredWidth = 2 * kDesignHalfWidth;
     scaler->desiredHeight = 2 * kDesignHalfHeight;

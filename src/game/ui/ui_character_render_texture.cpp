@@ -67,8 +67,8 @@ const Node* BuildFromRig(const std::string& name) {
     return built.emplace(name, std::move(root)).first->second.get();
 }
 
-// Render targets of views that died, kept for the next view of the same size: a list of
-// pictures opens without making and clearing a target for each row it shows.
+// Render targets of views that died, kept for the next view of the same size: a screen
+// opened again, or a list that makes its rows anew, makes no new target for each picture.
 constexpr size_t kPooledTargets = 16;
 
 std::vector<RenderTexturePtr>& PooledTargets() {

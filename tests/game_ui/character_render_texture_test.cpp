@@ -92,6 +92,42 @@ TEST_F(PortraitTest, TwoPortraitsOfOneCharacterStandApartAndDrawIntoTheirOwnTarg
     EXPECT_EQ(Camera::Main()->GetNode()->Name(), "UI Camera");
 }
 
+TEST_F(PortraitTest, ViewsDrawIntoTargetsDeadViewsLeftAndANewLoadKeepsItsOwn) {
+    auto* a = Slot("SlotA", "chara_tall");
+    Frames(1);
+    RenderTexturePtr first = a->Target();
+    ASSERT_NE(first, nullptr);
+    // Loading again, as a recycled list row does, draws into the same target.
+    a->Load("chara_tall");
+    EXPECT_EQ(a->Target(), first);
+    EXPECT_EQ(UICharacterRenderTexture::PooledTargetCount(), 0u);
+    // A dead view's target goes to the next view of its size, never to one of another size,
+    // and two live views never share one.
+    Engine::DestroyImmediate(a->GetNode());
+    EXPECT_EQ(UICharacterRenderTexture::PooledTargetCount(), 1u);
+    auto* wide = Slot("Wide", "chara_tall");
+    wide->GetNode()->GetComponent<UITexture>()->SetSize({256, 128});
+    auto* b = Slot("SlotB", "chara_tall");
+    auto* c = Slot("SlotC", "chara_tall");
+    Frames(1);
+    EXPECT_EQ(b->Target(), first);
+    EXPECT_EQ(b->CharacterCamera()->Target(), first);
+    EXPECT_EQ(b->GetNode()->GetComponent<UITexture>()->GetRenderTexture(), first);
+    EXPECT_NE(c->Target(), first);
+    EXPECT_NE(wide->Target(), first);
+    EXPECT_EQ(wide->Target()->Width(), 256);
+    EXPECT_EQ(UICharacterRenderTexture::PooledTargetCount(), 0u);
+    // The pool stays small however many views die at once.
+    std::vector<Node*> rows;
+    for (int i = 0; i < 40; ++i) rows.push_back(Slot("Row", "chara_tall")->GetNode());
+    Frames(1);
+    for (Node* row : rows) Engine::DestroyImmediate(row);
+    EXPECT_LE(UICharacterRenderTexture::PooledTargetCount(), 16u);
+    EXPECT_GT(UICharacterRenderTexture::PooledTargetCount(), 0u);
+    UICharacterRenderTexture::ClearTemplates();
+    EXPECT_EQ(UICharacterRenderTexture::PooledTargetCount(), 0u);
+}
+
 TEST_F(PortraitTest, MissingCharacterEmptiesTheNameAndStopsRetrying) {
     auto* rt = Slot("Slot", "chara_nobody");
     Frames(3);

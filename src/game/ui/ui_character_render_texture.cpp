@@ -1,5 +1,8 @@
 #include "game/ui/ui_character_render_texture.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
 #include "engine/anim/skeleton_draw.h"
@@ -64,6 +67,33 @@ const Node* BuildFromRig(const std::string& name) {
     return built.emplace(name, std::move(root)).first->second.get();
 }
 
+// Render targets of views that died, kept for the next view of the same size: a screen
+// opened again, or a list that makes its rows anew, makes no new target for each picture.
+constexpr size_t kPooledTargets = 16;
+
+std::vector<RenderTexturePtr>& PooledTargets() {
+    static std::vector<RenderTexturePtr> pool;
+    return pool;
+}
+
+RenderTexturePtr TakeTarget(int width, int height) {
+    auto& pool = PooledTargets();
+    auto it = std::find_if(pool.begin(), pool.end(), [&](const RenderTexturePtr& target) {
+        return target->Width() == width && target->Height() == height;
+    });
+    if (it == pool.end()) return RenderTexture::Create(width, height);
+    RenderTexturePtr target = std::move(*it);
+    pool.erase(it);
+    return target;
+}
+
+void ReturnTarget(RenderTexturePtr target) {
+    if (!target) return;
+    auto& pool = PooledTargets();
+    if (pool.size() >= kPooledTargets) pool.erase(pool.begin());  // the oldest goes
+    pool.push_back(std::move(target));
+}
+
 Component* CharacterDisplay(Node* character) {
     auto& display = UICharacterRenderTexture::s_characterDisplay;
     return display ? display(character) : nullptr;
@@ -90,7 +120,10 @@ std::map<std::string, const Node*, std::less<>>& UICharacterRenderTexture::m_stP
 void UICharacterRenderTexture::ClearTemplates() {
     m_stPlayerObjectDic().clear();
     BuiltCharacters().clear();
+    PooledTargets().clear();
 }
+
+size_t UICharacterRenderTexture::PooledTargetCount() { return PooledTargets().size(); }
 
 int UICharacterRenderTexture::SpineObjectLayer() {
     int layer = Layers::NameToLayer("SpineObject");
@@ -145,7 +178,8 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
         templates[strCharName] = prototype;
     }
 
-    // A private target, so that every portrait shows its own character.
+    // A private target, so that every portrait shows its own character: the one this view
+    // already draws into, else one a dead view left of the same size, else a new one.
     auto* texture = node().GetComponent<UITexture>();
     if (texture) {
         // As large as the target shown before, else as the widget.
@@ -154,7 +188,10 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
             w = shown->Width(), h = shown->Height();
         else if (texture->Size().x >= 1 && texture->Size().y >= 1)
             w = static_cast<int>(texture->Size().x), h = static_cast<int>(texture->Size().y);
-        mMat = RenderTexture::Create(w, h);
+        if (!mMat || mMat->Width() != w || mMat->Height() != h) {
+            ReturnTarget(std::move(mMat));
+            mMat = TakeTarget(w, h);
+        }
         texture->SetRenderTexture(mMat);
     }
 
@@ -233,8 +270,13 @@ void UICharacterRenderTexture::FitCamera() {
 }
 
 void UICharacterRenderTexture::OnDestroy() {
+    // The target goes back to the pool once nothing of this view draws into it or shows it.
+    if (Camera* camera = CharacterCamera(); camera && camera->Target() == mMat) camera->SetTarget(nullptr);
+    if (auto* texture = node().GetComponent<UITexture>(); texture && texture->GetRenderTexture() == mMat)
+        texture->SetRenderTexture(nullptr);
     objPlayer.Reset();
     charMeshRenderer.Reset();
+    ReturnTarget(std::move(mMat));
     mMat.reset();
 }
 

@@ -65,7 +65,10 @@ public:
     // ---- shared by every portrait ------------------------------------------------------------
     // Templates loaded so far, by name; emptied by the return to the login scene.
     static std::map<std::string, const engine::Node*, std::less<>>& m_stPlayerObjectDic();
+    // Also lets go of the render targets dead views left for the next ones.
     static void ClearTemplates();
+    // Render targets kept for the next views, at most a small number.
+    static size_t PooledTargetCount();
     // Characters placed so far; each gets its own place from it.
     static inline int instanceID = 0;
     // Finds a character template by name ("chara_fox"): the content's "<name>.prefab",

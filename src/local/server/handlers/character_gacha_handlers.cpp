@@ -150,18 +150,7 @@ bool GrantSecretTool(HandlerContext& ctx, const ch::Kind& kind) {
 }
 
 Velmor::Mission::SecretToolAcquisitionPush ToolPush(const ch::Masters& m, const ch::Kind& kind) {
-    const ch::SecretToolRow& row = m.characterTools.at((kind.id / 10) % 10000);
-    Velmor::Mission::SecretToolAcquisitionPush push;
-    auto* tool = push.mutable_secrettool();
-    tool->set_uid(row.id);
-    tool->set_tooltype(Velmor::Enum::CHARACTER_TOOL);
-    tool->set_toolid(row.toolId);
-    tool->set_toolstrid(row.strId);
-    if (Velmor::Enum::SecretToolRibbonType_IsValid(row.ribbonType))
-        tool->set_ribbontype(static_cast<Velmor::Enum::SecretToolRibbonType>(row.ribbonType));
-    tool->set_url(row.url);
-    tool->set_iscollected(true);
-    return push;
+    return local::SecretToolPush(m.characterTools.at((kind.id / 10) % 10000), Velmor::Enum::CHARACTER_TOOL);
 }
 
 int ShortOf(int itemType) {

@@ -89,8 +89,11 @@ const Masters& Tables(const HandlerContext& ctx) {
         std::set<int> secretNumbers;
         db.Select("select id, tool_id, tool_str_id, ribbon_type, url from secret_inventory_data where tool_type = 0",
                   [&](sqlite3_stmt* s) {
-                      SecretToolRow row{sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), MasterImage::Text(s, 2),
-                                        MasterImage::Text(s, 4), sqlite3_column_int(s, 3)};
+                      SecretToolRow row{.id = sqlite3_column_int(s, 0),
+                                        .toolId = sqlite3_column_int(s, 1),
+                                        .strId = MasterImage::Text(s, 2),
+                                        .ribbonType = sqlite3_column_int(s, 3),
+                                        .url = MasterImage::Text(s, 4)};
                       secretNumbers.insert(row.toolId);
                       m.characterTools[row.toolId] = row;
                   });

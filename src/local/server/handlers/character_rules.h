@@ -25,6 +25,7 @@
 
 #include "common/Struct.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/secret_tools.h"
 
 namespace local::character {
 
@@ -57,12 +58,7 @@ struct LevelRow {
 };
 
 // A secret tool that a secret character brings ("secret_inventory_data", tool type 0).
-struct SecretToolRow {
-    int id = 0;  // the row, as the player's "secretTools" lists it
-    int toolId = 0;
-    std::string strId, url;
-    int ribbonType = 0;
-};
+using local::SecretToolRow;
 
 struct Masters {
     std::vector<Kind> kinds;                      // master order

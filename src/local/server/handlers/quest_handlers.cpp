@@ -156,17 +156,7 @@ void FindSecretTools(HandlerContext& ctx, const QuestMasters& m, int town, int e
         if (row.toolType != Velmor::Enum::DECO_TOOL || row.pageType != town || row.toolId != episode) continue;
         if (std::find(owned.begin(), owned.end(), row.id) != owned.end()) continue;
         owned.push_back(row.id);
-        Velmor::Mission::SecretToolAcquisitionPush push;
-        auto* tool = push.mutable_secrettool();
-        tool->set_uid(row.id);
-        tool->set_tooltype(Velmor::Enum::DECO_TOOL);
-        tool->set_toolid(row.toolId);
-        tool->set_toolstrid(row.strId);
-        if (Velmor::Enum::SecretToolRibbonType_IsValid(row.ribbonType))
-            tool->set_ribbontype(static_cast<Velmor::Enum::SecretToolRibbonType>(row.ribbonType));
-        tool->set_url(row.url);
-        tool->set_iscollected(true);
-        ctx.AddPush(push);
+        ctx.AddPush(SecretToolPush(row, Velmor::Enum::DECO_TOOL));
     }
 }
 

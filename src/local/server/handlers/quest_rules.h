@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "local/server/handler.h"
+#include "local/server/handlers/secret_tools.h"
 
 namespace Velmor::Mission {
 class QuestSyncPush;
@@ -35,12 +36,7 @@ struct QuestGroup {
 struct QuestReward {
     int itemType = 0, qty = 0;
 };
-struct SecretToolRow {
-    int id = 0, pageType = 0, toolType = 0, toolId = 0;
-    std::string strId;
-    int ribbonType = 0;
-    std::string url;
-};
+using local::SecretToolRow;
 struct QuestMasters {
     std::vector<QuestGroup> groups;                                          // table order
     std::map<std::pair<int, int>, std::vector<QuestReward>> episodeRewards;  // (town, episode)

@@ -2,6 +2,7 @@
 // from the lobby, the filters and orders, placing a card in the town through its detail
 // popup (also when the server refuses), the heart harvest, and the level-up's price.
 
+#include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "game/characters/screens/ui_character_info_popup.h"
@@ -144,6 +145,24 @@ TEST_F(Collection, AReadySlotHarvestsHeartsOnce) {
     EXPECT_GT(User().GetHeartCount(), hearts);
     // The slot counts down again: its balloon is gone.
     EXPECT_FALSE(receive->ActiveInHierarchy());
+}
+
+// A harvest whose screen closes before the answer still lands, and the status bar, frozen for
+// the flying product, shows the counts again.
+TEST_F(Collection, AHarvestAnsweredAfterTheScreenClosedThawsTheStatusBar) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    const int hearts = User().GetHeartCount();
+    engine::Node* receive = screen->GetNode()->FindDeep("EquippedFriends_1", true)->FindDeep("Button_Receive", true);
+    ASSERT_TRUE(receive && receive->ActiveInHierarchy());
+    screen->OnClicked(receive, 1);
+    EXPECT_FALSE(User().GetGNBDisplayUpdate());
+    engine::Destroy(screen->GetNode());
+    Frames(1);
+    ASSERT_FALSE(UICharacterManage::instance);
+    ASSERT_TRUE(Idle());
+    EXPECT_GT(User().GetHeartCount(), hearts);
+    EXPECT_TRUE(User().GetGNBDisplayUpdate());
 }
 
 // The orders' keys in their ranks: in the level order equal levels and experience fall to the

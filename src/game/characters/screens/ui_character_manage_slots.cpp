@@ -293,12 +293,15 @@ void UICharacterManage::OnReceive(engine::Node* obj, int i) {
     req.set_charitemuuid(c->charUUID);
     const int64_t uuid = c->charUUID;
     using Res = Velmor::Character::HarvestCharacterSkillProductRes;
+    // The answer outlives the screen: a screen closed meanwhile must not leave the status bar frozen.
     Velmor::NetworkManager::Instance().Request<Res>(
         req,
-        {this,
-         [this, i, uuid](const Res&) {
-             if (auto* u = UserDataManager::instance()) u->SetEquippedCharacgter(static_cast<E_FRIENDS_INDEX>(i), uuid);
-             ShowReceivedText(static_cast<E_FRIENDS_INDEX>(i));
+        {Lasting(this),
+         [self = engine::Ref<UICharacterManage>(this), i, uuid](const Res&) {
+             auto* u = UserDataManager::instance();
+             if (u) u->SetEquippedCharacgter(static_cast<E_FRIENDS_INDEX>(i), uuid);
+             if (self) return self->ShowReceivedText(static_cast<E_FRIENDS_INDEX>(i));
+             if (u) u->SetGNBDisplayUpdate(true);
          }},
         // A refused harvest thaws the status bar and lets the balloon be tapped again.
         {Lasting(this), [collider](Velmor::RequestEnd) {
@@ -311,12 +314,16 @@ void UICharacterManage::ShowReceivedText(E_FRIENDS_INDEX eIdx) {
     const int i = static_cast<int>(eIdx);
     engine::Node* slot = m_dicEquippedFriendsObj.contains(i) ? m_dicEquippedFriendsObj[i].Get() : nullptr;
     CharacterRef c = SlotCharacter(i);
+    auto* user = UserDataManager::instance();
+    // Without a product to fly, the harvest's frozen status bar shows its counts at once.
     if (!slot || !slot->FindDeep("ReceivedText", true) || !c ||
-        c->mainSkill.skillType != Velmor::Enum::PRODUCTION_SKILL)
+        c->mainSkill.skillType != Velmor::Enum::PRODUCTION_SKILL) {
+        if (user) user->SetGNBDisplayUpdate(true);
         return;
+    }
     RefreshProductionSkillInfo(i);
     if (!UIManager::Exists()) {
-        if (auto* u = UserDataManager::instance()) u->SetGNBDisplayUpdate(true);
+        if (user) user->SetGNBDisplayUpdate(true);
         return;
     }
     UIManager* ui = UIManager::instance();

@@ -4,7 +4,8 @@
 #include <algorithm>
 
 #include "content/Character.pb.h"
-#include "engine/anim/animator.h"
+#include "engine/anim/clip_player.h"
+#include "engine/anim/library.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/physics/collider.h"
@@ -21,6 +22,7 @@
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/screens/ui_friends_level_up.h"
+#include "game/content/resource_manager.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_stage_state.h"
@@ -35,6 +37,9 @@ namespace {
 constexpr const char* kNotEnoughPopup = "UI_PopupNotEnoughVix";
 constexpr float kFigureScale = 0.7f;
 constexpr int kFirstVictimSortingOrder = 31;
+constexpr const char* kGrowthClips = "Assets/AssetBundles/Board_Atlas/character_growth.clips.json";
+// How long an effect stands when its clip did not load.
+constexpr float kEffectFallbackSeconds = 1.0f;
 
 void SetPacketInput(bool on) {
     if (auto* root = VXCommon::Existing()) root->SetPacketInputEnable(on);
@@ -549,6 +554,27 @@ void UICharacterManage::HoldGrowthInput(bool hold) {
 
 // ---- the effect and the result -----------------------------------------------------------------------
 
+namespace {
+
+// The growth effects' clips come with the content, read at the first effect; the player the
+// template made before they were there resolves its names again.
+void BindGrowthClips(engine::ClipPlayer& player) {
+    static bool loaded = false;
+    if (!loaded) {
+        if (auto text = ResourceManager::LoadText(kGrowthClips)) {
+            try {
+                engine::AnimationLibrary::LoadClipFile(*text);
+            } catch (const std::exception& e) {
+                engine::Log::Error("character_growth.clips.json: {}", e.what());
+            }
+            loaded = true;
+        }
+    }
+    if (!player.HasClip("UI_FriendsLevelUpEffect")) player.Awake();
+}
+
+}  // namespace
+
 // Hosted on the screen itself: the mode switch hides the effect object, which would end a
 // routine hosted there with the lock still held.
 engine::Routine UICharacterManage::PlayGrowthEffect(bool gradeUp) {
@@ -573,12 +599,18 @@ engine::Routine UICharacterManage::PlayGrowthEffect(bool gradeUp) {
         }
     }
     const char* clip = gradeUp ? "UI_FriendsGradeUpEffect" : "UI_FriendsLevelUpEffect";
-    float length = 1.0f;
+    float length = kEffectFallbackSeconds;
     if (eff) {
+        // The grade-up's effect stands over the grade-up view: the level-up's cards stay out of it.
+        for (const char* part : {"LevelUpTargetCard", "VictimsGroup"})
+            if (engine::Node* n = eff->FindDeep(part, true)) n->SetActive(!gradeUp);
         eff->SetActive(true);
-        if (auto* anim = eff->GetComponent<engine::Animator>()) {
-            anim->Play(clip);
-            length = std::max(0.1f, anim->CurrentClipLength());
+        if (auto* player = eff->GetComponent<engine::ClipPlayer>()) {
+            BindGrowthClips(*player);
+            if (const float clipLength = player->Length(clip); clipLength > 0) {
+                player->Play(clip);
+                length = clipLength;
+            }
         }
     }
     Sound::Play("sfx_040");

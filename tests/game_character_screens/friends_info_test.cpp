@@ -2,9 +2,13 @@
 // town slot it fills (refused when a fourth producer would stand in the town, and answering
 // again after a refused request).
 
+#include "engine/content/asset_library.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "game/characters/screens/ui_popup_friends_info.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/user_data_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -97,6 +101,36 @@ TEST_F(FriendsInfo, AFourthProducerIsRefused) {
     popup->OnClicked(popup->GetControl("Button_Equip"), 0);
     ASSERT_TRUE(RunUntil([this] { return User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_5) == 5; }));
     ASSERT_TRUE(RunUntil([] { return UIPopupFriendsInfo::instance == nullptr; }));
+}
+
+// A kind tapped on another player's shelf comes as its table record, with no level and so no
+// skill values: its skills read as what they do, not as a value sentence with the value left out.
+TEST_F(FriendsInfo, AKindWithoutValuesShowsWhatItsSkillsDo) {
+    // The skill texts come from the packed skill master.
+    ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT_CDN "/../builtin.bundle"));
+    SQLiteDataManager::instance().Reset();
+    SQLiteDataManager::instance().Init();
+    ASSERT_TRUE(SQLiteDataManager::instance().IsInit());
+    CharacterRef owned = User().GetCharacterCostumeInfoByUUID(1);
+    ASSERT_TRUE(owned);
+    // The table's record of the kind: no copy, no level, the skill ids without values.
+    CharacterRef kind = UserDataManager::GetCopyCostumeInfo(*owned);
+    kind->charUUID = 0, kind->charLevel = 0;
+    kind->mainSkill = CharacterSkillInfo::FromId(kind->mainSkill.skillID);
+    UIPopupFriendsInfo::Open(kind, E_FRIENDSINFO_POPUP_MODE_OTHERS_FRIENDS, true, true);
+    ASSERT_TRUE(RunUntil([] { return UIPopupFriendsInfo::instance != nullptr; }));
+    Frames(40);
+    auto* desc = UIPopupFriendsInfo::instance->GetLabel("Label_Skill_1_Desc");
+    ASSERT_TRUE(desc);
+    EXPECT_EQ(desc->Text(), YUUtils::GetText("text_skill_rep_10001"));
+    Close();
+
+    // An owned record keeps its value sentence.
+    ASSERT_TRUE(Open(1, E_FRIENDSINFO_POPUP_MODE_OTHERS_FRIENDS));
+    EXPECT_NE(UIPopupFriendsInfo::instance->GetLabel("Label_Skill_1_Desc")->Text(),
+              YUUtils::GetText("text_skill_rep_10001"));
+    Close();
+    SQLiteDataManager::instance().Reset();
 }
 
 // A refused equip gives the button its collider back; the slot is unchanged. Equipping the

@@ -291,7 +291,9 @@ void UIPopupFriendsInfo::RefreshInfo(bool bRefreshCharacterManagePage) {
         }
 
         // Skills: the main one, then each bonus skill, then empty slots; never the sub skill.
-        const bool represent = mode == E_FRIENDSINFO_POPUP_MODE_COLLECTION;
+        // A kind's table record (a shelf tap, no level) carries no skill values: its skills read
+        // as what they do, as in the book, not as a value sentence with the value left out.
+        const bool represent = mode == E_FRIENDSINFO_POPUP_MODE_COLLECTION || c.charLevel < 1;
         int slot = 0;
         if (c.mainSkill.skillID != 0) SetSkillDesc(slot++, c.mainSkill.skillID, c.mainSkill.skillValue, represent);
         for (const CharacterSkillInfo& bonus : c.lstBonusSkill)

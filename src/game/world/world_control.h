@@ -75,7 +75,12 @@ public:
     static void Describe(engine::Type<WorldControl>& type);
     static WorldControl* instance();
 
-    static constexpr float DEFAULT_TOWN_SCALE = 0.8f;
+    // A town's everyday view. Our towns are laid out 1800 x 1000 around their camera point, so
+    // this zoom shows the whole town at the design size (and the town around the lobby's
+    // buttons at every shape); it stays above the background's low-detail zoom of 0.5.
+    static constexpr float DEFAULT_TOWN_SCALE = 0.6f;
+    // The lobby's town buttons come closer by the same step the close-ups of the Parts take.
+    static constexpr float MY_TOWN_SCALE = DEFAULT_TOWN_SCALE * 1.25f;
     static inline float mipmapScale = 0.5f;
     static inline int preWorldType = 0;
     static inline int m_nSpecialDecoCount = 0;

@@ -117,7 +117,7 @@ void WorldControl::GotoCurrentTown() {
 
 Routine WorldControl::GotoTownAsync(int eIdx, float fDuration, bool bMyTown, bool isMinScale) {
     Vec3 target(-GetAreaFocusPosition(eIdx), 0);
-    float zoom = bMyTown && isMinScale ? worldMinScale() : bMyTown ? 1.0f : DEFAULT_TOWN_SCALE;
+    float zoom = bMyTown && isMinScale ? worldMinScale() : bMyTown ? MY_TOWN_SCALE : DEFAULT_TOWN_SCALE;
     co_await GotoWorldPosition(target, zoom, fDuration, Vec3(0));
 }
 

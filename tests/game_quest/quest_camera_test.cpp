@@ -75,10 +75,10 @@ TEST_F(QuestCamera, AScriptsCloseUpEndsOnItsTownsEverydayView) {
     };
     int id = 900001;
     for (const Case& c : cases) {
-        world->GotoWorldPosition(engine::Vec3(-155, 66, 0), WorldControl::DEFAULT_TOWN_SCALE);
+        world->GotoWorldPosition(engine::Vec3(-155, 66, 0), WorldControl::EVERYDAY_TOWN_SCALE);
         AddCameraQuest(id, c.target, "1.1");
         Play(id++);
-        EXPECT_FLOAT_EQ(world->worldScale(), WorldControl::DEFAULT_TOWN_SCALE) << c.target;
+        EXPECT_FLOAT_EQ(world->worldScale(), WorldControl::EVERYDAY_TOWN_SCALE) << c.target;
         const engine::Vec2 centre = -world->worldScaledPosition();
         EXPECT_NEAR(centre.x, c.townFocus.x, 0.5f) << c.target;
         EXPECT_NEAR(centre.y, c.townFocus.y, 0.5f) << c.target;

@@ -173,10 +173,10 @@ Routine QuestManager::OnStartQuest(int questIndex, bool skip) {
 Routine QuestManager::BackToTownView() {
     WorldControl* world = WorldControl::instance();
     if (!world || PlayerPlace::Visiting()) co_return;
-    // The town nearest the screen's centre, at the zoom every town view uses.
+    // The town nearest the screen's centre, at the lobby's everyday zoom.
     const engine::Vec2 centre = -world->worldScaledPosition();
     const engine::Vec3 target(-WorldControl::GetAreaFocusPosition(centre), 0);
-    co_await world->GotoWorldPosition(target, WorldControl::DEFAULT_TOWN_SCALE, kTownViewSeconds, engine::Vec3(0));
+    co_await world->GotoWorldPosition(target, WorldControl::EVERYDAY_TOWN_SCALE, kTownViewSeconds, engine::Vec3(0));
 }
 
 Routine QuestManager::QuestExecute() {

@@ -497,3 +497,35 @@ TEST(CharacterDialogParts, FigureAndMarkup) {
 }
 
 }  // namespace
+
+// The fake-block and hammer lessons light cells by copying them onto the overlay: the copies
+// must be drawn by the overlay's own camera, over its darkening, so they stand on its layer.
+class LessonCopies : public BoardTest {};
+
+TEST_F(LessonCopies, CopiedCellsStandOnTheOverlaysLayer) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    const int overlayLayer = 9;
+    engine::Node* overlayRoot = scene->CreateRoot("UI_Tutorial");
+    overlayRoot->AddChild("CreatedObjects");
+    overlayRoot->SetLayerRecursive(overlayLayer);
+    auto* overlay = overlayRoot->AddComponent<UITutorial>();
+    overlay->InitUI();
+    auto* manager = scene->CreateRoot("TutorialManager")->AddComponent<TutorialManager>();
+    manager->SetUITutorial(overlay);
+    ASSERT_EQ(TutorialManager::instance(), manager);
+    auto* lesson = scene->CreateRoot("Lesson")->AddComponent<TutorialTaskInGame>();
+    lesson->CreateBoardTile({engine::Vec2(1, 1), engine::Vec2(2, 0), engine::Vec2(40, 40)}, true);
+
+    engine::Node* copies = overlay->CreatedObjects();
+    ASSERT_EQ(copies->ChildCount(), 2u) << "a cell outside the board is skipped";
+    std::vector<engine::Node*> stack{copies};
+    int nodes = 0;
+    while (!stack.empty()) {
+        engine::Node* n = stack.back();
+        stack.pop_back();
+        ++nodes;
+        EXPECT_EQ(n->Layer(), overlayLayer) << n->Name();
+        for (size_t i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
+    }
+    EXPECT_GT(nodes, 4);
+}

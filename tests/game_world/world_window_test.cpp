@@ -116,7 +116,7 @@ TEST_F(WorldWindowTest, TownOneGreetsANewPlayer) {
     Player(0);
     Load();
     EXPECT_EQ(WorldControl::worldType(), 1);
-    EXPECT_FLOAT_EQ(panel->worldScale(), WorldControl::DEFAULT_TOWN_SCALE);
+    EXPECT_FLOAT_EQ(panel->worldScale(), WorldControl::EVERYDAY_TOWN_SCALE);
     EXPECT_EQ(WorldControl::GetAreaFocusPosition(panel->position() / -panel->worldScale()), Vec2(155, -66));
     // Before anything is built: ground, paths, trees, the well, two cottages, the mailbox.
     int shown = 0;

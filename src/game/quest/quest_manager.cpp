@@ -150,6 +150,8 @@ Routine QuestManager::OnStartQuest(int questIndex, bool skip) {
     if (!bCanceled) {
         co_await SendCompleteQuestPacket(true);
         if (!bCanceled) {
+            // The script's last shot is a close-up; the lobby comes back over the town's own view.
+            co_await BackToTownView();
             co_await OnCompleteQuest();
             co_await QuestAfterTutorial(questIndex);
         }
@@ -166,6 +168,15 @@ Routine QuestManager::OnStartQuest(int questIndex, bool skip) {
         NetworkControl::RemoveCachedMessage<Velmor::System::OAPopupNotiPush>();
     }
     CheckChangeWorld();
+}
+
+Routine QuestManager::BackToTownView() {
+    WorldControl* world = WorldControl::instance();
+    if (!world || PlayerPlace::Visiting()) co_return;
+    // The town nearest the screen's centre, at the lobby's everyday zoom.
+    const engine::Vec2 centre = -world->worldScaledPosition();
+    const engine::Vec3 target(-WorldControl::GetAreaFocusPosition(centre), 0);
+    co_await world->GotoWorldPosition(target, WorldControl::EVERYDAY_TOWN_SCALE, kTownViewSeconds, engine::Vec3(0));
 }
 
 Routine QuestManager::QuestExecute() {

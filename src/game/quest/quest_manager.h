@@ -49,6 +49,9 @@ public:
     void MakeSubQuestList();
     std::vector<SubQuestRow> GetSubQuestList(const std::string& strNextSubQuest) const;
     engine::Routine QuestExecute();
+    // Glides from the script's last shot to the everyday view of the town it ended in, so the
+    // lobby, and the view the common root saves when the town is left, are the town's own.
+    engine::Routine BackToTownView();
     engine::Routine QuestExecute(std::shared_ptr<WorldQuestInfo> info);
     engine::Routine ExecuteSubQuest(SubQuestRow sqlData, std::function<void()> next = {});
     static bool CheckWait(const QuestsubdataSQLData* subQuestData);
@@ -95,6 +98,8 @@ public:
 
 private:
     static constexpr double kPollSeconds = 0.1;
+    // The glide back to the town's own view when a quest's script has ended.
+    static constexpr float kTownViewSeconds = 0.8f;
     // The key a cancel stored this object under in the removal set; -1 while running.
     int _removalKey = -1;
     bool _confirmed = false;

@@ -240,6 +240,9 @@ void TutorialTaskInGame::CreateBoardTile(const std::vector<Vec2>& cells, bool sw
                     lstBlock.emplace_back(block);
                 }
         TutorialManager::ChangeSpriteOrder(copy, kTileOrder, layer);
+        // Only the overlay's own camera draws over the darkening (the board's camera draws the
+        // stage's scene alone), so the copy takes the overlay's layer, its hidden parts too.
+        copy->SetLayerRecursive(root->Layer());
     }
     if (sweat) StartRoutine(showBlockAni());
 }

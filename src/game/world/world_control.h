@@ -75,7 +75,14 @@ public:
     static void Describe(engine::Type<WorldControl>& type);
     static WorldControl* instance();
 
+    // A town's view, as visits, double taps and the town map show it.
     static constexpr float DEFAULT_TOWN_SCALE = 0.8f;
+    // The player's own town as the lobby shows it every day (entering, coming home, the lobby's
+    // town buttons, the end of a quest's script). Our towns are laid out 1800 x 1000 around
+    // their camera point, so this zoom shows the whole town at the design size and the town
+    // around the lobby's buttons at every shape; it stays above the background's low-detail
+    // zoom of 0.5.
+    static constexpr float EVERYDAY_TOWN_SCALE = 0.6f;
     static inline float mipmapScale = 0.5f;
     static inline int preWorldType = 0;
     static inline int m_nSpecialDecoCount = 0;
@@ -191,7 +198,7 @@ public:
     engine::Routine GotoWorldPosition(engine::Vec3 position, float scale, float duration, engine::Vec3 offset);
     void GotoCurrentTown();
     engine::Routine GotoTownAsync(int eIdx, float fDuration, bool bMyTown, bool isMinScale);
-    // To the common root's selected town over `fDuration` seconds.
+    // To the common root's selected town over `fDuration` seconds, at the everyday zoom.
     engine::Routine GotoCurrentTownAsync(float fDuration = 0.2f);
     void GotoEntireView();
     void GotoVisitTown(int town);

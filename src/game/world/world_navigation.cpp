@@ -112,17 +112,18 @@ void WorldControl::GotoCurrentTown() {
         for (const auto& t : world->towns())
             town = std::max(
                 town, Extension::ToFriendsIndex(static_cast<int>(world->worldtype()), static_cast<int>(t.towntype())));
-    GotoWorldPosition(Vec3(-GetAreaFocusPosition(town), 0), DEFAULT_TOWN_SCALE);
+    GotoWorldPosition(Vec3(-GetAreaFocusPosition(town), 0), EVERYDAY_TOWN_SCALE);
 }
 
 Routine WorldControl::GotoTownAsync(int eIdx, float fDuration, bool bMyTown, bool isMinScale) {
     Vec3 target(-GetAreaFocusPosition(eIdx), 0);
-    float zoom = bMyTown && isMinScale ? worldMinScale() : bMyTown ? 1.0f : DEFAULT_TOWN_SCALE;
+    float zoom = bMyTown && isMinScale ? worldMinScale() : bMyTown ? EVERYDAY_TOWN_SCALE : DEFAULT_TOWN_SCALE;
     co_await GotoWorldPosition(target, zoom, fDuration, Vec3(0));
 }
 
 Routine WorldControl::GotoCurrentTownAsync(float fDuration) {
-    co_await GotoTownAsync(selectedTown(), fDuration, false, false);
+    // The player's own town: its everyday view.
+    co_await GotoWorldPosition(Vec3(-GetAreaFocusPosition(selectedTown()), 0), EVERYDAY_TOWN_SCALE, fDuration, Vec3(0));
 }
 
 void WorldControl::GotoEntireView() { GotoWorldPosition(Vec3(0), worldMinScale()); }

@@ -732,19 +732,72 @@ std::vector<std::string> BurstStripe::Pictures() const {
     return out;
 }
 
+namespace {
+
+// How far the stripe clip throws its arrows along the beam, in board units.
+constexpr float kStripeReach = 420;
+
+// The cells of the board along a stripe's line through `tile`: the first and last index of a
+// cell that is part of the board (the frame runs round them), in the line's own direction.
+std::pair<int, int> StripeLineExtent(const BoardTile& tile, bool northSouth) {
+    GameUIControl* board = Board();
+    const int at = northSouth ? tile.y() : tile.x();
+    if (!board) return {at, at};
+    const int count = northSouth ? board->BOARD_HEIGHT : board->BOARD_WIDTH;
+    int low = at, high = at;
+    for (int i = 0; i < count; ++i) {
+        BoardTile* t = northSouth ? board->GetBoardTile(tile.x(), i) : board->GetBoardTile(i, tile.y());
+        if (!t || t->state() == TileState::None || t->state() == TileState::Empty || t->state() == TileState::Enterance)
+            continue;
+        low = std::min(low, i);
+        high = std::max(high, i);
+    }
+    return {low, high};
+}
+
+}  // namespace
+
 void BurstStripe::SetBurstAni(BoardTile* tile, FeatureCategory feature, std::function<void()> complete) {
     _tile = engine::Ref<BoardTile>(tile);
     PlaceOn(node(), tile, Vec3(0, 0, -70));
     if (_lineEff) {
-        if (feature == FeatureCategory::StripeNS) _lineEff->SetLocalRotation(0);
-        if (feature == FeatureCategory::StripeEW) _lineEff->SetLocalRotation(-90);
-        _lineEff->SetLocalPosition(Vec3(0, 0, -30));
+        const bool northSouth = feature != FeatureCategory::StripeEW;
+        _lineEff->SetLocalRotation(northSouth ? 0 : -90);
+        // The beam and its arrows run along the board's line and end at its frame: the line is
+        // centred on the line's cells and shortened to them (the arrows keep their own shape).
+        Vec3 centre(0, 0, -30);
+        float fit = 1;
+        if (tile) {
+            const auto [low, high] = StripeLineExtent(*tile, northSouth);
+            const float offset =
+                ((low + high) * 0.5f - (northSouth ? tile->y() : tile->x())) * GameUIControl::kCellSize;
+            (northSouth ? centre.y : centre.x) = offset;
+            fit = std::min(1.0f, (high - low + 1) * GameUIControl::kCellSize * 0.5f / kStripeReach);
+        }
+        _halfLine = fit < 1 ? kStripeReach : 0;
+        _lineEff->SetLocalPosition(centre);
+        _lineEff->SetLocalScale(Vec3(1, fit, 1));
+        for (const char* arrow : {"ArrowA", "ArrowB"})
+            if (engine::Node* a = _lineEff->Find(arrow)) a->SetLocalScale(Vec3(1, 1 / fit, 1));
         _lineEff->SetActive(false);
     }
     if (CanHostRoutines())
         StartRoutine(_play(std::move(complete)));
     else if (complete)
         complete();
+}
+
+void BurstStripe::LateUpdate() {
+    if (_halfLine <= 0) return;
+    // In the line's own units the arrows end at the reach; a light whose picture runs further
+    // is shortened to it (the clip sets the lights' scales afresh on every frame it plays).
+    for (engine::SpriteRenderer* light : {_spriteLightA, _spriteLightB}) {
+        if (!light) continue;
+        engine::Node* n = light->GetNode();
+        const float half = light->LocalSize().y * 0.5f;
+        Vec3 scale = n->LocalScale();
+        if (half > 0 && half * scale.y > _halfLine) n->SetLocalScale(Vec3(scale.x, _halfLine / half, scale.z));
+    }
 }
 
 float BurstStripe::GetClipTime() const { return _animlineEff ? _animlineEff->Length("burst_stripe") : 0.0f; }

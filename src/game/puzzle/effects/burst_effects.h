@@ -245,9 +245,14 @@ public:
     float GetClipTime() const;
     // The pictures set by SetCategory (tests).
     std::vector<std::string> Pictures() const;
+    // The clip stretches the beam's lights past any board; they are held to the line's cells.
+    void LateUpdate() override;
+    // Half the length of the board's line the beam runs along, in the line's units (0: unset).
+    float halfLine() const { return _halfLine; }
 
 private:
     engine::Routine _play(std::function<void()> complete);
+    float _halfLine = 0;
     engine::Ref<engine::Node> _lineEff;
     engine::Ref<engine::ClipPlayer> _animlineEff, _animStar_01, _animStar_02, _animStar_03;
     engine::SpriteRenderer *_spriteArrowA = nullptr, *_spriteArrowB = nullptr, *_spriteLightA = nullptr,

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
+#include <thread>
 
 #include "engine/content/bundle.h"
 #include "engine/content/bundle_cache.h"
@@ -55,6 +57,37 @@ TEST(FileUtilTest, AFailedWriteSaysWhyAndLeavesTheOldFile) {
     std::ofstream(temp.path / "plain") << "x";
     EXPECT_FALSE(WriteFileAtomically(temp.path / "plain" / "inner.json", std::string_view("new"), &fault));
     EXPECT_EQ(fault, WriteFault::NotWritable);
+}
+
+// Two writers of one file at once (two games on one data folder): every write succeeds and
+// a reader only ever finds one of the versions whole, never a mix or a cut.
+TEST(FileUtilTest, WritersRacingOnOneFileLeaveOneWholeVersion) {
+    TempFolder temp;
+    auto path = temp.path / "game_data";
+    const std::string a(256 * 1024, 'a'), b(256 * 1024, 'b');
+    ASSERT_TRUE(WriteFileAtomically(path, std::string_view(a)));
+    std::atomic<int> failed{0}, torn{0};
+    std::atomic<bool> writing{true};
+    auto writer = [&](const std::string& bytes) {
+        for (int i = 0; i < 40; ++i)
+            if (!WriteFileAtomically(path, std::string_view(bytes))) ++failed;
+    };
+    std::thread reader([&] {
+        while (writing)
+            if (auto read = ReadFileBytes(path); read &&
+                                                 Bytes(read->begin(), read->end()) != Bytes(a.begin(), a.end()) &&
+                                                 Bytes(read->begin(), read->end()) != Bytes(b.begin(), b.end()))
+                ++torn;
+    });
+    std::thread first(writer, std::cref(a)), second(writer, std::cref(b));
+    first.join();
+    second.join();
+    writing = false;
+    reader.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(torn, 0);
+    for (const auto& item : std::filesystem::directory_iterator(temp.path))
+        EXPECT_FALSE(item.path().string().ends_with(std::string(kTempSuffix))) << item.path();
 }
 
 TEST(FileUtilTest, ABundleTheDiskCannotHoldIsReportedAsSuch) {

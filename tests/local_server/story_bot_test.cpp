@@ -2,7 +2,7 @@
 // tables: it clears the main stages in order with two stars, and after each clear starts
 // every quest of the story its bells can pay, in the order the quest board offers them, until
 // the story's last quest is done. The
-// story must be payable to its end within the campaign, each town after the first must take
+// story must be payable to its end within the campaign, every town, the first too, must take
 // about as many stages as the next town's opening allows, and a finished town opens the next.
 // The figures (the stage at which each town opens, the stages played in it, the bells spent
 // and left) are printed for the notes.
@@ -38,9 +38,9 @@ namespace {
 constexpr const char* kKey = "story-bot";
 // Enough hearts for the whole campaign: the bot never waits for one.
 constexpr int kHearts = 5000;
-// The stages a town after the first may take: a new town about every 100 to 150 stages, the
-// later ones a little longer so that the story runs to the campaign's end.
-constexpr int kFewestTownStages = 100, kMostTownStages = 170;
+// The stages a town may take: a new town about every 100 to 150 stages, so that a new player
+// stays in the first town for a while and the story runs to the campaign's end.
+constexpr int kFewestTownStages = 100, kMostTownStages = 150;
 // The campaign's stages; the story's last town is finished within its last hundred.
 constexpr int kCampaignStages = 2650, kStoryEndsWithin = 100;
 
@@ -198,7 +198,7 @@ TEST_F(StoryBot, PlaysTheCampaignAndTheQuestsToTheStorysEnd) {
     EXPECT_EQ(next, story.size()) << "the story stops at group " << (next < story.size() ? story[next]->id : 0);
     EXPECT_LE(stageCount, kCampaignStages);
     EXPECT_GE(stageCount, kCampaignStages - kStoryEndsWithin) << "the story ends long before the campaign";
-    for (int town = 2; town <= lastTown; ++town) {
+    for (int town = 1; town <= lastTown; ++town) {
         const TownFigures& t = towns[town];
         const int played = t.lastStage - t.opensAt + 1;
         EXPECT_TRUE(t.finished) << "town " << town;

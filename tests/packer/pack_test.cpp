@@ -243,3 +243,27 @@ TEST(ArtSheets, APaletteKeepsAnOutlineHollow) {
     EXPECT_LT(line[1], 60);
     EXPECT_GT(line[3], 200);
 }
+
+// A part of one palette (a shop's own wares) is drawn in that palette's sprite only.
+TEST(ArtSheets, APalettesPartShowsInItsOwnSpriteOnly) {
+    packer::Source sheet{"art/shop.art", R"({"drawings": {"shop": {"svg": "shop/shop.svg", "size": [40, 40]}},
+        "palettes": {"bakery": {"wall": "#ffffff"}, "florist": {"wall": "#ffffff"}},
+        "sprites": [{"name": "shop_{palette}", "drawing": "shop", "palettes": ["bakery", "florist"]}]})"};
+    std::map<std::string, packer::Source> drawings{
+        {"art/shop/shop.svg",
+         {"art/shop/shop.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 40" width="40" height="40">)"
+                               R"(<rect class="palette-bakery" x="0" y="0" width="20" height="40" fill="#ff0000"/>)"
+                               R"(<rect class="palette-florist" x="20" y="0" width="20" height="40" fill="#00ff00"/>)"
+                               R"(</svg>)"}}};
+    const packer::Outputs out = packer::PackAtlas(sheet, drawings);
+    const Image image = Image::Decode(out.at("shop.png"));
+    ASSERT_FALSE(image.Empty());
+    const std::string json(out.at("shop.atlas.json").begin(), out.at("shop.atlas.json").end());
+    const auto frames = nlohmann::json::parse(json).at("frames");
+    for (const auto& [name, ownLeft] : {std::pair{"shop_bakery", true}, std::pair{"shop_florist", false}}) {
+        const auto rect = frames.at(name).at("rect");
+        const int x = rect[0].get<int>(), y = rect[1].get<int>();
+        EXPECT_EQ(image.PixelBytes(x + 10, y + 20)[3] > 200, ownLeft) << name;
+        EXPECT_EQ(image.PixelBytes(x + 30, y + 20)[3] > 200, !ownLeft) << name;
+    }
+}

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <vector>
@@ -117,8 +118,12 @@ WriteFault WriteFaultOf(int error) {
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, WriteFault* fault) {
+    // The temporary file is the writer's own: two writers of one path (two threads, or two
+    // games sharing a data folder) would otherwise truncate each other's bytes and rename a
+    // half-written file into place.
+    static std::atomic<unsigned> writes{0};
     std::filesystem::path temp = path;
-    temp += std::string(kTempSuffix);
+    temp += "." + std::to_string(::getpid()) + "-" + std::to_string(writes++) + std::string(kTempSuffix);
     auto fail = [&](int error) {
         if (fault) *fault = WriteFaultOf(error);
         ::unlink(temp.c_str());

@@ -29,9 +29,10 @@ enum class WriteFault { None, DiskFull, NotWritable, Other };
 WriteFault WriteFaultOf(int error);
 
 // Replaces `path` with `bytes` so that a reader, or the next start after a kill, sees
-// either the old file or the new one whole: the bytes go to a temporary file in the same
-// folder (named `path` + ".tmp"), are flushed to disk, and the temporary file is renamed
-// over `path`. Returns false (and leaves `path` untouched) on any failure, with its cause
+// either the old file or the new one whole: the bytes go to a temporary file of this write
+// alone in the same folder (`path`, the process and a count, then ".tmp"), are flushed to
+// disk, and the temporary file is renamed over `path`; of writers racing on one path, the
+// last rename wins whole. Returns false (and leaves `path` untouched) on any failure, with its cause
 // in `fault` when given.
 bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                          WriteFault* fault = nullptr);

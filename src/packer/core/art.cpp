@@ -5,8 +5,10 @@
 // Palettes and states work through CSS: a palette colours the elements of a class
 // (<path class="body"/> gets fill of the palette's "body"; an outline, fill="none", gets
 // its stroke), and an element with class
-// "state-<name>" shows only in that state. The packer adds one <style> element at the end
-// of the drawing for each variant, so the SVG stays a valid picture on its own.
+// "state-<name>" shows only in that state; one with class "palette-<name>" is a part of that
+// palette only (the bakery's loaf on a shop drawing that every shop shares). The packer adds
+// one <style> element at the end of the drawing for each variant, so the SVG stays a valid
+// picture on its own.
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
@@ -170,6 +172,8 @@ Outputs PackAtlas(const Source& sheet, const std::map<std::string, Source>& draw
                             "." + slot + ":not([fill=none]){fill:" + c + "}." + slot + "[fill=none]{stroke:" + c + "}";
                     }
                 }
+                for (const auto& [other, colours] : palettes.items())
+                    if (other != paletteName) style += ".palette-" + other + "{display:none}";
                 for (const std::string& state : states) {
                     std::string stateStyle;
                     if (!state.empty() && std::find(allStates.begin(), allStates.end(), state) == allStates.end())

@@ -2,7 +2,9 @@
 // the frames from the tap on the lobby's button until the screen answers, then the card list
 // scrolled from the top to the end and back. Each frame's CPU cost (update, layout, batching
 // and submission; the swap is not counted) is reported at the 99th percentile, the opening's
-// and the scroll's apart. Run with SDL_VIDEODRIVER=offscreen where there is no display.
+// and the scroll's apart, with the glyphs and label layouts the opening met for the first
+// time. The screen draws from the sprite sheets and templates the game downloads. Run with
+// SDL_VIDEODRIVER=offscreen where there is no display.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
@@ -17,6 +19,8 @@
 
 #include "content/Auth.pb.h"
 #include "content/World.pb.h"
+#include "engine/content/asset_library.h"
+#include "engine/content/bundle.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -25,11 +29,14 @@
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/text/font.h"
+#include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
+#include "game/app/shell_resources.h"
 #include "game/app/vx_common.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/core/master_source.h"
@@ -123,7 +130,19 @@ void BM_CollectionOf300(benchmark::State& state) {
     Time::Reset();
     Preferences::Install(std::make_shared<MemoryPreferences>());
     PlayerPrefsSecure::ResetForTests();
+    // The screens' sprite sheets and templates as the game has them after its download: the
+    // built-in archive and the bundles the packer put on the local content server.
     Templates::Clear();
+    auto& library = AssetLibrary::Main();
+    library.LoadBuiltIn(std::filesystem::path(MABREL_CONTENT) / kBuiltInFileName);
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(MABREL_CONTENT) / "cdn/1.0/AOS")) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("ui_atlas_") && name != "ui_atlas_en") continue;  // one language's sheets
+        if (auto bundle = Bundle::FromFile(name, entry.path())) library.AddBundle(bundle);
+    }
+    shell::InstallResourceSources();
+    shell::RegisterBundleAtlases();
     Templates::AddDirectory(MABREL_ASSETS "/templates");
     Renderer::SetScreenSize(1136, 640);
     UIHooks::Get() = {};
@@ -183,6 +202,7 @@ void BM_CollectionOf300(benchmark::State& state) {
     Renderer::SetFrameDrawing(true);
     Tap(button);
     FrameTimes opening;
+    const int64_t glyphsBefore = Fonts::GlyphUploads(), layoutsBefore = UILabel::LayoutCount();
     const auto openStart = std::chrono::steady_clock::now();
     while (!(UICharacterManage::instance && UICharacterManage::m_bClickable && !net.IsSending()) &&
            std::chrono::steady_clock::now() - openStart < std::chrono::seconds(30)) {
@@ -192,6 +212,10 @@ void BM_CollectionOf300(benchmark::State& state) {
     const double openMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - openStart).count();
     for (int i = 0; i < 30; ++i) TimedFrame(opening);
+    // What the opening's first frames draw for the first time: glyphs rasterised into the font
+    // atlas and labels laid out.
+    const int64_t openGlyphs = Fonts::GlyphUploads() - glyphsBefore;
+    const int64_t openLayouts = UILabel::LayoutCount() - layoutsBefore;
     UICharacterManage* screen = UICharacterManage::instance;
     Node* list = screen ? screen->GetNode()->FindDeep("MainListView", true) : nullptr;
     UIScrollView* scroll = list ? list->GetComponent<UIScrollView>() : nullptr;
@@ -214,6 +238,8 @@ void BM_CollectionOf300(benchmark::State& state) {
     state.counters["cards"] = static_cast<double>(screen->Cards().size());
     state.counters["open_ms"] = openMs;
     state.counters["open_p99_ms"] = Percentile(opening.cpu, 0.99);
+    state.counters["open_glyphs"] = static_cast<double>(openGlyphs);
+    state.counters["open_layouts"] = static_cast<double>(openLayouts);
     state.counters["open_max_ms"] = Percentile(opening.cpu, 1.0);
     state.counters["scroll_p99_ms"] = Percentile(frames.cpu, 0.99);
     state.counters["scroll_p50_ms"] = Percentile(frames.cpu, 0.5);

@@ -3,7 +3,10 @@
 // screen answering, and the rate popups' order and shares.
 
 #include "content/Store.pb.h"
+#include "engine/render/texture.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "game/characters/gacha/ui_character_event_notice.h"
 #include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/gacha/ui_gacha_rates.h"
 #include "stage_screen_fixture.h"
@@ -153,6 +156,75 @@ TEST_F(GachaScreen, AnEmptyAnswerGoesBackToTheOffers) {
     EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
     EXPECT_TRUE(g->lstResultInfo.empty());
     EXPECT_TRUE(Answering());
+}
+
+// The event notice's picture: fetched once at 642 x 466 when the banner names it, shown from
+// the kept copy at every later opening; an opening before it arrives waits for that same
+// download; a failed one is tried again; a new event's picture replaces the old, and the old
+// one's late arrival is dropped.
+TEST_F(GachaScreen, TheEventNoticeKeepsItsPictureForLaterOpenings) {
+    struct Download {
+        std::string url;
+        int width, height;
+        std::function<void(std::shared_ptr<engine::Texture>)> done;
+    };
+    std::vector<Download> downloads;
+    auto saved = UIHooks::Get().downloadTexture;
+    UIHooks::Get().downloadTexture = [&downloads](const std::string& url, int w, int h, auto done) {
+        downloads.push_back({url, w, h, std::move(done)});
+    };
+    const std::vector<uint8_t> white{255, 255, 255, 255};
+    auto picture = [&white] { return engine::Texture::FromPixels(1, 1, white); };
+    auto open = [this]() -> engine::UITexture* {
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UICharacterEventNotice::kTemplate,
+                                           E_UI_CREATE_MODE_ADDITIVE, false);
+        Frames(2);
+        UIBase* notice = Popup(UICharacterEventNotice::kTemplate);
+        engine::Node* content = notice ? notice->GetControl("Texture_Content") : nullptr;
+        return content ? content->GetComponent<engine::UITexture>() : nullptr;
+    };
+    auto close = [this] {
+        if (UIBase* notice = Popup(UICharacterEventNotice::kTemplate)) notice->OnCloseUI();
+        RunUntil([this] { return !Popup(UICharacterEventNotice::kTemplate); }, 5);
+    };
+
+    UICharacterEventNotice::SetEvent("http://127.0.0.1/a.png", "");
+    ASSERT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(downloads[0].url, "http://127.0.0.1/a.png");
+    EXPECT_EQ(downloads[0].width, 642);
+    EXPECT_EQ(downloads[0].height, 466);
+    engine::UITexture* shown = open();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(downloads.size(), 1u);  // the banner's download is awaited, not doubled
+    downloads[0].done(picture());
+    ASSERT_TRUE(UICharacterEventNotice::_tex);
+    EXPECT_EQ(shown->GetTexture(), UICharacterEventNotice::_tex);
+    close();
+    // The gacha opened again builds its banner again: the kept picture serves.
+    UICharacterEventNotice::SetEvent("http://127.0.0.1/a.png", "");
+    shown = open();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(shown->GetTexture(), UICharacterEventNotice::_tex);
+    close();
+
+    // A new event: its picture is fetched; the first one failing, the next opening asks again.
+    UICharacterEventNotice::SetEvent("http://127.0.0.1/b.png", "");
+    EXPECT_FALSE(UICharacterEventNotice::_tex);
+    ASSERT_EQ(downloads.size(), 2u);
+    downloads[1].done(nullptr);
+    shown = open();
+    ASSERT_EQ(downloads.size(), 3u);
+    EXPECT_EQ(downloads[2].url, "http://127.0.0.1/b.png");
+    UICharacterEventNotice::SetEvent("http://127.0.0.1/c.png", "");
+    downloads[2].done(picture());  // b's picture, come after c replaced it
+    EXPECT_FALSE(UICharacterEventNotice::_tex);
+    ASSERT_EQ(downloads.size(), 4u);
+    downloads[3].done(picture());
+    EXPECT_TRUE(UICharacterEventNotice::_tex);
+    close();
+    UIHooks::Get().downloadTexture = saved;
+    UICharacterEventNotice::SetEvent("", "");
 }
 
 CharacterGachaRatio Rate(int kind, en::CharacterGrade grade, double ratio, bool up = false) {

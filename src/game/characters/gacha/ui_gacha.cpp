@@ -591,8 +591,7 @@ void UIGacha::UpdateEventBanner() {
     copy->SetLocalScale(engine::Vec3(1, 1, 1));
     SetUITexture(copy, "Texture_Banner", banner->iconurl());
     // The banner opens the event's notice with its picture and page.
-    UICharacterEventNotice::_imgURL = banner->imgurl();
-    UICharacterEventNotice::_linkURL = banner->linkurl();
+    UICharacterEventNotice::SetEvent(banner->imgurl(), banner->linkurl());
     RegisterChildren(copy);
     // The banner is a button itself: its taps reach this screen too.
     if (auto* button = copy->GetComponent<engine::UIButton>()) {

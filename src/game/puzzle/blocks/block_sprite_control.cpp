@@ -375,7 +375,7 @@ engine::Routine BlockSpriteControl::_hintPulse() {
     for (float t = 0;; t += engine::Time::Delta()) {
         const float phase = std::fmod(t, kHintPulseSeconds) / kHintPulseSeconds;
         const float swell = phase < 0.5f ? std::sin(phase * 2 * 3.14159265f) : 0.0f;
-        if (_sprite) _sprite->SetLocalScale(engine::Vec3(1 + 0.12f * swell, 1 + 0.18f * swell, 1));
+        if (_sprite) _sprite->SetLocalScale(engine::Vec3(1 + kHintSwell * swell, 1 + kHintSwell * swell, 1));
         if (engine::SpriteRenderer* shine = HintShine()) {
             shine->GetNode()->SetActive(true);
             shine->GetNode()->SetLocalScale(engine::Vec3(0.4f + 0.6f * swell, 0.4f + 0.6f * swell, 1));

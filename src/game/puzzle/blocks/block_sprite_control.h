@@ -49,6 +49,9 @@ public:
     static constexpr float kPixelsPerUnit = 1.85f;
     // Seconds of the arrival bounce and of one hint pulse.
     static constexpr float kArriveSeconds = 0.22f, kHintPulseSeconds = 0.9f;
+    // How much a hinted block swells at the top of its pulse: enough to see, small enough that
+    // it stays inside its cell, where the twinkle says it shines.
+    static constexpr float kHintSwell = 0.06f;
     // The hint's twinkle: the 48-pixel sparkle over three fifths of a cell, golden, at the block's upper right and
     // in front of it.
     static constexpr float kHintShinePixelsPerUnit = 48.0f / (67.0f * 0.6f);

@@ -61,7 +61,7 @@ public:
     static constexpr float kShowSeconds = 2, kFadeSeconds = 0.6f;
 };
 
-constexpr float kLogoHeight = 150;
+constexpr float kLogoHeight = 175;
 
 void BuildLogo(engine::Scene& scene) {
     VXCommon::instance();

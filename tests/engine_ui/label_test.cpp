@@ -261,3 +261,33 @@ TEST_F(UiTest, OneOpenFaceDrawsEverySize) {
     EXPECT_GT(Fonts::Ascent("default", 48), 3 * Fonts::Ascent("default", 12));
     EXPECT_EQ(Fonts::FacesOpened(), opened);
 }
+
+TEST_F(UiTest, JapaneseBreaksAfterAClauseAndNeverBeforeAClosingMark) {
+    // Each text is two clauses; the line is wide enough for the longer one, not for both.
+    const char* texts[] = {"写真をシェアしました！報酬を受け取りました。", "ハートがなくなりました。しばらく待ってね。",
+                           "已分享照片！獲得獎勵。"};
+    for (const char* text : texts) {
+        Markup m = ParseMarkup(text);
+        TextSettings s;
+        s.overflow = TextOverflow::ResizeHeight;
+        size_t clause = 0;
+        while (clause < m.chars.size() && m.chars[clause].code != U'！' && m.chars[clause].code != U'。') ++clause;
+        ASSERT_LT(clause + 1, m.chars.size()) << text;
+        TextLayout whole = LayoutText(m, s);
+        // The longer clause's width, and a little more.
+        s.maxWidth = whole.size.x * 0.62f;
+        TextLayout layout = LayoutText(m, s);
+        ASSERT_EQ(layout.lines, 2) << text;
+        std::vector<int> lines = GlyphLines(layout, s);
+        ASSERT_EQ(lines.size(), m.chars.size()) << text;
+        for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], i <= clause ? 0 : 1) << text << " at " << i;
+    }
+    // A full stop that does not fit stays with its line's last character rather than begin a line.
+    Markup m = ParseMarkup("あいうえおかきくけこ。");
+    TextSettings s;
+    s.overflow = TextOverflow::ResizeHeight;
+    s.maxWidth = LayoutText(ParseMarkup("あいうえおかきくけこ"), s).size.x + 1;
+    std::vector<int> lines = GlyphLines(LayoutText(m, s), s);
+    ASSERT_EQ(lines.size(), m.chars.size());
+    EXPECT_EQ(lines[lines.size() - 1], lines[lines.size() - 2]);
+}

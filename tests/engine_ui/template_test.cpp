@@ -210,6 +210,43 @@ TEST_F(UiTest, ScrollBarTemplateMakesAThumbOnATrack) {
     EXPECT_NEAR(thumb->node().LocalPosition().x, 0, 4);
 }
 
+// A bar's fill lies inside its track's rim and takes the track's size, whatever size the
+// template gives the track: it neither covers the rounded ends nor keeps the default width.
+TEST_F(UiTest, BarFillSitsInsideItsTrackAtTheTracksSize) {
+    struct Case {
+        const char* name;
+        const char* xml;
+        Vec2 fill;
+    };
+    const Case cases[] = {
+        {"slider", R"(<slider name="Bar" sprite="white" fill="white" size="240 32"/>)", {230, 22}},
+        {"thin",
+         R"(<progress name="Bar" sprite="white" fill="white" size="300 12"/>)",
+         {300 - 2 * 1.875f, 12 - 2 * 1.875f}},
+        {"long",
+         R"(<progress name="Bar" sprite="white" fill="white" size="960 26"/>)",
+         {960 - 2 * 4.0625f, 26 - 2 * 4.0625f}},
+    };
+    Files().clear();
+    for (const Case& c : cases) Files()[c.name] = c.xml;
+    UseFiles();
+    for (const Case& c : cases) {
+        Node* n = Templates::Instantiate(c.name, &panel->node());
+        ASSERT_NE(n, nullptr) << c.xml;
+        auto* bar = n->GetComponent<UIProgressBar>();
+        ASSERT_NE(bar, nullptr) << c.xml;
+        Frame();
+        auto* fill = dynamic_cast<UISprite*>(bar->Foreground());
+        ASSERT_NE(fill, nullptr) << c.xml;
+        EXPECT_NEAR(fill->Width(), c.fill.x, 1e-3) << c.xml;
+        EXPECT_NEAR(fill->Height(), c.fill.y, 1e-3) << c.xml;
+        // Full, the fill still ends inside the track.
+        bar->SetValue(1);
+        EXPECT_LE(fill->Width(), bar->Background()->Width()) << c.xml;
+        n->SetActive(false);
+    }
+}
+
 TEST_F(UiTest, MissingTemplateIsNoneWithoutAnError) {
     UseFiles();
     Files().clear();

@@ -249,8 +249,9 @@ std::vector<FontFace> Fonts::DefaultFaces() {
     // The Debian packages fonts-mplus and fonts-noto-cjk.
     const std::vector<FontFace> candidates = {
         {"/usr/share/fonts/opentype/mplus/Mplus2-Medium.otf", 0},
+        // Noto's Bold matches M PLUS Medium's weight; its Regular reads lighter beside it.
+        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc", 0},
         {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 0},
-        {"/usr/share/fonts/opentype/noto/NotoSansCJK-Medium.ttc", 0},
     };
     std::vector<FontFace> out;
     for (auto& c : candidates)

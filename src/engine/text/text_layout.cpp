@@ -1,6 +1,7 @@
 #include "engine/text/text_layout.h"
 
 #include <cmath>
+#include <string_view>
 
 #include "engine/text/font.h"
 
@@ -22,6 +23,23 @@ bool BreaksAnywhere(char32_t c) {
            !IsHangul(c);
 }
 
+// Closing marks and small kana never begin a line: the break moves before the character ahead.
+bool ClosesLine(char32_t c) {
+    static constexpr std::u32string_view kClosing =
+        U"、。，．・：；！？）」』】〕〉》ー…ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
+    return kClosing.find(c) != std::u32string_view::npos || (c >= 0xFF01 && c <= 0xFF0F && c != 0xFF08);
+}
+
+// The end of a clause or sentence in Japanese or Chinese: a line that must break had better break
+// right after it than in the middle of the next word.
+bool EndsClause(char32_t c) {
+    static constexpr std::u32string_view kEnds = U"、。，！？：；";
+    return kEnds.find(c) != std::u32string_view::npos;
+}
+
+// A line breaks at the last clause end when that keeps at least this share of its width.
+constexpr float kClauseBreakShare = 0.5f;
+
 struct Line {
     size_t begin = 0, end = 0;  // characters [begin, end)
     float width = 0;
@@ -38,17 +56,24 @@ std::vector<Line> BreakLines(const Markup& m, const TextSettings& s, float width
     Line line;
     size_t lastBreak = std::string::npos;  // index after which the line may break
     float widthAtBreak = 0;
+    size_t clauseBreak = std::string::npos;  // the break just after the line's last clause end
+    float widthAtClause = 0;
     for (size_t i = 0; i < m.chars.size(); ++i) {
         char32_t c = m.chars[i].code;
         if (c == '\n') {
             line.end = i;
             lines.push_back(line);
             line = Line{i + 1, i + 1, 0};
-            lastBreak = std::string::npos;
+            lastBreak = clauseBreak = std::string::npos;
             continue;
         }
         float a = Advance(s, c);
         if (width > 0 && line.width + a - s.spacingX > width && i > line.begin && c != ' ') {
+            if (clauseBreak != std::string::npos && clauseBreak > line.begin &&
+                widthAtClause >= width * kClauseBreakShare) {
+                lastBreak = clauseBreak;
+                widthAtBreak = widthAtClause;
+            }
             if (lastBreak != std::string::npos && lastBreak > line.begin) {
                 line.end = lastBreak;
                 float rest = line.width - widthAtBreak;
@@ -64,17 +89,22 @@ std::vector<Line> BreakLines(const Markup& m, const TextSettings& s, float width
                 lines.push_back(line);
                 line = Line{i, i, 0};
             }
-            lastBreak = std::string::npos;
+            lastBreak = clauseBreak = std::string::npos;
         }
         if (c == ' ') {
             lastBreak = i;
             widthAtBreak = line.width;
-        } else if (BreaksAnywhere(c) && i > line.begin) {
+        } else if (BreaksAnywhere(c) && i > line.begin && !ClosesLine(c)) {
             lastBreak = i;
             widthAtBreak = line.width;
         }
         line.width += a;
         line.end = i + 1;
+        if (EndsClause(c) && i + 1 < m.chars.size() && BreaksAnywhere(m.chars[i + 1].code) &&
+            !ClosesLine(m.chars[i + 1].code)) {
+            clauseBreak = i + 1;
+            widthAtClause = line.width;
+        }
         // A path or an address may break after each of its slashes, rather than anywhere.
         if (c == '/') {
             lastBreak = i + 1;

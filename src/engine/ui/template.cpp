@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -294,8 +295,10 @@ private:
             parent->AdoptChild(std::move(owned));
         else
             *rootOut = std::move(owned);
+        _barToFit = nullptr;
         Component* primary = MakeShortForm(doc, e, tag, n, attrs);
         ApplyNodeAttributes(doc, e, n, primary, attrs);
+        if (UIProgressBar* bar = std::exchange(_barToFit, nullptr)) FitBarFill(*bar);
         for (auto& [key, value] : attrs.Rest()) {
             if (size_t dot = key.find('.'); dot != std::string::npos) {
                 const TypeInfo* type = TypeRegistry::Find(key.substr(0, dot));
@@ -317,6 +320,21 @@ private:
         if (auto* texture = dynamic_cast<UITexture*>(primary); texture && !_sized.count(texture))
             texture->MakePixelPerfect();
     }
+
+    // The fill of a bar made from the short form covers the track's well, not its rim: the
+    // track's size less an inset that follows its height (five pixels at its drawn height),
+    // so that the fill neither pokes past the rounded ends nor keeps the default width of a
+    // track sized otherwise.
+    static void FitBarFill(UIProgressBar& bar) {
+        UIWidget* bg = bar.Background();
+        UIWidget* fg = bar.Foreground();
+        if (!bg || !fg) return;
+        const Vec2 track = bg->Size();
+        const float inset = std::min(kBarRim, track.y * kBarRim / kBarDrawnHeight);
+        fg->SetSize(Vec2(std::max(1.0f, track.x - 2 * inset), std::max(1.0f, track.y - 2 * inset)));
+        bar.SetForeground(fg);
+    }
+    static constexpr float kBarRim = 5, kBarDrawnHeight = 32;
 
     void DefineStyle(Doc& doc, const pugi::xml_node& e) {
         auto name = e.attribute("name");
@@ -578,6 +596,7 @@ private:
                                                    : Add<UIProgressBar>(n);
             bar->SetBackground(bg);
             bar->SetForeground(fg);
+            if (!scrollbar) _barToFit = bar;
             if (tag != "progress") {
                 n->AddComponent<BoxCollider>();
                 bg->SetAutoResizeCollider(true);
@@ -762,6 +781,8 @@ private:
     std::vector<std::unique_ptr<Doc>> _docs;
     std::set<const UIWidget*> _sized;
     UIWidget* _primarySprite = nullptr;
+    // A bar's fill waits for the bar's size, then sits inside the track's rim.
+    UIProgressBar* _barToFit = nullptr;
     Component* _screen = nullptr;
     Node* _root = nullptr;
     int _nextDepth = 0;

@@ -61,13 +61,19 @@ public:
     static constexpr float kShowSeconds = 2, kFadeSeconds = 0.6f;
 };
 
+constexpr float kLogoHeight = 175;
+
 void BuildLogo(engine::Scene& scene) {
     VXCommon::instance();
     Node* root = ScreenRoot(scene, "CorpLogo", 0);
     Node* background = root->AddChild("Background");
     shell::AddBox(background, Vec2(2400, 1400), Color(1.0f, 0.98f, 0.93f, 1), 0);
+    // The title's own sky under the wordmark, so that the login that follows only adds its buttons.
+    shell::AddBackdrop(background, "Sky", "bg_title", 1);
     Node* logo = root->AddChild("Logo");
-    shell::AddGadgetSprite(logo, "mabrel_logo", 1)->SetAlpha(0);
+    // Where the login shows it, above the title's house.
+    logo->SetLocalPosition(Vec2(0, kLogoHeight));
+    shell::AddGadgetSprite(logo, "mabrel_logo", 2)->SetAlpha(0);
     root->AddComponent<UICorpLogo>();
     // The application object, made once with the first scene and kept for the process.
     if (!engine::Scenes::FindNode("MyApplication"))

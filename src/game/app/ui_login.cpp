@@ -47,7 +47,7 @@ void UILogin::InitUI() {
     engine::Node* root = GetNode();
     shell::AddBackdrop(root, "Background", "bg_title", 0);
     engine::Node* logo = root->AddChild("Texture_Logo");
-    logo->SetLocalPosition(Vec2(0, 120));
+    logo->SetLocalPosition(Vec2(0, 175));  // clear of the house's roof, as the splash shows it
     _textureLogo = shell::AddGadgetSprite(logo, "mabrel_logo", 2);
     // The intro film's picture and its skip button stay hidden through the login.
     _objTexture = root->AddChild("VideoTexture");

@@ -130,11 +130,14 @@ void UISetting::InitUI() {
     SetKey(self, "LabelOvvo", guest ? "text_setting_30" : "text_setting_15");
     SetLabelText("LabelUserKey", YUUtils::GetTextFormat("TEXT_SETTING_11", PlatformManager::instance().userKey()));
 
-    // The copy button sits just after the key.
+    // The copy button sits just after the key: its left edge a small gap past the key's end,
+    // whatever the width of its face.
     if (auto* key = GetLabel("LabelUserKey"))
         if (engine::Node* copy = GetControl("Button_Copy")) {
-            int half = static_cast<int>(key->PrintedSize().x) / 2;
-            copy->SetLocalPosition(engine::Vec3(static_cast<float>(half + kCopyButtonGap), 0, 0));
+            const float half = key->PrintedSize().x * 0.5f;
+            const auto* face = copy->GetComponent<engine::UIWidget>();
+            const float faceHalf = face ? face->Width() * 0.5f : 0.0f;
+            copy->SetLocalPosition(engine::Vec3(half + kCopyButtonGap + faceHalf, 0, 0));
         }
     StartRoutine(RequestInfo());
 }

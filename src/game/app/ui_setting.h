@@ -55,7 +55,7 @@ public:
     static inline std::function<void()> s_onMusicVolumeChanged;
 
     static constexpr int kToggleCount = 7;
-    static constexpr int kCopyButtonGap = 40;
+    static constexpr float kCopyButtonGap = 12;
     // Taps on the version that open the developer menu.
     static constexpr int kDevMenuTaps = 5;
 

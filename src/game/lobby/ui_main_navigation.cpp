@@ -116,6 +116,11 @@ void UIMainNavigation::UpdateNavigationButton(int index, engine::Node* go) {
     if (auto* label = go->Find("Label_Town"))
         label->GetComponent<engine::UILabel>()->SetText(open ? YUUtils::GetText("town_" + std::to_string(town)) : "");
     if (auto* lock = go->Find("Sprite_Lock")) lock->SetActive(!open);
+    if (auto* picture = go->Find("Sprite_TownPic")) {
+        picture->SetActive(open);
+        if (auto* s = picture->GetComponent<engine::UISprite>(); s && open)
+            s->SetSpriteName("icon_town_" + std::to_string(town));
+    }
     auto* relay = go->GetComponent<UIButtonBase>();
     if (!relay) return;
     engine::Ref<UIMainNavigation> self(this);

@@ -378,9 +378,12 @@ void UIRoomDeco::ShowRoomDecoInventory() {
                 engine::Vec3(count > kStripCells ? kStripLeft : centred, grid->LocalPosition().y, 0));
             if (layout) layout->Reposition();
         }
-    if (Node* bar = GetControl("ScrollBar"))
+    if (Node* bar = GetControl("ScrollBar")) {
+        // A strip whose stickers all stand in view has nothing to scroll: no bar under it.
+        bar->SetActive(count > kStripCells);
         if (auto* progress = bar->GetComponent<engine::UIProgressBar>())
             progress->SetValue(ScrollValueOf(chosen, count));
+    }
     if (Node* cell = _selectedVariObject.Get()) SetButtonState(cell, true);
     if (Node* strip = GetControl("Variation"))
         if (auto* anim = strip->GetComponent<engine::ClipPlayer>()) anim->Play("UIRoomDeco_Up");

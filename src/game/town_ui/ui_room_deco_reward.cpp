@@ -166,6 +166,14 @@ void UIRoomDecoRewardPopup::SetReward(const Velmor::Mission::StickerDeco_GetRewa
             if (auto* button = confirm->GetComponent<engine::UIButton>())
                 button->SetStateSprites("btn_yellow_small", "btn_yellow_small", "btn_yellow_small", "btn_dim_small");
         SetButtonEnable(row, "Confirm_Button", ready);
+        // The dim face is already the unlit look: drawn as it is, not darkened again by the
+        // shared grey tint, which left a heavy slate bar.
+        if (Node* confirm = Part(row, "Confirm_Button"))
+            if (auto* button = confirm->GetComponent<engine::UIButton>(); button && !ready) {
+                const engine::Color lit(1, 1, 1, 1);
+                button->SetStateColors(lit, lit, lit);
+                button->SetIsEnabled(false);
+            }
         SetLabelText(row, "Label_Confirm", GetText("text_kobroom_popup_8"));
         SetLabelTint(row, "Label_Confirm", Tint("#A0471DFF"));
         int j = 1;

@@ -152,15 +152,19 @@ void UITutorial::PlaceDialog(Node& window) {
         if (game::puzzle_scene::GameHUD* hud = scene->hud()) share = hud->LeftColumnShare();
     const engine::UIRoot* root = engine::UIRoot::Find(&window);
     const float width = root ? root->ActiveWidth() : engine::UIRoot::kDesignWidth;
+    const float height = root ? root->ActiveHeight() : engine::UIRoot::kDesignHeight;
+    // The body's bottom edge keeps its gap above the screen's bottom edge, which a taller
+    // window (4:3) lowers: left where the design has it, it lay across the board's middle.
+    const float bottom = kBodyBottom - (height - engine::UIRoot::kDesignHeight) * 0.5f;
     // Over a stage the window stands right of the moves, goal and score panels and the item
-    // strip, shrunk to the band left beside them, its bottom edge where it was.
+    // strip, shrunk to the band left beside them, its bottom edge on the screen's.
     float scale = 1, x = 0;
     if (share > 0) {
         const float left = (share - 0.5f) * width + kMargin, right = width * 0.5f - kMargin;
         scale = std::clamp((right - left) / kBodyWidth, 0.1f, 1.0f);
         x = (left + right) * 0.5f;
     }
-    const float y = (1 - scale) * kBodyBottom;
+    const float y = bottom - scale * kBodyBottom;
     window.SetLocalPosition(Vec3(x, y, 0));
     window.SetLocalScale(Vec3(scale, scale, 1));
     // The blocker behind the window still covers the whole screen.

@@ -369,17 +369,38 @@ engine::SpriteRenderer* BlockSpriteControl::HintShine() {
     return shine;
 }
 
-// The hint: the picture swells and settles, over and over, from its foot, and a star twinkles
-// on it as it swells.
+// The soft golden light behind a hinted block, made with its twinkle: the block shines inside
+// its own cell.
+engine::SpriteRenderer* BlockSpriteControl::HintGlow() {
+    if (_hintGlow || !_randerer) return _hintGlow;
+    engine::Node* holder = _randerer->GetNode()->AddChild("HintGlow");
+    holder->SetLocalPosition(kHintGlowPlace);
+    auto* glow = holder->AddComponent<engine::SpriteRenderer>();
+    glow->SetPixelsPerUnit(kHintGlowPixelsPerUnit);
+    glow->SetSortingOrder(_randerer->SortingOrder());
+    if (!ShowBoardFrame(*glow, "fx_glow")) {
+        engine::DestroyImmediate(holder);
+        return nullptr;
+    }
+    _hintGlow = glow;
+    return glow;
+}
+
+// The hint: the picture swells and settles, over and over, from its foot, a soft light glows
+// behind it and a star twinkles on it as it swells.
 engine::Routine BlockSpriteControl::_hintPulse() {
     for (float t = 0;; t += engine::Time::Delta()) {
         const float phase = std::fmod(t, kHintPulseSeconds) / kHintPulseSeconds;
         const float swell = phase < 0.5f ? std::sin(phase * 2 * 3.14159265f) : 0.0f;
-        if (_sprite) _sprite->SetLocalScale(engine::Vec3(1 + 0.12f * swell, 1 + 0.18f * swell, 1));
+        if (_sprite) _sprite->SetLocalScale(engine::Vec3(1 + kHintSwell * swell, 1 + kHintSwell * swell, 1));
         if (engine::SpriteRenderer* shine = HintShine()) {
             shine->GetNode()->SetActive(true);
             shine->GetNode()->SetLocalScale(engine::Vec3(0.4f + 0.6f * swell, 0.4f + 0.6f * swell, 1));
             shine->SetTint(engine::Color(1, 0.84f, 0.3f, 0.4f + 0.6f * swell));
+        }
+        if (engine::SpriteRenderer* glow = HintGlow()) {
+            glow->GetNode()->SetActive(true);
+            glow->SetTint(engine::Color(1, 0.72f, 0.15f, 0.55f + 0.35f * swell));
         }
         co_await engine::NextFrame();
     }
@@ -390,6 +411,7 @@ void BlockSpriteControl::HideHint() {
     if (_hint) StopRoutine(_hint);
     _hint = {};
     if (_hintShine) _hintShine->GetNode()->SetActive(false);
+    if (_hintGlow) _hintGlow->GetNode()->SetActive(false);
     RestPose();
 }
 

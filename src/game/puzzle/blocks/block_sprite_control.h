@@ -49,10 +49,17 @@ public:
     static constexpr float kPixelsPerUnit = 1.85f;
     // Seconds of the arrival bounce and of one hint pulse.
     static constexpr float kArriveSeconds = 0.22f, kHintPulseSeconds = 0.9f;
+    // How much a hinted block swells at the top of its pulse: enough to see, small enough that
+    // it stays inside its cell, where the twinkle says it shines.
+    static constexpr float kHintSwell = 0.06f;
     // The hint's twinkle: the 48-pixel sparkle over three fifths of a cell, golden, at the block's upper right and
     // in front of it.
     static constexpr float kHintShinePixelsPerUnit = 48.0f / (67.0f * 0.6f);
     static constexpr engine::Vec3 kHintShinePlace{16, 18, -1};
+    // The hint's glow: the 64-pixel soft light a quarter wider than the cell, behind the block,
+    // so that its rim shows round the picture and fades out at the cell's edges.
+    static constexpr float kHintGlowPixelsPerUnit = 64.0f / (67.0f * 1.25f);
+    static constexpr engine::Vec3 kHintGlowPlace{0, 0, 1};
     // Adds the picture (renderer and animator) under a block template's "Sprite" node.
     static void BuildPicture(engine::Node& sprite);
 
@@ -139,6 +146,7 @@ private:
     engine::Routine _railBlocked();
     engine::Routine _hintPulse();
     engine::SpriteRenderer* HintShine();
+    engine::SpriteRenderer* HintGlow();
     engine::Routine _arriveBounce();
     engine::Routine _tintRoutine(engine::Vec4 from, engine::Vec4 to, float delay, float duration, bool white,
                                  std::function<void()> next);
@@ -148,6 +156,7 @@ private:
     engine::Node* _anchor = nullptr;
     engine::SpriteRenderer* _randerer = nullptr;
     engine::SpriteRenderer* _hintShine = nullptr;  // on a hinted block, made on the first hint
+    engine::SpriteRenderer* _hintGlow = nullptr;   // behind it, made with it
     engine::SpriteAnimator* _animator = nullptr;
     engine::ClipPlayer* _blockAni = nullptr;
     engine::ClipPlayer* _blockCenterAni = nullptr;

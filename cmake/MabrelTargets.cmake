@@ -58,6 +58,20 @@ function(mabrel_test name dir)
         "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
+# mabrel_test_shards(NAME COUNT): runs the test program NAME as COUNT shards side by side
+# (NAME, NAME_1 ...), each a share of its tests, so that one long program no longer sets the
+# pace of the whole run. Each test of a program that is sharded keeps its files apart.
+function(mabrel_test_shards name count)
+    get_test_property(${name} ENVIRONMENT _environment)
+    math(EXPR _last "${count} - 1")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_environment};GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=0")
+    foreach(_shard RANGE 1 ${_last})
+        add_test(NAME ${name}_${_shard} COMMAND ${name})
+        set_tests_properties(${name}_${_shard} PROPERTIES ENVIRONMENT
+            "${_environment};GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${_shard}")
+    endforeach()
+endfunction()
+
 # mabrel_benchmark(NAME DIR DEPS...): one Google Benchmark program per bench/ folder.
 function(mabrel_benchmark name dir)
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${dir}/*.cpp)

@@ -176,6 +176,28 @@ TEST(BundleCacheTest, ACachedBundleReadsItsAssetsFromItsFile) {
     EXPECT_FALSE(cache.Load("art", hash));  // and the next start refuses the file
 }
 
+// An archive whose entry no longer matches its checksum is not kept, even under its own hash:
+// a load trusts the entries of a file that matches the hash it was stored under.
+TEST(BundleCacheTest, AnArchiveWithADamagedEntryIsNotStoredUnderAnyHash) {
+    TempFolder temp;
+    BundleCache cache(temp.path);
+    Bytes picture(64 * 1024);
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<uint8_t>(i * 7 + i / 311);
+    BundleWriter writer;
+    ASSERT_TRUE(writer.Add("sheet.png", picture, false));
+    Bytes damaged = *writer.Finish();
+    damaged[damaged.size() / 2] ^= 0x01;  // inside the stored picture: the directory still reads
+    const auto plain = temp.path / "plain.zip";
+    ASSERT_TRUE(WriteFileAtomically(plain, damaged));
+    ASSERT_TRUE(Bundle::FromFile("art", plain, nullptr, false)) << "the directory itself still reads";
+    EXPECT_FALSE(Bundle::FromFile("art", plain));
+    std::string error;
+    EXPECT_FALSE(Bundle::ReadsThrough(damaged, &error));
+    EXPECT_FALSE(cache.Store("art", Sha256Hex(damaged), damaged, &error));
+    EXPECT_FALSE(cache.Has("art", Sha256Hex(damaged)));
+    EXPECT_NE(error.find("not sound"), std::string::npos) << error;
+}
+
 TEST(BundleCacheTest, UnsafeNamesWriteNothingOutsideTheCache) {
     TempFolder temp;
     BundleCache cache(temp.path / "cache" / "bundles");

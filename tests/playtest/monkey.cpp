@@ -273,7 +273,12 @@ private:
             _blocked += kWatchEvery;
             if (_blocked == kStallFrames) {
                 ++_stalls;
-                std::cerr << "monkey: stall: " << Describe() << "\n";
+                // A picture of the screen that holds the player, beside the report.
+                const auto picture =
+                    std::filesystem::temp_directory_path() /
+                    ("mabrel-monkey-stall-" + std::to_string(_options.seed) + "-" + std::to_string(_stalls) + ".png");
+                _d.Shot(picture.string());
+                std::cerr << "monkey: stall: " << Describe() << " (the screen: " << picture.string() << ")\n";
                 TellTrail();
                 TellLog();
             }

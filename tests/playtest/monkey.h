@@ -10,7 +10,8 @@
 // With --faults the local server also drops, delays, damages and refuses a share of its
 // replies (local/server/reply_faults.h). A stall is 60 game seconds in which the player
 // cannot act: the input locked, or nothing on screen that takes a tap and no board taking
-// a swap. Each stall and error is told on stderr with the inputs that led to it. At the end,
+// a swap. Each stall and error is told on stderr with the inputs that led to it (a stall with a
+// picture of the screen in the temporary folder). At the end,
 // once every reply is in, the client may show no more gems or bells than the server stored:
 // more is a reward it never granted (or one shown twice), and counts as an error.
 //

@@ -87,8 +87,16 @@ std::shared_ptr<const Bundle> Bundle::FromBytes(std::string name, const Bytes& b
     return Open(std::move(bundle), std::move(name), source, zerr, error, folders);
 }
 
-std::shared_ptr<const Bundle> Bundle::FromFile(std::string name, const std::filesystem::path& file,
-                                               std::string* error) {
+bool Bundle::ReadsThrough(const Bytes& bytes, std::string* error) {
+    zip_error_t zerr;
+    zip_error_init(&zerr);
+    // The reader works on the caller's bytes in place; the bundle and its reader end here.
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
+    return Open(std::make_shared<Bundle>(), "", source, zerr, error, false) != nullptr;
+}
+
+std::shared_ptr<const Bundle> Bundle::FromFile(std::string name, const std::filesystem::path& file, std::string* error,
+                                               bool readEntries) {
     // The stream stays open with the archive, so the bundle reads on even if its file is
     // removed or replaced meanwhile (a newer version stored beside it).
     FILE* stream = std::fopen(file.c_str(), "rb");
@@ -100,11 +108,11 @@ std::shared_ptr<const Bundle> Bundle::FromFile(std::string name, const std::file
     zip_error_init(&zerr);
     zip_source_t* source = zip_source_filep_create(stream, 0, -1, &zerr);
     if (!source) std::fclose(stream);
-    return Open(std::make_shared<Bundle>(), std::move(name), source, zerr, error, false);
+    return Open(std::make_shared<Bundle>(), std::move(name), source, zerr, error, false, readEntries);
 }
 
 std::shared_ptr<const Bundle> Bundle::Open(std::shared_ptr<Bundle> bundle, std::string name, zip_source* source,
-                                           zip_error_t& zerr, std::string* error, bool folders) {
+                                           zip_error_t& zerr, std::string* error, bool folders, bool readEntries) {
     bundle->_name = std::move(name);
     if (!source) {
         SetError(error, zip_error_strerror(&zerr));
@@ -135,7 +143,7 @@ std::shared_ptr<const Bundle> Bundle::Open(std::shared_ptr<Bundle> bundle, std::
         else if (zip_stat_index(archive, index, 0, &stat) != 0)
             failure = "cannot read entry " + entry;
         // Every entry is read through once, so a damaged bundle is refused whole, now.
-        else if (!ReadEntry(archive, index, stat.size, nullptr))
+        else if (readEntries && !ReadEntry(archive, index, stat.size, nullptr))
             failure = "damaged entry " + entry;
         if (!failure.empty()) {
             SetError(error, failure);

@@ -3,7 +3,9 @@
 // lower-case file names with their extension ("ui_gamepause.prefab", "doveziv.bytes");
 // a name with a path in it is refused, so no entry can point outside wherever a bundle is
 // unpacked or cached. The packer writes bundles with BundleWriter; the game reads them
-// from the cache's files with Bundle::FromFile once the cache has checked their hash.
+// from the cache's files with Bundle::FromFile once the cache has checked their hash. The
+// cache keeps only archives whose every entry read through (Bundle::ReadsThrough), so a
+// file that matches its hash again needs no second read of its entries.
 
 #include <cstdint>
 #include <filesystem>
@@ -41,9 +43,16 @@ public:
                                                    bool folders = false);
 
     // Reads the archive from a file, checked as FromBytes checks: its entries are read from
-    // the file when asked for, and the archive itself is never held in memory.
+    // the file when asked for, and the archive itself is never held in memory. Without
+    // `readEntries` only the names and the directory are checked: for a file whose bytes are
+    // known to be an archive that read through (the cache's, after its hash), each entry's
+    // checksum is still compared when it is asked for.
     static std::shared_ptr<const Bundle> FromFile(std::string name, const std::filesystem::path& file,
-                                                  std::string* error = nullptr);
+                                                  std::string* error = nullptr, bool readEntries = true);
+
+    // Whether `bytes` are an archive that FromBytes would take: safe names, and every entry
+    // read through to its checksum. Holds nothing of them.
+    static bool ReadsThrough(const Bytes& bytes, std::string* error = nullptr);
 
     const std::string& Name() const { return _name; }
     // Asset names in archive order.
@@ -70,7 +79,8 @@ private:
 
     std::shared_ptr<const Bytes> Inflate(const Entry& entry) const;
     static std::shared_ptr<const Bundle> Open(std::shared_ptr<Bundle> bundle, std::string name, zip_source* source,
-                                              zip_error& zerr, std::string* error, bool folders);
+                                              zip_error& zerr, std::string* error, bool folders,
+                                              bool readEntries = true);
 
     std::string _name;
     std::vector<std::string> _order;

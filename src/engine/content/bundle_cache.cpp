@@ -64,6 +64,12 @@ bool BundleCache::Store(std::string_view bundle, std::string_view hash, const By
         SetError(error, "bundle " + std::string(bundle) + " does not match its hash (cut or altered)");
         return false;
     }
+    // Only an archive whose every entry reads through is kept: a load then trusts the entries
+    // of a file that still matches its hash.
+    if (std::string why; !Bundle::ReadsThrough(bytes, &why)) {
+        SetError(error, "bundle " + std::string(bundle) + " is not sound: " + why);
+        return false;
+    }
     std::error_code ec;
     fs::create_directories(file->parent_path(), ec);
     WriteFault why = ec ? WriteFaultOf(ec.value()) : WriteFault::None;
@@ -118,7 +124,9 @@ std::shared_ptr<const Bundle> BundleCache::Load(std::string_view bundle, std::st
         SetError(error, "cached bundle " + std::string(bundle) + " does not match its hash");
         return nullptr;
     }
-    return Bundle::FromFile(std::string(bundle), *file, error);
+    // The file is the stored archive byte for byte, and that one read through when it was
+    // stored: its entries are read (and their checksums compared) only when asked for.
+    return Bundle::FromFile(std::string(bundle), *file, error, false);
 }
 
 void BundleCache::Clear(std::string_view bundle) { ClearAllBut(bundle, {}); }

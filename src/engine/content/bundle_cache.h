@@ -33,16 +33,17 @@ public:
     std::vector<std::string> Versions(std::string_view bundle) const;
 
     // Stores downloaded bytes as version `hash`. Refused (false, with `error`) when the name
-    // or hash is malformed or the bytes do not hash to `hash`: an interrupted or corrupt
-    // download is never kept. A store the disk refuses gives its cause in `fault`
-    // (Other for a refused download).
+    // or hash is malformed, the bytes do not hash to `hash` or they are not an archive whose
+    // every entry reads through: an interrupted or corrupt download is never kept. A store the disk refuses gives its
+    // cause in `fault` (Other for a refused download).
     bool Store(std::string_view bundle, std::string_view hash, const Bytes& bytes, std::string* error = nullptr,
                WriteFault* fault = nullptr);
     // The stored bytes of a version, checked against its hash again. A file that no longer
     // matches is removed and nothing is returned.
     std::optional<Bytes> Read(std::string_view bundle, std::string_view hash, std::string* error = nullptr);
     // The stored version checked as Read() checks it, opened as a bundle that reads its
-    // assets from the file: the archive is not held in memory.
+    // assets from the file: the archive is not held in memory, and its entries, which read
+    // through when it was stored, are read only when asked for.
     std::shared_ptr<const Bundle> Load(std::string_view bundle, std::string_view hash, std::string* error = nullptr);
 
     // Removes every version of `bundle`.

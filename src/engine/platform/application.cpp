@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -54,7 +55,13 @@ int MapButton(Uint8 button) {
 
 }  // namespace
 
-Application::Application(ApplicationConfig config) : _config(std::move(config)) {}
+Application::Application(ApplicationConfig config) : _config(std::move(config)) {
+    // With no TZ the C library reads the zone file again at every local-time conversion; the
+    // archive reader makes one for each entry of a bundle's directory, thousands at a start.
+    // Naming the same file once, before any other thread runs, keeps every local time as it
+    // was and reads the file once.
+    setenv("TZ", ":/etc/localtime", 0);
+}
 
 Application::~Application() {
     Renderer::Shutdown();

@@ -429,9 +429,12 @@ Routine TutorialTaskInGame_Stage_14::Lesson() {
     }
     co_await engine::Seconds(kLastPause);
     manager->ClearUI();
+    // The board takes input again once no screen is left open over it: one the player opened
+    // meanwhile (a character's card) holds the lesson's end until it closes, or the board
+    // would stay without input for the rest of the stage.
+    while (!BoardFree()) co_await engine::NextFrame();
     manager->OnCompleteTutorial(m_eTutoIndex, true);
-    // The board takes input again when no screen is left open over it.
-    if (BoardFree()) BoardInput(true);
+    BoardInput(true);
     UpdateButtonState(false);
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -92,6 +93,19 @@ private:
     sqlite3* _db = nullptr;
 };
 
+// One open master image per content folder for the life of the process, shared by every
+// rule table's first read: opening it inflates the image out of a bundle of thousands of
+// entries, which each table would otherwise do again (the first town entry reads several).
+// The database library is built serialized, so readers on several threads share it.
+inline const MasterImage& SharedMasterImage(const std::filesystem::path& contentDir) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<MasterImage>> images;
+    std::lock_guard lock(mutex);
+    auto& image = images[contentDir.string()];
+    if (!image) image = std::make_unique<MasterImage>(contentDir);
+    return *image;
+}
+
 // The rules `read` draws from a content folder's master image into a `T`, read once per
 // folder and kept for the life of the process (one cache for each caller); an empty folder
 // keeps `T` as it is made.
@@ -101,7 +115,11 @@ const T& ReadOncePerContent(const std::filesystem::path& contentDir, Read read) 
     static std::map<std::string, T> cache;
     std::lock_guard lock(mutex);
     auto [it, fresh] = cache.try_emplace(contentDir.string());
-    if (fresh && !contentDir.empty()) read(MasterImage(contentDir), it->second);
+    if (!fresh || contentDir.empty()) return it->second;
+    if (sqlite3_threadsafe() == 1)
+        read(SharedMasterImage(contentDir), it->second);
+    else
+        read(MasterImage(contentDir), it->second);
     return it->second;
 }
 

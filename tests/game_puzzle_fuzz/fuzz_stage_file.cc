@@ -5,6 +5,8 @@
 // that loads must settle without a crash, a sanitizer report or an endless turn.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string_view>
 
@@ -43,6 +45,13 @@ bool Settled(const gp::GameControl& control) {
     return control.result != gp::StageResult::Playing || control.CurrentState() == gp::TurnState::Waiting_Swap;
 }
 
+// The board's scene goes before the engine's statics when the run ends: registered once a
+// stage has built them, so that the shutdown runs before their destructors.
+void ShutdownAtExit() {
+    static const bool registered = std::atexit([] { engine::Engine::Shutdown(); }) == 0;
+    (void)registered;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -60,11 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         setup.control->ReadyForGame();
     } catch (const std::exception&) {
         setup.control->StopGame();
+        ShutdownAtExit();
         return 0;
     }
     // Ten game minutes at a tenth of a second a frame: far past any start of a real stage.
     for (int frame = 0; frame < 6000 && !Settled(*setup.control); ++frame) engine::Engine::Tick(0.1f);
-    if (!Settled(*setup.control)) __builtin_trap();
+    if (!Settled(*setup.control)) {
+        std::fprintf(stderr, "the stage never waits for a swap: stuck in turn state %d\n",
+                     static_cast<int>(setup.control->CurrentState()));
+        __builtin_trap();
+    }
     setup.control->StopGame();
+    ShutdownAtExit();
     return 0;
 }

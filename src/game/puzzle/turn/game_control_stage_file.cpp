@@ -18,6 +18,7 @@ using Json = nlohmann::ordered_json;
 
 // The widest board the editor makes, and a height well past any stage's.
 constexpr int kMaxBoardWidth = 11, kMaxBoardHeight = 16;
+constexpr int kMinColours = 3;
 
 int InRange(long double n, const std::string& key) {
     if (!(n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()))
@@ -86,7 +87,10 @@ void GameControl::LoadStageData(const Json* dict) {
         b->BOARD_HEIGHT = height;
         b->Initialize();
         b->_turnUsedCount = 0;
-        b->SetMaxCategory(ToInt(d.at("MaxCategory"), "MaxCategory"));
+        // Fewer than three colours fill no board without runs: it would fall and refill forever.
+        const int colours = ToInt(d.at("MaxCategory"), "MaxCategory");
+        if (colours < kMinColours) throw std::out_of_range("a board of " + std::to_string(colours) + " colours");
+        b->SetMaxCategory(colours);
         // Above its first floor the tower takes the moves carried up, also when they are 0.
         const bool carried = b->stageType == kTowerStage && b->selectedStage > 1;
         const int moves = serverTurnCount > 0 || carried ? serverTurnCount : ToInt(d.at("TurnCount"), "TurnCount");

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/anim/animation_step.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -38,18 +39,18 @@ struct Setup {
         control = root->AddComponent<gp::GameControl>();
         control->stageEditorPresent = true;  // no goal screen to wait through
         control->pointer = [] { return gp::GameControl::Pointer{}; };
+        // The board's scene goes before the engine's statics when the run ends: a board of
+        // defaults builds the statics a board draws with first, then the shutdown is
+        // registered, so that it runs before their destructors.
+        (void)engine::AnimationStep::AnimatedCount();
+        control->LoadStageData(nullptr);
+        control->StopGame();
+        std::atexit([] { engine::Engine::Shutdown(); });
     }
 };
 
 bool Settled(const gp::GameControl& control) {
     return control.result != gp::StageResult::Playing || control.CurrentState() == gp::TurnState::Waiting_Swap;
-}
-
-// The board's scene goes before the engine's statics when the run ends: registered once a
-// stage has built them, so that the shutdown runs before their destructors.
-void ShutdownAtExit() {
-    static const bool registered = std::atexit([] { engine::Engine::Shutdown(); }) == 0;
-    (void)registered;
 }
 
 }  // namespace
@@ -69,7 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         setup.control->ReadyForGame();
     } catch (const std::exception&) {
         setup.control->StopGame();
-        ShutdownAtExit();
         return 0;
     }
     // Ten game minutes at a tenth of a second a frame: far past any start of a real stage.
@@ -80,6 +80,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
     }
     setup.control->StopGame();
-    ShutdownAtExit();
     return 0;
 }

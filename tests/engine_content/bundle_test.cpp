@@ -111,6 +111,18 @@ TEST(BundleTest, ManifestRefusesNamesWithPaths) {
     EXPECT_FALSE(Manifest::Parse("{truncated"));
 }
 
+// A cached manifest whose format is not a whole number is refused like an unknown format,
+// never thrown out of the reader.
+TEST(BundleTest, ManifestOfAnotherFormatTypeIsRefused) {
+    for (const char* format : {"\"1\"", "1.5", "1e300", "null", "[1]", "-1"}) {
+        const std::string text = std::string("{\"format\":") + format + ",\"version\":\"1\",\"bundles\":[]}";
+        std::string error;
+        EXPECT_FALSE(Manifest::Parse(text, &error)) << format;
+        EXPECT_EQ(error, "manifest: unknown format") << format;
+    }
+    EXPECT_TRUE(Manifest::Parse("{\"format\":1,\"version\":\"1\",\"bundles\":[]}"));
+}
+
 TEST(BundleCacheTest, CutOrAlteredBundleIsRefusedByItsHash) {
     TempFolder temp;
     BundleCache cache(temp.path / "bundles");

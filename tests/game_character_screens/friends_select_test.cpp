@@ -126,14 +126,23 @@ TEST_F(FriendsSelect, StartAsksThenMovesToTheTown) {
     ASSERT_TRUE(RunUntil([this] { return !sceneLoads.empty() && sceneLoads.back() == std::string("VXWorld"); }));
 }
 
-// A clip the device cannot play, or an entry without one, leaves every clip button working.
-TEST_F(FriendsSelect, ClipButtonsNeverStayDead) {
+// A clip button shows only where a clip can be played: not for a row without an address,
+// nor on a device without a decoder (as here). With both it shows, and a clip the decoder
+// cannot open leaves it working.
+TEST_F(FriendsSelect, ClipButtonsShowOnlyWhereAClipCanPlay) {
+    struct Refusing : VideoPlayer::Decoder {
+        bool Open(const std::string&) override { return false; }
+        bool Advance(float, engine::RenderTexture&) override { return false; }
+        void Close() override {}
+    };
+    auto reopen = [this] {
+        UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, UIFriendsSelect::kTemplate)->OnCloseUINow();
+        Frames(3);
+        return Open(0);
+    };
     UIFriendsSelect* screen = Open(0);
     ASSERT_TRUE(screen);
-    engine::Node* clip = Entry(1)->FindDeep("Button_VideoClip", true);
-    ASSERT_TRUE(clip);
-    screen->OnClicked(clip, 1);  // the table's rows carry no address
-    EXPECT_TRUE(Tappable(clip));
+    EXPECT_FALSE(Shown(Entry(1), "Button_VideoClip"));  // the table's rows carry no address
 
     auto* friends = SQLiteDataManager::instance().GetMasterData<FriendsdataMaster>();
     ASSERT_TRUE(friends);
@@ -141,14 +150,20 @@ TEST_F(FriendsSelect, ClipButtonsNeverStayDead) {
     ASSERT_TRUE(row);
     row->movie_url = "clips/kobble.webm";
     Frames(1);
-    UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, UIFriendsSelect::kTemplate)->OnCloseUINow();
-    Frames(3);
-    screen = Open(0);
+    screen = reopen();
     ASSERT_TRUE(screen);
-    clip = Entry(1)->FindDeep("Button_VideoClip", true);
-    screen->OnClicked(clip, 1);  // no decoder here: the preparation fails
+    EXPECT_FALSE(Shown(Entry(1), "Button_VideoClip"));  // no decoder
+
+    VideoPlayer::s_decoderFactory = [] { return std::make_unique<Refusing>(); };
+    screen = reopen();
+    ASSERT_TRUE(screen);
+    engine::Node* clip = Entry(1)->FindDeep("Button_VideoClip", true);
+    EXPECT_TRUE(Shown(Entry(1), "Button_VideoClip"));
+    EXPECT_FALSE(Shown(Entry(2), "Button_VideoClip"));  // its row has no address
+    screen->OnClicked(clip, 1);                         // the preparation fails
     EXPECT_TRUE(Tappable(clip));
     EXPECT_FALSE(screen->GetControl("Texture_Video")->ActiveSelf());
+    VideoPlayer::s_decoderFactory = nullptr;
 }
 
 // The farewell's quest ends under the screen and shows the lobby again: the status bar, which

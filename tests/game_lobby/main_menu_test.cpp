@@ -63,9 +63,7 @@ protected:
     std::vector<std::string>& sounds = soundLog.played;
 };
 
-// TODO(lobby): the star-map tap in the left column reaches no button in this fixture,
-// though it does in the game (the playtest's main road); find why before enabling.
-TEST_F(Lobby, DISABLED_ClicksWaitForThePostLoginSequenceAndTheHudToSlideIn) {
+TEST_F(Lobby, ClicksWaitForThePostLoginSequenceAndTheHudToSlideIn) {
     // Idle after set-up: every group at its hidden offset, and taps do nothing yet.
     EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, -500));
     EXPECT_EQ(Offset("Left"), engine::Vec2(-500, 0));
@@ -77,8 +75,8 @@ TEST_F(Lobby, DISABLED_ClicksWaitForThePostLoginSequenceAndTheHudToSlideIn) {
     // SHOW from anywhere but the town view snaps the navigation far off.
     EXPECT_EQ(Offset("Anchor_MyTown"), engine::Vec2(0, 1500));
     ASSERT_TRUE(Tap(Menu(), "Button_StarMap"));
-    ASSERT_TRUE(Idle());
-    EXPECT_TRUE(UIStarMapPopup::instance);
+    // The map is built over several frames after the tap, past the first idle one.
+    EXPECT_TRUE(RunUntil([] { return UIStarMapPopup::instance != nullptr; }));
 }
 
 TEST_F(Lobby, TheSequenceEndsWithTheQuestBoardAndHoldsUntilItCloses) {

@@ -351,3 +351,22 @@ TEST_F(BoardTest, TheIdleBlinkPicksSpecialsAndHappinessBlocks) {
     ASSERT_EQ(blinked.size(), 1u);  // two candidates: one blinks
     for (gp::Block* b : blinked) EXPECT_EQ(b->category(), gp::Category::Happiness);
 }
+
+// A stage file whose board, colours or counts lie outside what a board can be is refused with an
+// exception, which the puzzle scene turns into a way back to the town; the next stage loads.
+TEST_F(BoardTest, AStageFileOutOfRangeIsRefusedAndTheNextLoads) {
+    const Json good = Stage({"p b p", "b p b", "y y b"});
+    const std::vector<std::pair<const char*, Json>> changes{
+        {"BoardWidth", 3000},  {"BoardHeight", 3000}, {"BoardWidth", -5},          {"BoardHeight", 0},
+        {"BoardWidth", 1e300}, {"TurnCount", 1e300},  {"TurnCount", "9999999999"}, {"MaxCategory", uint64_t{1} << 63},
+        {"MaxCategory", 2},  // two colours never settle: the board would fall and refill forever
+    };
+    for (const auto& [key, value] : changes) {
+        Json bad = good;
+        bad[key] = value;
+        EXPECT_THROW(control->LoadStageData(&bad), std::exception) << key << " " << value.dump();
+    }
+    LoadStage(good);
+    EXPECT_EQ(board->BOARD_WIDTH, 3);
+    EXPECT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
+}

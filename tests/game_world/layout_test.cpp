@@ -53,6 +53,11 @@ TEST_F(LayoutTest, ConversionsAcceptWhatTheFileMayHoldAndRejectTheRest) {
     EXPECT_EQ(wj::ToName<WorldObjectFlip>(WorldJson("HORIZON")), WorldObjectFlip::HORIZON);
     EXPECT_EQ(wj::ToName<WorldObjectFlip>(WorldJson("2")), WorldObjectFlip::HORIZON);
     EXPECT_THROW(wj::ToName<WorldObjectFlip>(WorldJson("horizon")), WorldFormatError);
+    // A numeral that numbers no member is refused like a wrong name.
+    EXPECT_EQ(wj::ToName<E_WORLDPLAYER_STATE>(WorldJson("7")), E_WORLDPLAYER_STATE_HAPPY);
+    for (const char* stray : {"1800", "-1", "26000000"})
+        EXPECT_THROW(wj::ToName<E_WORLDPLAYER_STATE>(WorldJson(stray)), WorldFormatError) << stray;
+    EXPECT_THROW(wj::ToName<WorldObjectFlip>(WorldJson("9")), WorldFormatError);
     EXPECT_EQ(wj::FloatText(512), "512");
     EXPECT_EQ(wj::FloatText(0.6f), "0.6");
     EXPECT_EQ(wj::FloatText(-37.5f), "-37.5");

@@ -12,6 +12,7 @@
 #include "content/Auth.pb.h"
 #include "game/wire/frame.h"
 #include "game/wire/protocol.h"
+#include "local/kit/kit_token.h"
 #include "local/server/game_server.h"
 
 namespace {
@@ -24,7 +25,9 @@ struct Fixture {
         dir = std::filesystem::temp_directory_path() / ("mabrel_fuzz_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
         server = std::make_unique<local::GameServer>(local::ServerOptions{0, dir});
-        std::string body = Velmor::Auth::LoginReq().SerializeAsString();
+        Velmor::Auth::LoginReq login;
+        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), "fuzz"));
+        std::string body = login.SerializeAsString();
         int32_t code = Velmor::GetMsgCode<Velmor::Auth::LoginReq>();
         auto r = server->HandleGame(code, "fuzz", "",
                                     Velmor::BuildRequestFrame(code, 1, Velmor::Bytes(body.begin(), body.end())));
@@ -33,6 +36,7 @@ struct Fixture {
         if (frame && !frame->messages.empty())
             res.ParseFromArray(frame->messages[0].bytes.data(), static_cast<int>(frame->messages[0].bytes.size()));
         token = res.token();
+        if (token.empty()) std::abort();  // the inputs that ask for a session must get past it
     }
     ~Fixture() { std::filesystem::remove_all(dir); }
 };

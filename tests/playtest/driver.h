@@ -10,10 +10,12 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -81,7 +83,9 @@ struct Driver {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) {
             if (window) PaceFrame();
-            if (!window) PumpKit(), AwaitTransfers();
+            if (!window) PumpKit();
+            if (aim.load() == kAimArmed && engine::Http::Active() > 0) StartAimedKill();
+            if (!window) AwaitTransfers();
             if (!window && engine::Http::Active() > 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(realFrameMicros));
             if (stepper)
@@ -95,6 +99,7 @@ struct Driver {
             }
             gameMillis.store(static_cast<int64_t>(engine::Time::Realtime() * 1000.0), std::memory_order_relaxed);
             gameWallMillis.store(engine::Time::WallMillisUtc(), std::memory_order_relaxed);
+            if (aim.load() == kAimInFlight && engine::Http::Active() == 0) aim.store(kAimAfter);
             if (afterFrame) afterFrame();
             if (filmEvery > 0 && ++filmFrame % filmEvery == 0) {
                 char name[32];
@@ -102,6 +107,29 @@ struct Driver {
                 Shot((filmDir / name).string());
             }
         }
+    }
+    // `die-inside MS`: the game killed with SIGKILL at a random moment within MS milliseconds
+    // of wall time after the next request goes out, from a thread of its own, so that the kill
+    // may land anywhere in the server's handling of the request as well as in the client's.
+    // `killNote` (the ledger, in the kill form) gets "kill inside MS" when the kill came while
+    // the request was in flight, else "kill after MS".
+    static constexpr int kAimOff = 0, kAimArmed = 1, kAimInFlight = 2, kAimAfter = 3;
+    std::atomic<int> aim{kAimOff};
+    double aimMillis = 0;
+    std::filesystem::path killNote;
+    void StartAimedKill() {
+        aim.store(kAimInFlight);
+        std::random_device device;
+        const double delay = std::uniform_real_distribution<double>(0, aimMillis)(device);
+        std::thread([this, delay] {
+            std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(delay));
+            const bool inside = aim.load() == kAimInFlight;
+            if (!killNote.empty()) {
+                std::ofstream(killNote, std::ios::app) << (inside ? "kill inside " : "kill after ")
+                                                       << static_cast<int>(delay * 1000) << " us" << std::endl;
+            }
+            std::raise(SIGKILL);
+        }).detach();
     }
     // `film SECONDS DIR`: a picture every SECONDS of game time into DIR/0001.png and on,
     // whatever the script does meanwhile; `film off` stops it.
@@ -500,7 +528,10 @@ struct Driver {
         else if (cmd == "die")
             // The game killed at once, as the system kills it: nothing is saved on the way out.
             std::raise(SIGKILL);
-        else if (cmd == "login-account")
+        else if (cmd == "die-inside") {
+            ok = static_cast<bool>(restWords >> aimMillis) && aimMillis >= 0;
+            if (ok) aim.store(kAimArmed);
+        } else if (cmd == "login-account")
             ok = Login(language, {}, {}, true);
         else if (cmd == "login-until") {
             std::string label, text;

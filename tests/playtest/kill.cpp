@@ -9,9 +9,11 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -194,6 +196,57 @@ Json LastJson(const fs::path& log) {
     return j.is_object() ? j : Json::object();
 }
 
+// One aim of the rounds inside a request: its name, scenario and script.
+struct Aim {
+    std::string name;
+    fs::path scenario, script;
+};
+
+std::vector<Aim> ReadAims(const fs::path& file) {
+    std::vector<Aim> aims;
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        Aim aim;
+        std::string scenario, script;
+        if (line.empty() || line[0] == '#' || !(words >> aim.name >> scenario >> script)) continue;
+        aim.scenario = file.parent_path() / scenario;
+        aim.script = file.parent_path() / script;
+        aims.push_back(std::move(aim));
+    }
+    return aims;
+}
+
+// The script of an aim without its kill: the whole play the kill cuts short.
+fs::path UncutScript(const Aim& aim, const fs::path& dir) {
+    std::ifstream in(aim.script);
+    const fs::path out = dir / (aim.name + ".uncut.txt");
+    std::ofstream uncut(out);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.starts_with("die-inside")) uncut << line << "\n";
+    return out;
+}
+
+// The lines the aimed kill left in a ledger: whether it came while the request was in flight.
+bool KilledInside(const fs::path& ledger) {
+    std::ifstream in(ledger);
+    std::string line;
+    bool inside = false;
+    while (std::getline(in, line))
+        if (line.starts_with("kill ")) inside = line.starts_with("kill inside");
+    return inside;
+}
+
+// Spawns and waits; the exit status.
+int SpawnAndWait(const std::vector<std::string>& args, const fs::path& log) {
+    const pid_t pid = Spawn(args, log);
+    int status = -1;
+    if (pid > 0) ::waitpid(pid, &status, 0);
+    return status;
+}
+
 }  // namespace
 
 std::optional<Json> StoredPlayer(const fs::path& dataDir) { return Stored(dataDir); }
@@ -350,10 +403,101 @@ int RunKill(const SessionOptions& session, const KillOptions& options) {
             if (!reached) break;  // a data folder that cannot start again teaches no more
         }
     }
-    const Json result{{"kills", kills},     {"reached_town", town},  {"lost", lost},
-                      {"doubled", doubled}, {"in_flight", inFlight}, {"errors", errors}};
+    // The rounds aimed inside a purchase, a claim or a mail receipt.
+    const std::vector<Aim> aims =
+        options.inside > 0 ? ReadAims(options.aims.empty() ? MABREL_KILL_AIMS : options.aims) : std::vector<Aim>{};
+    if (options.inside > 0 && aims.empty()) {
+        std::cerr << "kill: no aims to kill inside\n";
+        ++errors;
+    }
+    std::map<std::string, Json> uncut;  // the purse each aim's whole play ends with
+    int inside = 0, aimed = 0;
+    for (int round = 0; round < options.inside && !aims.empty(); ++round) {
+        const Aim& aim = aims[static_cast<size_t>(round) % aims.size()];
+        std::vector<std::string> base{"--language", session.language, "--scenario", aim.scenario.string()};
+        if (!uncut.count(aim.name)) {
+            const fs::path dir = dataDir / ("uncut-" + aim.name);
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            std::vector<std::string> args = base;
+            args.insert(args.end(), {"--data-dir", dir.string(), "script", UncutScript(aim, dir).string()});
+            const int status = SpawnAndWait(args, dir / "runs.log");
+            const std::optional<Json> stored = Stored(dir);
+            if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) || !stored) {
+                std::cerr << "kill: the uncut play of " << aim.name << " failed; see " << dir / "runs.log" << "\n";
+                ++errors;
+                break;
+            }
+            uncut[aim.name] = (*stored)["purse"];
+        }
+        const fs::path dir = dataDir / ("inside-" + std::to_string(round));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path ledger = dir / "ledger.txt", roundLog = dir / "runs.log";
+        std::vector<std::string> folder = base;
+        folder.insert(folder.end(), {"--data-dir", dir.string()});
+        std::vector<std::string> play = folder;
+        play.insert(play.end(), {"--seed", std::to_string(options.seed * 1000 + static_cast<uint64_t>(round)),
+                                 "--ledger", ledger.string(), "script", aim.script.string()});
+        const int status = SpawnAndWait(play, roundLog);
+        if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) {
+            std::cerr << "kill: inside round " << round << " (" << aim.name << "): the play ended by itself (status "
+                      << status << "); see " << roundLog << "\n";
+            ++errors;
+            continue;
+        }
+        ++kills, ++aimed;
+        const bool wasInside = KilledInside(ledger);
+        inside += wasInside ? 1 : 0;
+        const std::optional<Json> acknowledged = ReadLedger(ledger).idle;
+        // Two starts: the first may finish what the kill cut off, once; the second adds nothing.
+        bool reached = true, clean = true;
+        for (int start = 0; start < 2 && reached; ++start) {
+            std::vector<std::string> check = folder;
+            check.push_back("restart-check");
+            const fs::path restartLog = dir / "restart.log";
+            fs::remove(restartLog);
+            const int restartStatus = SpawnAndWait(check, restartLog);
+            const Json verdict = LastJson(restartLog);
+            {
+                std::ifstream in(restartLog);
+                std::ofstream(roundLog, std::ios::app) << in.rdbuf();
+            }
+            reached = verdict.value("town", false);
+            lost += verdict.value("lost", 0);
+            doubled += verdict.value("doubled", 0);
+            errors += verdict.value("errors", 0);
+            if (!reached || !(WIFEXITED(restartStatus) && WEXITSTATUS(restartStatus) == 0)) {
+                clean = false;
+                std::cerr << "kill: inside round " << round << " (" << aim.name << "): restart " << start + 1
+                          << " failed; see " << roundLog << "\n";
+            }
+        }
+        town += reached ? 1 : 0;
+        // The request granted once or not at all, to the player who sent it.
+        const std::optional<Json> stored = acknowledged ? Stored(dir, acknowledged->value("user", "")) : std::nullopt;
+        std::string verdict = "granted once";
+        if (!stored || !acknowledged) {
+            verdict = "no stored player";
+            ++errors, clean = false;
+        } else if ((*stored)["purse"] == uncut[aim.name]) {
+        } else if ((*stored)["purse"] == (*acknowledged)["purse"]) {
+            verdict = "not granted";
+        } else {
+            clean = false;
+            verdict = "purse " + (*stored)["purse"].dump() + ", acknowledged " + (*acknowledged)["purse"].dump() +
+                      ", uncut " + uncut[aim.name].dump();
+            ++doubled;
+        }
+        std::cerr << "kill inside " << round + 1 << " (" << aim.name << ", " << (wasInside ? "in flight" : "after")
+                  << "): " << verdict << "\n";
+        if (clean) fs::remove_all(dir);  // a failed round keeps its folder, to be replayed
+    }
+    const Json result{{"kills", kills},        {"reached_town", town}, {"lost", lost},   {"doubled", doubled},
+                      {"in_flight", inFlight}, {"inside", inside},     {"aimed", aimed}, {"errors", errors}};
     std::cout << result.dump() << std::endl;
-    const bool ok = town == kills && kills == options.kills && lost == 0 && doubled == 0 && errors == 0;
+    const bool ok =
+        town == kills && kills == options.kills + options.inside && lost == 0 && doubled == 0 && errors == 0;
     if (fresh && ok) fs::remove_all(dataDir);
     return ok ? 0 : 1;
 }

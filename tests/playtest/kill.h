@@ -15,8 +15,17 @@
 // flight at the kill and never stored (a stage's end, sent again). Once the town's first
 // requests are answered, the client must show the stored purse.
 //
-// Output: {"kills","reached_town","lost","doubled","in_flight","errors"}; non-zero exit
-// unless every restart reached the town with nothing lost or doubled.
+// `--inside N` adds N rounds aimed inside a purchase, a claim or a mail receipt, taking in
+// turn the aims of tests/playtest/kill_inside.txt (or `--aims FILE`): each round plays the
+// aim's script on a fresh data folder with its scenario, and the script's `die-inside` kills
+// the game at a random moment after the aimed request goes out (in the client, in the
+// server's handling or commit, or after the reply). Two restarts follow, each checked as
+// above; then the player's purse must be either the acknowledged one from before the request
+// or the one a whole uncut play of the same script ends with (played once per aim): the
+// request granted once or not at all, never twice, nothing else lost.
+//
+// Output: {"kills","reached_town","lost","doubled","in_flight","inside","errors"}; non-zero
+// exit unless every restart reached the town with nothing lost or doubled.
 
 #include <cstdint>
 #include <filesystem>
@@ -38,6 +47,8 @@ struct KillOptions {
     int kills = 100;
     uint64_t seed = 1;
     double minSeconds = 1.0, maxSeconds = 12.0;  // the wall time of play before a kill
+    int inside = 0;                              // rounds aimed inside a purchase, claim or mail
+    std::string aims;                            // the aims' list; empty: kill_inside.txt
 };
 
 // The controller: spawns and kills this program; needs no window of its own.

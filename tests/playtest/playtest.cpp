@@ -6,7 +6,8 @@
 //       tool KIND DIR (a content editor on the tool folder DIR), type TEXT (into the selected
 //       field), key Return|Backspace|Escape, keydown|keyup Shift|Control, rtap NAME (a right click),
 //       open NAME (a screen no button opens, by its registered opener),
-//       die (the game killed at once with SIGKILL), film SECONDS DIR (a picture every SECONDS of game
+//       die (the game killed at once with SIGKILL), die-inside MS (killed within MS ms of wall
+//       time after the next request goes out), film SECONDS DIR (a picture every SECONDS of game
 //       time from then on; film off stops it), over NAME OTHER (both on one spot of the screen). A NAME may be
 //       "Parent/Child", and "NAME#N" is the Nth shown copy of NAME in the top-most popup that has one.
 //   mabrel-playtest gallery DIR     one picture of every screen, filled with real data: runs
@@ -91,6 +92,8 @@ int main(int argc, char** argv) {
     killCmd->add_option("--kills", kill.kills);
     killCmd->add_option("--min-seconds", kill.minSeconds, "the shortest wall time of play before a kill");
     killCmd->add_option("--max-seconds", kill.maxSeconds, "the longest");
+    killCmd->add_option("--inside", kill.inside, "rounds aimed inside a purchase, a claim or a mail receipt");
+    killCmd->add_option("--aims", kill.aims, "the aims of those rounds (default: tests/playtest/kill_inside.txt)");
     killCmd->fallthrough();
     auto* restartCmd = cli.add_subcommand("restart-check", "a start after a kill, against the ledger (see kill.h)");
     restartCmd->group("");

@@ -71,7 +71,10 @@ bool Session::Start(const SessionOptions& options) {
     driver.language = options.language;
     driver.bin = bin;
     driver.window = options.window;
-    if (!options.ledger.empty()) driver.afterFrame = MakeLedger(options.ledger, dataDir);
+    if (!options.ledger.empty()) {
+        driver.afterFrame = MakeLedger(options.ledger, dataDir);
+        driver.killNote = options.ledger;
+    }
     // The phone's services in their desktop forms, as the game's main wires them.
     local::DesktopState().dataDir = dataDir / "game";
     device::Install(local::DesktopServices(device::GameHost()));

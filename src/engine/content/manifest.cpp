@@ -22,7 +22,9 @@ std::optional<Manifest> Manifest::Parse(std::string_view text, std::string* erro
     };
     auto json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) return fail("not a JSON object");
-    if (json.value("format", 0) != kFormat) return fail("unknown format");
+    // Only a whole number: a format of another type is as unknown as another number.
+    if (!json.contains("format") || !json["format"].is_number_integer() || json["format"].get<int64_t>() != kFormat)
+        return fail("unknown format");
     if (!json.contains("version") || !json["version"].is_string()) return fail("no version");
     if (!json.contains("bundles") || !json["bundles"].is_array()) return fail("no bundle list");
 

@@ -34,7 +34,7 @@ bool ToBool(const WorldJson& value);
 // The text form: a string unchanged, a number as its numeral, true as "True".
 std::string ToText(const WorldJson& value);
 
-// A member name in exact case or a decimal numeral; else a format error.
+// A member name in exact case or the decimal numeral of a member; else a format error.
 template <class E>
 E ToName(const WorldJson& value) {
     std::string text = ToText(value);
@@ -42,7 +42,12 @@ E ToName(const WorldJson& value) {
     bool numeral = !text.empty();
     for (size_t i = 0; i < text.size(); ++i)
         if (!(std::isdigit(static_cast<unsigned char>(text[i])) || (i == 0 && text[i] == '-'))) numeral = false;
-    if (numeral) return static_cast<E>(ToInt(WorldJson(text)));
+    if (numeral) {
+        // Only a member's own number: any other is no value of the enumeration.
+        const int number = ToInt(WorldJson(text));
+        for (E member : engine::EnumNames<E>::kValues)
+            if (static_cast<int>(member) == number) return member;
+    }
     throw WorldFormatError("no member named \"" + text + "\"");
 }
 

@@ -210,8 +210,9 @@ void UIFriendsSelect::MakeCharacterList() {
         const bool open = IsOpen(*row, cleared);
         if (open) {
             SetEnableSpr(entry, "Sprite_Locked", false);
-            for (const char* shown : {"Texture_Char", "EffectPos", "Button_VideoClip", "Sprite_Opened"})
-                SetEnable(entry, shown, true);
+            for (const char* shown : {"Texture_Char", "EffectPos", "Sprite_Opened"}) SetEnable(entry, shown, true);
+            // The clip's button only where there is a clip and a decoder to play it.
+            SetEnable(entry, "Button_VideoClip", !row->movie_url.empty() && VideoPlayer::CanDecode());
             SetEnable(entry, "Sprite_LockedChar", false);
             SetEnable(entry, "Sprite_CompleteFlag", completed);
             if (auto* land = SetSprite(entry, "Sprite_Opened", engine::Format("img_friendsHomeSelect_land_{0:00}", id)))

@@ -27,9 +27,11 @@ public:
         virtual bool Advance(float seconds, engine::RenderTexture& target) = 0;
         virtual void Close() = 0;
     };
-    // TODO(local/device): a decoder built on a video library of the platform; none yet, so
-    // every preparation fails and the screens fall back to their buttons.
+    // Installed by a device that decodes video. The desktop build has no video library and
+    // its content no clip, so none is installed there: every preparation fails, and the
+    // screens show no clip button (CanDecode).
     static inline std::function<std::unique_ptr<Decoder>()> s_decoderFactory;
+    static bool CanDecode() { return static_cast<bool>(s_decoderFactory); }
 
     enum class Source { Url };
     Source source = Source::Url;

@@ -1,5 +1,8 @@
 // The stage file: LoadStageData builds the board from a stage object, SaveStageData writes it.
+#include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/log.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -13,16 +16,27 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Integer keys accept a number or a decimal text.
+// The widest board the editor makes, and a height well past any stage's.
+constexpr int kMaxBoardWidth = 11, kMaxBoardHeight = 16;
+constexpr int kMinColours = 3;
+
+int InRange(long double n, const std::string& key) {
+    if (!(n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()))
+        throw std::out_of_range(key + ": out of range");
+    return static_cast<int>(n);
+}
+
+// Integer keys accept a number or a decimal text, within the range of an int.
 int ToInt(const Json& v, const std::string& key) {
-    if (v.is_number_integer()) return static_cast<int>(v.get<int64_t>());
-    if (v.is_number_float()) return static_cast<int>(v.get<double>());
+    if (v.is_number_unsigned()) return InRange(static_cast<long double>(v.get<uint64_t>()), key);
+    if (v.is_number_integer()) return InRange(static_cast<long double>(v.get<int64_t>()), key);
+    if (v.is_number_float()) return InRange(std::trunc(static_cast<long double>(v.get<double>())), key);
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
         size_t used = 0;
         const long long n = std::stoll(s, &used);
         if (used != s.size()) throw std::invalid_argument(key + ": not an integer: " + s);
-        return static_cast<int>(n);
+        return InRange(static_cast<long double>(n), key);
     }
     if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
     throw std::invalid_argument(key + ": not an integer");
@@ -65,11 +79,18 @@ void GameControl::LoadStageData(const Json* dict) {
         b->Initialize();
     } else {
         const Json& d = *dict;
-        b->BOARD_WIDTH = d.contains("BoardWidth") ? ToInt(d["BoardWidth"], "BoardWidth") : 9;
-        b->BOARD_HEIGHT = d.contains("BoardHeight") ? ToInt(d["BoardHeight"], "BoardHeight") : 11;
+        const int width = d.contains("BoardWidth") ? ToInt(d["BoardWidth"], "BoardWidth") : 9;
+        const int height = d.contains("BoardHeight") ? ToInt(d["BoardHeight"], "BoardHeight") : 11;
+        if (width < 1 || width > kMaxBoardWidth || height < 1 || height > kMaxBoardHeight)
+            throw std::out_of_range("a board of " + std::to_string(width) + " x " + std::to_string(height));
+        b->BOARD_WIDTH = width;
+        b->BOARD_HEIGHT = height;
         b->Initialize();
         b->_turnUsedCount = 0;
-        b->SetMaxCategory(ToInt(d.at("MaxCategory"), "MaxCategory"));
+        // Fewer than three colours fill no board without runs: it would fall and refill forever.
+        const int colours = ToInt(d.at("MaxCategory"), "MaxCategory");
+        if (colours < kMinColours) throw std::out_of_range("a board of " + std::to_string(colours) + " colours");
+        b->SetMaxCategory(colours);
         // Above its first floor the tower takes the moves carried up, also when they are 0.
         const bool carried = b->stageType == kTowerStage && b->selectedStage > 1;
         const int moves = serverTurnCount > 0 || carried ? serverTurnCount : ToInt(d.at("TurnCount"), "TurnCount");

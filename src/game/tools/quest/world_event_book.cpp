@@ -177,16 +177,18 @@ bool WorldEventBook::StepTestPasses() {
 }
 
 bool WorldEventBook::SaveEventDataList(bool showNoti) {
+    const fs::path file = ToolPaths::Under(kQuestFile);
+    // A file that did not read whole is never written over, whatever else is wrong: that is
+    // what the player is told first.
+    if (_loadFailed) {
+        Notice(fmt::format(kLoadFailedSave, kQuestFile));
+        return false;
+    }
     if (!StepTestPasses()) return false;
     SaveCurQuest();
     const long long repeated = CheckQuestId();
     if (repeated != -1) {
         if (showNoti) Notice(fmt::format(kIdRepeat, repeated));
-        return false;
-    }
-    const fs::path file = ToolPaths::Under(kQuestFile);
-    if (_loadFailed) {
-        Notice(fmt::format(kLoadFailedSave, kQuestFile));
         return false;
     }
     // The old document goes to the backup first; only then is the file replaced.

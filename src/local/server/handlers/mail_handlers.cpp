@@ -47,16 +47,22 @@ int RewardType(const Json& mail) { return mail.contains("reward") ? stage::Int(m
 // here the first time the box is read.
 // (The player is an ordered object: adding a member moves the others, so a reference into
 // it is taken only after the last member is added, and loops that grant walk a copy.)
+// A stored mail's id; 0 (none yet) for one that is no whole number.
+int64_t MailIdOf(const Json& mail) {
+    auto it = mail.find("mailId");
+    return it != mail.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+}
+
 Json& Mails(HandlerContext& ctx) {
     if (!ctx.player.contains("nextMailId")) ctx.player["nextMailId"] = 1;
     Json& mails = ctx.player["mails"];
     if (!mails.is_array()) mails = Json::array();
     int64_t next = ctx.player.value("nextMailId", int64_t{1});
     for (const Json& m : mails)
-        if (m.is_object()) next = std::max(next, m.value("mailId", int64_t{0}) + 1);
+        if (m.is_object()) next = std::max(next, MailIdOf(m) + 1);
     for (Json& m : mails) {
         if (!m.is_object()) continue;
-        if (m.value("mailId", int64_t{0}) <= 0) m["mailId"] = next++;
+        if (MailIdOf(m) <= 0) m["mailId"] = next++;
         if (!m.contains("expireMillis"))
             m["expireMillis"] = ctx.nowMillis + m.value("remainMillis", kDefaultLifeMillis);
         m.erase("remainMillis");
@@ -97,7 +103,7 @@ void FillReward(const Json& mail, Velmor::Struct::Reward& out) {
 }
 
 void FillMail(const HandlerContext& ctx, const Json& m, Velmor::Struct::Mail& out) {
-    out.set_mailid(m.value("mailId", int64_t{0}));
+    out.set_mailid(MailIdOf(m));
     out.set_mailtype(TypeOf(m));
     out.set_titlekey(m.value("titleKey", std::string()));
     out.set_params(m.contains("params") && !m["params"].is_string() ? m["params"].dump()
@@ -185,7 +191,7 @@ void PushChanged(HandlerContext& ctx, const std::set<int>& changed) {
 
 Json* FindMail(HandlerContext& ctx, int64_t id) {
     for (Json& m : Mails(ctx))
-        if (m.is_object() && m.value("mailId", int64_t{0}) == id) return &m;
+        if (m.is_object() && MailIdOf(m) == id) return &m;
     return nullptr;
 }
 
@@ -225,7 +231,7 @@ void EnterMailBox(HandlerContext& ctx, const Velmor::Mail::EnterMailBoxReq&, Vel
     int64_t seen = ctx.player.value("mailSeenId", int64_t{0});
     const Json mails = Mails(ctx);
     for (const Json& m : mails)
-        if (m.is_object()) seen = std::max(seen, m.value("mailId", int64_t{0}));
+        if (m.is_object()) seen = std::max(seen, MailIdOf(m));
     ctx.player["mailSeenId"] = seen;
     // The badges stop saying "new" at once.
     PushMailCount(ctx);
@@ -288,7 +294,7 @@ void ReceiveAllMail(HandlerContext& ctx, const Velmor::Mail::ReceiveAllMailReq& 
             (!MailKind(ctx, m) || static_cast<int>(character::List(ctx).size()) + 1 > character::MaxInventory(ctx)))
             continue;
         Grant(ctx, m, changed);
-        taken.push_back(m.value("mailId", int64_t{0}));
+        taken.push_back(MailIdOf(m));
     }
     for (int64_t id : taken) {
         Remove(ctx, id);
@@ -369,7 +375,7 @@ void PushMailCount(HandlerContext& ctx) {
     for (const Json& m : Mails(ctx))
         if (m.is_object() && !Expired(ctx, m)) {
             ++count;
-            unseen = unseen || m.value("mailId", int64_t{0}) > seen;
+            unseen = unseen || MailIdOf(m) > seen;
         }
     push.set_totalmailcnt(count);
     push.set_isnew(unseen);

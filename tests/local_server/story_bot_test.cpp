@@ -4,8 +4,9 @@
 // the story's last quest is done. The
 // story must be payable to its end within the campaign, every town, the first too, must take
 // about as many stages as the next town's opening allows, and a finished town opens the next.
-// The figures (the stage at which each town opens, the stages played in it, the bells spent
-// and left) are printed for the notes.
+// Every episode after the first town's opening one, which teaches building, lasts about 10 to
+// 30 stages. The figures (the stage at which each town opens, the stages played in it, the bells
+// spent and left, and the stages of each episode) are printed for the notes.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 
 #include "common/Error.pb.h"
@@ -43,6 +45,8 @@ constexpr int kHearts = 5000;
 constexpr int kFewestTownStages = 100, kMostTownStages = 150;
 // The campaign's stages; the story's last town is finished within its last hundred.
 constexpr int kCampaignStages = 2650, kStoryEndsWithin = 100;
+// The stages an episode may take, from the end of the one before (or its town's opening).
+constexpr int kFewestEpisodeStages = 10, kMostEpisodeStages = 30;
 
 class StoryBot : public ::testing::Test {
 protected:
@@ -103,6 +107,7 @@ protected:
 struct TownFigures {
     int opensAt = 0, lastStage = 0, spent = 0, left = 0;
     bool finished = false;
+    std::vector<int> episodeEnds;  // the stage at which each episode ended, in order
 };
 
 TEST_F(StoryBot, PlaysTheCampaignAndTheQuestsToTheStorysEnd) {
@@ -157,6 +162,9 @@ TEST_F(StoryBot, PlaysTheCampaignAndTheQuestsToTheStorysEnd) {
             if (++quest < g.quests.size()) continue;
             quest = 0;
             ++next;
+            if (done.questcompletedtype() == Enum::EPISODE_COMPLETED ||
+                done.questcompletedtype() == Enum::TOWN_COMPLETED)
+                towns[g.town].episodeEnds.push_back(stage);
             if (done.questcompletedtype() == Enum::TOWN_COMPLETED) {
                 TownFigures& t = towns[g.town];
                 t.finished = true;
@@ -190,10 +198,17 @@ TEST_F(StoryBot, PlaysTheCampaignAndTheQuestsToTheStorysEnd) {
     EXPECT_GE(townTools, 2 * lastTown) << "each town has its secret tools";
 
     std::cout << "stages played to the story's end: " << stageCount << "\n";
-    std::cout << "town | opens at stage | stages in it | bells spent | bells left\n";
+    // An episode's stages: from the stage after the one before it ended (its town's opening
+    // stage for the first) to the stage that ended it.
+    auto episodeStages = [](const TownFigures& t, size_t e) {
+        return t.episodeEnds[e] - (e == 0 ? t.opensAt - 1 : t.episodeEnds[e - 1]);
+    };
+    std::cout << "town | opens at stage | stages in it | bells spent | bells left | stages per episode\n";
     for (const auto& [town, t] : towns) {
         std::cout << town << " | " << t.opensAt << " | " << (t.finished ? t.lastStage - t.opensAt + 1 : 0) << " | "
-                  << t.spent << " | " << (t.finished ? std::to_string(t.left) : "-") << "\n";
+                  << t.spent << " | " << (t.finished ? std::to_string(t.left) : "-") << " |";
+        for (size_t e = 0; e < t.episodeEnds.size(); ++e) std::cout << " " << episodeStages(t, e);
+        std::cout << "\n";
     }
     EXPECT_EQ(next, story.size()) << "the story stops at group " << (next < story.size() ? story[next]->id : 0);
     EXPECT_LE(stageCount, kCampaignStages);
@@ -204,6 +219,14 @@ TEST_F(StoryBot, PlaysTheCampaignAndTheQuestsToTheStorysEnd) {
         EXPECT_TRUE(t.finished) << "town " << town;
         EXPECT_GE(played, kFewestTownStages) << "town " << town;
         EXPECT_LE(played, kMostTownStages) << "town " << town;
+        std::set<int> episodes;
+        for (const auto& g : masters.groups)
+            if (g.town == town) episodes.insert(g.episode);
+        ASSERT_EQ(t.episodeEnds.size(), episodes.size()) << "town " << town;
+        for (size_t e = town == 1 ? 1 : 0; e < t.episodeEnds.size(); ++e) {
+            EXPECT_GE(episodeStages(t, e), kFewestEpisodeStages) << "town " << town << " episode " << e + 1;
+            EXPECT_LE(episodeStages(t, e), kMostEpisodeStages) << "town " << town << " episode " << e + 1;
+        }
     }
 }
 
@@ -262,7 +285,7 @@ TEST_F(StoryBot, ASecondSeasonBuildingStandsAtTheNextWorldEntry) {
 // a tool belongs to finds it: the page then shows it collected, and a second report of the same
 // quest finds nothing twice.
 TEST_F(StoryBot, AnEpisodesEndFindsItsTownsSecretToolsInTheBook) {
-    constexpr int kTown = 13, kEpisode = 2;
+    constexpr int kTown = 13, kEpisode = 3;
     const auto& masters = local::quest::Masters(std::filesystem::path(MABREL_CONTENT) / "cdn");
     std::vector<const local::quest::QuestGroup*> episode;
     for (const auto& g : masters.groups)
@@ -277,7 +300,7 @@ TEST_F(StoryBot, AnEpisodesEndFindsItsTownsSecretToolsInTheBook) {
         for (const auto& tool : res.page().secrettools()) collected[tool.toolid()] = tool.iscollected();
         return collected;
     };
-    EXPECT_EQ(page(), (std::map<int, bool>{{2, false}, {4, false}}));
+    EXPECT_EQ(page(), (std::map<int, bool>{{3, false}, {5, false}}));
 
     // Every quest of the episodes so far is done but the last, and the bells pay for it.
     Json state = State();
@@ -302,7 +325,7 @@ TEST_F(StoryBot, AnEpisodesEndFindsItsTownsSecretToolsInTheBook) {
     int error = 0;
     EXPECT_EQ(Call<Mission::CompleteQuestRes>(report, &error).questcompletedtype(), Enum::EPISODE_COMPLETED);
     ASSERT_EQ(error, Error::OK);
-    EXPECT_EQ(page(), (std::map<int, bool>{{2, true}, {4, false}}));
+    EXPECT_EQ(page(), (std::map<int, bool>{{3, true}, {5, false}}));
     Call<Mission::CompleteQuestRes>(report, &error);
     const Json found = State()["secretTools"];
     EXPECT_EQ(found.size(), 1u) << found.dump();

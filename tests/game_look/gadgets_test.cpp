@@ -83,6 +83,28 @@ TEST_F(KitTest, ButtonsShowTheirLookAndGreyOutWhenDisabled) {
     EXPECT_FALSE(buy->GetNode()->GetComponent<engine::UIButton>()->IsEnabled());
 }
 
+// A word on a light look is dark and plain, on a strong one white with an outline: white on the
+// yellow price look could not be read in small Chinese, Japanese or Korean words.
+TEST_F(KitTest, ButtonWordsStayDarkOnLightLooksAndOutlinedOnStrongOnes) {
+    auto* play = look::FindGadget<look::GadgetButton>(screen, "Button_Play");
+    ASSERT_NE(play, nullptr);
+    auto* label = play->GetNode()->GetComponentInChildren<engine::UILabel>(true);
+    ASSERT_NE(label, nullptr);
+    const struct {
+        look::ButtonLook look;
+        bool light;
+    } rows[] = {{look::ButtonLook::Primary, false}, {look::ButtonLook::Plain, true}, {look::ButtonLook::Price, true},
+                {look::ButtonLook::Blue, false},    {look::ButtonLook::Pink, false}, {look::ButtonLook::Red, false}};
+    for (const auto& row : rows) {
+        play->SetLook(row.look);
+        const engine::Color ink = label->GetColor();
+        const float luma = 0.299f * ink.r + 0.587f * ink.g + 0.114f * ink.b;
+        SCOPED_TRACE(look::ButtonSprite(row.look, false));
+        EXPECT_EQ(luma < 0.35f, row.light);
+        EXPECT_EQ(label->Effect() == engine::TextEffect::Outline, !row.light);
+    }
+}
+
 TEST_F(KitTest, BadgesBarsAndSlotsWriteTheirValues) {
     auto* badge = look::FindGadget<look::GadgetBadge>(screen, "Badge_Mail");
     ASSERT_NE(badge, nullptr);

@@ -23,8 +23,9 @@ constexpr const char* kPopupOpen = "gadget_popup_open";
 constexpr const char* kPopupClose = "gadget_popup_close";
 constexpr const char* kBadgePulse = "gadget_badge_pulse";
 
-// Label inks: dark ink on the light looks, white with an outline of the look's own line
-// colour on the strong ones, so text keeps its contrast on every button.
+// Label inks: dark ink on the light looks (the yellow price look in its own dark amber, the
+// same as the templates' "pill_ink" style), white with an outline of the look's own line colour
+// on the strong ones, so text keeps its contrast on every button, small CJK words included.
 struct LookRow {
     ButtonLook look;
     const char* palette;
@@ -36,7 +37,7 @@ constexpr engine::Color kWhite{1, 1, 1, 1};
 const LookRow kLooks[] = {
     {ButtonLook::Primary, "primary", kWhite, {0x2a / 255.0f, 0x8a / 255.0f, 0x3a / 255.0f, 1}},
     {ButtonLook::Plain, "plain", kInk, {0, 0, 0, 0}},
-    {ButtonLook::Price, "price", kWhite, {0xc2 / 255.0f, 0x7a / 255.0f, 0x00, 1}},
+    {ButtonLook::Price, "price", {0x6b / 255.0f, 0x3a / 255.0f, 0x00, 1}, {0, 0, 0, 0}},
     {ButtonLook::Blue, "blue", kWhite, {0x25 / 255.0f, 0x66 / 255.0f, 0xb8 / 255.0f, 1}},
     {ButtonLook::Pink, "pink", kWhite, {0xc2 / 255.0f, 0x3a / 255.0f, 0x7a / 255.0f, 1}},
     {ButtonLook::Red, "red", kWhite, {0xb3 / 255.0f, 0x24 / 255.0f, 0x1c / 255.0f, 1}},

@@ -186,6 +186,10 @@ void UITutorial::ShowTutorialGuide(const std::string& strPrefabName, int nCurPag
     window.SetLayerRecursive(node().Layer());
     guide->ShowGuide(strPrefabName, nCurPage == nMaxPage);
     _guideWindow = engine::Ref<Node>(&window);
+    // Over the overlay's own darkening the page takes no second veil, which made it near black.
+    if (_dimmed)
+        if (UIManager* ui = UIManager::instance())
+            if (engine::UIWidget* veil = ui->DimmingSprite()) veil->SetEnabled(false);
     // The page brings panels of its own, in the screens' order: they rise with the window
     // over the overlay's darkening.
     for (engine::UIPanel* inner : window.GetComponentsInChildren<engine::UIPanel>(true))

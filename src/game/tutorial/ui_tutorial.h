@@ -41,7 +41,7 @@ public:
     static void Describe(engine::Type<UITutorial>& type);
 
     // The darkening's colour when on, and the hold times of a building pick.
-    static constexpr float kDimAlpha = 200.0f / 255;
+    static constexpr float kDimAlpha = ::kDimAlpha;
     // The order of the dialog window and the guide page once they stand over the overlay,
     // whose darkening and copies draw just under it, over every screen.
     static constexpr int kOverOverlay = 1000;

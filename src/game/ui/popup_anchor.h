@@ -74,7 +74,7 @@ public:
         _anchor_OverTopMenu;
 
     static constexpr float kTransparentAlpha = 0.01f;
-    static constexpr float kDimAlpha = 0.705f;
+    static constexpr float kDimAlpha = ::kDimAlpha;
     static constexpr float kFadeSeconds = 0.1f;
 
 private:

@@ -38,7 +38,6 @@ namespace {
 constexpr Vec2 kBlockerSize{1136, 800};
 constexpr const char* kBlockerColor = "#FFFFFF01";  // invisible, yet hit by touches
 constexpr Vec2 kVeilSize{4000, 4000};               // covers any window shape
-constexpr const char* kDimmingColor = "#FFFFFFC8";  // the black sheet at 200 of 255
 constexpr int kDimRankPopupUI = 10000;
 constexpr int kDimRankCommonUI = 20000;
 
@@ -132,7 +131,7 @@ void UIManager::BuildSharedObjects() {
     if (auto* texture = dynamic_cast<UITexture*>(sprite))
         if (auto black = UIResources::FindTexture(UITemplates::kBlackScreen)) texture->SetTexture(black);
     sprite->SetSize(kVeilSize);
-    sprite->SetColor(UIBase::GetColorFromString(kDimmingColor));
+    sprite->SetColor(engine::Color{1, 1, 1, kDimAlpha});  // the black sheet, see through at kDimAlpha
     sprite->SetDepth(-1);
     sprite->SetEnabled(false);
     _dimmingSprite = Ref<Node>(veil);

@@ -109,6 +109,12 @@ const Fault kFaults[] = {
     {"a group waiting for a group of another episode",
      [](Files& f) { Replace(f, "tables/episode_quest_data.csv", "101,1,1,1,,,", "101,1,1,1,1,202,"); },
      "tables/episode_quest_data.csv", 2, "waits for group 202, which is no earlier group of its episode"},
+    {"two groups waiting for each other",
+     [](Files& f) {
+         Replace(f, "tables/episode_quest_data.csv", "101,1,1,1,,,", "101,1,1,1,1,102,");
+         f["tables/episode_quest_data.csv"] += "102,1,1,2,1,101,,1010102,30,,text_hello,text_hello,text_hello\n";
+     },
+     "tables/episode_quest_data.csv", 2, "waits for group 102, which is no earlier group of its episode"},
     {"an episode after none",
      [](Files& f) {
          Replace(f, "tables/episode_quest_data.csv", "101,1,1,1", "101,1,2,1");

@@ -240,8 +240,11 @@ Routine UIQuest::RequestEnterQuest() {
     for (int id : addedSceneQueue)
         if (auto row = QuestTables::EpisodeGroup(id)) req.add_questsubids(row->quest_id_1);
     _pricesAnswered = false;
+    // Refused, dropped or cleared, the board still lists its quests with the prices it knew;
+    // the server checks each price again when a quest is reported.
     Velmor::NetworkManager::Instance().Request<Velmor::Mission::EnterQuestBoardRes>(
-        req, {this, [this](const Velmor::Mission::EnterQuestBoardRes& res) { OnPricesReply(res); }});
+        req, {this, [this](const Velmor::Mission::EnterQuestBoardRes& res) { OnPricesReply(res); }},
+        {this, [this](Velmor::RequestEnd) { _pricesAnswered = true; }});
     while (!_pricesAnswered) co_await NextFrame();
 }
 

@@ -393,7 +393,7 @@ TEST_F(Lobby, ALessonHoldingInputShutsTheButtonsButTakesItsOwnPress) {
     auto& hooks = TutorialHooks::Get();
     const auto saved = hooks.inputLocked;
     hooks.inputLocked = [] { return true; };
-    Tap(Menu(), "Button_GameStart", 0);
+    Menu()->OnClicked(Menu()->GetControl("Button_GameStart"), 0);
     Idle();
     EXPECT_FALSE(UIGameStart::instance);
     EXPECT_EQ(UIManager::instance()->GetUICount(E_UI_LAYER_POPUP), 0);

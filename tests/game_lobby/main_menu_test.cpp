@@ -14,6 +14,7 @@
 #include "game/core/game_data_manager.h"
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_navigation.h"
 #include "game/lobby/ui_main_status.h"
@@ -22,6 +23,7 @@
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/ui/screens.h"
+#include "game/ui/ui_button_base.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 #include "game/world/world_input.h"
@@ -380,6 +382,23 @@ TEST_F(Lobby, TheCharacterRoomAndGachaAskTheServerThenGiveInputBack) {
         UIManager::instance()->CloseUIAll();
         Frames(30);
     }
+}
+
+// A lesson that holds input leads to one button and presses it itself: a tap on Play
+// under its dimming would leave it under way into the stage, where the pause refuses.
+TEST_F(Lobby, ALessonHoldingInputShutsTheButtonsButTakesItsOwnPress) {
+    ShowLobby();
+    auto& hooks = TutorialHooks::Get();
+    const auto saved = hooks.inputLocked;
+    hooks.inputLocked = [] { return true; };
+    Menu()->OnClicked(Menu()->GetControl("Button_GameStart"), 0);
+    Idle();
+    EXPECT_FALSE(UIGameStart::instance);
+    EXPECT_EQ(UIManager::instance()->GetUICount(E_UI_LAYER_POPUP), 0);
+    Menu()->GetControl("Button_GameStart")->GetComponent<UIButtonBase>()->OnClickForce();
+    EXPECT_TRUE(Idle());
+    EXPECT_TRUE(UIGameStart::instance);
+    hooks.inputLocked = saved;
 }
 
 TEST_F(Lobby, PlayTwiceSendsOneReadyAndOpensOneStartPopup) {

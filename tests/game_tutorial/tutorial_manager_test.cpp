@@ -25,6 +25,7 @@
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/town_ui/town_ui_hooks.h"
 #include "game/tutorial/tutorial_bonus_items.h"
 #include "game/tutorial/tutorial_ingame.h"
 #include "game/tutorial/tutorial_lobby.h"
@@ -237,6 +238,24 @@ TEST_F(Tutorials, GoingBackToTheTitleEndsTheLessonUnderWay) {
     // What is stored stays, and a lesson can start again in the next session.
     manager->RegisterTuto(E_TUTORIAL_LOBBY_START, nullptr);
     EXPECT_TRUE(manager->IsTutorialOnProgress(E_TUTORIAL_LOBBY_START));
+}
+
+// The room's guide ends by clearing the overlay and giving input back: over the first draw's
+// lesson, which waits for a tap on its copy of the friends button, it would leave that lesson
+// under way for good (the pause refused in every later stage). It waits for a free moment.
+TEST_F(Tutorials, TheRoomGuideNeverStartsOverAnotherLesson) {
+    ASSERT_TRUE(TownUiHooks::roomDecoTutorial);
+    manager->RegisterTuto(E_TUTORIAL_INDEX_START_GACHA, nullptr);
+    manager->SetTutorialInputLock(true, false);
+    EXPECT_FALSE(TownUiHooks::roomDecoTutorial());
+    Frames(5);
+    EXPECT_FALSE(manager->IsTutorialOnProgress(E_TUTORIAL_LOBBY_ROOMDECO));
+    EXPECT_TRUE(manager->IsTutorialOnProgress(E_TUTORIAL_INDEX_START_GACHA));
+    EXPECT_TRUE(manager->GetTutorialInputLock());
+    // With no lesson under way the guide starts.
+    manager->UnRegisterTutoAll();
+    EXPECT_TRUE(TownUiHooks::roomDecoTutorial());
+    EXPECT_TRUE(manager->IsTutorialOnProgress(E_TUTORIAL_LOBBY_ROOMDECO));
 }
 
 // The first lesson's stage skips the start popup, so it marks the gift-collect event open

@@ -6,6 +6,7 @@
 #include "game/events/ui_333_event_popup.h"
 #include "game/lobby/lobby_clips.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/ui_button_base.h"
 
 #include "game/app/ui_notice.h"
 #include "game/characters/gacha/ui_gacha.h"
@@ -334,6 +335,10 @@ UIBase* UIMainMenu::OpenFromButton(const std::string& name, E_UI_CREATE_MODE mod
 }
 
 void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
+    // A lesson holding input leads to one button and presses it itself; the others stay shut
+    // under its dimming, or a tap on Play would leave the lesson under way into the stage
+    // (its pause refused) with the led button still hidden under the lesson's copy.
+    if (const auto& locked = TutorialHooks::Get().inputLocked; locked && locked() && !UIButtonBase::Forced()) return;
     if (auto* root = VXCommon::Existing()) root->SetInputDiable(kClickLockSeconds);
     UIBase::OnClicked(obj, SlotNum);
     const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;

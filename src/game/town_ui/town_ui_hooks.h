@@ -6,6 +6,7 @@
 
 struct TownUiHooks {
     // The room decoration's guide (its lesson's pages), on the first visit and whenever the
-    // screen's info button is tapped; the lessons fill it.
-    static inline std::function<void()> roomDecoTutorial;
+    // screen's info button is tapped; the lessons fill it. False when it did not start (another
+    // lesson holds the screen): the first visit's guide is then still to show.
+    static inline std::function<bool()> roomDecoTutorial;
 };

@@ -156,10 +156,9 @@ void UIRoomDeco::InitUI() {
     if (UIManager::Exists()) UIManager::instance()->SetCommonUIState(UIManager::kCommonShow, true);
     // Showing the bar set it back to plain bells; the room counts silver ones.
     StartRoutine(InitCommonStatus());
-    if (PlayerPrefsSecure::GetInt(kGuideKey, 0) == 0) {
-        if (TownUiHooks::roomDecoTutorial) TownUiHooks::roomDecoTutorial();
+    if (PlayerPrefsSecure::GetInt(kGuideKey, 0) == 0 && TownUiHooks::roomDecoTutorial &&
+        TownUiHooks::roomDecoTutorial())
         PlayerPrefsSecure::SetInt(kGuideKey, 1);
-    }
     UpdateRoomDeco();
 }
 

@@ -121,11 +121,15 @@ void InstallTutorialHooks() {
         if (auto* m = M()) m->SetTutorialInputLock(lock);
     };
     // The room decoration's guide: on the first visit and at every tap of its info button,
-    // once at a time.
+    // once at a time, and never over another lesson: its end clears the overlay and gives
+    // input back, which would strand a lesson waiting for a tap on its copy of a button (the
+    // first draw's friends button, the real one hidden under it). Skipped, it shows at the
+    // next visit.
     TownUiHooks::roomDecoTutorial = [] {
         TutorialManager* m = M();
-        if (m && !m->IsTutorialOnProgress(E_TUTORIAL_LOBBY_ROOMDECO))
-            m->StartRoutine(m->DoTutorialTask(E_TUTORIAL_LOBBY_ROOMDECO));
+        if (!m || m->IsTutorialOnProgress()) return false;
+        m->StartRoutine(m->DoTutorialTask(E_TUTORIAL_LOBBY_ROOMDECO));
+        return true;
     };
 }
 

@@ -13,10 +13,20 @@ void UIButtonBase::OnClick() {
     handler(GetNode(), SlotNumber);
 }
 
+namespace {
+int forcing = 0;  // forced clicks under way; a handler may force another
+}
+
 void UIButtonBase::OnClickForce() {
     if (!onClicked) return;
     auto handler = onClicked;
+    struct Forcing {
+        Forcing() { ++forcing; }
+        ~Forcing() { --forcing; }
+    } during;
     handler(GetNode(), SlotNumber);
 }
+
+bool UIButtonBase::Forced() { return forcing > 0; }
 
 MABREL_COMPONENT(UIButtonBase)

@@ -22,4 +22,6 @@ public:
     void OnClick();
     // Clicks whatever the screen's state (the tutorials press buttons for the player).
     void OnClickForce();
+    // True while a forced click's handler runs: a screen that a lesson holds shut takes it.
+    static bool Forced();
 };

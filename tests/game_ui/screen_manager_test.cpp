@@ -329,8 +329,9 @@ TEST_F(ScreenManagerTest, AScreenSetUpAheadIsHeldBackThenPlacedAsItself) {
     manager->PrepareUI("UI_A");
     EXPECT_EQ(prepared(), nullptr);  // nothing in the asking frame
     Frames(1);
-    EXPECT_EQ(prepared(), nullptr);  // copied, not yet live
-    Frames(1);
+    EXPECT_EQ(prepared(), nullptr);  // loaded or copied, not yet live
+    // A step a frame: live (and set up) a frame after its copy.
+    for (int i = 0; i < 3 && !prepared(); ++i) Frames(1);
     UITestScreen* a = prepared();
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->inits, 1);
@@ -347,7 +348,7 @@ TEST_F(ScreenManagerTest, AScreenSetUpAheadIsHeldBackThenPlacedAsItself) {
         static_cast<UITestScreen*>(manager->CreateUINow(E_UI_LAYER_POPUP, "UI_A", E_UI_CREATE_MODE_ADDITIVE));
     EXPECT_EQ(placed, a);
     EXPECT_FALSE(manager->HasPreparedUI());
-    EXPECT_TRUE(panel->Visible());
+    EXPECT_FALSE(UIPanel::IsHeldBack(a->node()));  // its opening clip fades it in from here
     Frames(20);
     EXPECT_EQ(a->inits, 1);
     EXPECT_EQ(a->aniEnds, 1);

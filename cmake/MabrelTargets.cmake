@@ -54,8 +54,10 @@ function(mabrel_test name dir)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main)
     add_test(NAME ${name} COMMAND ${name})
+    # TZ names the zone file once, as the game and the server do: with none the C library reads
+    # it again at every local time, and the archive reader makes one for each bundle entry.
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+        "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;TZ=:/etc/localtime;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
 endfunction()
 
 # mabrel_test_shards(NAME COUNT): runs the test program NAME as COUNT shards side by side

@@ -204,7 +204,9 @@ void BM_CollectionOf300(benchmark::State& state) {
     FrameTimes opening;
     const int64_t glyphsBefore = Fonts::GlyphUploads(), layoutsBefore = UILabel::LayoutCount();
     const auto openStart = std::chrono::steady_clock::now();
-    while (!(UICharacterManage::instance && UICharacterManage::m_bClickable && !net.IsSending()) &&
+    // The room is set up ahead under the lobby's cover: it answers once placed and shown.
+    auto shown = [] { return UICharacterManage::instance && !UIManager::instance()->HasPreparedUI(); };
+    while (!(shown() && UICharacterManage::m_bClickable && !net.IsSending()) &&
            std::chrono::steady_clock::now() - openStart < std::chrono::seconds(30)) {
         TimedFrame(opening);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

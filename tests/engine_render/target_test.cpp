@@ -1,5 +1,7 @@
 // Render textures, screen capture and its encodings, and the atlas description.
 
+#include <array>
+#include <cstring>
 #include <fstream>
 
 #include "engine_render/gl_fixture.h"
@@ -143,6 +145,32 @@ TEST_F(GlTest, APictureIsDecodedWhenDrawnAndAgainForANewContext) {
     ASSERT_TRUE(broken);
     EXPECT_EQ(broken->CpuImage(), nullptr);
     engine::Log::ResetExceptionCount();
+}
+
+// A sheet big enough to go up in strips as it is read shows the same pixels as a small one,
+// across the strips' seams, the last strip short.
+TEST_F(GlTest, ABigPictureGoesUpInStripsWithItsRowsInPlace) {
+    Image bands;
+    bands.width = 1024;
+    bands.height = 1100;  // strips of 256 rows: four whole and a short one
+    bands.rgba.resize(static_cast<size_t>(bands.width) * bands.height * 4);
+    const std::array<std::array<uint8_t, 4>, 4> colours{
+        {{220, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 210, 255}, {250, 250, 250, 255}}};
+    for (int y = 0; y < bands.height; ++y)
+        for (int x = 0; x < bands.width; ++x)
+            std::memcpy(&bands.rgba[(static_cast<size_t>(y) * bands.width + x) * 4],
+                        colours[y * 4 / bands.height].data(), 4);
+    auto texture = Texture::FromMemory(bands.EncodePng());
+    ASSERT_TRUE(texture);
+    Sprite(texture, {0, 0, 0}, 1.0f / 20);
+    Frame();
+    // The picture's first rows are its top: each band where it belongs.
+    EXPECT_TRUE(Near(At(0, 20), {220, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(0, 7), {0, 200, 0, 255}));
+    EXPECT_TRUE(Near(At(0, -7), {0, 0, 210, 255}));
+    EXPECT_TRUE(Near(At(0, -20), {250, 250, 250, 255}));
+    ASSERT_TRUE(texture->CpuImage());
+    EXPECT_EQ(texture->CpuImage()->rgba, bands.rgba);
 }
 
 // A scene change lets the context go of the pictures that only the scenes before drew; a

@@ -291,3 +291,33 @@ TEST_F(UiTest, JapaneseBreaksAfterAClauseAndNeverBeforeAClosingMark) {
     ASSERT_EQ(lines.size(), m.chars.size());
     EXPECT_EQ(lines[lines.size() - 1], lines[lines.size() - 2]);
 }
+
+TEST_F(UiTest, PreparingLaysOutTheFirstGlyphsABudgetAtATime) {
+    Node* root = &panel->node();
+    // A size no other label uses, so that every glyph is new to the atlas.
+    UILabel* a = MakeLabel(root, "qzxj");
+    Node* hidden = root->AddChild("Hidden");
+    UILabel* off = MakeLabel(hidden, "QZXJ");
+    hidden->SetActive(false);
+    UILabel* b = MakeLabel(root, "wvky");
+    for (UILabel* l : {a, off, b}) l->SetFontSize(37);
+    const int64_t start = Fonts::GlyphUploads();
+    // A budget of one still finishes the label that crosses it, then stops.
+    EXPECT_FALSE(UILabel::PrepareUnder(*root, 1));
+    const int64_t afterFirst = Fonts::GlyphUploads() - start;
+    EXPECT_GE(afterFirst, 1);
+    EXPECT_LE(afterFirst, 4);
+    EXPECT_TRUE(UILabel::PrepareUnder(*root, 100));
+    const int64_t total = Fonts::GlyphUploads() - start;
+    // Nothing is left for the first drawing, and inactive labels wait until they show.
+    EXPECT_EQ(a->LineCount(), 1);
+    EXPECT_EQ(b->LineCount(), 1);
+    EXPECT_EQ(Fonts::GlyphUploads() - start, total);
+    EXPECT_TRUE(UILabel::PrepareUnder(*root, 1));
+    EXPECT_EQ(Fonts::GlyphUploads() - start, total);
+    hidden->SetActive(true);
+    EXPECT_FALSE(UILabel::PrepareUnder(*root, 0));  // a spent budget lays out nothing more
+    EXPECT_EQ(Fonts::GlyphUploads() - start, total);
+    EXPECT_TRUE(UILabel::PrepareUnder(*root, 100));
+    EXPECT_GT(Fonts::GlyphUploads() - start, total);
+}

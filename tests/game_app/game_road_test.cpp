@@ -161,6 +161,32 @@ TEST_F(GameRoad, ARestartToLoginEndsAVisit) {
     EXPECT_FALSE(PlayerPlace::Visiting());
 }
 
+// The board goes back to the player's own town even when a visit was still marked as the stage
+// began (a friend's town on its way as the player tapped a stage): the town entry builds the
+// lobby, not a visit's bar.
+TEST_F(GameRoad, TheWayBackFromTheBoardEndsAVisitAndBuildsTheLobby) {
+    std::ifstream far(MABREL_ASSETS "/../tests/playtest/scenarios/far_into_game.json");
+    server->GetScenario() = local::Scenario::FromJson(local::Json::parse(far));
+    ASSERT_TRUE(PlayLogin());
+    for (int i = 0; i < 60 * 60 && engine::Scenes::ActiveName() != "VXGame"; ++i) {
+        for (const char* name : {"Button_Play", "Confirm_Button", "Button_Dialog", "Button_GameStart"})
+            if (Find(name)) {
+                Press(name);
+                break;
+            }
+        Step(10);
+    }
+    ASSERT_TRUE(WaitScene("VXGame"));
+    Step(60);
+    PlayerPlace::SetVisiting(true);
+    VXCommon::instance()->MoveScene("VXWorld");
+    ASSERT_TRUE(WaitScene("VXWorld"));
+    auto menu = [] { return UIManager::instance()->GetUIObject(E_UI_LAYER_MAIN, "UI_MainMenu"); };
+    for (int i = 0; i < 60 * 30 && !menu(); ++i) Step(1);
+    EXPECT_FALSE(PlayerPlace::Visiting());
+    EXPECT_TRUE(menu()) << "the lobby is built over the player's own town";
+}
+
 // Back at the login screen with the content loaded, the loading screen's tip shows its
 // picture beside its text, and the two-picture tip its arrow between them.
 TEST_F(GameRoad, TheLoginTipShowsItsPictures) {

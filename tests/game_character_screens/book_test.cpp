@@ -126,7 +126,10 @@ protected:
 // the player owns; closing the book brings the collection back.
 TEST_F(Book, OpensFromTheCollectionAndListsOwnedKinds) {
     ASSERT_TRUE(Tap(Screen(E_UI_LAYER_MAIN, "ui_mainmenu"), "Button_MyFriends"));
-    ASSERT_TRUE(RunUntil([] { return UICharacterManage::instance && UICharacterManage::m_bClickable; }));
+    ASSERT_TRUE(RunUntil([] {
+        return UICharacterManage::instance && UICharacterManage::m_bClickable &&
+               !UIManager::instance()->HasPreparedUI();
+    }));
     ASSERT_TRUE(Idle());
     ASSERT_TRUE(Tap(UICharacterManage::instance, "Button_FriendsBook"));
     ASSERT_TRUE(RunUntil([] { return UIFriendsBook::instance != nullptr; }));

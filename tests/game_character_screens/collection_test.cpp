@@ -40,7 +40,10 @@ protected:
     UIBase* Menu() { return Screen(E_UI_LAYER_MAIN, "ui_mainmenu"); }
     UICharacterManage* Open() {
         EXPECT_TRUE(Tap(Menu(), "Button_MyFriends"));
-        EXPECT_TRUE(RunUntil([] { return UICharacterManage::instance && UICharacterManage::m_bClickable; }));
+        EXPECT_TRUE(RunUntil([] {
+            return UICharacterManage::instance && UICharacterManage::m_bClickable &&
+                   !UIManager::instance()->HasPreparedUI();
+        }));
         EXPECT_TRUE(Idle());
         Frames(10);
         return UICharacterManage::instance;

@@ -318,3 +318,69 @@ TEST_F(ScreenManagerTest, AScreenAddedAgainStandsOnceAndTheBackKeyStillAsksToQui
     EXPECT_TRUE(login->GetNode()->ActiveInHierarchy());
 }
 }  // namespace
+
+TEST_F(ScreenManagerTest, AScreenSetUpAheadIsHeldBackThenPlacedAsItself) {
+    Node* root = manager->GetNode();
+    auto prepared = [&]() -> UITestScreen* {
+        for (auto& child : root->Children())
+            if (child->Name() == "UI_A") return child->GetComponent<UITestScreen>();
+        return nullptr;
+    };
+    manager->PrepareUI("UI_A");
+    EXPECT_EQ(prepared(), nullptr);  // nothing in the asking frame
+    Frames(1);
+    EXPECT_EQ(prepared(), nullptr);  // loaded or copied, not yet live
+    // A step a frame: live (and set up) a frame after its copy.
+    for (int i = 0; i < 3 && !prepared(); ++i) Frames(1);
+    UITestScreen* a = prepared();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->inits, 1);
+    EXPECT_TRUE(manager->HasPreparedUI());
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 0);
+    // Held back: not drawn, not tapped.
+    auto* panel = a->node().GetComponent<UIPanel>();
+    EXPECT_FALSE(panel->Visible());
+    Click(a->GetControl("Button_Open"));
+    EXPECT_TRUE(a->clicks.empty());
+
+    // Placing it takes that very screen, set up once, and plays its opening clip.
+    auto* placed =
+        static_cast<UITestScreen*>(manager->CreateUINow(E_UI_LAYER_POPUP, "UI_A", E_UI_CREATE_MODE_ADDITIVE));
+    EXPECT_EQ(placed, a);
+    EXPECT_FALSE(manager->HasPreparedUI());
+    EXPECT_FALSE(UIPanel::IsHeldBack(a->node()));  // its opening clip fades it in from here
+    Frames(20);
+    EXPECT_EQ(a->inits, 1);
+    EXPECT_EQ(a->aniEnds, 1);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 1);
+    Click(a->GetControl("Button_Open"));
+    EXPECT_EQ(a->clicks, std::vector<std::string>{"Button_Open:0"});
+}
+
+TEST_F(ScreenManagerTest, AScreenSetUpAheadGoesUnseenWhenNotAskedForOrAnotherIs) {
+    auto count = [&](std::string_view name) {
+        int n = 0;
+        for (auto& child : manager->GetNode()->Children()) n += child->Name() == name;
+        return n;
+    };
+    // Asked for before its copy: the ordinary creation, once.
+    manager->PrepareUI("UI_B");
+    auto* b = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_B", E_UI_CREATE_MODE_ADDITIVE);
+    ASSERT_NE(b, nullptr);
+    Frames(5);
+    EXPECT_EQ(count("UI_B"), 1);
+    EXPECT_FALSE(manager->HasPreparedUI());
+
+    // Never asked for: dropped after its lifetime; another name replaces it at once.
+    manager->PrepareUI("UI_C");
+    Frames(3);
+    EXPECT_EQ(count("UI_C"), 1);
+    manager->PrepareUI("UI_A");
+    Frames(3);
+    EXPECT_EQ(count("UI_C"), 0);
+    EXPECT_EQ(count("UI_A"), 1);
+    Frames(UIManager::kPreparedLifetime + 2);
+    EXPECT_EQ(count("UI_A"), 0);
+    EXPECT_FALSE(manager->HasPreparedUI());
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 1);
+}

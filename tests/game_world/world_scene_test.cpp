@@ -142,6 +142,31 @@ TEST_F(WorldSceneTest, RefusedAndFailedWorldRequestsTakeTheOverlayDownAndRestore
     WorldControlHooks::messageBox = nullptr;
 }
 
+// A visit answered after the town was left (a stage begun while the friend's town was on its
+// way) never began: the flags come back and its caller hears of it, or the next town entry
+// takes the player for a visitor and builds no lobby.
+TEST_F(WorldSceneTest, AVisitAnsweredAfterTheTownWasLeftRestoresTheVisitFlags) {
+    WorldControl* root = Load();
+    std::function<void(const Velmor::Social::VisitWorldRes&)> answer;
+    WorldControlHooks::visitWorld = [&answer](const Velmor::Social::VisitWorldReq&,
+                                              std::function<void(const Velmor::Social::VisitWorldRes&)> reply,
+                                              std::function<void()>) { answer = std::move(reply); };
+    int result = -1;
+    root->RequestVisitWorld(1, "NPC_1", [&](bool ok) { result = ok ? 1 : 0; });
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(PlayerPlace::Visiting());
+    Scenes::LoadNow("Stage");
+    Frames(2);
+    ASSERT_EQ(WorldControl::instance(), nullptr);
+    Velmor::Social::VisitWorldRes res;
+    res.set_lastcompleteworldtype(Velmor::Enum::WORLD_2);
+    res.set_worldtype(Velmor::Enum::WORLD_1);
+    answer(res);
+    EXPECT_FALSE(PlayerPlace::Visiting());
+    EXPECT_FALSE(WorldVisitInfo::instance().isNPC);
+    EXPECT_EQ(result, 0);
+}
+
 TEST_F(WorldSceneTest, SeasonChangeRebuildsTheOtherWorld) {
     WorldControl* root = Load();
     ASSERT_EQ(WorldControl::worldId(), 1001);

@@ -128,14 +128,17 @@ TEST_F(WorldWindowTest, TownOneGreetsANewPlayer) {
     EXPECT_FALSE(root->GetCloudObject(2)->isHidden());  // the next town is still covered
     Image image = Shot("town1_first_login");
     ASSERT_FALSE(image.Empty());
-    // Not a blank screen: mostly the sunny green of the ground and trees.
-    int green = 0, all = 0;
+    // Not a blank screen: no white cloud over it, a good part of it the sunny green of the
+    // ground and trees, the sky around the island.
+    int green = 0, white = 0, all = 0;
     for (int y = 0; y < image.height; y += 8)
         for (int x = 0; x < image.width; x += 8, ++all) {
             Color c = image.Pixel(x, y);
             green += c.g > c.r && c.g > c.b ? 1 : 0;
+            white += c.r > 0.93f && c.g > 0.93f && c.b > 0.93f ? 1 : 0;
         }
-    EXPECT_GT(green * 3, all);
+    EXPECT_GT(green * 5, all);
+    EXPECT_LT(white * 10, all);
 }
 
 TEST_F(WorldWindowTest, ClearedTownsShowHousesAndCharactersWhoWalkAndSpeak) {

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
+#include <csetjmp>
 #include <cstring>
 #include <mutex>
 #include <string_view>
@@ -91,6 +93,78 @@ SDL_Surface* DecodeSurface(std::span<const uint8_t> bytes) {
         return nullptr;
     }
     return AsRgba(surface);
+}
+
+// A sheet this big (decoded) goes up in strips of rows as it is read, so that its pixels are
+// never held whole beside the context's copy: the town's biggest sheet would otherwise be in
+// memory twice while it goes up, and that moment was the game's peak.
+constexpr size_t kStripsFrom = size_t{4} << 20;
+constexpr size_t kStripBytes = size_t{1} << 20;
+
+struct PngSource {
+    std::span<const uint8_t> bytes;
+    size_t at = 0;
+};
+
+void ReadPng(png_structp png, png_bytep out, png_size_t count) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source->bytes.size() - source->at) png_error(png, "the picture ends early");
+    std::memcpy(out, source->bytes.data() + source->at, count);
+    source->at += count;
+}
+
+// Reads the PNG `bytes` of `width` x `height` row by row into the bound texture, in strips,
+// as straight RGBA8 (the decoder's reading of it). False, with nothing uploaded, for a picture
+// of another size, an interlaced one or one whose header cannot be read; rows past a fault
+// further on go up blank.
+bool UploadPngInStrips(std::span<const uint8_t> bytes, int width, int height) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    PngSource source{bytes};
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const int stripRows = static_cast<int>(std::max<size_t>(1, kStripBytes / rowBytes));
+    std::vector<uint8_t> strip(static_cast<size_t>(stripRows) * rowBytes);  // sized before the jump point
+    volatile int done = -1;  // rows gone up; -1 until the texture is made
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (done < 0) return false;
+        std::fill(strip.begin(), strip.end(), uint8_t{0});
+        for (int y = done; y < height; y += stripRows)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(stripRows, height - y), GL_RGBA, GL_UNSIGNED_BYTE,
+                            strip.data());
+        return true;
+    }
+    png_set_read_fn(png, &source, ReadPng);
+    png_read_info(png, info);
+    if (png_get_image_width(png, info) != static_cast<png_uint_32>(width) ||
+        png_get_image_height(png, info) != static_cast<png_uint_32>(height) ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_expand(png);  // palettes, small greys and a transparent colour to 8-bit channels
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != rowBytes) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    done = 0;
+    while (done < height) {
+        const int rows = std::min(stripRows, height - done);
+        for (int r = 0; r < rows; ++r) png_read_row(png, strip.data() + static_cast<size_t>(r) * rowBytes, nullptr);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, done, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
+        done = done + rows;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
 }
 
 Image FromSurface(SDL_Surface* surface) {
@@ -425,12 +499,32 @@ TexturePtr Texture::Wrap(unsigned glName, int width, int height) {
 }
 
 void Texture::Upload() {
-    // A picture is decoded into the decoder's surface and uploaded from there, not copied into
-    // the texture's own image: a big sheet is in memory twice at most while it goes up (the
+    if (!_gl) glGenTextures(1, &_gl);
+    glBindTexture(GL_TEXTURE_2D, _gl);
+    // The sampling is set before the pixels go up: under the default minifying filter, which
+    // reads mipmaps, a driver may make room for a whole chain of them that no texture of ours
+    // ever fills.
+    const GLint filter = _filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    _dirty = false;
+    _filterDirty = false;
+    _generation = Renderer::ContextGeneration();
+
+    const bool fromPicture = _encoded && _cpu.Empty();
+    const size_t decodedBytes = static_cast<size_t>(_width) * _height * 4;
+    if (fromPicture && decodedBytes >= kStripsFrom && _width <= static_cast<int>(kMaxDecodedSide) &&
+        _height <= static_cast<int>(kMaxDecodedSide) && UploadPngInStrips(*_encoded, _width, _height))
+        return;
+    // Any other picture is decoded into the decoder's surface and uploaded from there, not
+    // copied into the texture's own image: it is in memory twice at most while it goes up (the
     // surface and the context's copy), and once after. One that cannot be decoded is
     // uploaded blank.
     SDL_Surface* decoded = nullptr;
-    if (_encoded && _cpu.Empty()) {
+    if (fromPicture) {
         decoded = DecodeSurface(*_encoded);
         if (decoded && (decoded->w != _width || decoded->h != _height || decoded->pitch != _width * 4)) {
             SDL_FreeSurface(decoded);
@@ -439,27 +533,19 @@ void Texture::Upload() {
         if (!decoded) Log::Error("texture {}: the picture cannot be decoded", _name);
     }
     // Owned pixels of another size than the texture's (their owner let them go) upload blank.
-    const bool ownedFit = _owned && _owned->width == _width && _owned->height == _height &&
-                          _owned->rgba.size() == static_cast<size_t>(_width) * _height * 4;
+    const bool ownedFit =
+        _owned && _owned->width == _width && _owned->height == _height && _owned->rgba.size() == decodedBytes;
     const uint8_t* pixels = ownedFit ? _owned->rgba.data() : _cpu.rgba.empty() ? nullptr : _cpu.rgba.data();
     if (decoded) {
         SDL_LockSurface(decoded);
         pixels = static_cast<const uint8_t*>(decoded->pixels);
     }
-    if (!_gl) glGenTextures(1, &_gl);
-    glBindTexture(GL_TEXTURE_2D, _gl);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (decoded) {
         SDL_UnlockSurface(decoded);
         SDL_FreeSurface(decoded);
     }
     if (_encoded) _cpu = Image{};  // the context holds the pixels; the picture can give them again
-    _dirty = false;
-    _filterDirty = true;
-    _generation = Renderer::ContextGeneration();
 }
 
 unsigned Texture::Bind() {

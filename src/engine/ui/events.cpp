@@ -60,6 +60,7 @@ Node* RaycastCamera(UICamera& ui, Vec2 screen) {
     for (Collider* c : Physics2D::RaycastAll(*camera, screen, ui.EventMask())) {
         Node& node = c->node();
         if (UIPanel* panel = UIPanel::Find(node); panel && !panel->IsVisible(world)) continue;
+        if (UIPanel::IsHeldBack(node)) continue;
         HitKey key = KeyOf(node);
         // Among equals the later one (drawn later, on top) wins.
         if (!best || key >= bestKey) best = &node, bestKey = key;

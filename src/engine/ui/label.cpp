@@ -135,6 +135,29 @@ const TextLayout& UILabel::Layout() {
     return _layout;
 }
 
+bool UILabel::PrepareUnder(Node& root, int glyphBudget) {
+    const int64_t start = Fonts::GlyphUploads();
+    auto spent = [&] { return Fonts::GlyphUploads() - start >= glyphBudget; };
+    // An explicit stack: screens nest deeply and this runs in frames that must stay light.
+    std::vector<Node*> stack{&root};
+    while (!stack.empty()) {
+        Node* node = stack.back();
+        stack.pop_back();
+        if (!node->ActiveSelf()) continue;
+        if (auto* label = node->GetComponent<UILabel>(); label && label->Enabled()) {
+            const Color ink = label->_disabledLook ? kDisabledInk : label->_color;
+            const bool stale = label->_dirty || label->_generation != Fonts::Generation() || label->_layoutColor != ink;
+            if (stale) {
+                if (spent()) return false;
+                label->Layout();
+            }
+        }
+        const auto& children = node->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(it->get());
+    }
+    return true;
+}
+
 Vec2 UILabel::PrintedSize() { return Layout().size; }
 float UILabel::PrintedScale() { return Layout().scale; }
 int UILabel::LineCount() { return Layout().lines; }

@@ -90,6 +90,12 @@ public:
     // Text layouts run so far by all labels.
     static int64_t LayoutCount() { return TextLayoutCount(); }
 
+    // Lays out, in tree order, the active labels under `root` whose layout is stale, and stops
+    // once this call has rasterised `glyphBudget` new glyphs (the label that crosses it is
+    // finished); true when none is left. Called a frame at a time before a screen shows, it
+    // spreads the first rasterising of the screen's text over those frames.
+    static bool PrepareUnder(Node& root, int glyphBudget);
+
 private:
     void OnFontRefresh();
     void Invalidate();

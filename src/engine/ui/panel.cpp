@@ -26,6 +26,26 @@ void UIPanel::Describe(Type<UIPanel>& type) {
 
 UIPanel::~UIPanel() = default;
 
+namespace {
+// Few at a time (a screen being opened), none most of the time: a frame with none pays nothing.
+std::vector<Ref<Node>>& HeldRoots() {
+    static std::vector<Ref<Node>> roots;
+    return roots;
+}
+}  // namespace
+
+void UIPanel::HoldBack(Node* root, bool held) {
+    auto& roots = HeldRoots();
+    std::erase_if(roots, [root](const Ref<Node>& r) { return !r || r.SameAs(root); });
+    if (held && root) roots.emplace_back(root);
+}
+
+bool UIPanel::IsHeldBack(const Node& node) {
+    for (const Ref<Node>& r : HeldRoots())
+        if (const Node* root = r.Get(); root && (&node == root || node.IsChildOf(root))) return true;
+    return false;
+}
+
 float UIPanel::FinalAlpha() const {
     float alpha = _alpha;
     for (Node* n = node().Parent(); n; n = n->Parent())

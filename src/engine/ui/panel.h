@@ -72,8 +72,14 @@ public:
     // The panel above a node (its own included).
     static UIPanel* Find(const Node& node);
 
+    // ---- held back ------------------------------------------------------------------------
+    // A tree held back is live (its components wake and update) but draws nothing and takes
+    // no input: a screen set up ahead of its showing, under a cover, spread over frames.
+    static void HoldBack(Node* root, bool held);
+    static bool IsHeldBack(const Node& node);
+
     // ---- drawing --------------------------------------------------------------------------
-    bool Visible() const override { return _alpha > 0.001f; }
+    bool Visible() const override { return _alpha > 0.001f && !IsHeldBack(node()); }
     void Submit(DrawList& list, const Camera& camera) override;
 
 private:

@@ -186,11 +186,35 @@ void ColorBlindnessFilter::Apply(engine::Camera& camera) const {
         camera.SetColorMatrix(resultMatrix.ToColorMatrix());
 }
 
+void ColorBlindnessFilter::SetPreview(engine::Camera* exempt, const std::vector<engine::UIWidget*>& swatches) {
+    ClearPreview();
+    _previewCamera = engine::Ref<engine::Camera>(exempt);
+    for (auto* widget : swatches)
+        if (widget) _previewWidgets.emplace_back(widget);
+    UpdateMaterial();
+}
+
+void ColorBlindnessFilter::ClearPreview() {
+    for (auto& widget : _previewWidgets)
+        if (widget) widget->SetColorMatrix(std::nullopt);
+    _previewWidgets.clear();
+    _previewCamera = {};
+    UpdateMaterial();
+}
+
 void ColorBlindnessFilter::UpdateMaterial() {
     if (_texture) {
         OnRender(*_texture);
     } else if (_allCameras) {
-        for (auto* camera : engine::Camera::All()) Apply(*camera);
+        for (auto* camera : engine::Camera::All())
+            if (_previewCamera.Get() == camera)
+                camera->SetColorMatrix(std::nullopt);
+            else
+                Apply(*camera);
+        std::optional<engine::ColorMatrix> matrix;
+        if (!resultMatrix.IsIdentity()) matrix = resultMatrix.ToColorMatrix();
+        for (auto& widget : _previewWidgets)
+            if (widget) widget->SetColorMatrix(matrix);
     } else if (auto* camera = GetNode()->GetComponent<engine::Camera>()) {
         Apply(*camera);
     }
@@ -198,7 +222,7 @@ void ColorBlindnessFilter::UpdateMaterial() {
 
 void ColorBlindnessFilter::LateUpdate() {
     // Cameras of a newly loaded scene take the transform in force.
-    if (_allCameras && !resultMatrix.IsIdentity()) UpdateMaterial();
+    if (_allCameras && (!resultMatrix.IsIdentity() || _previewCamera)) UpdateMaterial();
 }
 
 void ColorBlindnessFilter::OnApplicationPause(bool paused) {
@@ -263,6 +287,7 @@ void ColorBlindnessPopup::Awake() {
 
 void ColorBlindnessPopup::OnDestroy() {
     VXCommonPopup::OnDestroy();
+    if (ColorBlindnessFilter* filter = _filter.Get()) filter->ClearPreview();
     if (_instance.SameAs(this)) _instance = {};
     _sliderRed = {}, _sliderGreen = {}, _sliderBlue = {}, _filter = {};
 }
@@ -283,6 +308,15 @@ void ColorBlindnessPopup::SetLabels() {
 
 void ColorBlindnessPopup::ShowPopup(UIAction next) {
     Init();
+    // The town and the screens behind show the filter; the popup itself stays as every popup
+    // looks, and its swatches show the filter instead.
+    if (ColorBlindnessFilter* filter = _filter.Get()) {
+        std::vector<engine::UIWidget*> swatches;
+        if (engine::Node* row = GetNode()->FindDeep("Row_Swatches"))
+            for (const auto& child : row->Children())
+                if (auto* widget = child->GetComponent<engine::UIWidget>()) swatches.push_back(widget);
+        filter->SetPreview(engine::Camera::ForNode(*GetNode()), swatches);
+    }
     VXCommonPopup::ShowPopup(std::move(next));
 }
 
@@ -302,7 +336,10 @@ void ColorBlindnessPopup::Init() {
 }
 
 void ColorBlindnessPopup::OnCloseCompleted() {
-    if (ColorBlindnessFilter* filter = _filter.Get()) filter->UpdatePlayPref();
+    if (ColorBlindnessFilter* filter = _filter.Get()) {
+        filter->ClearPreview();
+        filter->UpdatePlayPref();
+    }
     VXCommonPopup::OnCloseCompleted();
 }
 

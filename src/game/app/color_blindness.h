@@ -10,6 +10,7 @@
 // texture widget recolours only that widget, each time it is drawn.
 
 #include <array>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -69,6 +70,11 @@ public:
     // The filter over every camera is the one the popup drives.
     void SetAllCameras(bool all);
     void SetDoUpdatePlayPref(bool on) { _doUpdatePlayPref = on; }
+    // While the colour popup is open, the camera that draws it is left unfiltered so the popup
+    // keeps the look of every other popup; its swatches (the preview widgets) carry the
+    // transform instead. Clearing the preview puts that camera back under the filter.
+    void SetPreview(engine::Camera* exempt, const std::vector<engine::UIWidget*>& swatches);
+    void ClearPreview();
 
     static constexpr float kMaxLevel = 2;
     static constexpr const char* kPrefRed = "ColorBlindnessPopup.sliderRed";
@@ -92,6 +98,8 @@ private:
     static inline engine::Ref<ColorBlindnessFilter> s_main;
 
     engine::Ref<engine::UITexture> _texture;
+    engine::Ref<engine::Camera> _previewCamera;
+    std::vector<engine::Ref<engine::UIWidget>> _previewWidgets;
     float _filterRed = 0, _filterGreen = 0, _filterBlue = 0;
     bool _doUpdatePlayPref = false;
     bool _allCameras = false;

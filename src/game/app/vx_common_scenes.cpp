@@ -38,6 +38,11 @@ void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<
     if (leaving == "VXGame") {
         if (next == "VXWorld") {
             RemoveEventPush();
+            // The board goes back to the player's own world, whatever town it was started
+            // over: a visit still marked (a stage begun while a friend's town was on its way)
+            // ends here, or the town entry would wait for a visit that is gone and never build
+            // the lobby.
+            PlayerPlace::SetVisiting(false);
             Velmor::World::EnterWorldReq req;
             req.set_isfirstenterworld(false);
             req.set_worldtype(Velmor::Enum::WORLD_USER_LAST);

@@ -55,6 +55,29 @@ typedef void (*OrvanePushExtendedStatusCallback)(int32_t isSuccess, int32_t stat
                                                  intptr_t context);
 }
 
+// ---- error kinds -----------------------------------------------------------------------------------
+
+// The error kinds a library reports through a module's registered routines, in the order of
+// their registration: first those that carry a message, then those that also name the argument.
+#define ORVANE_MESSAGE_ERROR_KINDS(X) \
+    X(Application)                    \
+    X(Arithmetic)                     \
+    X(DivideByZero)                   \
+    X(IndexOutOfRange)                \
+    X(InvalidCast)                    \
+    X(InvalidOperation)               \
+    X(IO)                             \
+    X(NullReference)                  \
+    X(OutOfMemory)                    \
+    X(Overflow)                       \
+    X(System)
+#define ORVANE_ARGUMENT_ERROR_KINDS(X) \
+    X(Argument)                        \
+    X(ArgumentNull)                    \
+    X(ArgumentOutOfRange)
+#define ORVANE_REPORTED_ERROR_KINDS(X) ORVANE_MESSAGE_ERROR_KINDS(X) ORVANE_ARGUMENT_ERROR_KINDS(X)
+#define ORVANE_ERROR_KIND_ENUMERATOR(name) name,
+
 // ---- shared family shapes ------------------------------------------------------------------------
 
 // The vector family: L the list, IN/OUT the element's crossing forms, ADD whether Add tests.

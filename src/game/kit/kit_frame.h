@@ -55,20 +55,8 @@ private:
 
 // ---- errors -------------------------------------------------------------------------------------------
 enum class ErrorKind {
-    Application,
-    Arithmetic,
-    DivideByZero,
-    IndexOutOfRange,
-    InvalidCast,
-    InvalidOperation,
-    IO,
-    NullReference,
-    OutOfMemory,
-    Overflow,
-    System,
-    Argument,
-    ArgumentNull,
-    ArgumentOutOfRange,
+    ORVANE_REPORTED_ERROR_KINDS(ORVANE_ERROR_KIND_ENUMERATOR)  // those a library reports
+    // Those the call layer raises itself.
     LibraryNotFound,
     EntryPointNotFound,
     MethodAccess,

@@ -542,6 +542,8 @@ void UIMainMenu::OpenCharacterRoom() {
              VXCommon* root = VXCommon::Existing();
              if (!root) return SetInput(true);
              const int capacity = res.charactermaxinventory();
+             // The room is set up under the covering fade, a step a frame, and shown at its end.
+             if (UIManager::Exists()) UIManager::instance()->PrepareUI("UI_CharacterManage");
              root->ExecuteCircleSceneChangeEffect_FadeIn([capacity] {
                  VXCommon* common = VXCommon::Existing();
                  if (!UIManager::Exists() || !common) return SetInput(true);

@@ -25,8 +25,14 @@ void GameObjectControl::RemoveAllChild() {
     for (auto& [type, obj] : items) BoardPool::Give(type, obj.Get());
 }
 
-engine::Node* GameObjectControl::GetChild(const std::string& type) const {
-    const auto* entry = _dicChild.Find(type);
+const engine::Ref<engine::Node>* GameObjectControl::Entry(std::string_view type) const {
+    for (const auto& [key, node] : _dicChild)
+        if (key == type) return &node;
+    return nullptr;
+}
+
+engine::Node* GameObjectControl::GetChild(std::string_view type) const {
+    const auto* entry = Entry(type);
     return entry ? entry->Get() : nullptr;
 }
 

@@ -8,6 +8,7 @@
 // BoardTileObjectControl binds one to a cell (the cell's burst control).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -31,17 +32,21 @@ public:
     // Forgets `type`; with `doRealease` the object goes back to the pool under `type`.
     void RemoveChild(const std::string& type, bool doRealease = true);
     void RemoveAllChild();
-    engine::Node* GetChild(const std::string& type) const;
+    // Looked up by a view: the board asks these for every cell of every frame, mostly with
+    // literal names, and a lookup makes no string of its own.
+    engine::Node* GetChild(std::string_view type) const;
     template <class T>
-    T* GetChild(const std::string& type) const {
+    T* GetChild(std::string_view type) const {
         engine::Node* n = GetChild(type);
         return n ? n->GetComponent<T>() : nullptr;
     }
-    bool ContainChild(const std::string& type) const { return GetChild(type) != nullptr || _dicChild.Contains(type); }
+    bool ContainChild(std::string_view type) const { return Entry(type) != nullptr; }
+    bool HasChildren() const { return !_dicChild.Empty(); }
     std::vector<std::string> GetChildCollection() const;
     const OrderedMap<std::string, engine::Ref<engine::Node>>& dicChild() const { return _dicChild; }
 
 private:
+    const engine::Ref<engine::Node>* Entry(std::string_view type) const;
     OrderedMap<std::string, engine::Ref<engine::Node>> _dicChild;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
 #include "engine/ui/ui_resources.h"
+#include "game/content/clip_files.h"
 #include "game/content/resource_manager.h"
 
 namespace game::puzzle_scene {
@@ -29,7 +30,6 @@ constexpr const char* kBackdrops[] = {"bg_stage_meadow", "bg_stage_dusk", "bg_st
 struct State {
     engine::AtlasPtr blocks, title, gadgets, gimmicks, icons, effects;
     std::vector<engine::AtlasPtr> backdrops;
-    bool clipsLoaded = false, itemClipsLoaded = false, gimmickClipsLoaded = false, effectClipsLoaded = false;
     bool rigsLoaded = false;
 };
 State& S() {
@@ -71,45 +71,12 @@ bool PuzzleContent::Load() {
         for (const char* backdrop : kBackdrops)
             if (auto atlas = LoadAtlas(backdrop)) s.backdrops.push_back(atlas);
     // The clips of the burst, trail, pickup and stage effects.
-    if (!s.effectClipsLoaded)
-        if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "effects.clips.json")) {
-            try {
-                engine::AnimationLibrary::LoadClipFile(*clips);
-                s.effectClipsLoaded = true;
-            } catch (const std::exception& e) {
-                engine::Log::Error("PuzzleContent: effects.clips.json: {}", e.what());
-            }
-        }
+    ClipFiles::LoadOnce(std::string(kArtFolder) + "effects.clips.json");
     // The clips of the item and skill effects.
-    if (!s.itemClipsLoaded)
-        if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "items.clips.json")) {
-            try {
-                engine::AnimationLibrary::LoadClipFile(*clips);
-                s.itemClipsLoaded = true;
-            } catch (const std::exception& e) {
-                engine::Log::Error("PuzzleContent: items.clips.json: {}", e.what());
-            }
-        }
-    if (!s.clipsLoaded) {
-        if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "blocks.clips.json")) {
-            try {
-                engine::AnimationLibrary::LoadClipFile(*clips);
-                s.clipsLoaded = true;
-            } catch (const std::exception& e) {
-                engine::Log::Error("PuzzleContent: blocks.clips.json: {}", e.what());
-            }
-        }
-    }
+    ClipFiles::LoadOnce(std::string(kArtFolder) + "items.clips.json");
+    ClipFiles::LoadOnce(std::string(kArtFolder) + "blocks.clips.json");
     // The clips of the tile gimmicks' pictures and effects.
-    if (!s.gimmickClipsLoaded)
-        if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "gimmicks.clips.json")) {
-            try {
-                engine::AnimationLibrary::LoadClipFile(*clips);
-                s.gimmickClipsLoaded = true;
-            } catch (const std::exception& e) {
-                engine::Log::Error("PuzzleContent: gimmicks.clips.json: {}", e.what());
-            }
-        }
+    ClipFiles::LoadOnce(std::string(kArtFolder) + "gimmicks.clips.json");
     if (!s.rigsLoaded) {
         s.rigsLoaded = true;
         for (const char* rig : kEffectRigs) {

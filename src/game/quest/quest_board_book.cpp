@@ -9,6 +9,7 @@
 #include "engine/ui/ui_resources.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
+#include "game/app/vx_common.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/data_control.h"
 #include "game/core/extension.h"
@@ -306,10 +307,20 @@ void UIQuest::UpdateSpecialDecoCurrentTown(int town) {
               }});
 }
 
-void UIQuest::GoToObject(int townObjectId) {
-    OnCloseUI();
+namespace {
+
+// Shows a building and opens its settings: the board's own way there, and the reward's once
+// the board is gone.
+void GoToTownObject(int townObjectId) {
     if (WorldControl* world = WorldControl::instance()) world->GoToWorldObject(townObjectId, 1.2f, engine::Vec2(0));
     Extension::StartCoroutine(WorldInputControl::OpenBuildSettingAsync(townObjectId));
+}
+
+}  // namespace
+
+void UIQuest::GoToObject(int townObjectId) {
+    OnCloseUI();
+    GoToTownObject(townObjectId);
 }
 
 void UIQuest::OnClickedSpecialDeco(engine::Node* obj) {
@@ -342,15 +353,20 @@ void UIQuest::OnClickedSpecialDeco(engine::Node* obj) {
         Velmor::Mission::GetSpecialDecoCollectionRewardReq req;
         req.set_worldtype(static_cast<Velmor::Enum::WorldType>(Extension::ToWorldType(info->townType())));
         req.set_towntype(static_cast<Velmor::Enum::TownType>(Extension::ToTownType(info->townType())));
-        const int variation = v.nVariationId;
+        // The grant outlives the board: its answer belongs to the common root, so a board closed
+        // before it still leaves the town wearing its reward at once.
         Velmor::NetworkManager::Instance().Request<Velmor::Mission::GetSpecialDecoCollectionRewardRes>(
-            req,
-            {this, [self, objectId, variation, d, goTo](const Velmor::Mission::GetSpecialDecoCollectionRewardRes&) {
-                 TownObjectManager::Get().PurchaseVariation(objectId, variation);
-                 SmallMessage(YUUtils::GetTextFormat("text_special_deco_alert_3", d), goTo, UIAction([self] {
-                                  if (self) self->UpdateSpecialDecoCurrentTown(self->selectedTown());
-                              }));
-             }});
+            req, {VXCommon::Existing(), [self, objectId, variation = v.nVariationId,
+                                         d](const Velmor::Mission::GetSpecialDecoCollectionRewardRes&) {
+                      TownObjectManager::Get().PurchaseVariation(objectId, variation);
+                      auto goToNow = UIAction([self, objectId] {
+                          if (self) return self->GoToObject(objectId);
+                          GoToTownObject(objectId);
+                      });
+                      SmallMessage(YUUtils::GetTextFormat("text_special_deco_alert_3", d), goToNow, UIAction([self] {
+                                       if (self) self->UpdateSpecialDecoCurrentTown(self->selectedTown());
+                                   }));
+                  }});
     } else {
         SmallMessage(YUUtils::GetTextFormat("text_special_deco_alert_2", d));
     }

@@ -47,8 +47,9 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-// Our play button stands at the bottom edge: the arrow points down at it from above.
-const Vec3 kPlayArrowOffset(0, 110, 0);
+// Our play button stands at the bottom edge: the arrow points down at it from above, over the
+// stage ribbon (86 above the button's middle, 60 high), whose number it must not hide.
+const Vec3 kPlayArrowOffset(0, 152, 0);
 // The material's flight into the bell and the bell's pulse.
 constexpr float kBellFlightSpeed = 0.6f, kBellPulse = 1.3f, kBellPulseSeconds = 0.2f;
 // The special-deco lesson's building, its special variation's card and slot.

@@ -66,6 +66,11 @@ void UIBase::RegisterChildren(Node* root) {
 }
 
 void UIBase::Start() {
+    m_bStarted = true;
+    PlayPopupOpen();
+}
+
+void UIBase::PlayPopupOpen() {
     auto* player = node().GetComponent<ClipPlayer>();
     if (!player) return;
     if (player->HasClip("popup_open")) player->Play("popup_open");

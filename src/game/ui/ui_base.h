@@ -71,6 +71,9 @@ public:
     // ---- life cycle (overridable) ------------------------------------------------------------
     void Awake() override;  // the first-enable handler: runs InitBase once
     void Start() override;  // plays "popup_open" when the screen has it and watches its end
+    // Start's clip, again: for a screen set up ahead that gained its clip once placed.
+    void PlayPopupOpen();
+    bool HasStarted() const { return m_bStarted; }
     void OnDestroy() override;
     virtual void InitUI() {}
     virtual void UninitUI() {}
@@ -291,6 +294,7 @@ public:
 private:
     engine::Routine WatchPopupAni();
     void Close(bool now);
+    bool m_bStarted = false;
 };
 
 // A screen type published through T::instance from its first enable until it is destroyed.

@@ -16,6 +16,7 @@
 #include "engine/render/layers.h"
 #include "engine/render/texture.h"
 #include "engine/ui/events.h"
+#include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
@@ -201,6 +202,11 @@ UIBase* UIManager::CreateUINow(E_UI_LAYER layer, const std::string& resName, E_U
     Reserve(layer, resName);
     SetInputEnable(false);
     MoveBackEntryToTop(resName);
+    if (Node* prepared = TakePrepared(resName)) {
+        Unreserve(layer, resName);
+        SetInputEnable(true);
+        return PlaceUI(prepared, layer, resName, createMode, bIsPopupAni, bForcedToPopup);
+    }
     bool builtIn = false;
     auto source = LoadTemplate(resName, &builtIn);
     if (!source) {
@@ -253,7 +259,12 @@ UIBase* UIManager::CreateUI(const Node& objUI, E_UI_LAYER layer, const std::stri
     Unreserve(layer, resName);
     SetInputEnable(true);
     if (!objRef) return nullptr;
+    return PlaceUI(obj, layer, resName, createMode, bIsPopupAni, bForcedToPopup);
+}
 
+UIBase* UIManager::PlaceUI(Node* obj, E_UI_LAYER layer, const std::string& resName, E_UI_CREATE_MODE createMode,
+                           bool bIsPopupAni, bool bForcedToPopup) {
+    Ref<Node> objRef(obj);
     UIBase* screen = obj->GetComponent<UIBase>();
     if (screen) {
         screen->m_uiLayer = layer;
@@ -286,8 +297,74 @@ UIBase* UIManager::CreateUI(const Node& objUI, E_UI_LAYER layer, const std::stri
         }
         case E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK: AddUI(layer, obj, bForcedToPopup); break;
     }
+    // A screen set up ahead started before it was placed: its opening clip plays now.
+    if (screen && objRef && screen->HasStarted()) screen->PlayPopupOpen();
     if ((bForcedToPopup || layer == E_UI_LAYER_POPUP) && bIsPopupAni) Sound::Play("sfx_001");
     return objRef ? obj->GetComponent<UIBase>() : nullptr;
+}
+
+// ---- setting a screen up ahead ----------------------------------------------------------------------
+
+void UIManager::PrepareUI(const std::string& resName) {
+    if (resName.empty()) return;
+    if (_prepared.name == resName && HasPreparedUI()) return;
+    DropPrepared();
+    _prepared.name = resName;
+    _prepared.routine = StartRoutine(RunPreparation());
+}
+
+Routine UIManager::RunPreparation() {
+    // Each step in a frame of its own: the caller's frame (a request's answer) stays as it was.
+    co_await NextFrame();
+    bool builtIn = false;
+    auto source = LoadTemplate(_prepared.name, &builtIn);
+    if (builtIn) {
+        co_await NextFrame();
+        source = LoadTemplate(_prepared.name, &builtIn);
+    }
+    if (!source) {
+        // The ordinary creation reports the missing template when it is asked for.
+        _prepared = {};
+        co_return;
+    }
+    _prepared.copy = CloneDetached(*source);
+    _prepared.copy->SetName(_prepared.name);
+    co_await NextFrame();
+    // Held back before it goes live, so that its first frame draws none of it.
+    UIPanel::HoldBack(_prepared.copy.get(), true);
+    _prepared.live = Ref<Node>(node().AdoptChild(std::move(_prepared.copy)));
+    bool laidOut = false;
+    for (int frame = 0; frame < kPreparedLifetime; ++frame) {
+        co_await NextFrame();
+        Node* live = _prepared.live.Get();
+        if (!live) break;  // its set-up closed it
+        if (!laidOut) laidOut = UILabel::PrepareUnder(*live, kPreparedGlyphsPerFrame);
+    }
+    // Nobody asked for it: it goes as it came, unseen.
+    if (Node* live = _prepared.live.Get()) {
+        UIPanel::HoldBack(live, false);
+        Destroy(live);
+    }
+    _prepared = {};
+}
+
+Node* UIManager::TakePrepared(const std::string& resName) {
+    if (resName.empty() || _prepared.name != resName || !HasPreparedUI()) return nullptr;
+    StopRoutine(_prepared.routine);
+    Node* obj = _prepared.live.Get();
+    if (!obj && _prepared.copy) obj = node().AdoptChild(std::move(_prepared.copy));
+    if (obj) UIPanel::HoldBack(obj, false);
+    _prepared = {};
+    return obj;
+}
+
+void UIManager::DropPrepared() {
+    if (HasPreparedUI()) StopRoutine(_prepared.routine);
+    if (Node* live = _prepared.live.Get()) {
+        UIPanel::HoldBack(live, false);
+        Destroy(live);
+    }
+    _prepared = {};
 }
 
 Node* UIManager::MakeInputBlocker(Node* screen) {

@@ -68,6 +68,17 @@ public:
     // Loads (a frame per built-in load) and places; run under the caller's routine or started.
     engine::Routine CreateUIAsync(E_UI_LAYER layer, std::string resName, E_UI_CREATE_MODE createMode,
                                   bool bIsPopupAni = true, bool bForcedToPopup = false);
+    // Sets a screen up ahead, over the frames a covering fade leaves idle before it shows:
+    // its template copied in the next frame, its own set-up (InitUI) in the one after, then
+    // the first glyphs of its text rasterised kPreparedGlyphsPerFrame a frame. Meanwhile it
+    // is held back: live, but drawn and tapped by no one, in no layer. The CreateUINow that
+    // then asks for the name places that very screen, finishing at once whatever is left;
+    // one not asked for within kPreparedLifetime frames is dropped.
+    void PrepareUI(const std::string& resName);
+    // Whether a screen set up ahead waits to be placed.
+    bool HasPreparedUI() const { return _prepared.routine.IsRunning(); }
+    static constexpr int kPreparedGlyphsPerFrame = 12;
+    static constexpr int kPreparedLifetime = 180;
     // Starts CreateUIAsync on the manager and returns at once.
     void CreateUI(E_UI_LAYER layer, const std::string& resName, E_UI_CREATE_MODE createMode, bool bIsPopupAni = true);
     // Adds a screen that lives in a scene rather than a template.
@@ -251,6 +262,20 @@ private:
     };
 
     std::shared_ptr<const engine::Node> LoadTemplate(const std::string& resName, bool* fromBuiltIn);
+    // The tail of every creation: a live screen node given its layer, blocker and clip.
+    UIBase* PlaceUI(engine::Node* obj, E_UI_LAYER layer, const std::string& resName, E_UI_CREATE_MODE createMode,
+                    bool bIsPopupAni, bool bForcedToPopup);
+    struct PreparedUI {
+        std::string name;
+        std::unique_ptr<engine::Node> copy;  // copied, not yet set up
+        engine::Ref<engine::Node> live;      // set up, held back
+        engine::RoutineHandle routine;
+    };
+    engine::Routine RunPreparation();
+    // The prepared screen of that name taken out of its preparation, live; null when none.
+    engine::Node* TakePrepared(const std::string& resName);
+    void DropPrepared();
+    PreparedUI _prepared;
     void MoveBackEntryToTop(const std::string& resName);
     engine::Node* MakeInputBlocker(engine::Node* screen);
     void RefreshDepth(E_UI_LAYER layer);

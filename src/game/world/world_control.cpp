@@ -496,7 +496,8 @@ void WorldControl::RequestVisitWorld(int season, const std::string& userKey, std
     WorldControlHooks::visitWorld(
         req,
         [self, season, next, failed](const Velmor::Social::VisitWorldRes& reply) {
-            if (!self) return;
+            // The town left before the answer came: the visit never began, its flags come back.
+            if (!self) return failed();
             if (static_cast<int>(reply.lastcompleteworldtype()) < season) {
                 // Refused: the visited player has not come that far. The flags come back too.
                 failed();

@@ -34,6 +34,7 @@
 #include "game/app/sound_manager.h"
 #include "game/app/ui_setting.h"
 #include "game/app/vx_common.h"
+#include "game/content/clip_files.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
@@ -122,15 +123,7 @@ void LoadTownAtlas() {
 }
 
 // The town's transform clips (the speech balloon's).
-void LoadTownClips() {
-    auto clips = ResourceManager::LoadText(std::string(kAtlasFolder) + "townkit.clips.json");
-    if (!clips) return;
-    try {
-        engine::AnimationLibrary::LoadClipFile(*clips);
-    } catch (const std::exception& e) {
-        engine::Log::Error("townkit.clips.json: {}", e.what());
-    }
-}
+void LoadTownClips() { ClipFiles::LoadOnce(std::string(kAtlasFolder) + "townkit.clips.json"); }
 
 // After every load of the masters (the bundles are in by then) the town reads the new
 // rows and art; a reset leaves it empty tables until the next login.

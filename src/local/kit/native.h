@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/kit/abi.h"
 #include "game/kit/entries_core.h"
 #include "game/kit/entries_graph.h"
 #include "game/kit/entries_metrova.h"
@@ -25,23 +26,8 @@ namespace kit {
 
 enum class Mod { Core, Graph, Push, Metrova, Sharing };
 
-// The error kinds, in the order of their registration (11 message kinds, then 3 argument kinds).
-enum class Kind {
-    Application,
-    Arithmetic,
-    DivideByZero,
-    IndexOutOfRange,
-    InvalidCast,
-    InvalidOperation,
-    IO,
-    NullReference,
-    OutOfMemory,
-    Overflow,
-    System,
-    Argument,
-    ArgumentNull,
-    ArgumentOutOfRange,
-};
+// The error kinds, in the order of their registration: the message kinds, then the argument kinds.
+enum class Kind { ORVANE_REPORTED_ERROR_KINDS(ORVANE_ERROR_KIND_ENUMERATOR) };
 
 // Thrown inside an entry; the entry's guard reports it through the module's routine.
 struct Raised {

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "game/wire/frame.h"
@@ -18,6 +19,9 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The stage files are read from a bundle whose directory the archive reader turns into
+    // local times, one per entry: naming the zone file once spares reading it for each.
+    setenv("TZ", ":/etc/localtime", 0);
     CLI::App app("The local game and content server");
     local::ServerOptions options;
     std::string dataDir, contentDir, keys;

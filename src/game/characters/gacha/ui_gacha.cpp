@@ -26,6 +26,7 @@
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/screens/ui_friends_book.h"
+#include "game/content/clip_files.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
@@ -103,10 +104,9 @@ void BindAnimations(engine::Node* root) {
     static bool loaded = false;
     if (!loaded) {
         auto rig = ResourceManager::LoadText("Assets/AssetBundles/Game_Data/gacha_machine.json");
-        auto clips = ResourceManager::LoadText("Assets/AssetBundles/Board_Atlas/gacha.clips.json");
+        const bool clips = ClipFiles::LoadOnce("Assets/AssetBundles/Board_Atlas/gacha.clips.json");
         try {
             if (rig) engine::AnimationLibrary::AddSkeleton("gacha_machine", engine::SkeletonData::Parse(*rig));
-            if (clips) engine::AnimationLibrary::LoadClipFile(*clips);
         } catch (const std::exception& e) {
             engine::Log::Error("gacha animations: {}", e.what());
         }

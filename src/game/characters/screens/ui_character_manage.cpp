@@ -271,7 +271,8 @@ void UICharacterManage::ApplyWidthLayout() {
 }
 
 void UICharacterManage::ShowMiniLayout(bool mini) {
-    constexpr float kTicketPanel = 194, kCellHalf = 138;
+    // The board behind the list and the list's clip keep kBoardMargin from the screen's edges.
+    constexpr float kTicketPanel = 194, kCellHalf = 138, kBoardMargin = 8;
     const float w = mini ? m_fWidthSize - kTicketPanel : m_fWidthSize;
     if (objCharacterCardListRoot) {
         engine::Vec3 p = objCharacterCardListRoot->LocalPosition();
@@ -279,13 +280,20 @@ void UICharacterManage::ShowMiniLayout(bool mini) {
     }
     if (mainPanel) {
         engine::Vec4 clip = mainPanel->BaseClipRegion();
-        mainPanel->SetBaseClipRegion(engine::Vec4(clip.x, clip.y, w, clip.w));
+        mainPanel->SetBaseClipRegion(engine::Vec4(clip.x, clip.y, w - 2 * kBoardMargin, clip.w));
     }
     if (mainGrid) {
         engine::Node* grid = mainGrid->GetNode();
         engine::Vec3 p = grid->LocalPosition();
         grid->SetLocalPosition(engine::Vec3(-w / 2 + kCellHalf, p.y, p.z));
     }
+    // The list's backing board spans the list, whatever the screen's width.
+    if (engine::Node* back = GetControl("Sprite_Tree_Back_05"))
+        if (auto* widget = back->GetComponent<engine::UIWidget>()) {
+            widget->SetSize(engine::Vec2(w - 2 * kBoardMargin, widget->Height()));
+            engine::Vec3 p = back->LocalPosition();
+            back->SetLocalPosition(engine::Vec3(mini ? -kTicketPanel / 2 : 0, p.y, p.z));
+        }
     if (objMiniCharacterTicketInfo) objMiniCharacterTicketInfo->SetActive(mini);
 }
 

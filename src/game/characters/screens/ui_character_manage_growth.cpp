@@ -22,6 +22,7 @@
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/screens/ui_friends_level_up.h"
+#include "game/content/clip_files.h"
 #include "game/content/resource_manager.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
@@ -559,17 +560,7 @@ namespace {
 // The growth effects' clips come with the content, read at the first effect; the player the
 // template made before they were there resolves its names again.
 void BindGrowthClips(engine::ClipPlayer& player) {
-    static bool loaded = false;
-    if (!loaded) {
-        if (auto text = ResourceManager::LoadText(kGrowthClips)) {
-            try {
-                engine::AnimationLibrary::LoadClipFile(*text);
-            } catch (const std::exception& e) {
-                engine::Log::Error("character_growth.clips.json: {}", e.what());
-            }
-            loaded = true;
-        }
-    }
+    ClipFiles::LoadOnce(kGrowthClips);
     if (!player.HasClip("UI_FriendsLevelUpEffect")) player.Awake();
 }
 

@@ -19,6 +19,7 @@
 #include "game/app/vx_common.h"
 #include "game/characters/screens/video_player.h"
 #include "game/characters/world_character.h"
+#include "game/content/clip_files.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
@@ -86,16 +87,7 @@ WorldCharacter* DisplayOf(UICharacterRenderTexture* view) {
 // The entries' pick and idle clips come with the content: read once, then handed to the
 // template's clip players.
 void UIFriendsSelect::BindClips() {
-    static bool loaded = false;
-    if (!loaded)
-        if (auto clips = ResourceManager::LoadText("Assets/AssetBundles/Board_Atlas/friends_select.clips.json")) {
-            try {
-                engine::AnimationLibrary::LoadClipFile(*clips);
-            } catch (const std::exception& e) {
-                engine::Log::Error("friends_select.clips.json: {}", e.what());
-            }
-            loaded = true;
-        }
+    ClipFiles::LoadOnce("Assets/AssetBundles/Board_Atlas/friends_select.clips.json");
     for (auto* player : GetNode()->GetComponentsInChildren<engine::ClipPlayer>(true)) player->Awake();
 }
 

@@ -20,6 +20,7 @@
 #include "engine/core/routine.h"
 #include "game/core/date_time.h"
 #include "game/events/stage_series_events.h"
+#include "game/net/network_manager.h"
 #include "game/net/request_context.h"
 #include "game/ui/ui_base.h"
 
@@ -188,6 +189,38 @@ protected:
     engine::Node* MakeListRows(const std::string& firstRow, std::string_view copyName, int count, const char* button);
     // The button reports to OnClicked with `slot`.
     void BindRowButton(engine::Node* button, int slot);
+
+    // Claims the series' bonus with `BonusReq`, clicks off until any end of each request: the
+    // answer runs `claimed` and shows its reward; once the popup is gone the screen is entered
+    // again with `EnterReq` and `refilled` gets the new state.
+    template <class BonusReq, class BonusRes, class EnterReq, class EnterRes>
+    void ClaimSeriesBonus(std::function<void()> claimed, std::function<void(const EnterRes&)> refilled) {
+        engine::Ref<EventScreen> self(this);
+        auto granted = [self, claimed = std::move(claimed), refilled = std::move(refilled)](const BonusRes& res) {
+            self->Unlock();
+            claimed();
+            auto reward = std::make_shared<BonusRes>(res);
+            self->ShowReward(&reward->reward(), [self, reward, refilled] {
+                if (self) self->template Reenter<EnterReq, EnterRes>(refilled);
+            });
+        };
+        Lock();
+        Velmor::NetworkManager::Instance().Request<BonusRes>(
+            BonusReq{}, typename Velmor::Response<BonusRes>::Dispatch(this, granted), UnlockOnUnanswered());
+    }
+    // Sends `EnterReq` again, clicks off until any end of it; `shown` gets the answer.
+    template <class EnterReq, class EnterRes>
+    void Reenter(std::function<void(const EnterRes&)> shown) {
+        Lock();
+        Velmor::NetworkManager::Instance().Request<EnterRes>(
+            EnterReq{},
+            typename Velmor::Response<EnterRes>::Dispatch(this,
+                                                          [this, shown](const EnterRes& res) {
+                                                              Unlock();
+                                                              shown(res);
+                                                          }),
+            UnlockOnUnanswered());
+    }
 
 private:
     engine::Routine CountPeriod(DateTime end);

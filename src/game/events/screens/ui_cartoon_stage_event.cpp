@@ -299,33 +299,15 @@ void UICartoonStageEvent::RequestGameStartPopup(int stageNo) {
 }
 
 void UICartoonStageEvent::RequestGetReward() {
-    using BonusRes = ev::CartoonStageEvent_BonusRewardRes;
     engine::Ref<UICartoonStageEvent> self(this);
-    auto granted = [self](const BonusRes& res) {
-        self->Unlock();
-        // Claimed: the button is off at once, not only after the refill.
-        self->isRewarded = true;
-        self->UpdateGetButton();
-        auto reward = std::make_shared<BonusRes>(res);
-        self->ShowReward(&reward->reward(), [self, reward] {
-            if (self) self->Refill();
-        });
-    };
-    Lock();
-    Velmor::NetworkManager::Instance().Request<BonusRes>(ev::CartoonStageEvent_BonusRewardReq{},
-                                                         Velmor::Response<BonusRes>::Dispatch(this, granted),
-                                                         UnlockOnUnanswered());
-}
-
-void UICartoonStageEvent::Refill() {
-    Lock();
-    Velmor::NetworkManager::Instance().Request<Res>(ev::CartoonStageEvent_EnterReq{},
-                                                    Velmor::Response<Res>::Dispatch(this,
-                                                                                    [this](const Res& res) {
-                                                                                        Unlock();
-                                                                                        SetInfo(res);
-                                                                                    }),
-                                                    UnlockOnUnanswered());
+    ClaimSeriesBonus<ev::CartoonStageEvent_BonusRewardReq, ev::CartoonStageEvent_BonusRewardRes,
+                     ev::CartoonStageEvent_EnterReq, Res>(
+        [self] {
+            // Claimed: the button is off at once, not only after the refill.
+            self->isRewarded = true;
+            self->UpdateGetButton();
+        },
+        [self](const Res& res) { self->SetInfo(res); });
 }
 
 MABREL_COMPONENT(UICartoonStageEvent)

@@ -52,7 +52,6 @@ private:
     void UpdateStageItem(engine::Node* go, const StageInfo* info, bool isPlayable);
     void RequestGameStartPopup(int stageNo);
     void RequestGetReward();
-    void Refill();
     void UpdateGetButton();
     engine::Routine FadeInStrip(float value);
 

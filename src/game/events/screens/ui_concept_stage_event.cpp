@@ -271,33 +271,15 @@ void UIConceptStageEvent::RequestGameStartPopup(int stageNo) {
 }
 
 void UIConceptStageEvent::RequestGetReward() {
-    using BonusRes = ev::ConceptStageEvent_BonusRewardRes;
     engine::Ref<UIConceptStageEvent> self(this);
-    auto granted = [self](const BonusRes& res) {
-        self->Unlock();
-        // Claimed: the button is off at once, not only after the refill.
-        self->isRewarded = true;
-        self->UpdateGetButton();
-        auto reward = std::make_shared<BonusRes>(res);
-        self->EventScreen::ShowReward(&reward->reward(), [self, reward] {
-            if (self) self->Refill();
-        });
-    };
-    Lock();
-    Velmor::NetworkManager::Instance().Request<BonusRes>(ev::ConceptStageEvent_BonusRewardReq{},
-                                                         Velmor::Response<BonusRes>::Dispatch(this, granted),
-                                                         UnlockOnUnanswered());
-}
-
-void UIConceptStageEvent::Refill() {
-    Lock();
-    Velmor::NetworkManager::Instance().Request<Res>(ev::ConceptStageEvent_EnterReq{},
-                                                    Velmor::Response<Res>::Dispatch(this,
-                                                                                    [this](const Res& res) {
-                                                                                        Unlock();
-                                                                                        SetInfo(res);
-                                                                                    }),
-                                                    UnlockOnUnanswered());
+    ClaimSeriesBonus<ev::ConceptStageEvent_BonusRewardReq, ev::ConceptStageEvent_BonusRewardRes,
+                     ev::ConceptStageEvent_EnterReq, Res>(
+        [self] {
+            // Claimed: the button is off at once, not only after the refill.
+            self->isRewarded = true;
+            self->UpdateGetButton();
+        },
+        [self](const Res& res) { self->SetInfo(res); });
 }
 
 MABREL_COMPONENT(UIConceptStageEvent)

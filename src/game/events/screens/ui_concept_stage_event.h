@@ -71,7 +71,6 @@ private:
     void UpdateGetButton();
     void RequestGameStartPopup(int stageNo);
     void RequestGetReward();
-    void Refill();
 
     std::map<int, StageInfo> _stageInfoes;
 };

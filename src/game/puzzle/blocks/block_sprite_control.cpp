@@ -352,38 +352,34 @@ void BlockSpriteControl::ShowHint() {
     if (_sprite && CanHostRoutines()) _hint = StartRoutine(_hintPulse());
 }
 
-// The twinkle on a hinted block, made on its first hint: the lessons ask for the blocks that
-// shine.
-engine::SpriteRenderer* BlockSpriteControl::HintShine() {
-    if (_hintShine || !_randerer) return _hintShine;
-    engine::Node* holder = _randerer->GetNode()->AddChild("HintShine");
-    holder->SetLocalPosition(kHintShinePlace);
-    auto* shine = holder->AddComponent<engine::SpriteRenderer>();
-    shine->SetPixelsPerUnit(kHintShinePixelsPerUnit);
-    shine->SetSortingOrder(_randerer->SortingOrder());
-    if (!ShowBoardFrame(*shine, "fx_sparkle")) {
+// A picture laid on the block for its hint, made the first time it is asked for and kept in
+// `slot`: nothing when the block has no renderer or the board's sheet lacks the frame.
+engine::SpriteRenderer* BlockSpriteControl::HintLayer(engine::SpriteRenderer*& slot, const char* name,
+                                                      engine::Vec3 place, float pixelsPerUnit, const char* frame) {
+    if (slot || !_randerer) return slot;
+    engine::Node* holder = _randerer->GetNode()->AddChild(name);
+    holder->SetLocalPosition(place);
+    auto* layer = holder->AddComponent<engine::SpriteRenderer>();
+    layer->SetPixelsPerUnit(pixelsPerUnit);
+    layer->SetSortingOrder(_randerer->SortingOrder());
+    if (!ShowBoardFrame(*layer, frame)) {
         engine::DestroyImmediate(holder);
         return nullptr;
     }
-    _hintShine = shine;
-    return shine;
+    slot = layer;
+    return layer;
+}
+
+// The twinkle on a hinted block, made on its first hint: the lessons ask for the blocks that
+// shine.
+engine::SpriteRenderer* BlockSpriteControl::HintShine() {
+    return HintLayer(_hintShine, "HintShine", kHintShinePlace, kHintShinePixelsPerUnit, "fx_sparkle");
 }
 
 // The soft golden light behind a hinted block, made with its twinkle: the block shines inside
 // its own cell.
 engine::SpriteRenderer* BlockSpriteControl::HintGlow() {
-    if (_hintGlow || !_randerer) return _hintGlow;
-    engine::Node* holder = _randerer->GetNode()->AddChild("HintGlow");
-    holder->SetLocalPosition(kHintGlowPlace);
-    auto* glow = holder->AddComponent<engine::SpriteRenderer>();
-    glow->SetPixelsPerUnit(kHintGlowPixelsPerUnit);
-    glow->SetSortingOrder(_randerer->SortingOrder());
-    if (!ShowBoardFrame(*glow, "fx_glow")) {
-        engine::DestroyImmediate(holder);
-        return nullptr;
-    }
-    _hintGlow = glow;
-    return glow;
+    return HintLayer(_hintGlow, "HintGlow", kHintGlowPlace, kHintGlowPixelsPerUnit, "fx_glow");
 }
 
 // The hint: the picture swells and settles, over and over, from its foot, a soft light glows

@@ -147,6 +147,8 @@ private:
     engine::Routine _hintPulse();
     engine::SpriteRenderer* HintShine();
     engine::SpriteRenderer* HintGlow();
+    engine::SpriteRenderer* HintLayer(engine::SpriteRenderer*& slot, const char* name, engine::Vec3 place,
+                                      float pixelsPerUnit, const char* frame);
     engine::Routine _arriveBounce();
     engine::Routine _tintRoutine(engine::Vec4 from, engine::Vec4 to, float delay, float duration, bool white,
                                  std::function<void()> next);

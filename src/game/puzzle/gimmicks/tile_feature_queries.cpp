@@ -3,6 +3,7 @@
 // Some names asked here ("Grill", "PaintBox", "ChainCreator", "PopcornPot") are never
 // equipped on a cell; they keep their place in the rules and never change an answer.
 #include <initializer_list>
+#include <string_view>
 
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/cell/cell.h"
@@ -15,12 +16,13 @@
 namespace game::puzzle {
 
 namespace {
-bool Any(const BoardTileFeatureControl& c, std::initializer_list<const char*> names) {
-    for (const char* n : names)
+bool Any(const BoardTileFeatureControl& c, std::initializer_list<std::string_view> names) {
+    if (!c.HasChildren()) return false;  // most cells hold none
+    for (std::string_view n : names)
         if (c.ContainChild(n)) return true;
     return false;
 }
-const std::initializer_list<const char*> kFixed = {
+const std::initializer_list<std::string_view> kFixed = {
     "Stone",       "Chimney", "ColorStone", "SquareColorStone", "Chain",    "Dust",        "Jelly",    "ChainCreator",
     "FishingHole", "GiftBox", "Paper",      "PopcornPot",       "Pinwheel", "SubPinwheel", "JewelBox", "SubJewelBox"};
 }  // namespace

@@ -24,6 +24,7 @@
 #include "engine/ui/ui_resources.h"
 #include "engine/ui/widget.h"
 #include "game/app/sound_manager.h"
+#include "game/content/clip_files.h"
 #include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
@@ -145,13 +146,7 @@ void EnsureAssets() {
             engine::Log::Error("result rig {}: {}", rig, e.what());
         }
     }
-    if (auto clips = ResourceManager::LoadText(std::string(kArtFolder) + "result.clips.json")) {
-        try {
-            engine::AnimationLibrary::LoadClipFile(*clips);
-        } catch (const std::exception& e) {
-            engine::Log::Error("result.clips.json: {}", e.what());
-        }
-    }
+    ClipFiles::LoadOnce(std::string(kArtFolder) + "result.clips.json");
 }
 
 void BindAnimations(engine::Node* root) {

@@ -10,6 +10,9 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/layers.h"
+#include "engine/ui/events.h"
+#include "engine/ui/ui_root.h"
 #include "game/app/shell_resources.h"
 #include "game/content/resource_manager.h"
 #include "game/tools/common/tool_paths.h"
@@ -104,6 +107,22 @@ bool ToolScenes::Start(const Launch& launch, std::string* error) {
     MountBundles(launch.contentDir, launch.language);
     engine::Scenes::LoadNow(SceneName(launch.kind));
     return true;
+}
+
+engine::Node* BuildToolUIRoot(engine::Scene& scene) {
+    engine::Node* ui = scene.CreateRoot("ToolUI");
+    ui->SetLayer(kToolUILayer);
+    auto* root = ui->AddComponent<engine::UIRoot>();
+    engine::Node* cameraNode = ui->AddChild("Camera");
+    cameraNode->SetLayer(kToolUILayer);
+    auto* camera = cameraNode->AddComponent<engine::Camera>();
+    root->SetupCamera(*camera);
+    camera->SetClear(engine::CameraClear::Nothing);
+    camera->SetDepth(10);
+    camera->SetCullingMask(engine::Layers::Bit(kToolUILayer));
+    camera->SetSubtree(ui);
+    cameraNode->AddComponent<engine::UICamera>();
+    return ui;
 }
 
 }  // namespace tools

@@ -17,8 +17,9 @@
 #include "game/ui/tool_presence.h"
 
 namespace engine {
+class Node;
 class Scene;
-}
+}  // namespace engine
 
 namespace tools {
 
@@ -45,5 +46,11 @@ public:
     // the number of assets.
     static int MountBundles(const std::filesystem::path& contentDir, const std::string& language);
 };
+
+// The layer of an editor's screen, which only the screen's own camera sees.
+constexpr int kToolUILayer = 5;
+// The root of an editor's screen, "ToolUI" on that layer, with its UI root and a camera that
+// draws it over the scene and takes its clicks; the editor's template goes beneath it.
+engine::Node* BuildToolUIRoot(engine::Scene& scene);
 
 }  // namespace tools

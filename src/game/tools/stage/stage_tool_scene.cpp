@@ -6,9 +6,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
-#include "engine/ui/events.h"
 #include "engine/ui/template.h"
-#include "engine/ui/ui_root.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/effects/stage_effects.h"
@@ -21,7 +19,6 @@ namespace tools::stage {
 
 namespace {
 
-constexpr int kToolUILayer = 5;
 constexpr float kDesignHalfHeight = 320;
 
 void BuildStageTool(engine::Scene& scene) {
@@ -59,18 +56,7 @@ void BuildStageTool(engine::Scene& scene) {
     game::puzzle::BuildStageEffects(*effects, *board);
 
     // The editor's screen, drawn over the board by a camera that sees only it.
-    engine::Node* ui = scene.CreateRoot("ToolUI");
-    ui->SetLayer(kToolUILayer);
-    auto* root = ui->AddComponent<engine::UIRoot>();
-    engine::Node* uiCameraNode = ui->AddChild("Camera");
-    uiCameraNode->SetLayer(kToolUILayer);
-    auto* uiCamera = uiCameraNode->AddComponent<engine::Camera>();
-    root->SetupCamera(*uiCamera);
-    uiCamera->SetClear(engine::CameraClear::Nothing);
-    uiCamera->SetDepth(10);
-    uiCamera->SetCullingMask(engine::Layers::Bit(kToolUILayer));
-    uiCamera->SetSubtree(ui);
-    uiCameraNode->AddComponent<engine::UICamera>();
+    engine::Node* ui = BuildToolUIRoot(scene);
     if (engine::Node* editor = engine::Templates::Instantiate("ToolStageEditor", ui))
         editor->SetLayerRecursive(kToolUILayer);
 }

@@ -4,10 +4,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
-#include "engine/render/camera.h"
-#include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/ui/events.h"
 #include "engine/ui/label.h"  // whole, before the input that holds one
 
 #include "engine/ui/input_field.h"
@@ -24,7 +21,6 @@
 namespace tools::town {
 
 namespace {
-constexpr int kToolUILayer = 5;
 
 const bool kHooks = [] {
     WorldToolHooks::layoutEditorExists = [] {
@@ -75,18 +71,7 @@ void BuildToolTown(engine::Scene& scene) {
 }
 
 engine::Node* BuildToolScreen(engine::Scene& scene, const std::string& templateName) {
-    engine::Node* ui = scene.CreateRoot("ToolUI");
-    ui->SetLayer(kToolUILayer);
-    auto* root = ui->AddComponent<engine::UIRoot>();
-    engine::Node* uiCameraNode = ui->AddChild("Camera");
-    uiCameraNode->SetLayer(kToolUILayer);
-    auto* uiCamera = uiCameraNode->AddComponent<engine::Camera>();
-    root->SetupCamera(*uiCamera);
-    uiCamera->SetClear(engine::CameraClear::Nothing);
-    uiCamera->SetDepth(10);
-    uiCamera->SetCullingMask(engine::Layers::Bit(kToolUILayer));
-    uiCamera->SetSubtree(ui);
-    uiCameraNode->AddComponent<engine::UICamera>();
+    engine::Node* ui = BuildToolUIRoot(scene);
     engine::Node* editor = engine::Templates::Instantiate(templateName, ui);
     if (!editor) return nullptr;
     editor->SetLayerRecursive(kToolUILayer);

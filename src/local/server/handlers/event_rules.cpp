@@ -353,3 +353,26 @@ bool Playable(const Json& record, Unlock rule, int stage, int stageCount, int64_
 }
 
 }  // namespace local::events::series
+
+std::vector<Velmor::Struct::RewardRange> local::events::RankingTiers(const Json& event,
+                                                                     std::span<const RankingTier> defaults) {
+    std::vector<Velmor::Struct::RewardRange> out;
+    auto add = [&](int from, int to, int type, int sid, int qty) {
+        auto& r = out.emplace_back();
+        r.set_from(from);
+        r.set_to(to);
+        r.mutable_reward()->set_rewardtype(Velmor::Enum::ITEM_REWARD);
+        r.mutable_reward()->set_itemtype(static_cast<Velmor::Enum::ItemType>(type));
+        r.mutable_reward()->set_itemsid(sid);
+        r.mutable_reward()->set_itemqty(qty);
+    };
+    if (auto rows = event.find("rankingRewards"); rows != event.end() && rows->is_array()) {
+        for (const Json& r : *rows)
+            if (r.is_object())
+                add(r.value("from", 0), r.value("to", 0), r.value("itemType", 100), r.value("itemSId", 0),
+                    r.value("itemQty", 1));
+        return out;
+    }
+    for (const RankingTier& t : defaults) add(t.from, t.to, t.type, 0, t.qty);
+    return out;
+}

@@ -14,7 +14,9 @@
 // once is listed in its "taken" array, so a repeated claim finds it there and is refused.
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include <google/protobuf/map.h>
 #include <google/protobuf/message.h>
@@ -25,6 +27,7 @@
 namespace Velmor::Struct {
 class ItemPack;
 class Period;
+class RewardRange;
 }  // namespace Velmor::Struct
 
 namespace local::events {
@@ -56,6 +59,16 @@ bool ShownAfterEnd(const HandlerContext& ctx, int type, int64_t endMillis);
 // The first entry of that type that runs now, or whose end lies less than that week back
 // (`over` says which); null for none.
 const Json* RunningOrShown(const HandlerContext& ctx, Velmor::Enum::EventType type, bool& over);
+
+// A place range's reward that a leaderboard event gives when its entry lists none.
+struct RankingTier {
+    int from, to;
+    Velmor::Enum::ItemType type;
+    int qty;
+};
+// The entry's "rankingRewards" ([{"from", "to", "itemType", "itemSId", "itemQty"}], items, in
+// list order) as reward ranges; the family's defaults when the entry has no such list.
+std::vector<Velmor::Struct::RewardRange> RankingTiers(const Json& event, std::span<const RankingTier> defaults);
 
 // The player's record of the event, created from the entry's "state" on first use.
 Json& State(HandlerContext& ctx, Velmor::Enum::EventType type, const Json& event);

@@ -39,39 +39,14 @@ constexpr int kDefaultBaseStage = 1;
 constexpr int kDefaultGroupSize = 50;
 constexpr const char* kRankKey = "rank";
 
-struct DefaultTier {
-    int from, to;
-    Velmor::Enum::ItemType type;
-    int qty;
-};
-constexpr DefaultTier kDefaultTiers[] = {
+constexpr ev::RankingTier kDefaultTiers[] = {
     {1, 1, Velmor::Enum::GEM_ITEM, 50},
     {2, 3, Velmor::Enum::GEM_ITEM, 30},
     {4, 10, Velmor::Enum::BELL_ITEM, 1000},
     {11, 50, Velmor::Enum::BELL_ITEM, 300},
 };
 
-std::vector<Velmor::Struct::RewardRange> Tiers(const Json& event) {
-    std::vector<Velmor::Struct::RewardRange> out;
-    auto add = [&](int from, int to, int type, int sid, int qty) {
-        auto& r = out.emplace_back();
-        r.set_from(from);
-        r.set_to(to);
-        r.mutable_reward()->set_rewardtype(Velmor::Enum::ITEM_REWARD);
-        r.mutable_reward()->set_itemtype(static_cast<Velmor::Enum::ItemType>(type));
-        r.mutable_reward()->set_itemsid(sid);
-        r.mutable_reward()->set_itemqty(qty);
-    };
-    if (auto rows = event.find("rankingRewards"); rows != event.end() && rows->is_array()) {
-        for (const Json& r : *rows)
-            if (r.is_object())
-                add(r.value("from", 0), r.value("to", 0), r.value("itemType", 100), r.value("itemSId", 0),
-                    r.value("itemQty", 1));
-        return out;
-    }
-    for (const DefaultTier& t : kDefaultTiers) add(t.from, t.to, t.type, 0, t.qty);
-    return out;
-}
+std::vector<Velmor::Struct::RewardRange> Tiers(const Json& event) { return ev::RankingTiers(event, kDefaultTiers); }
 
 // The reward of a place: the last tier that holds it, as the screen reads them.
 const Velmor::Struct::Reward* RewardOf(const std::vector<Velmor::Struct::RewardRange>& tiers, int place) {

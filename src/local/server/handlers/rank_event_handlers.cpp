@@ -43,12 +43,7 @@ constexpr int kBoostFactor = 2;
 constexpr int kDefaultFromStage = 1;
 constexpr const char* kRankKey = "rank";
 
-struct DefaultRange {
-    int from, to;
-    Velmor::Enum::ItemType type;
-    int qty;
-};
-constexpr DefaultRange kDefaultRanges[] = {
+constexpr ev::RankingTier kDefaultRanges[] = {
     {1, 1, Velmor::Enum::GEM_ITEM, 50},
     {2, 3, Velmor::Enum::GEM_ITEM, 30},
     {4, 10, Velmor::Enum::BELL_ITEM, 1000},
@@ -76,27 +71,7 @@ const Json* Open(const HandlerContext& ctx, Velmor::Enum::EventType type, bool& 
     return nullptr;
 }
 
-std::vector<Velmor::Struct::RewardRange> Ranges(const Json& event) {
-    std::vector<Velmor::Struct::RewardRange> out;
-    auto fill = [&](int from, int to, int type, int sid, int qty) {
-        auto& r = out.emplace_back();
-        r.set_from(from);
-        r.set_to(to);
-        r.mutable_reward()->set_rewardtype(Velmor::Enum::ITEM_REWARD);
-        r.mutable_reward()->set_itemtype(static_cast<Velmor::Enum::ItemType>(type));
-        r.mutable_reward()->set_itemsid(sid);
-        r.mutable_reward()->set_itemqty(qty);
-    };
-    if (auto rows = event.find("rankingRewards"); rows != event.end() && rows->is_array()) {
-        for (const Json& r : *rows)
-            if (r.is_object())
-                fill(r.value("from", 0), r.value("to", 0), r.value("itemType", 100), r.value("itemSId", 0),
-                     r.value("itemQty", 1));
-        return out;
-    }
-    for (const DefaultRange& d : kDefaultRanges) fill(d.from, d.to, d.type, 0, d.qty);
-    return out;
-}
+std::vector<Velmor::Struct::RewardRange> Ranges(const Json& event) { return ev::RankingTiers(event, kDefaultRanges); }
 
 }  // namespace
 

@@ -42,12 +42,7 @@ constexpr int kGemEvery = 5;
 constexpr int kDefaultBells = 300, kDefaultGems = 5;
 constexpr const char* kRankKey = "rank";
 
-struct DefaultTier {
-    int from, to;
-    Velmor::Enum::ItemType type;
-    int qty;
-};
-constexpr DefaultTier kDefaultTiers[] = {
+constexpr ev::RankingTier kDefaultTiers[] = {
     {1, 1, Velmor::Enum::GEM_ITEM, 50},
     {2, 3, Velmor::Enum::GEM_ITEM, 30},
     {4, 10, Velmor::Enum::GEM_ITEM, 10},
@@ -105,24 +100,7 @@ Velmor::Struct::Reward StageReward(const Race& race, int stage) {
                                     : MakeReward(Velmor::Enum::BELL_ITEM, 0, kDefaultBells);
 }
 
-std::vector<Velmor::Struct::RewardRange> Tiers(const Json& event) {
-    std::vector<Velmor::Struct::RewardRange> out;
-    auto add = [&](int from, int to, const Velmor::Struct::Reward& reward) {
-        auto& r = out.emplace_back();
-        r.set_from(from);
-        r.set_to(to);
-        *r.mutable_reward() = reward;
-    };
-    if (auto rows = event.find("rankingRewards"); rows != event.end() && rows->is_array()) {
-        for (const Json& r : *rows)
-            if (r.is_object())
-                add(r.value("from", 0), r.value("to", 0),
-                    MakeReward(r.value("itemType", 100), r.value("itemSId", 0), r.value("itemQty", 1)));
-        return out;
-    }
-    for (const DefaultTier& d : kDefaultTiers) add(d.from, d.to, MakeReward(d.type, 0, d.qty));
-    return out;
-}
+std::vector<Velmor::Struct::RewardRange> Tiers(const Json& event) { return ev::RankingTiers(event, kDefaultTiers); }
 
 // A friend's last cleared stage of the run: the scenario's, else how far the friend has come.
 int FriendScore(const Race& race, const so::Friend& f) {

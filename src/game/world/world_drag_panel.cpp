@@ -1,5 +1,7 @@
 #include "game/world/world_drag_panel.h"
 
+#include <algorithm>
+
 #include "game/world/world_input.h"
 
 #include "engine/core/log.h"
@@ -284,7 +286,18 @@ void WQWorldDragPanel::OnWheel(float delta) {
     _scaleAccelate = 0;
 }
 
+// A window narrower than the design (a tablet's 4:3) shows more sky above and below the town
+// rather than cutting its sides under the lobby's buttons; the bounds already count on that
+// view (the town root's screen size is the design fitted to the window).
+void WQWorldDragPanel::FitCameraToDesign() {
+    Camera* cam = _camera.Get();
+    if (!cam || cam->Aspect() <= 0) return;
+    const float halfHeight = std::max(kDesignHalfHeight, kDesignHalfWidth / cam->Aspect());
+    if (cam->OrthographicSize() != halfHeight) cam->SetOrthographicSize(halfHeight);
+}
+
 void WQWorldDragPanel::Update() {
+    FitCameraToDesign();
     if (!_inputEnabled) {
         if (_isButtonDown && !Input::GetMouseButton(0)) _isButtonDown = false;
         return;

@@ -81,6 +81,11 @@ private:
     void OnWheel(float delta);
     void StopTween();
     void PlaySound(const char* name);
+    void FitCameraToDesign();
+
+    // The town's camera shows the design's height (in camera units) on a window as wide as
+    // the design or wider, and the design's width on a narrower one, as the screens over it do.
+    static constexpr float kDesignHalfWidth = 568, kDesignHalfHeight = 320;
 
     engine::Ref<engine::Camera> _camera;
     engine::Vec2 offset{0}, buttonDownPos{0}, preButtonDownPos{0};

@@ -2,8 +2,9 @@
 //
 // Towns: every building (a town object of object type 1) must stand on a plot of its own:
 // its box clear of every other building's, its base on the grass of its town's island, the
-// whole box inside the view a player gets on entering the town, and nothing upright (a tree,
-// a lamp, a gate) standing nearer in front of it.
+// whole box inside the view of a visit and clear of the lobby's bars and buttons at the
+// player's everyday view, and nothing upright (a tree, a lamp, a gate) standing nearer in
+// front of it.
 //
 // Stories: every quest's script row chain must be whole, every episode group reachable on
 // the quest board (its opening conditions name earlier groups of its episode, its episode
@@ -25,10 +26,32 @@ namespace packer {
 
 namespace {
 
-// The view on entering a town: the design size at the town's entry zoom (0.8), centred on
-// the town's origin.
+// The view of a visit, a double tap and the town map: the design size at the town's zoom
+// (0.8), centred on the town's origin.
 constexpr double kViewHalfWidth = 1136 / 0.8 / 2;
 constexpr double kViewHalfHeight = 640 / 0.8 / 2;
+// The player's own town as the lobby shows it every day: the zoom of 0.6 round the origin,
+// with the lobby's bars and buttons over its edges. At the design size (1136 x 640) they stand
+// closest to the town; a wider or taller window moves them outwards, never in.
+constexpr double kEverydayZoom = 0.6;
+struct Cover {
+    const char* what;
+    double left, bottom, right, top;  // design pixels from the screen's centre, y up
+};
+// Where the lobby's pictures are drawn (not their touch boxes), at the design size. The
+// screen's edges and the status bar lie beyond the visit's view, which is checked first.
+constexpr double kFar = 1e6;
+constexpr Cover kLobby[] = {
+    {"the lobby's left buttons", -kFar, -128, -382, 90},
+    {"the lobby's right buttons", 429, -158, kFar, 247},
+    {"the lobby's bottom right buttons", 251, -kFar, kFar, -213},
+    {"the stage ribbon", -137, -169, 38, -120},
+    {"the Play button", -175, -272, 76, -185},
+};
+// What of a building the lobby may cover unseen: its drawing's margins (the eaves stand a tenth
+// in from the box's sides, a roof narrows to its top) and a few pixels under a button's round
+// corner.
+constexpr double kLobbySideInset = 0.1, kLobbyTopInset = 0.15, kLobbySlackPixels = 4;
 // The island drawing's grass, as fractions of the ground object's box: an ellipse whose
 // centre is this far above the box's, with these radii.
 constexpr double kGrassRise = 0.069, kGrassRadiusX = 0.475, kGrassRadiusY = 0.40;
@@ -180,6 +203,18 @@ private:
         return p[0] < q[1] && q[0] < p[1] && p[2] < q[3] && q[2] < p[3];
     }
 
+    // What of the lobby hides a part of the building at the everyday view, if anything.
+    static const Cover* CoverOf(const TownObject& b) {
+        auto pixels = [](double units) { return units * kEverydayZoom; };
+        const double left = pixels(b.Left() + b.width * kLobbySideInset) + kLobbySlackPixels;
+        const double right = pixels(b.Right() - b.width * kLobbySideInset) - kLobbySlackPixels;
+        const double bottom = pixels(b.Bottom()) + kLobbySlackPixels;
+        const double top = pixels(b.Top() - b.height * kLobbyTopInset) - kLobbySlackPixels;
+        for (const Cover& c : kLobby)
+            if (left < c.right && c.left < right && bottom < c.top && c.bottom < top) return &c;
+        return nullptr;
+    }
+
     void CheckTown(const Source& s) {
         std::map<int, std::vector<TownObject>> towns;
         for (const TownObject& o : ReadTownObjects(s))
@@ -213,7 +248,9 @@ private:
                 }
                 if (b->Left() < -kViewHalfWidth || b->Right() > kViewHalfWidth || b->Bottom() < -kViewHalfHeight ||
                     b->Top() > kViewHalfHeight)
-                    Fault(s, b->line, name + " is not wholly inside the town's view on entry");
+                    Fault(s, b->line, name + " is not wholly inside the town's view on a visit");
+                else if (const Cover* cover = CoverOf(*b))
+                    Fault(s, b->line, name + " is cut at the town's everyday view by " + cover->what);
                 for (const TownObject* other : buildings)
                     if (other->line < b->line && Overlap(*b, kBuildingInset, *other, kBuildingInset))
                         Fault(s, b->line,

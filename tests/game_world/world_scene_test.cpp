@@ -7,6 +7,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/characters/world_character.h"
 #include "game/core/player_place.h"
@@ -471,4 +472,24 @@ TEST_F(WorldSceneTest, ASecondSheetBuildingIsDrawnFromItsOwnSheetAtTheFirstSeaso
         EXPECT_EQ(sprite->GetAtlas(), WorldAssets::AtlasOf(name)) << name;
         EXPECT_EQ(sprite->Frame()->size, first->Find("house_red_a")->size) << name;
     }
+}
+
+// A window narrower than the design shows the design's width of the town (more sky above and
+// below), so the lobby's side buttons stand where they stand at the design size; a wider one
+// shows the design's height.
+TEST_F(WorldSceneTest, TheTownsCameraFitsTheDesignToTheWindow) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    Camera* camera = root->node().FindDeep("WorldCamera")->GetComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    const struct {
+        int width, height;
+        float halfHeight;
+    } shapes[] = {{1136, 640, 320}, {1024, 768, 426}, {2400, 1080, 320}};
+    for (const auto& shape : shapes) {
+        Renderer::SetScreenSize(shape.width, shape.height);
+        Frames(1);
+        EXPECT_NEAR(camera->OrthographicSize(), shape.halfHeight, 0.5f) << shape.width << "x" << shape.height;
+    }
+    Renderer::SetScreenSize(1136, 640);
 }

@@ -86,7 +86,7 @@ struct Fault {
 const Fault kFaults[] = {
     {"two buildings on one plot", [](Files& f) { Replace(f, "towns/t.town", "111010 300 -90", "111010 -200 -60"); },
      "towns/t.town", 6, "town01_0101_workshop10 (111010) overlaps building town01_0101_bakery9 (111009) (line 5)"},
-    {"a building on the rim", [](Files& f) { Replace(f, "towns/t.town", "111009 -300 -90", "111009 -560 -320"); },
+    {"a building on the rim", [](Files& f) { Replace(f, "towns/t.town", "111009 -300 -90", "111009 560 -300"); },
      "towns/t.town", 5, "town01_0101_bakery9 (111009) leaves its town's ground"},
     {"a building past the view of a visit",
      [](Files& f) { Replace(f, "towns/t.town", "111010 300 -90", "111010 640 -90"); }, "towns/t.town", 6,
@@ -154,7 +154,7 @@ TEST(StoryCheck, EachFaultIsRefusedWithItsFileLineAndObject) {
         Files files = Fixture();
         fault.change(files);
         auto faults = Check(files);
-        ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "" : faults.front().Text() + " ...");
+        ASSERT_EQ(faults.size(), 1u) << (faults.empty() ? "" : faults.back().Text() + " ...");
         EXPECT_EQ(faults[0].file, fault.file);
         EXPECT_EQ(faults[0].line, fault.line);
         EXPECT_NE(faults[0].message.find(fault.message), std::string::npos) << faults[0].message;

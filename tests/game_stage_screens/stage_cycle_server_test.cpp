@@ -128,7 +128,7 @@ protected:
 
 }  // namespace
 
-TEST_F(StageCycleTest, ClearEarnsStarsBellsAndMedalsOpensTheNextStageAndSurvivesARestart) {
+TEST_F(StageCycleTest, ClearEarnsStarsBellsAndMedalsMovesToTheNextStageAndSurvivesARestart) {
     Login();
     auto play = Start(1, {Enum::MOVE_3});
     EXPECT_GT(play.stageuid(), 0);
@@ -152,8 +152,10 @@ TEST_F(StageCycleTest, ClearEarnsStarsBellsAndMedalsOpensTheNextStageAndSurvives
     Game::MainStageSyncPush sync;
     ASSERT_TRUE(r.Get(&sync));
     EXPECT_EQ(sync.stageno(), 2);
-    EXPECT_EQ(sync.lasstageno(), 2);
-    EXPECT_TRUE(sync.isnew());
+    // The last stage that exists (the packed campaign's count), not the one just reached; a
+    // clear adds no stage to the game, so it announces none.
+    EXPECT_EQ(sync.lasstageno(), local::stage::kMainStageCount);
+    EXPECT_FALSE(sync.isnew());
 
     // The same play cannot be reported twice; a replay with fewer stars keeps the best.
     EXPECT_EQ(Clear(1, play.stageuid(), 99999).error, Error::INVALID_STAGE_NO);
@@ -312,8 +314,7 @@ TEST_F(StageCycleTest, EveryOpenStageClearedAnswersAllClear) {
     Login();
     Patch({{"mainStageCount", 2}});
     for (int stage = 1; stage <= 2; ++stage) ASSERT_EQ(Clear(stage, Start(stage).stageuid(), 0).error, 0);
-    EXPECT_EQ(State()["stage"], 3);
-    EXPECT_EQ(State()["lastStage"], 2);
+    EXPECT_EQ(State()["stage"], 3);  // one above the last stage that exists
     Game::ReadyMainStageReq ready;
     ready.set_stageno(3);
     Game::ReadyMainStageRes res;

@@ -495,7 +495,7 @@ protected:
     std::string ScenarioJson() const override {
         std::string stars;
         for (int s = 1; s <= 36; ++s) stars += (s > 1 ? "," : "") + engine::Format("\"{0}\": 3", s);
-        return R"({"player": {"stage": 37, "lastStage": 100, "mainStageCount": 100, "stars": {)" + stars +
+        return R"({"player": {"stage": 37, "mainStageCount": 100, "stars": {)" + stars +
                R"(}, "purse": {"gem": 50, "hp": 5}}})";
     }
     // The strip's page object that shows page `index`, if one does.
@@ -528,6 +528,9 @@ TEST_F(StarMapStrip, PagesOfEightRecycleAroundTheCurrentStage) {
     EXPECT_FALSE(current->Find("Sprite_Star_01")->ActiveSelf());
     EXPECT_TRUE(page->Find("Button_Stage_4/Sprite_Star_03")->ActiveSelf());
     EXPECT_FALSE(page->Find("Button_Stage_6")->GetComponent<engine::BoxCollider>()->Enabled());
+    EXPECT_FALSE(page->Find("Button_Stage_6/StarSlot_01")->ActiveSelf());  // no stars to win yet
+    EXPECT_TRUE(page->Find("Button_Stage_5/StarSlot_01")->ActiveSelf());
+    EXPECT_TRUE(Shown(map, "Label_Progress"));
     // Only the pages in view plus one, and the two bound markers, exist however long the strip is.
     int made = 0;
     engine::Node* list = map->GetControl("MapList");
@@ -539,6 +542,13 @@ TEST_F(StarMapStrip, PagesOfEightRecycleAroundTheCurrentStage) {
     EXPECT_EQ(map->TargetPage(), -1);
     ASSERT_TRUE(PageItem(0));
     EXPECT_FALSE(PageItem(0)->Find("Button_Stage_1")->ActiveSelf());
+    // It says so, with no path into the empty pages and no progress bar reading as done.
+    EXPECT_TRUE(Shown(map, "Label_Uncomp_None"));
+    ASSERT_TRUE(PageItem(1));
+    EXPECT_LT(PageItem(1)->Find("Connector")->LocalScale().x, 0.1f);
+    EXPECT_FALSE(Shown(map, "Label_Progress"));
+    ASSERT_TRUE(Tap(map, "Button_Map_All_Disable"));
+    EXPECT_FALSE(Shown(map, "Label_Uncomp_None"));
 }
 
 // The tutorial's one refill at zero hearts was had long ago.

@@ -31,6 +31,7 @@
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/stage_rules.h"
 
 using namespace Velmor;
 
@@ -553,7 +554,8 @@ TEST_F(ServerTest, TheCampaignRunsAsFarAsTheServedStageCount) {
             if (code == GetMsgCode<Game::ReadyMainStageRes>()) readyRes.ParseFromString(bytes);
         return std::make_pair(sync.lasstageno(), readyRes.result());
     };
-    EXPECT_EQ(play("fay", 20, 10), std::make_pair(21, Game::ReadyMainStageRes::OK));
+    // The sync push names the last stage that exists, not the one just reached.
+    EXPECT_EQ(play("fay", 20, 10), std::make_pair(local::stage::kMainStageCount, Game::ReadyMainStageRes::OK));
 
     std::filesystem::path bundle = dir / "cdn" / "1.0" / "AOS" / "game_data";
     std::filesystem::create_directories(bundle.parent_path());
@@ -743,12 +745,12 @@ TEST_F(ServerTest, AQuestReportOnAPlayerWithoutAPurseOrArticlesRecordsTheQuest) 
     EXPECT_TRUE(state["articles"].contains("7"));
 }
 
-// A first clear that opens a stage is announced at the next town entry and only there; the
-// treasure basket climbs a step with each clear, gives its bonus to the next start, and
-// falls back when a stage is failed.
-TEST_F(ServerTest, TheTownEntryAnnouncesAnOpenedStageOnceAndTheBasketClimbsAndFalls) {
+// Stages added to the game since the lobby last announced them (50 then, 60 now) are new at
+// the next town entry and only there; a clear adds none. The treasure basket climbs a step
+// with each clear, gives its bonus to the next start, and falls back when a stage is failed.
+TEST_F(ServerTest, TheTownEntryAnnouncesAddedStagesOnceAndTheBasketClimbsAndFalls) {
     server->GetScenario() = local::Scenario::FromJson(
-        {{"player", {{"stage", 25}, {"lastStage", 25}, {"mainStageCount", 60}, {"purse", {{"hp", 5}}}}},
+        {{"player", {{"stage", 25}, {"stagesAnnounced", 50}, {"mainStageCount", 60}, {"purse", {{"hp", 5}}}}},
          {"events", {{{"type", "TREASURE_BASKET"}, {"lessThanStageNo", 40}}}}});
     std::string token = Login("bea");
     int32_t seq = 10;
@@ -788,12 +790,12 @@ TEST_F(ServerTest, TheTownEntryAnnouncesAnOpenedStageOnceAndTheBasketClimbsAndFa
         EXPECT_EQ(Send(req, ++seq, "bea", token).error.errcode(), Error::OK);
     };
 
+    EXPECT_TRUE(enterIsNew());
     EXPECT_FALSE(enterIsNew());
     EXPECT_EQ(readyStep(25), 0);
     auto [bonus, uid] = start(25);
     EXPECT_EQ(bonus, 0);
     clear(25, uid);
-    EXPECT_TRUE(enterIsNew());
     EXPECT_FALSE(enterIsNew());
     EXPECT_EQ(readyStep(26), 1);
     std::tie(bonus, uid) = start(26);

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -474,7 +475,7 @@ struct Driver {
     // continue offer when the moves run out.
     // Plays the stage to its end, or only `maxSwaps` swaps when above 0 (then returns once they
     // are made, so a script can take pictures mid-play).
-    bool Bot(int maxSwaps = 0) {
+    bool Bot(int maxSwaps = 0, game::puzzle::MoveChoice choice = game::puzzle::MoveChoice::Best) {
         if (!game::puzzle_scene::PuzzleScene::instance && !WaitFor("GameHUD", 30)) return false;
         int swaps = 0;
         for (int i = 0; i < kBotSeconds * 60; ++i) {
@@ -498,7 +499,7 @@ struct Driver {
                 continue;
             }
             auto* scene = game::puzzle_scene::PuzzleScene::instance;
-            auto move = game::puzzle::FindBestMove(*scene->board(), scene->control());
+            auto move = game::puzzle::FindBestMove(*scene->board(), scene->control(), choice);
             if (!move) {
                 Frames(1);  // no swap matches: the board shuffles
                 continue;
@@ -612,9 +613,11 @@ struct Driver {
             } else if ((ok = static_cast<bool>(restWords >> every >> dir) && every > 0)) {
                 if (dir.is_relative()) dir = bin.parent_path() / "shots" / dir;
                 std::filesystem::create_directories(dir);
+                // The same film taken up again after a pause goes on with its numbering.
+                if (dir != filmDir) filmShots = 0;
                 filmDir = dir;
                 filmEvery = std::max(1, static_cast<int>(every * 60 + 0.5));
-                filmFrame = filmShots = 0;
+                filmFrame = 0;
             }
         } else if (cmd == "tree") {
             for (engine::Scene* scene : engine::Scenes::Loaded())
@@ -651,9 +654,15 @@ struct Driver {
                 if (restWords >> low >> high) ok = zoom >= low - 1e-3f && zoom <= high + 1e-3f;
             }
         } else if (cmd == "bot") {
+            // bot [weak] [N]: "weak" plays as a careless player, to lose a stage on purpose.
             int maxSwaps = 0;
-            restWords >> maxSwaps;
-            ok = Bot(maxSwaps);
+            auto choice = game::puzzle::MoveChoice::Best;
+            for (std::string word; restWords >> word;)
+                if (word == "weak")
+                    choice = game::puzzle::MoveChoice::Weakest;
+                else
+                    maxSwaps = std::atoi(word.c_str());
+            ok = Bot(maxSwaps, choice);
         } else if (cmd == "home") {
             ok = Home();
         } else if (cmd == "open") {

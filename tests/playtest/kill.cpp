@@ -78,11 +78,7 @@ std::optional<Json> Stored(const fs::path& dataDir, std::string user = {}) {
     const Json starsByStage = player->value("stars", Json::object());
     for (const auto& [stage, count] : starsByStage.items())
         if (count.is_number_integer()) stars += count.get<int>();
-    return Json{{"user", (*player)["user"]},
-                {"stage", player->value("stage", 0)},
-                {"lastStage", player->value("lastStage", 0)},
-                {"stars", stars},
-                {"purse", purse}};
+    return Json{{"user", (*player)["user"]}, {"stage", player->value("stage", 0)}, {"stars", stars}, {"purse", purse}};
 }
 
 // The ids of the player's market orders in one state ("granted": the package given).
@@ -140,7 +136,7 @@ Verdict Compare(const Json& acknowledged, const Json& stored, bool inFlight, boo
     Verdict v;
     if (acknowledged == stored) return v;
     const auto num = [](const Json& j, const char* key) { return j.value(key, 0); };
-    for (const char* key : {"stage", "lastStage", "stars"}) {
+    for (const char* key : {"stage", "stars"}) {
         const int a = num(acknowledged, key), s = num(stored, key);
         if (s < a) {
             ++v.lost;

@@ -57,8 +57,8 @@ int RunKill(const SessionOptions& session, const KillOptions& options);
 // One restart after a kill, against the ledger the killed run kept.
 int RunRestartCheck(engine::Application& app, const SessionOptions& session);
 
-// What the server has stored for the signed-in player: {"user", "stage", "lastStage", "stars",
-// "purse"} (the purse without the hearts); empty before the first login stored the player.
+// What the server has stored for the signed-in player: {"user", "stage", "stars", "purse"}
+// (the purse without the hearts); empty before the first login stored the player.
 std::optional<nlohmann::ordered_json> StoredPlayer(const std::filesystem::path& dataDir);
 
 // The ledger's hand in a run that may be killed: called after every frame.

@@ -122,7 +122,6 @@ Json MeasureScenario(const std::filesystem::path& content, const std::filesystem
     for (int s = 1; s < stage; ++s) stars[std::to_string(s)] = 3;
     return Json{{"player",
                  {{"stage", stage},
-                  {"lastStage", stage + kOpenAhead},
                   {"mainStageCount", stage + kOpenAhead},
                   {"stars", stars},
                   {"purse", {{"gem", 500}, {"bell", 50000}, {"decoBell", 500}, {"hp", hearts}}},

@@ -1,15 +1,17 @@
 // mabrel-playtest: the real game on a virtual clock, driven only by pointer and key events.
 //   mabrel-playtest script FILE|-   one command a line: login, wait NAME, tap NAME, back,
 //       drag X Y X Y (screen pixels), swap COL ROW COL ROW (board cells from the bottom left),
-//       bot (play the stage to its end), seconds N, expect NAME TEXT, shot FILE, tree,
+//       bot [weak] [N] (play the stage to its end, or only N swaps; weak: as a careless
+//       player), seconds N, expect NAME TEXT, shot FILE, tree,
 //       home (close every popup and wait for the idle town), hold SECONDS NAME (a long press),
 //       tool KIND DIR (a content editor on the tool folder DIR), type TEXT (into the selected
 //       field), key Return|Backspace|Escape, keydown|keyup Shift|Control, rtap NAME (a right click),
 //       open NAME (a screen no button opens, by its registered opener),
 //       die (the game killed at once with SIGKILL), die-inside MS (killed within MS ms of wall
 //       time after the next request goes out), film SECONDS DIR (a picture every SECONDS of game
-//       time from then on; film off stops it), over NAME OTHER (both on one spot of the screen). A NAME may be
-//       "Parent/Child", and "NAME#N" is the Nth shown copy of NAME in the top-most popup that has one.
+//       time from then on; film off pauses it, the same DIR again goes on), over NAME OTHER (both on one spot of the
+//       screen). A NAME may be "Parent/Child", and "NAME#N" is the Nth shown copy of NAME in the top-most popup that
+//       has one.
 //   mabrel-playtest gallery DIR     one picture of every screen, filled with real data: runs
 //       the tour (gallery.txt beside this source, or --list FILE), whose `screen NAME` lines
 //       save DIR/NAME.png; a failed step counts as an error and the tour goes on.

@@ -543,14 +543,19 @@ void UIMainMenu::OpenCharacterRoom() {
              if (!root) return SetInput(true);
              const int capacity = res.charactermaxinventory();
              // The room is set up under the covering fade, a step a frame, and shown at its end.
+             // It takes no taps until then: shut before it is set up, since the first-draw
+             // lesson, which opens them at its own step, may see the room standing already.
+             UICharacterManage::m_bClickable = false;
              if (UIManager::Exists()) UIManager::instance()->PrepareUI("UI_CharacterManage");
              root->ExecuteCircleSceneChangeEffect_FadeIn([capacity] {
                  VXCommon* common = VXCommon::Existing();
-                 if (!UIManager::Exists() || !common) return SetInput(true);
+                 if (!UIManager::Exists() || !common) {
+                     UICharacterManage::m_bClickable = true;
+                     return SetInput(true);
+                 }
                  UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_CharacterManage",
                                                     E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
                  UICharacterManage::SetInfo(capacity);
-                 UICharacterManage::m_bClickable = false;
                  common->ExecuteCircleSceneChangeEffect_FadeOut([] {
                      // The first-draw lesson starts here until it is done; the room takes taps
                      // at once when it does not start, and from the lesson's own step when it does.

@@ -35,7 +35,6 @@ int32_t ErrorCodeOf(const Json& value) {
 Json DefaultPlayer() {
     return Json{
         {"stage", 1},
-        {"lastStage", 1},
         {"purse", {{"gem", 0}, {"bell", 0}, {"silverBell", 0}, {"decoBell", 0}, {"pankoroMedal", 0}, {"hp", 5}}},
         {"characters", Json::array()},
         {"town", Json::object()},

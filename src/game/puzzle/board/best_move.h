@@ -8,6 +8,10 @@
 // drawn or spent): a swap that makes runs scores each block of them, a block of a colour the
 // goal still wants far more, a special more; two specials swapped score above any run.
 // None when no swap matches (the board is about to shuffle).
+//
+// `Weakest` is the careless player instead: the matching swap that brings the goal least
+// (a plain run of a colour nobody wants, high on the board), so a stage can be lost on
+// purpose.
 
 #include <optional>
 
@@ -24,6 +28,9 @@ struct BestMove {
     int score = 0;
 };
 
-std::optional<BestMove> FindBestMove(GameUIControl& board, const GameControl* control);
+enum class MoveChoice { Best, Weakest };
+
+std::optional<BestMove> FindBestMove(GameUIControl& board, const GameControl* control,
+                                     MoveChoice choice = MoveChoice::Best);
 
 }  // namespace game::puzzle

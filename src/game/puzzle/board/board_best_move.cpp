@@ -58,7 +58,7 @@ int Beside(const Block* b) {
 
 }  // namespace
 
-std::optional<BestMove> FindBestMove(GameUIControl& board, const GameControl* control) {
+std::optional<BestMove> FindBestMove(GameUIControl& board, const GameControl* control, MoveChoice choice) {
     const std::vector<MissionCounter> wanted =
         control ? control->missionControl.Counters() : std::vector<MissionCounter>{};
     std::optional<BestMove> best;
@@ -86,7 +86,12 @@ std::optional<BestMove> FindBestMove(GameUIControl& board, const GameControl* co
                     board.GetBreakableList().clear();
                     board.GetBurstTileList().Clear();
                 }
-                if (score > 0 && (!best || score > best->score)) best = BestMove{{x, y}, {n->x(), n->y()}, score};
+                // The careless player also keeps to the top rows, where a run brings down no
+                // chain of falls.
+                const bool better = !best || (choice == MoveChoice::Best
+                                                  ? score > best->score
+                                                  : score < best->score || (score == best->score && y > best->from.y));
+                if (score > 0 && better) best = BestMove{{x, y}, {n->x(), n->y()}, score};
             }
     return best;
 }

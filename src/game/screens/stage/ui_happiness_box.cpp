@@ -75,18 +75,27 @@ UIHappinessBox* UIHappinessBox::Create(engine::Node* parent, engine::Vec3 local)
 UIHappinessBox* UIHappinessBox::CreateOverCounter(engine::Node* parent) {
     UIHappinessBox* box = Create(parent, kCounterPlace);
     if (!box) return nullptr;
+    box->_overCounter = true;
+    box->PlaceOverCounter();
+    return box;
+}
+
+void UIHappinessBox::PlaceOverCounter() {
     // The HUD and the popups have their own cameras: the counter's place goes through the screen.
     engine::Node* counter = HudCounter();
     engine::Camera* hudCamera = counter ? CameraOf(*counter) : nullptr;
-    engine::Camera* ownCamera = CameraOf(*box->GetNode());
+    engine::Camera* ownCamera = CameraOf(node());
     if (hudCamera && ownCamera) {
         const engine::Vec2 screen = hudCamera->WorldToScreen(engine::Vec2(counter->Position()));
         const engine::Vec2 world = ownCamera->ScreenToWorld(screen);
-        box->GetNode()->SetPosition(engine::Vec3(world.x, world.y, box->GetNode()->Position().z));
+        node().SetPosition(engine::Vec3(world.x, world.y, node().Position().z));
     } else if (counterPosition) {
-        box->GetNode()->SetLocalPosition(counterPosition());
+        node().SetLocalPosition(counterPosition());
     }
-    return box;
+}
+
+void UIHappinessBox::LateUpdate() {
+    if (_overCounter) PlaceOverCounter();
 }
 
 void UIHappinessBox::ClearFrom(engine::Node* parent) {

@@ -29,11 +29,16 @@ public:
     static inline std::function<engine::Vec3()> counterPosition;
 
     void InitUI() override;
+    // A copy over the counter keeps to it while its popup's opening moves the popup.
+    void LateUpdate() override;
     void UpdateProgress();
     void InitCharacter();
     void ClearUI();
 
 private:
+    void PlaceOverCounter();
+
+    bool _overCounter = false;
     std::vector<engine::Ref<engine::Node>> _objStars;
     engine::Ref<engine::Node> _progress;
 };

@@ -87,6 +87,7 @@ void UIStarMapPopup::InitUI() {
     SetLabelText("Label_BG_Uncomp", YUUtils::GetText("text_starmap_5"));
     SetLabelText("Label_Map_All", YUUtils::GetText("text_starmap_4"));
     SetLabelText("Label_BG_All", YUUtils::GetText("text_starmap_4"));
+    SetLabelText("Label_Uncomp_None", YUUtils::GetText("text_starmap_none_missing"));
     if (engine::Node* list = GetControl("MapList"))
         m_mapScrollView = engine::Ref<VXUIScrollView>(list->GetComponent<VXUIScrollView>());
     if (m_mapScrollView) {
@@ -172,8 +173,13 @@ void UIStarMapPopup::RefreshAndSortMapList() {
                             : kProgressWidth;
             w->SetSize({static_cast<float>(width), 12});
         }
+    // The bar tells how far along the stages the player is: the filter's list has no such
+    // place, and a full bar there would read as all done.
+    for (const char* name : {"Label_Progress", "ProgressBack", "Progress"})
+        SetActive(name, _mapType == StarMapType::All);
     SetActive("Button_Map_All", _mapType == StarMapType::All);
     SetActive("Button_Map_Uncomp", _mapType == StarMapType::UNCOMP);
+    SetActive("Label_Uncomp_None", _mapType == StarMapType::UNCOMP && lstUnComStageInfo.empty());
     // The page before the focus stage's, so that the focus stands inside the view (integer
     // division: stages 1 to 7 give -1, the strip's start).
     _targetPage = focus / kStagesPerPage - 1;
@@ -233,8 +239,12 @@ void UIStarMapPopup::UpdateMapListIem(VXUIListItem* item, int index) {
         RegisterChildren(page);
     for (int s = 1; s <= kStagesPerPage; ++s)
         FillSlot(page->Find(engine::Format("Button_Stage_{0}", s)), index * kStagesPerPage + s - 1);
+    // The path from the page before, on a page that holds a stage: none into an empty page
+    // (the filter's pages past its last stage).
+    engine::Node* first = page->Find("Button_Stage_1");
+    const bool joined = index > 0 && first && first->ActiveSelf();
     if (engine::Node* connector = page->Find("Connector"))
-        connector->SetLocalScale(index == 0 ? engine::Vec3(0.01f, 0.01f, 1) : engine::Vec3(1, 1, 1));
+        connector->SetLocalScale(joined ? engine::Vec3(1, 1, 1) : engine::Vec3(0.01f, 0.01f, 1));
     for (const char* load : {"Sprite_Load_01", "Sprite_Load_02", "Sprite_Load_03"})
         if (engine::Node* n = page->FindDeep(load)) n->SetActive(true);
 }
@@ -277,8 +287,11 @@ void UIStarMapPopup::FillSlot(engine::Node* button, int p) {
     }
     if (auto* sprite = YUUtils::FindComponent<engine::UISprite>(button, "Sprite_Stage"))
         sprite->SetSpriteName(entry ? "icon_starMap_stage_on" : "icon_starMap_stage_off");
-    for (int k = 1; k <= 3; ++k)
+    for (int k = 1; k <= 3; ++k) {
         YUUtils::SetEnable(button, engine::Format("Sprite_Star_0{0}", k), entry && k <= entry->starQty);
+        // A locked stage has no stars to win yet: its empty places are not drawn either.
+        YUUtils::SetEnable(button, engine::Format("StarSlot_0{0}", k), entry != nullptr);
+    }
     YUUtils::SetEnable(button, "Sprite_CurStage", entry && _mapType == StarMapType::All && stageNo == cur);
     BindStageButton(button, stageNo);
     if (entry && _mapType == StarMapType::All && preStage > 0 && stageNo == preStage) {

@@ -162,15 +162,8 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     purse["bell"] = st::Int(purse, "bell") + bells;
     purse["pankoroMedal"] = st::Int(purse, "pankoroMedal") + medals;
 
-    bool opened = false;
-    if (firstClear) {
-        ctx.player["stage"] = stage + 1;
-        int last = std::min(std::max(st::LastStage(ctx), stage + 1), st::MainStageCount(ctx));
-        opened = last > st::LastStage(ctx);
-        ctx.player["lastStage"] = last;
-        // The town entry after this play tells the lobby too (its stage-open alert).
-        if (opened) ctx.player["stageOpenUnseen"] = true;
-    }
+    // The next stage is open already (every main stage is): it becomes the current one.
+    if (firstClear) ctx.player["stage"] = stage + 1;
     local::basket::OnCleared(ctx, stage);
     local::store::OnMainStageEnd(ctx, stage, true);
     local::events::OnMainEnd(ctx, stage, true, firstClear, req.clearblockmap());
@@ -184,8 +177,9 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
         hearts["hp"] = st::Int(hearts, "hp") + 1;
         st::RefillHearts(ctx);  // a full bar stops charging
     }
-    // Pushes stand ahead of the response: the stage, then the purse.
-    st::PushMainStage(ctx, opened);
+    // Pushes stand ahead of the response: the stage, then the purse. A clear adds no stage to
+    // the game, so it announces none.
+    st::PushMainStage(ctx, false);
     if (firstClear && stage == st::MainStageCount(ctx)) {
         Velmor::Social::StageMasterPush master;  // the last main stage is cleared
         master.set_stageno(stage);

@@ -152,7 +152,6 @@ void PushGameItems(HandlerContext& ctx) {
 // ---- stages -----------------------------------------------------------------------------------
 
 int CurrentStage(const HandlerContext& ctx) { return Int(ctx.player, "stage", 1); }
-int LastStage(const HandlerContext& ctx) { return Int(ctx.player, "lastStage", 1); }
 
 int StarsOf(const HandlerContext& ctx, int stage) {
     auto it = ctx.player.find("stars");
@@ -260,6 +259,15 @@ int RateStars(const std::vector<int>& terms, int happiness) {
     for (int term : terms)
         if (happiness >= term) ++stars;
     return stars;
+}
+
+int LastStage(const HandlerContext& ctx) { return MainStageCount(ctx); }
+
+bool TakeStagesOpened(HandlerContext& ctx) {
+    const int count = MainStageCount(ctx);
+    const int announced = Int(ctx.player, "stagesAnnounced", 0);
+    ctx.player["stagesAnnounced"] = count;
+    return announced > 0 && count > announced;
 }
 
 void PushMainStage(HandlerContext& ctx, bool isNew) {

@@ -4,8 +4,8 @@
 //
 // Player fields (beside those of the starting state):
 //   "stage"              current stage, the furthest one to play next
-//   "lastStage"          last open stage
-//   "stageOpenUnseen"    a clear opened a stage the next town entry has not announced yet
+//   "stagesAnnounced"    the main stage count the lobby last announced (its stage-open alert);
+//                        a count grown past it is new once, at the next town entry
 //   "stars"              { "<stage>": best star rating }
 //   "hpChargeStartMillis" when the heart being charged began to charge (UTC ms)
 //   "hpPassEndMillis"    when the heart time pass bought last runs out (UTC ms)
@@ -79,12 +79,17 @@ void SetItemCount(HandlerContext& ctx, const char* bag, int sid, int count);
 // ---- stages -----------------------------------------------------------------------------------
 int MainStageCount(const HandlerContext& ctx);
 int CurrentStage(const HandlerContext& ctx);
+// The last main stage that exists (MainStageCount): every stage up to it is open, and once
+// all of them are cleared the current stage stands one above it.
 int LastStage(const HandlerContext& ctx);
 int StarsOf(const HandlerContext& ctx, int stage);
 int StarTotal(const HandlerContext& ctx);
 std::vector<int> StarTerms(const HandlerContext& ctx, int stage);
 int RateStars(const std::vector<int>& terms, int happiness);
 void PushMainStage(HandlerContext& ctx, bool isNew);
+// At a town entry: whether stages were added to the game since the lobby last announced them
+// (never for a player's first count), and that count is taken as announced.
+bool TakeStagesOpened(HandlerContext& ctx);
 
 // ---- plays ------------------------------------------------------------------------------------
 // Opens a play of a family on a stage and returns its id.

@@ -117,10 +117,8 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq& 
     local::quest::FillQuestSync(ctx, quests);
     ctx.AddPush(quests);
 
-    // A stage opened since the last entry is new once, for the lobby's stage-open alert.
-    const bool stageOpened = ctx.player.value("stageOpenUnseen", false);
-    ctx.player.erase("stageOpenUnseen");
-    local::stage::PushMainStage(ctx, stageOpened);
+    // Stages added to the game since the last entry are new once, for the lobby's alert.
+    local::stage::PushMainStage(ctx, local::stage::TakeStagesOpened(ctx));
 
     namespace st = local::stage;
     st::RefillHearts(ctx);

@@ -64,6 +64,40 @@ TEST_F(MessagePopupTest, ButtonLayoutFollowsTheTexts) {
     }
 }
 
+// The ribbon says what a message is: the network's errors, the failures of sign-in and
+// download and a warning on the red ribbon with their own title, everything else on the pink.
+TEST_F(MessagePopupTest, TheRibbonAndTitleTellAnErrorOrAWarningFromANotice) {
+    struct Case {
+        std::function<void()> push;
+        const char* ribbon;
+        const char* titleKey;
+    };
+    std::vector<Case> cases = {
+        {[&] { Service()->PushMessage("Leave the town?", {}, {}, "Stay", "Leave"); }, "gadget_ribbon_pink",
+         "ui_popup_notice_title"},
+        {[&] { Service()->MessageBox("Saved."); }, "gadget_ribbon_pink", "ui_popup_notice_title"},
+        {[&] { Service()->PushErrorMessage("Not enough gems.", {}, {}, "", "", true, E_MSG_POPUP_STATE_OKCANCEL); },
+         "gadget_ribbon_red", "ui_popup_error_title"},
+        {[&] { Service()->ShowHighPriorityMessage("Lost the connection."); }, "gadget_ribbon_red",
+         "ui_popup_error_title"},
+        {[&] { Service()->AlertBox("Down for maintenance.", MessageTone::Warning); }, "gadget_ribbon_red",
+         "ui_popup_warning_title"},
+    };
+    for (auto& c : cases) {
+        c.push();
+        Frames(20);
+        UIMessagePopup* popup = TopMessage();
+        ASSERT_NE(popup, nullptr);
+        auto* ribbon = Find(popup, "Sprite_Ribbon")->GetComponent<UISprite>();
+        auto* title = Find(popup, "Label_Title")->GetComponent<UILabel>();
+        EXPECT_EQ(ribbon->SpriteName(), c.ribbon) << LabelText(popup, "Label_Message");
+        EXPECT_EQ(title->Key(), c.titleKey);
+        BackKey();
+        Seconds(0.3f);
+        ASSERT_EQ(TopMessage(), nullptr);
+    }
+}
+
 TEST_F(MessagePopupTest, MessagesOfOneFrameStackAndHighPriorityOnesAreDroppedWhileOneIsUp) {
     Service()->PushMessage("first");
     Service()->PushMessage("second");

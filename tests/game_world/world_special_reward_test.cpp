@@ -7,6 +7,7 @@
 #include "content/Social.pb.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "game/core/player_place.h"
 #include "game/world/world_special_reward.h"
 #include "world_fixture.h"
@@ -122,6 +123,23 @@ TEST_F(SpecialRewardTest, TheVisitorMarkShowsTheChildrenOfItsKind) {
     mark->set_type(SEND_HEART);
     EXPECT_EQ(mark->node().FindDeep("Sprite_Heart", true)->GetComponent<SpriteRenderer>()->FrameName(),
               "icon_small_heartArrow");
+}
+
+// The door's arrow says where it leads, and its word stays drawn over the arrow when the
+// town's depth pass moves the arrow's order (the word stood under the island before).
+TEST_F(SpecialRewardTest, TheDoorArrowsWordFollowsTheArrowsOrder) {
+    Node* parent = Scenes::Active()->CreateRoot("Mark");
+    UIVisitorReward* mark = UIVisitorReward::Build(parent, Vec3(0))->GetComponent<UIVisitorReward>();
+    ASSERT_NE(mark, nullptr);
+    mark->set_type(ARROW);
+    auto* arrow = mark->node().FindDeep("Arrow", true)->GetComponent<SpriteRenderer>();
+    Node* sign = mark->node().FindDeep("Sign", true);
+    ASSERT_TRUE(arrow && sign);
+    EXPECT_EQ(sign->FindDeep("Label_Sign", true)->GetComponent<UILabel>()->Key(), "text_world_door_sign");
+    arrow->SetSortingOrder(arrow->SortingOrder() + 240);
+    Frames(1);
+    EXPECT_EQ(sign->GetComponent<UIPanel>()->SortingOrder(), arrow->SortingOrder() + 1);
+    EXPECT_TRUE(sign->ActiveInHierarchy());
 }
 
 }  // namespace

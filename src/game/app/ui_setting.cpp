@@ -247,7 +247,7 @@ void UISetting::FlipPush() {
     SettingServices::SetPushStatus(!wasOn, [self, wasOn](bool ok) {
         if (!self) return;
         if (!ok) {
-            MessagePopupManager::instance()->MessageBox(PlatformExtension::errorMessage);
+            MessagePopupManager::instance()->AlertBox(PlatformExtension::errorMessage, MessageTone::Error);
             return;
         }
         self->togglePushNotification->setEnable(!wasOn);
@@ -263,7 +263,7 @@ void UISetting::FlipNightPush() {
     SettingServices::SetNightPushStatus(!wasOn, [self, wasOn](bool ok) {
         if (!self) return;
         if (!ok) {
-            MessagePopupManager::instance()->MessageBox(PlatformExtension::errorMessage);
+            MessagePopupManager::instance()->AlertBox(PlatformExtension::errorMessage, MessageTone::Error);
             return;
         }
         self->togglePushNightNitification->setEnable(!wasOn);

@@ -137,9 +137,10 @@ void BQNManager::HandleNotices(const Orvane::Json& payload, std::function<void(b
             if (whitelist)
                 popups->PushMessage(content, UIAction([onCompleted] { onCompleted(true); }),
                                     UIAction([] { RestartToLogin(); }), YUUtils::GetText("bqn_btn_exit"),
-                                    YUUtils::GetText("bqn_btn_whitelist"), false, E_MSG_POPUP_STATE_OKCANCEL);
+                                    YUUtils::GetText("bqn_btn_whitelist"), false, E_MSG_POPUP_STATE_OKCANCEL,
+                                    MessageTone::Warning);
             else  // one OK, which the back key answers too
-                popups->MessageBox(content, UIAction([] { RestartToLogin(); }));
+                popups->AlertBox(content, MessageTone::Warning, UIAction([] { RestartToLogin(); }));
             return;
         }
         if (type == Notice::TypeUpdate) {

@@ -287,10 +287,10 @@ void PlatformManager::OnInitialized(bool isSuccess, const Orvane::Ptr<Orvane::Er
     auto* popups = MessagePopupManager::instance();
     if (PlatformExtension::errorCode == kVipSelectorRequestFailedError) {
         // Leave on the left (the back key too), retry on the right.
-        popups->PushMessage(YUUtils::GetText("err_notconntected"),
-                            UIAction(this, [this, onCompleted] { Initialize(onCompleted); }),
-                            UIAction([] { RestartToLogin(); }), YUUtils::GetText("bqn_btn_exit"),
-                            YUUtils::GetText("err_timeout_retry"), false, E_MSG_POPUP_STATE_OKCANCEL);
+        popups->PushMessage(
+            YUUtils::GetText("err_notconntected"), UIAction(this, [this, onCompleted] { Initialize(onCompleted); }),
+            UIAction([] { RestartToLogin(); }), YUUtils::GetText("bqn_btn_exit"), YUUtils::GetText("err_timeout_retry"),
+            false, E_MSG_POPUP_STATE_OKCANCEL, MessageTone::Error);
         return;
     }
     popups->ShowHighPriorityMessage(PlatformExtension::errorMessage, UIAction([] { RestartToLogin(); }),
@@ -421,7 +421,8 @@ bool PlatformManager::IsGuestLogin(bool migration) {
                              popups->MessageBox(YUUtils::GetText("text_setting_40"),
                                                 UIAction([] { RestartToLogin(); }));
                          else
-                             popups->PushMessage(PlatformExtension::errorMessage);
+                             popups->PushMessage(PlatformExtension::errorMessage, {}, {}, {}, {}, false,
+                                                 E_MSG_POPUP_STATE_SMALL, MessageTone::Error);
                      });
                  }),
         {}, YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
@@ -479,8 +480,8 @@ void PlatformManager::RequestOrvaneResume(std::function<void(bool)> onCompleted)
                     if (auto* f = target.Get()) f->ApplicationResume();
                 }(self));
             } else {
-                MessagePopupManager::instance()->MessageBox(PlatformExtension::errorMessage,
-                                                            UIAction([] { RestartToLogin(); }));
+                MessagePopupManager::instance()->AlertBox(PlatformExtension::errorMessage, MessageTone::Error,
+                                                          UIAction([] { RestartToLogin(); }));
             }
         });
     });

@@ -24,19 +24,27 @@ void MessagePopupManager::OnDestroy() {
 
 void MessagePopupManager::PushMessage(const std::string& message, UIAction confirmAction, UIAction cancelAction,
                                       const std::string& lhsText, const std::string& rhsText, bool isHighPriority,
-                                      E_MSG_POPUP_STATE eSizeState) {
+                                      E_MSG_POPUP_STATE eSizeState, MessageTone tone) {
     Log::Info("{}", "PushMessage : " + message);
     PushMessage(PopupType::MessagePopup, message, std::move(confirmAction), std::move(cancelAction), lhsText, rhsText,
-                isHighPriority, eSizeState);
+                isHighPriority, eSizeState, tone);
 }
 
 void MessagePopupManager::PushMessage(PopupType, const std::string& message, UIAction confirmAction,
                                       UIAction cancelAction, const std::string& lhsText, const std::string& rhsText,
-                                      bool isHighPriority, E_MSG_POPUP_STATE eSizeState) {
+                                      bool isHighPriority, E_MSG_POPUP_STATE eSizeState, MessageTone tone) {
     UIManager* manager = UIManager::instance();
     if (!manager) return;
-    StartRoutine(manager->PushPopupMessage(message, std::move(confirmAction), std::move(cancelAction), lhsText, rhsText,
-                                           isHighPriority, eSizeState));
+    auto data = std::make_shared<PopupData>();
+    data->message = message;
+    data->confirmAction = std::move(confirmAction);
+    data->cancelAction = std::move(cancelAction);
+    data->lhsText = lhsText;
+    data->rhsText = rhsText;
+    data->isHighPriority = isHighPriority;
+    data->eSizeState = eSizeState;
+    data->tone = tone;
+    StartRoutine(manager->PushPopupData(std::move(data)));
 }
 
 void MessagePopupManager::ShowHighPriorityMessage(const std::string& message, UIAction confirmAction,
@@ -45,7 +53,7 @@ void MessagePopupManager::ShowHighPriorityMessage(const std::string& message, UI
     if (auto& unlock = UIHooks::Get().setPacketInputEnable) unlock(true);
     Log::Info("{}", "PushMessage : " + message);
     PushMessage(PopupType::MessagePopup, message, std::move(confirmAction), std::move(cancelAction), lhsText, rhsText,
-                true, ePopupState);
+                true, ePopupState, MessageTone::Error);
 }
 
 void MessagePopupManager::MessageBox(const std::string& message, UIAction confirmAction) {
@@ -56,6 +64,11 @@ void MessagePopupManager::MessageBox(const std::string& message, UIAction confir
 void MessagePopupManager::MessageBox(const std::string& message, UIAction confirmAction, UIAction cancelAction) {
     PushMessage(message, std::move(confirmAction), std::move(cancelAction), YUUtils::GetText("cm_bt_cancel"),
                 YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
+}
+
+void MessagePopupManager::AlertBox(const std::string& message, MessageTone tone, UIAction confirmAction) {
+    PushMessage(message, std::move(confirmAction), {}, YUUtils::GetText("cm_bt_ok"), {}, false,
+                E_MSG_POPUP_STATE_OKCANCEL, tone);
 }
 
 void MessagePopupManager::PushErrorMessage(const std::string& message, UIAction confirmAction, UIAction cancelAction,
@@ -70,6 +83,7 @@ void MessagePopupManager::PushErrorMessage(const std::string& message, UIAction 
     data->rhsText = rhsText;
     data->isHighPriority = isHighPriority;
     data->eSizeState = eSizeState;
+    data->tone = MessageTone::Error;
     data->mustAnswer = true;
     StartRoutine(ErrorRoutine(std::move(data)));
 }

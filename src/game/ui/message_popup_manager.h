@@ -28,11 +28,13 @@ public:
 
     void PushMessage(const std::string& message = {}, UIAction confirmAction = {}, UIAction cancelAction = {},
                      const std::string& lhsText = {}, const std::string& rhsText = {}, bool isHighPriority = false,
-                     E_MSG_POPUP_STATE eSizeState = E_MSG_POPUP_STATE_SMALL);
+                     E_MSG_POPUP_STATE eSizeState = E_MSG_POPUP_STATE_SMALL, MessageTone tone = MessageTone::Notice);
     void PushMessage(PopupType popupType, const std::string& message = {}, UIAction confirmAction = {},
                      UIAction cancelAction = {}, const std::string& lhsText = {}, const std::string& rhsText = {},
-                     bool isHighPriority = false, E_MSG_POPUP_STATE eSizeState = E_MSG_POPUP_STATE_SMALL);
-    // Disconnection, login and download failures: takes touches while a request is pending.
+                     bool isHighPriority = false, E_MSG_POPUP_STATE eSizeState = E_MSG_POPUP_STATE_SMALL,
+                     MessageTone tone = MessageTone::Notice);
+    // Disconnection, login and download failures, on the error ribbon: takes touches while a
+    // request is pending.
     void ShowHighPriorityMessage(const std::string& message, UIAction confirmAction = {}, UIAction cancelAction = {},
                                  const std::string& lhsText = {}, const std::string& rhsText = {},
                                  E_MSG_POPUP_STATE ePopupState = E_MSG_POPUP_STATE_SMALL);
@@ -40,7 +42,10 @@ public:
     void MessageBox(const std::string& message, UIAction confirmAction = {});
     // Cancel on the left, OK on the right, no close button.
     void MessageBox(const std::string& message, UIAction confirmAction, UIAction cancelAction);
-    // The network's errors: lifts every input lock and lifts the popup above the super panel.
+    // MessageBox's one OK, on the ribbon of a warning or an error.
+    void AlertBox(const std::string& message, MessageTone tone, UIAction confirmAction = {});
+    // The network's errors, on the error ribbon: lifts every input lock and lifts the popup
+    // above the super panel.
     // Such a message is never lost: it waits out another high-priority popup and a scene move.
     void PushErrorMessage(const std::string& message = {}, UIAction confirmAction = {}, UIAction cancelAction = {},
                           const std::string& lhsText = {}, const std::string& rhsText = {}, bool isHighPriority = false,

@@ -1,6 +1,7 @@
 #include "game/ui/ui_message_popup.h"
 
 #include "engine/physics/collider.h"
+#include "engine/ui/label.h"
 #include "game/core/sound.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -9,6 +10,33 @@
 using namespace engine;
 
 void UIMessagePopup::Describe(Type<UIMessagePopup>& type) { type.Base<UIBase>(); }
+
+namespace {
+// A message's ribbon, title and the title's outline (the ribbon's line colour), by its tone.
+struct ToneLook {
+    const char* ribbon;
+    const char* titleKey;
+    Color outline;
+};
+const ToneLook& LookOf(MessageTone tone) {
+    static const ToneLook looks[] = {
+        {"gadget_ribbon_pink", "ui_popup_notice_title", Color(0xc2 / 255.f, 0x3a / 255.f, 0x7a / 255.f, 1)},
+        {"gadget_ribbon_red", "ui_popup_warning_title", Color(0x8a / 255.f, 0x20 / 255.f, 0x30 / 255.f, 1)},
+        {"gadget_ribbon_red", "ui_popup_error_title", Color(0x8a / 255.f, 0x20 / 255.f, 0x30 / 255.f, 1)},
+    };
+    auto index = static_cast<size_t>(tone);
+    return looks[index < std::size(looks) ? index : 0];
+}
+}  // namespace
+
+void UIMessagePopup::ShowTone(MessageTone tone) {
+    const ToneLook& look = LookOf(tone);
+    SetSpriteName("Sprite_Ribbon", look.ribbon);
+    if (UILabel* title = GetLabel("Label_Title")) {
+        title->SetKey(look.titleKey);  // kept at a font refresh
+        title->SetEffectColor(look.outline);
+    }
+}
 
 void UIMessagePopup::InitUI() {
     UIBase::InitUI();
@@ -30,6 +58,7 @@ void UIMessagePopup::InitUI() {
     SetActive("Lhs", !single);
     SetActive("Rhs", !single);
     SetActive("Close_Button", popupData->eSizeState != E_MSG_POPUP_STATE_OKCANCEL);
+    ShowTone(popupData->tone);
 }
 
 void UIMessagePopup::Start() {

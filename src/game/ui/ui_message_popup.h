@@ -1,7 +1,8 @@
 #pragma once
 // The message popup screen ("UI_MessagePopup"): takes the oldest queued message when it is
 // built, shows one button ("Confirm_Button") or two ("Lhs" cancel, "Rhs" confirm) and a
-// close button unless the size state is OKCANCEL, and runs the chosen action once.
+// close button unless the size state is OKCANCEL, and runs the chosen action once. Its title
+// ribbon tells the message's tone: pink for a notice, red for a warning or an error.
 
 #include <memory>
 
@@ -25,5 +26,7 @@ public:
     std::shared_ptr<PopupData> popupData;
 
 private:
+    // The ribbon, title and title outline of the message's kind.
+    void ShowTone(MessageTone tone);
     void Answer(engine::Node* button, bool confirm);
 };

@@ -40,6 +40,11 @@ enum E_MSG_POPUP_STATE : int {
     E_MSG_POPUP_STATE_OKCANCEL = 3,
 };
 
+// What kind of message a popup carries, told by its title ribbon (docs/art.md): an ordinary
+// notice or question on the pink ribbon; a warning (maintenance, a sanction) or an error (a
+// refused or failed request, a lost connection, a failed sign-in or download) on the red one.
+enum class MessageTone : int { Notice = 0, Warning = 1, Error = 2 };
+
 const char* LayerName(E_UI_LAYER layer);
 
 // An action of a message: a plain callable, or one bound to an owner that may be gone.
@@ -54,6 +59,7 @@ struct PopupData {
     std::string rhsText;  // the right (confirm) button; empty: one button only
     bool isHighPriority = false;
     E_MSG_POPUP_STATE eSizeState = E_MSG_POPUP_STATE_SMALL;
+    MessageTone tone = MessageTone::Notice;
     // Set once either action has run, so that a popup answers exactly once.
     bool answered = false;
     // An error the send loop waits on: never dropped, shown again when its popup goes unanswered.

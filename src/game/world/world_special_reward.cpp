@@ -42,6 +42,7 @@ constexpr float kIconSize = 56;
 constexpr float kPictureSide = 44;
 constexpr int kCountFontSize = 20;
 const Color kCountInk(0.45f, 0.22f, 0.08f, 1);
+constexpr int kSignFontSize = 24;
 
 SpriteRenderer* AddSprite(Node* parent, const char* name, const std::string& frame, Vec2 place, int order) {
     Node* node = parent->AddChild(name);
@@ -250,7 +251,22 @@ Node* UIVisitorReward::Build(Node* parent, Vec3 place) {
     AddSprite(mark, "Reward_Coin", "icon_bell_small", Vec2(0), 1);
     Node* visit = mark->AddChild("Reward_Visit");
     AddSprite(visit, "Sprite_Visit", "icon_decobell_small", Vec2(0), 1);
-    AddSprite(mark, "Arrow", "hearttree_arrow", Vec2(0), 1);
+    // The arrow points down at the door, its tip on the mark's place, and says where the door
+    // leads: a word under the door's foot, like a name plate (over the arrow the lobby's side
+    // buttons would hide it), in the player's language.
+    SpriteRenderer* arrow = AddSprite(mark, "Arrow", "hearttree_arrow", Vec2(0), 1);
+    float arrowHalf = arrow->Frame() ? arrow->LocalSize().y * 0.5f : kIconSize * 0.5f;
+    arrow->node().SetLocalPosition(Vec3(0, arrowHalf, 0));
+    Node* sign = AddPanel(&arrow->node(), "Sign", 2);
+    sign->SetLocalPosition(Vec3(0, -place.y - arrowHalf - kSignFontSize * 0.7f, 0));
+    auto* word = sign->AddChild("Label_Sign")->AddComponent<UILabel>();
+    word->SetOverflow(TextOverflow::ResizeFreely);
+    word->SetMaxLineCount(1);
+    word->SetFontSize(kSignFontSize);
+    word->SetColor(kCountInk);
+    word->SetEffect(TextEffect::Outline8);
+    word->SetEffectColor(Color(1, 1, 1, 1));
+    word->SetKey("text_world_door_sign");
     mark->AddComponent<UIVisitorReward>();
     return mark;
 }
@@ -268,7 +284,16 @@ void UIVisitorReward::Awake() {
         node().AddComponent<WorldObjectCollider>()->Init(this, Vec2(kMarkSide), Vec2(0),
                                                          Layers::NameToLayer("WorldObject"));
     }
+    if (Node* arrow = _goArrow.Get()) _arrowSprite = arrow->GetComponent<SpriteRenderer>();
+    if (Node* sign = node().FindDeep("Sign", true)) _signPanel = sign->GetComponent<UIPanel>();
     set_type(_type);
+}
+
+void UIVisitorReward::LateUpdate() {
+    SpriteRenderer* arrow = _arrowSprite.Get();
+    UIPanel* sign = _signPanel.Get();
+    if (arrow && sign && sign->SortingOrder() != arrow->SortingOrder() + 1)
+        sign->SetSortingOrder(arrow->SortingOrder() + 1);
 }
 
 void UIVisitorReward::OnEnable() {

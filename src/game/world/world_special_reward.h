@@ -27,6 +27,7 @@ class Collider;
 class Node;
 class SpriteRenderer;
 class UILabel;
+class UIPanel;
 class UITexture;
 }  // namespace engine
 namespace Velmor::Struct {
@@ -114,6 +115,8 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    // Keeps the arrow's word drawn just over the arrow, whose order the town's depth pass moves.
+    void LateUpdate() override;
 
     // Adds the mark's children ("Sprite_Heart", "Reward_Coin", "Reward_Heart", "Reward_Visit"
     // with "Sprite_Visit", "Arrow") under `parent`, at `place`.
@@ -123,6 +126,8 @@ private:
     E_VISITOR_REWARD _type = NONE;
     engine::Ref<engine::SpriteRenderer> _spriteHeart, _spriteReward;
     engine::Ref<engine::Node> _goCoin, _goHeart, _goReward, _goArrow;
+    engine::Ref<engine::SpriteRenderer> _arrowSprite;
+    engine::Ref<engine::UIPanel> _signPanel;
 };
 
 // A guest-book visitor's portrait: the picture at the player's address in "Photo", over a

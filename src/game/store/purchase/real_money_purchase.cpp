@@ -144,7 +144,8 @@ void RealMoneyPurchase::OnBuyGem() {
         auto* owner = self.Get();
         if (!owner || !owner->_current) return;
         if (go) return owner->RequestReadyMarketProductPurchase();
-        MessagePopupManager::instance()->PushMessage(PlatformExtension::errorMessage);
+        MessagePopupManager::instance()->PushMessage(PlatformExtension::errorMessage, {}, {}, {}, {}, false,
+                                                     E_MSG_POPUP_STATE_SMALL, MessageTone::Error);
         owner->End();
     });
 }

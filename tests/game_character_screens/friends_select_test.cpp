@@ -9,6 +9,7 @@
 #include "game/characters/screens/video_player.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/platform/device.h"
 #include "game/ui/status_bar_state.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
@@ -126,44 +127,29 @@ TEST_F(FriendsSelect, StartAsksThenMovesToTheTown) {
     ASSERT_TRUE(RunUntil([this] { return !sceneLoads.empty() && sceneLoads.back() == std::string("VXWorld"); }));
 }
 
-// A clip button shows only where a clip can be played: not for a row without an address,
-// nor on a device without a decoder (as here). With both it shows, and a clip the decoder
-// cannot open leaves it working.
-TEST_F(FriendsSelect, ClipButtonsShowOnlyWhereAClipCanPlay) {
-    struct Refusing : VideoPlayer::Decoder {
-        bool Open(const std::string&) override { return false; }
-        bool Advance(float, engine::RenderTexture&) override { return false; }
-        void Close() override {}
-    };
-    auto reopen = [this] {
-        UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, UIFriendsSelect::kTemplate)->OnCloseUINow();
-        Frames(3);
-        return Open(0);
-    };
-    UIFriendsSelect* screen = Open(0);
-    ASSERT_TRUE(screen);
-    EXPECT_FALSE(Shown(Entry(1), "Button_VideoClip"));  // the table's rows carry no address
-
+// A clip button shows wherever the row names a clip. One that cannot be played (here the
+// device decodes no video) gives every clip button back and shows no surface; a row without
+// an address has no button, and its slot's tap changes nothing.
+TEST_F(FriendsSelect, ClipButtonsNeverStayDead) {
     auto* friends = SQLiteDataManager::instance().GetMasterData<FriendsdataMaster>();
     ASSERT_TRUE(friends);
     auto row = std::const_pointer_cast<FriendsdataSQLData>(friends->Get<FriendsdataSQLData>(1));
     ASSERT_TRUE(row);
-    row->movie_url = "clips/kobble.webm";
-    Frames(1);
-    screen = reopen();
-    ASSERT_TRUE(screen);
-    EXPECT_FALSE(Shown(Entry(1), "Button_VideoClip"));  // no decoder
-
-    VideoPlayer::s_decoderFactory = [] { return std::make_unique<Refusing>(); };
-    screen = reopen();
+    row->movie_url = "Assets/AssetBundles/Movies/friend_kobble.ogv";
+    std::unique_ptr<device::Video> video = std::move(device::Get().video);
+    UIFriendsSelect* screen = Open(1);
     ASSERT_TRUE(screen);
     engine::Node* clip = Entry(1)->FindDeep("Button_VideoClip", true);
     EXPECT_TRUE(Shown(Entry(1), "Button_VideoClip"));
     EXPECT_FALSE(Shown(Entry(2), "Button_VideoClip"));  // its row has no address
     screen->OnClicked(clip, 1);                         // the preparation fails
+    Frames(3);
     EXPECT_TRUE(Tappable(clip));
+    EXPECT_TRUE(Tappable(Entry(2)->FindDeep("Button_VideoClip", true)));
     EXPECT_FALSE(screen->GetControl("Texture_Video")->ActiveSelf());
-    VideoPlayer::s_decoderFactory = nullptr;
+    screen->OnClicked(Entry(2)->FindDeep("Button_VideoClip", true), 2);
+    EXPECT_TRUE(Tappable(clip));
+    device::Get().video = std::move(video);
 }
 
 // The farewell's quest ends under the screen and shows the lobby again: the status bar, which

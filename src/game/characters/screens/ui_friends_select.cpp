@@ -131,7 +131,9 @@ void UIFriendsSelect::InitUI() {
     if (cleared == 0) SetActive("LeftBotAnchor", false);
     SetActive("VideoGroup", true);
 
-    // The clip's surface fills the screen's active height at the window's aspect.
+    // The clip's surface fills the screen's active height at the window's aspect: the root the
+    // template names, else the one the screen stands under.
+    if (!uiRoot) uiRoot = engine::Ref<engine::UIRoot>(engine::UIRoot::Find(GetNode()));
     const float activeHeight = uiRoot ? uiRoot->ActiveHeight() : engine::UIRoot::kDesignHeight;
     const engine::Vec2 screen = engine::Renderer::ScreenSize();
     const int width = screen.y > 0 ? static_cast<int>(activeHeight / screen.y * screen.x) : 0;

@@ -3,14 +3,21 @@
 // input back, OK moves to the town), clip buttons that never stay dead and a status bar that
 // stays away while the screen stands.
 
+#include "engine/content/bundle.h"
+#include "engine/content/file_util.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "game/characters/screens/ui_friends_select.h"
 #include "game/characters/screens/video_player.h"
 #include "game/content/masters.h"
+#include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/platform/device.h"
 #include "game/ui/status_bar_state.h"
 #include "game_stage_screens/stage_screen_fixture.h"
+#include "local/device/theora_video.h"
 
 namespace {
 
@@ -126,44 +133,88 @@ TEST_F(FriendsSelect, StartAsksThenMovesToTheTown) {
     ASSERT_TRUE(RunUntil([this] { return !sceneLoads.empty() && sceneLoads.back() == std::string("VXWorld"); }));
 }
 
-// A clip button shows only where a clip can be played: not for a row without an address,
-// nor on a device without a decoder (as here). With both it shows, and a clip the decoder
-// cannot open leaves it working.
-TEST_F(FriendsSelect, ClipButtonsShowOnlyWhereAClipCanPlay) {
-    struct Refusing : VideoPlayer::Decoder {
-        bool Open(const std::string&) override { return false; }
-        bool Advance(float, engine::RenderTexture&) override { return false; }
-        void Close() override {}
-    };
-    auto reopen = [this] {
-        UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, UIFriendsSelect::kTemplate)->OnCloseUINow();
-        Frames(3);
-        return Open(0);
-    };
-    UIFriendsSelect* screen = Open(0);
-    ASSERT_TRUE(screen);
-    EXPECT_FALSE(Shown(Entry(1), "Button_VideoClip"));  // the table's rows carry no address
-
+// A clip button shows wherever the row names a clip. One that cannot be played (here the
+// device decodes no video) gives every clip button back and shows no surface; a row without
+// an address has no button, and its slot's tap changes nothing.
+TEST_F(FriendsSelect, ClipButtonsNeverStayDead) {
     auto* friends = SQLiteDataManager::instance().GetMasterData<FriendsdataMaster>();
     ASSERT_TRUE(friends);
     auto row = std::const_pointer_cast<FriendsdataSQLData>(friends->Get<FriendsdataSQLData>(1));
     ASSERT_TRUE(row);
-    row->movie_url = "clips/kobble.webm";
-    Frames(1);
-    screen = reopen();
-    ASSERT_TRUE(screen);
-    EXPECT_FALSE(Shown(Entry(1), "Button_VideoClip"));  // no decoder
-
-    VideoPlayer::s_decoderFactory = [] { return std::make_unique<Refusing>(); };
-    screen = reopen();
+    row->movie_url = "Assets/AssetBundles/Movies/friend_kobble.ogv";
+    std::unique_ptr<device::Video> video = std::move(device::Get().video);
+    UIFriendsSelect* screen = Open(1);
     ASSERT_TRUE(screen);
     engine::Node* clip = Entry(1)->FindDeep("Button_VideoClip", true);
     EXPECT_TRUE(Shown(Entry(1), "Button_VideoClip"));
     EXPECT_FALSE(Shown(Entry(2), "Button_VideoClip"));  // its row has no address
     screen->OnClicked(clip, 1);                         // the preparation fails
+    Frames(3);
     EXPECT_TRUE(Tappable(clip));
+    EXPECT_TRUE(Tappable(Entry(2)->FindDeep("Button_VideoClip", true)));
     EXPECT_FALSE(screen->GetControl("Texture_Video")->ActiveSelf());
-    VideoPlayer::s_decoderFactory = nullptr;
+    screen->OnClicked(Entry(2)->FindDeep("Button_VideoClip", true), 2);
+    EXPECT_TRUE(Tappable(clip));
+    device::Get().video = std::move(video);
+}
+
+// The first friend's packed clip, read from the movies bundle the build made, played through
+// the desktop's decoder: after the preparation and a tenth of a second the surface shows the
+// pictures at the clip's own rate (twice as fast at speed 2) and the buttons are dead; at the
+// end the surface goes and the buttons come back. A second play is skipped halfway.
+TEST_F(FriendsSelect, APackedClipPlaysToItsEndAndSkips) {
+    auto bundleBytes = engine::ReadFileBytes(MABREL_CONTENT_CDN "/1.0/AOS/movies");
+    ASSERT_TRUE(bundleBytes);
+    auto bundle = engine::Bundle::FromBytes("movies", *bundleBytes);
+    ASSERT_TRUE(bundle);
+    auto clipBytes = bundle->Asset("friend_kobble.ogv");
+    ASSERT_TRUE(clipBytes);
+    auto* friends = SQLiteDataManager::instance().GetMasterData<FriendsdataMaster>();
+    auto row = std::const_pointer_cast<FriendsdataSQLData>(friends->Get<FriendsdataSQLData>(1));
+    row->movie_url = "Assets/AssetBundles/Movies/friend_kobble.ogv";
+    std::unique_ptr<device::Video> before = std::move(device::Get().video);
+    device::Get().video = local::TheoraVideo();
+    UIFriendsSelect* screen = Open(1);
+    ASSERT_TRUE(screen && screen->videoPlayer);
+    // The content is served from a table of its own from here on (the screen has its templates).
+    engine::Node* content = engine::Scenes::Persistent().CreateRoot("ClipContent");
+    auto* table = content->AddComponent<ToolResourceManager>();
+    table->lstObject().emplace_back("friend_kobble.ogv", clipBytes);
+
+    engine::Node* clip = Entry(1)->FindDeep("Button_VideoClip", true);
+    engine::Node* surface = screen->GetControl("Texture_Video");
+    VideoPlayer& player = *screen->videoPlayer;
+    screen->OnClicked(clip, 1);
+    EXPECT_FALSE(Tappable(clip));
+    ASSERT_TRUE(RunUntil([&] { return player.IsPlaying(); }, 5));
+    EXPECT_TRUE(surface->ActiveSelf());
+    EXPECT_FALSE(Tappable(Entry(2)->FindDeep("Button_VideoClip", true)));
+    const int start = player.FramesShown();
+    Frames(60);  // one second at the clip's 20 pictures a second
+    EXPECT_NEAR(player.FramesShown() - start, 20, 1);
+    player.playbackSpeed = 2;
+    Frames(30);
+    EXPECT_NEAR(player.FramesShown() - start, 40, 2);
+    player.playbackSpeed = 1;
+    for (int i = 0; i < 60 * 12 && player.IsPlaying(); ++i) Frames(1);
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_FALSE(surface->ActiveSelf());
+    EXPECT_TRUE(Tappable(clip));
+    EXPECT_EQ(player.FramesShown(), 168);  // the recipe's 8.4 seconds
+
+    screen->OnClicked(clip, 1);
+    ASSERT_TRUE(RunUntil([&] { return player.IsPlaying(); }, 5));
+    Frames(30);
+    screen->OnClicked(surface->FindDeep("Button_Skip", true), 0);
+    EXPECT_FALSE(player.IsPlaying());
+    EXPECT_FALSE(surface->ActiveSelf());
+    EXPECT_TRUE(Tappable(clip));
+    Frames(2);
+    EXPECT_FALSE(surface->ActiveSelf());
+
+    engine::Engine::Destroy(content);
+    Frames(1);
+    device::Get().video = std::move(before);
 }
 
 // The farewell's quest ends under the screen and shows the lobby again: the status bar, which

@@ -267,3 +267,32 @@ TEST(ArtSheets, APalettesPartShowsInItsOwnSpriteOnly) {
         EXPECT_EQ(image.PixelBytes(x + 30, y + 20)[3] > 200, !ownLeft) << name;
     }
 }
+
+// A clip is made again only when what it is made from changes: its rig (here a clip of it)
+// or a sheet it draws from; another change leaves the movies bundle as it was.
+TEST_F(PackTest, AClipIsRemadeOnlyWhenItsRigOrSheetsChange) {
+    Run();
+    Write(assets / "templates" / "ui_gamepause.xml",
+          "<popup name=\"ui_gamepause\" size=\"400 380\"><button name=\"Button_Continue\"/></popup>\n");
+    packer::PackReport report = Run();
+    EXPECT_EQ(report.unitsBuilt, 1);
+    EXPECT_EQ(std::count(report.bundlesWritten.begin(), report.bundlesWritten.end(), "movies"), 0);
+
+    const fs::path rig = assets / "rigs" / "chara_bear.json";
+    const auto text = ReadFileBytes(rig);
+    ASSERT_TRUE(text);
+    nlohmann::json bear = nlohmann::json::parse(text->begin(), text->end());
+    bear["animations"]["WALK"]["duration"] = bear["animations"]["WALK"].value("duration", 1.0) * 0.5;
+    Write(rig, bear.dump(1));
+    report = Run();
+    EXPECT_EQ(report.unitsBuilt, 2);  // the rig and the bear's clip
+    EXPECT_EQ(std::count(report.bundlesWritten.begin(), report.bundlesWritten.end(), "movies"), 1);
+
+    const auto manifest = ReadManifest();
+    const auto* movies = manifest.Find("movies");
+    ASSERT_TRUE(movies);
+    for (const char* friendName : {"kobble", "harlo", "wenna", "quenby", "borvik"})
+        EXPECT_NE(std::find(movies->assets.begin(), movies->assets.end(), std::string("friend_") + friendName + ".ogv"),
+                  movies->assets.end())
+            << friendName;
+}

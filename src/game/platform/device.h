@@ -1,7 +1,8 @@
 #pragma once
 // The phone's own services as the game uses them: rewarded adverts, install attribution,
 // local notifications, the web view, the application's activity (file save, media index,
-// launch link, browser) and the share sheet, with the promotion service's bridge.
+// launch link, browser), the share sheet and video decoding, with the promotion service's
+// bridge.
 //
 // These are the game's interfaces; the program's main installs the device's forms of them
 // (`Install`) and hands those the game's side of the contract (`GameHost`): where a player
@@ -166,6 +167,31 @@ void SetMessageSink(MessageSink sink);
 // Delivers a message on a later frame of the main thread; dropped without a sink.
 void SendMessage(const std::string& object, const std::string& operation, const std::string& text);
 
+// ---- video ---------------------------------------------------------------------------------------
+// One decoded picture: RGBA8, row 0 at the top.
+struct VideoFrame {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+// Decodes one encoded video held in memory, a picture at a time, on the main thread.
+class VideoDecoder {
+public:
+    virtual ~VideoDecoder() = default;
+    // Reads the video's headers; false for bytes that are no video this device can play.
+    virtual bool Open(std::vector<uint8_t> bytes) = 0;
+    // The video's own pictures per second (0 before a successful Open).
+    virtual double FrameRate() const = 0;
+    // The next picture into `frame`; false once the video has ended or its data breaks off.
+    virtual bool NextFrame(VideoFrame& frame) = 0;
+};
+
+class Video {
+public:
+    virtual ~Video() = default;
+    virtual std::unique_ptr<VideoDecoder> NewDecoder() = 0;
+};
+
 // ---- the services in use -----------------------------------------------------------------------------
 struct Services {
     std::unique_ptr<Adverts> adverts;
@@ -175,6 +201,7 @@ struct Services {
     std::unique_ptr<Activity> activity;
     std::unique_ptr<ShareSheet> share;
     std::unique_ptr<PromotionBridge> promotion;
+    std::unique_ptr<Video> video;
 };
 // The installed services; each is null until `Install` gives it.
 Services& Get();

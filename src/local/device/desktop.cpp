@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "local/device/desktop.h"
+#include "local/device/theora_video.h"
 
 namespace local {
 namespace {
@@ -313,7 +314,7 @@ device::Services DesktopServices(device::Host host) {
     return {std::make_unique<DesktopAdverts>(),       std::make_unique<DesktopAttribution>(),
             std::make_unique<DesktopNotifications>(), std::make_unique<DesktopWebView>(),
             std::make_unique<DesktopActivity>(),      std::make_unique<DesktopShare>(),
-            std::make_unique<DesktopPromotion>()};
+            std::make_unique<DesktopPromotion>(),     TheoraVideo()};
 }
 
 }  // namespace local

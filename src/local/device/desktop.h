@@ -2,7 +2,7 @@
 // The desktop's forms of the phone's services (game/platform/device.h): adverts that a
 // panel stands in for, attribution and notifications that only record, the web view as the
 // plain web panel, pictures saved under a folder of the desktop's, the share sheet and the
-// promotion service. Only the program's main (and the tools that wire the game as it does)
+// promotion service, and Theora video decoding. Only the program's main (and the tools that wire the game as it does)
 // makes them and installs them into the game.
 //
 // Each desktop service records its calls, so tests and tools can read what the game asked.

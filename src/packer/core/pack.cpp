@@ -26,7 +26,7 @@ namespace {
 constexpr std::string_view kToolVersion = "mabrel-pack 4";
 
 struct Unit {
-    std::string kind;                   // template, rig, stage, stagejson, campaign, sound, art, tables, copy
+    std::string kind;                   // template, rig, stage, stagejson, campaign, sound, art, tables, movie, copy
     std::string main;                   // the source that names it (path relative to assets/)
     std::vector<const Source*> inputs;  // every file it reads
 };
@@ -51,7 +51,23 @@ bool Under(const std::string& path, const std::string& folder) {
     return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
 }
 
-Outputs RunUnit(const Unit& unit, const std::vector<Source>& all) {
+using MadeAssets = std::map<std::string, std::pair<std::string, Bytes>>;
+
+// A movie draws from the atlases the art units made before it.
+Outputs MakeMovieUnit(const Unit& unit, const MadeAssets& made) {
+    const Source& recipe = *unit.inputs.front();
+    const Source& rig = *unit.inputs.at(1);
+    std::map<std::string, PackedSheet> sheets;
+    for (const std::string& sheet : MovieSheets(recipe)) {
+        const std::string name = ToLower(sheet);
+        auto png = made.find(name + ".png");
+        auto json = made.find(name + ".atlas.json");
+        if (png != made.end() && json != made.end()) sheets[sheet] = {&png->second.second, &json->second.second};
+    }
+    return {{Stem(recipe.path) + ".ogv", MakeMovie(recipe, rig, sheets)}};
+}
+
+Outputs RunUnit(const Unit& unit, const std::vector<Source>& all, const MadeAssets& made) {
     const Source& main = *unit.inputs.front();
     Outputs out;
     const std::vector<const Source*> others(unit.inputs.begin() + 1, unit.inputs.end());
@@ -87,6 +103,8 @@ Outputs RunUnit(const Unit& unit, const std::vector<Source>& all) {
         for (const Source* input : unit.inputs)
             if (input != &main) drawings[input->path] = *input;
         out = PackAtlas(main, drawings);
+    } else if (unit.kind == "movie") {
+        out = MakeMovieUnit(unit, made);
     } else if (unit.kind == "tables") {
         std::vector<Source> tables;
         for (const Source* input : unit.inputs) tables.push_back(*input);
@@ -110,7 +128,7 @@ Unit WithStyles(Unit unit, const std::vector<const Source*>& styleFiles) {
     return unit;
 }
 
-bool Compressible(const std::string& name) { return !name.ends_with(".png"); }
+bool Compressible(const std::string& name) { return !name.ends_with(".png") && !name.ends_with(".ogv"); }
 
 // Writes `bytes` to `path` unless it already holds them; true when written.
 bool Update(const fs::path& path, const Bytes& bytes) {
@@ -120,8 +138,6 @@ bool Update(const fs::path& path, const Bytes& bytes) {
     if (!engine::WriteFileAtomically(path, bytes)) throw PackError("", 0, "cannot write " + path.string());
     return true;
 }
-
-using MadeAssets = std::map<std::string, std::pair<std::string, Bytes>>;
 
 void WriteContactSheets(const MadeAssets& assets, const fs::path& folder) {
     fs::create_directories(folder);
@@ -186,6 +202,7 @@ PackReport Pack(const PackOptions& options) {
         if (Under(source.path, "templates") && Extension(source.path) == ".xml" && IsStylesFile(source))
             styleFiles.push_back(&source);
     std::vector<Unit> units;
+    std::vector<Unit> movies;  // after the art units, whose atlases they draw from
     Unit tables{"tables", "tables", {}};
     std::set<const Source*> claimed;
     for (const Source& source : sources) {
@@ -226,6 +243,25 @@ PackReport Pack(const PackOptions& options) {
             units.push_back({"townjson", source.path, {&source}});
         } else if (Under(source.path, "sound") && ext == ".sfx") {
             units.push_back({"sound", source.path, {&source}});
+        } else if (Under(source.path, "movies") && ext == ".movie") {
+            // Remade when the recipe, its rig or a sheet it draws from (its skins' parts, the
+            // land) changes.
+            try {
+                Unit unit{"movie", source.path, {&source}};
+                const std::string rig = "rigs/" + MovieRig(source) + ".json";
+                auto found = std::find_if(sources.begin(), sources.end(),
+                                          [&](const Source& other) { return other.path == rig; });
+                if (found == sources.end()) throw PackError(source.path, 0, "no rig " + rig);
+                unit.inputs.push_back(&*found);
+                for (const std::string& sheet : MovieSheets(source)) {
+                    const std::string art = "art/" + sheet + ".art", folder = "art/" + sheet + "/";
+                    for (const Source& other : sources)
+                        if (other.path == art || other.path.starts_with(folder)) unit.inputs.push_back(&other);
+                }
+                movies.push_back(unit);
+            } catch (const PackError& e) {
+                failures.push_back(e.Where());
+            }
         } else if (ext == ".json") {
             units.push_back({"json", source.path, {&source}});
         } else if (ext != ".svg") {
@@ -237,11 +273,12 @@ PackReport Pack(const PackOptions& options) {
             failures.push_back(
                 {source.path, 0, "drawing outside any art sheet's folder (art/<sheet>/ beside art/<sheet>.art)"});
     if (!tables.inputs.empty()) units.push_back(tables);
+    units.insert(units.end(), movies.begin(), movies.end());
 
     // Run or reuse each unit.
     fs::path cacheDir = options.out / "cache";
     fs::create_directories(cacheDir);
-    std::map<std::string, std::pair<std::string, Bytes>> assets;  // asset -> (unit main source, bytes)
+    MadeAssets assets;  // asset -> (unit main source, bytes)
     std::set<fs::path> used;
     for (const Unit& unit : units) {
         std::string key(kToolVersion);
@@ -258,7 +295,7 @@ PackReport Pack(const PackOptions& options) {
         }
         if (outputs.empty()) {
             try {
-                outputs = RunUnit(unit, sources);
+                outputs = RunUnit(unit, sources, assets);
             } catch (const PackError& e) {
                 failures.push_back(e.Where());
                 continue;

@@ -89,6 +89,19 @@ Bytes ContactSheet(const Bytes& atlasPng, const Bytes& atlasJson, bool grey);
 // Parses an SVG for its line-numbered faults (well-formed, <svg> root).
 void CheckSvg(const Source& svg);
 
+// movies/<name>.movie (a recipe, docs/formats/movie.md) plus the rig it names and the packed
+// sheets it draws from -> "<name>.ogv": the friend's rig played through the recipe's clips over
+// its home land, encoded as Ogg Theora. `sheets` maps a sheet's name to its packed picture and
+// atlas description.
+struct PackedSheet {
+    const Bytes* png = nullptr;
+    const Bytes* json = nullptr;
+};
+Bytes MakeMovie(const Source& recipe, const Source& rig, const std::map<std::string, PackedSheet>& sheets);
+// The rig and the sheets a recipe names (what its movie is made from).
+std::string MovieRig(const Source& recipe);
+std::vector<std::string> MovieSheets(const Source& recipe);
+
 // templates/<name>.xml -> "<name>.prefab", checked: well-formed, a root element whose
 // name attribute (when given) matches the file name, buttons and switches whose word is
 // set but not named (see CheckButtonWords), then every registered validator. `styleFiles`

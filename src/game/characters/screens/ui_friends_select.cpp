@@ -131,7 +131,9 @@ void UIFriendsSelect::InitUI() {
     if (cleared == 0) SetActive("LeftBotAnchor", false);
     SetActive("VideoGroup", true);
 
-    // The clip's surface fills the screen's active height at the window's aspect.
+    // The clip's surface fills the screen's active height at the window's aspect: the root the
+    // template names, else the one the screen stands under.
+    if (!uiRoot) uiRoot = engine::Ref<engine::UIRoot>(engine::UIRoot::Find(GetNode()));
     const float activeHeight = uiRoot ? uiRoot->ActiveHeight() : engine::UIRoot::kDesignHeight;
     const engine::Vec2 screen = engine::Renderer::ScreenSize();
     const int width = screen.y > 0 ? static_cast<int>(activeHeight / screen.y * screen.x) : 0;
@@ -203,8 +205,9 @@ void UIFriendsSelect::MakeCharacterList() {
         if (open) {
             SetEnableSpr(entry, "Sprite_Locked", false);
             for (const char* shown : {"Texture_Char", "EffectPos", "Sprite_Opened"}) SetEnable(entry, shown, true);
-            // The clip's button only where there is a clip and a decoder to play it.
-            SetEnable(entry, "Button_VideoClip", !row->movie_url.empty() && VideoPlayer::CanDecode());
+            // The clip's button wherever the row names a clip; one that cannot be played gives
+            // the buttons back (errorReceived).
+            SetEnable(entry, "Button_VideoClip", !row->movie_url.empty());
             SetEnable(entry, "Sprite_LockedChar", false);
             SetEnable(entry, "Sprite_CompleteFlag", completed);
             if (auto* land = SetSprite(entry, "Sprite_Opened", engine::Format("img_friendsHomeSelect_land_{0:00}", id)))
@@ -422,7 +425,10 @@ engine::Routine UIFriendsSelect::PlayPreparedVideo() {
 }
 
 void UIFriendsSelect::StopVideo() {
-    if (videoPlayer) videoPlayer->Stop();
+    if (videoPlayer) {
+        videoPlayer->Stop();
+        videoPlayer->ReleaseTarget();
+    }
     SetActive("Texture_Video", false);
     SetVideoButtonsTappable(true);
 }

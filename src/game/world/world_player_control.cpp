@@ -205,17 +205,21 @@ Routine WorldPlayerControl::ExitQuestCharacter(int friendType) {
     co_await NextFrame();
 }
 
-void WorldPlayerControl::MoveQuestCharacter(int friendType, Vec3 position, int depth) {
-    WorldPlayerObject* object = QuestCharacter(friendType);
-    if (!object) return;
+Vec3 WorldPlayerControl::TurnTowardQuestPlace(WorldPlayerObject& object, Vec3 position, int depth) {
     Vec3 target = -position;
-    float x = object->node().LocalPosition().x;
+    float x = object.node().LocalPosition().x;
     E_WORLD_PLAYER_FLIP flip = target.x < x   ? E_WORLD_PLAYER_FLIP_RIGHT
                                : target.x > x ? E_WORLD_PLAYER_FLIP_LEFT
                                               : E_WORLD_PLAYER_FLIP_CURRENT;
-    if (object->manager()) object->manager()->set_flipState(flip);
-    object->set_objectDepth(depth);
-    object->MovePlayer(target, 0, nullptr);
+    if (object.manager()) object.manager()->set_flipState(flip);
+    object.set_objectDepth(depth);
+    return target;
+}
+
+void WorldPlayerControl::MoveQuestCharacter(int friendType, Vec3 position, int depth) {
+    WorldPlayerObject* object = QuestCharacter(friendType);
+    if (!object) return;
+    object->MovePlayer(TurnTowardQuestPlace(*object, position, depth), 0, nullptr);
 }
 
 Routine WorldPlayerControl::TalkQuestCharacter(int friendType, std::string text, float duration, bool doSkipAnim) {

@@ -12,11 +12,27 @@ namespace {
 
 enum E_COLOR { E_COLOR_RED = 0, E_COLOR_BLUE = 5 };
 enum class Mode { Off, On };
+// Named by a specialisation of its own, as the protocol's enumerations are: no list of values.
+enum class Shade : uint8_t { Dark = 1, Light = 2 };
 
 }  // namespace
 
 MABREL_ENUM_NAMES(E_COLOR, E_COLOR_RED, E_COLOR_BLUE)
 MABREL_ENUM_NAMES(Mode, Off, On)
+
+template <>
+struct engine::EnumNames<Shade> {
+    static std::optional<std::string_view> Name(Shade value) {
+        if (value == Shade::Dark) return "Dark";
+        if (value == Shade::Light) return "Light";
+        return std::nullopt;
+    }
+    static std::optional<Shade> Parse(std::string_view name) {
+        if (name == "Dark") return Shade::Dark;
+        if (name == "Light") return Shade::Light;
+        return std::nullopt;
+    }
+};
 
 namespace {
 
@@ -42,6 +58,31 @@ TEST(EnumNames, BothWays) {
     EXPECT_EQ(engine::TryParseEnum<Mode>("on"), std::nullopt);
     EXPECT_EQ(engine::TryParseEnum<Mode>("on", true), Mode::On);
     EXPECT_THROW(engine::ParseEnum<Mode>("Maybe"), engine::EnumParseError);
+}
+
+// A number reads as a value only when it is a member's: any other names nothing, as an
+// unknown name does, whether the enumeration lists its values or only names them.
+TEST(EnumNames, ANumberOfNoMemberNamesNothing) {
+    const struct {
+        const char* text;
+        std::optional<E_COLOR> color;
+        std::optional<Shade> shade;
+    } cases[] = {
+        {"5", E_COLOR_BLUE, std::nullopt},
+        {" 0 ", E_COLOR_RED, std::nullopt},
+        {"2", std::nullopt, Shade::Light},
+        {"3", std::nullopt, std::nullopt},
+        {"-1", std::nullopt, std::nullopt},
+        {"257", std::nullopt, std::nullopt},  // past the underlying type: not 1 by wrapping
+        {"99999999999", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"Light", std::nullopt, Shade::Light},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine::TryParseEnum<E_COLOR>(c.text), c.color) << c.text;
+        EXPECT_EQ(engine::TryParseEnum<Shade>(c.text), c.shade) << c.text;
+    }
+    EXPECT_THROW(engine::ParseEnum<E_COLOR>("3"), engine::EnumParseError);
 }
 
 TEST(OrderedMap, KeepsInsertionOrderAndRefusesDuplicates) {

@@ -93,15 +93,34 @@ TEST_F(MoneyFlightTest, TheLobbyStatusBarGivesTheCounterAndIsPulsed) {
     EXPECT_EQ(pulsed, std::vector<int>{E_PRICE_TYPE_HEART});
 }
 
-TEST_F(MoneyFlightTest, WithoutGlowTheCopyStillGoesAndCompletes) {
-    Destroy(YUUtils::FindGameObject(manager->MoneyEffectTemplate(), "GlowAnim"));
-    Frames(1);
-    int played = 0, completed = 0;
-    manager->StartRoutine(manager->MoveMoneyEffect(E_PRICE_TYPE_HEART, Vec3(0, 0, 0), Vec3(100, 0, 0), 0, 1.0f,
-                                                   UIAction([&] { ++played; }), UIAction([&] { ++completed; })));
-    Seconds(1);
-    EXPECT_EQ(completed, 1);
-    EXPECT_EQ(played, 0);
-    EXPECT_EQ(Flying(), nullptr);
+// The caller froze the counters for the flight: no glow, or the flight stopped on its way,
+// still leaves them released, never frozen for good, and no icon behind.
+TEST_F(MoneyFlightTest, EveryEndReleasesTheFrozenCounters) {
+    struct Case {
+        const char* name;
+        bool withoutGlow;
+        bool stopMidway;
+        int played, completed;
+    };
+    for (const Case& c : {Case{"stopped on its way", false, true, 0, 0}, Case{"without glow", true, false, 0, 1}}) {
+        SCOPED_TRACE(c.name);
+        if (c.withoutGlow) {
+            Destroy(YUUtils::FindGameObject(manager->MoneyEffectTemplate(), "GlowAnim"));
+            Frames(1);
+        }
+        user->SetGNBDisplayUpdate(false);
+        int played = 0, completed = 0;
+        RoutineHandle flight = manager->StartRoutine(
+            manager->MoveMoneyEffect(E_PRICE_TYPE_HEART, Vec3(0, 0, 0), Vec3(100, 0, 0), 0, 1.0f,
+                                     UIAction([&] { ++played; }), UIAction([&] { ++completed; })));
+        Frames(2);
+        EXPECT_FALSE(user->GetGNBDisplayUpdate());  // frozen while it flies
+        if (c.stopMidway) manager->StopRoutine(flight);
+        Seconds(1);
+        EXPECT_TRUE(user->GetGNBDisplayUpdate());
+        EXPECT_EQ(played, c.played);
+        EXPECT_EQ(completed, c.completed);
+        EXPECT_EQ(Flying(), nullptr);
+    }
 }
 }  // namespace

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/kit/kit.h"
+#include "game/kit/kit_root.h"
 #include "game/platform/kit_library.h"
 
 namespace {

@@ -64,7 +64,26 @@ std::string EnumName(E value) {
     return std::to_string(static_cast<int64_t>(value));
 }
 
-// The value of a name (or of a decimal number, as the data may store either).
+// The member whose number is `number`, if there is one. A number that is no member is no value
+// of the enumeration: held as one it would be undefined, and written back as a name it would
+// not be one.
+template <class E>
+    requires HasEnumNames<E>
+std::optional<E> EnumOfNumber(int64_t number) {
+    if constexpr (requires { EnumNames<E>::kValues; }) {
+        for (E v : EnumNames<E>::kValues)
+            if (static_cast<int64_t>(v) == number) return v;
+        return std::nullopt;
+    } else {
+        using U = std::underlying_type_t<E>;
+        if (!std::in_range<U>(number)) return std::nullopt;
+        auto v = static_cast<E>(number);
+        if (EnumNames<E>::Name(v)) return v;
+        return std::nullopt;
+    }
+}
+
+// The value of a name, or of the decimal number of a member, as the data may store either.
 template <class E>
     requires HasEnumNames<E>
 std::optional<E> TryParseEnum(std::string_view text, bool ignoreCase = false) {
@@ -76,7 +95,7 @@ std::optional<E> TryParseEnum(std::string_view text, bool ignoreCase = false) {
             for (E v : EnumNames<E>::kValues)
                 if (auto name = EnumNames<E>::Name(v); name && detail::EqualsIgnoreCaseAscii(*name, text)) return v;
     }
-    if (auto n = detail::ParseEnumNumber(text)) return static_cast<E>(*n);
+    if (auto n = detail::ParseEnumNumber(text)) return EnumOfNumber<E>(*n);
     return std::nullopt;
 }
 

@@ -3,7 +3,8 @@
 // and the three questions and notices the kit raises on its own (credentials changed,
 // guest reset, data migration), which always reach the game on the main thread.
 
-#include "game/kit/kit.h"
+#include "game/kit/kit_enums.h"
+#include "game/kit/kit_record_base.h"
 
 namespace Orvane {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/kit/kit.h"
+#include "game/kit/kit_enums.h"
 
 namespace Orvane {
 

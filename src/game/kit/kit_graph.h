@@ -9,6 +9,7 @@
 // Interfaces belong to the kit: their wrappers never own.
 
 #include "game/kit/kit_auth.h"
+#include "game/kit/kit_service.h"
 
 namespace Orvane {
 

@@ -8,7 +8,8 @@
 // that keep the first wrapper alive. A response handed to a callback directly is the
 // kit's and valid only during the call; one handed through a dispatcher is an owned copy.
 
-#include "game/kit/kit.h"
+#include "game/kit/kit_enums.h"
+#include "game/kit/kit_record_base.h"
 
 namespace Orvane {
 

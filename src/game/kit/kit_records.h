@@ -5,7 +5,7 @@
 // Records made here own their native object. A record's part (a banner's colour, a
 // button) read through its getter is a view that keeps the record alive; setters copy.
 
-#include "game/kit/kit.h"
+#include "game/kit/kit_configuration.h"
 
 namespace Orvane {
 

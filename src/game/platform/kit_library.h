@@ -7,7 +7,14 @@
 
 #include <nlohmann/json.hpp>
 
+// The facade fetches every service through `Service<S>()`: each service's class is here.
+#include "game/kit/kit_billing.h"
 #include "game/kit/kit_graph.h"
+#include "game/kit/kit_logvik.h"
+#include "game/kit/kit_metrova.h"
+#include "game/kit/kit_notices.h"
+#include "game/kit/kit_push.h"
+#include "game/kit/kit_root.h"
 
 namespace Orvane {
 

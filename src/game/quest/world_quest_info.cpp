@@ -22,21 +22,6 @@ std::string Real(float value) {
 std::string Flag10(bool value) { return value ? "1" : "0"; }
 std::string FlagTrue(bool value) { return value ? "True" : "False"; }
 
-// A value's name, or the number of one of its values. A name that names nothing is a data
-// error, and so is a number that is no value of the enumeration: held as one it would be
-// undefined, and written back as a name it would not be one.
-template <class E>
-E ReadEnum(const std::string& text) {
-    std::string_view name = text;
-    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    if (auto value = engine::EnumNames<E>::Parse(name)) return *value;
-    if (auto number = engine::detail::ParseEnumNumber(name))
-        for (E value : engine::EnumNames<E>::kValues)
-            if (static_cast<int64_t>(value) == *number) return value;
-    throw engine::EnumParseError("no enumeration value named \"" + text + "\"");
-}
-
 std::vector<std::string> Split(const std::string& text, char delimiter) {
     std::vector<std::string> parts;
     std::string part;
@@ -271,10 +256,10 @@ void WorldSubQuestInfo::UpdateDepth(const QuestDataMap& map) {
     set_depth(Extension::ToInt(Extension::GetValue(map, "opt3")));
 }
 void WorldSubQuestInfo::UpdateFriendType(const QuestDataMap& map) {
-    _friendType = ReadEnum<E_FRIENDS_INDEX>(Extension::GetValue(map, "opt1"));
+    _friendType = engine::ParseEnum<E_FRIENDS_INDEX>(Extension::GetValue(map, "opt1"));
 }
 void WorldSubQuestInfo::UpdateTownType(const QuestDataMap& map) {
-    _townType = ReadEnum<E_FRIENDS_TOWN_TYPE>(Extension::GetValue(map, "opt1"));
+    _townType = engine::ParseEnum<E_FRIENDS_TOWN_TYPE>(Extension::GetValue(map, "opt1"));
 }
 void WorldSubQuestInfo::UpdateBuildId(const QuestDataMap& map) {
     _buildId = Extension::ToInt(Extension::GetValue(map, "opt1"));
@@ -286,8 +271,8 @@ void WorldSubQuestInfo::UpdateGroupId(const QuestDataMap& map) {
 void WorldSubQuestInfo::UpdateFriendState(const QuestDataMap& map) {
     auto parts = Split(Extension::GetValue(map, "opt2"), '/');
     if (parts.size() == 2) {
-        _state = ReadEnum<E_WORLDPLAYER_STATE>(parts[0]);
-        _flip = ReadEnum<E_WORLD_PLAYER_FLIP>(parts[1]);
+        _state = engine::ParseEnum<E_WORLDPLAYER_STATE>(parts[0]);
+        _flip = engine::ParseEnum<E_WORLD_PLAYER_FLIP>(parts[1]);
     } else {
         _state = E_WORLDPLAYER_STATE_IDLE_1_LOOP;
         _flip = E_WORLD_PLAYER_FLIP_LEFT;
@@ -416,7 +401,7 @@ void WorldSubQuestInfo::SetXmlData(const pugi::xml_node& element) {
     if (!element) return;
     QuestDataMap map;
     for (pugi::xml_attribute a : element.attributes()) map[a.name()] = a.value();
-    _subQuestType = ReadEnum<E_SUBQUEST_TYPE>(element.name());
+    _subQuestType = engine::ParseEnum<E_SUBQUEST_TYPE>(element.name());
     map["type"] = std::to_string(static_cast<int>(_subQuestType));
     SetData(map);
 }

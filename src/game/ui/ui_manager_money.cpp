@@ -28,6 +28,29 @@ constexpr const char* kEffectPath = "Assets/AssetBundles/UI_Prefabs/MoneyEffectP
 constexpr const char* kStatusBars[] = {"UI_MainStatus", "ui_commonstatus"};
 
 std::string PriceSprite(E_PRICE_TYPE type) { return YUUtils::GetPriceTypeSpriteName(type); }
+
+// What every end of a flight owes, however it ends (no glow, its copy gone, its routine
+// stopped): the status bar's counts, which the caller froze for the flight, released once (at
+// the glow, or on the way out), and no flying copy left on the screen.
+class FlightEnd {
+public:
+    FlightEnd() = default;
+    FlightEnd(const FlightEnd&) = delete;
+    FlightEnd& operator=(const FlightEnd&) = delete;
+    ~FlightEnd() {
+        Thaw();
+        if (copy) Destroy(copy.Get());
+    }
+    void Thaw() {
+        if (_thawed) return;
+        _thawed = true;
+        if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(true);
+    }
+    Ref<Node> copy;
+
+private:
+    bool _thawed = false;
+};
 }  // namespace
 
 Node* UIManager::StatusBarObject() {
@@ -92,6 +115,7 @@ Routine UIManager::MoveMoneyEffect(E_PRICE_TYPE ePriceType, Vec3 vecStart, Vec3 
 Routine UIManager::MoveMoneyEffect(E_PRICE_TYPE ePriceType, Vec3 vecStart, Vec3 vecDest, Vec2 startSize, Vec2 endSize,
                                    int64_t nPrice, float fSpeed, UIAction onPlayAni, UIAction onComplete,
                                    std::function<void(Node*)> onCreated, bool bAddMoneyEff) {
+    FlightEnd end;
     if (!MoneyEffectParticleObj) InitMoneyEffect();
     Node* source = MoneyEffectParticleObj.Get();
     if (!source) {
@@ -103,6 +127,7 @@ Routine UIManager::MoveMoneyEffect(E_PRICE_TYPE ePriceType, Vec3 vecStart, Vec3 
 
     Node* parent = _superPanel ? _superPanel.Get() : GetNode();
     Ref<Node> copy(Instantiate(*source, parent));
+    end.copy = copy;
     copy->SetPosition(vecStart);
     copy->SetLocalScale(1.0f);
     copy->SetActive(true);
@@ -159,7 +184,7 @@ Routine UIManager::MoveMoneyEffect(E_PRICE_TYPE ePriceType, Vec3 vecStart, Vec3 
         if (copy) {
             if (nPrice == 0 && icon) icon->GetNode()->SetActive(false);
             if (onPlayAni) onPlayAni();
-            if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(true);
+            end.Thaw();
             if (bAddMoneyEff && StatusBarObject()) s_onMoneyArrived(ePriceType);
             float rest = animator->CurrentStateLength() - glowTime;
             if (rest > 0) co_await Seconds(rest);

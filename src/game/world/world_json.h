@@ -42,12 +42,8 @@ E ToName(const WorldJson& value) {
     bool numeral = !text.empty();
     for (size_t i = 0; i < text.size(); ++i)
         if (!(std::isdigit(static_cast<unsigned char>(text[i])) || (i == 0 && text[i] == '-'))) numeral = false;
-    if (numeral) {
-        // Only a member's own number: any other is no value of the enumeration.
-        const int number = ToInt(WorldJson(text));
-        for (E member : engine::EnumNames<E>::kValues)
-            if (static_cast<int>(member) == number) return member;
-    }
+    if (numeral)
+        if (auto member = engine::EnumOfNumber<E>(ToInt(WorldJson(text)))) return *member;
     throw WorldFormatError("no member named \"" + text + "\"");
 }
 

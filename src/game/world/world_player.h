@@ -288,6 +288,9 @@ public:
 private:
     engine::Routine IdleWait();
     engine::Routine BalloonShow(std::function<void()> show);
+    // A quest character's move begins alike, at once or walking: it turns toward the script's
+    // place (negated into the layer) and takes its depth; answers where it goes.
+    static engine::Vec3 TurnTowardQuestPlace(WorldPlayerObject& object, engine::Vec3 position, int depth);
 
 public:
     struct FriendSlot {

@@ -22,15 +22,8 @@ Routine WorldPlayerControl::MoveQuestCharacter(int friendType, Vec3 position, in
         co_await NextFrame();
         co_return;
     }
-    Vec3 target = -position;
-    float x = object->node().LocalPosition().x;
-    E_WORLD_PLAYER_FLIP flip = target.x < x   ? E_WORLD_PLAYER_FLIP_RIGHT
-                               : target.x > x ? E_WORLD_PLAYER_FLIP_LEFT
-                                              : E_WORLD_PLAYER_FLIP_CURRENT;
-    if (object->manager()) object->manager()->set_flipState(flip);
-    object->set_objectDepth(depth);
     auto done = std::make_shared<bool>(false);
-    object->MovePlayer(target, duration, [done] { *done = true; });
+    object->MovePlayer(TurnTowardQuestPlace(*object, position, depth), duration, [done] { *done = true; });
     engine::Ref<WorldPlayerObject> alive(object);
     // A later move completes this one; a removed character ends the walk too.
     while (!*done && alive && alive->isMoving()) co_await NextFrame();

@@ -3,17 +3,12 @@
 // sent messages, written to the kit's folder.
 #include <fstream>
 
-#include "local/kit/kit_state.h"
-#include "local/kit/native.h"
-
-#define ORVANE_PROTOTYPE(name, R, params, args, tests) extern "C" ORVANE_EXPORT R Orvane_##name params;
-ORVANE_GRAPH_ENTRIES(ORVANE_PROTOTYPE)
-#undef ORVANE_PROTOTYPE
+#include "local/kit/native_services.h"
 
 using namespace kit;
 
 namespace {
-constexpr int32_t kServiceGraph = 5, kProviderGuest = 1, kProviderOvvo = 3, kGraphNoDataError = -1041, kLimitMax = 100;
+constexpr int32_t kGraphNoDataError = -1041, kLimitMax = 100;
 struct GraphService : Service {};
 struct Interface {};
 // A provider's interface: the messenger's and the guest's are the library's own; one the
@@ -25,18 +20,6 @@ struct Provider {
 GraphService g_graph{{kServiceGraph}};
 Interface g_profile, g_friends, g_nonGame;
 Provider g_ovvo{nullptr, kProviderOvvo}, g_guest{nullptr, kProviderGuest};
-
-Kit& K() { return Kit::Get(); }
-
-template <class F>
-void Later(F work) {
-    K().Post([work = std::move(work)]() mutable {
-        try {
-            work();
-        } catch (...) {
-        }
-    });
-}
 
 UserProfile ProfileOf(const Json& person) {
     UserProfile p;

@@ -20,7 +20,6 @@
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_result_clear.h"
-#include "game/screens/stage/ui_result_clear_event.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"

@@ -13,6 +13,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/template.h"
 #include "engine/values/format.h"
+#include "game/characters/screens/character_cards.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
@@ -61,50 +62,6 @@ int NumberAfter(const std::string& name, std::string_view prefix) {
 
 // Whether a figure stands in the render texture.
 bool Drawn(const UICharacterRenderTexture* render) { return render && render->Player(); }
-
-struct CardFace {
-    const char* front;
-    bool gradeEffectS, cardEffect, gradeSprite;
-    const char* emblem;  // none: left as it is
-    const char* frame;
-    const char* color;
-    const char* effectColor;
-    const char* material = nullptr;  // the shine of "Texture_CardEffect", A and S cards only
-};
-
-CardFace FaceOf(int grade) {
-    switch (grade) {
-        case Velmor::Enum::C:
-            return {"img_mycard_front_c",      false,       false,      true, "icon_mycard_emblem_c",
-                    "frm_mycardSelect_item_c", "#6F3C12FF", "#D38E4AFF"};
-        case Velmor::Enum::B:
-            return {"img_mycard_front_b",      false,       false,      true, "icon_mycard_emblem_b",
-                    "frm_mycardSelect_item_b", "#4B4741FF", "#CAC4BAFF"};
-        case Velmor::Enum::A:
-            return {"img_mycard_front_a",
-                    false,
-                    true,
-                    true,
-                    "icon_mycard_emblem_a",
-                    "frm_mycardSelect_item_a",
-                    "#743605FF",
-                    "#EFCD56FF",
-                    "Prefabs_UI/Materials/MyCharacterCardBlingEffect"};
-        case Velmor::Enum::S:
-            return {"img_mycard_front_s",
-                    true,
-                    true,
-                    true,
-                    "icon_mycard_emblem_s",
-                    "frm_mycardSelect_item_s",
-                    "#1B5861FF",
-                    "#A6E8FBFF",
-                    "Prefabs_UI/Materials/MyCharacterCardBlingEffect_S"};
-        default:
-            return {"img_mycard_front_n",      false,       false,      false, nullptr,
-                    "frm_mycardSelect_item_n", "#4F5919FF", "#A0AA63FF"};
-    }
-}
 
 }  // namespace
 
@@ -282,25 +239,9 @@ void UIPopupChallengeSuccessiveVictoriesChange::SetCharacterCardInfo(engine::Nod
         UIBase::SetSprite(row, "Sprite_SkillIcon_3", UIGameStart::SkillTypeSprite(c.lstBonusSkill.front().skillID));
 }
 
+// The row wears the character screens' card face.
 void UIPopupChallengeSuccessiveVictoriesChange::ShowMyCardInfo(engine::Node* row, int level, int grade) {
-    UIBase::SetLabelText(row, "Label_CardLevel", YUUtils::GetTextFormat("text_main_level_2", level));
-    UIBase::SetLabelText(row, "Label_MaterialLevel", YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", level));
-    CardFace face = FaceOf(grade);
-    UIBase::SetButtonSprite(row->Parent() ? row->Parent() : row, row->Name(), face.front);
-    UIBase::SetSprite(row, "Sprite_Card", face.front);
-    UIBase::SetEnable(row, "Card_GradeEffect_S", face.gradeEffectS);
-    UIBase::SetEnable(row, "Texture_CardEffect", face.cardEffect);
-    if (face.material) UIBase::SetUITextureMaterial(row, "Texture_CardEffect", face.material, true);
-    UIBase::SetEnable(row, "Sprite_CardGrade", face.gradeSprite);
-    if (face.emblem) UIBase::SetSprite(row, "Sprite_CardGrade", face.emblem);
-    for (int i = 1; i <= 3; ++i) UIBase::SetSprite(row, engine::Format("Sprite_SkillBG_{0}", i), face.frame);
-    engine::Color color = GetColorFromString(face.color), effect = GetColorFromString(face.effectColor);
-    for (const char* name : {"Label_CardLevel", "Label_MaterialLevel"})
-        if (engine::Node* n = row->FindDeep(name, true))
-            if (auto* label = n->GetComponent<engine::UILabel>()) {
-                label->SetColor(color);
-                label->SetEffectColor(effect);
-            }
+    CharacterCards::ShowMyCardInfo(row, level, grade);
 }
 
 void UIPopupChallengeSuccessiveVictoriesChange::UpdateEquippedFriends() {

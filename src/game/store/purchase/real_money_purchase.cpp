@@ -14,7 +14,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/josa.h"
 #include "game/core/preferences.h"
-#include "game/kit/kit.h"
+#include "game/kit/kit_billing.h"
 #include "game/net/network_manager.h"
 #include "game/platform/bqn_manager.h"
 #include "game/platform/platform_manager.h"

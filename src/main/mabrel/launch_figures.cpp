@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "game/app/vx_common.h"
 #include "game/kit/kit_tables.h"
+#include "game/lobby/ui_main_menu.h"
 
 namespace launch {
 
@@ -20,6 +22,8 @@ namespace {
 
 constexpr int kMostFrames = 60 * 120;  // two minutes of game time
 constexpr int kKitJobsPerFrame = 64;
+// The lobby's buttons slide in once its login steps are done: a second of game time.
+constexpr int kOpeningFrames = 60;
 // A frame waits at most this long for the answers in flight before the game's clock moves
 // on, so that a lost answer still ends in the game's own time-out.
 constexpr auto kAnswerWait = std::chrono::seconds(2);
@@ -41,9 +45,16 @@ void AwaitAnswers() {
     }
 }
 
+// The lobby's Play button, which its opening shows last.
+bool PlayShown() {
+    engine::Node* play = UIMainMenu::instance->GetNode()->FindDeep("Button_GameStart", true);
+    return play && play->ActiveInHierarchy();
+}
+
 bool TownIdle() {
     auto* root = VXCommon::Existing();
-    return engine::Scenes::ActiveName() == "VXWorld" && root && !root->IsMoving() && !root->IsOpenLoadnAni();
+    return engine::Scenes::ActiveName() == "VXWorld" && root && !root->IsMoving() && !root->IsOpenLoadnAni() &&
+           UIMainMenu::instance && !UIMainMenu::instance->IsLoginProcess() && PlayShown();
 }
 
 }  // namespace
@@ -66,15 +77,25 @@ int RunToTown(engine::Application& app) {
     // The kit's jobs run in the frames, as the answers are awaited in them: its thread would
     // answer in real time while the clock raced past the login's time-out.
     Orvane::OrvanePINVOKE::Desktop_setManualPump(1);
-    for (int frame = 0; frame < kMostFrames; ++frame) {
+    int frames = 0;
+    auto step = [&] {
         for (int job = 0; job < kKitJobsPerFrame && Orvane::OrvanePINVOKE::Desktop_pump() != 0; ++job) {
         }
         AwaitAnswers();
-        if (!app.Step(false)) return 1;
+        ++frames;
+        return app.Step(false);
+    };
+    while (frames < kMostFrames) {
+        if (!step()) return 1;
         if (!TownIdle()) continue;
+        for (int i = 0; i < kOpeningFrames; ++i)
+            if (!step()) return 1;
+        if (const char* picture = std::getenv("MABREL_LAUNCH_PICTURE"); picture && *picture)
+            engine::Renderer::CaptureAtEndOfFrame(
+                [path = std::string(picture)](const engine::Image& image) { image.SavePng(path); });
         app.Step(true);
         engine::Renderer::Finish();
-        std::printf("town\n{\"peak_rss_mb\": %.1f, \"frames\": %d}\n", PeakMb(), frame + 1);
+        std::printf("town\n{\"peak_rss_mb\": %.1f, \"frames\": %d}\n", PeakMb(), frames + 1);
         std::fflush(stdout);
         return 0;
     }

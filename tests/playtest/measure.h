@@ -11,9 +11,9 @@
 // program again as `measure --session-child DIR`, and the floor is `mabrel-floor`.
 //
 //   launch_ms         median wall time of `launches` second starts of `mabrel` with its local
-//                     server, from the spawn to the idle town's first frame drawn and finished,
-//                     on the virtual clock (the logo's and the scenes' waits cost nothing);
-//                     launch_runs_ms lists them
+//                     server, from the spawn to the first frame, drawn and finished, of the idle
+//                     town with its lobby, on the virtual clock (the logo's and the scenes'
+//                     waits cost a frame each); launch_runs_ms lists them
 //   launch_peak_rss_mb  that program's peak resident memory at the idle town
 //   board_cpu_p99_ms  update and batching of a frame without rasterising, on the stage
 //   town_cpu_p99_ms   the same in the town, every building of the scenario standing

@@ -158,6 +158,27 @@ TEST_F(PackTest, OneChangedTemplateRepacksOnlyItsBundle) {
             << before.bundles[i].name;
 }
 
+// The two town sheets draw their islands from one drawing in the first sheet's folder: a
+// change to it draws both sheets again, and only them.
+TEST_F(PackTest, ADrawingTwoSheetsShareRepacksBoth) {
+    Run();
+    const fs::path island = assets / "art" / "townkit" / "town_island.svg";
+    std::string text(reinterpret_cast<const char*>(ReadFileBytes(island)->data()), ReadFileBytes(island)->size());
+    Write(island, text + "<!-- touched -->\n");
+    packer::PackReport report = Run();
+    EXPECT_EQ(report.unitsBuilt, 2);
+    auto bundle = Bundle::FromBytes("board_atlas", *ReadFileBytes(Cdn() / "board_atlas"));
+    ASSERT_TRUE(bundle);
+    for (const char* sheet : {"townkit.atlas.json", "townkit2.atlas.json"}) {
+        auto json = bundle->Asset(sheet);
+        ASSERT_TRUE(json) << sheet;
+        const auto atlas = nlohmann::json::parse(json->begin(), json->end());
+        EXPECT_NE(atlas.dump().find(std::string(sheet) == "townkit.atlas.json" ? "island_meadow" : "island_aurora"),
+                  std::string::npos)
+            << sheet;
+    }
+}
+
 TEST_F(PackTest, RefusesAFileNameUsedTwiceAndKeepsTheServedContent) {
     Run();
     auto served = ReadFileBytes(Cdn() / "ui_prefabs");

@@ -132,17 +132,24 @@ Json MeasureScenario(const std::filesystem::path& content, const std::filesystem
 
 // ---- the launch ---------------------------------------------------------------------------
 
-// Runs a program; returns the milliseconds from the spawn to its output line `marker`, or a
-// negative number when that line never came or the program failed. `last` receives its last
-// line of output.
-double TimedRun(std::vector<std::string> args, std::string_view marker, std::string* last = nullptr) {
+// A program run to its end: the milliseconds from its spawn to its output line `marker`
+// (negative when that line never came), its last line of output, and whether it ended well.
+struct Run {
+    bool ok = false;
+    double markerMs = -1;
+    std::string last;
+};
+
+// Runs a program with its output on a pipe; its errors go to /dev/null unless `showErrors`.
+Run RunProgram(std::vector<std::string> args, std::string_view marker, bool showErrors = false) {
+    Run run;
     int out[2];
-    if (pipe(out) != 0) return -1;
+    if (pipe(out) != 0) return run;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (!showErrors) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -151,7 +158,6 @@ double TimedRun(std::vector<std::string> args, std::string_view marker, std::str
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    double ms = -1;
     if (spawned == 0) {
         std::string line;
         char c = 0;
@@ -160,23 +166,43 @@ double TimedRun(std::vector<std::string> args, std::string_view marker, std::str
                 line += c;
                 continue;
             }
-            if (line == marker && ms < 0) ms = Ms(Clock::now() - start);
-            if (last) *last = line;
+            if (line == marker && run.markerMs < 0) run.markerMs = Ms(Clock::now() - start);
+            run.last = line;
             line.clear();
         }
         int status = 0;
         waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ms = -1;
+        run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
     close(out[0]);
-    return ms;
+    return run;
 }
 
-// Runs this program again as `measure --launch-child DIR`; returns the milliseconds from the
-// spawn to its word that the town stands, or a negative number when it never came.
-double TimedStart(const std::filesystem::path& self, const std::filesystem::path& dataDir,
-                  const std::string& scenario) {
-    return TimedRun({self.string(), "--scenario", scenario, "measure", "--launch-child", dataDir.string()}, "town");
+// The measuring player's first start, by the driver (it answers the language and the guest
+// login): it makes the player and fills the caches. Its data is left in the layout of
+// `mabrel --data-dir DIR/game`, the local server's folder inside the game's.
+bool FirstStart(const std::filesystem::path& self, const std::filesystem::path& dataDir, const std::string& scenario) {
+    const Run run =
+        RunProgram({self.string(), "--scenario", scenario, "measure", "--launch-child", dataDir.string()}, "town");
+    if (!run.ok || run.markerMs < 0) return false;
+    std::error_code ec;
+    std::filesystem::rename(dataDir / "server", dataDir / "game" / "server", ec);
+    return !ec;
+}
+
+// A start of the game as a player runs it, `mabrel` with its local server, on the first
+// start's data: the milliseconds from the spawn to the idle town's first frame, and the
+// program's peak memory by then.
+struct Launch {
+    double ms = -1, peakMb = 0;
+};
+Launch TimedLaunch(const std::filesystem::path& self, const std::filesystem::path& dataDir) {
+    const Run run = RunProgram(
+        {(self.parent_path() / "mabrel").string(), "--launch-figures", "--data-dir", (dataDir / "game").string()},
+        "town");
+    const Json figures = Json::parse(run.last, nullptr, false);
+    if (!run.ok || run.markerMs < 0 || !figures.is_object()) return {};
+    return {run.markerMs, figures.value("peak_rss_mb", 0.0)};
 }
 
 // The floor program beside this one: its first frame from the spawn, its median frame and its
@@ -186,10 +212,10 @@ struct Floor {
 };
 Floor RunFloor(const std::filesystem::path& self) {
     Floor floor;
-    std::string last;
-    floor.firstMs = TimedRun({(self.parent_path() / "mabrel-floor").string(), "--frames", "240"}, "first", &last);
-    const Json figures = Json::parse(last, nullptr, false);
-    if (floor.firstMs < 0 || !figures.is_object()) return Floor{};
+    const Run run = RunProgram({(self.parent_path() / "mabrel-floor").string(), "--frames", "240"}, "first");
+    const Json figures = Json::parse(run.last, nullptr, false);
+    if (!run.ok || run.markerMs < 0 || !figures.is_object()) return Floor{};
+    floor.firstMs = run.markerMs;
     floor.frameMs = figures.value("frame_ms", 0.0);
     floor.peakMb = figures.value("peak_rss_mb", 0.0);
     return floor;
@@ -340,8 +366,53 @@ private:
 
 }  // namespace
 
+namespace {
+
+double Median(std::vector<double> values) { return Percentile(std::move(values), 0.5); }
+
+// The game's session in this process, as `measure --session-child DIR`: the town, the board
+// and the trips, then one JSON line of their figures with this process's peak memory.
+int SessionChild(engine::Application& app, SessionOptions options, const MeasureOptions& measure) {
+    engine::Log::SetConsole(false);
+    options.keepData = measure.sessionChild;
+    Session session(app);
+    session.driver.realFrameMicros = kServerFrameMicros;
+    auto fail = [&](const char* why) {
+        std::cerr << "measure: " << why << "\n";
+        return 1;
+    };
+    if (!session.Start(options) || !session.driver.Login(options.language)) return fail("the game did not start");
+    Measure m(session);
+    Measure::Figures town, board;
+    double speedup = 0;
+    if (!m.Town(town) || !m.Board(board, speedup)) return fail("the town or the board could not be measured");
+    if (!m.Trips(kWarmUpTrips)) return fail("a trip failed");
+    const double rssBefore = StatusMb("VmRSS");
+    if (!m.Trips(measure.trips)) return fail("a trip failed");
+    const double growth = StatusMb("VmRSS") - rssBefore;
+    const double peak = StatusMb("VmHWM");
+    const int errors = session.Errors();
+    session.Stop();
+    if (errors) std::cerr << "measure: " << errors << " errors on the way\n";
+    std::cout << Json{{"board_cpu_p99_ms", Percentile(board.cpu, 0.99)},
+                      {"town_cpu_p99_ms", Percentile(town.cpu, 0.99)},
+                      {"board_frame_ms", Percentile(board.whole, 0.5)},
+                      {"town_frame_ms", Percentile(town.whole, 0.5)},
+                      {"board_draw_calls", board.drawCalls},
+                      {"town_draw_calls", town.drawCalls},
+                      {"peak_rss_mb", peak},
+                      {"growth_mb", growth},
+                      {"speedup", speedup}}
+                     .dump()
+              << "\n";
+    return errors == 0 ? 0 : 1;
+}
+
+}  // namespace
+
 int RunMeasure(engine::Application& app, SessionOptions options, const MeasureOptions& measure) {
     if (!measure.launchChild.empty()) return LaunchChild(app, options, measure.launchChild);
+    if (!measure.sessionChild.empty()) return SessionChild(app, options, measure);
     const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe");
     const std::filesystem::path content = self.parent_path().parent_path() / "content";
     const std::filesystem::path scratch =
@@ -355,6 +426,7 @@ int RunMeasure(engine::Application& app, SessionOptions options, const MeasureOp
         return 1;
     };
 
+    // What this process reads here is not counted: every figure comes from a program of its own.
     const int stage = measure.stage > 0 ? measure.stage : HeaviestStage(content);
     std::cerr << "measure: stage " << stage << "\n";
     if (options.scenario.empty()) {
@@ -363,56 +435,67 @@ int RunMeasure(engine::Application& app, SessionOptions options, const MeasureOp
         std::ofstream(options.scenario) << scenario.dump();
     }
 
-    // A first start makes the player and fills the caches; the second is timed.
+    // The launch: a first start makes the player and fills the caches, an untimed second one
+    // warms the system's file cache as the floor's first run does; then the game's starts and
+    // the floor's alternate, in the same minutes of the shared machine, and each start is read
+    // against the floor run just before it.
     const std::filesystem::path launchData = scratch / "launch";
-    if (TimedStart(self, launchData, options.scenario) < 0) return fail("the first start did not reach the town");
-    const double launchMs = TimedStart(self, launchData, options.scenario);
-    if (launchMs < 0) return fail("the second start did not reach the town");
-    // The floor runs beside the game, in the same minutes of the shared machine: the figures
-    // are read as ratios to it.
-    RunFloor(self);  // its first start fills the caches, as the game's did
-    const Floor floor = RunFloor(self);
-    if (floor.firstMs < 0 || floor.frameMs <= 0) return fail("the floor program did not run");
+    if (!FirstStart(self, launchData, options.scenario)) return fail("the first start did not reach the town");
+    if (TimedLaunch(self, launchData).ms < 0) return fail("mabrel did not reach the town");
+    RunFloor(self);
+    std::vector<double> launches, floorFirst, floorFrame, floorPeak, launchPeak, launchRatio;
+    for (int i = 0; i < measure.launches; ++i) {
+        const Floor floor = RunFloor(self);
+        if (floor.firstMs < 0 || floor.frameMs <= 0) return fail("the floor program did not run");
+        const Launch launch = TimedLaunch(self, launchData);
+        if (launch.ms < 0) return fail("mabrel did not reach the town");
+        launches.push_back(launch.ms);
+        launchPeak.push_back(launch.peakMb);
+        floorFirst.push_back(floor.firstMs);
+        floorFrame.push_back(floor.frameMs);
+        floorPeak.push_back(floor.peakMb);
+        launchRatio.push_back(launch.ms / floor.firstMs);
+    }
 
-    engine::Log::SetConsole(false);
-    options.keepData = (scratch / "game").string();
-    Session session(app);
-    session.driver.realFrameMicros = kServerFrameMicros;
-    if (!session.Start(options) || !session.driver.Login(options.language)) return fail("the game did not start");
-    Measure m(session);
-    Measure::Figures town, board;
-    double speedup = 0;
-    if (!m.Town(town) || !m.Board(board, speedup)) return fail("the town or the board could not be measured");
-    if (!m.Trips(kWarmUpTrips)) return fail("a trip failed");
-    const double rssBefore = StatusMb("VmRSS");
-    if (!m.Trips(measure.trips)) return fail("a trip failed");
-    const double growth = StatusMb("VmRSS") - rssBefore;
-    const double peak = StatusMb("VmHWM");
-    const int errors = session.Errors();
-    session.Stop();
+    // The play: the town, the heaviest board and the trips, in a process of their own.
+    std::vector<std::string> args{self.string(),     "--scenario",
+                                  options.scenario,  "--language",
+                                  options.language,  "measure",
+                                  "--stage",         std::to_string(stage),
+                                  "--trips",         std::to_string(measure.trips),
+                                  "--session-child", (scratch / "game").string()};
+    const Run run = RunProgram(args, "", true);
+    const Json play = Json::parse(run.last, nullptr, false);
     std::filesystem::remove_all(scratch);
+    if (!play.is_object()) return fail("the game's session did not end");
 
-    std::cout << Json{{"launch_ms", Round(launchMs, 0)},
-                      {"board_cpu_p99_ms", Round(Percentile(board.cpu, 0.99), 2)},
-                      {"town_cpu_p99_ms", Round(Percentile(town.cpu, 0.99), 2)},
-                      {"board_frame_ms", Round(Percentile(board.whole, 0.5), 2)},
-                      {"town_frame_ms", Round(Percentile(town.whole, 0.5), 2)},
-                      {"board_draw_calls", board.drawCalls},
-                      {"town_draw_calls", town.drawCalls},
+    Json runs = Json::array();
+    for (double ms : launches) runs.push_back(Round(ms, 0));
+    const double floorMs = Median(floorFrame), floorMb = Median(floorPeak);
+    const double peak = play.value("peak_rss_mb", 0.0);
+    std::cout << Json{{"launch_ms", Round(Median(launches), 0)},
+                      {"launch_runs_ms", runs},
+                      {"launch_peak_rss_mb", Round(Median(launchPeak), 1)},
+                      {"board_cpu_p99_ms", Round(play.value("board_cpu_p99_ms", 0.0), 2)},
+                      {"town_cpu_p99_ms", Round(play.value("town_cpu_p99_ms", 0.0), 2)},
+                      {"board_frame_ms", Round(play.value("board_frame_ms", 0.0), 2)},
+                      {"town_frame_ms", Round(play.value("town_frame_ms", 0.0), 2)},
+                      {"board_draw_calls", play.value("board_draw_calls", 0)},
+                      {"town_draw_calls", play.value("town_draw_calls", 0)},
                       {"peak_rss_mb", Round(peak, 1)},
-                      {"growth_mb", Round(growth, 1)},
-                      {"speedup", Round(speedup, 0)},
-                      {"floor_first_frame_ms", Round(floor.firstMs, 0)},
-                      {"floor_frame_ms", Round(floor.frameMs, 2)},
-                      {"floor_peak_rss_mb", Round(floor.peakMb, 1)},
-                      {"launch_to_floor", Round(launchMs / floor.firstMs, 2)},
-                      {"board_frame_to_floor", Round(Percentile(board.whole, 0.5) / floor.frameMs, 2)},
-                      {"town_frame_to_floor", Round(Percentile(town.whole, 0.5) / floor.frameMs, 2)},
-                      {"peak_rss_to_floor", Round(peak / floor.peakMb, 2)}}
+                      {"growth_mb", Round(play.value("growth_mb", 0.0), 1)},
+                      {"speedup", Round(play.value("speedup", 0.0), 0)},
+                      {"floor_first_frame_ms", Round(Median(floorFirst), 0)},
+                      {"floor_frame_ms", Round(floorMs, 2)},
+                      {"floor_peak_rss_mb", Round(floorMb, 1)},
+                      {"launch_to_floor", Round(Median(launchRatio), 2)},
+                      {"board_frame_to_floor", Round(play.value("board_frame_ms", 0.0) / floorMs, 2)},
+                      {"town_frame_to_floor", Round(play.value("town_frame_ms", 0.0) / floorMs, 2)},
+                      {"launch_peak_rss_to_floor", Round(Median(launchPeak) / floorMb, 2)},
+                      {"peak_rss_to_floor", Round(peak / floorMb, 2)}}
                      .dump()
               << "\n";
-    if (errors) std::cerr << "measure: " << errors << " errors on the way\n";
-    return errors == 0 ? 0 : 1;
+    return run.ok ? 0 : 1;
 }
 
 }  // namespace playtest

@@ -86,7 +86,9 @@ int main(int argc, char** argv) {
     auto* measureCmd = cli.add_subcommand("measure", "the whole game's figures (see measure.h)");
     measureCmd->add_option("--stage", measure.stage, "the stage played for the board's figures");
     measureCmd->add_option("--trips", measure.trips, "trips between town and stage for the growth");
-    measureCmd->add_option("--launch-child", measure.launchChild)->group("");  // the second start's own run
+    measureCmd->add_option("--launches", measure.launches, "timed starts of the game, each beside the floor's");
+    measureCmd->add_option("--launch-child", measure.launchChild)->group("");    // the first start's own run
+    measureCmd->add_option("--session-child", measure.sessionChild)->group("");  // the play's own run
     measureCmd->fallthrough();
     playtest::KillOptions kill;
     auto* killCmd =

@@ -3,6 +3,8 @@
 // 127.0.0.1, and the kit signs its tokens with that server's key.
 // mabrel --tool stage|town|quest --tool-dir DIR: one of the content editors, on the packed
 // content, with no server, no login and no download; its files are kept under DIR.
+// mabrel --launch-figures [--data-dir DIR]: the start timed by the playtest driver's measure
+// form (launch_figures.h).
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
@@ -12,10 +14,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/platform/application.h"
 #include "game/app/game_start.h"
 #include "game/platform/device.h"
 #include "game/tools/common/tool_scene.h"
+#include "launch_figures.h"
 #include "local/device/desktop.h"
 #include "local/server/game_server.h"
 
@@ -38,6 +42,8 @@ int main(int argc, char** argv) {
     std::string tool, toolDir;
     cli.add_option("--tool", tool, "start a content editor instead of the game: stage, town or quest");
     cli.add_option("--tool-dir", toolDir, "the folder an editor keeps its files in (with --tool)");
+    bool launchFigures = false;
+    cli.add_flag("--launch-figures", launchFigures)->group("");  // the measured start (launch_figures.h)
     CLI11_PARSE(cli, argc, argv);
     if (!tool.empty() && toolDir.empty()) {
         fmt::print(stderr, "--tool needs --tool-dir\n");
@@ -71,8 +77,10 @@ int main(int argc, char** argv) {
         server = local ? local->BaseUrl() : std::string(kNoServer);
         if (local) kitKey = local->KitTokenKey();
     }
-    engine::Application app;
+    const int zoneMinutes = engine::Time::GetClock().TimeZoneMinutes();
+    engine::Application app(launchFigures ? launch::Config() : engine::ApplicationConfig{});
     if (!app.Open()) return 1;
+    if (launchFigures) launch::SetWallClock(zoneMinutes);
     // The phone's services in their desktop forms; saved pictures go under the data folder.
     local::DesktopState().dataDir = dataDir;
     local::DesktopState().launchLink = link;
@@ -87,8 +95,8 @@ int main(int argc, char** argv) {
     } else {
         engine::Scenes::LoadNow("CorpLogoScene");
     }
-    app.Run();
+    const int code = launchFigures ? launch::RunToTown(app) : (app.Run(), 0);
     engine::Engine::Shutdown();
     if (local) local->Stop();
-    return 0;
+    return code;
 }

@@ -216,6 +216,21 @@ PackReport Pack(const PackOptions& options) {
                     unit.inputs.push_back(&other);
                     claimed.insert(&other);
                 }
+            // A drawing may also be one of another sheet's folder, drawn in both sheets (one
+            // town sheet's islands in the other's palettes); that sheet claims the file.
+            const auto art = nlohmann::json::parse(source.text, nullptr, false);
+            if (art.is_object() && art.contains("drawings") && art["drawings"].is_object()) {
+                const std::string base = source.path.substr(0, source.path.rfind('/') + 1);
+                for (const auto& drawing : art["drawings"]) {
+                    if (!drawing.is_object() || !drawing.contains("svg") || !drawing["svg"].is_string()) continue;
+                    const std::string path = base + drawing["svg"].get<std::string>();
+                    if (path.starts_with(folder)) continue;
+                    for (const Source& other : sources)
+                        if (other.path == path && Extension(path) == ".svg" &&
+                            std::ranges::find(unit.inputs, &other) == unit.inputs.end())
+                            unit.inputs.push_back(&other);
+                }
+            }
             units.push_back(unit);
         } else if (Under(source.path, "tables") && ext == ".csv") {
             tables.inputs.push_back(&source);

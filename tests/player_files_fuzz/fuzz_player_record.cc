@@ -12,6 +12,7 @@
 #include "local/kit/kit_token.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
+#include "local/server/record_numbers.h"
 #include "player_files_fuzz/fuzz_folder.h"
 
 namespace {
@@ -58,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A record that does not read as a player's state is kept aside, word for word.
     const auto parsed = local::Json::parse(state, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    if (parsed.is_discarded() || !parsed.is_object() || !local::NumbersFitIntegers(parsed)) {
         local::Statement kept(server.GetDatabase(), "SELECT count(*) FROM set_aside WHERE user_key = ? AND state = ?");
         kept.Bind(1, std::string(kKey)).Bind(2, state);
         if (!kept.Step() || kept.Int(0) != 1) std::abort();

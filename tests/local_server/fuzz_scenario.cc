@@ -19,27 +19,14 @@
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "player_files_fuzz/fuzz_folder.h"
+#include "player_files_fuzz/fuzz_server.h"
 
 namespace {
 
 constexpr const char* kKey = "fuzz-scenario";
 
-// The reply's session token when the login went through.
 std::string Send(local::GameServer& server, const google::protobuf::Message& m, int32_t seq, const std::string& token) {
-    const std::string body = m.SerializeAsString();
-    const int32_t code = Velmor::GetMsgCode(m);
-    auto result = server.HandleGame(code, kKey, token,
-                                    Velmor::BuildRequestFrame(code, seq, Velmor::Bytes(body.begin(), body.end())));
-    if (result.status != 200) std::abort();
-    auto reply = Velmor::ReadReplyFrame(code, result.body);
-    if (!reply || reply->clientChecksum != reply->serverChecksum) std::abort();
-    for (const auto& message : reply->messages) {
-        Velmor::Auth::LoginRes res;
-        if (message.code == Velmor::GetMsgCode<Velmor::Auth::LoginRes>() &&
-            res.ParseFromArray(message.bytes.data(), static_cast<int>(message.bytes.size())))
-            return res.token();
-    }
-    return {};
+    return SendAs(server, kKey, m, seq, token);
 }
 
 struct Fixture {

@@ -14,29 +14,14 @@
 #include "local/server/game_server.h"
 #include "local/server/record_numbers.h"
 #include "player_files_fuzz/fuzz_folder.h"
+#include "player_files_fuzz/fuzz_server.h"
 
 namespace {
 
 constexpr const char* kKey = "fuzz-player";
 
-Velmor::Bytes Frame(const google::protobuf::Message& m, int32_t seq) {
-    std::string s = m.SerializeAsString();
-    return Velmor::BuildRequestFrame(Velmor::GetMsgCode(m), seq, Velmor::Bytes(s.begin(), s.end()));
-}
-
-// The reply's session token when the login went through.
 std::string Send(local::GameServer& server, const google::protobuf::Message& m, int32_t seq, const std::string& token) {
-    auto result = server.HandleGame(Velmor::GetMsgCode(m), kKey, token, Frame(m, seq));
-    if (result.status != 200) std::abort();
-    auto reply = Velmor::ReadReplyFrame(Velmor::GetMsgCode(m), result.body);
-    if (!reply || reply->clientChecksum != reply->serverChecksum) std::abort();
-    for (const auto& message : reply->messages) {
-        Velmor::Auth::LoginRes res;
-        if (message.code == Velmor::GetMsgCode<Velmor::Auth::LoginRes>() &&
-            res.ParseFromArray(message.bytes.data(), static_cast<int>(message.bytes.size())))
-            return res.token();
-    }
-    return {};
+    return SendAs(server, kKey, m, seq, token);
 }
 
 }  // namespace

@@ -90,6 +90,36 @@ TEST_F(ClipTest, SpeedMinusOnePlaysFromTheEndWithEventsInReverse) {
     EXPECT_EQ(sink->log, (std::vector<std::string>{"eff sparkle"}));
 }
 
+// A clip file a bundle carries is refused whole, with a std::runtime_error naming why,
+// whatever its shape: never with the JSON library's own error, and never by a number
+// turned into a float or an int it does not fit.
+TEST(ClipFile, MalformedClipFilesAreRefusedWithWhy) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"[1]", "not an object"},
+        {R"({"clips": 5})", "not a list"},
+        {R"({"clips": [7]})", "without a name"},
+        {R"({"clips": [{"length": 1}]})", "without a name"},
+        {R"({"clips": [{"name": "a", "length": 1e39}]})", "out of range"},
+        {R"({"clips": [{"name": "a", "events": [{"t": 0, "method": "M", "int": 3e9}]}]})", "out of range"},
+        {R"({"frameClips": [{"name": "f", "frames": [], "fps": 1e999}]})", "number overflow"},
+    };
+    for (const Case& c : cases) {
+        try {
+            AnimationLibrary::LoadClipFile(c.text);
+            ADD_FAILURE() << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.text << ": " << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.text << " refused as another kind of error: " << e.what();
+        }
+    }
+    AnimationLibrary::Clear();
+}
+
 TEST_F(ClipTest, MissingClipHasLengthZeroAndCompletes) {
     EXPECT_FALSE(player->HasClip("popup_gone"));
     EXPECT_FLOAT_EQ(player->Length("popup_gone"), 0);

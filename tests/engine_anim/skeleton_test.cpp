@@ -128,6 +128,9 @@ TEST(SkeletonData, MalformedRigsAreRefusedWithWhereAndWhy) {
         {R"({"bones": [{"name": "a", "parent": "b"}]})", "parent must come before"},
         {R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "x"}]})", "slot 's'"},
         {R"({"bones": [{"name": "a"}], "animations": {"w": {"bones": {"z": {}}}}})", "unknown bone 'z'"},
+        {R"({"bones": [{"name": "a", "x": 1e999}]})", "number overflow"},  // beyond a double
+        {R"({"bones": [{"name": "a", "rotation": 3e38}, {"name": "b", "x": 1e39}]})",
+         "out of range"},  // beyond a float
     };
     for (const Case& c : cases) {
         try {

@@ -111,6 +111,11 @@ TEST(AtlasTest, ParsesFramesAndRefusesMalformedInput) {
     EXPECT_THROW(Atlas::Parse(R"({"image": "x.png"})", "", texture), std::runtime_error);
     EXPECT_THROW(Atlas::Parse(R"({"frames": {}, "names": {"x": "missing"}})", "", texture), std::runtime_error);
     EXPECT_THROW(Atlas::Parse(R"({"frames": {"a": {"rect": [1, 2]}}})", "", texture), std::runtime_error);
+    // Refused as what they are, not with the JSON library's own errors: a number beyond a
+    // double or a float, a name that is not text.
+    EXPECT_THROW(Atlas::Parse(R"({"frames": {"a": {"rect": [0, 0, 1, 1e999]}}})", "", texture), std::runtime_error);
+    EXPECT_THROW(Atlas::Parse(R"({"frames": {"a": {"rect": [0, 0, 1, 1e39]}}})", "", texture), std::runtime_error);
+    EXPECT_THROW(Atlas::Parse(R"({"name": 5, "frames": {}})", "", texture), std::runtime_error);
     EXPECT_EQ(Atlas::Load("no/such.atlas.json"), nullptr);
 }
 

@@ -111,9 +111,16 @@ TEST_F(PromotionTest, AKeyAnswersUntilItsRemovalAndOnlyToItsKind) {
     CallbackRouter::Deliver("deeplinkSuccessMessage", Keyed(key, "\"result\":[1,\"two\"]"));
     CallbackRouter::Deliver("sendTriggerMessageMessage", "{\"key\":null}");
     CallbackRouter::Deliver("sendTriggerMessageMessage", "not json");
+    // Numbers no int32_t holds name no key and no code; a fraction is dropped.
+    CallbackRouter::Deliver("sendTriggerMessageMessage", "{\"key\":1e300}");
+    CallbackRouter::Deliver("sendRemoveCallbackMessage", "{\"key\":-1e300}");
+    CallbackRouter::Deliver("sendTriggerMessageMessage", "{\"key\":" + std::to_string(key + (int64_t(1) << 32)) + "}");
+    CallbackRouter::Deliver("sendTriggerErrorMessage", Keyed(key, "\"code\":1e300"));
+    CallbackRouter::Deliver("sendTriggerErrorMessage", "{\"key\":" + std::to_string(key) + ".7,\"code\":-2.5}");
     CallbackRouter::Deliver("sendRemoveCallbackMessage", Keyed(key));
     CallbackRouter::Deliver("sendTriggerMessageMessage", Keyed(key));
-    EXPECT_EQ(recorder->got, (std::vector<std::string>{"triggerError -7 no page", "trigger 0 ", "deeplink"}));
+    EXPECT_EQ(recorder->got, (std::vector<std::string>{"triggerError -7 no page", "trigger 0 ", "deeplink",
+                                                       "triggerError 0 ", "triggerError -2 "}));
     EXPECT_EQ(recorder->deeplink, Json::parse("[1,\"two\"]"));
 
     auto trigger = std::make_shared<TriggerOnly>();

@@ -372,6 +372,30 @@ TEST_F(ServerTest, ScenarioSetsTheStartingStateAndForcesErrors) {
                  std::runtime_error);
 }
 
+// A scenario file that cannot be played is refused at the start with its reason, as a
+// std::runtime_error the server's start shows, never with another kind of error or later.
+TEST_F(ServerTest, AScenarioThatCannotBePlayedIsRefusedWithItsReason) {
+    const char* refused[] = {
+        R"({"errors": [7]})",                                             // an error that is not an object
+        R"({"errors": [{"request": 1, "error": 1, "times": "twice"}]})",  // a count that is not a number
+        R"({"player": 5})",                                               // would replace the whole starting state
+        R"({"player": {"purse": {"gem": 1.8e22}}})",                      // no integer holds it
+        R"({"friends": [{"userKey": "f", "stage": -1e10}]})",
+    };
+    for (const char* text : refused) {
+        try {
+            local::Scenario::FromJson(local::Json::parse(text));
+            ADD_FAILURE() << text << " was not refused";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("scenario: ")) << text << ": " << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << text << " refused as another kind of error: " << e.what();
+        }
+    }
+    // Fractions within the integers' range stay, as the playtest's scenarios write them.
+    EXPECT_NO_THROW(local::Scenario::FromJson(local::Json::parse(R"({"events": [{"ratio": 0.4, "scale": 1.0}]})")));
+}
+
 TEST_F(ServerTest, InStageItemsAreSoldForGemsAndTheMiniSkillWaitsOutItsCoolDown) {
     server->GetScenario() = local::Scenario::FromJson(
         {{"player",
@@ -891,6 +915,7 @@ TEST_F(ServerTest, AnUnreadablePlayerRecordIsSetAsideAndThePlayerToldOnce) {
         {"not an object", "[1, 2, 3]", false},
         {"a field the login reads", R"({"oaStatus": "yes"})", false},
         {"a field the world entry reads", R"({"town": 7})", true},
+        {"a number no integer holds", R"({"mails": [{"type": "DIRECT", "remainMillis": 1.8e22}]})", false},
     };
     int32_t seq = 10;
     for (const Case& c : cases) {

@@ -12,30 +12,16 @@
 #include "local/kit/kit_token.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
+#include "local/server/record_numbers.h"
 #include "player_files_fuzz/fuzz_folder.h"
+#include "player_files_fuzz/fuzz_server.h"
 
 namespace {
 
 constexpr const char* kKey = "fuzz-player";
 
-Velmor::Bytes Frame(const google::protobuf::Message& m, int32_t seq) {
-    std::string s = m.SerializeAsString();
-    return Velmor::BuildRequestFrame(Velmor::GetMsgCode(m), seq, Velmor::Bytes(s.begin(), s.end()));
-}
-
-// The reply's session token when the login went through.
 std::string Send(local::GameServer& server, const google::protobuf::Message& m, int32_t seq, const std::string& token) {
-    auto result = server.HandleGame(Velmor::GetMsgCode(m), kKey, token, Frame(m, seq));
-    if (result.status != 200) std::abort();
-    auto reply = Velmor::ReadReplyFrame(Velmor::GetMsgCode(m), result.body);
-    if (!reply || reply->clientChecksum != reply->serverChecksum) std::abort();
-    for (const auto& message : reply->messages) {
-        Velmor::Auth::LoginRes res;
-        if (message.code == Velmor::GetMsgCode<Velmor::Auth::LoginRes>() &&
-            res.ParseFromArray(message.bytes.data(), static_cast<int>(message.bytes.size())))
-            return res.token();
-    }
-    return {};
+    return SendAs(server, kKey, m, seq, token);
 }
 
 }  // namespace
@@ -58,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A record that does not read as a player's state is kept aside, word for word.
     const auto parsed = local::Json::parse(state, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object()) {
+    if (parsed.is_discarded() || !parsed.is_object() || !local::NumbersFitIntegers(parsed)) {
         local::Statement kept(server.GetDatabase(), "SELECT count(*) FROM set_aside WHERE user_key = ? AND state = ?");
         kept.Bind(1, std::string(kKey)).Bind(2, state);
         if (!kept.Step() || kept.Int(0) != 1) std::abort();

@@ -54,7 +54,9 @@ Vec4 ClipTrack::Sample(float time) const {
 
 ClipPtr ParseClip(const Json& json) {
     auto clip = std::make_shared<Clip>();
-    clip->name = json.at("name").get<std::string>();
+    if (!json.is_object() || !json.contains("name") || !json["name"].is_string())
+        throw std::runtime_error("a clip without a name");
+    clip->name = json["name"].get<std::string>();
     const std::string where = "clip '" + clip->name + "'";
     try {
         clip->length = json.value("length", 0.0f);

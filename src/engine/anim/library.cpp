@@ -3,6 +3,8 @@
 #include <map>
 #include <stdexcept>
 
+#include "engine/core/json_numbers.h"
+
 namespace engine {
 
 namespace {
@@ -53,8 +55,15 @@ void AnimationLibrary::LoadClipFile(std::string_view text) {
     } catch (const nlohmann::json::exception& e) {
         throw std::runtime_error(std::string("clip file: ") + e.what());
     }
-    for (const auto& c : json.value("clips", nlohmann::ordered_json::array())) AddClip(ParseClip(c));
-    for (const auto& f : json.value("frameClips", nlohmann::ordered_json::array())) {
+    if (!json.is_object()) throw std::runtime_error("clip file: not an object");
+    if (!NumbersWithin(json, kIntRange)) throw std::runtime_error("clip file: a number out of range");
+    const auto list = [&](const char* name) {
+        if (!json.contains(name)) return nlohmann::ordered_json::array();
+        if (!json[name].is_array()) throw std::runtime_error(std::string("clip file: \"") + name + "\" is not a list");
+        return json[name];
+    };
+    for (const auto& c : list("clips")) AddClip(ParseClip(c));
+    for (const auto& f : list("frameClips")) {
         FrameClip clip;
         try {
             clip.name = f.at("name").get<std::string>();

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/anim/skeleton.h"
+#include "engine/core/json_numbers.h"
 
 namespace engine {
 
@@ -154,7 +155,10 @@ std::shared_ptr<const SkeletonData> SkeletonData::Parse(std::string_view text) {
         size_t line = 1;
         for (size_t i = 0; i < e.byte && i < text.size(); ++i) line += text[i] == '\n';
         throw std::runtime_error("line " + std::to_string(line) + ": " + e.what());
+    } catch (const nlohmann::json::exception& e) {  // a number beyond any double
+        throw std::runtime_error(e.what());
     }
+    if (!NumbersWithin(json, kIntRange)) throw std::runtime_error("a number out of range");
     auto data = std::make_shared<SkeletonData>();
     try {
         data->name = json.value("name", std::string());

@@ -1,6 +1,8 @@
 #include "engine/render/atlas.h"
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
@@ -18,55 +20,18 @@ std::array<float, N> Numbers(const nlohmann::json& value, std::string_view what,
     for (size_t i = 0; i < N; ++i) {
         if (!value[i].is_number())
             throw std::runtime_error(fmt::format("frame \"{}\": \"{}\" needs numbers", frame, what));
-        out[i] = value[i].get<float>();
+        // A number beyond a float's range has no float to become.
+        const double number = value[i].get<double>();
+        if (!(std::abs(number) <= std::numeric_limits<float>::max()))
+            throw std::runtime_error(fmt::format("frame \"{}\": \"{}\" holds a number out of range", frame, what));
+        out[i] = static_cast<float>(number);
     }
     return out;
 }
 
-}  // namespace
-
-Atlas::Atlas(std::string name, TexturePtr texture) : _name(std::move(name)), _texture(std::move(texture)) {}
-
-const AtlasFrame* Atlas::Find(std::string_view frame) const {
-    if (auto it = _frames.find(frame); it != _frames.end()) return &it->second;
-    if (auto alias = _aliases.find(frame); alias != _aliases.end())
-        if (auto it = _frames.find(alias->second); it != _frames.end()) return &it->second;
-    return nullptr;
-}
-
-bool Atlas::AddAlias(std::string alias, std::string_view frame) {
-    if (!_frames.contains(frame)) return false;
-    _aliases[std::move(alias)] = std::string(frame);
-    return true;
-}
-
-const AtlasFrame& Atlas::AddFrame(AtlasFrame frame) {
-    if (frame.size == Vec2(0, 0)) frame.size = {frame.rect.width, frame.rect.height};
-    if (_texture && _texture->Width() > 0 && _texture->Height() > 0) {
-        float w = static_cast<float>(_texture->Width()), h = static_cast<float>(_texture->Height());
-        frame.uv = {frame.rect.x / w, frame.rect.y / h, (frame.rect.x + frame.rect.width) / w,
-                    (frame.rect.y + frame.rect.height) / h};
-    }
-    std::string key = frame.name;
-    return _frames[key] = std::move(frame);
-}
-
-std::shared_ptr<Atlas> Atlas::Single(std::string name, TexturePtr texture) {
-    auto atlas = std::make_shared<Atlas>(name, texture);
-    AtlasFrame frame;
-    frame.name = std::move(name);
-    frame.rect = {0, 0, texture ? texture->Size().x : 0, texture ? texture->Size().y : 0};
-    atlas->AddFrame(std::move(frame));
-    return atlas;
-}
-
-std::shared_ptr<Atlas> Atlas::Parse(std::string_view text, const std::string& directory, TexturePtr texture) {
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(fmt::format("not JSON: {}", e.what()));
-    }
+// The atlas of a parsed document; throws std::runtime_error, or the JSON library's error
+// for a field of the wrong kind.
+std::shared_ptr<Atlas> Read(const nlohmann::json& doc, const std::string& directory, TexturePtr texture) {
     if (!doc.is_object()) throw std::runtime_error("the atlas must be an object");
     TextureFilter filter = doc.value("filter", "linear") == "point" ? TextureFilter::Point : TextureFilter::Linear;
     if (!texture) {
@@ -113,6 +78,57 @@ std::shared_ptr<Atlas> Atlas::Parse(std::string_view text, const std::string& di
                 throw std::runtime_error(fmt::format("name \"{}\" points at no frame", alias));
     }
     return atlas;
+}
+
+}  // namespace
+
+Atlas::Atlas(std::string name, TexturePtr texture) : _name(std::move(name)), _texture(std::move(texture)) {}
+
+const AtlasFrame* Atlas::Find(std::string_view frame) const {
+    if (auto it = _frames.find(frame); it != _frames.end()) return &it->second;
+    if (auto alias = _aliases.find(frame); alias != _aliases.end())
+        if (auto it = _frames.find(alias->second); it != _frames.end()) return &it->second;
+    return nullptr;
+}
+
+bool Atlas::AddAlias(std::string alias, std::string_view frame) {
+    if (!_frames.contains(frame)) return false;
+    _aliases[std::move(alias)] = std::string(frame);
+    return true;
+}
+
+const AtlasFrame& Atlas::AddFrame(AtlasFrame frame) {
+    if (frame.size == Vec2(0, 0)) frame.size = {frame.rect.width, frame.rect.height};
+    if (_texture && _texture->Width() > 0 && _texture->Height() > 0) {
+        float w = static_cast<float>(_texture->Width()), h = static_cast<float>(_texture->Height());
+        frame.uv = {frame.rect.x / w, frame.rect.y / h, (frame.rect.x + frame.rect.width) / w,
+                    (frame.rect.y + frame.rect.height) / h};
+    }
+    std::string key = frame.name;
+    return _frames[key] = std::move(frame);
+}
+
+std::shared_ptr<Atlas> Atlas::Single(std::string name, TexturePtr texture) {
+    auto atlas = std::make_shared<Atlas>(name, texture);
+    AtlasFrame frame;
+    frame.name = std::move(name);
+    frame.rect = {0, 0, texture ? texture->Size().x : 0, texture ? texture->Size().y : 0};
+    atlas->AddFrame(std::move(frame));
+    return atlas;
+}
+
+std::shared_ptr<Atlas> Atlas::Parse(std::string_view text, const std::string& directory, TexturePtr texture) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number beyond any double
+        throw std::runtime_error(fmt::format("not JSON: {}", e.what()));
+    }
+    try {
+        return Read(doc, directory, std::move(texture));
+    } catch (const nlohmann::json::exception& e) {  // a field of the wrong kind
+        throw std::runtime_error(fmt::format("atlas: {}", e.what()));
+    }
 }
 
 std::shared_ptr<Atlas> Atlas::Load(const std::string& path) {

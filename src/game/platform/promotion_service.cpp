@@ -3,6 +3,7 @@
 
 #include <typeinfo>
 
+#include "engine/core/json_numbers.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
@@ -188,9 +189,21 @@ void CallbackRouter::Install() {
 
 Json CallbackRouter::Parse(const std::string& text) { return Json::parse(text, nullptr, false); }
 
+std::optional<int32_t> CallbackRouter::Int32(const Json& value) {
+    // A fraction is dropped, as the bridge's own reader does; a number no int32_t holds is none.
+    if (!value.is_number() || !engine::NumbersWithin(value, 2147483648.0)) return std::nullopt;
+    if (value.is_number_unsigned()) {
+        const uint64_t number = value.get<uint64_t>();
+        return number <= INT32_MAX ? std::optional<int32_t>(static_cast<int32_t>(number)) : std::nullopt;
+    }
+    const int64_t number = value.is_number_integer() ? value.get<int64_t>() : static_cast<int64_t>(value.get<double>());
+    return number >= INT32_MIN && number <= INT32_MAX ? std::optional<int32_t>(static_cast<int32_t>(number))
+                                                      : std::nullopt;
+}
+
 int32_t CallbackRouter::Code(const Json& message) {
     auto it = message.find("code");
-    return it != message.end() && it->is_number() ? it->get<int32_t>() : 0;
+    return it != message.end() ? Int32(*it).value_or(0) : 0;
 }
 
 std::string CallbackRouter::Message(const Json& message) {
@@ -202,8 +215,9 @@ template <class T>
 std::shared_ptr<T> CallbackRouter::Lookup(const Json& message) {
     if (!message.is_object()) return nullptr;
     auto k = message.find("key");
-    if (k == message.end() || k->is_null() || !k->is_number()) return nullptr;
-    auto it = callbacks.find(k->get<int32_t>());
+    const std::optional<int32_t> key = k == message.end() ? std::nullopt : Int32(*k);
+    if (!key) return nullptr;
+    auto it = callbacks.find(*key);
     if (it == callbacks.end() || !it->second) return nullptr;
     auto typed = std::dynamic_pointer_cast<T>(it->second);
     if (!typed) throw std::bad_cast();
@@ -245,7 +259,7 @@ void CallbackRouter::sendPromotionStatusSuccessMessage(const std::string& text) 
                 };
                 auto number = [&](const char* name) {
                     auto it = element.find(name);
-                    return it != element.end() && it->is_number() ? it->get<int32_t>() : 0;
+                    return it != element.end() ? Int32(*it).value_or(0) : 0;
                 };
                 news.templateId = text("templateId");
                 news.name = text("name");
@@ -276,8 +290,8 @@ void CallbackRouter::sendRemoveCallbackMessage(const std::string& text) {
     Json message = Parse(text);
     if (!message.is_object()) return;
     auto k = message.find("key");
-    if (k == message.end() || k->is_null() || !k->is_number()) return;
-    callbacks.erase(k->get<int32_t>());
+    const std::optional<int32_t> key = k == message.end() ? std::nullopt : Int32(*k);
+    if (key) callbacks.erase(*key);
 }
 
 }  // namespace OvvoCorp::Fenwa::Promotion

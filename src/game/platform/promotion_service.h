@@ -205,6 +205,8 @@ private:
     static std::shared_ptr<T> Lookup(const Json& message);
     static Json Parse(const std::string& text);
     static int32_t Code(const Json& message);
+    // The int32_t a number stands for; none for another value or one beyond an int32_t.
+    static std::optional<int32_t> Int32(const Json& value);
     static std::string Message(const Json& message);
 
     static inline engine::Ref<engine::Node> s_object;

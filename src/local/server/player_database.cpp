@@ -5,6 +5,8 @@
 #include <ctime>
 #include <vector>
 
+#include "local/server/record_numbers.h"
+
 namespace fs = std::filesystem;
 
 namespace local {
@@ -156,7 +158,7 @@ std::optional<Json> ReadPlayerRecord(Database& db, const std::string& userKey, s
     *token = s.Text(0);
     const std::string state = s.Text(1);
     Json parsed = Json::parse(state, nullptr, false);
-    if (!parsed.is_discarded() && parsed.is_object()) return parsed;
+    if (!parsed.is_discarded() && parsed.is_object() && NumbersFitIntegers(parsed)) return parsed;
 
     MoveRecordAside(db, userKey, *token, state, "not a player's state");
     token->clear();

@@ -7,6 +7,7 @@
 
 #include "common/Error.pb.h"
 #include "game/wire/protocol.h"
+#include "local/server/record_numbers.h"
 
 namespace local {
 
@@ -92,8 +93,23 @@ Scenario Scenario::Load(const std::string& path) {
 }
 
 Scenario Scenario::FromJson(const Json& json) {
+    if (!json.is_object()) throw std::runtime_error("scenario: not a JSON object");
+    if (!NumbersFitIntegers(json))
+        throw std::runtime_error("scenario: a number beyond the integers the game counts in");
+    try {
+        return Read(json);
+    } catch (const Json::exception& e) {  // a part of the wrong kind, named by the library's words
+        throw std::runtime_error(std::string("scenario: ") + e.what());
+    }
+}
+
+Scenario Scenario::Read(const Json& json) {
     Scenario s;
-    if (json.contains("player")) s._player = json.at("player");
+    if (json.contains("player")) {
+        // Merged over the starting state, anything but an object would replace it whole.
+        if (!json.at("player").is_object()) throw std::runtime_error("scenario: \"player\" is not an object");
+        s._player = json.at("player");
+    }
     if (json.contains("events")) s._events = json.at("events");
     if (json.contains("friends")) s._friends = json.at("friends");
     if (json.contains("notices") && json.at("notices").is_array()) s._notices = json.at("notices");

@@ -57,6 +57,8 @@ public:
     bool TakeForcedError(int32_t requestCode, ForcedError* out);
 
 private:
+    static Scenario Read(const Json& json);
+
     Json _player = Json::object();
     Json _events = Json::array();
     Json _friends = Json::array();

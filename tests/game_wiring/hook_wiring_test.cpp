@@ -20,7 +20,6 @@
 #include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/screens/character_screen_links.h"
 #include "game/characters/screens/ui_character_info_popup.h"
-#include "game/characters/screens/video_player.h"
 #include "game/characters/world_character.h"
 #include "game/content/asset_bundle_manager.h"
 #include "game/content/resource_manager.h"
@@ -242,7 +241,6 @@ const std::vector<Probe>& Probes() {
         FIELD("game/characters/screens/character_screen_links.h", UIGachaLink::stepAsideToBackList),
         FIELD("game/characters/screens/ui_character_info_popup.h", UICharacterInfoPopup::changeAction),
         FIELD("game/characters/screens/ui_character_info_popup.h", UICharacterInfoPopup::equipAction),
-        FIELD("game/characters/screens/video_player.h", VideoPlayer::s_decoderFactory),
         FIELD("game/content/asset_bundle_manager.h", AssetBundleManager::s_language),
         FIELD("game/content/asset_bundle_manager.h", AssetBundleManager::s_retryPopup),
         FIELD("game/content/asset_bundle_manager.h", AssetBundleManager::s_quit),
@@ -333,7 +331,6 @@ const std::set<SlotName> kTestStandIns = {
     {"game/ui/yu_utils.h", "s_requestPermission"},
     {"game/ui/yu_utils.h", "s_hasFocus"},
     {"game/platform/reachability.h", "s_source"},
-    {"game/characters/screens/video_player.h", "s_decoderFactory"},
     {"game/app/sound_manager.h", "s_loadAsset"},
     {"game/ui/ui_base.h", "s_constantSource"},
     {"game/core/core_utils.h", "s_languageSource"},

@@ -327,14 +327,10 @@ const std::vector<Handed> kHanded = {
 // local network and plays no video), and where a test reads its clips, constants, language
 // and portrait templates or counts a quit in place of the content and the real quit.
 const std::set<SlotName> kTestStandIns = {
-    {"game/ui/yu_utils.h", "s_hasPermission"},
-    {"game/ui/yu_utils.h", "s_requestPermission"},
-    {"game/ui/yu_utils.h", "s_hasFocus"},
-    {"game/platform/reachability.h", "s_source"},
-    {"game/app/sound_manager.h", "s_loadAsset"},
-    {"game/ui/ui_base.h", "s_constantSource"},
-    {"game/core/core_utils.h", "s_languageSource"},
-    {"game/ui/ui_character_render_texture.h", "s_templateLoader"},
+    {"game/ui/yu_utils.h", "s_hasPermission"},      {"game/ui/yu_utils.h", "s_requestPermission"},
+    {"game/ui/yu_utils.h", "s_hasFocus"},           {"game/platform/reachability.h", "s_source"},
+    {"game/app/sound_manager.h", "s_loadAsset"},    {"game/ui/ui_base.h", "s_constantSource"},
+    {"game/core/core_utils.h", "s_languageSource"}, {"game/ui/ui_character_render_texture.h", "s_templateLoader"},
     {"game/app/ui_abuse_popups.h", "s_quit"},
 };
 // The folders of this round's open issues.

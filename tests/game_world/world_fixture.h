@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 #include "content/World.pb.h"
@@ -100,6 +101,12 @@ inline engine::AtlasPtr LoadAtlas(const std::string& name = "townkit") {
     for (auto& item : fs::directory_iterator(Assets() / "art" / name)) {
         std::string rel = "art/" + name + "/" + item.path().filename().string();
         drawings[rel] = {rel, ReadText(item.path())};
+    }
+    // A drawing the sheet borrows from the other sheet's folder ("svg": "folder/name.svg").
+    static const std::regex borrowed(R"re("svg"\s*:\s*"([^"/]+/[^"]+\.svg)")re");
+    for (std::sregex_iterator it(sheet.text.begin(), sheet.text.end(), borrowed), end; it != end; ++it) {
+        std::string rel = "art/" + (*it)[1].str();
+        if (!drawings.contains(rel)) drawings[rel] = {rel, ReadText(Assets() / rel)};
     }
     packer::Outputs out = packer::PackAtlas(sheet, drawings);
     auto& png = out.at(name + ".png");

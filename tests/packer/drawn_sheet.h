@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -30,6 +31,12 @@ inline const packer::Outputs& DrawnSheet(const std::filesystem::path& assets, co
         for (auto& entry : std::filesystem::directory_iterator(assets / "art" / sheet)) {
             std::string path = "art/" + sheet + "/" + entry.path().filename().string();
             drawings[path] = {path, ReadArtFile(entry.path())};
+        }
+        // A drawing the sheet borrows from another sheet's folder ("svg": "folder/name.svg").
+        static const std::regex borrowed(R"re("svg"\s*:\s*"([^"/]+/[^"]+\.svg)")re");
+        for (std::sregex_iterator it(source.text.begin(), source.text.end(), borrowed), end; it != end; ++it) {
+            std::string path = "art/" + (*it)[1].str();
+            if (!drawings.contains(path)) drawings[path] = {path, ReadArtFile(assets / path)};
         }
         found = drawn.emplace(sheet, packer::PackAtlas(source, drawings)).first;
     }

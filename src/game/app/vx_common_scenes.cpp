@@ -23,6 +23,12 @@
 #include "game/ui/ui_types.h"
 #include "game/ui/yu_utils.h"
 
+namespace {
+// The moves begun (there is one common root), so that a late answer knows whether its move
+// still stands.
+int s_moveCount = 0;
+}  // namespace
+
 void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<void()> done) {
     std::string leaving = engine::Scenes::ActiveName();
     strCurrentScene = leaving;
@@ -31,6 +37,7 @@ void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<
     m_loadSceneMode = mode;
     sceneLoadNextAction = std::move(done);
     _moving = true;
+    const int move = ++s_moveCount;
     if (leaving == "CorpLogoScene" || leaving == "LoginScene") {
         OnFinishFade();
         return;
@@ -47,10 +54,23 @@ void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<
             req.set_isfirstenterworld(false);
             req.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
             req.set_ismoveworld(false);
+            // The board is over whatever the server answers: a world entry that ends without
+            // its response (a plain error, a reply without it, a duplicate) still takes the
+            // player to the town, or the move would stand for good and refuse every later one.
+            // A queue cleared by another request's failure, and a move begun since (the
+            // restart to login after a fatal answer), go their own way.
+            auto goOn = [this, move] {
+                if (move != s_moveCount) return;
+                ShowLoadingAni();
+                OnFinishFade();
+            };
             Velmor::NetworkManager::Instance().Request<Velmor::World::EnterWorldRes>(
-                req, Velmor::Response<Velmor::World::EnterWorldRes>::Dispatch(this, [this](const auto&) {
-                    ShowLoadingAni();
-                    OnFinishFade();
+                req, Velmor::Response<Velmor::World::EnterWorldRes>::Dispatch(this, [goOn](const auto&) { goOn(); }),
+                Velmor::OnUnanswered(this, [this, move, goOn](Velmor::RequestEnd end) {
+                    if (end != Velmor::RequestEnd::Cleared)
+                        goOn();
+                    else if (move == s_moveCount)
+                        _moving = false;
                 }));
             return;
         }

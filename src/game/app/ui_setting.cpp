@@ -158,12 +158,17 @@ engine::Routine UISetting::RequestInfo() {
     });
     _waitingForOptions = true;
     Velmor::NetworkManager::Instance().Request<Velmor::System::GetAllOptionRes>(
-        Velmor::System::GetAllOptionReq(), Velmor::Response<Velmor::System::GetAllOptionRes>::Dispatch(
-                                               this, [this](const Velmor::System::GetAllOptionRes& res) {
-                                                   toggleOvvoMessage->setEnable(res.isovvomessagerecv());
-                                                   toggleProfile->setEnable(res.isprofilepublic());
-                                                   _waitingForOptions = false;
-                                               }));
+        Velmor::System::GetAllOptionReq(),
+        Velmor::Response<Velmor::System::GetAllOptionRes>::Dispatch(this,
+                                                                    [this](const Velmor::System::GetAllOptionRes& res) {
+                                                                        toggleOvvoMessage->setEnable(
+                                                                            res.isovvomessagerecv());
+                                                                        toggleProfile->setEnable(res.isprofilepublic());
+                                                                        _waitingForOptions = false;
+                                                                    }),
+        // A request that ends without its answer (an error, a give-up, a cleared queue) brings
+        // the toggles back with what was stored, rather than hiding them for the screen's life.
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { _waitingForOptions = false; }));
     while (_waitingForOptions) co_await engine::EndOfFrame();
     SetActive("Toggles", true);
 }

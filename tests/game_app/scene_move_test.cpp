@@ -57,5 +57,22 @@ TEST_F(SceneMoves, TheWayBackFromTheBoardEndsWhateverTheWorldEntryAnswers) {
     }
 }
 
+// A restart to login (a fatal answer) while a move still waits in the town's steps: the move
+// begun last has the last word, and the one it replaced neither names the scene nor runs its
+// continuation.
+TEST_F(SceneMoves, ARestartDuringAMoveHasTheLastWord) {
+    bool continued = false;
+    root->MoveScene("VXWorld", engine::LoadMode::Single, [&continued] { continued = true; });
+    Seconds(0.5f);  // in the town's post-move wait
+    ASSERT_TRUE(root->IsMoving());
+    root->GotoIntroScene();
+    ASSERT_TRUE(MoveEnds());
+    Seconds(6);  // past the end of the town's steps (its controller waited for, the music wait)
+    EXPECT_EQ(engine::Scenes::ActiveName(), "LoginScene");
+    EXPECT_EQ(root->currentScene(), "LoginScene");
+    EXPECT_FALSE(root->IsMoving());
+    EXPECT_FALSE(continued);
+}
+
 }  // namespace
 }  // namespace app_test

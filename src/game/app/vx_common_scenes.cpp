@@ -127,8 +127,13 @@ void VXCommon::ProcessReleaseNZApplicationResume() {
     isCaptureNZApplicationResume = false;
 }
 
+// A move begun while another still runs (the restart to login after a fatal answer) has the
+// last word: the one it replaced stops at its next step, without naming the scene, hiding the
+// overlay or running its continuation.
 engine::Routine VXCommon::LoadRoutine(std::string next, engine::LoadMode mode, std::function<void()> done) {
+    const int move = s_moveCount;
     co_await engine::NextFrame();
+    if (move != s_moveCount) co_return;
     // The town's entry belongs to the town being left (a login moved to unloads the bundles
     // its lobby is made from).
     StopRoutine(_enterWorld);
@@ -137,11 +142,14 @@ engine::Routine VXCommon::LoadRoutine(std::string next, engine::LoadMode mode, s
     if (strCurrentScene == next) {
         auto unload = engine::Scenes::Unload(next);
         while (!unload->IsDone()) co_await engine::NextFrame();
+        if (move != s_moveCount) co_return;
     }
     engine::Log::Info("NextSceneName = {}", next);
     auto load = engine::Scenes::Load(next, mode);
     while (!load->IsDone()) co_await engine::NextFrame();
+    if (move != s_moveCount) co_return;
     co_await PostMove(next);
+    if (move != s_moveCount) co_return;
     _moving = false;
     if (done) done();
 }
@@ -153,11 +161,14 @@ constexpr int kWorldWaitFrames = 180;
 }  // namespace
 
 engine::Routine VXCommon::PostMove(std::string next) {
+    const int move = s_moveCount;
     if (next == "VXWorld" && worldHooks.controllerExists) {
         for (int i = 0; i < kWorldWaitFrames && !worldHooks.controllerExists(); ++i) co_await engine::NextFrame();
+        if (move != s_moveCount) co_return;
         if (const auto& townInput = UIHooks::Get().setTownInputEnabled) townInput(false);
     }
     co_await engine::NextFrame();
+    if (move != s_moveCount) co_return;
     if (next == "VXWorld") {
         if (!EventStateManager::isDefaultBGM()) {
             // The event's own screen plays its music.
@@ -169,10 +180,12 @@ engine::Routine VXCommon::PostMove(std::string next) {
             soundManager->PlayBGMFadeInOut(NetworkControl::worldTown() == 2 ? "bgm_lobby_S2" : "bgm_lobby", 1, 1);
         }
         co_await engine::Seconds(1.5);
+        if (move != s_moveCount) co_return;
         // The star map of star-stage mode is opened by the lobby's login sequence
         // (UIMainMenu::ReopenStarMap), once the pre-quests and lessons have gone first.
         if (worldHooks.poolExists && worldHooks.poolReserving)
             while (worldHooks.poolExists() && worldHooks.poolReserving()) co_await engine::NextFrame();
+        if (move != s_moveCount) co_return;
     }
     HideLoadingAni();
     strCurrentScene = next;

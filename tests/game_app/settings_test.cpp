@@ -147,7 +147,7 @@ TEST_F(Settings, TogglesSurviveARestartAndDriveTheSound) {
     EXPECT_EQ(sound->m_fBGMVolume, 1);
 }
 
-TEST_F(Settings, OptionsStayHiddenUntilTheServerAnswers) {
+TEST_F(Settings, OptionsStayHiddenUntilTheServerAnswersOrTheRequestEnds) {
     server.reset();  // no network
     UISetting::Open();
     Seconds(1);
@@ -155,8 +155,12 @@ TEST_F(Settings, OptionsStayHiddenUntilTheServerAnswers) {
     EXPECT_TRUE(UISetting::instance->IsWaitingForOptions());
     EXPECT_FALSE(UISetting::instance->GetControl("Toggles")->ActiveInHierarchy());
     EXPECT_TRUE(ToggleShown(1));  // the local ones are set already
+    // The request ends unanswered (the queue cleared, as after a give-up): the toggles come
+    // back with what was stored, rather than staying hidden for the life of the screen.
     net->ClearQueue();
-    Frames(2);
+    Frames(3);
+    EXPECT_FALSE(UISetting::instance->IsWaitingForOptions());
+    EXPECT_TRUE(UISetting::instance->GetControl("Toggles")->ActiveInHierarchy());
 }
 
 TEST_F(Settings, APublicProfileChoiceShowsHowOthersSeeIt) {

@@ -157,13 +157,17 @@ engine::Routine UISetting::RequestInfo() {
         if (self) self->togglePushNightNitification->setEnable(on);
     });
     _waitingForOptions = true;
-    Velmor::NetworkManager::Instance().Request<Velmor::System::GetAllOptionRes>(
-        Velmor::System::GetAllOptionReq(), Velmor::Response<Velmor::System::GetAllOptionRes>::Dispatch(
-                                               this, [this](const Velmor::System::GetAllOptionRes& res) {
-                                                   toggleOvvoMessage->setEnable(res.isovvomessagerecv());
-                                                   toggleProfile->setEnable(res.isprofilepublic());
-                                                   _waitingForOptions = false;
-                                               }));
+    using Options = Velmor::System::GetAllOptionRes;
+    auto answered = [this](const Options& res) {
+        toggleOvvoMessage->setEnable(res.isovvomessagerecv());
+        toggleProfile->setEnable(res.isprofilepublic());
+        _waitingForOptions = false;
+    };
+    // A request that ends without its answer (an error, a give-up, a cleared queue) brings
+    // the toggles back with what was stored, rather than hiding them for the screen's life.
+    Velmor::NetworkManager::Instance().Request<Options>(
+        Velmor::System::GetAllOptionReq(), Velmor::Response<Options>::Dispatch(this, answered),
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { _waitingForOptions = false; }));
     while (_waitingForOptions) co_await engine::EndOfFrame();
     SetActive("Toggles", true);
 }

@@ -23,6 +23,12 @@
 #include "game/ui/ui_types.h"
 #include "game/ui/yu_utils.h"
 
+namespace {
+// The moves begun (there is one common root), so that a late answer knows whether its move
+// still stands.
+int s_moveCount = 0;
+}  // namespace
+
 void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<void()> done) {
     std::string leaving = engine::Scenes::ActiveName();
     strCurrentScene = leaving;
@@ -31,6 +37,7 @@ void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<
     m_loadSceneMode = mode;
     sceneLoadNextAction = std::move(done);
     _moving = true;
+    const int move = ++s_moveCount;
     if (leaving == "CorpLogoScene" || leaving == "LoginScene") {
         OnFinishFade();
         return;
@@ -47,10 +54,23 @@ void VXCommon::MoveScene(std::string next, engine::LoadMode mode, std::function<
             req.set_isfirstenterworld(false);
             req.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
             req.set_ismoveworld(false);
+            // The board is over whatever the server answers: a world entry that ends without
+            // its response (a plain error, a reply without it, a duplicate) still takes the
+            // player to the town, or the move would stand for good and refuse every later one.
+            // A queue cleared by another request's failure, and a move begun since (the
+            // restart to login after a fatal answer), go their own way.
+            auto goOn = [this, move] {
+                if (move != s_moveCount) return;
+                ShowLoadingAni();
+                OnFinishFade();
+            };
             Velmor::NetworkManager::Instance().Request<Velmor::World::EnterWorldRes>(
-                req, Velmor::Response<Velmor::World::EnterWorldRes>::Dispatch(this, [this](const auto&) {
-                    ShowLoadingAni();
-                    OnFinishFade();
+                req, Velmor::Response<Velmor::World::EnterWorldRes>::Dispatch(this, [goOn](const auto&) { goOn(); }),
+                Velmor::OnUnanswered(this, [this, move, goOn](Velmor::RequestEnd end) {
+                    if (end != Velmor::RequestEnd::Cleared)
+                        goOn();
+                    else if (move == s_moveCount)
+                        _moving = false;
                 }));
             return;
         }
@@ -107,8 +127,13 @@ void VXCommon::ProcessReleaseNZApplicationResume() {
     isCaptureNZApplicationResume = false;
 }
 
+// A move begun while another still runs (the restart to login after a fatal answer) has the
+// last word: the one it replaced stops at its next step, without naming the scene, hiding the
+// overlay or running its continuation.
 engine::Routine VXCommon::LoadRoutine(std::string next, engine::LoadMode mode, std::function<void()> done) {
+    const int move = s_moveCount;
     co_await engine::NextFrame();
+    if (move != s_moveCount) co_return;
     // The town's entry belongs to the town being left (a login moved to unloads the bundles
     // its lobby is made from).
     StopRoutine(_enterWorld);
@@ -117,11 +142,14 @@ engine::Routine VXCommon::LoadRoutine(std::string next, engine::LoadMode mode, s
     if (strCurrentScene == next) {
         auto unload = engine::Scenes::Unload(next);
         while (!unload->IsDone()) co_await engine::NextFrame();
+        if (move != s_moveCount) co_return;
     }
     engine::Log::Info("NextSceneName = {}", next);
     auto load = engine::Scenes::Load(next, mode);
     while (!load->IsDone()) co_await engine::NextFrame();
+    if (move != s_moveCount) co_return;
     co_await PostMove(next);
+    if (move != s_moveCount) co_return;
     _moving = false;
     if (done) done();
 }
@@ -133,11 +161,14 @@ constexpr int kWorldWaitFrames = 180;
 }  // namespace
 
 engine::Routine VXCommon::PostMove(std::string next) {
+    const int move = s_moveCount;
     if (next == "VXWorld" && worldHooks.controllerExists) {
         for (int i = 0; i < kWorldWaitFrames && !worldHooks.controllerExists(); ++i) co_await engine::NextFrame();
+        if (move != s_moveCount) co_return;
         if (const auto& townInput = UIHooks::Get().setTownInputEnabled) townInput(false);
     }
     co_await engine::NextFrame();
+    if (move != s_moveCount) co_return;
     if (next == "VXWorld") {
         if (!EventStateManager::isDefaultBGM()) {
             // The event's own screen plays its music.
@@ -149,10 +180,12 @@ engine::Routine VXCommon::PostMove(std::string next) {
             soundManager->PlayBGMFadeInOut(NetworkControl::worldTown() == 2 ? "bgm_lobby_S2" : "bgm_lobby", 1, 1);
         }
         co_await engine::Seconds(1.5);
+        if (move != s_moveCount) co_return;
         // The star map of star-stage mode is opened by the lobby's login sequence
         // (UIMainMenu::ReopenStarMap), once the pre-quests and lessons have gone first.
         if (worldHooks.poolExists && worldHooks.poolReserving)
             while (worldHooks.poolExists() && worldHooks.poolReserving()) co_await engine::NextFrame();
+        if (move != s_moveCount) co_return;
     }
     HideLoadingAni();
     strCurrentScene = next;

@@ -1,0 +1,78 @@
+// The way back from the board: the common root asks the server to enter the world and moves
+// to the town with its answer. Whatever that answer is, the move ends, so that the next one
+// (another stage, the town) is not refused.
+
+#include "app_fixture.h"
+#include "local/server/scenario.h"
+
+namespace app_test {
+namespace {
+
+class SceneMoves : public AppTest {
+protected:
+    static constexpr int32_t kPlain = 0x4000000 | 1;
+    static constexpr int32_t kFatal = 0x1000000 | 1;
+
+    // Answers every error popup that opens until the move has ended.
+    bool MoveEnds() {
+        return RunUntil(
+            [this] {
+                if (auto* top = TopMessage(); top && !top->GetNode()->IsDestroying())
+                    Tap(top, "Confirm_Button") || Tap(top, "Rhs");
+                return !root->IsMoving();
+            },
+            20);
+    }
+};
+
+TEST_F(SceneMoves, TheWayBackFromTheBoardEndsWhateverTheWorldEntryAnswers) {
+    struct Case {
+        const char* name;
+        int32_t error;  // 0: answered as usual
+        const char* scene;
+    };
+    const Case cases[] = {
+        {"answered", 0, "VXWorld"},
+        {"plain error", kPlain, "VXWorld"},     // the board is over: the town all the same
+        {"fatal error", kFatal, "LoginScene"},  // the restart to login takes over
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.name != cases[0].name) Restart();
+        engine::Scenes::LoadNow("VXGame");
+        Frames(2);
+        local::Json errors = local::Json::array();
+        if (c.error) errors.push_back({{"request", "Velmor.World.EnterWorldReq"}, {"error", c.error}, {"times", 1}});
+        server->GetScenario() = local::Scenario::FromJson({{"errors", errors}});
+
+        root->MoveScene("VXWorld");
+        ASSERT_TRUE(MoveEnds());
+        EXPECT_EQ(engine::Scenes::ActiveName(), c.scene);
+        EXPECT_FALSE(root->IsOpenLoadnAni());
+
+        // The next move is taken.
+        root->MoveScene("VXGame");
+        ASSERT_TRUE(MoveEnds());
+        EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    }
+}
+
+// A restart to login (a fatal answer) while a move still waits in the town's steps: the move
+// begun last has the last word, and the one it replaced neither names the scene nor runs its
+// continuation.
+TEST_F(SceneMoves, ARestartDuringAMoveHasTheLastWord) {
+    bool continued = false;
+    root->MoveScene("VXWorld", engine::LoadMode::Single, [&continued] { continued = true; });
+    Seconds(0.5f);  // in the town's post-move wait
+    ASSERT_TRUE(root->IsMoving());
+    root->GotoIntroScene();
+    ASSERT_TRUE(MoveEnds());
+    Seconds(6);  // past the end of the town's steps (its controller waited for, the music wait)
+    EXPECT_EQ(engine::Scenes::ActiveName(), "LoginScene");
+    EXPECT_EQ(root->currentScene(), "LoginScene");
+    EXPECT_FALSE(root->IsMoving());
+    EXPECT_FALSE(continued);
+}
+
+}  // namespace
+}  // namespace app_test

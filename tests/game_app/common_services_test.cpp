@@ -5,6 +5,7 @@
 #include "content/World.pb.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/data_control.h"
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/world/world_visit_info.h"
@@ -44,6 +45,15 @@ TEST_F(CommonServices, MailCountTellsListenersWhetherItRoseAndRemovedOnesHearNot
     root->RemoveUpdateMailAction(onMail);
     root->set_isNew(true);
     EXPECT_EQ(listener->mail.size(), 3u);
+}
+
+TEST_F(CommonServices, TheSeenListsLiveWithTheCommonRootAndSurviveARestart) {
+    ASSERT_FALSE(DataControl::IsInstanceNull());
+    DataControl::instance()->AddData(DataControl::kRoomDeco, "31");
+    DataControl::instance()->SaveAll();
+    Restart();
+    ASSERT_FALSE(DataControl::IsInstanceNull());
+    EXPECT_TRUE(DataControl::instance()->ContainData(DataControl::kRoomDeco, "31"));
 }
 
 TEST_F(CommonServices, AnArrowInATownOfTheGamesOwnCharactersBecomesNone) {

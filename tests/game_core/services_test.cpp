@@ -113,6 +113,10 @@ TEST_F(ServicesTest, ParticlesFollowTheSyllableBeforeThem) {
         {"사과이(가)", "사과가"},
         {"집은(는)", "집은"},
         {"친구과(와)", "친구와"},
+        // A marker right after a markup character that opens the text is decided by it.
+        {" (이)가", " 가"},
+        {"[(을)를", "[를"},
+        {"-(으)로", "-로"},
     };
     for (auto c : cases) EXPECT_EQ(Josa::Replace(c.in), c.out) << c.in;
     EXPECT_EQ(ColorHex::ToColor("FFFFFFFF"), engine::Color(1, 1, 1, 1));

@@ -18,6 +18,7 @@
 #include "game/events/event_stage_state.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
+#include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
@@ -425,11 +426,18 @@ TEST_F(StageScreens, APopupOverTheClearScreenHoldsItsRewardsBack) {
 
 TEST_F(StageScreens, NextStageFromTheClearScreenOpensTheNextStartPopup) {
     EnterStage();
+    EXPECT_EQ(StageFlow::Data().GamePlayCount(), 1);  // a start from the town begins the count
+    auto* board = engine::Scenes::Active()->CreateRoot("Board")->AddComponent<game::puzzle::GameUIControl>();
+    board->curPlayLevel = User().GetSelectStage();
     ClearStage(3);
     ASSERT_TRUE(UIResultClear::instance);
     ASSERT_TRUE(Tap(UIResultClear::instance, "Button_NextStage"));
     ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
     EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "STAGE 4");
+    Frames(30);
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(StageFlow::Data().GamePlayCount(), 2);  // going on to a higher stage adds one
 }
 
 TEST_F(StageScreens, StarMapReplaysAClearedStage) {

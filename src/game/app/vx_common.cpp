@@ -40,6 +40,7 @@
 #include "game/app/url_textures.h"
 #include "game/content/atlas_pool.h"
 #include "game/core/core_hooks.h"
+#include "game/core/data_control.h"
 #include "game/core/date_time.h"
 #include "game/core/extension.h"
 #include "game/core/game_data_manager.h"
@@ -194,6 +195,10 @@ void VXCommon::Awake() {
     if (const engine::TypeInfo* quests = engine::TypeRegistry::Find("QuestUtils"); quests && quests->create)
         questUtils = questUtilsObj->AttachComponent(quests->create());
     timeManager = child("TimeManager")->AddComponent<TimeManager>();
+    // The seen lists load with the common root and stay held for the whole process, so that
+    // the lobby's and the room decoration's new marks find them.
+    child("DataControl")->AddComponent<DataControl>();
+    DataControl::instance();
     uiAtlasPool = child("UIAtlasPool")->AddComponent<UIAtlasPool>();
     gameOptionManager = std::make_unique<GameOptionManager>();
     gameDataManager = std::make_unique<GameDataManager>();

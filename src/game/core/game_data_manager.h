@@ -42,15 +42,17 @@ public:
     const std::vector<ActivatedSkill>& GetEquipedCharacterSkillList() const { return m_EquipedCharacterSkillList; }
     void SetClearCharacterSkillList() { m_EquipedCharacterSkillList.clear(); }
 
-    // The start response's copy, in the order every start popup applies it. `keepStars`
-    // leaves the thresholds (the families that do not send them); `clearStars` empties them.
+    // The start response's copy, in the order every start popup applies it, for the reply of
+    // any stage family. `Keep` leaves the thresholds (the families that do not send them),
+    // `Clear` empties them, `Replace` takes the reply's.
     enum class Stars { Replace, Keep, Clear };
     template <class Res>
     void ApplyStart(const Res& res, Stars stars) {
         gameFailCount = 1;
         moveCount = res.movecnt();
         StageUniqueID = res.stageuid();
-        if (stars == Stars::Replace) m_lstStarLv.assign(res.starterms().begin(), res.starterms().end());
+        if constexpr (requires { res.starterms(); })
+            if (stars == Stars::Replace) m_lstStarLv.assign(res.starterms().begin(), res.starterms().end());
         if (stars == Stars::Clear) m_lstStarLv.clear();
         SetEquipedItemList(res.usedstagebuffitemsids());
         SetEquipedCharacterSkillList(res.activatedcharacterskills());

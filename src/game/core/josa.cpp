@@ -74,10 +74,11 @@ std::string Josa::Replace(std::string_view src) {
         if (i == 0) {
             consonant = true;
         } else {
-            // Skip the colour markup between the word and its particle, never reaching position 0.
+            // Skip the colour markup between the word and its particle, never reaching position 0:
+            // when a step would, the character just before the marker decides after all.
             size_t p = i - 1;
-            while (IsMarkup(text[p])) {
-                if (p - 1 == 0) {
+            while (p > 0 && IsMarkup(text[p])) {
+                if (p == 1) {
                     p = i - 1;
                     break;
                 }

@@ -22,6 +22,7 @@
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
+#include "game/puzzle/board/game_ui_control.h"
 #include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/store/shops/ui_heart_shop.h"
@@ -301,11 +302,18 @@ void UIGameStart::StartGame() {
         user->eventType = GetNode()->FindDeep("333Event", true) ? Velmor::Enum::TRIPLE_VICTORIES : Velmor::Enum::NONE;
     if (UIManager* ui = ScreenManager()) ui->SetVisibleUI(E_UI_LAYER_COMMON, 0, false);
     _leaving = true;
+    // Stages played in a row: a start from the town begins the count, going on from the
+    // board to a higher stage than the one just played adds one.
+    GameDataManager& data = StageFlow::Data();
     if (StageFlow::InPuzzle()) {
+        auto* board = game::puzzle::GameUIControl::instance;
+        auto* user = UserDataManager::instance();
+        if (board && user && board->curPlayLevel < user->GetSelectStage()) data.gamePlayCount += 1;
         CloseUI(true);
         StageFlow::StartGame();
         return;
     }
+    data.gamePlayCount = 1;
     OnCloseUINow();
     StageFlow::StartGame();
 }

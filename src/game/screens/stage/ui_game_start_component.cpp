@@ -105,14 +105,7 @@ void ApplyStart(const Res& res, int selectedStage, StarList stars) {
         user->SetSelectStage(selectedStage);
         user->SetGameStartTime();
     }
-    data.gameFailCount = 1;
-    data.moveCount = res.movecnt();
-    data.StageUniqueID = res.stageuid();
-    data.SetEquipedItemList(res.usedstagebuffitemsids());
-    data.SetEquipedCharacterSkillList(res.activatedcharacterskills());
-    if (stars == StarList::Clear) data.m_lstStarLv.clear();
-    if constexpr (requires { res.starterms(); })
-        if (stars == StarList::Replace) data.m_lstStarLv.assign(res.starterms().begin(), res.starterms().end());
+    data.ApplyStart(res, stars);
 }
 
 // One start: the family's request with the chosen boosts; on the reply the play's data, the

@@ -16,6 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "game/core/game_data_manager.h"
 
 class UIGameStart;
 namespace engine {
@@ -41,7 +42,7 @@ public:
     UIGameStart* Host() const;
 
     // What sets the members apart, read by the one start routine.
-    enum class StarList { Keep, Replace, Clear };
+    using StarList = GameDataManager::Stars;
     struct Row {
         int stageType;  // ZELT_StageType the caller set
         int eventType;  // EventStateManager.eventType on the reply; 0 leaves it

@@ -670,6 +670,8 @@ void UIPost::ReceiveAll() {
     Velmor::NetworkManager::Instance().Request<Velmor::Mail::ReceiveAllMailRes>(
         req, engine::Callback<const Velmor::Mail::ReceiveAllMailRes&>([self](const Velmor::Mail::ReceiveAllMailRes&) {
             Lock(false);
+            // The rewards are in: the status bar shows every count as it now stands.
+            if (auto* user = UserDataManager::instance()) user->MoneySync();
             if (!self) return;
             MessagePopupManager::instance()->MessageBox(GetText("text_post_pop_5"), UIAction(self.Get(), [self] {
                                                             if (self) self->RequestRefresh();

@@ -120,7 +120,7 @@ void PlatformManager::Awake() {
         });
     });
     (void)sink;
-    // The three standing handlers reach whichever facade lives when they run.
+    // The three standing handlers: the two that need the facade reach whichever one lives.
     if (auto auth = Orvane::KitLibrary::Auth()) {
         Orvane::KitLibrary::Try([&] {
             auth->setCredentialsChangedCallback([](bool signedIn, Orvane::Text key, AuthProvider provider,
@@ -128,6 +128,8 @@ void PlatformManager::Awake() {
                 if (auto* facade = PlatformManager::Existing())
                     facade->OnCredentialsChanged(signedIn, key, provider, providerKey, token);
             });
+            // A guest account is never reset: its data stays the player's.
+            auth->setAuthResetGuestUserHandler([](std::function<void(bool)> reset) { reset(false); });
             auth->setAuthUserDataMigrationOptionHandler(
                 [](Orvane::Text, std::function<void(AuthUserDataMigrationOption)> answer) {
                     if (auto* facade = PlatformManager::Existing())

@@ -174,6 +174,14 @@ TEST_F(PlayerStateTest, SkillValuesSetReadyInstantsAndProductionNotices) {
     auto ready = user->GetEquipInfo(E_FRIENDS_INDEX_3)->rewardReceivedTime;
     EXPECT_GE(ready, before + std::chrono::minutes(1));
     EXPECT_LE(ready, after + std::chrono::minutes(1));
+    // Every remaining time of 1 ms or less takes the notice back, a ready skill (0) too.
+    for (double v : {1.0, 0.0, -5.0}) {
+        cancelled.clear();
+        values.set_equippedskillvalues(2, v);
+        user->UpdateEquippedCharacterSkillValue(values);
+        EXPECT_EQ(cancelled, (std::vector<int>{10003})) << v;
+    }
+    EXPECT_EQ(scheduled, 1);
 }
 
 TEST_F(PlayerStateTest, EventIconsRejectARepeatedTypeKeepingEarlierOnes) {

@@ -117,6 +117,27 @@ TEST_F(KitFacadeTest, AStartUpWithoutAConnectionOffersLeaveAndRetry) {
     PlatformHooks::Get().restartToLogin = nullptr;
 }
 
+// When the kit asks whether to reset the device's guest account, the facade says no: a
+// guest who signs in again keeps the same account.
+TEST_F(KitFacadeTest, AGuestAccountIsNeverReset) {
+    StartKit({{"resetGuest", true}});
+    PlatformManager::DestroyInstance();  // a new facade registers its handlers with this kit
+    auto& facade = PlatformManager::instance();
+    std::vector<std::string> keys;
+    for (int i = 0; i < 2; ++i) {
+        std::optional<bool> signedIn;
+        facade.Auth(AuthProviderGuest, [&](bool ok) { signedIn = ok; });
+        ASSERT_TRUE(RunUntil([&] { return signedIn.has_value(); }));
+        ASSERT_TRUE(*signedIn);
+        keys.push_back(facade.userKey());
+        facade.Signout(false);
+        ASSERT_TRUE(RunUntil([&] { return facade.accessToken().empty(); }));
+    }
+    EXPECT_FALSE(keys[0].empty());
+    EXPECT_EQ(keys[1], keys[0]);
+    Orvane::OrvanePINVOKE::Desktop_shutdown();
+}
+
 // A maintenance notice lets a whitelisted device go on by its right button and leads out by
 // the left one; any other device gets one OK that leads out, as the back key does, so the
 // login never waits for ever. A system message has one OK that lets the game go on.

@@ -89,6 +89,24 @@ TEST_F(PlatformPopupsTest, FollowingRecordsTheStatusTheTimeAndOpensTheLink) {
     EXPECT_EQ(UIPopupOASimple::instance, nullptr);
 }
 
+TEST_F(PlatformPopupsTest, AFollowThatEndsUnansweredLeavesThePopupUsable) {
+    OAManager::instance()->oaStatus = 1;
+    UIPopupOASimple::RequestEnter(Push(false));
+    auto* popup = UIPopupOASimple::instance;
+    ASSERT_NE(popup, nullptr);
+    Frames(2);
+    popup->OnClicked(popup->GetControl("Confirm_Button"), 0);
+    EXPECT_FALSE(popup->GetClickable());  // no second follow while one is on its way
+    net->ClearQueue();                    // the follow ends without its answer
+    Frames(2);
+    EXPECT_NE(OAManager::instance()->oaStatus, OAManager::FRIEND_OA);
+    EXPECT_TRUE(popup->GetClickable());
+    ASSERT_TRUE(Tap(popup, "Close_Button"));
+    Seconds(1);
+    EXPECT_EQ(UIPopupOASimple::instance, nullptr);
+    EXPECT_TRUE(local::DesktopState().opened.empty());
+}
+
 TEST_F(PlatformPopupsTest, AFollowerOnlyClosesThePopup) {
     OAManager::instance()->oaStatus = OAManager::FRIEND_OA;
     UIPopupOASimple::RequestEnter(nlohmann::ordered_json{{"popupImgUrl", ""}, {"linkUrl", "https://x.invalid"}});

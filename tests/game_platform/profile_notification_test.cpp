@@ -184,4 +184,43 @@ TEST(Attribution, NamesBecomeTokensAndOtherTextsPassUnchanged) {
     EXPECT_EQ(calls[3].rfind("attribution:revenue " + AttributionManager::TokenOf("purchase") + " 1.5", 0), 0u);
 }
 
+// The start asks the tracking permission, then starts the service by the build phase: release
+// in production with its log suppressed, any other phase in the sandbox at info; never in the
+// background, unbuffered, deferred links on; the app secret only from its setting.
+TEST(Attribution, TheServiceStartsConfiguredByPhaseAndSetting) {
+    struct Case {
+        bool release;
+        const char* secret;
+        bool sandbox;
+        int logLevel;
+        uint32_t secretId, lastInfo;
+    };
+    for (const Case& c : std::vector<Case>{{true, nullptr, false, 7, 0, 0},
+                                           {false, "", true, 3, 0, 0},
+                                           {true, "12:1:2:3:4000000000", false, 7, 12, 4000000000u},
+                                           {true, "12:1:2:3", false, 7, 0, 0},
+                                           {true, "12:1:2:3:4:5", false, 7, 0, 0},
+                                           {true, "12:x:2:3:4", false, 7, 0, 0}}) {
+        SCOPED_TRACE(c.secret ? c.secret : "(none)");
+        device::AttributionConfig config = AttributionManager::Config(c.release, c.secret);
+        EXPECT_EQ(config.appToken.size(), 12u);
+        EXPECT_EQ(config.sandbox, c.sandbox);
+        EXPECT_EQ(config.logLevel, c.logLevel);
+        EXPECT_EQ(config.secretId, c.secretId);
+        EXPECT_EQ(config.secretInfo[3], c.lastInfo);
+        EXPECT_FALSE(config.sendInBackground);
+        EXPECT_FALSE(config.eventBuffering);
+        EXPECT_TRUE(config.launchDeferredDeeplink);
+    }
+    platform_test::InstallDesktop(std::filesystem::temp_directory_path());
+    AttributionManager manager;
+    manager.Start();
+    const auto& calls = local::DesktopState().calls;
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "attribution:authorization");
+    EXPECT_EQ(calls[1].rfind("attribution:start ", 0), 0u);
+    EXPECT_NE(calls[1].find(" log 7 deferred-links"), std::string::npos) << calls[1];
+    EXPECT_EQ(calls[2], "attribution:event " + AttributionManager::TokenOf("open"));
+}
+
 }  // namespace

@@ -150,7 +150,6 @@ void UserDataManager::UpdateEquippedCharacterSkillValue(const Velmor::Character:
         if (slot == m_CharacterEquippedDic.end()) continue;
         DateTime ready = now + TimeSpan(static_cast<int64_t>(value));
         slot->second.rewardReceivedTime = ready;
-        if (value <= 0) continue;
         CharacterRef info = GetEquippedCostumeInfo(slot->first);
         if (!info || info->mainSkill.skillType != Velmor::Enum::PRODUCTION_SKILL) continue;
         engine::Log::Info("skill {} ready {} now {} value {}", static_cast<int>(info->mainSkill.skillID),
@@ -163,7 +162,7 @@ void UserDataManager::UpdateEquippedCharacterSkillValue(const Velmor::Character:
                                                   : std::string();
                 hooks.addSkillNotification(info->charType, CoreUtils::GetText(info->charName), item, value);
             }
-        } else if (value <= 1) {
+        } else if (value <= 1) {  // ready (or nothing running): no notice may stay scheduled
             if (hooks.cancelNotification) hooks.cancelNotification(kProductionNotificationBase + info->charType);
         }
     }

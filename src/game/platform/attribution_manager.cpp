@@ -1,7 +1,10 @@
 // Attribution and analytics over the device's attribution service and the kit.
 #include "game/platform/attribution_manager.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +37,7 @@ constexpr std::pair<const char*, const char*> kEventTokens[] = {
     {"invite_10", "f9ei3c"},
 };
 constexpr const char* kAppToken = "m4bre1x9v2q7";
+constexpr int kLogInfo = 3, kLogSuppress = 7;
 }  // namespace
 
 std::string AttributionManager::TokenOf(const std::string& eventId) {
@@ -42,12 +46,45 @@ std::string AttributionManager::TokenOf(const std::string& eventId) {
     return eventId;
 }
 
+device::AttributionConfig AttributionManager::Config(bool release, const char* secret) {
+    device::AttributionConfig config;
+    config.appToken = kAppToken;
+    // The release build reports to production with the service's own log silenced.
+    config.sandbox = !release;
+    config.logLevel = release ? kLogSuppress : kLogInfo;
+    // The app secret is a setting ("id:n1:n2:n3:n4", decimal), never part of the program;
+    // without one (or a malformed one) the requests go unsigned.
+    if (secret && *secret) {
+        uint32_t values[5] = {};
+        std::string_view rest(secret);
+        size_t i = 0;
+        for (; i < 5 && !rest.empty(); ++i) {
+            size_t colon = rest.find(':');
+            std::string_view part = rest.substr(0, colon);
+            auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), values[i]);
+            if (ec != std::errc() || end != part.data() + part.size()) break;
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+        if (i == 5 && rest.empty()) {
+            config.secretId = values[0];
+            std::copy(values + 1, values + 5, config.secretInfo);
+        } else {
+            engine::Log::Error("attribution secret ignored: not id and four numbers");
+        }
+    }
+    config.sendInBackground = false;
+    config.eventBuffering = false;
+    config.launchDeferredDeeplink = true;
+    return config;
+}
+
 void AttributionManager::Start() {
     try {
         auto& attribution = device::Get().attribution;
         if (!attribution) return;
-        // The release build reports to production with the service's own log silenced.
-        attribution->Start(kAppToken, kApplicationPhase != ApplicationPhase::RELEASE);
+        attribution->RequestTrackingAuthorization([](int) {});  // the answer changes nothing here
+        attribution->Start(
+            Config(kApplicationPhase == ApplicationPhase::RELEASE, std::getenv("MABREL_ATTRIBUTION_SECRET")));
         trackEvent("open");
     } catch (const std::exception& e) {
         engine::Log::Error("attribution start: {}", e.what());

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/reflect.h"
+#include "game/platform/device.h"
 
 class AttributionManager : public engine::Component {
 public:
@@ -18,6 +19,8 @@ public:
     static void trackEvent(const std::string& eventId);
     static void trackRevenue(double price, const std::string& currency);
     static std::string TokenOf(const std::string& eventId);
+    // The service's start configuration for a build phase, with the app secret setting.
+    static device::AttributionConfig Config(bool release, const char* secret);
 
     static void TrackEvent(const std::string& eventName) { trackEvent(eventName); }
     static void TrackRevenue(double amount, const std::string& currency) { trackRevenue(amount, currency); }

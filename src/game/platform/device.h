@@ -69,10 +69,26 @@ public:
 };
 
 // ---- install attribution ------------------------------------------------------------------------
+// How the attribution service starts: its environment, its own log, the signature of its
+// requests and what it may do on its own.
+struct AttributionConfig {
+    std::string appToken;
+    bool sandbox = true;  // production only in the release phase
+    int logLevel = 3;     // the service's levels: 3 info, 7 suppress
+    // The app secret the service signs its requests with (0 for none); configuration.
+    uint32_t secretId = 0;
+    uint32_t secretInfo[4] = {};
+    bool sendInBackground = false;
+    bool eventBuffering = false;
+    bool launchDeferredDeeplink = true;
+};
+
 class Attribution {
 public:
     virtual ~Attribution() = default;
-    virtual void Start(const std::string& appToken, bool sandbox) = 0;
+    // Asks the player's permission to track; the answer (the service's status) goes to `done`.
+    virtual void RequestTrackingAuthorization(std::function<void(int)> done) = 0;
+    virtual void Start(const AttributionConfig& config) = 0;
     virtual void TrackEvent(const std::string& eventToken) = 0;
     virtual void TrackRevenue(const std::string& eventToken, double amount, const std::string& currency) = 0;
 };

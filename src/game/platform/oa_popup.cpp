@@ -73,13 +73,20 @@ void OAManager::Start() {
         engine::Scenes::KeepAlive(GetNode());
 }
 
-void OAManager::OASimpleLogin(std::function<void(bool)> next) {
+void OAManager::OASimpleLogin(std::function<void(bool)> next, std::function<void()> unanswered) {
     auto* net = Velmor::NetworkManager::Find();
-    if (!net) return;
-    net->Request<Velmor::System::OAFollowRes>(Velmor::System::OAFollowReq(),
-                                              [next](const Velmor::System::OAFollowRes& res) {
-                                                  if (next) next(res.result());
-                                              });
+    if (!net) {
+        if (unanswered) unanswered();
+        return;
+    }
+    net->Request<Velmor::System::OAFollowRes>(
+        Velmor::System::OAFollowReq(),
+        [next](const Velmor::System::OAFollowRes& res) {
+            if (next) next(res.result());
+        },
+        Velmor::OnUnanswered([unanswered](Velmor::RequestEnd) {
+            if (unanswered) unanswered();
+        }));
 }
 
 // ---- the invitation ---------------------------------------------------------------------------------------
@@ -163,15 +170,21 @@ void UIPopupOASimple::OnClicked(engine::Node* obj, int slot) {
     if (name == "Confirm_Button" && !following) {
         SetClickable(false);
         engine::Ref<UIPopupOASimple> self(this);
-        OAManager::instance()->OASimpleLogin([self](bool result) {
-            engine::Log::Error("************************** OASimpleLogin :{}", result ? "True" : "False");
-            if (result) OAManager::instance()->oaStatus = OAManager::FRIEND_OA;
-            if (!self) return;
-            MetrovaManager::SendMetrovaAddOA(result ? "ADD_OA" : "POPUP_CLOSE", location, self->SecondsOpen());
-            std::string link = self->strLinkUrl;
-            self->OnCloseUI();
-            if (result) OpenURL(link);
-        });
+        OAManager::instance()->OASimpleLogin(
+            [self](bool result) {
+                engine::Log::Error("************************** OASimpleLogin :{}", result ? "True" : "False");
+                if (result) OAManager::instance()->oaStatus = OAManager::FRIEND_OA;
+                if (!self) return;
+                MetrovaManager::SendMetrovaAddOA(result ? "ADD_OA" : "POPUP_CLOSE", location, self->SecondsOpen());
+                std::string link = self->strLinkUrl;
+                self->OnCloseUI();
+                if (result) OpenURL(link);
+            },
+            // A follow that ends without its answer (an error, a time-out, a cleared queue)
+            // leaves the popup usable: the player may try again or close it.
+            [self] {
+                if (self) self->SetClickable(true);
+            });
     } else if (name == "Confirm_Button" || name == "Close_Button") {
         MetrovaManager::SendMetrovaAddOA("POPUP_CLOSE", location, SecondsOpen());
         OnCloseUI();

@@ -27,8 +27,9 @@ public:
     static constexpr int FRIEND_OA = 2;
 
     void Start() override;
-    // Asks the server to record the follow; `next` gets its result flag.
-    void OASimpleLogin(std::function<void(bool)> next);
+    // Asks the server to record the follow; `next` gets its result flag. `unanswered` runs
+    // instead when the request ends without its answer (or there is no network client).
+    void OASimpleLogin(std::function<void(bool)> next, std::function<void()> unanswered = {});
 
     int oaStatus = 0;
 };

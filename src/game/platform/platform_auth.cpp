@@ -120,7 +120,7 @@ void PlatformManager::Awake() {
         });
     });
     (void)sink;
-    // The three standing handlers reach whichever facade lives when they run.
+    // The three standing handlers: the two that need the facade reach whichever one lives.
     if (auto auth = Orvane::KitLibrary::Auth()) {
         Orvane::KitLibrary::Try([&] {
             auth->setCredentialsChangedCallback([](bool signedIn, Orvane::Text key, AuthProvider provider,
@@ -128,6 +128,8 @@ void PlatformManager::Awake() {
                 if (auto* facade = PlatformManager::Existing())
                     facade->OnCredentialsChanged(signedIn, key, provider, providerKey, token);
             });
+            // A guest account is never reset: its data stays the player's.
+            auth->setAuthResetGuestUserHandler([](std::function<void(bool)> reset) { reset(false); });
             auth->setAuthUserDataMigrationOptionHandler(
                 [](Orvane::Text, std::function<void(AuthUserDataMigrationOption)> answer) {
                     if (auto* facade = PlatformManager::Existing())
@@ -516,16 +518,35 @@ void PlatformManager::SetMetrovaInfo(Velmor::Auth::LoginReq& loginReq) {
 void PlatformManager::LogDiagnostics() const {
     std::string rule(40, '-');
     auto sdk = Orvane::KitLibrary::Sdk();
-    Orvane::Text sdkVersion, deviceToken;
+    Orvane::Text sdkVersion, deviceToken, proxy, secureServer;
+    int phase = -1, language = -1;
+    int64_t cacheBytes = 0, cacheMaxBytes = 0, created = 0, expires = 0;
     Orvane::KitLibrary::Try([&] { sdkVersion = Orvane::OrvaneSDK::SdkVersion(); });
+    if (sdk)
+        Orvane::KitLibrary::Try([&] {
+            phase = static_cast<int>(sdk->getPhase());
+            language = static_cast<int>(sdk->getUILanguage());
+            proxy = sdk->getPreferedProxyServerHost();
+            secureServer = sdk->getSecureGameServerUrl();
+            cacheBytes = sdk->getCurrentNetworkCacheSize();
+            cacheMaxBytes = sdk->getMaxNetworkCacheSize();
+        });
+    if (auto auth = Orvane::KitLibrary::Auth())
+        Orvane::KitLibrary::Try([&] {
+            created = auth->getAccessTokenCreatedTime();
+            expires = auth->getAccessTokenExpireTime();
+        });
     if (auto push = Orvane::KitLibrary::Service<Orvane::PushService>())
         Orvane::KitLibrary::Try([&] { deviceToken = push->getDeviceToken(); });
     engine::Log::Info(
-        "{}\n{}\nAppID: {}\nUUID: {}\nLanguageCode: {}\n{}\nSigned in: {}\nAccessToken: {}\nUserKey: {}\n"
-        "ProviderType: {}\nProviderKey: {}\nProviderToken: {}\n{}\nGame Server: {}\nCDN Server: {}\n"
-        "Device Token: {}\n{}",
-        rule, Orvane::OrEmpty(sdkVersion), Orvane::OrEmpty(Or(sdk, &Orvane::OrvaneSDK::getAppId)),
-        Orvane::OrEmpty(Or(sdk, &Orvane::OrvaneSDK::getUUID)), languageCode(), rule, !userKey().empty(),
-        Mask(accessToken()), userKey(), AuthProviderName(providerId()), providerKey(), Mask(providerToken()), rule,
-        GameServerUrl(), cdnServerUrl(), Mask(Orvane::OrEmpty(deviceToken)), rule);
+        "{}\n{}\nAppID: {}\nPhase: {}\nUUID: {}\nLanguage: {}\nLanguageCode: {}\n{}\nSigned in: {}\n"
+        "AccessToken: {}\nUserKey: {}\nProviderType: {}\nProviderKey: {}\nProviderToken: {}\nCreateTime: {}\n"
+        "ExpireTime: {}\n{}\nProxy Server: {}\nGame Server: {}\nSecure Game Server: {}\nCDN Server: {}\n"
+        "Network cache: {} KB / {} MB\nDevice Token: {}\n{}",
+        rule, Orvane::OrEmpty(sdkVersion), Orvane::OrEmpty(Or(sdk, &Orvane::OrvaneSDK::getAppId)), phase,
+        Orvane::OrEmpty(Or(sdk, &Orvane::OrvaneSDK::getUUID)), language < 0 ? std::string() : LanguageOf(language),
+        languageCode(), rule, !userKey().empty(), Mask(accessToken()), userKey(), AuthProviderName(providerId()),
+        providerKey(), Mask(providerToken()), created, expires, rule, Orvane::OrEmpty(proxy), GameServerUrl(),
+        Orvane::OrEmpty(secureServer), cdnServerUrl(), cacheBytes / 1024, cacheMaxBytes / (1024 * 1024),
+        Mask(Orvane::OrEmpty(deviceToken)), rule);
 }

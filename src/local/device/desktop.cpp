@@ -91,8 +91,16 @@ public:
 
 class DesktopAttribution : public Attribution {
 public:
-    void Start(const std::string& appToken, bool sandbox) override {
-        Record("attribution:start " + appToken + (sandbox ? " sandbox" : ""));
+    // A desktop has no tracking to allow: the question is answered "authorised" (3) at once.
+    void RequestTrackingAuthorization(std::function<void(int)> done) override {
+        Record("attribution:authorization");
+        if (done) done(3);
+    }
+    void Start(const AttributionConfig& config) override {
+        Record("attribution:start " + config.appToken + (config.sandbox ? " sandbox" : "") + " log " +
+               std::to_string(config.logLevel) + (config.secretId ? " signed" : "") +
+               (config.sendInBackground ? " background" : "") + (config.eventBuffering ? " buffered" : "") +
+               (config.launchDeferredDeeplink ? " deferred-links" : ""));
     }
     void TrackEvent(const std::string& eventToken) override { Record("attribution:event " + eventToken); }
     void TrackRevenue(const std::string& eventToken, double amount, const std::string& currency) override {

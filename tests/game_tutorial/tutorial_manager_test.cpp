@@ -193,12 +193,23 @@ TEST_F(Tutorials, TheRoomsWayInStartsTheFirstDrawLessonOnce) {
 
 TEST_F(Tutorials, CompletionWaitsForAnAcceptedAnswerAndFeedsTheFunnel) {
     manager->RegisterTuto(E_TUTORIAL_LOBBY_START, nullptr);
+    manager->SetTutorialInputLock(true);
     refuse = true;
     manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_START, true);
     Answer();
-    // A refused registration changes nothing.
+    // A refused registration stores nothing and feeds no funnel, but the lesson that ended
+    // with it lets go of the input and of its registration.
     EXPECT_FALSE(manager->IsCompledted(E_TUTORIAL_LOBBY_START));
+    EXPECT_FALSE(manager->IsTutorialOnProgress(E_TUTORIAL_LOBBY_START));
+    EXPECT_FALSE(manager->GetTutorialInputLock());
+    EXPECT_TRUE(funnel.empty());
+    // Without unregistering, a refusal leaves the lesson as it was: it ends itself later.
+    manager->RegisterTuto(E_TUTORIAL_LOBBY_START, nullptr);
+    manager->SetTutorialInputLock(true);
+    manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_START, false);
+    Answer();
     EXPECT_TRUE(manager->IsTutorialOnProgress(E_TUTORIAL_LOBBY_START));
+    EXPECT_TRUE(manager->GetTutorialInputLock());
     refuse = false;
     manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_START, true);
     Answer();

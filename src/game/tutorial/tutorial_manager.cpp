@@ -256,6 +256,17 @@ void TutorialManager::RequestCompleteTutorial(E_TUTORIAL_INDEX index) {
     server().registerStatus(std::string(TutorialName(index)), {});
 }
 
+namespace {
+// The series markers are registered from inside the answer to a registration, while that
+// request still heads the queue: sent there, the queue's duplicate window would drop them as
+// a second registration. They go out on the next frame, when the answered request has left.
+Routine RegisterMarkerNextFrame(TutorialManager* manager, E_TUTORIAL_INDEX marker) {
+    Ref<TutorialManager> self(manager);
+    co_await engine::NextFrame();
+    if (self) self->RequestCompleteTutorial(marker);
+}
+}  // namespace
+
 void TutorialManager::SendMetrovaEvent(E_TUTORIAL_INDEX index) {
     auto& s = server();
     if (IsFunnelIndex(index)) {
@@ -266,11 +277,11 @@ void TutorialManager::SendMetrovaEvent(E_TUTORIAL_INDEX index) {
             if (IsFunnelIndex(t) && !IsCompledted(t)) all = false;
         }
         if (all) {
-            RequestCompleteTutorial(E_TUTORIAL_E);
+            StartRoutine(RegisterMarkerNextFrame(this, E_TUTORIAL_E));
             if (s.funnel) s.funnel("E_TUTORIAL_E");
         }
     } else if (index == E_TUTORIAL_LOBBY_START) {
-        RequestCompleteTutorial(E_TUTORIAL_S);
+        StartRoutine(RegisterMarkerNextFrame(this, E_TUTORIAL_S));
         if (s.funnel) s.funnel("E_TUTORIAL_S");
     }
 }

@@ -53,6 +53,14 @@ protected:
             pending.push_back([this, id, done] { done(serverHas.count(id) > 0); });
         };
         s.registerStatus = [this](const std::string& id, std::function<void(bool)> done) {
+            // As the request queue does: a registration sent while the answer to another is
+            // being handled (that request still heads the queue) falls in the duplicate window
+            // and is dropped unanswered.
+            if (delivering) {
+                dropped.push_back(id);
+                if (done) done(true);
+                return;
+            }
             registered.push_back(id);
             pending.push_back([this, id, done] {
                 if (done) done(refuse);
@@ -68,7 +76,11 @@ protected:
     void Answer() {
         auto now = std::move(pending);
         pending.clear();
-        for (auto& f : now) f();
+        for (auto& f : now) {
+            delivering = true;
+            f();
+            delivering = false;
+        }
         Frames(3);
     }
     void Frames(int n) {
@@ -77,10 +89,11 @@ protected:
 
     TutorialManager* manager = nullptr;
     TutorialManager::Server saved;
-    std::vector<std::string> asked, registered, funnel;
+    std::vector<std::string> asked, registered, dropped, funnel;
     std::vector<std::function<void()>> pending;
     std::map<std::string, int> serverHas;
     bool refuse = false;
+    bool delivering = false;
 };
 
 TEST(TutorialTypes, NamesStagesAndFunnel) {
@@ -193,12 +206,23 @@ TEST_F(Tutorials, TheRoomsWayInStartsTheFirstDrawLessonOnce) {
 
 TEST_F(Tutorials, CompletionWaitsForAnAcceptedAnswerAndFeedsTheFunnel) {
     manager->RegisterTuto(E_TUTORIAL_LOBBY_START, nullptr);
+    manager->SetTutorialInputLock(true);
     refuse = true;
     manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_START, true);
     Answer();
-    // A refused registration changes nothing.
+    // A refused registration stores nothing and feeds no funnel, but the lesson that ended
+    // with it lets go of the input and of its registration.
     EXPECT_FALSE(manager->IsCompledted(E_TUTORIAL_LOBBY_START));
+    EXPECT_FALSE(manager->IsTutorialOnProgress(E_TUTORIAL_LOBBY_START));
+    EXPECT_FALSE(manager->GetTutorialInputLock());
+    EXPECT_TRUE(funnel.empty());
+    // Without unregistering, a refusal leaves the lesson as it was: it ends itself later.
+    manager->RegisterTuto(E_TUTORIAL_LOBBY_START, nullptr);
+    manager->SetTutorialInputLock(true);
+    manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_START, false);
+    Answer();
     EXPECT_TRUE(manager->IsTutorialOnProgress(E_TUTORIAL_LOBBY_START));
+    EXPECT_TRUE(manager->GetTutorialInputLock());
     refuse = false;
     manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_START, true);
     Answer();
@@ -216,6 +240,14 @@ TEST_F(Tutorials, CompletionWaitsForAnAcceptedAnswerAndFeedsTheFunnel) {
     manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_ROOMDECO, true);
     Answer();
     EXPECT_EQ(funnel, std::vector<std::string>{"E_TUTORIAL_LOBBY_ROOMDECO"});
+    // Completed again (the room-decoration guide replays on its info button) with the whole
+    // series done, it closes the series: the end marker reaches the server.
+    funnel.clear();
+    manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_ROOMDECO, true);
+    Answer();
+    EXPECT_EQ(funnel, (std::vector<std::string>{"E_TUTORIAL_LOBBY_ROOMDECO", "E_TUTORIAL_E"}));
+    EXPECT_EQ(registered.back(), "E_TUTORIAL_E");
+    EXPECT_TRUE(dropped.empty());
     // Unregistering keeps what is stored.
     manager->UnRegisterTutoAll();
     EXPECT_TRUE(manager->IsCompledted(E_TUTORIAL_LOBBY_ROOMDECO));

@@ -195,6 +195,8 @@ Routine TutorialTask_Lobby_Quest::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     co_await Say(101, "text_tuto_01_03", "text_tuto_01_03_btn", "img_tutorial_npc_idle", true, 472);
     manager->ClearUI();
     CloseDialog();
+    // The bell's copy went with the overlay: the status bar's own bell shows again.
+    if (UIMainStatus* status = UIMainStatus::instance) status->SetActive("Bell", true);
     if (WorldControl* world = WorldControl::instance())
         co_await world->GotoWorldPosition(QuestFriendFocus(), 1.1f, 0.2f, Vec3(0, 0, 0));
     ui->SetCommonUIState(E_COMMONUI_STATE_HIDE, false);

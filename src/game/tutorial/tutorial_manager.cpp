@@ -44,11 +44,17 @@ TutorialManager::Server NetworkServer() {
     s.registerStatus = [](const std::string& id, std::function<void(bool)> done) {
         Velmor::Tutorial::RegisterTutorialStatusReq req;
         req.set_tutoid(id);
+        // A registration that ends unanswered (an error reply, a drop by the duplicate window,
+        // a cleared queue) is not recorded: it is handed on as a refusal.
         Velmor::NetworkManager::Instance().Request<Velmor::Tutorial::RegisterTutorialStatusRes>(
-            req, engine::Callback<const Velmor::Tutorial::RegisterTutorialStatusRes&>(
-                     [done](const Velmor::Tutorial::RegisterTutorialStatusRes& res) {
-                         if (done) done(res.retry());
-                     }));
+            req,
+            engine::Callback<const Velmor::Tutorial::RegisterTutorialStatusRes&>(
+                [done](const Velmor::Tutorial::RegisterTutorialStatusRes& res) {
+                    if (done) done(res.retry());
+                }),
+            Velmor::OnUnanswered([done](Velmor::RequestEnd) {
+                if (done) done(true);
+            }));
     };
     s.funnel = [](const std::string& step) { MetrovaManager::SendMetrovaEvent(step); };
     return s;
@@ -231,10 +237,14 @@ void TutorialManager::OnCompleteTutorial(E_TUTORIAL_INDEX index, bool bUnregiste
         if (auto* control = game::puzzle::GameControl::instance) control->GotoEquipItemSignal();
     Ref<TutorialManager> self(this);
     server().registerStatus(std::string(TutorialName(index)), [self, index, bUnregister](bool retry) {
-        // A refused registration changes nothing here; the lesson runs again at its next start.
-        if (retry || !self) return;
-        self->SendMetrovaEvent(index);
-        self->SetCompleteTutorial(index);
+        if (!self) return;
+        if (!retry) {
+            self->SendMetrovaEvent(index);
+            self->SetCompleteTutorial(index);
+        }
+        // A refused or unanswered registration stores nothing, so the lesson runs again at its
+        // next start; but the lesson that asked to end with it ends all the same, or its input
+        // lock and its registration (which holds the board's swaps) would stay for good.
         if (bUnregister) {
             self->UnRegisterTuto(index);
             self->SetTutorialInputLock(false);
@@ -246,6 +256,17 @@ void TutorialManager::RequestCompleteTutorial(E_TUTORIAL_INDEX index) {
     server().registerStatus(std::string(TutorialName(index)), {});
 }
 
+namespace {
+// The series markers are registered from inside the answer to a registration, while that
+// request still heads the queue: sent there, the queue's duplicate window would drop them as
+// a second registration. They go out on the next frame, when the answered request has left.
+Routine RegisterMarkerNextFrame(TutorialManager* manager, E_TUTORIAL_INDEX marker) {
+    Ref<TutorialManager> self(manager);
+    co_await engine::NextFrame();
+    if (self) self->RequestCompleteTutorial(marker);
+}
+}  // namespace
+
 void TutorialManager::SendMetrovaEvent(E_TUTORIAL_INDEX index) {
     auto& s = server();
     if (IsFunnelIndex(index)) {
@@ -256,11 +277,11 @@ void TutorialManager::SendMetrovaEvent(E_TUTORIAL_INDEX index) {
             if (IsFunnelIndex(t) && !IsCompledted(t)) all = false;
         }
         if (all) {
-            RequestCompleteTutorial(E_TUTORIAL_E);
+            StartRoutine(RegisterMarkerNextFrame(this, E_TUTORIAL_E));
             if (s.funnel) s.funnel("E_TUTORIAL_E");
         }
     } else if (index == E_TUTORIAL_LOBBY_START) {
-        RequestCompleteTutorial(E_TUTORIAL_S);
+        StartRoutine(RegisterMarkerNextFrame(this, E_TUTORIAL_S));
         if (s.funnel) s.funnel("E_TUTORIAL_S");
     }
 }

@@ -339,7 +339,7 @@ TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {
     Frames(2);
     ASSERT_TRUE(UIResultFail::instance);
     EXPECT_EQ(Text(UIResultFail::instance, "Label_Level"), "STAGE 3");
-    EXPECT_EQ(Text(UIResultFail::instance, "Label_Title"), "So close!");
+    EXPECT_EQ(Text(UIResultFail::instance, "Label_Title"), "Not this time!");
     EXPECT_EQ(SpriteSize(UIResultFail::instance->GetControl("Sprite_Fail")), engine::Vec2(180, 70));
     ASSERT_TRUE(Tap(UIResultFail::instance, "Button_Retry"));
     ASSERT_TRUE(Idle());

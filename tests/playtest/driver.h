@@ -331,6 +331,7 @@ struct Driver {
     static bool LobbyStanding() {
         UIMainMenu* menu = UIMainMenu::instance;
         if (!menu || menu->IsLoginProcess() || menu->GetState() == E_MAIN_UI_STATE_IDLE) return false;
+        if (!menu->GetClickable() || !UIManager::IsInputEnable()) return false;
         for (auto* slide : menu->GetNode()->GetComponentsInChildren<engine::TweenAnchorOffset>())
             if (slide->Enabled()) return false;
         return true;
@@ -796,6 +797,7 @@ struct Driver {
             if (InTown() && popups.empty() && !screens) {
                 Seconds(1);  // the last close clips play out
                 SettleLobby(true);
+                Frames(2);  // buttons the lobby made again on its way in take their places
                 return true;
             }
             if (i % 30 == 0) {  // closing takes its clip; ask again twice a second

@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common_stages.h"
 #include "game/content/item_util.h"
@@ -340,7 +341,7 @@ TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {
     Frames(2);
     ASSERT_TRUE(UIResultFail::instance);
     EXPECT_EQ(Text(UIResultFail::instance, "Label_Level"), "STAGE 3");
-    EXPECT_EQ(Text(UIResultFail::instance, "Label_Title"), "So close!");
+    EXPECT_EQ(Text(UIResultFail::instance, "Label_Title"), "Not this time!");
     EXPECT_EQ(SpriteSize(UIResultFail::instance->GetControl("Sprite_Fail")), engine::Vec2(180, 70));
     ASSERT_TRUE(Tap(UIResultFail::instance, "Button_Retry"));
     ASSERT_TRUE(Idle());
@@ -557,6 +558,47 @@ TEST_F(StarMapStrip, PagesOfEightRecycleAroundTheCurrentStage) {
     EXPECT_FALSE(Shown(map, "Label_Progress"));
     ASSERT_TRUE(Tap(map, "Button_Map_All_Disable"));
     EXPECT_FALSE(Shown(map, "Label_Uncomp_None"));
+}
+
+// The strip is measured by its pages: the page the map brings to the view's left edge stands
+// exactly there, whole, with nothing of the page before peeking in, and every page's stages
+// stand inside it.
+TEST_F(StarMapStrip, TheTargetPageStandsAtTheViewsLeftEdge) {
+    ASSERT_TRUE(Tap(Menu(), "Button_StarMap"));
+    ASSERT_TRUE(RunUntil([] { return UIStarMapPopup::instance != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    auto* map = UIStarMapPopup::instance;
+    ASSERT_TRUE(map && map->TargetPage() == 3);
+    engine::Node* list = map->GetControl("MapList");
+    auto* panel = list->GetComponent<engine::UIPanel>();
+    ASSERT_TRUE(panel);
+    const engine::Rect clip = panel->FinalClipRegion();
+    for (int index = 2; index <= 5; ++index) {
+        engine::Node* page = PageItem(index);
+        if (!page) continue;
+        const float left = engine::RelativePosition(*list, *page).x - 172;
+        if (index == 3) EXPECT_NEAR(left, clip.x, 3.0f);  // the strip moves in whole pixels
+        for (int slot = 1; slot <= 8; ++slot) {
+            // A stage's card, its star places and its current-stage mark.
+            engine::Node* button = page->Find(engine::Format("Button_Stage_{0}", slot));
+            ASSERT_TRUE(button);
+            float x0 = 1e9f, x1 = -1e9f;
+            for (const char* part : {"", "StarSlot_01", "StarSlot_03", "Sprite_CurStage"}) {
+                engine::Node* n = *part ? button->Find(part) : button;
+                const engine::Rect r = engine::RelativeWidgetBounds(*list, *n);
+                if (*part) {
+                    x0 = std::min(x0, r.x), x1 = std::max(x1, r.x + r.width);
+                } else {
+                    const engine::Vec2 at = engine::RelativePosition(*list, *n);
+                    x0 = std::min(x0, at.x - 42), x1 = std::max(x1, at.x + 42);
+                }
+            }
+            EXPECT_GE(x0, left - 0.5f) << "page " << index << " slot " << slot;
+            EXPECT_LE(x1, left + 344.5f) << "page " << index << " slot " << slot;
+            if (index == 2) EXPECT_LE(x1, clip.x + 3.0f) << "slot " << slot;
+        }
+    }
 }
 
 // The tutorial's one refill at zero hearts was had long ago.

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/anim/tween_component.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -36,6 +37,7 @@
 #include "engine/ui/label.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/vx_common.h"
+#include "game/core/player_place.h"
 #include "game/core/user_data_manager.h"
 #include "game/kit/kit_tables.h"
 #include "game/lobby/ui_main_menu.h"
@@ -305,12 +307,16 @@ struct Driver {
         return engine::Scenes::ActiveName() == "VXWorld" && root && !root->IsMoving() && !root->IsOpenLoadnAni();
     }
     // The lobby's post-login sequence to its end, as a player who wants the lobby sees it
-    // through: the quest board that ends it up to stage 20 is closed. After a login, a lesson
-    // that the town's quests begin holds the sequence and the script answers it
+    // through: the quest board that ends it up to stage 20 is closed. The town stands a
+    // moment before its lobby is made and slides its buttons in, so the lobby is settled once
+    // its sequence has ended and its buttons stand where a tap finds them. After a login, a
+    // lesson that the town's quests begin holds the sequence and the script answers it
     // (`lessonsAnswered` false); going home waits for the sequence whatever runs.
     void SettleLobby(bool lessonsAnswered = false) {
         for (int i = 0; i < 60 * 30; ++i) {
-            if (!UIMainMenu::instance || !UIMainMenu::instance->IsLoginProcess()) return;
+            // A friend's town has no lobby of its own to wait for.
+            if (PlayerPlace::Visiting()) return;
+            if (LobbyStanding()) return;
             if (auto* tutorials = TutorialManager::instance();
                 !lessonsAnswered && tutorials && tutorials->IsTutorialOnProgress())
                 return;
@@ -321,6 +327,14 @@ struct Driver {
             }
             Frames(1);
         }
+    }
+    static bool LobbyStanding() {
+        UIMainMenu* menu = UIMainMenu::instance;
+        if (!menu || menu->IsLoginProcess() || menu->GetState() == E_MAIN_UI_STATE_IDLE) return false;
+        if (!menu->GetClickable() || !UIManager::IsInputEnable()) return false;
+        for (auto* slide : menu->GetNode()->GetComponentsInChildren<engine::TweenAnchorOffset>())
+            if (slide->Enabled()) return false;
+        return true;
     }
     // From wherever the game is to the idle town, answering what the login asks.
     // With `stopLabel`, stops as soon as that label's text begins with `stopText`.
@@ -783,6 +797,7 @@ struct Driver {
             if (InTown() && popups.empty() && !screens) {
                 Seconds(1);  // the last close clips play out
                 SettleLobby(true);
+                Frames(2);  // buttons the lobby made again on its way in take their places
                 return true;
             }
             if (i % 30 == 0) {  // closing takes its clip; ask again twice a second

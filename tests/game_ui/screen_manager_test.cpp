@@ -110,6 +110,32 @@ TEST_F(ScreenManagerTest, MissingTemplateLeavesNoReservationAndNoLock) {
     EXPECT_EQ(manager->GetUICountAll(), 0);
 }
 
+// An opening run under the routine of a screen that goes while its template loads (closed,
+// or hidden by the back path) gives back the input lock and the name it reserved.
+TEST_F(ScreenManagerTest, AnOpeningThatDiesWithItsCallerGivesBackTheLockAndTheName) {
+    struct Case {
+        const char* what;
+        void (*end)(Node*);
+    };
+    const Case cases[] = {{"destroyed", [](Node* n) { DestroyImmediate(n); }},
+                          {"hidden", [](Node* n) { n->SetActive(false); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* caller = scene->CreateRoot("Caller");
+        auto* host = caller->AddComponent<UIPanel>();
+        host->StartRoutine(manager->CreateUIAsync(E_UI_LAYER_POPUP, "UI_A", E_UI_CREATE_MODE_ADDITIVE));
+        ASSERT_TRUE(manager->IsUIReserved(E_UI_LAYER_POPUP, "UI_A"));
+        ASSERT_FALSE(UIManager::IsInputEnable());
+        Ref<Node> held(caller);
+        c.end(caller);
+        Frames(2);
+        EXPECT_FALSE(manager->IsUIReserved(E_UI_LAYER_POPUP, "UI_A"));
+        EXPECT_TRUE(UIManager::IsInputEnable());
+        EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 0);
+        if (held) DestroyImmediate(held.Get());
+    }
+}
+
 // A built-in template is borrowed from the library, which a login reloads: the screen opened
 // a frame after the call is built from the prototype of that frame, not from the one the call
 // saw.

@@ -12,6 +12,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/core/user_data_manager.h"
+#include "game/ui/routine_guard.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
@@ -103,6 +104,11 @@ Routine UIManager::MoveMoneyEffect(E_PRICE_TYPE ePriceType, Vec3 vecStart, Vec3 
 
     Node* parent = _superPanel ? _superPanel.Get() : GetNode();
     Ref<Node> copy(Instantiate(*source, parent));
+    // The super panel outlives every screen and scene: a flight whose routine dies with the
+    // screen that started it (a result screen left mid-flight) takes its icon along.
+    RoutineGuard flying([copy] {
+        if (Node* left = copy.Get()) Destroy(left);
+    });
     copy->SetPosition(vecStart);
     copy->SetLocalScale(1.0f);
     copy->SetActive(true);
@@ -165,6 +171,7 @@ Routine UIManager::MoveMoneyEffect(E_PRICE_TYPE ePriceType, Vec3 vecStart, Vec3 
             if (rest > 0) co_await Seconds(rest);
         }
     }
+    flying.Dismiss();
     if (copy) DestroyImmediate(copy.Get());
     if (onComplete) onComplete();
 }

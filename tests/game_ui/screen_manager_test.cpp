@@ -103,6 +103,26 @@ TEST_F(ScreenManagerTest, TownInputFollowsTheOpenScreens) {
     manager->RemoveUI(E_UI_LAYER_MAIN, nullptr);
 }
 
+// The board takes swipes only while no screen at all is listed: one on the COMMON layer is
+// enough to hold it, and a closing popup gives it back at once, under its close clip.
+TEST_F(ScreenManagerTest, BoardInputOnlyWhileNoScreenIsListed) {
+    puzzleExists = true;
+    bool boardInput = true;
+    UIHooks::Get().setPuzzleInputEnabled = [&](bool on) { boardInput = on; };
+    auto* bar = manager->CreateUINow(E_UI_LAYER_COMMON, "UI_A", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    EXPECT_FALSE(boardInput);
+    auto* popup = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_B", E_UI_CREATE_MODE_ADDITIVE);
+    bar->OnCloseUINow();
+    EXPECT_FALSE(boardInput);
+    popup->OnCloseUI();
+    EXPECT_TRUE(boardInput);
+    // Outside a stage the switch is left alone.
+    puzzleExists = false;
+    manager->CreateUINow(E_UI_LAYER_POPUP, "UI_C", E_UI_CREATE_MODE_ADDITIVE);
+    EXPECT_TRUE(boardInput);
+    Seconds(0.5f);
+}
+
 TEST_F(ScreenManagerTest, MissingTemplateLeavesNoReservationAndNoLock) {
     EXPECT_EQ(manager->CreateUINow(E_UI_LAYER_POPUP, "UI_Nowhere", E_UI_CREATE_MODE_ADDITIVE), nullptr);
     EXPECT_FALSE(manager->IsUIReserved(E_UI_LAYER_POPUP, "ui_nowhere"));

@@ -80,6 +80,19 @@ TEST_F(CommonPopupTest, ConfirmClickRunsItsActionOnceAfterTheCloseClip) {
     EXPECT_EQ(confirmed, 1);
 }
 
+// A popup that goes while its clip holds input (the factory's clean-up at a scene change)
+// gives the input back.
+TEST_F(CommonPopupTest, APopupGoneMidClipGivesBackTheInput) {
+    MessagePopup* popup = Message();
+    ASSERT_NE(popup, nullptr);
+    popup->Init("Spend 5 gems?");
+    popup->ShowPopup();
+    ASSERT_FALSE(UIManager::IsInputEnable());
+    factory->RemoveAllPopup();
+    Frames(2);
+    EXPECT_TRUE(UIManager::IsInputEnable());
+}
+
 TEST_F(CommonPopupTest, SingleButtonAndSizeStates) {
     MessagePopup* popup = Message();
     popup->Init("Saved.", UIAction{}, UIAction{}, E_MSG_POPUP_STATE_SMALL);

@@ -124,6 +124,23 @@ TEST_F(MessagePopupTest, MessagesOfOneFrameStackAndHighPriorityOnesAreDroppedWhi
     EXPECT_EQ(ran, std::vector<std::string>{"retry"});
 }
 
+// A sender that goes in the frame its message is being made (a shop closed at once) neither
+// loses the message nor leaves the queue shut for every later one.
+TEST_F(MessagePopupTest, AMessageOutlivesItsSenderAndTheQueueStaysOpen) {
+    Node* sender = scene->CreateRoot("Shop");
+    sender->AddComponent<UIPanel>()->StartRoutine(manager->PushPopupMessage("not enough gems"));
+    ASSERT_TRUE(manager->IsPopupOpening());
+    DestroyImmediate(sender);
+    Frames(10);
+    EXPECT_FALSE(manager->IsPopupOpening());
+    EXPECT_EQ(LabelText(TopMessage(), "Label_Message"), "not enough gems");
+    EXPECT_TRUE(UIManager::IsInputEnable());
+    Service()->PushMessage("next");
+    Frames(10);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 2);
+    EXPECT_EQ(LabelText(TopMessage(), "Label_Message"), "next");
+}
+
 TEST_F(MessagePopupTest, BackKeyAnswersTheTopPopupAndAsksToQuitLast) {
     manager->CreateUINow(E_UI_LAYER_MAIN, "Prefabs_UI/UI_MessagePopup", E_UI_CREATE_MODE_SINGLE);  // no message: closes
     Frames(5);

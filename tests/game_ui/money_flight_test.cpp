@@ -76,6 +76,23 @@ TEST_F(MoneyFlightTest, IconLandsGlowsAndCompletesOnce) {
     EXPECT_EQ(completed, 1);
 }
 
+// The super panel outlives every screen: a flight started by a screen that is left mid-way
+// takes its icon with it, and nobody is called back.
+TEST_F(MoneyFlightTest, AFlightLeftWithItsScreenTakesItsIcon) {
+    Node* screen = scene->CreateRoot("UI_ResultClear");
+    int completed = 0;
+    screen->AddComponent<UIPanel>()->StartRoutine(manager->MoveMoneyEffect(
+        E_PRICE_TYPE_GEM, Vec3(300, 260, 0), Vec3(-300, -100, 0), 25, 3.0f, {}, UIAction([&] { ++completed; })));
+    Frames(2);
+    ASSERT_NE(Flying(), nullptr);
+    DestroyImmediate(screen);
+    Frames(2);
+    EXPECT_EQ(Flying(), nullptr);
+    Seconds(8);
+    EXPECT_EQ(Flying(), nullptr);
+    EXPECT_EQ(completed, 0);
+}
+
 TEST_F(MoneyFlightTest, TheLobbyStatusBarGivesTheCounterAndIsPulsed) {
     RegisterTestScreen("UI_MainStatus");
     UIBase* bar = manager->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);

@@ -103,11 +103,57 @@ TEST_F(ScreenManagerTest, TownInputFollowsTheOpenScreens) {
     manager->RemoveUI(E_UI_LAYER_MAIN, nullptr);
 }
 
+// The board takes swipes only while no screen at all is listed: one on the COMMON layer is
+// enough to hold it, and a closing popup gives it back at once, under its close clip.
+TEST_F(ScreenManagerTest, BoardInputOnlyWhileNoScreenIsListed) {
+    puzzleExists = true;
+    bool boardInput = true;
+    UIHooks::Get().setPuzzleInputEnabled = [&](bool on) { boardInput = on; };
+    auto* bar = manager->CreateUINow(E_UI_LAYER_COMMON, "UI_A", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    EXPECT_FALSE(boardInput);
+    auto* popup = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_B", E_UI_CREATE_MODE_ADDITIVE);
+    bar->OnCloseUINow();
+    EXPECT_FALSE(boardInput);
+    popup->OnCloseUI();
+    EXPECT_TRUE(boardInput);
+    // Outside a stage the switch is left alone.
+    puzzleExists = false;
+    manager->CreateUINow(E_UI_LAYER_POPUP, "UI_C", E_UI_CREATE_MODE_ADDITIVE);
+    EXPECT_TRUE(boardInput);
+    Seconds(0.5f);
+}
+
 TEST_F(ScreenManagerTest, MissingTemplateLeavesNoReservationAndNoLock) {
     EXPECT_EQ(manager->CreateUINow(E_UI_LAYER_POPUP, "UI_Nowhere", E_UI_CREATE_MODE_ADDITIVE), nullptr);
     EXPECT_FALSE(manager->IsUIReserved(E_UI_LAYER_POPUP, "ui_nowhere"));
     EXPECT_TRUE(UIManager::IsInputEnable());
     EXPECT_EQ(manager->GetUICountAll(), 0);
+}
+
+// An opening run under the routine of a screen that goes while its template loads (closed,
+// or hidden by the back path) gives back the input lock and the name it reserved.
+TEST_F(ScreenManagerTest, AnOpeningThatDiesWithItsCallerGivesBackTheLockAndTheName) {
+    struct Case {
+        const char* what;
+        void (*end)(Node*);
+    };
+    const Case cases[] = {{"destroyed", [](Node* n) { DestroyImmediate(n); }},
+                          {"hidden", [](Node* n) { n->SetActive(false); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* caller = scene->CreateRoot("Caller");
+        auto* host = caller->AddComponent<UIPanel>();
+        host->StartRoutine(manager->CreateUIAsync(E_UI_LAYER_POPUP, "UI_A", E_UI_CREATE_MODE_ADDITIVE));
+        ASSERT_TRUE(manager->IsUIReserved(E_UI_LAYER_POPUP, "UI_A"));
+        ASSERT_FALSE(UIManager::IsInputEnable());
+        Ref<Node> held(caller);
+        c.end(caller);
+        Frames(2);
+        EXPECT_FALSE(manager->IsUIReserved(E_UI_LAYER_POPUP, "UI_A"));
+        EXPECT_TRUE(UIManager::IsInputEnable());
+        EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 0);
+        if (held) DestroyImmediate(held.Get());
+    }
 }
 
 // A built-in template is borrowed from the library, which a login reloads: the screen opened

@@ -180,6 +180,7 @@ const std::vector<Probe>& Probes() {
         SLOT(UIHooks, UIHooks::Get(), commonRootExists),
         SLOT(UIHooks, UIHooks::Get(), setTownInputEnabled),
         SLOT(UIHooks, UIHooks::Get(), setTownSoundMute),
+        SLOT(UIHooks, UIHooks::Get(), setPuzzleInputEnabled),
         SLOT(UIHooks, UIHooks::Get(), isInGameScene),
         SLOT(UIHooks, UIHooks::Get(), setWorldObjectRendererEnable),
         SLOT(UIHooks, UIHooks::Get(), worldCamera),

@@ -25,6 +25,7 @@
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/routine_guard.h"
 #include "game/ui/tool_presence.h"
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_base.h"
@@ -224,6 +225,15 @@ Routine UIManager::CreateUIAsync(E_UI_LAYER layer, std::string resName, E_UI_CRE
     if (resName.empty()) co_return;
     Reserve(layer, resName);
     SetInputEnable(false);
+    // Run under a caller's routine, the load dies with the caller's screen: the lock and the
+    // reservation go with it, or no touch would ever land again and the name would stay
+    // "being created" for good (openers test it before opening).
+    Ref<UIManager> self(this);
+    RoutineGuard pending([self, layer, resName] {
+        if (!self) return;
+        self->Unreserve(layer, resName);
+        SetInputEnable(true);
+    });
     bool builtIn = false;
     auto source = LoadTemplate(resName, &builtIn);
     // A load from the built-in resources completes in a later frame. The template is asked
@@ -234,11 +244,11 @@ Routine UIManager::CreateUIAsync(E_UI_LAYER layer, std::string resName, E_UI_CRE
         source = LoadTemplate(resName, &builtIn);
     }
     if (!source) {
-        Unreserve(layer, resName);
-        SetInputEnable(true);
+        pending.Release();
         Log::Error("{}", "no screen template \"" + resName + "\"");
         co_return;
     }
+    pending.Dismiss();  // placing releases both
     CreateUI(*source, layer, resName, createMode, bIsPopupAni, bForcedToPopup);
 }
 
@@ -674,6 +684,9 @@ void UIManager::RefreshInputGates() {
             GetUICount(E_UI_LAYER_POPUP) == 0 && GetUICount(E_UI_LAYER_MAIN) + GetUICount(E_UI_LAYER_QUEST) == 1;
         hooks.setTownInputEnabled(enabled);
     }
+    // The stage editor switches the board itself.
+    if (hooks.setPuzzleInputEnabled && IsInGameScene() && !ToolPresence::Has(ToolEditor::Stage))
+        hooks.setPuzzleInputEnabled(GetUICountAll() == 0);
 }
 
 void UIManager::RefreshDimming() {

@@ -12,6 +12,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/routine_guard.h"
 #include "game/ui/screens.h"
 #include "game/ui/status_bar_state.h"
 #include "game/ui/ui_base.h"
@@ -97,11 +98,12 @@ Routine UIManager::ShowQuestPopupIfAvailable(bool bWait) {
         if (hooks.setQuestInputEnable) hooks.setQuestInputEnable(on);
     };
     questInput(false);
+    // Unlocked again however the routine ends, its host's death included.
+    RoutineGuard unlock([questInput] { questInput(true); });
     PlayerPrefsSecure::SetInt("SHOW_START_QUEST_POPUP", 1);
     if (bWait) co_await Seconds(1);
     if (!IsUIReserved(E_UI_LAYER_POPUP, kQuestScreen) && !IsQuestScreenOpen())
         co_await CreateUIAsync(E_UI_LAYER_POPUP, kQuestScreen, E_UI_CREATE_MODE_ADDITIVE, true, false);
-    questInput(true);
 }
 
 void UIManager::OnPopupJewelShop(UIAction onClose) { OpenIntegratedStore(E_STORE_TAB_GEM, std::move(onClose)); }

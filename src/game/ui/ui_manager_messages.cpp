@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "game/ui/routine_guard.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
@@ -34,7 +35,12 @@ Routine UIManager::PushPopupData(std::shared_ptr<PopupData> data) {
     }
     AddPopupData(std::move(data));
     isPopupOpening = true;
-    co_await MakePopupUI();
+    // The popup is made by the manager: a sender that goes away while it is being made (a
+    // shop closed in that frame) neither loses its message nor leaves the queue shut.
+    if (CanHostRoutines())
+        co_await StartRoutine(MakePopupUI());
+    else
+        co_await MakePopupUI();
 }
 
 std::shared_ptr<PopupData> UIManager::GetPopupData() {
@@ -73,9 +79,10 @@ Routine UIManager::MakePopupUI() {
         isPopupOpening = false;
         co_return;
     }
+    // However it ends, the next message may open.
+    RoutineGuard opening([this] { isPopupOpening = false; });
     E_UI_CREATE_MODE mode = StageResultOpen() ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT : E_UI_CREATE_MODE_ADDITIVE;
     co_await CreateUIAsync(E_UI_LAYER_POPUP, "UI_MessagePopup", mode, true, false);
-    isPopupOpening = false;
 }
 
 void UIManager::RequeueUnanswered(std::shared_ptr<PopupData> data) {

@@ -12,6 +12,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/ui/popup_anchor.h"
+#include "game/ui/routine_guard.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -83,9 +84,10 @@ Routine VXCommonPopup::PlayClip(std::string clip, bool thenComplete, UIAction ne
     ClipPlayer* ani = Animation();
     if (ani && ani->HasClip(clip)) {
         UIManager::SetInputEnable(false);
+        // Given back also when the popup goes mid-clip (its board or scene cleared).
+        RoutineGuard held([] { UIManager::SetInputEnable(true); });
         ani->Play(clip);
         co_await Seconds(ani->Length(clip));
-        UIManager::SetInputEnable(true);
     }
     if (thenComplete) OnCloseCompleted();
     if (next) next();

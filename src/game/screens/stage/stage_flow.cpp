@@ -14,6 +14,7 @@
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
+#include "game/puzzle/turn/game_control.h"
 #include "game/screens/stage/event_stage_alerts.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
@@ -71,6 +72,9 @@ void InstallPuzzleBackKey() {
     };
     hooks.pressStagePause = [] {
         if (InPuzzle() && PauseOpener()) PauseOpener()();
+    };
+    hooks.setPuzzleInputEnabled = [](bool on) {
+        if (auto* control = game::puzzle::GameControl::instance) control->InputEnabled = on;
     };
 }
 

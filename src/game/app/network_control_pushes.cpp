@@ -89,6 +89,7 @@ void NetworkControl::OnHPInventorySyncPush(const Velmor::Item::HPInventorySyncPu
 }
 void NetworkControl::OnMiniCharacterTicketInventorySyncPush(
     const Velmor::Item::MiniCharacterTicketInventorySyncPush& push) {
+    engine::Log::Debug("mini character tickets {}", push.ticketqty());
     User().SetMiniKobTicketCount(static_cast<int>(push.ticketqty()));
 }
 void NetworkControl::OnStageBuffItemInventorySyncPush(const Velmor::Item::StageBuffItemInventorySyncPush& push) {

@@ -302,3 +302,48 @@ TEST_F(NetTest, InstanceFindsTheLiveManagerOrMakesAPersistentOne) {
     EXPECT_EQ(made.GetNode()->GetScene(), &engine::Scenes::Persistent());
     EXPECT_EQ(&NetworkManager::Instance(), &made);
 }
+
+// The restart to login clears the queue while a request may be in flight or waiting to be
+// resent. Nothing of what comes back for it is handled (no push, no response, no error),
+// it is not sent again, and the next session's requests go out as usual.
+TEST_F(NetTest, ARequestClearedFromTheQueueHasNoReplyHandledAndIsNotResent) {
+    struct Case {
+        const char* name;
+        bool refused;  // the transfer fails at once and waits for its automatic retry
+    };
+    const Case cases[] = {{"cleared in flight", false}, {"cleared while waiting to retry", true}};
+    std::atomic<bool> slow = true;
+    FakeServer fake([&](int32_t code, const RequestFrame& frame, httplib::Response& res) {
+        std::vector<CodedMessage> messages;
+        Bytes error;
+        if (slow) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            messages.push_back({GetMsgCode<System::NoticePush>(), {}});
+            error = ErrorBlock(Error::INVALID_SESSION);
+        }
+        messages.push_back({GetMsgCode<Auth::LoginRes>(), {}});
+        FakeServer::Reply(res, BuildReplyFrame(code, frame.msgSeq, messages, error));
+    });
+    net->RegisterPushDispatcher<System::NoticePush>(
+        Push<System::NoticePush>::Dispatch([this](const System::NoticePush&) { events.push_back("notice"); }));
+    for (const Case& c : cases) {
+        events.clear();
+        slow = true;
+        net->SetURL(c.refused ? "http://127.0.0.1:1/game" : fake.Url());  // nothing listens on port 1
+        const size_t attempts = fake.Attempts();
+        net->Request<Auth::LoginRes>(Auth::LoginReq(), Record<Auth::LoginRes>("old"), Ended("old"));
+        if (!c.refused) ASSERT_TRUE(RunUntil([&] { return fake.Attempts() > attempts; })) << c.name;
+        Frames(1);
+        net->ClearQueue();
+        EXPECT_FALSE(net->IsSending()) << c.name;
+        RunUntil([] { return false; }, 2.2);  // the reply lands, or the retries would run out
+        EXPECT_EQ(events, std::vector<std::string>{"old ended: cleared"}) << c.name;
+        EXPECT_EQ(inputLocks, 0) << c.name;
+
+        slow = false;
+        net->SetURL(fake.Url());
+        net->Request<Auth::LoginRes>(Auth::LoginReq(), Record<Auth::LoginRes>("next"), Ended("next"));
+        ASSERT_TRUE(Idle()) << c.name;
+        EXPECT_EQ(events, (std::vector<std::string>{"old ended: cleared", "next"})) << c.name;
+    }
+}

@@ -2,10 +2,12 @@
 // once none is left and only for the latest visit's id, a heart pass is sold once (the daily
 // one once a game day) and starts stages without a heart, and the medal shop charges its sale
 // price, refuses what is held or already bought today, and asks a stale visit to enter again.
+// The quest board's advert gives its bells once a game day, for that day's offer only.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "content/Auth.pb.h"
@@ -19,6 +21,7 @@
 #include "local/kit/kit_token.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
+#include "local/server/handlers/social_rules.h"
 
 using namespace Velmor;
 using local::Json;
@@ -250,6 +253,31 @@ TEST_F(ShopServerTest, AnAdvertsHeartIsGrantedOncePerOfferedId) {
     EXPECT_NE(first.nextadid(), offer.adid());
     Call<System::AdHPStoreRewardRes>(req);  // the same id again
     EXPECT_EQ(Purse("hp"), 3);
+}
+
+TEST_F(ShopServerTest, TheQuestBoardsAdvertGivesItsBellsOnceForTheDaysOffer) {
+    Start({{"player", {{"purse", {{"bell", 0}}}}}});
+    const int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const std::string today = "quest_ad_" + local::social::DayKey(now);
+    struct Case {
+        std::string adId;
+        int bellsAfter;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"", 0, "no offer named"},
+        {"quest_ad_2001-01-01", 0, "another day's offer"},
+        {today, 10, "the day's offer"},
+        {today, 10, "the same offer again"},
+    };
+    for (const Case& c : cases) {
+        System::AdQuestBoardRewardReq req;
+        req.set_adid(c.adId);
+        Call<System::AdQuestBoardRewardRes>(req);
+        EXPECT_EQ(Purse("bell"), c.bellsAfter) << c.why;
+    }
 }
 
 Json MedalScenario(int medals) {

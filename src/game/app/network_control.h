@@ -104,17 +104,6 @@ public:
 
     size_t RegisteredPushCount() const { return _registered; }
 
-    // The notices of the last notice push, in its order (the notice screen reads them).
-    struct NoticeInfo {
-        int64_t seq = 0;
-        std::string imgUrl;
-        std::string linkUrl;
-    };
-    static std::vector<NoticeInfo>& Notices() {
-        static std::vector<NoticeInfo> notices;
-        return notices;
-    }
-
     // The quests' acquisition banner for a secret tool (the quests install it).
     static inline std::function<void(const Velmor::Struct::SecretTool&)> s_onSecretToolAcquired;
 

@@ -89,6 +89,7 @@ void NetworkControl::OnHPInventorySyncPush(const Velmor::Item::HPInventorySyncPu
 }
 void NetworkControl::OnMiniCharacterTicketInventorySyncPush(
     const Velmor::Item::MiniCharacterTicketInventorySyncPush& push) {
+    engine::Log::Debug("mini character tickets {}", push.ticketqty());
     User().SetMiniKobTicketCount(static_cast<int>(push.ticketqty()));
 }
 void NetworkControl::OnStageBuffItemInventorySyncPush(const Velmor::Item::StageBuffItemInventorySyncPush& push) {
@@ -174,13 +175,9 @@ void NetworkControl::OnChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiP
     if (s_onSuccessiveVictoriesSquadPush) s_onSuccessiveVictoriesSquadPush(push);  // the challenge's squad
 }
 void NetworkControl::OnNoticePush(const Velmor::System::NoticePush& push) {
-    auto& notices = Notices();
-    notices.clear();
+    // The notice screen's list is the one copy of the notices.
     UINotice::ClearNoticeInfoList();
-    for (const auto& notice : push.notices()) {
-        notices.push_back({notice.seq(), notice.imgurl(), notice.linkurl()});
-        UINotice::AddNoticeInfo(notice.seq(), notice.imgurl(), notice.linkurl());
-    }
+    for (const auto& notice : push.notices()) UINotice::AddNoticeInfo(notice.seq(), notice.imgurl(), notice.linkurl());
 }
 void NetworkControl::OnSecretToolAcquisitionPush(const Velmor::Mission::SecretToolAcquisitionPush& push) {
     // A character tool waits for the gacha's reveal; a deco tool shows at the next frame.

@@ -76,6 +76,9 @@ void NetworkManager::FinishHead(Outcome outcome, RequestEnd why) {
     if (_exchange) _exchange->Dispose();
     _exchange.reset();
     auto head = std::move(_current);
+    // A head that the restart path already cleared away: what is queued now was asked for
+    // after that, by the next session, and stays.
+    if (outcome == Outcome::ClearAll && head && _queue.Peek() != head) outcome = Outcome::Next;
     if (outcome == Outcome::ClearAll) {
         if (head && head->EndUnanswered(why)) ++_unansweredCount;
         ClearQueue();
@@ -114,6 +117,15 @@ void NetworkManager::DispatchMessages(RequestContext& context, const ReplyFrame&
     }
 }
 
+bool NetworkManager::Abandoned(const RequestContext& context) const { return _queue.Peek().get() != &context; }
+
+void NetworkManager::DropAbandoned(const RequestContext& context) {
+    Log::Warning("[response] dropped - seq: {}, the request left the queue before its reply was handled",
+                 context.GetMsgSeq());
+    SetInputEnable(true);
+    FinishHead(Outcome::Next, RequestEnd::Cleared);
+}
+
 engine::Routine NetworkManager::RequestRoutine() {
     while (true) {
         // 1. Idle.
@@ -142,6 +154,11 @@ engine::Routine NetworkManager::RequestRoutine() {
             co_await engine::Until([http] { return http->IsDone(); });
             // 3. Completed.
             _delayHandler.StopWaitBarRoutine();
+            if (Abandoned(*context)) {
+                DropAbandoned(*context);
+                done = true;
+                continue;
+            }
 
             // A reply too short or malformed for the frame counts as a failed transfer.
             bool failed = _exchange->IsNetworkError() || _exchange->IsHttpError();
@@ -173,6 +190,11 @@ engine::Routine NetworkManager::RequestRoutine() {
                 if (upload < 1 || code == 0) {
                     if (++_retryCount <= kAutoRetries) {
                         co_await engine::RealSeconds(kRetryDelaySec);
+                        if (Abandoned(*context)) {
+                            DropAbandoned(*context);
+                            done = true;
+                            continue;
+                        }
                         _exchange->Dispose();
                         continue;
                     }
@@ -181,7 +203,7 @@ engine::Routine NetworkManager::RequestRoutine() {
                 SetInputEnable(true);
                 Internal::WaitForUserAnswer wait = _retryableHandler.CallRetryableError(-1, kRetryableKey, systemMsg);
                 co_await wait.Wait();
-                if (_retryableHandler.IsRetry()) {
+                if (_retryableHandler.IsRetry() && !Abandoned(*context)) {
                     _exchange->Dispose();
                     continue;
                 }
@@ -234,7 +256,7 @@ engine::Routine NetworkManager::RequestRoutine() {
                 Internal::WaitForUserAnswer wait =
                     _retryableHandler.CallRetryableError(errCode, detail.errmsgkey(), "");
                 co_await wait.Wait();
-                if (_retryableHandler.IsRetry()) {
+                if (_retryableHandler.IsRetry() && !Abandoned(*context)) {
                     _exchange->Dispose();
                     continue;
                 }

@@ -74,7 +74,8 @@ public:
     }
     // True while any request is queued, the one in flight or waiting for an answer included.
     bool IsSending() const { return _queue.Count() > 0; }
-    // Drops every queued request (the restart path); their unanswered callbacks run.
+    // Drops every queued request (the restart path); their unanswered callbacks run. The
+    // reply of one in flight is then dropped unread when it comes.
     void ClearQueue();
     // How many sent or queued requests have ended without their response (an error reply, a
     // cleared queue): a waiter compares it before and after its request to learn of a refusal.
@@ -125,6 +126,10 @@ private:
     void SetInputEnable(bool enable) { _onInputEnable(enable); }
     void DispatchMessages(RequestContext& context, const ReplyFrame& reply);
     void FinishHead(Outcome outcome, RequestEnd why);
+    // The head was cleared from the queue (the restart to login) while it was in flight or
+    // waiting to be resent: nothing of its reply is handled and it is not sent again.
+    bool Abandoned(const RequestContext& context) const;
+    void DropAbandoned(const RequestContext& context);
 
     // Owned parts, in the order they are made.
     std::unique_ptr<GameProtocol> _protocol;

@@ -17,6 +17,7 @@
 #include "content/World.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/quest_rules.h"
+#include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
 #include "local/server/handlers/town_rules.h"
 
@@ -377,10 +378,16 @@ void GetStoryPhotoBook(HandlerContext& ctx, const Velmor::Mission::GetStoryPhoto
     }
 }
 
+constexpr const char* kQuestAdViews = "questAdViews";
+
 void AdQuestBoardReward(HandlerContext& ctx, const Velmor::System::AdQuestBoardRewardReq& req,
                         Velmor::System::AdQuestBoardRewardRes& res) {
-    (void)req;
-    // One advert a day is offered; its bells come through the purse.
+    // One advert a day is offered, under the game day's id; its bells are given once for it,
+    // however often it is claimed, and come through the purse.
+    const std::string open = "quest_ad_" + local::social::DayKey(ctx.nowMillis);
+    if (req.adid() != open || local::social::DayListed(ctx, kQuestAdViews, open))
+        return ctx.Fail(Velmor::Error::UNABLE_REWARD_AD);
+    local::social::DayAdd(ctx, kQuestAdViews, open);
     Json& p = ctx.player["purse"];
     p["bell"] = stage::Int(p, "bell") + 10;
     stage::PushBells(ctx);

@@ -192,6 +192,33 @@ TEST_F(WorldSceneTest, SeasonChangeRebuildsTheOtherWorld) {
     EXPECT_NEAR(-root->worldScaledPosition().x, WorldControl::GetAreaFocusPosition(14).x, 50);
 }
 
+// A rebuild plays the town's music of the season it built, or the winter theme while the
+// lobby is dressed for Christmas, whichever season it is.
+TEST_F(WorldSceneTest, ARebuildPlaysTheSeasonsOrTheWinterMusic) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq& req, std::function<void()> done,
+                                       std::function<void()>) {
+        world_test::PushWorld(static_cast<int>(req.worldtype()), {}, 2);
+        done();
+    };
+    struct Case {
+        int season;
+        bool winter;
+        const char* music;
+    };
+    for (Case c : {Case{2, false, "bgm_lobby_S2"}, Case{1, false, "bgm_lobby"}, Case{2, true, "bgm_lobby_Xmas"},
+                   Case{1, true, "bgm_lobby_Xmas"}}) {
+        SoundLog sound;
+        PlayerPlace::SetWinter(c.winter);
+        root->RequestMyWorld(c.season, false, nullptr);
+        Frames(10);
+        ASSERT_FALSE(sound.music.empty()) << c.season << c.winter;
+        EXPECT_EQ(sound.music.back(), c.music) << c.season << c.winter;
+    }
+    PlayerPlace::SetWinter(false);
+}
+
 TEST_F(WorldSceneTest, FiftyTripsBetweenTownAndStageAreClean) {
     for (int trip = 0; trip < 50; ++trip) {
         WorldControl* root = Load();

@@ -550,7 +550,7 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
     }
     UpdateInfoAll<WorldObject>();
     ShowScreensAfterLoad(PlayerPlace::Visiting());
-    Sound::Music(worldType() == 2 ? "bgm_lobby_S2" : "bgm_lobby", true, 1, 1);
+    Sound::Music(Sound::TownMusic(), true, 1, 1);  // the winter theme while the lobby wears it
     _isInputEnabled = true;
     UpdateInputEnable();
     set_isRoamingFriendsEnabled(true);

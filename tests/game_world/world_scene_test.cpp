@@ -219,6 +219,47 @@ TEST_F(WorldSceneTest, ARebuildPlaysTheSeasonsOrTheWinterMusic) {
     PlayerPlace::SetWinter(false);
 }
 
+// A rebuild of the own world that holds the selected town (town 1 here) brings the town's
+// waiting pre-quest back at once; a world without it, a quest's switch of worlds and a visit
+// do not.
+TEST_F(WorldSceneTest, ARebuildOfTheSelectedTownsWorldReplaysItsPreQuest) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq& req, std::function<void()> done,
+                                       std::function<void()>) {
+        world_test::PushWorld(static_cast<int>(req.worldtype()), {}, 2);
+        done();
+    };
+    WorldControlHooks::visitWorld = [](const Velmor::Social::VisitWorldReq&,
+                                       std::function<void(const Velmor::Social::VisitWorldRes&)> reply,
+                                       std::function<void()>) {
+        Velmor::Social::VisitWorldRes res;
+        res.set_lastcompleteworldtype(Velmor::Enum::WORLD_2);
+        res.set_worldtype(Velmor::Enum::WORLD_1);
+        reply(res);
+    };
+    int replays = 0;
+    WorldSeasonControl::replayPreQuest = [&] { ++replays; };
+    struct Case {
+        int season;
+        bool changingWorld, visit;
+        int replays;
+    };
+    for (Case c : {Case{1, false, false, 1}, Case{2, false, false, 0}, Case{1, true, false, 0}, Case{1, false, true, 0},
+                   Case{1, false, false, 1}}) {
+        replays = 0;
+        PlayerPlace::SetChangingWorld(c.changingWorld);
+        if (c.visit)
+            root->RequestVisitWorld(c.season, "NPC_1", nullptr);
+        else
+            root->RequestMyWorld(c.season, false, nullptr);
+        Frames(10);
+        EXPECT_EQ(replays, c.replays) << c.season << c.changingWorld << c.visit;
+        PlayerPlace::SetChangingWorld(false);
+    }
+    WorldSeasonControl::replayPreQuest = nullptr;
+}
+
 TEST_F(WorldSceneTest, FiftyTripsBetweenTownAndStageAreClean) {
     for (int trip = 0; trip < 50; ++trip) {
         WorldControl* root = Load();

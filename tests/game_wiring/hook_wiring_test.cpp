@@ -61,6 +61,7 @@
 #include "game/world/world_object.h"
 #include "game/world/world_player.h"
 #include "game/world/world_pool.h"
+#include "game/world/world_seasons.h"
 #include "game/world/world_special_reward.h"
 #include "game/world/world_tool_hooks.h"
 #include "game/world/world_visit_info.h"
@@ -288,6 +289,7 @@ const std::vector<Probe>& Probes() {
         FIELD("game/world/world_player.h", WorldPlayerObject::onQuestFriendsClicked),
         FIELD("game/world/world_player.h", WorldPlayerObject::onVisitorCharacterClicked),
         FIELD("game/world/world_pool.h", WorldFactory::loadSkeleton),
+        FIELD("game/world/world_seasons.h", WorldSeasonControl::replayPreQuest),
         FIELD("game/world/world_visit_info.h", WorldVisitInfo::npcProfile),
         FIELD("game/world/world_visit_info.h", WorldVisitInfo::isKitFriend),
     };

@@ -192,6 +192,74 @@ TEST_F(WorldSceneTest, SeasonChangeRebuildsTheOtherWorld) {
     EXPECT_NEAR(-root->worldScaledPosition().x, WorldControl::GetAreaFocusPosition(14).x, 50);
 }
 
+// A rebuild plays the town's music of the season it built, or the winter theme while the
+// lobby is dressed for Christmas, whichever season it is.
+TEST_F(WorldSceneTest, ARebuildPlaysTheSeasonsOrTheWinterMusic) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq& req, std::function<void()> done,
+                                       std::function<void()>) {
+        world_test::PushWorld(static_cast<int>(req.worldtype()), {}, 2);
+        done();
+    };
+    struct Case {
+        int season;
+        bool winter;
+        const char* music;
+    };
+    for (Case c : {Case{2, false, "bgm_lobby_S2"}, Case{1, false, "bgm_lobby"}, Case{2, true, "bgm_lobby_Xmas"},
+                   Case{1, true, "bgm_lobby_Xmas"}}) {
+        SoundLog sound;
+        PlayerPlace::SetWinter(c.winter);
+        root->RequestMyWorld(c.season, false, nullptr);
+        Frames(10);
+        ASSERT_FALSE(sound.music.empty()) << c.season << c.winter;
+        EXPECT_EQ(sound.music.back(), c.music) << c.season << c.winter;
+    }
+    PlayerPlace::SetWinter(false);
+}
+
+// A rebuild of the own world that holds the selected town (town 1 here) brings the town's
+// waiting pre-quest back at once; a world without it, a quest's switch of worlds and a visit
+// do not.
+TEST_F(WorldSceneTest, ARebuildOfTheSelectedTownsWorldReplaysItsPreQuest) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq& req, std::function<void()> done,
+                                       std::function<void()>) {
+        world_test::PushWorld(static_cast<int>(req.worldtype()), {}, 2);
+        done();
+    };
+    WorldControlHooks::visitWorld = [](const Velmor::Social::VisitWorldReq&,
+                                       std::function<void(const Velmor::Social::VisitWorldRes&)> reply,
+                                       std::function<void()>) {
+        Velmor::Social::VisitWorldRes res;
+        res.set_lastcompleteworldtype(Velmor::Enum::WORLD_2);
+        res.set_worldtype(Velmor::Enum::WORLD_1);
+        reply(res);
+    };
+    int replays = 0;
+    WorldSeasonControl::replayPreQuest = [&] { ++replays; };
+    struct Case {
+        int season;
+        bool changingWorld, visit;
+        int replays;
+    };
+    for (Case c : {Case{1, false, false, 1}, Case{2, false, false, 0}, Case{1, true, false, 0}, Case{1, false, true, 0},
+                   Case{1, false, false, 1}}) {
+        replays = 0;
+        PlayerPlace::SetChangingWorld(c.changingWorld);
+        if (c.visit)
+            root->RequestVisitWorld(c.season, "NPC_1", nullptr);
+        else
+            root->RequestMyWorld(c.season, false, nullptr);
+        Frames(10);
+        EXPECT_EQ(replays, c.replays) << c.season << c.changingWorld << c.visit;
+        PlayerPlace::SetChangingWorld(false);
+    }
+    WorldSeasonControl::replayPreQuest = nullptr;
+}
+
 TEST_F(WorldSceneTest, FiftyTripsBetweenTownAndStageAreClean) {
     for (int trip = 0; trip < 50; ++trip) {
         WorldControl* root = Load();

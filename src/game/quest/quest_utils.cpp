@@ -20,6 +20,7 @@
 #include "game/world/world_object.h"
 #include "game/world/world_object_info.h"
 #include "game/world/world_player.h"
+#include "game/world/world_seasons.h"
 
 using engine::NextFrame;
 using engine::Routine;
@@ -83,6 +84,9 @@ void QuestUtils::Awake() {
     WorldPlayerObject::onQuestFriendsClicked = [self](int friendType) {
         if (self) self->OnQuestFriendsClicked(friendType);
     };
+    WorldSeasonControl::replayPreQuest = [self] {
+        if (self) self->DoPreQuestimmediately();
+    };
 }
 
 void QuestUtils::OnDestroy() {
@@ -90,6 +94,7 @@ void QuestUtils::OnDestroy() {
     s_instance = nullptr;
     VXCommon::questEnterWorld = nullptr;
     VXCommon::questRemoveAll = nullptr;
+    WorldSeasonControl::replayPreQuest = nullptr;
 }
 
 Routine QuestUtils::Nothing() { co_return; }
@@ -216,7 +221,9 @@ void QuestUtils::DoPreQuestimmediately() {
     if (!user) return;
     for (const auto& row : QuestTables::EpisodeGroups())
         if (user->GetEPQuestState(row->id, E_QUEST_LIST_TYPE_STARTQUEST) == E_QUEST_LIST_TYPE_STARTQUEST) {
-            StartRoutine(OnStartQuest(GetPreQuestID(*row), row, false, true));
+            // A quest that still runs keeps its own steps.
+            int quest = GetPreQuestID(*row);
+            if (!m_QuestObjList.count(quest)) StartRoutine(OnStartQuest(quest, row, false, true));
             return;
         }
 }

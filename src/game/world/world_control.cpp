@@ -121,10 +121,14 @@ void WorldControl::ShowScreensAfterLoad(bool visiting) {
     if (!UIManager::Exists() || !VXCommon::Existing()) return;
     UIManager* screens = UIManager::instance();
     if (!visiting) {
-        screens->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow);
+        // While a finished quest takes the player to the other world the lobby stays away.
+        if (PlayerPlace::ChangingWorld())
+            screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide);
+        else
+            screens->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow);
         return;
     }
-    screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide);
+    screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide, true);
     // No blocker: the bar lies over the visited town, whose objects take taps around it.
     screens->CreateUI(E_UI_LAYER_COMMON, "UI_VisitWorld", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
 }
@@ -550,7 +554,12 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
     }
     UpdateInfoAll<WorldObject>();
     ShowScreensAfterLoad(PlayerPlace::Visiting());
-    Sound::Music(worldType() == 2 ? "bgm_lobby_S2" : "bgm_lobby", true, 1, 1);
+    // The own world of the selected town's season, with no quest switching worlds: the
+    // town's waiting pre-quest comes back at once.
+    if (!PlayerPlace::Visiting() && !PlayerPlace::ChangingWorld() && SeasonOfTown(selectedTown()) == worldType() &&
+        WorldSeasonControl::replayPreQuest)
+        WorldSeasonControl::replayPreQuest();
+    Sound::Music(Sound::TownMusic(), true, 1, 1);  // the winter theme while the lobby wears it
     _isInputEnabled = true;
     UpdateInputEnable();
     set_isRoamingFriendsEnabled(true);

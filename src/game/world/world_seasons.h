@@ -24,6 +24,10 @@ public:
     // True when the server has opened `season`; otherwise a message is queued.
     bool CheckChangeWorld(int season);
     void ChangeWorld(int season, const std::string& player_id, bool updateQuest, std::function<void(bool)> onCompleted);
+
+    // The quest runner replays, without waiting, the waiting pre-quest of the first episode not
+    // yet begun (QuestUtils.DoPreQuestimmediately): a rebuilt own world lost its characters.
+    static inline std::function<void()> replayPreQuest;
 };
 
 class WorldSkyControl : public WorldObjectControl {

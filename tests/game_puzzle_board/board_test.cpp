@@ -166,6 +166,25 @@ TEST_F(BoardTest, ASavedStageLoadsAsTheSameStage) {
     EXPECT_EQ(control->SaveStageData(), saved);
 }
 
+// The goal's type is read from its member name, or its number, as text or as a number; the
+// old name of the colour goal and an empty text are the colour goal.
+TEST_F(BoardTest, TheGoalTypeReadsANameOrANumber) {
+    struct Case {
+        Json value;
+        gp::MissionType type;
+    };
+    for (const Case& c :
+         {Case{"", gp::MissionType::CollectBlock}, Case{"CollectHappiness", gp::MissionType::CollectBlock},
+          Case{"FindMole", gp::MissionType::FindMole}, Case{"16384", gp::MissionType::MakePopcorn},
+          Case{33554432, gp::MissionType::CollectBlock}}) {
+        SCOPED_TRACE(c.value.dump());
+        auto stage = Stage({"b y p", "p w p", "y w b"});
+        stage["MissionType"] = c.value;
+        control->LoadStageData(&stage);
+        EXPECT_EQ(control->missionControl.type(), c.type);
+    }
+}
+
 TEST_F(BoardTest, StageFileErrors) {
     auto stage = Stage({"b y p", "p w p", "y w b"});
     auto noColours = stage;

@@ -358,3 +358,22 @@ TEST_F(BlockGimmickTest, ABubbleTakesTheFirstHitAndTheBlockCountsAtTheSecond) {
     EXPECT_FALSE(BlockAt({1, 1})->isBubbled());
     EXPECT_TRUE(cell->IsBreakable());
 }
+
+// A popcorn made while no pickup can fly (no goal panel yet) still counts, but its counter
+// update is lost with the flight: the next landing shows what its own popcorn left.
+TEST_F(BlockGimmickTest, APopcornWithoutAFlightLeavesTheNextLandingItsOwnCount) {
+    Json stage = Board();
+    stage["MissionType"] = "MakePopcorn";
+    stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 2}}}}};
+    Put(stage, {4, 1}, {{"Category", "Blue"}, {"Feature", "Popcorn"}});
+    Put(stage, {2, 1}, {{"Category", "Blue"}, {"Feature", "Popcorn"}});
+    LoadStage(stage);
+    auto* goals = gp::MissionControl::instance;
+    TileAt({4, 1})->Burst(nullptr, false, false);
+    EXPECT_EQ(goals->GetMissionCount(), 1);
+    EXPECT_EQ(goals->Counters()[0].left, 2) << "no flight, no counter update";
+    board->SetMissionItem(board->GetNode()->AddChild("MissionItem"));  // where the popcorn flies
+    TileAt({2, 1})->Burst(nullptr, false, false);
+    EXPECT_TRUE(goals->IsMissionClear());
+    EXPECT_TRUE(RunUntil([&] { return goals->Counters()[0].left == 0; }, 600)) << "the landing shows 0, not 1";
+}

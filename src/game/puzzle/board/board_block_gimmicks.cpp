@@ -367,15 +367,15 @@ void GameUIControl::GetDiceEff(BoardTile* tile) {
     });
 }
 
-void GameUIControl::GetPopcornEff(Block* block) {
+bool GameUIControl::GetPopcornEff(Block* block) {
     engine::Node* panel = _missionItem.Get();
     BoardTile* tile = block ? block->tile() : nullptr;
-    if (!panel || !block || !CanHostRoutines()) return;
+    if (!panel || !block || !CanHostRoutines()) return false;
     engine::Node* obj = BoardPool::Take(GetPopcorn::kPool, panel);
     auto* pickup = obj ? obj->GetComponent<GetPopcorn>() : nullptr;
     if (!pickup) {
         if (obj) BoardPool::Give(GetPopcorn::kPool, obj);
-        return;
+        return false;
     }
     pickup->ShowGetPopcorn(panel, tile ? tile->node().Position() : block->trans()->Position());
     engine::Ref<engine::Node> ref(obj);
@@ -383,6 +383,7 @@ void GameUIControl::GetPopcornEff(Block* block) {
         if (auto* goals = MissionControl::instance) goals->UpdateMissionCount("Popcorn");
         if (ref) BoardPool::Give(GetPopcorn::kPool, ref.Get());
     });
+    return true;
 }
 
 }  // namespace game::puzzle

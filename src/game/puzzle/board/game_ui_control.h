@@ -469,7 +469,7 @@ public:
     void GetFootEff(BoardTile* tile);
     void GetDiceEff(BoardTile* tile);
     // A made popcorn flies to the goal counter, which shows the count when it lands.
-    void GetPopcornEff(Block* block);
+    bool GetPopcornEff(Block* block);  // false when no flight starts
     static constexpr float kPopcornWait = 1.2f;
     // ---- 2x2 gimmicks (tile_jewel_box.cpp, tile_pinwheel.cpp) ------------------------------
     // A random free plain block for a released jewel; none when no block can take one.

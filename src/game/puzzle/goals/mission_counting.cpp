@@ -270,8 +270,11 @@ public:
         if (!block || block->feature() != FeatureCategory::Popcorn) return;
         ++_curCount;
         MissionClearCheck();
+        // Each flight carries what its popcorn left; one that never takes off is forgotten,
+        // or every later landing would show the popcorn before it.
         _pending.push_back(std::max(_count - _curCount, 0));
-        if (auto* board = GameUIControl::instance) board->GetPopcornEff(block);
+        auto* board = GameUIControl::instance;
+        if (!board || !board->GetPopcornEff(block)) _pending.pop_back();
     }
     void UpdateMissionCount(const std::string& key) override {
         if (key != "Popcorn" || _pending.empty()) return;

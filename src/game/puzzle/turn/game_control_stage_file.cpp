@@ -120,9 +120,12 @@ void GameControl::LoadStageData(const Json* dict) {
         if (auto it = d.find("BombType"); it != d.end()) b->_bombType = ReadBombType(*it, "BombType");
         MissionType mission = MissionType::CollectBlock;
         if (auto it = d.find("MissionType"); it != d.end()) {
-            const std::string name = it->get<std::string>();
+            // A member name, or its number (as text or as a number).
+            const std::string name = it->is_number() ? std::to_string(it->get<long long>()) : it->get<std::string>();
             if (!name.empty() && name != "CollectHappiness") {
                 auto m = ParseMissionType(name);
+                if (!m && name.find_first_not_of("0123456789") == std::string::npos)
+                    m = static_cast<MissionType>(std::stoll(name));
                 if (!m) throw std::invalid_argument("MissionType: unknown member " + name);
                 mission = *m;
             }

@@ -8,6 +8,8 @@
 #include "content/Social.pb.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "game/app/circle_scene_change_effect.h"
+#include "game/app/vx_common.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/screens/ui_friends_book.h"
 #include "game/characters/screens/ui_friends_book_list_item.h"
@@ -182,6 +184,29 @@ TEST_F(Book, AFriendsBookListsTheFriendsKinds) {
     EXPECT_FALSE(book->GetControl("TopButtons")->ActiveSelf());
     ASSERT_TRUE(Tap(book, "Button_Close"));
     ASSERT_TRUE(RunUntil([] { return !UIFriendsBook::instance; }));
+}
+
+// Once the iris has closed over a closing book the back key is taken again, and may remove the
+// book before its short pause ends: the iris opens all the same, and taps are taken again.
+TEST_F(Book, TheIrisOpensWhenTheBookGoesDuringItsClosingPause) {
+    Velmor::Social::GetUserCharacterCollectionRes res;
+    res.set_userkey("friend");
+    res.add_curownedcharuids(90002811);
+    res.add_collectioncharuids(90002811);
+    UIPopupUserProfile::onCharacterBook(res, false);
+    ASSERT_TRUE(RunUntil([] { return UIFriendsBook::instance != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(5);
+    VXCommon* common = VXCommon::Existing();
+    CircleSceneChangeEffect* iris = common->_circleSceneChangeEffect;
+    ASSERT_TRUE(Tap(UIFriendsBook::instance, "Button_Close"));
+    ASSERT_TRUE(RunUntil([&] { return iris->fadeState == FadeState::FadeIn && common->IsInputEnable(); }));
+    ASSERT_TRUE(UIFriendsBook::instance);
+    UIFriendsBook::instance->OnCloseUI();
+    Frames(90);
+    EXPECT_FALSE(UIFriendsBook::instance);
+    EXPECT_EQ(iris->fadeState, FadeState::FadeOut);
+    EXPECT_TRUE(common->IsInputEnable());
 }
 
 }  // namespace

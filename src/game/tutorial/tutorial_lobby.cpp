@@ -229,10 +229,13 @@ Routine TutorialTask_Lobby_Quest::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
 Routine TutorialTask_Lobby_Quest::AnimateBell() {
     TutorialManager* manager = TutorialManager::instance();
     manager->ShowTutorialImage(2);
-    Node* picture = manager->GetCreatedObject("Tutorial_2");
+    // The picture may be gone (the lesson cleared) by the end of the pause: it is held weakly.
+    Ref<Node> picture(manager->GetCreatedObject("Tutorial_2"));
     if (picture) picture->SetLocalPosition(Vec3(0, 30, 0));
     co_await engine::Seconds(1.2);
-    Ref<Node> material = picture ? picture->FindDeep("Sprite_Material_1") : nullptr;
+    manager = TutorialManager::instance();
+    if (!manager || !picture) co_return;
+    Ref<Node> material(picture->FindDeep("Sprite_Material_1"));
     if (!material) co_return;
     // The material flies into the status bar's bell, whose copy over the veil pulses once.
     UIManager* ui = UIManager::instance();

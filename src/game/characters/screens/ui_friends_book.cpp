@@ -20,6 +20,7 @@
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/screens/ui_friends_book_list_item.h"
+#include "game/core/extension.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
@@ -324,11 +325,21 @@ void UIFriendsBook::OnClose() {
     engine::Ref<UIFriendsBook> self(this);
     root->ExecuteCircleSceneChangeEffect_FadeIn([self] {
         SetInput(true);
-        if (!self) return;
-        self->StartRoutine([](engine::Ref<UIFriendsBook> book) -> engine::Routine {
-            co_await engine::Seconds(kCloseDelay);
-            if (book) book->ClosePopup();
-        }(self));
+        VXCommon* common = Common();
+        if (!common) {
+            if (self) self->OnCloseUI();
+            return;
+        }
+        // The pause and the iris's opening belong to the root: the book may be gone (the back
+        // key, taken again once the iris has closed) before the pause ends, and the iris must
+        // open all the same.
+        Extension::DelayInvoke(
+            common,
+            [self] {
+                if (self) return self->ClosePopup();
+                if (VXCommon* root = Common()) root->ExecuteCircleSceneChangeEffect_FadeOut({});
+            },
+            kCloseDelay);
     });
 }
 

@@ -244,6 +244,10 @@ void QuestUtils::OnSkipQuest(int questId) {
 }
 
 void QuestUtils::OnRemoveQuestAll() {
+    // A quest's script runs here, hosted by this lasting object, and would outlive its quest's
+    // object: over a restart to login it went on opening its screens while the bundles they
+    // come from were unloaded. Every quest goes, and every script with it.
+    StopAllRoutines();
     for (const auto& [id, object] : m_QuestObjList)
         if (object) {
             object->SetActive(false);

@@ -1,4 +1,4 @@
-// Removing every quest ends their scripts, also those run by the lasting quest runner.
+// A restart to login ends the quests' scripts, also those the lasting quest runner hosts.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +7,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "game/app/vx_common.h"
 #include "game/content/masters.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_manager.h"
@@ -51,8 +52,9 @@ TEST_F(QuestRemoval, AScriptRunByTheLastingRunnerEndsWithItsQuest) {
     ASSERT_TRUE(script.IsRunning());
     ASSERT_NE(utils->GetRunner(QuestIds::kSpecialDecoQuest), nullptr);
 
-    // A restart to login removes every quest; the script must not go on without its quest.
-    utils->OnRemoveQuestAll();
+    // A restart to login ends the scripts and removes every quest: none goes on without it.
+    VXCommon::questEndScripts();
+    VXCommon::questRemoveAll();
     released = true;
     for (int i = 0; i < 5; ++i) engine::Engine::Tick(1.0f / 60);
     EXPECT_FALSE(script.IsRunning());

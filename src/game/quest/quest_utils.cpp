@@ -71,6 +71,9 @@ void QuestUtils::Awake() {
     VXCommon::questRemoveAll = [self] {
         if (self) self->OnRemoveQuestAll();
     };
+    VXCommon::questEndScripts = [self] {
+        if (self) self->EndAllScripts();
+    };
     commonQuestInput = [](bool enable) {
         if (VXCommon* common = VXCommon::Existing()) common->SetQuestInputEnable(enable);
     };
@@ -90,6 +93,7 @@ void QuestUtils::OnDestroy() {
     s_instance = nullptr;
     VXCommon::questEnterWorld = nullptr;
     VXCommon::questRemoveAll = nullptr;
+    VXCommon::questEndScripts = nullptr;
 }
 
 Routine QuestUtils::Nothing() { co_return; }
@@ -243,11 +247,15 @@ void QuestUtils::OnSkipQuest(int questId) {
     if (QuestManager* runner = GetRunner(questId)) runner->doSkip = true;
 }
 
-void QuestUtils::OnRemoveQuestAll() {
+void QuestUtils::EndAllScripts() {
     // A quest's script runs here, hosted by this lasting object, and would outlive its quest's
     // object: over a restart to login it went on opening its screens while the bundles they
-    // come from were unloaded. Every quest goes, and every script with it.
+    // come from were unloaded. Its lock on the common root's input goes with it.
     StopAllRoutines();
+    if (commonQuestInput) commonQuestInput(true);
+}
+
+void QuestUtils::OnRemoveQuestAll() {
     for (const auto& [id, object] : m_QuestObjList)
         if (object) {
             object->SetActive(false);

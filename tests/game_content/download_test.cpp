@@ -181,6 +181,24 @@ TEST_F(DownloadTest, CutOrDamagedDownloadsAreRetriedAndNeverCached) {
     EXPECT_TRUE(errors.empty());
     db = ResourceManager::Load("doveziv.bytes");
     EXPECT_EQ(std::string(db->begin(), db->end()), "db v3");
+
+    // The manifest damaged once on a later login (every bundle is unloaded by then): it is
+    // fetched again, and the screens' bundle comes back from the cache.
+    faults = 0;
+    http->fault = [&](const std::string& url, bool head) {
+        return !head && url.ends_with("/AOS") && faults++ == 0 ? FolderHttp::Fault::Corrupt : FolderHttp::Fault::None;
+    };
+    ASSERT_TRUE(Login());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(ResourceManager::Load("Assets/AssetBundles/UI_Prefabs/UI_GamePause.prefab"));
+    // Damaged every time: the check reports it, and asks for no download.
+    http->fault = [](const std::string& url, bool head) {
+        return !head && url.ends_with("/AOS") ? FolderHttp::Fault::Corrupt : FolderHttp::Fault::None;
+    };
+    EXPECT_FALSE(Login());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].second, 0);
+    http->fault = nullptr;
     EXPECT_TRUE(FilesOutsideCacheAndServer().empty());
 }
 

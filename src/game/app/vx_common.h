@@ -265,6 +265,7 @@ public:
     static inline std::function<void()> setLobbyXmas;
     static inline std::function<engine::Routine()> questEnterWorld;
     static inline std::function<void()> questRemoveAll;
+    static inline std::function<void()> questEndScripts;
 
     UserDataManager* userDataManager = nullptr;
     UIManager* uiManager = nullptr;

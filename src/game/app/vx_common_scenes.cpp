@@ -242,6 +242,7 @@ engine::Routine VXCommon::OnEnterWorld() {
 }
 
 void VXCommon::Reset() {
+    if (questEndScripts) questEndScripts();
     if (questRemoveAll) questRemoveAll();
     if (userDataManager) userDataManager->Reset();
     // A restart to login ends any visit: the next town entry is the player's own.

@@ -72,6 +72,9 @@ void QuestUtils::Awake() {
     VXCommon::questRemoveAll = [self] {
         if (self) self->OnRemoveQuestAll();
     };
+    VXCommon::questEndScripts = [self] {
+        if (self) self->EndAllScripts();
+    };
     commonQuestInput = [](bool enable) {
         if (VXCommon* common = VXCommon::Existing()) common->SetQuestInputEnable(enable);
     };
@@ -94,6 +97,7 @@ void QuestUtils::OnDestroy() {
     s_instance = nullptr;
     VXCommon::questEnterWorld = nullptr;
     VXCommon::questRemoveAll = nullptr;
+    VXCommon::questEndScripts = nullptr;
     WorldSeasonControl::replayPreQuest = nullptr;
 }
 
@@ -248,6 +252,14 @@ void QuestUtils::OnSkipQuestAll() {
 
 void QuestUtils::OnSkipQuest(int questId) {
     if (QuestManager* runner = GetRunner(questId)) runner->doSkip = true;
+}
+
+void QuestUtils::EndAllScripts() {
+    // A quest's script runs here, hosted by this lasting object, and would outlive its quest's
+    // object: over a restart to login it went on opening its screens while the bundles they
+    // come from were unloaded. Its lock on the common root's input goes with it.
+    StopAllRoutines();
+    if (commonQuestInput) commonQuestInput(true);
 }
 
 void QuestUtils::OnRemoveQuestAll() {

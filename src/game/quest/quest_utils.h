@@ -38,6 +38,8 @@ public:
     void OnSkipQuestAll();
     void OnSkipQuest(int questId);
     void OnRemoveQuestAll();
+    // Ends every script this object runs (a restart to login).
+    void EndAllScripts();
     int OnRemoveQuest(int questId);
     void DestroyQuestGameObject(int instanceID);
     void OnCancelQuest(engine::Vec3 vecInitialPos, float fInitialScale);

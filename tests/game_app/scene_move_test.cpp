@@ -3,6 +3,7 @@
 // (another stage, the town) is not refused.
 
 #include "app_fixture.h"
+#include "game/app/circle_scene_change_effect.h"
 #include "local/server/scenario.h"
 
 namespace app_test {
@@ -72,6 +73,27 @@ TEST_F(SceneMoves, ARestartDuringAMoveHasTheLastWord) {
     EXPECT_EQ(root->currentScene(), "LoginScene");
     EXPECT_FALSE(root->IsMoving());
     EXPECT_FALSE(continued);
+}
+
+// A restart to login while the iris closes over a screen about to open (an answer's
+// continuation): the iris opens, input comes back, and the continuation never runs over the
+// login, whose bundles no longer hold that screen.
+TEST_F(SceneMoves, ARestartForgetsWhatTheIrisWasToOpen) {
+    int opened = 0;
+    root->ExecuteCircleSceneChangeEffect_FadeIn([&opened] { ++opened; });
+    Frames(2, 0.05f);
+    ASSERT_FALSE(root->IsInputEnable());
+    root->GotoIntroScene();
+    ASSERT_TRUE(MoveEnds());
+    Seconds(2);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(root->_circleSceneChangeEffect->fadeState, FadeState::FadeOut);
+    EXPECT_FLOAT_EQ(root->_circleSceneChangeEffect->MaskScale(), CircleSceneChangeEffect::kOpenScale);
+    EXPECT_TRUE(root->IsInputEnable());
+    // The iris answers the next caller as before.
+    root->ExecuteCircleSceneChangeEffect_FadeIn([&opened] { ++opened; });
+    Seconds(1);
+    EXPECT_EQ(opened, 1);
 }
 
 }  // namespace

@@ -112,12 +112,30 @@ void CircleSceneChangeEffect::Excute_FadeInOutSequentially(float waitingTime, st
     _waitingFadeInOutSequentialTime = std::max(0.0f, waitingTime);
     OnCompletedCallback_SequentiallyFadeIn = std::move(in);
     OnCompletedCallback_SequentiallyFadeOut = std::move(out);
-    Excute_FadeIn([this] {
+    Excute_FadeIn([this, generation = _generation] {
         auto in = std::move(OnCompletedCallback_SequentiallyFadeIn);
         OnCompletedCallback_SequentiallyFadeIn = nullptr;
         if (in) in();
-        Extension::DelayInvoke(this, [this] { StartSequentiallyFadeOut(); }, _waitingFadeInOutSequentialTime);
+        Extension::DelayInvoke(
+            this,
+            [this, generation] {
+                if (generation == _generation) StartSequentiallyFadeOut();
+            },
+            _waitingFadeInOutSequentialTime);
     });
+}
+
+void CircleSceneChangeEffect::Reset() {
+    ++_generation;
+    const bool moving = fadeState == FadeState::FadeIn || _scale != kOpenScale;
+    fadeState = FadeState::FadeOut;
+    OnCompletedCallback_FadeIn = OnCompletedCallback_FadeOut = nullptr;
+    OnCompletedCallback_SequentiallyFadeIn = OnCompletedCallback_SequentiallyFadeOut = nullptr;
+    _scale = kOpenScale;
+    _centerAlpha = 0;
+    Apply();
+    ShowMask(false);
+    if (VXCommon* root = VXCommon::Existing(); root && moving) root->SetInputEnable(true);
 }
 
 void CircleSceneChangeEffect::StartSequentiallyFadeOut() {
@@ -129,6 +147,7 @@ void CircleSceneChangeEffect::StartSequentiallyFadeOut() {
 }
 
 engine::Routine CircleSceneChangeEffect::Closing() {
+    const int generation = _generation;
     if (auto* root = VXCommon::Existing()) root->SetInputEnable(false);
     _centerAlpha = 0;
     ShowMask(true);
@@ -138,16 +157,19 @@ engine::Routine CircleSceneChangeEffect::Closing() {
         _scale = SmoothStep(kOpenScale, kClosedScale, _accumTime / _totalFadeTime);
         Apply();
         co_await engine::NextFrame();
+        if (generation != _generation) co_return;
     }
     _centerAlpha = 1;
     Apply();
     co_await engine::NextFrame();
+    if (generation != _generation) co_return;
     auto done = std::move(OnCompletedCallback_FadeIn);
     OnCompletedCallback_FadeIn = nullptr;
     if (done) done();
 }
 
 engine::Routine CircleSceneChangeEffect::Opening() {
+    const int generation = _generation;
     _centerAlpha = 0;
     ShowMask(true);
     _accumTime += engine::Time::Delta();
@@ -156,8 +178,10 @@ engine::Routine CircleSceneChangeEffect::Opening() {
         _scale = SmoothStep(kClosedScale, kOpenScale, _accumTime / _totalFadeTime);
         Apply();
         co_await engine::NextFrame();
+        if (generation != _generation) co_return;
     }
     co_await engine::NextFrame();
+    if (generation != _generation) co_return;
     ShowMask(false);
     if (auto* root = VXCommon::Existing()) root->SetInputEnable(true);
     auto done = std::move(OnCompletedCallback_FadeOut);

@@ -29,6 +29,9 @@ public:
     void Excute_FadeInOutSequentially(float waitingTime, std::function<void()> in, std::function<void()> out);
     // The second half of a sequence, after its pause.
     void StartSequentiallyFadeOut();
+    // Back to open at once, forgetting every waiting continuation (a restart to login: what
+    // they would open belongs to the game that has just ended). Input is given back.
+    void Reset();
 
     FadeState fadeState = FadeState::FadeOut;
     // The mask's scale as the routines set it (360 open, 1 closed).
@@ -48,6 +51,7 @@ private:
     float _scale = kOpenScale;
     float _centerAlpha = 0;
     float _waitingFadeInOutSequentialTime = 0;
+    int _generation = 0;  // raised by Reset: a routine of an older generation stops where it is
     std::function<void()> OnCompletedCallback_FadeIn, OnCompletedCallback_FadeOut;
     std::function<void()> OnCompletedCallback_SequentiallyFadeIn, OnCompletedCallback_SequentiallyFadeOut;
     engine::UITexture* _mask = nullptr;    // the dark square with the round opening

@@ -270,6 +270,9 @@ void VXCommon::GotoIntroScene() {
     UICharacterRenderTexture::ClearTemplates();
     if (auto& unregister = TutorialHooks::Get().unregisterAll) unregister();
     m_bLogined = false;
+    // An iris closed or closing over the game that ended opens, and what waited on it is
+    // forgotten: a screen it was to open would ask for templates the login has unloaded.
+    if (_circleSceneChangeEffect) _circleSceneChangeEffect->Reset();
     MoveScene("LoginScene");
     if (soundManager) soundManager->PlayBGMFadeOut(0.1f);
     EventStateManager::Clear();

@@ -14,6 +14,7 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Item.pb.h"
+#include "content/Mission.pb.h"
 #include "content/Store.pb.h"
 #include "content/System.pb.h"
 #include "game/wire/frame.h"
@@ -272,12 +273,21 @@ TEST_F(ShopServerTest, TheQuestBoardsAdvertGivesItsBellsOnceForTheDaysOffer) {
         {today, 10, "the day's offer"},
         {today, 10, "the same offer again"},
     };
+    // The board announces the day's offer until it is watched, and never after.
+    auto announced = [this] {
+        std::vector<std::pair<int32_t, std::string>> messages;
+        Call<Mission::EnterQuestBoardRes>(Mission::EnterQuestBoardReq(), &messages);
+        System::AdQuestBoardNotiPush offer;
+        return Has(messages, &offer) ? offer.adid() : std::string();
+    };
+    EXPECT_EQ(announced(), today);
     for (const Case& c : cases) {
         System::AdQuestBoardRewardReq req;
         req.set_adid(c.adId);
         Call<System::AdQuestBoardRewardRes>(req);
         EXPECT_EQ(Purse("bell"), c.bellsAfter) << c.why;
     }
+    EXPECT_EQ(announced(), "");
 }
 
 Json MedalScenario(int medals) {

@@ -273,10 +273,22 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
     ctx.AddPush(push);
 }
 
+constexpr const char* kQuestAdViews = "questAdViews";
+
+// One advert a day is offered on the quest board, under the game day's id.
+std::string QuestAdOfTheDay(const HandlerContext& ctx) { return "quest_ad_" + local::social::DayKey(ctx.nowMillis); }
+
 void EnterQuestBoard(HandlerContext& ctx, const Velmor::Mission::EnterQuestBoardReq& req,
                      Velmor::Mission::EnterQuestBoardRes& res) {
     const QuestMasters& m = Masters(ctx.contentDir);
     for (int id : req.questsubids()) (*res.mutable_questsubidcostbellmap())[id] = m.CostOf(id);
+    // The day's advert, until it has been watched: the board shows it as its first row.
+    const std::string open = QuestAdOfTheDay(ctx);
+    if (!local::social::DayListed(ctx, kQuestAdViews, open)) {
+        Velmor::System::AdQuestBoardNotiPush offer;
+        offer.set_adid(open);
+        ctx.AddPush(offer);
+    }
 }
 
 void EnterSecretToolBook(HandlerContext& ctx, const Velmor::Mission::EnterSecretToolBookReq& req,
@@ -378,13 +390,10 @@ void GetStoryPhotoBook(HandlerContext& ctx, const Velmor::Mission::GetStoryPhoto
     }
 }
 
-constexpr const char* kQuestAdViews = "questAdViews";
-
 void AdQuestBoardReward(HandlerContext& ctx, const Velmor::System::AdQuestBoardRewardReq& req,
                         Velmor::System::AdQuestBoardRewardRes& res) {
-    // One advert a day is offered, under the game day's id; its bells are given once for it,
-    // however often it is claimed, and come through the purse.
-    const std::string open = "quest_ad_" + local::social::DayKey(ctx.nowMillis);
+    // The day's advert gives its bells once, however often it is claimed, through the purse.
+    const std::string open = QuestAdOfTheDay(ctx);
     if (req.adid() != open || local::social::DayListed(ctx, kQuestAdViews, open))
         return ctx.Fail(Velmor::Error::UNABLE_REWARD_AD);
     local::social::DayAdd(ctx, kQuestAdViews, open);

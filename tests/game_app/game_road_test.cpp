@@ -3,6 +3,7 @@
 // login reaches the server again and keeps nothing of the first session.
 
 #include "game_road.h"
+#include "game/app/event_state_manager.h"
 #include "game/core/player_place.h"
 
 namespace app_test {
@@ -185,6 +186,29 @@ TEST_F(GameRoad, TheWayBackFromTheBoardEndsAVisitAndBuildsTheLobby) {
     for (int i = 0; i < 60 * 30 && !menu(); ++i) Step(1);
     EXPECT_FALSE(PlayerPlace::Visiting());
     EXPECT_TRUE(menu()) << "the lobby is built over the player's own town";
+}
+
+// A friend's town visited from the event screen the town entry reopens (its leaderboard)
+// leaves the entry before its lobby; the entry goes on when the player comes home, and the
+// lobby is built over the player's own town.
+TEST_F(GameRoad, AVisitFromTheReopenedEventScreenGetsTheLobbyOnceHome) {
+    ASSERT_TRUE(PlayLogin());
+    const EventStateManager::Returns saved = EventStateManager::Registered();
+    ASSERT_TRUE(EventStateManager::RegisterCustomReturn("UIRoomDeco", {[] {
+                                                            PlayerPlace::SetVisiting(true);
+                                                            return false;
+                                                        }}));
+    EventStateManager::customEventType = "UIRoomDeco";
+    VXCommon::instance()->MoveScene("VXWorld");
+    ASSERT_TRUE(WaitScene("VXWorld"));
+    auto menu = [] { return UIManager::instance()->GetUIObject(E_UI_LAYER_MAIN, "UI_MainMenu"); };
+    Step(60 * 5);
+    EXPECT_TRUE(PlayerPlace::Visiting());
+    EXPECT_FALSE(menu()) << "no lobby over a friend's town";
+    PlayerPlace::SetVisiting(false);
+    for (int i = 0; i < 60 * 30 && !menu(); ++i) Step(1);
+    EXPECT_TRUE(menu()) << "the lobby is built once the player is home";
+    EventStateManager::Registered() = saved;
 }
 
 // Back at the login screen with the content loaded, the loading screen's tip shows its

@@ -198,8 +198,12 @@ void VXCommon::StartEnterWorld() {
 
 engine::Routine VXCommon::OnEnterWorld() {
     engine::Log::Info("OnEnterWorld");
+    const bool enteredAsVisit = PlayerPlace::Visiting();
     co_await EventStateManager::ShowEventPopup();
-    if (PlayerPlace::Visiting()) co_return;
+    if (enteredAsVisit) co_return;
+    // A visit begun from the reopened event screen (its leaderboard's towns) comes home without
+    // a scene move, so nothing else builds this town's lobby: the entry goes on once home.
+    while (PlayerPlace::Visiting()) co_await engine::Seconds(0.1);
     _enteringWorld = true;
     // Cleared however the routine ends (the town stops its routines when it is left).
     struct Entered {

@@ -6,6 +6,7 @@
 #include "game/puzzle/blocks/block_bomb.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "game/puzzle/goals/mission_number.h"
+#include "game_ui/sound_log.h"
 #include "gimmick_fixture.h"
 
 using Json = nlohmann::ordered_json;
@@ -247,6 +248,12 @@ TEST_F(BlockGimmickTest, AFootShowsItsPrintAfterTwoHitsAndCountsWhenBroken) {
     gp::Foot* foot = BlockAt({4, 1})->footBlock();
     ASSERT_NE(foot, nullptr);
     EXPECT_TRUE(foot->hasFoot());
+    // Each hit sounds by the state it meets, again and again (no 0.2 s guard on these).
+    SoundLog sounds;
+    std::vector<std::pair<std::string, bool>> heard;
+    sounds.heard = [&](const std::string& name, bool doNotDuplicate) {
+        if (name.starts_with("sfx_mission_19")) heard.emplace_back(name, doNotDuplicate);
+    };
     TileAt({4, 1})->Burst(nullptr, false, false);
     EXPECT_EQ(foot->state(), gp::E_FOOT_STATE::COVERED);
     TileAt({4, 1})->Burst(nullptr, false, false);
@@ -254,6 +261,9 @@ TEST_F(BlockGimmickTest, AFootShowsItsPrintAfterTwoHitsAndCountsWhenBroken) {
     EXPECT_FALSE(gp::MissionControl::instance->IsMissionClear());
     TileAt({4, 1})->Burst(nullptr, false, false);
     EXPECT_TRUE(gp::MissionControl::instance->IsMissionClear());
+    const std::vector<std::pair<std::string, bool>> expected{
+        {"sfx_mission_19_1", false}, {"sfx_mission_19_1", false}, {"sfx_mission_19_3", false}};
+    EXPECT_EQ(heard, expected);
 }
 
 TEST_F(BlockGimmickTest, AFullPotPopsOnceAtTheTurnsEndOntoThreeBlocks) {

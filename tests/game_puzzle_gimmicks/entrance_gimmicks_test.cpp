@@ -65,3 +65,28 @@ TEST_F(GimmickTest, ACreatorOfMaterialMakesHappinessBlocks) {
     EXPECT_GE(inCreated, 2);
     EXPECT_EQ(other, 0);
 }
+
+// A bubble creator's blocks are bubbled blocks, not blocks under a bubble picture: the first
+// hit only pops the bubble.
+TEST_F(GimmickTest, ABubbleCreatorsBlocksAreBubbledAndAHitOnlyPopsTheBubble) {
+    Json stage = Stage({"w y p y", "p p y w", "b n w n"});
+    const int h = stage["BoardHeight"].get<int>();
+    stage["MapData"][2 * h + (h - 1)]["TileFeature"] =
+        Json::parse(R"([{"Property": "BlockCreator", "Type": "Bubble", "Bubble": 10000}])");
+    stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 500}}}}};
+    LoadStage(stage);
+    Swap({2, 1}, {2, 2});
+    std::vector<gp::Block*> wrapped;
+    for (int y = 0; y < 3; ++y)
+        if (gp::Block* b = BlockAt({2, y}); b && b->HasChild("Bubble")) {
+            EXPECT_TRUE(b->isBubbled()) << y;
+            wrapped.push_back(b);
+        }
+    ASSERT_FALSE(wrapped.empty());
+    gp::Block* b = wrapped.front();
+    const Cell at{b->x(), b->y()};
+    TileAt(at)->Burst(nullptr, false, false);
+    EXPECT_EQ(BlockAt(at), b) << "the block stays";
+    EXPECT_FALSE(b->isBubbled());
+    EXPECT_FALSE(b->HasChild("Bubble"));
+}

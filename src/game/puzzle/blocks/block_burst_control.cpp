@@ -379,10 +379,10 @@ bool BlockBurstControl::BreakFootBlock() {
     Block* b = block();
     Foot* foot = b ? b->footBlock() : nullptr;
     if (!foot) return true;
+    // Every hit sounds: a stripe through a column of feet is heard foot by foot.
     Sound::Play(foot->state() == E_FOOT_STATE::EMPTY  ? "sfx_mission_19_2"
                 : foot->state() == E_FOOT_STATE::FOOT ? "sfx_mission_19_3"
-                                                      : "sfx_mission_19_1",
-                true);
+                                                      : "sfx_mission_19_1");
     return foot->Burst();
 }
 

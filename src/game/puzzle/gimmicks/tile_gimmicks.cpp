@@ -347,7 +347,7 @@ void BlockCreator::SetBlockFeature(Block* block) {
     const MissionType goal = board->missionType();
     auto dice = [&] { block->MakeFeatureDice(KRandom::Range(board->diceMin, board->diceMax + 1)); };
     auto bubbleStep = [&] {
-        if (!block->isBubbled() && RollBelow(_bubbleRatio)) block->SetBubble();
+        if (!block->isBubbled() && RollBelow(_bubbleRatio)) block->SetIsBubbled(true);
     };
     if (_createType == C::Block) {
         if (RollBelow(_materialRatio)) {
@@ -392,7 +392,7 @@ void BlockCreator::SetBlockFeature(Block* block) {
             break;
         case C::Feature: made = board->SetCreatorFeatureBlockType(block); break;
         case C::Bubble:
-            if (RollBelow(_bubbleRatio)) block->SetBubble();
+            if (RollBelow(_bubbleRatio)) block->SetIsBubbled(true);
             break;
         default: break;
     }

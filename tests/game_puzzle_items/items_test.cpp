@@ -250,6 +250,25 @@ TEST_F(ItemsTest, BoostsOfTheStartScreenApplyBeforeTheFirstSwap) {
     EXPECT_FALSE(board->IsHighlighting());
 }
 
+// The editor may stop a play while the pre-game show is still running; the next play on the
+// same controller shows it again and reaches the first swap.
+TEST_F(ItemsTest, AStageStoppedDuringThePreGameShowStartsAgain) {
+    boosts = {101};
+    const Json stage = Stage(kBoard, 10);
+    control->StopGame();
+    control->LoadStageData(&stage);
+    control->ArrangeBlock();
+    control->ReadyForGame();
+    ASSERT_TRUE(RunUntil([&] { return control->equipShowRunning(); }));
+    Frames(3);
+    control->StopGame();
+
+    LoadWithGoal(kBoard, 10);
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+    EXPECT_TRUE(control->isSkillActivated());
+    EXPECT_EQ(board->turnCount(), 13);
+}
+
 TEST_F(ItemsTest, TheTreasureBasketsStepGivesItsSpecialsAndMovesOnce) {
     struct Case {
         int step, moves, specials, ribbonsAndStripes;

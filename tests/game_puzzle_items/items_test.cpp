@@ -1,6 +1,7 @@
 // Stage items, boosts, continues and character skills, used through the board's buttons and
 // the pointer on drawn boards played by the real turn machine.
 #include <map>
+#include <optional>
 
 #include "../game_puzzle_board/board_fixture.h"
 #include "engine/anim/clip_player.h"
@@ -267,6 +268,44 @@ TEST_F(ItemsTest, AStageStoppedDuringThePreGameShowStartsAgain) {
     EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
     EXPECT_TRUE(control->isSkillActivated());
     EXPECT_EQ(board->turnCount(), 13);
+}
+
+// The boosts bought for a tower run are spent on its first floor: the next floor, built on
+// the same board, finds the play's list empty (with or without character skills).
+TEST_F(ItemsTest, TheTowersBoostsApplyOnItsFirstFloorOnly) {
+    for (bool withSkill : {false, true}) {
+        SCOPED_TRACE(withSkill);
+        boosts = {101};
+        skills.clear();
+        if (withSkill) skills.push_back({1, gp::CharacterSkillId::Move2Puzzle});
+        gp::ItemHooks::Get().clearEquiped = [this] {
+            boosts.clear();
+            skills.clear();
+        };
+        auto easy = [](const std::vector<std::string>& rows, int turns) {
+            Json stage = Stage(rows, turns);
+            stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 3}}}}};
+            return stage;
+        };
+        const Json floor2 = easy({"r w r w", "w r w r", "n y n y"}, 40);
+        std::optional<int> selected;
+        auto& next = gp::GameUIControl::nextFloorHooks;
+        next.towerStageData = [&](int floor) -> const Json* { return floor == 2 ? &floor2 : nullptr; };
+        next.selectStage = [&](int floor) { selected = floor; };
+        board->stageType = gp::GameControl::kTowerStage;
+        board->selectedStage = control->stageNo = 1;
+        control->serverTurnCount = 0;
+        LoadStage(easy({"w y p y", "p p b p", "b b y b"}, 12));
+        RunUntil([&] { return Settled(); });
+        const int movesOnFloor1 = withSkill ? 17 : 15;
+        ASSERT_EQ(board->turnCount(), movesOnFloor1);
+        Swap({2, 1}, {2, 0});  // blue run: the floor is cleared
+        ASSERT_TRUE(RunUntil([&] { return selected.has_value() && Settled(); }));
+        EXPECT_EQ(board->selectedStage, 2);
+        EXPECT_EQ(board->turnCount(), movesOnFloor1 - 1) << "the moves carried up, and no boost again";
+        EXPECT_EQ(CountFeature(gp::FeatureCategory::Special), 0);
+        gp::GameUIControl::nextFloorHooks = {};
+    }
 }
 
 TEST_F(ItemsTest, TheTreasureBasketsStepGivesItsSpecialsAndMovesOnce) {

@@ -707,6 +707,40 @@ TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
     gp::PuzzleHooks::cakeEventBlockCount = 0;
 }
 
+// The events' block counts go to the server with every stage end: a new play starts them
+// from 0 for every event (not only the one whose panel shows), and only a tower run keeps
+// them from floor to floor.
+TEST_F(ItemsTest, EveryEventsBlockCountStartsAtZeroWithAPlay) {
+    struct Case {
+        int stageType, selected;
+        bool reset;
+    };
+    gp::PuzzleHooks::cakeCollectOpen = true;
+    for (Case c : {Case{1, 1, true}, Case{1, 12, true}, Case{gp::GameControl::kTowerStage, 1, true},
+                   Case{gp::GameControl::kTowerStage, 2, false}}) {
+        SCOPED_TRACE(testing::Message() << c.stageType << " " << c.selected);
+        auto& h = gp::PuzzleHooks::christmasEventBizCount;
+        gp::PuzzleHooks::cakeEventBlockCount = 5;
+        h = gp::PuzzleHooks::blockCollectCount = gp::PuzzleHooks::cloverEventBlockCount = 7;
+        gp::PuzzleHooks::blockCollectRoyalPassCount = 7;
+        board->stageType = c.stageType;
+        board->selectedStage = c.selected;
+        control->serverTurnCount = 10;
+        const Json stage = Stage(kBoard, 10);
+        control->StopGame();
+        control->LoadStageData(&stage);
+        std::map<std::string, int> report;
+        board->SaveBreakBlockInfo(report);
+        EXPECT_EQ(gp::PuzzleHooks::cakeEventBlockCount, c.reset ? 0 : 5);
+        EXPECT_EQ(report["EVENT_BLOCK"], c.reset ? 0 : 5);
+        for (int count : {h, gp::PuzzleHooks::blockCollectCount, gp::PuzzleHooks::cloverEventBlockCount,
+                          gp::PuzzleHooks::blockCollectRoyalPassCount})
+            EXPECT_EQ(count, c.reset ? 0 : 7);
+    }
+    gp::PuzzleHooks::cakeCollectOpen = false;
+    gp::PuzzleHooks::ResetEventBlockCounts();
+}
+
 // The bottom board's widgets, as its template lays them out.
 engine::Node* MakeBottomBoard(engine::Scene& scene) {
     engine::Node* bottom = scene.CreateRoot("UI_IngameBottom");

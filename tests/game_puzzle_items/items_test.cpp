@@ -1,6 +1,7 @@
 // Stage items, boosts, continues and character skills, used through the board's buttons and
 // the pointer on drawn boards played by the real turn machine.
 #include <map>
+#include <optional>
 
 #include "../game_puzzle_board/board_fixture.h"
 #include "engine/anim/clip_player.h"
@@ -248,6 +249,63 @@ TEST_F(ItemsTest, BoostsOfTheStartScreenApplyBeforeTheFirstSwap) {
     EXPECT_TRUE(board->m_EquipedItemList.empty());
     EXPECT_TRUE(control->isSkillActivated());
     EXPECT_FALSE(board->IsHighlighting());
+}
+
+// The editor may stop a play while the pre-game show is still running; the next play on the
+// same controller shows it again and reaches the first swap.
+TEST_F(ItemsTest, AStageStoppedDuringThePreGameShowStartsAgain) {
+    boosts = {101};
+    const Json stage = Stage(kBoard, 10);
+    control->StopGame();
+    control->LoadStageData(&stage);
+    control->ArrangeBlock();
+    control->ReadyForGame();
+    ASSERT_TRUE(RunUntil([&] { return control->equipShowRunning(); }));
+    Frames(3);
+    control->StopGame();
+
+    LoadWithGoal(kBoard, 10);
+    EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+    EXPECT_TRUE(control->isSkillActivated());
+    EXPECT_EQ(board->turnCount(), 13);
+}
+
+// The boosts bought for a tower run are spent on its first floor: the next floor, built on
+// the same board, finds the play's list empty (with or without character skills).
+TEST_F(ItemsTest, TheTowersBoostsApplyOnItsFirstFloorOnly) {
+    for (bool withSkill : {false, true}) {
+        SCOPED_TRACE(withSkill);
+        boosts = {101};
+        skills.clear();
+        if (withSkill) skills.push_back({1, gp::CharacterSkillId::Move2Puzzle});
+        gp::ItemHooks::Get().clearEquiped = [this] {
+            boosts.clear();
+            skills.clear();
+        };
+        auto easy = [](const std::vector<std::string>& rows, int turns) {
+            Json stage = Stage(rows, turns);
+            stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 3}}}}};
+            return stage;
+        };
+        const Json floor2 = easy({"r w r w", "w r w r", "n y n y"}, 40);
+        std::optional<int> selected;
+        auto& next = gp::GameUIControl::nextFloorHooks;
+        next.towerStageData = [&](int floor) -> const Json* { return floor == 2 ? &floor2 : nullptr; };
+        next.selectStage = [&](int floor) { selected = floor; };
+        board->stageType = gp::GameControl::kTowerStage;
+        board->selectedStage = control->stageNo = 1;
+        control->serverTurnCount = 0;
+        LoadStage(easy({"w y p y", "p p b p", "b b y b"}, 12));
+        RunUntil([&] { return Settled(); });
+        const int movesOnFloor1 = withSkill ? 17 : 15;
+        ASSERT_EQ(board->turnCount(), movesOnFloor1);
+        Swap({2, 1}, {2, 0});  // blue run: the floor is cleared
+        ASSERT_TRUE(RunUntil([&] { return selected.has_value() && Settled(); }));
+        EXPECT_EQ(board->selectedStage, 2);
+        EXPECT_EQ(board->turnCount(), movesOnFloor1 - 1) << "the moves carried up, and no boost again";
+        EXPECT_EQ(CountFeature(gp::FeatureCategory::Special), 0);
+        gp::GameUIControl::nextFloorHooks = {};
+    }
 }
 
 TEST_F(ItemsTest, TheTreasureBasketsStepGivesItsSpecialsAndMovesOnce) {
@@ -647,6 +705,40 @@ TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
     EXPECT_FALSE(board->_cakeCollectIngameInfo);
     EXPECT_FALSE(board->_cloverBlockEventInfo);
     gp::PuzzleHooks::cakeEventBlockCount = 0;
+}
+
+// The events' block counts go to the server with every stage end: a new play starts them
+// from 0 for every event (not only the one whose panel shows), and only a tower run keeps
+// them from floor to floor.
+TEST_F(ItemsTest, EveryEventsBlockCountStartsAtZeroWithAPlay) {
+    struct Case {
+        int stageType, selected;
+        bool reset;
+    };
+    gp::PuzzleHooks::cakeCollectOpen = true;
+    for (Case c : {Case{1, 1, true}, Case{1, 12, true}, Case{gp::GameControl::kTowerStage, 1, true},
+                   Case{gp::GameControl::kTowerStage, 2, false}}) {
+        SCOPED_TRACE(testing::Message() << c.stageType << " " << c.selected);
+        auto& h = gp::PuzzleHooks::christmasEventBizCount;
+        gp::PuzzleHooks::cakeEventBlockCount = 5;
+        h = gp::PuzzleHooks::blockCollectCount = gp::PuzzleHooks::cloverEventBlockCount = 7;
+        gp::PuzzleHooks::blockCollectRoyalPassCount = 7;
+        board->stageType = c.stageType;
+        board->selectedStage = c.selected;
+        control->serverTurnCount = 10;
+        const Json stage = Stage(kBoard, 10);
+        control->StopGame();
+        control->LoadStageData(&stage);
+        std::map<std::string, int> report;
+        board->SaveBreakBlockInfo(report);
+        EXPECT_EQ(gp::PuzzleHooks::cakeEventBlockCount, c.reset ? 0 : 5);
+        EXPECT_EQ(report["EVENT_BLOCK"], c.reset ? 0 : 5);
+        for (int count : {h, gp::PuzzleHooks::blockCollectCount, gp::PuzzleHooks::cloverEventBlockCount,
+                          gp::PuzzleHooks::blockCollectRoyalPassCount})
+            EXPECT_EQ(count, c.reset ? 0 : 7);
+    }
+    gp::PuzzleHooks::cakeCollectOpen = false;
+    gp::PuzzleHooks::ResetEventBlockCounts();
 }
 
 // The bottom board's widgets, as its template lays them out.

@@ -471,6 +471,26 @@ TEST_F(EventServerTest, AHeartPassStartsAnEventStageWithoutAHeart) {
     EXPECT_EQ(hearts(), before);
 }
 
+// An item used on a later floor of a climb (or any stage whose shown number is not the one
+// its start asked for) is charged to the play it names; another play's id is refused.
+TEST_F(EventServerTest, ItemsUsedOnALaterTowerFloorAreChargedToTheClimb) {
+    Start({{"moreThanStageNo", 3}}, "PANKORO_TOWER", {{"gameItems", {{"201", 2}}}});
+    auto started = Call<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq());
+    ASSERT_EQ(started.error, 0);
+    Game::UseStageGameItemReq use;
+    use.set_stageuid(started.res.stageuid());
+    use.set_usestagegameitemsid(static_cast<Enum::StageGameItemSId>(201));
+    for (int floor : {1, 4}) {
+        use.set_stageno(floor);
+        auto used = Call<Game::UseStageGameItemRes>(use);
+        EXPECT_EQ(used.error, 0) << floor;
+        EXPECT_EQ(used.res.stageno(), floor);
+    }
+    EXPECT_EQ(Call<Game::UseStageGameItemRes>(use).error, Error::NOT_ENOUGH_STAGE_GAME_HAMMER);
+    use.set_stageuid(started.res.stageuid() + 1);
+    EXPECT_EQ(Call<Game::UseStageGameItemRes>(use).error, Error::INVALID_STAGE_NO);
+}
+
 // The tower: a floor's reward is claimed once, and only once some climb has cleared the floor;
 // a climb's end reports the floors reached, capped at the top.
 TEST_F(EventServerTest, TowerFloorsAreClaimedOnceAfterAClimbClearsThem) {

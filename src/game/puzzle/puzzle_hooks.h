@@ -66,6 +66,9 @@ struct PuzzleHooks {
     static inline bool newYearLotteryOpen = false;
     static inline int newYearLotteryRewardPoint = 0;
     static inline int specialBlockCount = 0;
+    // Every event's count of broken blocks back to 0: they belong to one play (a tower run
+    // keeps them from floor to floor), whichever event's panel the board shows.
+    static void ResetEventBlockCounts();
 
     // The tutorial manager, when it exists: the lesson of a loaded stage, the one swap a
     // lesson lets through, and the end of a stage; whether any lesson runs is asked of

@@ -126,6 +126,9 @@ engine::Routine GameUIControl::ShowEquipItem() {
         co_await SetContinuousClearItem();
         co_await SetEquipLobbyItem();
         co_await SetEquipCharacterItem();
+        // Both of the play's lists are spent now, also when it had no skills: a board built
+        // again for the same play (the tower's next floor) finds nothing left to apply.
+        if (hooks.clearEquiped) hooks.clearEquiped();
     }
     if (control && control->isSkillActivated() && missionType() == MissionType::RemoveNumber) SetNumberState();
     if (IsHighlighting()) SetHighlight(false, 0, true, kCurtain);

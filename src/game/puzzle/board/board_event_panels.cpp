@@ -267,6 +267,11 @@ constexpr int kNormalStage = 1, kStarStage = 2, kEndContentsStage = 4, kTilviSta
 
 }  // namespace
 
+void PuzzleHooks::ResetEventBlockCounts() {
+    cakeEventBlockCount = blockCollectCount = blockCollectRoyalPassCount = christmasEventBizCount = 0;
+    cloverEventBlockCount = giftCollectCount = specialBlockCount = 0;
+}
+
 engine::Node* GameUIControl::CreateIngameInfo(IngameInfoKind kind) {
     const PanelRow& row = Row(kind);
     engine::Node* panel = row.slot(*this).held;

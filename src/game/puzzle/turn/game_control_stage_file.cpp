@@ -71,6 +71,10 @@ void GameControl::LoadStageData(const Json* dict) {
     auto* b = board();
     // Outside the stage editor the stage's lesson starts (not waited for).
     if (!stageEditorPresent && PuzzleHooks::tutorialEnterGame) PuzzleHooks::tutorialEnterGame();
+    // A new play counts its events' blocks from 0; above its first floor a tower run goes on
+    // with the floors before (the run reports once, at its end). The board's set-up resets
+    // only the count of the one event whose panel it shows.
+    if (!(b->stageType == kTowerStage && b->selectedStage > 1)) PuzzleHooks::ResetEventBlockCounts();
     b->DeleteBoard();
     if (!dict) {
         b->Initialize();

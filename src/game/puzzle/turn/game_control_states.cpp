@@ -77,6 +77,9 @@ bool GameControl::IsWaitingSwap() const {
 
 void GameControl::DeleteState(bool bDestroy) {
     StopAllRoutines();
+    // The routines that held the goal popup and the pre-game show are gone with the rest: a
+    // stage started again on this controller shows them afresh.
+    _missionPopupOpen = _equipShowRunning = false;
     _statesExist = false;
     if (!bDestroy) {
         _state = S::Top;

@@ -278,9 +278,10 @@ void ContinueStage(HandlerContext& ctx, const ContinueStageReq& req, ContinueSta
 }
 
 void UseStageGameItem(HandlerContext& ctx, const UseStageGameItemReq& req, UseStageGameItemRes& res) {
+    // The play's id names it: the stage the board shows may differ from the one its start
+    // asked for (a tower climb's later floors, a bingo board's tile across the boards).
     auto it = ctx.player.find("play");
-    if (it == ctx.player.end() || !it->is_object() || (*it)["uid"].get<int64_t>() != req.stageuid() ||
-        st::Int(*it, "stage") != req.stageno())
+    if (it == ctx.player.end() || !it->is_object() || (*it)["uid"].get<int64_t>() != req.stageuid())
         return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
     int sid = req.usestagegameitemsid();
     int held = st::ItemCount(ctx, "gameItems", sid);

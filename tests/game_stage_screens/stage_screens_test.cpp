@@ -980,3 +980,24 @@ TEST_F(StageScreens, TheOvertakeScreensLeadingQuestCancelPlaysTheStageAnyway) {
     EXPECT_EQ(User().GetSelectStage(), 4);
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
 }
+
+// A retry of the stage just cleared behind a leading quest: cancel plays it anyway, and the
+// current stage, which the clear moved on, stays where the clear put it.
+TEST_F(StageScreens, ARetryBehindALeadingQuestKeepsTheCurrentStage) {
+    EnterStage();
+    ClearStage(3);
+    ASSERT_TRUE(UIResultClear::instance);
+    ASSERT_EQ(User().GetCurStage(), 4);
+    Frames(60);
+    server->GetScenario() = local::Scenario::FromJson({{"events", {{{"leadQuestStage", 3}}}}});
+    ASSERT_TRUE(Tap(UIResultClear::instance, "Button_Retry"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_next_stage_popup_01"));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Lhs"));
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+    Frames(2);
+    EXPECT_FALSE(UIResultClear::instance);
+    EXPECT_EQ(User().GetSelectStage(), 3);
+    EXPECT_EQ(User().GetCurStage(), 4);
+}

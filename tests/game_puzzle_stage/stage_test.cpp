@@ -450,6 +450,33 @@ TEST_F(StageEndTest, AnEventReportGoesToTheServerAndItsAnswerEndsThePlay) {
     EXPECT_EQ(control->result, gp::StageResult::Cleared);
 }
 
+// A main stage's report that ends without its answer (refused, or dropped as a repeat or with
+// the queue before it went out) takes the player home and gives the report's lock back,
+// whichever report it was.
+TEST_F(StageEndTest, AnUnansweredMainReportGoesHomeAndGivesTheLockBack) {
+    auto& s = gp::GameControl::Server();
+    s.clear = [](const Velmor::Game::ClearMainStageReq&, auto, auto unanswered) { unanswered(); };
+    s.fail = [](const Velmor::Game::FailMainStageReq&, auto, auto unanswered) { unanswered(); };
+    s.exit = [](const Velmor::Game::ExitMainStageReq&, auto, auto unanswered) { unanswered(); };
+    int home = 0;
+    control->onMoveToLobby = [&] { ++home; };
+    board->stageType = static_cast<int>(Z::NORMAL_STAGE);
+    const std::vector<std::pair<const char*, std::function<void()>>> reports = {
+        {"clear", [&] { control->RequestClearStage(); }},
+        {"fail", [&] { control->RequestFailStage(); }},
+        {"exit", [&] { control->RequestAbortStage(false, nullptr); }},
+    };
+    for (const auto& [name, send] : reports) {
+        SCOPED_TRACE(name);
+        locks.clear();
+        home = 0;
+        send();
+        Frames(10);
+        EXPECT_EQ(locks, (std::vector<bool>{false, true}));
+        EXPECT_EQ(home, 1);
+    }
+}
+
 TEST_F(StageEndTest, ModesWithoutMessagesSendNothing) {
     bool completed = false;
     for (Z mode : {Z::NONE, Z::KOBTOWER_STAGE}) {

@@ -142,6 +142,23 @@ TEST_F(EventStageScreens, TilviStagesGoOnFromTheirClearScreen) {
     EXPECT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartTilviEvent>());
 }
 
+// Next takes the request lock while the medals fly; a clear screen that goes before its ready
+// answer (its flight cut short) gives the lock back, and the game takes taps again.
+TEST_F(EventStageScreens, AnEventClearGoneOnItsWayToTheNextStageGivesTheLockBack) {
+    Ready(Z::TILVI_STAGE, 1);
+    PlayAndClear();
+    auto* clear = UIResultClearEventStage::instance;
+    ASSERT_TRUE(clear);
+    Frames(60);                                      // the card's opening
+    ASSERT_TRUE(Tap(clear, "Button_NextStage", 1));  // the frame that takes the tap
+    EXPECT_FALSE(root->IsInputEnable());
+    clear->OnCloseUINow();
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_FALSE(UIResultClearEventStage::instance);
+    EXPECT_TRUE(root->IsInputEnable());
+}
+
 class EventStagesLastHeart : public EventStageScreens {
 protected:
     std::string ScenarioJson() const override {

@@ -864,6 +864,30 @@ TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
     EXPECT_TRUE(root->IsInputEnable());
 }
 
+// The popup gone in the second between a special character's two requests: the input lock of
+// that pause goes with it.
+TEST_F(VictoriesSquad, ASquadPopupGoneInTheMovesPauseGivesInputBack) {
+    EventStageState::Victories::dicEquipedCharacter.clear();
+    for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isSpecialCharacter = true;
+    auto* popup = UIPopupChallengeSuccessiveVictoriesChange::RequestEnter({});
+    ASSERT_TRUE(popup);
+    Frames(3);
+    popup->nCurSortFriend(6);
+    ASSERT_FALSE(popup->Cards().empty());
+    CharacterRef card = popup->Cards()[0];
+    popup->ChooseCard(card);
+    popup->PlaceSelected(2);
+    ASSERT_TRUE(Idle());
+    popup->ChooseCard(card);
+    popup->PlaceSelected(4);
+    ASSERT_TRUE(RunUntil([] { return !EventStageState::Victories::dicEquipedCharacter.contains(2); }));
+    EXPECT_FALSE(root->IsInputEnable());  // the pause before the second request
+    popup->OnCloseUINow();
+    Frames(120);
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(root->IsInputEnable());
+}
+
 // The squad the start reply names is the one that plays: positions as the server keeps them,
 // an empty one left out, the local squad replaced; the ready reply's streak is kept.
 TEST_F(VictoriesSquad, TheStartReplyPutsTheServersSquadInPlay) {
@@ -979,4 +1003,25 @@ TEST_F(StageScreens, TheOvertakeScreensLeadingQuestCancelPlaysTheStageAnyway) {
     EXPECT_FALSE(UIResultLevelUp::instance);
     EXPECT_EQ(User().GetSelectStage(), 4);
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+}
+
+// A retry of the stage just cleared behind a leading quest: cancel plays it anyway, and the
+// current stage, which the clear moved on, stays where the clear put it.
+TEST_F(StageScreens, ARetryBehindALeadingQuestKeepsTheCurrentStage) {
+    EnterStage();
+    ClearStage(3);
+    ASSERT_TRUE(UIResultClear::instance);
+    ASSERT_EQ(User().GetCurStage(), 4);
+    Frames(60);
+    server->GetScenario() = local::Scenario::FromJson({{"events", {{{"leadQuestStage", 3}}}}});
+    ASSERT_TRUE(Tap(UIResultClear::instance, "Button_Retry"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_next_stage_popup_01"));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Lhs"));
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+    Frames(2);
+    EXPECT_FALSE(UIResultClear::instance);
+    EXPECT_EQ(User().GetSelectStage(), 3);
+    EXPECT_EQ(User().GetCurStage(), 4);
 }

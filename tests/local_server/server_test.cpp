@@ -456,6 +456,83 @@ TEST_F(ServerTest, InStageItemsAreSoldForGemsAndTheMiniSkillWaitsOutItsCoolDown)
     EXPECT_EQ(Send(use, seq++, "erin", token).error.errcode(), Error::UNABLE_USE_EQUIP_CHARACTER);
 }
 
+// The mini-character tickets a cleared or failed play reports go to the player once, with the
+// notice the result screen shows; a repeated end of the same play, or an abandoned one, adds
+// none, and a report beyond what a play can earn is cut.
+TEST_F(ServerTest, APlaysMiniTicketsAreGrantedOnceWithItsEnd) {
+    server->GetScenario() =
+        local::Scenario::FromJson({{"player", {{"stage", 5}, {"lastStage", 10}, {"purse", {{"hp", 5}}}}}});
+    std::string token = Login("tess");
+    int32_t seq = 10;
+    auto tickets = [&] {
+        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        s.Bind(1, std::string("tess"));
+        return s.Step() ? local::Json::parse(s.Text(0))["purse"].value("miniTicket", 0) : -1;
+    };
+    auto start = [&] {
+        Game::StartMainStageReq req;
+        req.set_stageno(3);
+        Game::StartMainStageRes res;
+        for (auto& [code, bytes] : Send(req, ++seq, "tess", token).messages)
+            if (code == GetMsgCode<Game::StartMainStageRes>()) res.ParseFromString(bytes);
+        return res.stageuid();
+    };
+    // The notice's count in a reply, -1 without one.
+    auto notice = [](const Reply& r) {
+        for (auto& [code, bytes] : r.messages)
+            if (code == GetMsgCode<Game::MiniCharacterTicketAcquisitionPush>()) {
+                Game::MiniCharacterTicketAcquisitionPush push;
+                push.ParseFromString(bytes);
+                return push.minicharacterticketcount();
+            }
+        return -1;
+    };
+    enum class End { Clear, Fail, Exit };
+    struct Case {
+        End end;
+        int reported, granted;
+    };
+    int held = 0;
+    for (Case c : {Case{End::Clear, 3, 3}, Case{End::Fail, 2, 2}, Case{End::Exit, 4, 0}, Case{End::Clear, 0, 0},
+                   Case{End::Clear, 9999, 50}}) {
+        SCOPED_TRACE(c.reported);
+        const int64_t uid = start();
+        auto send = [&]() -> Reply {
+            switch (c.end) {
+                case End::Clear: {
+                    Game::ClearMainStageReq req;
+                    req.set_stageno(3);
+                    req.set_stageuid(uid);
+                    (*req.mutable_clearblockmap())["MINI_TICKET"] = c.reported;
+                    return Send(req, ++seq, "tess", token);
+                }
+                case End::Fail: {
+                    Game::FailMainStageReq req;
+                    req.set_stageno(3);
+                    req.set_stageuid(uid);
+                    (*req.mutable_clearblockmap())["MINI_TICKET"] = c.reported;
+                    return Send(req, ++seq, "tess", token);
+                }
+                case End::Exit: {
+                    Game::ExitMainStageReq req;
+                    req.set_stageno(3);
+                    req.set_stageuid(uid);
+                    (*req.mutable_clearblockmap())["MINI_TICKET"] = c.reported;
+                    return Send(req, ++seq, "tess", token);
+                }
+            }
+            return {};
+        };
+        Reply first = send();
+        ASSERT_EQ(first.error.errcode(), Error::OK);
+        EXPECT_EQ(notice(first), c.granted > 0 ? c.granted : -1);
+        held += c.granted;
+        EXPECT_EQ(tickets(), held);
+        send();  // the same play's end again, in a new frame
+        EXPECT_EQ(tickets(), held);
+    }
+}
+
 // A server process killed at random moments: each restart finds every acknowledged grant,
 // and the stored reply of the last acknowledged frame, with no half of a later one.
 TEST_F(ServerTest, KilledAtAnyMomentItRestartsWithEveryAcknowledgedChange) {

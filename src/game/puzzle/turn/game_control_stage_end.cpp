@@ -185,8 +185,12 @@ void GameControl::RequestClearNormalStage() {
                         FinishStage(StageResult::Cleared, res.prestarqty());
                     }},
                    [ref = engine::Ref<GameControl>(this)] {
-                       // A refused report leaves no result to show: the player goes home.
-                       if (ref) ref->MoveToLobby();
+                       // A refused report leaves no result to show: the player goes home, with
+                       // the lock of the report given back (a report that never went out, dropped
+                       // as a repeat or with the queue, is not unlocked by the queue).
+                       if (!ref) return;
+                       ref->SetPacketInputEnable(true);
+                       ref->MoveToLobby();
                    });
 }
 
@@ -211,7 +215,9 @@ void GameControl::RequestFailNormalStage() {
                        if (screens.unlockAchievement) screens.unlockAchievement("Achievement_Game_Fail");
                    }},
                   [ref = engine::Ref<GameControl>(this)] {
-                      if (ref) ref->MoveToLobby();
+                      if (!ref) return;
+                      ref->SetPacketInputEnable(true);
+                      ref->MoveToLobby();
                   });
 }
 

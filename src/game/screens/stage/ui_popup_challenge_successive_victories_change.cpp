@@ -13,6 +13,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/template.h"
 #include "engine/values/format.h"
+#include "game/app/vx_common.h"
 #include "game/characters/screens/character_cards.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/core/sound.h"
@@ -121,6 +122,10 @@ engine::Routine UIPopupChallengeSuccessiveVictoriesChange::SelectFirstTab() {
 }
 
 void UIPopupChallengeSuccessiveVictoriesChange::OnDestroy() {
+    if (_pauseHoldsInput) {
+        _pauseHoldsInput = false;
+        if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(true);
+    }
     m_CharacterCardList.Uninit();
     UIBaseOf<UIPopupChallengeSuccessiveVictoriesChange>::OnDestroy();
 }
@@ -385,6 +390,7 @@ void UIPopupChallengeSuccessiveVictoriesChange::PlaceSelected(int position) {
             if (!self || !self->selectedInfo) return;
             self->dicEquipedCharacter[position] = self->selectedInfo;
             StageFlow::SetInputEnable(false);
+            self->_pauseHoldsInput = true;
             self->StartRoutine(self->SendAfterPause(position));
         });
         return;
@@ -402,6 +408,7 @@ void UIPopupChallengeSuccessiveVictoriesChange::PlaceSelected(int position) {
 // The second request of a move waits a second, with input held, after the first's reply.
 engine::Routine UIPopupChallengeSuccessiveVictoriesChange::SendAfterPause(int position) {
     co_await engine::Seconds(kPlaceSpecialPause);
+    _pauseHoldsInput = false;
     StageFlow::SetInputEnable(true);
     engine::Ref<UIPopupChallengeSuccessiveVictoriesChange> self(this);
     RequestEquip(position, selectedInfo, [self] {

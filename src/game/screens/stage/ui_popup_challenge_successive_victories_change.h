@@ -90,4 +90,7 @@ private:
     int m_nCurSortFriend = 0;
     bool isInfoPopupOpen = false;
     bool _showCurtain = false;
+    // The input lock held through the second of a special character's two-step move; the
+    // popup's end gives it back when the pause dies with it.
+    bool _pauseHoldsInput = false;
 };

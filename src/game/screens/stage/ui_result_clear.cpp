@@ -517,7 +517,7 @@ void UIResultClear::PlayNextLevel() {
                 using Res = Velmor::Game::ReadyMainStageRes;
                 StageFlow::SetPacketInputEnable(true);
                 if (!self) return;
-                if (res.result() != Res::OK) return self->OnReadyRefused(res);
+                if (res.result() != Res::OK) return self->OnReadyRefused(res, false);
                 self->m_nStage = next;
                 self->PlayLevel(res.stageno());
             },
@@ -534,7 +534,7 @@ void UIResultClear::PlayNextLevel() {
                                                 UIAction([] { StageFlow::GotoLobby(); }));
 }
 
-void UIResultClear::OnReadyRefused(const Velmor::Game::ReadyMainStageRes& res) {
+void UIResultClear::OnReadyRefused(const Velmor::Game::ReadyMainStageRes& res, bool retry) {
     using Res = Velmor::Game::ReadyMainStageRes;
     switch (res.result()) {
         case Res::ALL_MAIN_STAGE_CLEAR:
@@ -547,10 +547,16 @@ void UIResultClear::OnReadyRefused(const Velmor::Game::ReadyMainStageRes& res) {
         case Res::LEAD_QUEST: {
             // Every button is hidden by now: the player is offered the town, or to play the
             // stage anyway, rather than left on a screen with no way on.
+            // A retry plays the same stage again: the current stage, which the clear moved on,
+            // stays where it is.
             engine::Ref<UIResultClear> self(this);
             int stageNo = res.stageno();
-            StageFlow::ShowLeadQuestMessage(UIAction([self, stageNo] {
-                if (self) self->PlayLevel(stageNo);
+            StageFlow::ShowLeadQuestMessage(UIAction([self, stageNo, retry] {
+                if (!self) return;
+                if (retry)
+                    self->OpenRetry();
+                else
+                    self->PlayLevel(stageNo);
             }));
             break;
         }
@@ -569,11 +575,8 @@ void UIResultClear::RetryStage() {
                 using Res = Velmor::Game::ReadyMainStageRes;
                 StageFlow::SetPacketInputEnable(true);
                 if (!self) return;
-                if (res.result() != Res::OK) return self->OnReadyRefused(res);
-                if (auto* u = UserDataManager::instance()) u->SetGameStartTime();
-                Play("sfx_004");
-                OpenGameStart();
-                self->OnCloseUINow();
+                if (res.result() != Res::OK) return self->OnReadyRefused(res, true);
+                self->OpenRetry();
             },
             [self] {
                 if (self) self->CancelLeave();
@@ -586,6 +589,13 @@ void UIResultClear::RetryStage() {
     }
     MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_error_eventstage_retry"),
                                                 UIAction([] { StageFlow::GotoLobby(); }));
+}
+
+void UIResultClear::OpenRetry() {
+    if (auto* user = UserDataManager::instance()) user->SetGameStartTime();
+    Play("sfx_004");
+    OpenGameStart();
+    OnCloseUINow();
 }
 
 void UIResultClear::SendEventReady(int stageNo) {

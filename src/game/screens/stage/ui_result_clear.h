@@ -101,8 +101,11 @@ private:
     void ShowComebackGauge();
     engine::Routine TripleVictoryRoutine();
     void SendEventReady(int stageNo);
-    // A ready request for the next or the same main stage that was not answered OK.
-    void OnReadyRefused(const Velmor::Game::ReadyMainStageRes& res);
+    // A ready request for the next (`retry` false) or the same main stage that was not
+    // answered OK.
+    void OnReadyRefused(const Velmor::Game::ReadyMainStageRes& res, bool retry);
+    // The start popup of the stage just played, over the board; this screen goes.
+    void OpenRetry();
     void TrackAttribution();
     // A way off the screen was chosen: the buttons are spent, a second tap does nothing.
     bool BeginLeave();

@@ -111,8 +111,8 @@ void UIResultClearStageContinuousClearEvent::PlayNextLevel() {
     if (auto* user = UserDataManager::instance()) user->ClearLobbyItemDiscountInfo();
     engine::Ref<UIResultClearStageContinuousClearEvent> self(this);
     StageFlow::RequestReadyEvent(Z::CONTINUOUSCLEAR_STAGE, 0, {this, [self](int result) {
-                                                                   StageFlow::SetPacketInputEnable(true);
                                                                    if (!self) return;
+                                                                   self->ReleasePacketLock();
                                                                    if (result != StageFlow::kUnanswered) {
                                                                        self->OnCloseUINow();
                                                                        return;

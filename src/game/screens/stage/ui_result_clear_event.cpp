@@ -15,6 +15,7 @@
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
+#include "game/app/vx_common.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
@@ -102,6 +103,17 @@ void UIResultClearEventBase::OnCloseUI() {
     UIBase::OnCloseUI();
 }
 
+void UIResultClearEventBase::OnDestroy() {
+    ReleasePacketLock();
+    UIBase::OnDestroy();
+}
+
+void UIResultClearEventBase::ReleasePacketLock() {
+    if (!_packetLock) return;
+    _packetLock = false;
+    if (VXCommon* root = VXCommon::Existing()) root->SetPacketInputEnable(true);
+}
+
 void UIResultClearEventBase::GotoLobby() { StageFlow::GotoLobby(); }
 
 void UIResultClearEventBase::Leave(bool next, bool hideWide) {
@@ -112,7 +124,10 @@ void UIResultClearEventBase::Leave(bool next, bool hideWide) {
     engine::Ref<UIResultClearEventBase> self(this);
     bool silver = StageFlow::SelectMode() == Z::ROOMDECO_STAGE;
     int silverCount = SilverBellCount();
-    if (next) StageFlow::SetPacketInputEnable(false);
+    if (next) {
+        _packetLock = true;
+        StageFlow::SetPacketInputEnable(false);
+    }
     StartRoutine(MoveMoneyProcess(next ? std::function<void()>([self] {
                                       if (self) self->PlayNextLevel();
                                   })

@@ -22,6 +22,8 @@ class UIResultClearEventBase : public UIBase {
 public:
     static void Describe(engine::Type<UIResultClearEventBase>& type);
     void OnCloseUI() override;
+    // A screen that goes while it holds the request lock of its way on gives it back.
+    void OnDestroy() override;
     void GotoLobby();
     // The card's opening (its clip's events call these): the four cheering rigs, a shown copy
     // of the confetti under the screen.
@@ -45,6 +47,9 @@ protected:
     // `hideWide` hides the wide home button too while the screen leaves for the town.
     void Leave(bool next, bool hideWide = true);
     virtual void PlayNextLevel() {}
+    // The request lock of the way on to the next stage: taken when the player chooses it, given
+    // back by the ready answer, or by the screen's end when that answer never reaches it.
+    void ReleasePacketLock();
     // The silver bells that fly with the medals on a room-deco clear (the event-stage screen's).
     virtual int SilverBellCount() const { return 0; }
     // A row of reward icons that the card shows at their drawing's own size.
@@ -54,6 +59,7 @@ protected:
     // Half the gap between the medal group's two halves.
     static constexpr float kGroupHalfGap = 83;
     bool _leaving = false;
+    bool _packetLock = false;
     engine::Ref<engine::Node> objParticle;
     engine::Ref<engine::Node> objClear;
     engine::Ref<engine::SkeletonAnimation> _effCharacterLeft, _effCharacterRight, _effGarlandLeft, _effGarlandRight;

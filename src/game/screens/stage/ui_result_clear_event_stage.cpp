@@ -245,7 +245,7 @@ void UIResultClearEventStage::PlayNextLevel() {
     const auto* rule = std::find_if(kNextStageRules.begin(), kNextStageRules.end(),
                                     [mode](const NextStageRule& r) { return r.mode == mode; });
     if (rule == kNextStageRules.end()) {
-        StageFlow::SetPacketInputEnable(true);
+        ReleasePacketLock();
         giveWayHome();
         return;
     }
@@ -254,8 +254,8 @@ void UIResultClearEventStage::PlayNextLevel() {
         mode, rule->asksStage ? stageNo + 1 : 0,
         {this,
          [self, anyResult, giveWayHome](int result) {
-             StageFlow::SetPacketInputEnable(true);
              if (!self) return;
+             self->ReleasePacketLock();
              if (result != StageFlow::kUnanswered && (anyResult || result == StageFlow::kReadyOk)) {
                  self->OnCloseUINow();
                  return;

@@ -166,7 +166,7 @@ void UIResultClearRewardList::PlayNextLevel() {
         self->SetActive("Button_Home_Wide", true);
     };
     if (StageFlow::SelectMode() != Z::BIRTHDAY_STAGE) {
-        StageFlow::SetPacketInputEnable(true);
+        ReleasePacketLock();
         giveWayHome();
         return;
     }
@@ -174,8 +174,8 @@ void UIResultClearRewardList::PlayNextLevel() {
     StageFlow::RequestReadyEvent(Z::BIRTHDAY_STAGE, stageNo,
                                  {this,
                                   [self, giveWayHome](int result) {
-                                      StageFlow::SetPacketInputEnable(true);
                                       if (!self) return;
+                                      self->ReleasePacketLock();
                                       if (result == StageFlow::kUnanswered) {
                                           giveWayHome();
                                           return;

@@ -1,7 +1,7 @@
 // The main-stage round trip: ready, start (a heart and the chosen boosts charged), clear
 // (stars, bells and medals earned, the next stage opened, the start's heart given back), fail
-// and exit (the heart stays spent); the continue offer bought with gems, in-stage items and
-// the star map.
+// and exit (the heart stays spent), the mini-character tickets of a cleared or failed play;
+// the continue offer bought with gems, in-stage items and the star map.
 
 #include <algorithm>
 #include <string>
@@ -10,6 +10,7 @@
 #include "content/Game.pb.h"
 #include "content/Social.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/character_rules.h"
 #include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/gift_box_handlers.h"
 #include "local/server/handlers/overtake_handlers.h"
@@ -83,6 +84,25 @@ void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMain
 }
 
 constexpr int kMiniTicketBlocks = 100;
+// A play's report of mini-character tickets above this is no play's: a ticket takes a hundred
+// broken blocks (two while the golden ticket runs).
+constexpr int kMaxMiniTicketsPerPlay = 50;
+
+// The mini-character tickets the ended play earned ("MINI_TICKET" of its report, doubled by
+// the client while the golden ticket ran) go to the player, and the result screen hears of
+// them. Called once per play: its end closes the play.
+void GrantMiniTickets(HandlerContext& ctx, const google::protobuf::Map<std::string, int32_t>& report) {
+    auto it = report.find("MINI_TICKET");
+    if (it == report.end()) return;
+    const int tickets = std::clamp(it->second, 0, kMaxMiniTicketsPerPlay);
+    if (tickets == 0) return;
+    Json& purse = ctx.player["purse"];
+    purse["miniTicket"] = st::Int(purse, "miniTicket") + tickets;
+    local::character::PushHolding(ctx, Velmor::Enum::MINI_CHARACTER_TICKET);
+    MiniCharacterTicketAcquisitionPush earned;
+    earned.set_minicharacterticketcount(tickets);
+    ctx.AddPush(earned);
+}
 
 void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMainStageRes& res) {
     int stage = req.stageno();
@@ -167,6 +187,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     local::basket::OnCleared(ctx, stage);
     local::store::OnMainStageEnd(ctx, stage, true);
     local::events::OnMainEnd(ctx, stage, true, firstClear, req.clearblockmap());
+    GrantMiniTickets(ctx, req.clearblockmap());
     st::ClosePlay(ctx);  // the play is gone: a repeated clear matches nothing and gives nothing
     st::RefillHearts(ctx);
     // The heart spent at the start comes back, up to a full bar or the count the play started
@@ -203,6 +224,7 @@ void FailMainStage(HandlerContext& ctx, const FailMainStageReq& req, FailMainSta
     int stage = req.stageno();
     if (!st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage)) return;
     local::events::OnMainEnd(ctx, stage, false, stage >= st::CurrentStage(ctx), req.clearblockmap());
+    GrantMiniTickets(ctx, req.clearblockmap());
     st::ClosePlay(ctx);
     local::basket::OnFailed(ctx);
     local::store::OnMainStageEnd(ctx, stage, false);

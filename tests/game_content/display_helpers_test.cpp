@@ -286,6 +286,23 @@ TEST_F(DisplayHelpersTest, CardsAndSkillSlots) {
     }
     EXPECT_EQ(UIBase::GetSkillTypeSpriteName(0), "icon_card_item_none");
 
+    // A percent skill shows its share as a player reads it, whether the value came from a
+    // 32-bit table column or from the server's double.
+    Node* desc = card->AddChild("Label_Desc");
+    desc->AddComponent<UILabel>();
+    const struct {
+        double value;
+        const char* shown;
+    } percents[] = {{0.125, "12.5% more snack medals"},
+                    {0.12, "12% more snack medals"},
+                    {0.145, "14.5% more snack medals"},
+                    {static_cast<float>(0.155), "15.5% more snack medals"},
+                    {static_cast<float>(0.265), "26.5% more snack medals"}};
+    for (const auto& c : percents) {
+        ASSERT_NE(UIBase::SetSkillTypeDesc(card, "Label_Desc", 30001, c.value), nullptr);
+        EXPECT_EQ(label("Label_Desc")->Text(), c.shown) << c.value;
+    }
+
     CharacterCostumeInfo info;
     info.charType = QUENBY_CHARACTER;
     UIBase::PlayCharacterSound(info);

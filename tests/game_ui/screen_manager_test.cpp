@@ -208,6 +208,12 @@ TEST_F(ScreenManagerTest, RegistrationRoutesEveryButtonAndHonoursClickable) {
     s->GetControl("Button_Open")->GetComponent<UIButtonBase>()->OnClickForce();
     EXPECT_EQ(s->clicks.size(), 1u);
     s->SetClickable(true);
+    // Screens register rows again when they refill them: a button still reports once a click.
+    s->RegisterChildren(s->GetNode());
+    s->RegisterChildren(s->GetControl("Row"));
+    s->clicks.clear();
+    Click(s->GetControl("Button_Open"));
+    EXPECT_EQ(s->clicks.size(), 1u);
     s->UseBackButton = true;  // the deep namesake closes through the back path: nothing revives
     Ref<UIBase> alive(s);
     Click(deep);

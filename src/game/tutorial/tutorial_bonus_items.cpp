@@ -292,10 +292,7 @@ void TutorialTaskInGame_BonusItem::CreateItemButton() {
             relay->onClicked = [self](Node* obj, int slot) {
                 if (self) self->OnClicked(obj, slot);
             };
-            Ref<UIButtonBase> relayRef(relay);
-            button->onClick.Add(engine::Callback<>(relay, [relayRef] {
-                if (auto* r = relayRef.Get()) r->OnClick();
-            }));
+            relay->Listen(*button);
         }
         if (auto count = ParseInt(rewardValue))
             UIBase::SetLabelText(made, "Label_ItemCount", TutorialBonusItemEff::CountText(Owned(c.item) + *count));

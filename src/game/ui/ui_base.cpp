@@ -54,10 +54,7 @@ void UIBase::RegisterChildren(Node* root) {
             relay->onClicked = [self](Node* obj, int slot) {
                 if (UIBase* screen = self.Get()) screen->OnClicked(obj, slot);
             };
-            Ref<UIButtonBase> relayRef(relay);
-            button->onClick.Add(Callback<>(relay, [relayRef] {
-                if (auto* r = relayRef.Get()) r->OnClick();
-            }));
+            relay->Listen(*button);
         }
         if (auto* toggle = c->GetComponent<UIToggle>()) toggle->onChange.Add(Callback<>(this, &UIBase::OnToggled));
         if (auto* panel = c->GetComponent<UIPanel>()) m_nLastDepth = std::max(m_nLastDepth, panel->Depth());

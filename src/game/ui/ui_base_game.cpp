@@ -368,10 +368,14 @@ UILabel* UIBase::SetSkillTypeDesc(Node* root, std::string_view objName, int nSki
         case 0: text = Format(format, static_cast<int64_t>(std::nearbyint(fSkillValue))); break;
         case 1: text = Format(format, GetTimeString(static_cast<int>(fSkillValue))); break;
         case 2: {
-            // 0.125 shows 12.5, 0.12 shows 12.
-            bool fraction = static_cast<int64_t>(std::nearbyint(fSkillValue * 1000)) % 10 != 0;
-            text = fraction ? Format(format, fSkillValue * 100)
-                            : Format(format, static_cast<int64_t>(std::nearbyint(fSkillValue * 100)));
+            // 0.125 shows 12.5, 0.12 shows 12. The share is a 32-bit value (a table column, or
+            // the server's double of one): worked out in 32 bits and shown to seven digits, 0.145
+            // reads 14.5, not 14.499999999999998 or 14.499999582767487.
+            const float share = static_cast<float>(fSkillValue);
+            const float percent = share * 100.0f;
+            bool fraction = static_cast<int64_t>(std::nearbyint(share * 1000.0f)) % 10 != 0;
+            text = fraction ? Format(format, Format("{0:G7}", percent))
+                            : Format(format, static_cast<int64_t>(std::nearbyint(percent)));
             break;
         }
         default: return nullptr;

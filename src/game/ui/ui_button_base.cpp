@@ -1,5 +1,6 @@
 #include "game/ui/ui_button_base.h"
 
+#include "engine/ui/button.h"
 #include "game/ui/ui_base.h"
 
 void UIButtonBase::Describe(engine::Type<UIButtonBase>& type) { type.Field("SlotNumber", &UIButtonBase::SlotNumber); }
@@ -11,6 +12,13 @@ void UIButtonBase::OnClick() {
     }
     auto handler = onClicked;  // the handler may destroy this relay
     handler(GetNode(), SlotNumber);
+}
+
+void UIButtonBase::Listen(engine::UIButton& button) {
+    // A callback of this relay's own method compares equal to itself, so a second Add is a no-op;
+    // the owner's other callbacks (an older binding) go first.
+    button.onClick.RemoveOwner(this);
+    button.onClick.Add(engine::Callback<>(this, &UIButtonBase::OnClick));
 }
 
 namespace {

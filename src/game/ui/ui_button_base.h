@@ -9,6 +9,10 @@
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
 
+namespace engine {
+class UIButton;
+}
+
 class UIButtonBase : public engine::Component {
 public:
     static void Describe(engine::Type<UIButtonBase>& type);
@@ -20,6 +24,9 @@ public:
 
     // The toolkit's click: dropped while the owning screen is not clickable.
     void OnClick();
+    // Makes the toolkit's click on `button` reach this relay once, however often a screen or a
+    // list registers the button again (rows are registered at every refill).
+    void Listen(engine::UIButton& button);
     // Clicks whatever the screen's state (the tutorials press buttons for the player).
     void OnClickForce();
     // True while a forced click's handler runs: a screen that a lesson holds shut takes it.

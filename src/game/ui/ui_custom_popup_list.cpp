@@ -40,12 +40,7 @@ void UICustomPopupList::Relay(Node* node, int slot) {
     relay->onClicked = [self](Node* obj, int s) {
         if (auto* list = self.Get()) list->OnClicked(obj, s);
     };
-    if (auto* button = node->GetComponent<UIButton>()) {
-        Ref<UIButtonBase> relayRef(relay);
-        button->onClick.Add(Callback<>(relay, [relayRef] {
-            if (auto* r = relayRef.Get()) r->OnClick();
-        }));
-    }
+    if (auto* button = node->GetComponent<UIButton>()) relay->Listen(*button);
 }
 
 void UICustomPopupList::Start() {

@@ -361,11 +361,7 @@ void UIListBase::RegisterChildren(Node* root, int nSlotNum) {
             if (screen) screen->OnClicked(obj, slot);
         };
         // The toolkit's click reaches the relay once, also when the screen registered it too.
-        Ref<UIButtonBase> target(relay);
-        button->onClick.RemoveOwner(relay);
-        button->onClick.Add(Callback<>(relay, [target] {
-            if (target) target->OnClick();
-        }));
+        relay->Listen(*button);
     }
 }
 

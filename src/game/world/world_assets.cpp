@@ -156,9 +156,10 @@ std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
     auto root = std::make_unique<Node>(name);
     Node* body = root->AddChild("Sprite");
     AddSprite(body, name, 0);
-    if (name == "WorldPost")
+    if (name == "WorldPost") {
         root->AddComponent<WorldMailObject>();
-    else if (name == "WorldDoor") {
+        WorldMailObject::BuildBadge(root.get(), body->GetComponent<SpriteRenderer>()->LocalSize());
+    } else if (name == "WorldDoor") {
         root->AddComponent<WorldDoorObject>();
         // The visitor mark over the door: the way to the friends' towns.
         Vec2 size = body->GetComponent<SpriteRenderer>()->LocalSize();

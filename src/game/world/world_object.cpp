@@ -16,12 +16,17 @@
 #include "engine/core/reflect.h"
 #include "engine/render/drawable.h"
 #include "engine/render/layers.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/core/extension.h"
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
+#include "game/ui/ui_base.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
 #include "game/world/world_effects.h"
@@ -430,11 +435,52 @@ Vec3 WorldSpriteObject::GetRewardPos() const {
 void WorldMailObject::Describe(Type<WorldMailObject>& type) { type.Base<WorldSpriteObject>(); }
 MABREL_COMPONENT(WorldMailObject)
 
+namespace {
+constexpr float kBadgeSide = 40;
+constexpr int kBadgeOverPost = 2;  // the badge's panel stands this far above the post's depth
+}  // namespace
+
+void WorldMailObject::BuildBadge(Node* root, Vec2 postSize) {
+    Node* badge = root->AddChild("Badge");
+    // At the post's top right; town drawings stand on their foot.
+    badge->SetLocalPosition(Vec3(postSize.x * 0.3f, postSize.y * 0.92f, 0));
+    badge->AddComponent<UIPanel>()->SetSortingOrder(kBadgeOverPost);
+    auto* plate = badge->AddChild("Sprite_Badge")->AddComponent<UISprite>();
+    plate->SetAtlas(UIResources::AtlasOfSprite("gadget_badge_plain"));
+    plate->SetSpriteName("gadget_badge_plain");
+    plate->SetSize(Vec2(kBadgeSide));
+    auto* count = badge->AddChild("Label_Count")->AddComponent<UILabel>();
+    count->SetDepth(1);
+    count->SetFontSize(kCountFontSize);
+    count->SetColor(UIBase::GetColorFromString(kCountInk));
+    count->SetOverflow(TextOverflow::ResizeFreely);
+    count->SetMaxLineCount(1);
+    count->SetText("0");
+}
+
+UILabel* WorldMailObject::label() const { return _label.Get(); }
+
+void WorldMailObject::Bind() {
+    if (_root) return;
+    _root = Ref<Node>(node().Find("Badge"));
+    if (!_root) return;
+    if (Node* count = _root->FindDeep("Label_Count", true)) _label = Ref<UILabel>(count->GetComponent<UILabel>());
+    if (Node* plate = _root->FindDeep("Sprite_Badge", true)) _sprite = Ref<UISprite>(plate->GetComponent<UISprite>());
+}
+
 void WorldMailObject::Start() {
+    Bind();
     NetworkControl::AddMessageObserver<Velmor::Mail::MailCountSyncPush>(
         Callback<>(this, &WorldMailObject::OnMailCount));
     UpdateMail();
     UpdateInfo();
+}
+
+void WorldMailObject::set_objectDepth(int depth) {
+    WorldSpriteObject::set_objectDepth(depth);
+    Bind();
+    if (Node* badge = _root.Get())
+        if (auto* panel = badge->GetComponent<UIPanel>()) panel->SetSortingOrder(depth + kBadgeOverPost);
 }
 
 void WorldMailObject::OnDestroy() {
@@ -449,12 +495,21 @@ void WorldMailObject::OnMailCount() {
 }
 
 void WorldMailObject::UpdateMail() {
+    Bind();
     auto push = PushCache::Get<Velmor::Mail::MailCountSyncPush>();
     _badgeText = !push ? "0" : push->isnew() ? "NEW" : std::to_string(push->totalmailcnt());
+    UILabel* label = _label.Get();
+    if (!label) return;
+    label->SetText(_badgeText);
+    // Without a count from the server the badge reads 0 in the ink it had.
+    if (!push) return;
+    label->SetColor(UIBase::GetColorFromString(push->isnew() ? kNewInk : kCountInk));
+    label->SetFontSize(push->isnew() ? kNewFontSize : kCountFontSize);
 }
 
 void WorldMailObject::UpdateInfo() {
-    if (Node* badge = node().Find("Badge")) badge->SetActive(!PlayerPlace::Visiting());
+    Bind();
+    if (Node* badge = _root.Get()) badge->SetActive(!PlayerPlace::Visiting());
 }
 
 void WorldMailObject::OnClicked() {

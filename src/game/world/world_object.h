@@ -20,6 +20,12 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/world/world_types.h"
 
+namespace engine {
+class UILabel;
+class UIPanel;
+class UISprite;
+}  // namespace engine
+
 class WorldAnimationUnit;
 class WorldObjectInfo;
 class WorldSound;
@@ -196,16 +202,32 @@ protected:
 class WorldMailObject : public WorldSpriteObject {
 public:
     static void Describe(engine::Type<WorldMailObject>& type);
+    // Adds the badge to the mailbox's template: a plate with the count at the post's top, on a
+    // panel of its own (its widgets take no part in the post's size or touch area).
+    static void BuildBadge(engine::Node* root, engine::Vec2 postSize);
+
     void UpdateMail();
     void UpdateInfo() override;
     void OnClicked() override;
+    void set_objectDepth(int depth) override;
     const std::string& badgeText() const { return _badgeText; }
+    engine::UILabel* label() const;
     void Start() override;
     void OnDestroy() override;
+
+    // The badge's ink and text size: a new mail in red and smaller, a count in brown.
+    static constexpr const char* kNewInk = "ff3939";
+    static constexpr const char* kCountInk = "9d6d26";
+    static constexpr int kNewFontSize = 18;
+    static constexpr int kCountFontSize = 20;
 
 private:
     // A new mail count from the server redraws the badge.
     void OnMailCount();
+    void Bind();
 
+    engine::Ref<engine::Node> _root;  // the badge, hidden in a friend's town
+    engine::Ref<engine::UILabel> _label;
+    engine::Ref<engine::UISprite> _sprite;
     std::string _badgeText = "0";
 };

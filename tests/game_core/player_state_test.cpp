@@ -5,6 +5,7 @@
 #include "content/Event.pb.h"
 #include "content/Item.pb.h"
 #include "content/Mission.pb.h"
+#include "content/World.pb.h"
 #include "core_fixture.h"
 #include "engine/values/ordered_map.h"
 #include "game/core/player_changes.h"
@@ -339,4 +340,54 @@ TEST_F(PlayerStateTest, SimpleCostumeRecordsComeFromTheMasterUnlessStored) {
     user->SetFriendsCostume(55, stored);
     EXPECT_EQ(user->GetFriendsCostumeInfo(55, false), stored);
     EXPECT_EQ(stored->unique_id, 55);
+}
+
+// A change of the world merges into the cached one town by town: the first cached article of
+// each changed id goes, the changed ones follow at the end, a new town is appended. A change
+// without a world, or with no world cached, changes nothing.
+TEST_F(PlayerStateTest, WorldChangesMergeIntoTheCachedWorldByTownAndArticle) {
+    auto article = [](Struct::Town* town, int id, int deco) {
+        auto* a = town->add_articles();
+        a->set_articleid(id);
+        a->set_decoid(deco);
+    };
+    auto articles = [](const Struct::Town& town) {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& a : town.articles()) out.emplace_back(a.articleid(), a.decoid());
+        return out;
+    };
+    World::WorldChangePush change;
+    change.mutable_world()->set_worldtype(Enum::WORLD_2);
+    Struct::Town* first = change.mutable_world()->add_towns();
+    first->set_towntype(Enum::TOWN_1);
+    article(first, 1, 12);
+    article(first, 3, 30);
+    Struct::Town* second = change.mutable_world()->add_towns();
+    second->set_towntype(Enum::TOWN_2);
+    article(second, 5, 50);
+
+    user->OnWorldChangePush(change);  // nothing cached: dropped
+    EXPECT_EQ(PushCache::Get<World::WorldSyncPush>(), nullptr);
+
+    World::WorldSyncPush sync;
+    sync.mutable_world()->set_worldtype(Enum::WORLD_1);
+    Struct::Town* mine = sync.mutable_world()->add_towns();
+    mine->set_towntype(Enum::TOWN_1);
+    article(mine, 1, 10);
+    article(mine, 2, 20);
+    article(mine, 1, 11);
+    PushCache::Set(sync);
+    user->OnWorldChangePush(change);
+    auto cached = PushCache::Get<World::WorldSyncPush>();
+    ASSERT_TRUE(cached);
+    EXPECT_EQ(cached->world().worldtype(), Enum::WORLD_2);
+    ASSERT_EQ(cached->world().towns_size(), 2);
+    EXPECT_EQ(articles(cached->world().towns(0)),
+              (std::vector<std::pair<int, int>>{{2, 20}, {1, 11}, {1, 12}, {3, 30}}));
+    EXPECT_EQ(cached->world().towns(1).towntype(), Enum::TOWN_2);
+    EXPECT_EQ(articles(cached->world().towns(1)), (std::vector<std::pair<int, int>>{{5, 50}}));
+
+    user->OnWorldChangePush(World::WorldChangePush());  // no world: the cached one stays as it is
+    EXPECT_EQ(cached->world().worldtype(), Enum::WORLD_2);
+    EXPECT_EQ(cached->world().towns_size(), 2);
 }

@@ -101,7 +101,8 @@ void UserDataManager::OnQuestComplatePush(const Velmor::Mission::QuestComplatePu
 
 void UserDataManager::OnWorldChangePush(const Velmor::World::WorldChangePush& msg) {
     auto cached = PushCache::Get<Velmor::World::WorldSyncPush>();
-    if (!cached) return;
+    // A change without a world changes nothing (its empty world would name world 0).
+    if (!cached || !msg.has_world()) return;
     auto* world = cached->mutable_world();
     world->set_worldtype(msg.world().worldtype());
     for (const auto& town : msg.world().towns()) {

@@ -462,9 +462,17 @@ engine::Routine UIBuildingSetting::Slide(bool up) {
     if (held) held->SetLocalPosition(engine::Vec2(0, to));
 }
 
+void UIBuildingSetting::OnDestroy() {
+    UIBaseOf::OnDestroy();
+    if (!_closeHoldsInput) return;
+    _closeHoldsInput = false;
+    if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(true);
+}
+
 engine::Routine UIBuildingSetting::Close() {
     VXCommon* common = VXCommon::Existing();
     if (common) common->SetInputEnable(false);
+    _closeHoldsInput = true;
     co_await Slide(false);
     auto& manager = TownObjectManager::Get();
     if (_isApplied) {
@@ -477,6 +485,8 @@ engine::Routine UIBuildingSetting::Close() {
         manager.SelectTownVariation(_objectId, _builtVariationId);
     }
     bool applied = _isApplied, special = _hasSpecialDeco;
+    // From here the routine runs to its end in this frame: it gives the input back itself.
+    _closeHoldsInput = false;
     OnCloseUINow();
     if (isQuest && special && applied) ShowCommonLayer(false);
     if (!isQuest && UIManager::Exists())

@@ -69,6 +69,8 @@ public:
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void OnCloseUI() override;
     void OnBackButtonClicked() override { OnCloseUI(); }
+    // A strip that goes while it slides out gives back the input its closing took.
+    void OnDestroy() override;
 
     void RequestDecoInventory();
     void InitQuestDecoInventory();
@@ -106,4 +108,5 @@ private:
     bool _hasSpecialDeco = false;
     bool _isInputEnabled = true;
     bool _closing = false;
+    bool _closeHoldsInput = false;  // the closing routine holds the common input lock
 };

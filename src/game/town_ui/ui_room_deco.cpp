@@ -170,10 +170,19 @@ void UIRoomDeco::Start() {
         if (root->soundManager) root->soundManager->PlayBGMSound("bgm_kobroom");
 }
 
+// A put holds the common root's UI input lock (the camera's permissions hold the normal one).
+void UIRoomDeco::HoldPutInput(bool hold) {
+    if (hold == _putHoldsInput) return;
+    _putHoldsInput = hold;
+    if (VXCommon* root = VXCommon::Existing()) root->SetUIInputEnable(!hold);
+}
+
 void UIRoomDeco::OnDestroy() {
     // The typed base forgets the published instance: the lobby's room button reopens the room
     // only when none is left.
     UIBaseOf::OnDestroy();
+    // A put still out when the screen goes: its callbacks are skipped, so the lock goes now.
+    HoldPutInput(false);
     NetworkControl::RemoveMessageObserver(Velmor::Mission::StickerDecoIconPush::descriptor()->full_name(),
                                           engine::Callback<>(this, &UIRoomDeco::UpdateRoomDeco));
     if (!DataControl::IsInstanceNull()) DataControl::instance()->SaveAll();
@@ -478,18 +487,20 @@ void UIRoomDeco::RequestChangeVariation(int index) {
         req.set_themeno(ThemeNo);
         req.set_stickerpositionid(positionId);
         req.set_stickerdecoid(decoId);
-        LockInput(true);
+        self->HoldPutInput(true);
         Velmor::NetworkManager::Instance().Request<Velmor::Mission::StickerDeco_PutRes>(
             req,
             {self.Get(),
              [self, positionId, decoId](const Velmor::Mission::StickerDeco_PutRes&) {
-                 LockInput(false);
+                 if (self) self->HoldPutInput(false);
                  if (!self || !self->_selectedDecoInfo || self->_selectedDecoInfo->decoId() != positionId) return;
                  self->_selectedDecoInfo->SetPurchased(decoId);
                  self->ApplyVariation();
                  self->UpdateRoomCount(true);
              }},
-            {self.Get(), [](Velmor::RequestEnd) { LockInput(false); }});
+            {self.Get(), [self](Velmor::RequestEnd) {
+                 if (self) self->HoldPutInput(false);
+             }});
     };
     if (v->isPurchased) return put();
     MessagePopupManager::instance()->MessageBox(YUUtils::GetTextFormat("text_kobroom_poopup_5", v->costCount),

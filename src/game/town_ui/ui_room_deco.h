@@ -111,6 +111,8 @@ public:
     const std::vector<ListRoomInfo>& rooms() const { return lstRoom; }
 
 private:
+    // The input lock of a put: given back by its reply, its failure or the screen's end.
+    void HoldPutInput(bool hold);
     engine::Routine CountDown(int64_t remainMillis, bool active);
     engine::Routine RunClip(size_t index, std::string clip, std::function<void()> done, bool loop);
     engine::Routine ShowBalloon(size_t index);
@@ -125,6 +127,7 @@ private:
     ListRoomDecoInfo* _selectedDecoInfo = nullptr;
     ListRoomVariInfo* _selectedListInfo = nullptr;
     bool _isInputEnabled = true;
+    bool _putHoldsInput = false;  // a put is out, with the common input lock taken for it
     std::vector<std::function<void(bool)>> _actionSetPurchasedInfoOnOff;
     std::vector<std::function<void(bool)>> _actionSetButtonOnOff;
     bool _isDecoPurchasedOn = true;

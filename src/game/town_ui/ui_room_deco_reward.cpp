@@ -197,7 +197,7 @@ engine::Routine UIRoomDecoRewardPopup::FadeIn(float scrollValue) {
     auto* box = GetControl("RewardListBox") ? GetControl("RewardListBox")->GetComponent<engine::UIPanel>() : nullptr;
     engine::Ref<engine::UIPanel> panel(box);
     if (panel) panel->SetAlpha(kHiddenAlpha);
-    if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(false);
+    HoldUIInput(true);
     co_await engine::Seconds(kFadeWait);
     if (Node* bar = scroll.Get())
         if (auto* progress = bar->GetComponent<engine::UIProgressBar>()) progress->SetValue(scrollValue);
@@ -206,7 +206,19 @@ engine::Routine UIRoomDecoRewardPopup::FadeIn(float scrollValue) {
         co_await engine::NextFrame();
     }
     if (panel) panel->SetAlpha(1);
-    if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(true);
+    HoldUIInput(false);
+}
+
+// The fade takes the common root's UI input lock, which no request touches.
+void UIRoomDecoRewardPopup::HoldUIInput(bool hold) {
+    if (hold == _fadeHoldsInput) return;
+    _fadeHoldsInput = hold;
+    if (VXCommon* root = VXCommon::Existing()) root->SetUIInputEnable(!hold);
+}
+
+void UIRoomDecoRewardPopup::OnDestroy() {
+    UIBaseSingleton::OnDestroy();
+    HoldUIInput(false);
 }
 
 void UIRoomDecoRewardPopup::SetRewarded(int rewardId) {

@@ -22,6 +22,8 @@ public:
 
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
+    // A list that goes while its rows fade in gives back the UI input the fade took.
+    void OnDestroy() override;
 
     // With a reply: the rewards sorted by goal; in every case the rows are drawn.
     void SetReward(const Velmor::Mission::StickerDeco_GetRewardListRes* res);
@@ -35,9 +37,11 @@ public:
 
 private:
     engine::Routine FadeIn(float scrollValue);
+    void HoldUIInput(bool hold);
 
     std::vector<Velmor::Struct::StickerDecoReward> lstRewards;
     engine::Ref<engine::Node> scroll;
+    bool _fadeHoldsInput = false;
 };
 
 class UIRoomDecoRewardResultPopup : public UIBase {

@@ -479,17 +479,19 @@ void UIRoomDeco::RequestChangeVariation(int index) {
         req.set_stickerpositionid(positionId);
         req.set_stickerdecoid(decoId);
         LockInput(true);
+        // The lock is the whole game's: both ends give it back whether or not the room still
+        // stands, and only the room's own work waits for the room.
         Velmor::NetworkManager::Instance().Request<Velmor::Mission::StickerDeco_PutRes>(
             req,
-            {self.Get(),
-             [self, positionId, decoId](const Velmor::Mission::StickerDeco_PutRes&) {
-                 LockInput(false);
-                 if (!self || !self->_selectedDecoInfo || self->_selectedDecoInfo->decoId() != positionId) return;
-                 self->_selectedDecoInfo->SetPurchased(decoId);
-                 self->ApplyVariation();
-                 self->UpdateRoomCount(true);
-             }},
-            {self.Get(), [](Velmor::RequestEnd) { LockInput(false); }});
+            Velmor::Response<Velmor::Mission::StickerDeco_PutRes>::Dispatch(
+                [self, positionId, decoId](const Velmor::Mission::StickerDeco_PutRes&) {
+                    LockInput(false);
+                    if (!self || !self->_selectedDecoInfo || self->_selectedDecoInfo->decoId() != positionId) return;
+                    self->_selectedDecoInfo->SetPurchased(decoId);
+                    self->ApplyVariation();
+                    self->UpdateRoomCount(true);
+                }),
+            Velmor::OnUnanswered([](Velmor::RequestEnd) { LockInput(false); }));
     };
     if (v->isPurchased) return put();
     MessagePopupManager::instance()->MessageBox(YUUtils::GetTextFormat("text_kobroom_poopup_5", v->costCount),

@@ -177,6 +177,17 @@ void OpenNextTown(HandlerContext& ctx, int world, int town) {
     }
 }
 
+std::string PhotoKey(int town, int episode) { return std::to_string(town) + "_" + std::to_string(episode); }
+
+// The story photo of an episode is taken once, when the episode ends; its time stays.
+int64_t TakeStoryPhoto(HandlerContext& ctx, int town, int episode) {
+    Json& photos = ctx.player["storyPhotos"];
+    if (!photos.is_object()) photos = Json::object();
+    Json& taken = photos[PhotoKey(town, episode)];
+    if (!taken.is_number_integer()) taken = ctx.nowMillis;
+    return taken.get<int64_t>();
+}
+
 void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq& req,
                    Velmor::Mission::CompleteQuestRes& res) {
     const int world = req.worldtype(), town = req.towntype();
@@ -187,7 +198,7 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
     // Every key is made before a reference is taken: the player is an insertion-ordered map,
     // and a key added later moves the values already there.
     if (!ctx.player.contains("quests")) ctx.player["quests"] = Json::array();
-    for (const char* key : {"purse", "articles", "town"})
+    for (const char* key : {"purse", "articles", "town", "storyPhotos"})
         if (!ctx.player.contains(key)) ctx.player[key] = Json::object();
     if (!ctx.player.contains("secretTools")) ctx.player["secretTools"] = Json::array();
     Json& quests = ctx.player["quests"];
@@ -250,6 +261,7 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
                     for (const auto& reward : it->second) Grant(ctx, reward, res);
                 stage::PushGems(ctx);
                 FindSecretTools(ctx, m, MasterTown(world, town), group->episode);
+                TakeStoryPhoto(ctx, MasterTown(world, town), group->episode);
             }
         }
         if (cost > 0 || res.rewards_size() > 0) stage::PushBells(ctx);
@@ -368,13 +380,14 @@ void GetSpecialDecoCollectionReward(HandlerContext& ctx, const Velmor::Mission::
 }
 
 // A story photo is taken when an episode of the town is complete: the time of its last quest.
+// An episode finished before its photo was kept gets it at its first look, and keeps that.
 void GetStoryPhotoBook(HandlerContext& ctx, const Velmor::Mission::GetStoryPhotoBookReq& req,
                        Velmor::Mission::GetStoryPhotoBookRes& res) {
     res.set_worldtype(req.worldtype());
     res.set_towntype(req.towntype());
     const QuestMasters& m = Masters(ctx.contentDir);
+    if (!ctx.player.contains("storyPhotos")) ctx.player["storyPhotos"] = Json::object();
     const Json& quests = ctx.player.contains("quests") ? ctx.player["quests"] : Json::array();
-    const Json& photos = ctx.player.contains("storyPhotos") ? ctx.player["storyPhotos"] : Json::object();
     const int town = MasterTown(req.worldtype(), req.towntype());
     std::set<int> episodes;
     for (const auto& g : m.groups)
@@ -385,8 +398,7 @@ void GetStoryPhotoBook(HandlerContext& ctx, const Velmor::Mission::GetStoryPhoto
             if (g.town == town && g.episode == e)
                 for (int q : g.quests) done = done && quests.is_array() && Known(quests, q);
         if (!done) continue;
-        std::string key = std::to_string(town) + "_" + std::to_string(e);
-        (*res.mutable_storyphotos())[e] = photos.is_object() ? photos.value(key, ctx.nowMillis) : ctx.nowMillis;
+        (*res.mutable_storyphotos())[e] = TakeStoryPhoto(ctx, town, e);
     }
 }
 

@@ -1,0 +1,137 @@
+// The quest album through the real server on the packed tables: an episode's story photo is
+// dated once, when the episode ends, and keeps that date however often the album is opened.
+
+#include <gtest/gtest.h>
+
+#include "local/kit/kit_token.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/Error.pb.h"
+#include "content/Auth.pb.h"
+#include "content/Mission.pb.h"
+#include "local/server/game_server.h"
+#include "local/server/handlers/quest_rules.h"
+
+using namespace Velmor;
+using local::Json;
+
+namespace {
+
+constexpr const char* kKey = "album";
+constexpr int64_t kStart = 1'700'000'000'000;
+constexpr int64_t kDay = 86'400'000;
+
+class QuestServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir =
+            std::filesystem::temp_directory_path() / ("mabrel_quest_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+        local::ServerOptions options;
+        options.dataDir = dir;
+        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
+        options.clock = [this] { return now; };
+        server = std::make_unique<local::GameServer>(options);
+        masters = &local::quest::Masters(options.contentDir);
+    }
+    void TearDown() override {
+        server.reset();
+        std::filesystem::remove_all(dir);
+    }
+    void Login(const Json& player) {
+        server->GetScenario() = local::Scenario::FromJson({{"player", player}});
+        Auth::LoginReq login;
+        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
+        token = Call<Auth::LoginRes>(login).second.token();
+        ASSERT_FALSE(token.empty());
+    }
+
+    template <class Res, class Req>
+    std::pair<int32_t, Res> Call(const Req& req) {
+        std::string body = req.SerializeAsString();
+        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
+        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
+        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
+        std::pair<int32_t, Res> out{-1, Res()};
+        if (!read) return out;
+        Error::ErrorDetail error;
+        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
+        out.first = error.errcode();
+        for (auto& m : read->messages)
+            if (m.code == GetMsgCode<Res>())
+                out.second.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+        return out;
+    }
+    // The album of town 1: episode to the photo's time.
+    std::map<int, int64_t> Album() {
+        Mission::GetStoryPhotoBookReq req;
+        req.set_worldtype(Enum::WORLD_1);
+        req.set_towntype(Enum::TOWN_1);
+        auto [error, res] = Call<Mission::GetStoryPhotoBookRes>(req);
+        EXPECT_EQ(error, 0);
+        return {res.storyphotos().begin(), res.storyphotos().end()};
+    }
+    // The groups of town 1's first episode, in table order.
+    std::vector<const local::quest::QuestGroup*> FirstEpisode() const {
+        std::vector<const local::quest::QuestGroup*> out;
+        for (const auto& g : masters->groups)
+            if (g.town == 1 && g.episode == 1) out.push_back(&g);
+        return out;
+    }
+
+    std::filesystem::path dir;
+    std::unique_ptr<local::GameServer> server;
+    const local::quest::QuestMasters* masters = nullptr;
+    std::string token;
+    int32_t seq = 0;
+    int64_t now = kStart;
+};
+
+// Played to its end through the reports: the photo takes the time of the last report.
+TEST_F(QuestServerTest, AnEpisodesPhotoKeepsTheTimeItsLastQuestWasReported) {
+    Login({{"stage", 1}, {"purse", {{"bell", 100000}}}});
+    auto episode = FirstEpisode();
+    ASSERT_FALSE(episode.empty());
+    EXPECT_FALSE(Album().contains(1));
+    int64_t lastReport = 0;
+    for (const auto* group : episode)
+        for (int quest : group->quests) {
+            now += kDay / 24;
+            lastReport = now;
+            Mission::CompleteQuestReq req;
+            req.set_worldtype(Enum::WORLD_1);
+            req.set_towntype(Enum::TOWN_1);
+            req.set_episodeno(1);
+            req.set_questid(group->id);
+            req.set_questsubid(quest);
+            ASSERT_EQ((Call<Mission::CompleteQuestRes>(req).first), 0) << quest;
+        }
+    now += 3 * kDay;
+    auto album = Album();
+    ASSERT_TRUE(album.contains(1));
+    EXPECT_EQ(album[1], lastReport);
+    now += kDay;
+    EXPECT_EQ(Album()[1], lastReport);
+}
+
+// Progress kept from before photos were dated: the first look dates it, and later looks keep
+// that date.
+TEST_F(QuestServerTest, AnEpisodeFinishedBeforeItsPhotoWasKeptIsDatedAtItsFirstLook) {
+    Json quests = Json::array();
+    for (const auto* group : FirstEpisode())
+        for (int quest : group->quests)
+            quests.push_back({{"world", 1}, {"town", 1}, {"group", group->id}, {"quest", quest}});
+    ASSERT_FALSE(quests.empty());
+    Login({{"stage", 1}, {"quests", quests}});
+    now += kDay;
+    const int64_t firstLook = now;
+    EXPECT_EQ(Album()[1], firstLook);
+    now += 2 * kDay;
+    EXPECT_EQ(Album()[1], firstLook);
+}
+
+}  // namespace

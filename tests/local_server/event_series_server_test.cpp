@@ -523,6 +523,27 @@ TEST_F(EventSeriesServerTest, ARelativeScheduleOpensAndClosesThePlaysWithTheScre
     EXPECT_EQ(boxes(), Error::EXPIRED_EVENT);
 }
 
+// The crown's relative start holds back its screen and its stages alike.
+TEST_F(EventSeriesServerTest, TheCrownOpensAtItsRelativeStart) {
+    Start(Json::array({{{"type", "BATTLE_FOR_CLOUD_KINGDOM_CROWN"}, {"startInMillis", 60'000}}}));
+    using namespace Velmor::Event;
+    World::EnterWorldReq town;
+    town.set_isfirstenterworld(true);
+    ASSERT_EQ(Call<World::EnterWorldRes>(town).error, 0);
+    auto enter = [&] {
+        return Call<BattleForCloudKingdomCrownEvent_EnterRes>(BattleForCloudKingdomCrownEvent_EnterReq()).error;
+    };
+    auto ready = [&] {
+        return Call<BattleForCloudKingdomCrownEvent_ReadyStageRes>(BattleForCloudKingdomCrownEvent_ReadyStageReq())
+            .error;
+    };
+    EXPECT_EQ(enter(), Error::EXPIRED_EVENT);
+    EXPECT_EQ(ready(), Error::EXPIRED_EVENT);
+    now += 90'000;
+    EXPECT_EQ(enter(), 0);
+    EXPECT_EQ(ready(), 0);
+}
+
 #undef MABREL_PLAY
 
 }  // namespace

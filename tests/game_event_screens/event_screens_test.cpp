@@ -5,6 +5,7 @@
 #include "content/Event.pb.h"
 #include "engine/ui/sprite.h"
 #include "game/app/event_state_manager.h"
+#include "game/events/screens/event_screen.h"
 #include "game/events/screens/ui_event_block_collect.h"
 #include "game/events/screens/ui_event_block_collect_accumulate_event.h"
 #include "game/screens/stage/ui_reward_popups.h"
@@ -83,6 +84,21 @@ TEST_F(EventScreens, TheExchangeRoadIsClaimedInOrderAndARefusalLeavesItUsable) {
     EventStateManager::customEventType = "UIEventBlockCollect";
     ASSERT_TRUE(Tap(Exchange(), "Button_Close"));
     EXPECT_TRUE(EventStateManager::customEventType.empty());
+}
+
+// Each exchange asks its question in its own text's order: the petals after the item, the
+// points before it.
+TEST_F(EventScreens, AClaimAsksWithTheCostWhereItsTextPutsIt) {
+    struct Case {
+        const char* screen;
+        const char* question;
+    };
+    for (const Case& c : {Case{"UIEventBlockCollect", "Trade 20 petals for Bell x5?"},
+                          Case{"UICakeCollect", "Trade 20 points for Bell x5?"}}) {
+        const EventRow* row = FindEventRow(c.screen);
+        ASSERT_NE(row, nullptr) << c.screen;
+        EXPECT_EQ(EventScreen::ClaimQuestion(*row, "Bell", 5, 20), c.question) << c.screen;
+    }
 }
 
 // The road winds in rows of five: each row's last place points down, the others towards the

@@ -490,6 +490,87 @@ TEST_F(EventSeriesServerTest, CrownRanksEveryRowAndPaysOnceAfterItsEnd) {
               Error::EXPIRED_EVENT);
 }
 
+// An event a scenario times from the player's first town entry opens and closes its stages
+// with its screens: the cycle of a series, the continuous-clear ladder and the gift boxes
+// all refuse before the start and after the end.
+TEST_F(EventSeriesServerTest, ARelativeScheduleOpensAndClosesThePlaysWithTheScreens) {
+    constexpr int64_t kMinute = 60'000;
+    Start(Json::array({{{"type", "CARTOON_STAGE"}, {"endInMillis", kMinute}},
+                       {{"type", "CONCEPT_STAGE"}, {"startInMillis", kMinute}},
+                       {{"type", "STAGE_CONTINUOUS_CLEAR"}, {"endInMillis", kMinute}},
+                       {{"type", "STAGE_GIFT_BOX"}, {"endInMillis", kMinute}}}));
+    World::EnterWorldReq first;
+    first.set_isfirstenterworld(true);
+    ASSERT_EQ(Call<World::EnterWorldRes>(first).error, 0);
+    auto ladder = [this] {
+        return Call<Event::StageContinuousClearEvent_ReadyStageRes>(Event::StageContinuousClearEvent_ReadyStageReq());
+    };
+    auto boxes = [this] {
+        return Call<Event::StageGiftBoxEvent_GetRewardInfosRes>(Event::StageGiftBoxEvent_GetRewardInfosReq()).error;
+    };
+    EXPECT_EQ(PlayCartoon(1).error, 0);
+    EXPECT_EQ(MABREL_PLAY(ConceptStageEvent)(1).error, Error::EXPIRED_EVENT);
+    auto running = ladder();
+    ASSERT_EQ(running.error, 0);
+    EXPECT_EQ(running.res.period().remainmills(), kMinute);
+    EXPECT_EQ(boxes(), 0);
+
+    now += 2 * kMinute;
+    EXPECT_EQ(CartoonEnter().error, Error::EXPIRED_EVENT);
+    EXPECT_EQ(PlayCartoon(2).error, Error::EXPIRED_EVENT);
+    EXPECT_EQ(MABREL_PLAY(ConceptStageEvent)(1).error, 0);
+    EXPECT_EQ(ladder().error, Error::EXPIRED_EVENT);
+    EXPECT_EQ(boxes(), Error::EXPIRED_EVENT);
+}
+
+// The crown's relative start holds back its screen and its stages alike.
+TEST_F(EventSeriesServerTest, TheCrownOpensAtItsRelativeStart) {
+    Start(Json::array({{{"type", "BATTLE_FOR_CLOUD_KINGDOM_CROWN"}, {"startInMillis", 60'000}}}));
+    using namespace Velmor::Event;
+    World::EnterWorldReq town;
+    town.set_isfirstenterworld(true);
+    ASSERT_EQ(Call<World::EnterWorldRes>(town).error, 0);
+    auto enter = [&] {
+        return Call<BattleForCloudKingdomCrownEvent_EnterRes>(BattleForCloudKingdomCrownEvent_EnterReq()).error;
+    };
+    auto ready = [&] {
+        return Call<BattleForCloudKingdomCrownEvent_ReadyStageRes>(BattleForCloudKingdomCrownEvent_ReadyStageReq())
+            .error;
+    };
+    EXPECT_EQ(enter(), Error::EXPIRED_EVENT);
+    EXPECT_EQ(ready(), Error::EXPIRED_EVENT);
+    now += 90'000;
+    EXPECT_EQ(enter(), 0);
+    EXPECT_EQ(ready(), 0);
+}
+
+// The start of a cartoon or concept stage tells which reward the stage pays, while its first
+// clear is still to come; the clear then pays that reward.
+TEST_F(EventSeriesServerTest, AStartNamesTheRewardItsFirstClearPays) {
+    Start(Json::array({{{"type", "CARTOON_STAGE"}}, {{"type", "CONCEPT_STAGE"}}}));
+    using namespace Velmor::Event;
+    CartoonStageEvent_StartStageReq cartoon;
+    cartoon.set_stageno(1);
+    auto started = Call<CartoonStageEvent_StartStageRes>(cartoon);
+    ASSERT_EQ(started.error, 0);
+    auto pushes = started.Pushes<CartoonStageEvent_StageRewardPush>();
+    ASSERT_EQ(pushes.size(), 1u);
+    ASSERT_TRUE(pushes[0].has_reward());
+    CartoonStageEvent_ClearStageReq clear;
+    clear.set_stageno(1);
+    clear.set_stageuid(started.res.stageuid());
+    auto cleared = Call<CartoonStageEvent_ClearStageRes>(clear);
+    ASSERT_EQ(cleared.error, 0);
+    EXPECT_EQ(cleared.res.reward().SerializeAsString(), pushes[0].reward().SerializeAsString());
+
+    ConceptStageEvent_StartStageReq themedStart;
+    themedStart.set_stageno(1);
+    auto themed = Call<ConceptStageEvent_StartStageRes>(themedStart);
+    ASSERT_EQ(themed.error, 0);
+    ASSERT_EQ(themed.Pushes<ConceptStageEvent_StageRewardPush>().size(), 1u);
+    EXPECT_EQ(themed.Pushes<ConceptStageEvent_StageRewardPush>()[0].reward().itemtype(), Enum::BELL_ITEM);
+}
+
 #undef MABREL_PLAY
 
 }  // namespace

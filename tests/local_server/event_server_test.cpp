@@ -680,6 +680,26 @@ TEST_F(EventServerTest, ClearPointsComeByRangeAndReplayAndRoyalClaimsWaitForThei
         Error::INVALID_PRODUCT);
 }
 
+// The lobby opens the point pass once a game day, and the game's days turn at midnight UTC+9,
+// not at midnight UTC.
+TEST_F(EventServerTest, ThePointPassOpensOnceAGameDay) {
+    Start({}, "STAGE_CLEAR_POINT_N_ROYAL_PASS_REWARD");
+    auto opened = [this] {
+        World::EnterWorldReq req;
+        req.set_isfirstenterworld(true);
+        return Call<World::EnterWorldRes>(req)
+            .Pushes<Event::StageClearPointNRoyalPassRewardEvent_PopupNotiPush>()
+            .size();
+    };
+    // 07:13 in the game's zone.
+    EXPECT_EQ(opened(), 1u);
+    now += 3 * kHour;  // a new day in UTC, the same game day
+    EXPECT_EQ(opened(), 0u);
+    now += 14 * kHour;  // 00:13 of the next game day, still the same day in UTC
+    EXPECT_EQ(opened(), 1u);
+    EXPECT_EQ(opened(), 0u);
+}
+
 // The stage card names a listed stage at its start and pays it once, with the clear that
 // stamps it.
 TEST_F(EventServerTest, TheStageCardPaysEachListedStageOnce) {

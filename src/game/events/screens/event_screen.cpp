@@ -187,7 +187,7 @@ engine::Routine EventScreen::CountPeriod(DateTime end) {
 
 void EventScreen::ConfirmClaim(const Velmor::Struct::ItemPack& item, int cost, int64_t balance,
                                std::function<void()> send) {
-    std::string text = YUUtils::GetTextFormat(Row().claimConfirm, ItemUtil::GetItemName(&item), item.itemqty(), cost);
+    std::string text = ClaimQuestion(Row(), ItemUtil::GetItemName(&item), item.itemqty(), cost);
     std::string shortKey = Row().claimShort;
     engine::Ref<EventScreen> self(this);
     MessagePopupManager::instance()->PushMessage(
@@ -196,6 +196,11 @@ void EventScreen::ConfirmClaim(const Velmor::Struct::ItemPack& item, int cost, i
             if (balance < cost) return MessagePopupManager::instance()->MessageBox(YUUtils::GetText(shortKey));
             send();
         }));
+}
+
+std::string EventScreen::ClaimQuestion(const EventRow& row, const std::string& itemName, int quantity, int cost) {
+    if (row.claimCostFirst) return YUUtils::GetTextFormat(row.claimConfirm, cost, itemName, quantity);
+    return YUUtils::GetTextFormat(row.claimConfirm, itemName, quantity, cost);
 }
 
 void EventScreen::OpenReward(std::function<void(UIRewardPopup*)> fill, std::function<void()> closed) {

@@ -125,9 +125,11 @@ public:
     static std::string PeriodText(int64_t remainMillis);
 
     // ---- claims --------------------------------------------------------------------------------
-    // Asks with the row's confirmation ({0} item, {1} quantity, {2} cost); on confirm, a short
-    // balance shows the row's message, else `send` runs.
+    // Asks with the row's confirmation ({0} item, {1} quantity, {2} cost, or the cost first for
+    // `claimCostFirst`); on confirm, a short balance shows the row's message, else `send` runs.
     void ConfirmClaim(const Velmor::Struct::ItemPack& item, int cost, int64_t balance, std::function<void()> send);
+    // The claim's question in the row's order of item, quantity and cost.
+    static std::string ClaimQuestion(const EventRow& row, const std::string& itemName, int quantity, int cost);
     // The reward popup with the row's title and "you received" message; `closed` runs once it
     // is gone, only while this screen still stands.
     void ShowReward(const Velmor::Struct::ItemPack* pack, std::function<void()> closed);

@@ -20,6 +20,7 @@
 #include "content/Event.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/event_rules.h"
+#include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace {
@@ -327,7 +328,7 @@ void PointPopup(HandlerContext& ctx) {
     const Json* e = ev::Running(ctx, PointPass::kType);
     if (!e) return;
     Json& state = ev::State(ctx, PointPass::kType, *e);
-    const std::string today = std::to_string(ctx.nowMillis / (24LL * 3600 * 1000));
+    const std::string today = local::social::DayKey(ctx.nowMillis);
     if (state.value("popupDay", std::string()) == today) return;
     state["popupDay"] = today;
     ctx.AddPush(StageClearPointNRoyalPassRewardEvent_PopupNotiPush{});

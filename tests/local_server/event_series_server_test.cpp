@@ -490,6 +490,39 @@ TEST_F(EventSeriesServerTest, CrownRanksEveryRowAndPaysOnceAfterItsEnd) {
               Error::EXPIRED_EVENT);
 }
 
+// An event a scenario times from the player's first town entry opens and closes its stages
+// with its screens: the cycle of a series, the continuous-clear ladder and the gift boxes
+// all refuse before the start and after the end.
+TEST_F(EventSeriesServerTest, ARelativeScheduleOpensAndClosesThePlaysWithTheScreens) {
+    constexpr int64_t kMinute = 60'000;
+    Start(Json::array({{{"type", "CARTOON_STAGE"}, {"endInMillis", kMinute}},
+                       {{"type", "CONCEPT_STAGE"}, {"startInMillis", kMinute}},
+                       {{"type", "STAGE_CONTINUOUS_CLEAR"}, {"endInMillis", kMinute}},
+                       {{"type", "STAGE_GIFT_BOX"}, {"endInMillis", kMinute}}}));
+    World::EnterWorldReq first;
+    first.set_isfirstenterworld(true);
+    ASSERT_EQ(Call<World::EnterWorldRes>(first).error, 0);
+    auto ladder = [this] {
+        return Call<Event::StageContinuousClearEvent_ReadyStageRes>(Event::StageContinuousClearEvent_ReadyStageReq());
+    };
+    auto boxes = [this] {
+        return Call<Event::StageGiftBoxEvent_GetRewardInfosRes>(Event::StageGiftBoxEvent_GetRewardInfosReq()).error;
+    };
+    EXPECT_EQ(PlayCartoon(1).error, 0);
+    EXPECT_EQ(MABREL_PLAY(ConceptStageEvent)(1).error, Error::EXPIRED_EVENT);
+    auto running = ladder();
+    ASSERT_EQ(running.error, 0);
+    EXPECT_EQ(running.res.period().remainmills(), kMinute);
+    EXPECT_EQ(boxes(), 0);
+
+    now += 2 * kMinute;
+    EXPECT_EQ(CartoonEnter().error, Error::EXPIRED_EVENT);
+    EXPECT_EQ(PlayCartoon(2).error, Error::EXPIRED_EVENT);
+    EXPECT_EQ(MABREL_PLAY(ConceptStageEvent)(1).error, 0);
+    EXPECT_EQ(ladder().error, Error::EXPIRED_EVENT);
+    EXPECT_EQ(boxes(), Error::EXPIRED_EVENT);
+}
+
 #undef MABREL_PLAY
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace {
@@ -23,15 +24,11 @@ using local::Json;
 constexpr const char* kFamily = "continuous";
 constexpr int kLadder = 4, kBonus = 2, kFreeStage = 1;
 constexpr int kClearMedals = 2;
-constexpr int64_t kWeekMillis = 7LL * 24 * 3600 * 1000;
 
+// The ladder's event entry while it runs: by type name or number, relative schedule included,
+// as every event's screen and lobby button count it.
 const Json* Running(const HandlerContext& ctx) {
-    for (const Json& e : ctx.scenario.Events()) {
-        if (!e.is_object() || e.value("type", std::string()) != "STAGE_CONTINUOUS_CLEAR") continue;
-        int64_t start = e.value("startMillis", int64_t{0}), end = e.value("endMillis", int64_t{0});
-        if (start <= ctx.nowMillis && (end <= 0 || end > ctx.nowMillis)) return &e;
-    }
-    return nullptr;
+    return local::events::Running(ctx, Velmor::Enum::STAGE_CONTINUOUS_CLEAR);
 }
 
 Json& Progress(HandlerContext& ctx) {
@@ -75,10 +72,7 @@ void Ready(HandlerContext& ctx, const StageContinuousClearEvent_ReadyStageReq&,
     if (!e) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
     Json& p = Progress(ctx);
     int cleared = st::Int(p, "cleared"), bonusCleared = st::Int(p, "bonusCleared");
-    int64_t end = e->value("endMillis", int64_t{0});
-    if (end <= 0) end = ctx.nowMillis + kWeekMillis;
-    res.mutable_period()->set_endepochmills(end);
-    res.mutable_period()->set_remainmills(end - ctx.nowMillis);
+    local::events::FillPeriod(ctx, *e, res.mutable_period());
     for (int n = 1; n <= kLadder; ++n) {
         auto* info = res.add_stageinfos();
         info->set_stageno(n);

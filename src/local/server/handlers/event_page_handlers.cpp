@@ -4,6 +4,7 @@
 #include "common/Error.pb.h"
 #include "content/Event.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/event_rules.h"
 
 namespace {
 
@@ -12,22 +13,12 @@ using local::Json;
 
 constexpr const char* kDefaultPage = "https://example.invalid/cartoon";
 
-const Json* Running(const HandlerContext& ctx, const std::string& type) {
-    for (const Json& e : ctx.scenario.Events()) {
-        if (!e.is_object() || e.value("type", std::string()) != type) continue;
-        int64_t start = e.value("startMillis", int64_t{0}), end = e.value("endMillis", int64_t{0});
-        if (start <= ctx.nowMillis && (end <= 0 || end > ctx.nowMillis)) return &e;
-    }
-    return nullptr;
-}
-
 void IntroduceCartoonEnter(HandlerContext& ctx, const Velmor::Event::IntroduceCartoonEvent_EnterReq&,
                            Velmor::Event::IntroduceCartoonEvent_EnterRes& res) {
-    const Json* e = Running(ctx, "INTRODUCE_CARTOON");
+    const Json* e = local::events::Running(ctx, Velmor::Enum::INTRODUCE_CARTOON);
     if (!e) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
     res.set_imgurl(e->value("url", std::string(kDefaultPage)));
-    res.mutable_period()->set_startepochmills(e->value("startMillis", int64_t{0}));
-    res.mutable_period()->set_endepochmills(e->value("endMillis", int64_t{0}));
+    local::events::FillPeriod(ctx, *e, res.mutable_period());
 }
 
 const bool registered = local::Handlers::Add(&IntroduceCartoonEnter);

@@ -149,25 +149,12 @@ constexpr int kClearStars = 3;  // the ready replies' result for a rolled-over d
 
 // ---- the family's state -----------------------------------------------------------------------
 
-// The scenario's entry of the family's running event; null for none (or no event needed).
+// The scenario's entry of the family's running event; null for none (or no event needed). The
+// period is the events' own (event_rules.h), relative starts and ends included, so that a
+// stage plays exactly while its screen says the event runs.
 const Json* RunningEntry(const HandlerContext& ctx, const Family& family) {
     if (family.event == Velmor::Enum::EventType{}) return nullptr;
-    for (const Json& e : ctx.scenario.Events()) {
-        if (!e.is_object() || !e.contains("type")) continue;
-        int type = 0;
-        if (e["type"].is_string()) {
-            Velmor::Enum::EventType parsed;
-            if (!Velmor::Enum::EventType_Parse(e["type"].get<std::string>(), &parsed)) continue;
-            type = parsed;
-        } else if (e["type"].is_number_integer()) {
-            type = e["type"].get<int>();
-        }
-        if (type != family.event) continue;
-        int64_t start = e.value("startMillis", int64_t{0});
-        int64_t end = e.value("endMillis", int64_t{0});
-        if (start <= ctx.nowMillis && (end <= 0 || end > ctx.nowMillis)) return &e;
-    }
-    return nullptr;
+    return local::events::Running(ctx, family.event);
 }
 
 bool Running(const HandlerContext& ctx, const Family& family) {

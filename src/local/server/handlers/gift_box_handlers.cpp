@@ -5,6 +5,7 @@
 #include "common/Error.pb.h"
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace local {
@@ -17,7 +18,6 @@ namespace st = local::stage;
 constexpr int kSteps = 10;
 constexpr int kStagesPerStep = 3;  // the stage box of step n opens after stage 3n is cleared
 constexpr int kStarsPerStep = 9;   // the star box of step n opens at 9n stars
-constexpr int64_t kWeekMillis = 7LL * 24 * 3600 * 1000;
 
 // Player field "giftBoxes": { "stage": step, "star": step, "tournamentClaimed": bool }.
 Json& Boxes(HandlerContext& ctx) {
@@ -26,24 +26,14 @@ Json& Boxes(HandlerContext& ctx) {
     return b;
 }
 
-// The scenario's entry for an event type, when it runs now.
+// The scenario's entry for an event type while it runs, and its period: the events' own rule
+// (by type name or number, relative schedule included), as the lobby's buttons count it.
 const Json* RunningEvent(const HandlerContext& ctx, Velmor::Enum::EventType type) {
-    for (const Json& e : ctx.scenario.Events()) {
-        if (!e.is_object() || !e.contains("type") || !e["type"].is_string()) continue;
-        Velmor::Enum::EventType parsed;
-        if (!Velmor::Enum::EventType_Parse(e["type"].get<std::string>(), &parsed) || parsed != type) continue;
-        int64_t start = e.value("startMillis", int64_t{0}), end = e.value("endMillis", int64_t{0});
-        if (start <= ctx.nowMillis && (end <= 0 || end > ctx.nowMillis)) return &e;
-    }
-    return nullptr;
+    return local::events::Running(ctx, type);
 }
 
 void FillPeriod(const HandlerContext& ctx, const Json& e, Velmor::Struct::Period* p) {
-    int64_t end = e.value("endMillis", int64_t{0});
-    if (end <= 0) end = ctx.nowMillis + kWeekMillis;
-    p->set_startepochmills(e.value("startMillis", int64_t{0}));
-    p->set_endepochmills(end);
-    p->set_closeepochmills(end);
+    local::events::FillPeriod(ctx, e, p);
 }
 
 int StageBoxTarget(int step) { return step * kStagesPerStep; }

@@ -6,6 +6,7 @@
 #include "consts/Enum.pb.h"
 #include "content/Item.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/mail_rules.h"
 #include "local/server/handlers/master_image.h"
 #include "local/server/handlers/stage_rules.h"
@@ -13,7 +14,6 @@
 namespace local::store {
 
 namespace {
-constexpr int64_t kWeekMillis = 7LL * 24 * 3600 * 1000;
 
 // Calls `each` with the package id of every order the player has been granted.
 template <class F>
@@ -25,28 +25,14 @@ void ForEachGrantedOrder(const HandlerContext& ctx, F each) {
 }
 }  // namespace
 
+// The events' own period (event_rules.h), relative starts and ends included, so that a package
+// sells exactly while its lobby button stands.
 const Json* RunningEvent(const HandlerContext& ctx, Velmor::Enum::EventType type) {
-    for (const Json& e : ctx.scenario.Events()) {
-        if (!e.is_object() || !e.contains("type")) continue;
-        Velmor::Enum::EventType parsed{};
-        if (e["type"].is_string()) {
-            if (!Velmor::Enum::EventType_Parse(e["type"].get<std::string>(), &parsed)) continue;
-        } else if (e["type"].is_number_integer()) {
-            parsed = static_cast<Velmor::Enum::EventType>(e["type"].get<int>());
-        }
-        if (parsed != type) continue;
-        const int64_t start = e.value("startMillis", int64_t{0}), end = e.value("endMillis", int64_t{0});
-        if (start <= ctx.nowMillis && (end <= 0 || end > ctx.nowMillis)) return &e;
-    }
-    return nullptr;
+    return local::events::Running(ctx, type);
 }
 
 void FillPeriod(const HandlerContext& ctx, const Json& e, Velmor::Struct::Period* period) {
-    int64_t end = e.value("endMillis", int64_t{0});
-    if (end <= 0) end = ctx.nowMillis + kWeekMillis;
-    period->set_startepochmills(e.value("startMillis", int64_t{0}));
-    period->set_endepochmills(end);
-    period->set_remainmills(std::max<int64_t>(0, end - ctx.nowMillis));
+    local::events::FillPeriod(ctx, e, period);
 }
 
 int StepsBought(const HandlerContext& ctx, const StepPackages& packages) {

@@ -523,6 +523,21 @@ TEST_F(EventSeriesServerTest, ARelativeScheduleOpensAndClosesThePlaysWithTheScre
     EXPECT_EQ(boxes(), Error::EXPIRED_EVENT);
 }
 
+// A Tilvi stage pays its buns at its first clear only: a replay of a cleared stage earns medals
+// and no second helping of the currency that buys the rewards.
+TEST_F(EventSeriesServerTest, TilviPaysAStagesBunsOnce) {
+    Start(Json::array({{{"type", "TILVI_STAGE"}, {"stageBreads", {7, 9}}}}));
+    auto first = MABREL_PLAY(TilviStageEvent)(1);
+    ASSERT_EQ(first.error, 0);
+    EXPECT_EQ(first.res.melonbreadcnts(), 7);
+    auto replay = MABREL_PLAY(TilviStageEvent)(1);
+    ASSERT_EQ(replay.error, 0);
+    EXPECT_EQ(replay.res.melonbreadcnts(), 0);
+    EXPECT_GT(replay.res.rewardpankoromedalqty(), 0);
+    EXPECT_EQ(MABREL_PLAY(TilviStageEvent)(2).res.melonbreadcnts(), 9);
+    EXPECT_EQ(Call<Event::TilviStageEvent_EnterRes>(Event::TilviStageEvent_EnterReq()).res.mymelonbreadcnt(), 16);
+}
+
 #undef MABREL_PLAY
 
 }  // namespace

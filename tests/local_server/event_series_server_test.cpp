@@ -538,6 +538,33 @@ TEST_F(EventSeriesServerTest, TilviPaysAStagesBunsOnce) {
     EXPECT_EQ(Call<Event::TilviStageEvent_EnterRes>(Event::TilviStageEvent_EnterReq()).res.mymelonbreadcnt(), 16);
 }
 
+// The start of a cartoon or concept stage tells which reward the stage pays, while its first
+// clear is still to come; the clear then pays that reward.
+TEST_F(EventSeriesServerTest, AStartNamesTheRewardItsFirstClearPays) {
+    Start(Json::array({{{"type", "CARTOON_STAGE"}}, {{"type", "CONCEPT_STAGE"}}}));
+    using namespace Velmor::Event;
+    CartoonStageEvent_StartStageReq cartoon;
+    cartoon.set_stageno(1);
+    auto started = Call<CartoonStageEvent_StartStageRes>(cartoon);
+    ASSERT_EQ(started.error, 0);
+    auto pushes = started.Pushes<CartoonStageEvent_StageRewardPush>();
+    ASSERT_EQ(pushes.size(), 1u);
+    ASSERT_TRUE(pushes[0].has_reward());
+    CartoonStageEvent_ClearStageReq clear;
+    clear.set_stageno(1);
+    clear.set_stageuid(started.res.stageuid());
+    auto cleared = Call<CartoonStageEvent_ClearStageRes>(clear);
+    ASSERT_EQ(cleared.error, 0);
+    EXPECT_EQ(cleared.res.reward().SerializeAsString(), pushes[0].reward().SerializeAsString());
+
+    ConceptStageEvent_StartStageReq themedStart;
+    themedStart.set_stageno(1);
+    auto themed = Call<ConceptStageEvent_StartStageRes>(themedStart);
+    ASSERT_EQ(themed.error, 0);
+    ASSERT_EQ(themed.Pushes<ConceptStageEvent_StageRewardPush>().size(), 1u);
+    EXPECT_EQ(themed.Pushes<ConceptStageEvent_StageRewardPush>()[0].reward().itemtype(), Enum::BELL_ITEM);
+}
+
 #undef MABREL_PLAY
 
 }  // namespace

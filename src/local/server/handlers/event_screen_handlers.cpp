@@ -162,6 +162,19 @@ void FirstClearReward(HandlerContext& ctx, Json&, int stage, bool firstClear, go
     if (auto* clear = dynamic_cast<ClearRes*>(&res)) *clear->mutable_reward() = reward;
 }
 
+// The start of a stage whose first clear is still to come names, in a push, the reward that
+// clear pays, for the board's reward panel.
+template <Velmor::Enum::EventType Type, int Stages, class StartRes, class Push>
+void StageRewardNotice(HandlerContext& ctx, Json& record, int stage, google::protobuf::Message& res) {
+    if (!dynamic_cast<StartRes*>(&res) || series::Clears(record, stage) > 0) return;
+    const Json* event = events::Running(ctx, Type);
+    if (!event) return;
+    Push push;
+    StageReward(*event, stage, Stages, push.mutable_reward());
+    if (push.reward().itemtype() == Velmor::Enum::ItemType{} || push.reward().itemqty() < 1) return;
+    ctx.AddPush(push);
+}
+
 // ---- the hub -----------------------------------------------------------------------------------
 
 constexpr const char* kHubClaim = "hub";
@@ -417,6 +430,12 @@ const bool registered =
     series::SetClearHook(
         "concept",
         &FirstClearReward<Velmor::Enum::CONCEPT_STAGE, series::kConceptStages, ConceptStageEvent_ClearStageRes>) &&
+    series::SetPlayHook("cartoon",
+                        &StageRewardNotice<Velmor::Enum::CARTOON_STAGE, series::kCartoonStages,
+                                           CartoonStageEvent_StartStageRes, CartoonStageEvent_StageRewardPush>) &&
+    series::SetPlayHook("concept",
+                        &StageRewardNotice<Velmor::Enum::CONCEPT_STAGE, series::kConceptStages,
+                                           ConceptStageEvent_StartStageRes, ConceptStageEvent_StageRewardPush>) &&
     series::SetClearHook(
         "universe",
         &FirstClearReward<Velmor::Enum::UNIVERSE_STAGE, series::kUniverseStages, UniverseStageEvent_ClearStageRes>) &&

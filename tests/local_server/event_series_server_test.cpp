@@ -430,7 +430,15 @@ TEST_F(EventSeriesServerTest, SecretToolsAndDessertSetsAreExchangedForWhatWasGat
     auto bake = [&] {
         return Call<CollectMaterialsNCreateSetEvent_RewardRes>(CollectMaterialsNCreateSetEvent_RewardReq());
     };
-    for (int m = 1; m <= 7; ++m) ASSERT_EQ(MABREL_PLAY(CollectMaterialsNCreateSetEvent)(m).error, 0) << m;
+    // The ready, start and clear replies of both name what the stage yields.
+    FindSecretToolEvent_ReadyStageReq ready;
+    ready.set_stageno(7);
+    EXPECT_EQ(Call<FindSecretToolEvent_ReadyStageRes>(ready).res.secrettooltype(), FindSecretToolEvent::SECRET_TOOL_7);
+    CollectMaterialsNCreateSetEvent_StartStageReq start;
+    start.set_stageno(3);
+    EXPECT_EQ(Call<CollectMaterialsNCreateSetEvent_StartStageRes>(start).res.materialtype(),
+              CollectMaterialsNCreateSetEvent::MATERIAL_3);
+    for (int m = 1; m <= 7; ++m) ASSERT_EQ(MABREL_PLAY(CollectMaterialsNCreateSetEvent)(m).res.materialtype(), m) << m;
     EXPECT_EQ(bake().error, Error::NOT_ENOUGH_COST_ITEM);
     ASSERT_EQ(MABREL_PLAY(CollectMaterialsNCreateSetEvent)(8).error, 0);
     EXPECT_EQ(bake().error, 0);

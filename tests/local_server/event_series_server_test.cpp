@@ -506,7 +506,8 @@ TEST_F(EventSeriesServerTest, ARelativeScheduleOpensAndClosesThePlaysWithTheScre
     Start(Json::array({{{"type", "CARTOON_STAGE"}, {"endInMillis", kMinute}},
                        {{"type", "CONCEPT_STAGE"}, {"startInMillis", kMinute}},
                        {{"type", "STAGE_CONTINUOUS_CLEAR"}, {"endInMillis", kMinute}},
-                       {{"type", "STAGE_GIFT_BOX"}, {"endInMillis", kMinute}}}));
+                       {{"type", "STAGE_GIFT_BOX"}, {"endInMillis", kMinute}},
+                       {{"type", "BATTLE_FOR_CLOUD_KINGDOM_CROWN"}, {"startInMillis", kMinute}}}));
     World::EnterWorldReq first;
     first.set_isfirstenterworld(true);
     ASSERT_EQ(Call<World::EnterWorldRes>(first).error, 0);
@@ -522,8 +523,14 @@ TEST_F(EventSeriesServerTest, ARelativeScheduleOpensAndClosesThePlaysWithTheScre
     ASSERT_EQ(running.error, 0);
     EXPECT_EQ(running.res.period().remainmills(), kMinute);
     EXPECT_EQ(boxes(), 0);
+    auto crown = [this] {
+        return Call<Event::BattleForCloudKingdomCrownEvent_EnterRes>(Event::BattleForCloudKingdomCrownEvent_EnterReq())
+            .error;
+    };
+    EXPECT_EQ(crown(), Error::EXPIRED_EVENT);
 
     now += 2 * kMinute;
+    EXPECT_EQ(crown(), 0);
     EXPECT_EQ(CartoonEnter().error, Error::EXPIRED_EVENT);
     EXPECT_EQ(PlayCartoon(2).error, Error::EXPIRED_EVENT);
     EXPECT_EQ(MABREL_PLAY(ConceptStageEvent)(1).error, 0);

@@ -379,7 +379,7 @@ const Json* CrownEntry(const HandlerContext& ctx, bool* playing) {
             type = static_cast<Velmor::Enum::EventType>(e["type"].get<int>());
         }
         if (type != Velmor::Enum::BATTLE_FOR_CLOUD_KINGDOM_CROWN) continue;
-        const int64_t start = e.value("startMillis", int64_t{0}), end = events::EndOf(ctx, e);
+        const int64_t start = events::StartOf(ctx, e), end = events::EndOf(ctx, e);
         if (start > ctx.nowMillis) continue;
         if (end <= 0 || end > ctx.nowMillis) {
             *playing = true;

@@ -210,6 +210,14 @@ TEST_F(PlayerStateTest, EventIconsRejectARepeatedTypeKeepingEarlierOnes) {
     EXPECT_EQ(buttons, 1);
     EXPECT_EQ(itemChecks, 1);
     EXPECT_EQ(ended, std::vector<int>{Enum::ITEM_STAMP});
+
+    // A refresh without its icon is refused whole: the list and its listeners stay as they were.
+    user->SetEventIcons(Event::EventIconSyncPush());
+    Event::EventIconRefreshPush bare;
+    bare.set_isvisible(true);
+    EXPECT_THROW(user->UpdateEventIcons(bare), std::invalid_argument);
+    EXPECT_TRUE(user->GetEventIcons().Empty());
+    EXPECT_EQ(buttons, 1);
 }
 
 // A quest's state looks at the world the player is in, unless the caller names one: with

@@ -430,7 +430,15 @@ TEST_F(EventSeriesServerTest, SecretToolsAndDessertSetsAreExchangedForWhatWasGat
     auto bake = [&] {
         return Call<CollectMaterialsNCreateSetEvent_RewardRes>(CollectMaterialsNCreateSetEvent_RewardReq());
     };
-    for (int m = 1; m <= 7; ++m) ASSERT_EQ(MABREL_PLAY(CollectMaterialsNCreateSetEvent)(m).error, 0) << m;
+    // The ready, start and clear replies of both name what the stage yields.
+    FindSecretToolEvent_ReadyStageReq ready;
+    ready.set_stageno(7);
+    EXPECT_EQ(Call<FindSecretToolEvent_ReadyStageRes>(ready).res.secrettooltype(), FindSecretToolEvent::SECRET_TOOL_7);
+    CollectMaterialsNCreateSetEvent_StartStageReq start;
+    start.set_stageno(3);
+    EXPECT_EQ(Call<CollectMaterialsNCreateSetEvent_StartStageRes>(start).res.materialtype(),
+              CollectMaterialsNCreateSetEvent::MATERIAL_3);
+    for (int m = 1; m <= 7; ++m) ASSERT_EQ(MABREL_PLAY(CollectMaterialsNCreateSetEvent)(m).res.materialtype(), m) << m;
     EXPECT_EQ(bake().error, Error::NOT_ENOUGH_COST_ITEM);
     ASSERT_EQ(MABREL_PLAY(CollectMaterialsNCreateSetEvent)(8).error, 0);
     EXPECT_EQ(bake().error, 0);
@@ -498,7 +506,8 @@ TEST_F(EventSeriesServerTest, ARelativeScheduleOpensAndClosesThePlaysWithTheScre
     Start(Json::array({{{"type", "CARTOON_STAGE"}, {"endInMillis", kMinute}},
                        {{"type", "CONCEPT_STAGE"}, {"startInMillis", kMinute}},
                        {{"type", "STAGE_CONTINUOUS_CLEAR"}, {"endInMillis", kMinute}},
-                       {{"type", "STAGE_GIFT_BOX"}, {"endInMillis", kMinute}}}));
+                       {{"type", "STAGE_GIFT_BOX"}, {"endInMillis", kMinute}},
+                       {{"type", "BATTLE_FOR_CLOUD_KINGDOM_CROWN"}, {"startInMillis", kMinute}}}));
     World::EnterWorldReq first;
     first.set_isfirstenterworld(true);
     ASSERT_EQ(Call<World::EnterWorldRes>(first).error, 0);
@@ -514,8 +523,14 @@ TEST_F(EventSeriesServerTest, ARelativeScheduleOpensAndClosesThePlaysWithTheScre
     ASSERT_EQ(running.error, 0);
     EXPECT_EQ(running.res.period().remainmills(), kMinute);
     EXPECT_EQ(boxes(), 0);
+    auto crown = [this] {
+        return Call<Event::BattleForCloudKingdomCrownEvent_EnterRes>(Event::BattleForCloudKingdomCrownEvent_EnterReq())
+            .error;
+    };
+    EXPECT_EQ(crown(), Error::EXPIRED_EVENT);
 
     now += 2 * kMinute;
+    EXPECT_EQ(crown(), 0);
     EXPECT_EQ(CartoonEnter().error, Error::EXPIRED_EVENT);
     EXPECT_EQ(PlayCartoon(2).error, Error::EXPIRED_EVENT);
     EXPECT_EQ(MABREL_PLAY(ConceptStageEvent)(1).error, 0);
@@ -542,6 +557,21 @@ TEST_F(EventSeriesServerTest, TheCrownOpensAtItsRelativeStart) {
     now += 90'000;
     EXPECT_EQ(enter(), 0);
     EXPECT_EQ(ready(), 0);
+}
+
+// A Tilvi stage pays its buns at its first clear only: a replay of a cleared stage earns medals
+// and no second helping of the currency that buys the rewards.
+TEST_F(EventSeriesServerTest, TilviPaysAStagesBunsOnce) {
+    Start(Json::array({{{"type", "TILVI_STAGE"}, {"stageBreads", {7, 9}}}}));
+    auto first = MABREL_PLAY(TilviStageEvent)(1);
+    ASSERT_EQ(first.error, 0);
+    EXPECT_EQ(first.res.melonbreadcnts(), 7);
+    auto replay = MABREL_PLAY(TilviStageEvent)(1);
+    ASSERT_EQ(replay.error, 0);
+    EXPECT_EQ(replay.res.melonbreadcnts(), 0);
+    EXPECT_GT(replay.res.rewardpankoromedalqty(), 0);
+    EXPECT_EQ(MABREL_PLAY(TilviStageEvent)(2).res.melonbreadcnts(), 9);
+    EXPECT_EQ(Call<Event::TilviStageEvent_EnterRes>(Event::TilviStageEvent_EnterReq()).res.mymelonbreadcnt(), 16);
 }
 
 // The start of a cartoon or concept stage tells which reward the stage pays, while its first

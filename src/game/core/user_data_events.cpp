@@ -1,4 +1,6 @@
 // Event icons, special decorations of towns.
+#include <stdexcept>
+
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
 #include "engine/core/log.h"
@@ -18,8 +20,11 @@ void UserDataManager::SetEventIcons(const Velmor::Event::EventIconSyncPush& msg)
 }
 
 void UserDataManager::UpdateEventIcons(const Velmor::Event::EventIconRefreshPush& msg) {
+    // A refresh that names no icon is a fault of the server: it changes nothing, and the push
+    // handler is left before the push is cached.
+    if (!msg.has_eventicon()) throw std::invalid_argument("EventIconRefreshPush without eventIcon");
     auto type = msg.eventicon().eventtype();
-    engine::Log::Info("UpdateEventIcons {} {}", Velmor::Enum::EventType_Name(type), msg.isvisible());
+    engine::Log::Debug("UpdateEventIcons type = {} visible = {}", Velmor::Enum::EventType_Name(type), msg.isvisible());
     if (msg.isvisible()) {
         m_EventIcons.Set(type, std::make_shared<Velmor::Struct::EventIcon>(msg.eventicon()));
     } else {

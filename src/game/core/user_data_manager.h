@@ -220,7 +220,8 @@ public:
     void SetFriendsCostume(int64_t uniqueIdx, std::shared_ptr<FriendsCostumeInfo> costumeInfo);
 
     // ---- event icons, decorations (user_data_events.cpp) -------------------------------
-    // A repeated event type throws at the second icon, keeping the earlier ones.
+    // A repeated event type throws at the second icon, keeping the earlier ones; a refresh
+    // without its icon throws and changes nothing.
     void SetEventIcons(const Velmor::Event::EventIconSyncPush& msg);
     void UpdateEventIcons(const Velmor::Event::EventIconRefreshPush& msg);
     bool HasEventIcon(Velmor::Enum::EventType eventType) const;

@@ -281,6 +281,14 @@ void SecretClear(HandlerContext&, Json& record, int stage, bool, google::protobu
         clear->set_secrettooltype(static_cast<FindSecretToolEvent::SecretToolType>(stage));
 }
 
+// The ready and start replies name the tool the stage yields, as its clear does.
+void SecretPlay(HandlerContext&, Json&, int stage, google::protobuf::Message& res) {
+    if (stage < 1 || stage > kSecretTools) return;
+    const auto tool = static_cast<FindSecretToolEvent::SecretToolType>(stage);
+    if (auto* ready = dynamic_cast<FindSecretToolEvent_ReadyStageRes*>(&res)) ready->set_secrettooltype(tool);
+    if (auto* start = dynamic_cast<FindSecretToolEvent_StartStageRes*>(&res)) start->set_secrettooltype(tool);
+}
+
 // The exchange spends one of each kind the mission asks for.
 void SecretReward(HandlerContext& ctx, const FindSecretToolEvent_RewardReq&, FindSecretToolEvent_RewardRes& res) {
     const Json* event = events::Running(ctx, Velmor::Enum::FIND_SECRET_TOOL);
@@ -326,9 +334,22 @@ void DessertEnter(HandlerContext& ctx, const CollectMaterialsNCreateSetEvent_Ent
     res.set_morethanstageno(MoreThanStage(*event));
 }
 
-// A clear of stage n makes one of material n.
-void DessertClear(HandlerContext&, Json& record, int stage, bool, google::protobuf::Message&) {
-    if (stage >= 1 && stage <= kMaterials) series::AddCount(record, KindKey("material", stage), 1);
+// A clear of stage n makes one of material n, and its reply names it.
+void DessertClear(HandlerContext&, Json& record, int stage, bool, google::protobuf::Message& res) {
+    if (stage < 1 || stage > kMaterials) return;
+    series::AddCount(record, KindKey("material", stage), 1);
+    if (auto* clear = dynamic_cast<CollectMaterialsNCreateSetEvent_ClearStageRes*>(&res))
+        clear->set_materialtype(static_cast<CollectMaterialsNCreateSetEvent::MaterialType>(stage));
+}
+
+// The ready and start replies name the material the stage yields.
+void DessertPlay(HandlerContext&, Json&, int stage, google::protobuf::Message& res) {
+    if (stage < 1 || stage > kMaterials) return;
+    const auto material = static_cast<CollectMaterialsNCreateSetEvent::MaterialType>(stage);
+    if (auto* ready = dynamic_cast<CollectMaterialsNCreateSetEvent_ReadyStageRes*>(&res))
+        ready->set_materialtype(material);
+    if (auto* start = dynamic_cast<CollectMaterialsNCreateSetEvent_StartStageRes*>(&res))
+        start->set_materialtype(material);
 }
 
 void DessertReward(HandlerContext& ctx, const CollectMaterialsNCreateSetEvent_RewardReq&,
@@ -496,12 +517,13 @@ void CrownReward(HandlerContext& ctx, const BattleForCloudKingdomCrownEvent_Rewa
     Grant(ctx, res.trophyreward());
 }
 
-const bool registered = local::Handlers::Add(&GroupEnter) && local::Handlers::Add(&GroupReward) &&
-                        series::SetClearHook("group", &GroupClear) && local::Handlers::Add(&BingoEnter) &&
-                        local::Handlers::Add(&BingoReward) && local::Handlers::Add(&SecretEnter) &&
-                        local::Handlers::Add(&SecretReward) && series::SetClearHook("secretTool", &SecretClear) &&
-                        local::Handlers::Add(&DessertEnter) && local::Handlers::Add(&DessertReward) &&
-                        series::SetClearHook("dessert", &DessertClear) && local::Handlers::Add(&CrownEnter) &&
-                        local::Handlers::Add(&CrownRewardInfos) && local::Handlers::Add(&CrownReward);
+const bool registered =
+    local::Handlers::Add(&GroupEnter) && local::Handlers::Add(&GroupReward) &&
+    series::SetClearHook("group", &GroupClear) && local::Handlers::Add(&BingoEnter) &&
+    local::Handlers::Add(&BingoReward) && local::Handlers::Add(&SecretEnter) && local::Handlers::Add(&SecretReward) &&
+    series::SetClearHook("secretTool", &SecretClear) && series::SetPlayHook("secretTool", &SecretPlay) &&
+    series::SetPlayHook("dessert", &DessertPlay) && local::Handlers::Add(&DessertEnter) &&
+    local::Handlers::Add(&DessertReward) && series::SetClearHook("dessert", &DessertClear) &&
+    local::Handlers::Add(&CrownEnter) && local::Handlers::Add(&CrownRewardInfos) && local::Handlers::Add(&CrownReward);
 
 }  // namespace

@@ -380,16 +380,17 @@ int TilviStageBreads(const HandlerContext& ctx, int stage) {
     return stage >= 1 && static_cast<size_t>(stage) <= breads.size() ? breads[static_cast<size_t>(stage - 1)] : 0;
 }
 
-// A clear of stage s pays that stage's breads.
-void TilviClear(HandlerContext& ctx, Json& record, int stage, bool, google::protobuf::Message& res) {
-    const int paid = TilviStageBreads(ctx, stage);
+// The first clear of stage s pays that stage's breads; a replay of a cleared stage pays none,
+// or one stage would buy every reward.
+void TilviClear(HandlerContext& ctx, Json& record, int stage, bool firstClear, google::protobuf::Message& res) {
+    const int paid = firstClear ? TilviStageBreads(ctx, stage) : 0;
     series::AddCount(record, "earned", paid);
     if (auto* clear = dynamic_cast<TilviStageEvent_ClearStageRes*>(&res)) clear->set_melonbreadcnts(paid);
 }
 
-// The ready and start replies name what the stage will pay.
-void TilviPlay(HandlerContext& ctx, Json&, int stage, google::protobuf::Message& res) {
-    const int breads = TilviStageBreads(ctx, stage);
+// The ready and start replies name what the stage will pay: nothing once it is cleared.
+void TilviPlay(HandlerContext& ctx, Json& record, int stage, google::protobuf::Message& res) {
+    const int breads = series::Clears(record, stage) > 0 ? 0 : TilviStageBreads(ctx, stage);
     if (auto* ready = dynamic_cast<TilviStageEvent_ReadyStageRes*>(&res)) ready->set_melonbreadcnts(breads);
     if (auto* start = dynamic_cast<TilviStageEvent_StartStageRes*>(&res)) start->set_melonbreadcnts(breads);
 }

@@ -237,6 +237,7 @@ const std::vector<Probe>& Probes() {
         FIELD("game/app/vx_common.h", VXCommon::setLobbyXmas),
         FIELD("game/app/vx_common.h", VXCommon::questEnterWorld),
         FIELD("game/app/vx_common.h", VXCommon::questRemoveAll),
+        FIELD("game/app/vx_common.h", VXCommon::questEndScripts),
         FIELD("game/characters/character_timers.h", CharacterManageTimers::onTicketBuffCostChanged),
         FIELD("game/characters/gacha/ui_gacha.h", UIGacha::onClosed),
         FIELD("game/characters/screens/character_screen_links.h", UIGachaLink::setGachaInfo),

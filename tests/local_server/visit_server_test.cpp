@@ -214,6 +214,17 @@ TEST_F(VisitServerTest, ANonPlayerTreeHoldsNoGift) {
     EXPECT_EQ(Purse().value("hp", 0), hearts);
     gift.set_targetuserkey("f-juno");  // a friend's tree still gives
     EXPECT_EQ(Call<Social::GetHeartTreeGiftRes>(gift).first, 0);
+    // The boards and the profile card say the same of the non-player trees.
+    auto board = Call<Social::EnterMainStageLeaderboardRes>(Social::EnterMainStageLeaderboardReq()).second;
+    for (const char* npc : {"NPC_ZIBZIB_CAT", "NPC_CLOUD_ROBOT"}) {
+        const auto& keys = board.nohearttreegiftuserkeys();
+        EXPECT_NE(std::find(keys.begin(), keys.end(), npc), keys.end()) << npc;
+        Social::GetUserProfileReq profile;
+        profile.set_userkey(npc);
+        auto [profileError, card] = Call<Social::GetUserProfileRes>(profile);
+        EXPECT_EQ(profileError, 0) << npc;
+        EXPECT_FALSE(card.hearttreegift()) << npc;
+    }
 }
 
 // Thirty friends, sixty mails and every badge state, played over three game days: each day

@@ -1,10 +1,14 @@
 // Goals, the clear bonus, swapped specials and the stage-end requests, on drawn boards
 // played through the real turn machine, with a server that answers in place.
+#include <functional>
+
 #include "../game_puzzle_board/board_fixture.h"
+#include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "engine/anim/tween_component.h"
 #include "engine/ui/label.h"
 #include "engine/ui/template.h"
+#include "game/core/push_cache.h"
 #include "game/core/stage_type.h"
 #include "game/puzzle/board/best_move.h"
 #include "game/puzzle/goals/mission_control.h"
@@ -595,6 +599,62 @@ TEST_F(StageTest, TheCountersTakeTheirColourAndPopOnEachNewCount) {
         pop->Advance(pop->Duration(), pop->Duration());
         EXPECT_FALSE(pop->Enabled()) << "a pop ends by itself";
         *c.count = 0;
+    }
+    engine::Templates::Clear();
+}
+
+// The comic and theme series' strips show what the stage's first clear pays, from the push of
+// the stage's start, and take the push with them; with no push they stay hidden.
+TEST_F(StageTest, TheSeriesRewardStripsShowTheStagesRewardFromItsPush) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    auto reward = [](Velmor::Struct::Reward* r) {
+        r->set_rewardtype(Velmor::Enum::ITEM_REWARD);
+        r->set_itemtype(Velmor::Enum::BELL_ITEM);
+        r->set_itemqty(500);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(bool)> cache;  // true: a push with a reward, false: none
+        std::function<bool()> cached;
+    };
+    const std::vector<Case> cases = {
+        {"CartoonEventIngameInfo",
+         [&](bool with) {
+             PushCache::Remove<Velmor::Event::CartoonStageEvent_StageRewardPush>();
+             if (!with) return;
+             Velmor::Event::CartoonStageEvent_StageRewardPush push;
+             reward(push.mutable_reward());
+             PushCache::Set(push);
+         },
+         [] { return PushCache::Get<Velmor::Event::CartoonStageEvent_StageRewardPush>() != nullptr; }},
+        {"ConceptEventIngameInfo",
+         [&](bool with) {
+             PushCache::Remove<Velmor::Event::ConceptStageEvent_StageRewardPush>();
+             if (!with) return;
+             Velmor::Event::ConceptStageEvent_StageRewardPush push;
+             reward(push.mutable_reward());
+             PushCache::Set(push);
+         },
+         [] { return PushCache::Get<Velmor::Event::ConceptStageEvent_StageRewardPush>() != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        for (bool with : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (with ? " with a reward" : " without"));
+            c.cache(with);
+            engine::Node* panel = engine::Templates::Instantiate(c.name, scene->CreateRoot("Panels"));
+            ASSERT_NE(panel, nullptr);
+            auto* info = panel->GetComponentInChildren<gp::IngameEventInfo>(true);
+            ASSERT_NE(info, nullptr);
+            info->SetInfo();
+            info->SetEnableEvent();
+            EXPECT_EQ(panel->ActiveSelf(), with);
+            if (with) {
+                auto* count = panel->FindDeep("Text_RewardCount", true)->GetComponent<engine::UILabel>();
+                EXPECT_EQ(count->Text(), "x500");
+            }
+            engine::Engine::DestroyImmediate(panel);
+            EXPECT_FALSE(c.cached()) << "the push goes with the strip";
+        }
     }
     engine::Templates::Clear();
 }

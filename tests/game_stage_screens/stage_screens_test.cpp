@@ -826,15 +826,20 @@ protected:
               {"uuid": 34, "id": 90002811, "type": 2, "grade": 4, "lv": 8, "mainSkill": {"id": 20001, "value": 0}}]},
             "events": [{"type": "CHALLENGE_SUCCESSIVE_VICTORIES"}]})";
     }
+    // The squad popup over an empty squad, every owned character made special (the test runs
+    // without the character table), once it has settled on its first tab.
+    UIPopupChallengeSuccessiveVictoriesChange* OpenWithSpecials() {
+        EventStageState::Victories::dicEquipedCharacter.clear();
+        for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isSpecialCharacter = true;
+        auto* popup = UIPopupChallengeSuccessiveVictoriesChange::RequestEnter({});
+        Frames(3);
+        return popup;
+    }
 };
 
 TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
-    EventStageState::Victories::dicEquipedCharacter.clear();
-    // The test runs without the character table: the owned characters are made special here.
-    for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isSpecialCharacter = true;
-    auto* popup = UIPopupChallengeSuccessiveVictoriesChange::RequestEnter({});
+    auto* popup = OpenWithSpecials();
     ASSERT_TRUE(popup);
-    Frames(3);
     EXPECT_EQ(popup->nCurSortFriend(), 1);
     popup->nCurSortFriend(6);
     // Active skills only, the highest grade first, then the higher level.
@@ -867,11 +872,8 @@ TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
 // The popup gone in the second between a special character's two requests: the input lock of
 // that pause goes with it.
 TEST_F(VictoriesSquad, ASquadPopupGoneInTheMovesPauseGivesInputBack) {
-    EventStageState::Victories::dicEquipedCharacter.clear();
-    for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isSpecialCharacter = true;
-    auto* popup = UIPopupChallengeSuccessiveVictoriesChange::RequestEnter({});
+    auto* popup = OpenWithSpecials();
     ASSERT_TRUE(popup);
-    Frames(3);
     popup->nCurSortFriend(6);
     ASSERT_FALSE(popup->Cards().empty());
     CharacterRef card = popup->Cards()[0];

@@ -53,6 +53,12 @@ TEST_F(KitTest, TheMessengerInterfaceExistsOnlyForAMessengerAccount) {
     ASSERT_EQ(others->count(), 1);
     EXPECT_EQ(others->userProfiles()->getitem(0)->getDisplayName(), "Mae");
     EXPECT_EQ(keys->userKeys()->getitem(0), "m_2");
+    // An answer for which the library hands no list (here a released one) reads none, not an
+    // empty list; the library's report of the missing answer is taken off the thread.
+    auto released = std::make_shared<GraphKeyResponse>();
+    released->Dispose();
+    EXPECT_EQ(released->userKeys(), nullptr);
+    GraphModule().Retrieve();
 
     // A message reaches the receivers' provider keys.
     std::optional<bool> sent;

@@ -1,5 +1,6 @@
-// The quest album through the real server on the packed tables: an episode's story photo is
-// dated once, when the episode ends, and keeps that date however often the album is opened.
+// Quest pages through the real server on the packed tables: an episode's story photo is dated
+// once, when the episode ends, and keeps that date however often the album is opened; the
+// lobby hears when a town's special-deco collection waits to be claimed.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
 #include "content/Mission.pb.h"
+#include "content/World.pb.h"
 #include "local/server/game_server.h"
 #include "local/server/handlers/quest_rules.h"
+#include "local/server/handlers/town_rules.h"
 
 using namespace Velmor;
 using local::Json;
@@ -61,9 +65,15 @@ protected:
         Error::ErrorDetail error;
         error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
         out.first = error.errcode();
-        for (auto& m : read->messages)
+        for (auto& m : read->messages) {
             if (m.code == GetMsgCode<Res>())
                 out.second.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+            if (m.code == GetMsgCode<Mission::SpecialDecoCollectionRewardPush>()) {
+                Mission::SpecialDecoCollectionRewardPush push;
+                push.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
+                rewardWaits = push.isexist();
+            }
+        }
         return out;
     }
     // The album of town 1: episode to the photo's time.
@@ -89,6 +99,7 @@ protected:
     std::string token;
     int32_t seq = 0;
     int64_t now = kStart;
+    std::optional<bool> rewardWaits;  // the last collection-reward push, if any
 };
 
 // Played to its end through the reports: the photo takes the time of the last report.
@@ -132,6 +143,65 @@ TEST_F(QuestServerTest, AnEpisodeFinishedBeforeItsPhotoWasKeptIsDatedAtItsFirstL
     EXPECT_EQ(Album()[1], firstLook);
     now += 2 * kDay;
     EXPECT_EQ(Album()[1], firstLook);
+}
+
+// A town's collection of special looks: its objects' special looks and the reward look.
+struct TownCollection {
+    int world = 0, town = 0;
+    std::vector<std::pair<int, int>> specials;  // (object, look)
+};
+TownCollection FirstCollection(local::GameServer& server, const std::filesystem::path& content) {
+    Json none = Json::object();
+    local::HandlerContext ctx{server.GetDatabase(), server.GetScenario(), "", none, 0, content};
+    for (int world = 1; world <= 2; ++world)
+        for (int town = 1; town <= 9; ++town) {
+            TownCollection c{world, town, {}};
+            bool reward = false;
+            for (int object : local::town::ObjectsOf(ctx, world, town))
+                for (const auto& v : local::town::VariationsOf(ctx, object)) {
+                    if (v.variType == 2) c.specials.emplace_back(object, v.id);
+                    reward = reward || v.variType == 3;
+                }
+            if (reward && !c.specials.empty()) return c;
+        }
+    return {};
+}
+
+// Every special look owned: the world entry says a reward waits, the claim grants it once and
+// says none waits any more. One look missing: none waits, and the claim is refused.
+TEST_F(QuestServerTest, TheLobbyHearsWhenACollectionRewardWaitsAndWhenItIsClaimed) {
+    const TownCollection c = FirstCollection(*server, std::filesystem::path(MABREL_CONTENT) / "cdn");
+    ASSERT_FALSE(c.specials.empty());
+    for (bool complete : {true, false}) {
+        SCOPED_TRACE(complete ? "every look owned" : "one look missing");
+        TearDown();
+        SetUp();
+        Json owned = Json::object();
+        for (size_t i = complete ? 0 : 1; i < c.specials.size(); ++i)
+            owned[std::to_string(c.specials[i].first)]["owned"].push_back(c.specials[i].second);
+        Login({{"stage", 1}, {"town", {{"world", c.world}, {"town", c.town}, {"articles", owned}}}});
+        World::EnterWorldReq enter;
+        enter.set_worldtype(static_cast<Enum::WorldType>(c.world));
+        ASSERT_EQ((Call<World::EnterWorldRes>(enter).first), 0);
+        ASSERT_TRUE(rewardWaits.has_value());
+        EXPECT_EQ(*rewardWaits, complete);
+        Mission::GetSpecialDecoCollectionRewardReq claim;
+        claim.set_worldtype(static_cast<Enum::WorldType>(c.world));
+        claim.set_towntype(static_cast<Enum::TownType>(c.town));
+        rewardWaits.reset();
+        auto [error, res] = Call<Mission::GetSpecialDecoCollectionRewardRes>(claim);
+        if (!complete) {
+            EXPECT_NE(error, 0);
+            continue;
+        }
+        ASSERT_EQ(error, 0);
+        EXPECT_NE(res.rewarddecoid(), 0);
+        ASSERT_TRUE(rewardWaits.has_value());
+        EXPECT_FALSE(*rewardWaits);
+        EXPECT_NE((Call<Mission::GetSpecialDecoCollectionRewardRes>(claim).first), 0);  // granted once
+        ASSERT_EQ((Call<World::EnterWorldRes>(enter).first), 0);
+        EXPECT_FALSE(rewardWaits.value_or(true));
+    }
 }
 
 }  // namespace

@@ -497,31 +497,20 @@ TEST_F(ServerTest, APlaysMiniTicketsAreGrantedOnceWithItsEnd) {
                    Case{End::Clear, 9999, 50}}) {
         SCOPED_TRACE(c.reported);
         const int64_t uid = start();
-        auto send = [&]() -> Reply {
+        // The play's end with its report, as the board sends it.
+        auto report = [&](auto req) {
+            req.set_stageno(3);
+            req.set_stageuid(uid);
+            (*req.mutable_clearblockmap())["MINI_TICKET"] = c.reported;
+            return Send(req, ++seq, "tess", token);
+        };
+        auto send = [&] {
             switch (c.end) {
-                case End::Clear: {
-                    Game::ClearMainStageReq req;
-                    req.set_stageno(3);
-                    req.set_stageuid(uid);
-                    (*req.mutable_clearblockmap())["MINI_TICKET"] = c.reported;
-                    return Send(req, ++seq, "tess", token);
-                }
-                case End::Fail: {
-                    Game::FailMainStageReq req;
-                    req.set_stageno(3);
-                    req.set_stageuid(uid);
-                    (*req.mutable_clearblockmap())["MINI_TICKET"] = c.reported;
-                    return Send(req, ++seq, "tess", token);
-                }
-                case End::Exit: {
-                    Game::ExitMainStageReq req;
-                    req.set_stageno(3);
-                    req.set_stageuid(uid);
-                    (*req.mutable_clearblockmap())["MINI_TICKET"] = c.reported;
-                    return Send(req, ++seq, "tess", token);
-                }
+                case End::Clear: return report(Game::ClearMainStageReq());
+                case End::Fail: return report(Game::FailMainStageReq());
+                case End::Exit: return report(Game::ExitMainStageReq());
             }
-            return {};
+            return Reply();
         };
         Reply first = send();
         ASSERT_EQ(first.error.errcode(), Error::OK);

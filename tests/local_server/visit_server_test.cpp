@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/Error.pb.h"
@@ -188,6 +189,42 @@ TEST_F(VisitServerTest, BellsAreRefusedPlainlyWhereNoneWait) {
     EXPECT_EQ(decoBells, -1);
     EXPECT_EQ(Waiting(Visit("NPC_ZIBZIB_CAT"), kSpecialObject), 0);
     EXPECT_EQ(Waiting(Visit("f-pia"), kSpecialObject), 0);
+}
+
+// A non-player town's tree holds no gift: every visit names both such towns among the trees
+// whose gift cannot be taken (no balloon there, no heart on their buttons), and a take is a
+// plain refusal that grants nothing.
+TEST_F(VisitServerTest, ANonPlayerTreeHoldsNoGift) {
+    auto listed = [](const Social::VisitWorldRes& res, const std::string& key) {
+        const auto& keys = res.nohearttreegiftuserkeys();
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    for (const char* visited : {"NPC_ZIBZIB_CAT", "f-juno"}) {
+        Social::VisitWorldRes res = Visit(visited);
+        EXPECT_TRUE(listed(res, "NPC_ZIBZIB_CAT")) << visited;
+        EXPECT_TRUE(listed(res, "NPC_CLOUD_ROBOT")) << visited;
+        EXPECT_FALSE(listed(res, "f-juno")) << visited;
+    }
+    const int hearts = Purse().value("hp", 0);
+    Social::GetHeartTreeGiftReq gift;
+    gift.set_targetuserkey("NPC_CLOUD_ROBOT");
+    const int32_t error = Call<Social::GetHeartTreeGiftRes>(gift).first;
+    EXPECT_EQ(error, Error::INVALID_USER_KEY);
+    EXPECT_FALSE(error & 0x1000000) << "never fatal";
+    EXPECT_EQ(Purse().value("hp", 0), hearts);
+    gift.set_targetuserkey("f-juno");  // a friend's tree still gives
+    EXPECT_EQ(Call<Social::GetHeartTreeGiftRes>(gift).first, 0);
+    // The boards and the profile card say the same of the non-player trees.
+    auto board = Call<Social::EnterMainStageLeaderboardRes>(Social::EnterMainStageLeaderboardReq()).second;
+    for (const char* npc : {"NPC_ZIBZIB_CAT", "NPC_CLOUD_ROBOT"}) {
+        const auto& keys = board.nohearttreegiftuserkeys();
+        EXPECT_NE(std::find(keys.begin(), keys.end(), npc), keys.end()) << npc;
+        Social::GetUserProfileReq profile;
+        profile.set_userkey(npc);
+        auto [profileError, card] = Call<Social::GetUserProfileRes>(profile);
+        EXPECT_EQ(profileError, 0) << npc;
+        EXPECT_FALSE(card.hearttreegift()) << npc;
+    }
 }
 
 // Thirty friends, sixty mails and every badge state, played over three game days: each day

@@ -63,9 +63,11 @@ using UserProfileList = KitList<UserProfileListEntries, RecordElement<UserProfil
         int32_t limit() const { return OrvaneGraphPluginPINVOKE::C##_limit_get(swigCPtr); }                      \
         int32_t count() const { return OrvaneGraphPluginPINVOKE::C##_count_get(swigCPtr); }                      \
         int32_t total() const { return OrvaneGraphPluginPINVOKE::C##_total_get(swigCPtr); }                      \
+        /* none when the library hands no list, not an empty one */                                              \
         Ptr<LIST> L() {                                                                                          \
-            return std::make_shared<LIST>(OrvaneGraphPluginPINVOKE::C##_##L##_get(swigCPtr), false,              \
-                                          shared_from_this());                                                   \
+            void* list = OrvaneGraphPluginPINVOKE::C##_##L##_get(swigCPtr);                                      \
+            if (!list) return nullptr;                                                                           \
+            return std::make_shared<LIST>(list, false, shared_from_this());                                      \
         }                                                                                                        \
         void set##L(const Ptr<LIST>& list) { OrvaneGraphPluginPINVOKE::C##_##L##_set(swigCPtr, getCPtr(list)); } \
                                                                                                                  \

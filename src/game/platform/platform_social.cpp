@@ -54,10 +54,13 @@ void PlatformManager::GetGameFriends(std::function<void(const std::optional<std:
                 PlatformExtension::Log(error);
                 return onSuccess(std::nullopt);
             }
+            // An answer without its list names no friend.
             auto keys = response->userKeys();
             std::vector<std::string> plain;
-            for (const auto& k : keys->ToVector()) plain.push_back(Orvane::OrEmpty(k));
+            if (keys)
+                for (const auto& k : keys->ToVector()) plain.push_back(Orvane::OrEmpty(k));
             onSuccess(plain);
+            if (!keys) return;
             Orvane::KitLibrary::Try([&] {
                 auto wanted = std::make_shared<Orvane::StringList>(*keys);
                 // The interface and the asked keys live until the answer is read.
@@ -95,7 +98,8 @@ void PlatformManager::GetNonGameFriends(std::function<void(const std::optional<s
                     return onSuccess(std::nullopt);
                 }
                 std::vector<KitProfile> profiles;
-                for (const auto& p : page->userProfiles()->ToVector()) profiles.push_back(ProfileOf(*p));
+                if (auto list = page->userProfiles())
+                    for (const auto& p : list->ToVector()) profiles.push_back(ProfileOf(*p));
                 onSuccess(profiles);
             },
             0, kPageLimit, Orvane::PreferNetwork, true);

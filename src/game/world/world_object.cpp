@@ -437,7 +437,10 @@ MABREL_COMPONENT(WorldMailObject)
 
 namespace {
 constexpr float kBadgeSide = 40;
-constexpr int kBadgeOverPost = 2;  // the badge's panel stands this far above the post's depth
+// The plate's width around its text.
+constexpr float kBadgePadding = 18, kBadgeGlyphWidth = 13;
+// The badge's panel stands this far above the post's depth.
+constexpr int kBadgeOverPost = 2;
 }  // namespace
 
 void WorldMailObject::BuildBadge(Node* root, Vec2 postSize) {
@@ -505,6 +508,11 @@ void WorldMailObject::UpdateMail() {
     if (!push) return;
     label->SetColor(UIBase::GetColorFromString(push->isnew() ? kNewInk : kCountInk));
     label->SetFontSize(push->isnew() ? kNewFontSize : kCountFontSize);
+    // The plate is round for a digit or two and grows into a pill for a longer word.
+    if (UISprite* plate = _sprite.Get()) {
+        const float wide = kBadgePadding + kBadgeGlyphWidth * static_cast<float>(_badgeText.size());
+        plate->SetSize(Vec2(std::max(kBadgeSide, wide), kBadgeSide));
+    }
 }
 
 void WorldMailObject::UpdateInfo() {

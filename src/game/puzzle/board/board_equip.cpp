@@ -33,7 +33,8 @@ using TileRef = GameUIControl::TileRef;
 namespace {
 
 constexpr float kCurtain = 0.58f;
-constexpr int kKobTowerStage = 3, kNormalStage = 1, kStarStage = 2, kEndContentsStage = 4;
+constexpr int kKobTowerStage = 3, kNormalStage = 1, kStarStage = 2, kEndContentsStage = 4, kCartoonStage = 7,
+              kConceptStage = 8;
 
 bool Contains(const std::vector<StageBuffItemSId>& list, StageBuffItemSId item) {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -149,6 +150,10 @@ engine::Routine GameUIControl::ShowEquipItem() {
         if (PuzzleHooks::razorivOpen) ShowIngameInfo(IngameInfoKind::Razoriv);
     } else if (stageType == kEndContentsStage) {
         ShowIngameInfo(IngameInfoKind::EndContents);
+    } else if (stageType == kCartoonStage) {
+        ShowIngameInfo(IngameInfoKind::Cartoon);  // only with the stage's reward to show
+    } else if (stageType == kConceptStage) {
+        ShowIngameInfo(IngameInfoKind::Concept);
     }
     friendsSkillShown = 0;
     if (PuzzleHooks::hideFriendsSkill) co_await PuzzleHooks::hideFriendsSkill();

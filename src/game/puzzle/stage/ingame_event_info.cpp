@@ -1,14 +1,19 @@
 #include "game/puzzle/stage/ingame_event_info.h"
 
+#include "common/Struct.pb.h"
+#include "content/Event.pb.h"
 #include "engine/anim/tween_component.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/label.h"
 #include "engine/values/format.h"
 #include "game/core/core_utils.h"
+#include "game/core/push_cache.h"
 #include "game/core/sound.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/ui/ui_base.h"
+#include "game/ui/yu_utils.h"
 
 namespace game::puzzle {
 
@@ -73,8 +78,6 @@ MABREL_EVENT_INFO(UIStampEventIngameInfo)
 MABREL_EVENT_INFO(UIRazorivEventIngameInfo)
 MABREL_EVENT_INFO(UIEndContentsIngameInfo)
 MABREL_EVENT_INFO(UITilviEventIngameInfo)
-MABREL_EVENT_INFO(UICartoonEventIngameInfo)
-MABREL_EVENT_INFO(UIConceptEventIngameInfo)
 MABREL_EVENT_INFO(UIDessertEventIngameInfo)
 MABREL_EVENT_INFO(UIFindSecretToolEventIngameInfo)
 MABREL_EVENT_INFO(UIPankoroTowerIngameInfo)
@@ -122,6 +125,45 @@ int UIChristmasIngameInfo::Count() const { return H::christmasEventBizCount; }
 int UISpecialBlockBattleIngameInfo::Count() const { return H::specialBlockCount; }
 int UICloverEventIngameInfo::Count() const { return H::cloverEventBlockCount; }
 int UIEventBlockCollectIngameInfo::Count() const { return H::blockCollectCount; }
+
+// ---- the series' reward strips ------------------------------------------------------------------
+
+namespace {
+
+// Fills a strip from the cached push of its stage's reward; false when there is none to show,
+// and the strip then hides itself.
+template <class Push>
+bool ShowStageReward(engine::Node& strip) {
+    auto push = PushCache::Get<Push>();
+    const bool has = push && push->has_reward() && push->reward().itemtype() != Velmor::Enum::UNKNOWN_ITEM;
+    if (has) {
+        UIBase::SetLabelText(&strip, "Text_RewardInfo", CoreUtils::GetText("text_event_reward_1"));
+        YUUtils::SetReward(&strip, push->reward(), "Texture_Char", "Sprite_Reward", "Text_RewardCount", false, "x#0",
+                           "FFFFFFFF");
+    }
+    strip.SetActive(has);
+    return has;
+}
+
+}  // namespace
+
+void UICartoonEventIngameInfo::Describe(engine::Type<UICartoonEventIngameInfo>& type) { type.Base<IngameEventInfo>(); }
+MABREL_COMPONENT(UICartoonEventIngameInfo)
+
+void UICartoonEventIngameInfo::SetInfo() {
+    _hasReward = ShowStageReward<Velmor::Event::CartoonStageEvent_StageRewardPush>(node());
+}
+void UICartoonEventIngameInfo::SetEnableEvent() { node().SetActive(_hasReward); }
+void UICartoonEventIngameInfo::OnDestroy() { PushCache::Remove<Velmor::Event::CartoonStageEvent_StageRewardPush>(); }
+
+void UIConceptEventIngameInfo::Describe(engine::Type<UIConceptEventIngameInfo>& type) { type.Base<IngameEventInfo>(); }
+MABREL_COMPONENT(UIConceptEventIngameInfo)
+
+void UIConceptEventIngameInfo::SetInfo() {
+    _hasReward = ShowStageReward<Velmor::Event::ConceptStageEvent_StageRewardPush>(node());
+}
+void UIConceptEventIngameInfo::SetEnableEvent() { node().SetActive(_hasReward); }
+void UIConceptEventIngameInfo::OnDestroy() { PushCache::Remove<Velmor::Event::ConceptStageEvent_StageRewardPush>(); }
 
 void UIPankoroTowerIngameInfo::SetInfo() {
     const GameUIControl* board = GameUIControl::instance;

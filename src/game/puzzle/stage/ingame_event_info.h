@@ -128,13 +128,30 @@ class UITilviEventIngameInfo final : public IngameEventInfo {
 public:
     static void Describe(engine::Type<UITilviEventIngameInfo>& type);
 };
+// The comic and theme series' reward strips: what the stage's first clear pays, from the
+// event's push at the stage's start ("Text_RewardInfo", the picture, "x{qty}"). A strip with no
+// reward to show stays hidden, and the push goes with the strip.
 class UICartoonEventIngameInfo final : public IngameEventInfo {
 public:
     static void Describe(engine::Type<UICartoonEventIngameInfo>& type);
+    void SetInfo() override;
+    void SetEnableEvent() override;
+    void OnDestroy() override;
+    bool HasReward() const { return _hasReward; }
+
+private:
+    bool _hasReward = false;
 };
 class UIConceptEventIngameInfo final : public IngameEventInfo {
 public:
     static void Describe(engine::Type<UIConceptEventIngameInfo>& type);
+    void SetInfo() override;
+    void SetEnableEvent() override;
+    void OnDestroy() override;
+    bool HasReward() const { return _hasReward; }
+
+private:
+    bool _hasReward = false;
 };
 class UIDessertEventIngameInfo final : public IngameEventInfo {
 public:

@@ -314,7 +314,7 @@ PackageProducts BuildPackageProducts(const Velmor::Store::PackageStorePush& push
                     break;
                 default: break;
             }
-            engine::Log::Error("package event {} came without a package id", EventType_Name(group.eventtype()));
+            engine::Log::Error("eventPackageGroup.EventType : {}", EventType_Name(group.eventtype()));
         }
         product.displayRealPrice = RealMoneyPurchase::PriceText(product.productId);
         products.events.emplace(n++, std::move(product));

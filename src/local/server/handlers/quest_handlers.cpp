@@ -57,6 +57,51 @@ void FillTownArticles(const HandlerContext& ctx, Velmor::Struct::World& world) {
     }
 }
 
+namespace {
+
+// The special and reward decos of a town, in object order.
+struct Collection {
+    std::vector<std::pair<int, int>> decos;  // (article, variation)
+    std::pair<int, int> reward{0, 0};
+};
+Collection CollectionOf(const HandlerContext& ctx, int world, int town) {
+    Collection c;
+    for (const auto& object : Masters(ctx.contentDir).objects) {
+        if (object.world != world || object.town != town) continue;
+        for (const auto& v : town::VariationsOf(ctx, object.id)) {
+            if (v.variType == 2) c.decos.emplace_back(object.id, v.id);
+            if (v.variType == 3) c.reward = {object.id, v.id};
+        }
+    }
+    return c;
+}
+
+std::string CollectionKey(int world, int town) { return std::to_string(world) + "_" + std::to_string(town); }
+
+// Whether a town's special-deco collection waits to be claimed: every special look of the town
+// owned, and its reward look not claimed yet.
+bool CollectionRewardWaits(const HandlerContext& ctx, int world, int town) {
+    Collection c = CollectionOf(ctx, world, town);
+    if (c.reward.first == 0 || c.decos.empty()) return false;
+    const Json& rewarded = ctx.player.contains("collectionRewards") ? ctx.player["collectionRewards"] : Json::object();
+    if (rewarded.is_object() && rewarded.value(CollectionKey(world, town), false)) return false;
+    for (const auto& [article, variation] : c.decos)
+        if (!town::Owns(ctx, article, variation)) return false;
+    return true;
+}
+
+// Tells the lobby whether any town's collection reward waits (its mark on the quest button).
+void PushCollectionReward(HandlerContext& ctx) {
+    constexpr int kWorlds = 2, kTownsPerWorld = 9;
+    Velmor::Mission::SpecialDecoCollectionRewardPush push;
+    for (int world = 1; world <= kWorlds && !push.isexist(); ++world)
+        for (int town = 1; town <= kTownsPerWorld && !push.isexist(); ++town)
+            push.set_isexist(CollectionRewardWaits(ctx, world, town));
+    ctx.AddPush(push);
+}
+
+}  // namespace
+
 // The world sync of the world `entered`: the towns reached in it with their buildings, the
 // highest opened world, and its last town with a story. Sent at each world entry, and again when
 // a finished town opens the next, so that the client counts the towns still to come.
@@ -102,6 +147,7 @@ void PushWorldSync(HandlerContext& ctx, int entered) {
         }
     }
     if (!prices.specialdecocost().empty()) ctx.AddPush(prices);
+    PushCollectionReward(ctx);
 }
 
 namespace {
@@ -242,6 +288,7 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
             Velmor::Item::DecoBellInventorySyncPush deco;
             deco.set_decobellqty(decoHave - decoBells);
             ctx.AddPush(deco);
+            PushCollectionReward(ctx);
         }
         purse["bell"] = bells - cost;
         quests.push_back({{"world", world}, {"town", town}, {"group", req.questid()}, {"quest", req.questsubid()}});
@@ -324,25 +371,6 @@ void EnterSecretToolBook(HandlerContext& ctx, const Velmor::Mission::EnterSecret
     }
 }
 
-// The special and reward decos of a town, in object order.
-struct Collection {
-    std::vector<std::pair<int, int>> decos;  // (article, variation)
-    std::pair<int, int> reward{0, 0};
-};
-Collection CollectionOf(const HandlerContext& ctx, int world, int town) {
-    Collection c;
-    for (const auto& object : Masters(ctx.contentDir).objects) {
-        if (object.world != world || object.town != town) continue;
-        for (const auto& v : town::VariationsOf(ctx, object.id)) {
-            if (v.variType == 2) c.decos.emplace_back(object.id, v.id);
-            if (v.variType == 3) c.reward = {object.id, v.id};
-        }
-    }
-    return c;
-}
-
-std::string CollectionKey(int world, int town) { return std::to_string(world) + "_" + std::to_string(town); }
-
 void EnterSpecialDecoCollection(HandlerContext& ctx, const Velmor::Mission::EnterSpecialDecoCollectionReq& req,
                                 Velmor::Mission::EnterSpecialDecoCollectionRes& res) {
     res.set_worldtype(req.worldtype());
@@ -377,6 +405,7 @@ void GetSpecialDecoCollectionReward(HandlerContext& ctx, const Velmor::Mission::
     res.set_towntype(req.towntype());
     res.set_articleid(c.reward.first);
     res.set_rewarddecoid(c.reward.second);
+    PushCollectionReward(ctx);
 }
 
 // A story photo is taken when an episode of the town is complete: the time of its last quest.

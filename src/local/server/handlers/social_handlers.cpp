@@ -50,6 +50,7 @@ void Leaderboard(HandlerContext& ctx, Res& res, Score score) {
     }
     for (const Json& key : DayList(ctx, kHeartsGiven)) res.add_unablegivehpuserkeys(key.get<std::string>());
     for (const Json& key : DayList(ctx, kGiftsTaken)) res.add_nohearttreegiftuserkeys(key.get<std::string>());
+    for (const char* npc : kNonPlayerKeys) res.add_nohearttreegiftuserkeys(npc);  // their trees hold no gift
 }
 
 void EnterDecoLeaderboard(HandlerContext& ctx, const Velmor::Social::EnterDecoLeaderboardReq&,
@@ -96,7 +97,7 @@ void GetUserProfile(HandlerContext& ctx, const Velmor::Social::GetUserProfileReq
     res.set_badgedecoitemuid(f.badgeDeco);
     res.set_titletagid(f.titleTag);
     res.set_profilephotodecoid(f.photoDeco);
-    res.set_hearttreegift(!DayListed(ctx, kGiftsTaken, f.key));
+    res.set_hearttreegift(!f.npc && !DayListed(ctx, kGiftsTaken, f.key));
     res.set_starqty(f.stars);
     res.set_decocount(f.decoPoints);
 }

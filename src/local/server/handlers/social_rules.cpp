@@ -24,15 +24,16 @@ std::vector<int> Ints(const Json& j, const char* key) {
 
 // The two non-player towns: the first season finished, every house in its last look.
 bool NonPlayer(const std::string& key, Friend& out) {
-    if (key == "NPC_CLOUD_ROBOT")
+    const bool cloud = key == kNonPlayerKeys[0];
+    if (cloud)
         out = {key, "Tobin"};
-    else if (key == "NPC_ZIBZIB_CAT")
+    else if (key == kNonPlayerKeys[1])
         out = {key, "Hoot"};
     else
         return false;
     out.npc = true;
-    out.stage = key == "NPC_CLOUD_ROBOT" ? 120 : 80;
-    out.town = key == "NPC_CLOUD_ROBOT" ? 9 : 6;
+    out.stage = cloud ? 120 : 80;
+    out.town = cloud ? 9 : 6;
     return true;
 }
 

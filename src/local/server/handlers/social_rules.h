@@ -47,6 +47,9 @@ struct Friend {
     bool npc = false;
 };
 
+// The user keys of the two non-player towns.
+inline constexpr const char* kNonPlayerKeys[] = {"NPC_CLOUD_ROBOT", "NPC_ZIBZIB_CAT"};
+
 // A friend of the scenario or a non-player town; false for anyone else (the player too).
 bool FindFriend(const HandlerContext& ctx, const std::string& key, Friend& out);
 // The scenario's friends, in its order (no non-player town).

@@ -5,12 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "content/Character.pb.h"
 #include "content/Tutorial.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/character_rules.h"
+#include "local/server/handlers/master_image.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace {
@@ -20,17 +24,42 @@ using namespace Velmor::Tutorial;
 struct Bonus {
     const char* tutoId;
     Velmor::Enum::StageGameItemSId item;
-    int count;  // as "game_constants" gives it to the client's count labels
+    const char* countKey;  // the "game_constants" row whose value the client adds to its count labels
 };
-// The hammer, shuffle and colour-bat lessons give one item each; the all-items lesson one of each.
+// The hammer, shuffle and colour-bat lessons give their own item; the all-items lesson one of each.
 constexpr std::array<Bonus, 6> kBonuses = {{
-    {"E_TUTORIALINGAME_BONUS_HAMMER_STAGE", Velmor::Enum::HAMMER, 1},
-    {"E_TUTORIALINGAME_BONUS_REFRESH_STAGE", Velmor::Enum::SHUFFLE, 1},
-    {"E_TUTORIALINGAME_BONUS_COLORBAT_STAGE", Velmor::Enum::BAT, 1},
-    {"E_TUTORIALINGAME_BONUS_ITEM_STAGE", Velmor::Enum::HAMMER, 1},
-    {"E_TUTORIALINGAME_BONUS_ITEM_STAGE", Velmor::Enum::BAT, 1},
-    {"E_TUTORIALINGAME_BONUS_ITEM_STAGE", Velmor::Enum::SHUFFLE, 1},
+    {"E_TUTORIALINGAME_BONUS_HAMMER_STAGE", Velmor::Enum::HAMMER, "tutorial_ingame_hammer_rwd_count"},
+    {"E_TUTORIALINGAME_BONUS_REFRESH_STAGE", Velmor::Enum::SHUFFLE, "tutorial_ingame_refresh_rwd_count"},
+    {"E_TUTORIALINGAME_BONUS_COLORBAT_STAGE", Velmor::Enum::BAT, "tutorial_ingame_colorbat_rwd_count"},
+    {"E_TUTORIALINGAME_BONUS_ITEM_STAGE", Velmor::Enum::HAMMER, "tutorial_ingame_rwd_1_count"},
+    {"E_TUTORIALINGAME_BONUS_ITEM_STAGE", Velmor::Enum::BAT, "tutorial_ingame_rwd_2_count"},
+    {"E_TUTORIALINGAME_BONUS_ITEM_STAGE", Velmor::Enum::SHUFFLE, "tutorial_ingame_rwd_3_count"},
 }};
+// Without served content (or without the row) a lesson gives one item, as the table does today.
+constexpr int kDefaultBonus = 1;
+
+struct BonusCounts {
+    std::map<std::string, int, std::less<>> byKey;
+};
+
+// The count a lesson's bonus grants: the same row the client's labels add, so that what the
+// lesson shows is what the player gets.
+int BonusCount(const local::HandlerContext& ctx, std::string_view key) {
+    const BonusCounts& counts =
+        local::ReadOncePerContent<BonusCounts>(ctx.contentDir, [](const local::MasterImage& db, BonusCounts& c) {
+            db.Select("select keyname, value from game_constants", [&](sqlite3_stmt* s) {
+                const std::string name = local::MasterImage::Text(s, 0);
+                const std::string value = local::MasterImage::Text(s, 1);
+                int count = 0;
+                auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+                if (name.starts_with("tutorial_ingame_") && ec == std::errc() && end == value.data() + value.size() &&
+                    count >= 0)
+                    c.byKey[name] = count;
+            });
+        });
+    const auto it = counts.byKey.find(key);
+    return it == counts.byKey.end() ? kDefaultBonus : it->second;
+}
 constexpr size_t kMaxIdLength = 64;
 constexpr const char* kGachaLesson = "E_TUTORIAL_INDEX_START_GACHA";
 constexpr int kLessonCharacter = 90000411;
@@ -61,7 +90,7 @@ void RegisterStatus(local::HandlerContext& ctx, const RegisterTutorialStatusReq&
     for (const Bonus& b : kBonuses)
         if (req.tutoid() == b.tutoId) {
             local::stage::SetItemCount(ctx, "gameItems", b.item,
-                                       local::stage::ItemCount(ctx, "gameItems", b.item) + b.count);
+                                       local::stage::ItemCount(ctx, "gameItems", b.item) + BonusCount(ctx, b.countKey));
             granted = true;
         }
     if (granted) local::stage::PushGameItems(ctx);

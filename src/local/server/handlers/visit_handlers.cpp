@@ -112,6 +112,8 @@ void VisitWorld(HandlerContext& ctx, const Velmor::Social::VisitWorldReq& req, V
     res.set_ablegivehp(!social::DayListed(ctx, social::kHeartsGiven, v.key));
     for (const Json& key : social::DayList(ctx, social::kGiftsTaken))
         res.add_nohearttreegiftuserkeys(key.get<std::string>());
+    // The non-player towns' trees hold no gift: no balloon there, no heart on their buttons.
+    for (const char* npc : social::kNonPlayerKeys) res.add_nohearttreegiftuserkeys(npc);
     std::vector<int> decos = v.decos;
     if (decos.empty() && v.key.starts_with("NPC"))
         for (const BonusDeco& d : BonusDecos(ctx))
@@ -166,6 +168,7 @@ void GetHeartTreeGift(HandlerContext& ctx, const Velmor::Social::GetHeartTreeGif
                       Velmor::Social::GetHeartTreeGiftRes& res) {
     Friend v;
     if (!Find(ctx, req.targetuserkey(), v)) return ctx.Fail(Velmor::Error::NOT_EXIST_USER_KEY);
+    if (v.npc) return ctx.Fail(Velmor::Error::INVALID_USER_KEY);  // a non-player tree gives nothing
     // A tree gives once a day: a second take is a plain refusal, not a broken session.
     if (social::DayListed(ctx, social::kGiftsTaken, v.key)) return ctx.Fail(Velmor::Error::ALREADY_REWARDED);
     social::DayAdd(ctx, social::kGiftsTaken, v.key);

@@ -61,4 +61,13 @@ TEST(QuestBoardTabs, TheFirstMatchingStateDecidesTheLook) {
     EXPECT_FALSE(root.ActiveSelf());
 }
 
+// The episode's percent is counted in integers: no quotient lands a point low.
+TEST(QuestBoardProgress, ThePercentIsCountedInWholeNumbers) {
+    struct Case {
+        int done, all, percent;
+    };
+    const Case cases[] = {{0, 10, 0}, {53, 100, 53}, {59, 100, 59}, {1, 3, 33}, {2, 3, 66}, {7, 7, 100}, {3, 0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(UIQuest::ProgressPercent(c.done, c.all), c.percent) << c.done << "/" << c.all;
+}
+
 }  // namespace

@@ -215,7 +215,8 @@ Routine UIQuest::AddAllAvailableQuest() {
     float x = CompletedQuestCount == 0 ? 0.0f
                                        : static_cast<float>(CompletedQuestCount) /
                                              static_cast<float>(CompletedQuestCount + RemainQuestCount);
-    SetLabelText("Label_ProgressQuestComplete", engine::Format("{0}%", static_cast<int>(x * 100)));
+    SetLabelText("Label_ProgressQuestComplete",
+                 engine::Format("{0}%", ProgressPercent(CompletedQuestCount, CompletedQuestCount + RemainQuestCount)));
     SetProgressBarValue(GetNode(), "Progress_EpisodeComplete", x);
     co_await RequestEnterQuest();
     if (auto ad = NetworkControl::GetCachedMessage<Velmor::System::AdQuestBoardNotiPush>()) {
@@ -508,7 +509,7 @@ Routine UIQuest::UpdateQuestProgressAsync() {
     float f = den == 0 || num == 0 ? 0.0f : static_cast<float>(num) / static_cast<float>(den);
     co_await SetProgressBarValueAsync(engine::Ref<engine::Node>(GetNode()), "Progress_EpisodeComplete", f,
                                       kProgressSpeed);
-    SetLabelText("Label_ProgressQuestComplete", engine::Format("{0}%", static_cast<int>(f * 100)));
+    SetLabelText("Label_ProgressQuestComplete", engine::Format("{0}%", ProgressPercent(num, den)));
     if (f >= 1 && clearEpisodeCutscene) {
         clearEpisodeCutscene->Play(QuestClips::kPresentClear);
         while (clearEpisodeCutscene && clearEpisodeCutscene->IsPlaying()) co_await NextFrame();

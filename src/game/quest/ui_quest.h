@@ -132,6 +132,9 @@ public:
     void RemoveQuestItemGracefully(int key);
     void StartGame();
     static std::string GetCharacterSpriteName(int index);
+    // The episode's progress as the board writes it: whole percent, rounded down, counted in
+    // integers (53 of 100 done reads 53%, where a float's 0.53 x 100 would give 52).
+    static int ProgressPercent(int done, int all) { return all > 0 && done > 0 ? done * 100 / all : 0; }
     static int GetCurFriendsEpisodeCount();
     void SetQuestInfo(engine::Node* obj, QuestInfoList& info);
     void CheckRemainQuest();

@@ -452,7 +452,7 @@ void WorldMailObject::BuildBadge(Node* root, Vec2 postSize) {
     plate->SetAtlas(UIResources::AtlasOfSprite("gadget_badge_plain"));
     plate->SetSpriteName("gadget_badge_plain");
     plate->SetSize(Vec2(kBadgeSide));
-    auto* count = badge->AddChild("Label_Count")->AddComponent<UILabel>();
+    auto* count = badge->AddChild("Label_MailCount")->AddComponent<UILabel>();
     count->SetDepth(1);
     count->SetFontSize(kCountFontSize);
     count->SetColor(UIBase::GetColorFromString(kCountInk));
@@ -467,7 +467,7 @@ void WorldMailObject::Bind() {
     if (_root) return;
     _root = Ref<Node>(node().Find("Badge"));
     if (!_root) return;
-    if (Node* count = _root->FindDeep("Label_Count", true)) _label = Ref<UILabel>(count->GetComponent<UILabel>());
+    if (Node* count = _root->FindDeep("Label_MailCount", true)) _label = Ref<UILabel>(count->GetComponent<UILabel>());
     if (Node* plate = _root->FindDeep("Sprite_Badge", true)) _sprite = Ref<UISprite>(plate->GetComponent<UISprite>());
 }
 

@@ -786,7 +786,16 @@ void UICharacterInfoPopup::OnMiniKob() {
              req.set_storeid(c->storeId);
              req.set_charitemuid(c->costumeID);
              using Res = Velmor::Character::BuyMiniCharacterRes;
-             Velmor::NetworkManager::Instance().Request<Res>(req, {this, [this](const Res& res) { OnBought(res); }});
+             // The bought copy is the player's whatever became of the popup: the answer is taken by
+             // an owner that outlives it, and only the popup's own steps wait for the popup.
+             Velmor::NetworkManager::Instance().Request<Res>(
+                 req, {Lasting(this), [self = engine::Ref<UICharacterInfoPopup>(this)](const Res& res) {
+                           auto* u = UserDataManager::instance();
+                           if (u && res.result() == Velmor::Character::BuyMiniCharacterRes::OK)
+                               u->IncreaseCharacter(res);
+                           if (self) return self->OnBought(res);
+                           if (UICharacterManage::instance) UICharacterManage::instance->RefreshCards();
+                       }});
          }},
         {this, [this] { SetClickable(true); }});
 }
@@ -801,7 +810,6 @@ void UICharacterInfoPopup::OnBought(const Velmor::Character::BuyMiniCharacterRes
                                                  }});
         return;
     }
-    user->IncreaseCharacter(res);
     CharacterRef bought = user->GetCharacterCostumeInfoByUUID(res.character().itemuuid());
     if (!bought) return;
     Say(YUUtils::GetTextFormat("text_minikob_popup_2", NameOf(*bought)));
@@ -818,10 +826,17 @@ void UICharacterInfoPopup::MiniGrow(bool gradeUp) {
              auto* u = UserDataManager::instance();
              if (!u || u->GetMiniKobTicketCount() < price)
                  return Say(GetText("TEXT_SVR_ERR_NOT_ENOUGH_MINI_CHARACTER_TICKET"));
-             auto after = [gradeUp](const Velmor::Struct::Character& character) {
+             // The changed copy is the player's whatever became of the popup; the popup, when it is
+             // still open, shows it again.
+             auto after = [gradeUp,
+                           self = engine::Ref<UICharacterInfoPopup>(this)](const Velmor::Struct::Character& character) {
                  auto* uu = UserDataManager::instance();
                  if (!uu) return;
                  uu->UpdateChangeCharacter(character);
+                 if (!self) {
+                     if (UICharacterManage::instance) UICharacterManage::instance->RefreshCards();
+                     return;
+                 }
                  if (CharacterRef fresh = uu->GetCharacterCostumeInfoByUUID(character.itemuuid()))
                      RequestEnter(fresh, m_ePopupMode, m_bAlreadyExist, m_bCollected, changeAction);
                  Say(GetText(gradeUp ? "text_minikob_popup_7" : "text_minikob_popup_6"));
@@ -831,13 +846,13 @@ void UICharacterInfoPopup::MiniGrow(bool gradeUp) {
                  req.set_charitemuuid(uuid);
                  using Res = Velmor::Character::GradeUpMiniCharacterRes;
                  Velmor::NetworkManager::Instance().Request<Res>(
-                     req, {this, [after](const Res& res) { after(res.aftercharacter()); }});
+                     req, {Lasting(this), [after](const Res& res) { after(res.aftercharacter()); }});
              } else {
                  Velmor::Character::LevelUpMiniCharacterReq req;
                  req.set_charitemuuid(uuid);
                  using Res = Velmor::Character::LevelUpMiniCharacterRes;
                  Velmor::NetworkManager::Instance().Request<Res>(
-                     req, {this, [after](const Res& res) { after(res.aftercharacter()); }});
+                     req, {Lasting(this), [after](const Res& res) { after(res.aftercharacter()); }});
              }
          }});
 }

@@ -69,11 +69,14 @@ void UICharacterRecvPopup::OnClicked(engine::Node* obj, int SlotNum) {
     // Before the first draw the friends' room waits for its lesson: the player is led there.
     if (!MessagePopupManager::Exists()) return;
     engine::Ref<UICharacterRecvPopup> self(this);
-    MessagePopupManager::instance()->MessageBox(GetText("text_tuto_05_11"),
-                                                {this, [self] {
-                                                     if (const auto& go = TutorialHooks::Get().gotoGachaLesson) go();
-                                                     if (self) self->OnCloseUI();
-                                                 }});
+    MessagePopupManager::instance()->PushMessage(GetText("text_tuto_05_11"),
+                                                 {this,
+                                                  [self] {
+                                                      if (const auto& go = TutorialHooks::Get().gotoGachaLesson) go();
+                                                      if (self) self->OnCloseUI();
+                                                  }},
+                                                 {}, GetText("text_tuto_05_11_btn"), {}, false,
+                                                 E_MSG_POPUP_STATE_SMALL);
 }
 
 void UICharacterRecvPopup::GoToCollection() {

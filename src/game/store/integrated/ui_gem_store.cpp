@@ -89,6 +89,7 @@ void UIGemStore::SetGemStorePackageIds(const std::vector<std::string>& ids) {
     SetActive("Bonus_Panel", bBonusEvent);
     SetActive("Sprite_Gems", !bBonusEvent);  // the bonus panel stands in its place
     if (_waitingBillingInfo) StopRoutine(_waitingBillingInfo);
+    SetLoading(false);
     auto* platform = PlatformManager::Existing();
     if (platform && platform->readyToPurcase()) {
         SetPackageInfo();
@@ -98,14 +99,27 @@ void UIGemStore::SetGemStorePackageIds(const std::vector<std::string>& ids) {
     _waitingBillingInfo = StartRoutine(WaitForCatalogue());
 }
 
+// The loading icon and its input lock go with the wait however it ends: the catalogue, the last
+// check, a new filling or the screen's end.
+void UIGemStore::SetLoading(bool on) {
+    if (on == _loadingShown) return;
+    _loadingShown = on;
+    ShowLoading(on);
+}
+
+void UIGemStore::UninitUI() {
+    SetLoading(false);
+    UIBase::UninitUI();
+}
+
 engine::Routine UIGemStore::WaitForCatalogue() {
-    ShowLoading(true);
+    SetLoading(true);
     for (int check = 0; check < kCatalogueChecks; ++check) {
         co_await engine::Seconds(1);
         auto* platform = PlatformManager::Existing();
         if (platform && platform->readyToPurcase()) break;
     }
-    ShowLoading(false);
+    SetLoading(false);
     SetPackageInfo();
     ShowGemInfo();
 }

@@ -22,6 +22,7 @@ public:
     static void Open();
 
     void InitUI() override;
+    void UninitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
 
     void SetGemStorePackageIds(const std::vector<std::string>& ids);
@@ -33,6 +34,7 @@ public:
 
 private:
     engine::Routine WaitForCatalogue();
+    void SetLoading(bool on);
     void SetPackageInfo();
     void ShowGemInfo();
 
@@ -42,4 +44,5 @@ private:
     std::map<int, engine::Ref<engine::Node>> m_dicBuyObj;
     bool bBonusEvent = false;
     engine::RoutineHandle _waitingBillingInfo;
+    bool _loadingShown = false;  // the wait for the catalogue shows the loading icon, which locks input
 };

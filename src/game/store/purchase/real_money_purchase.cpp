@@ -131,8 +131,10 @@ void RealMoneyPurchase::Confirm(engine::Ref<UIBase> screen, PurchaseRow row) {
     SetClickable(screen, false);
     std::string text = FormatText(row.confirmKey, row.confirmName, row.priceText);
     _current = Order{std::move(screen), std::move(row), {}};
-    MessagePopupManager::instance()->PushMessage(text, UIAction(this, &RealMoneyPurchase::OnBuyGem),
-                                                 UIAction(this, &RealMoneyPurchase::End));
+    ++_orderSerial;
+    auto watch = WatchPopup();
+    MessagePopupManager::instance()->PushMessage(text, Answer(watch, [this] { OnBuyGem(); }),
+                                                 Answer(watch, [this] { End(); }));
 }
 
 // ---- step 2: the notice check ----------------------------------------------------------------
@@ -215,10 +217,9 @@ void RealMoneyPurchase::OnFinish(const FinishMarketOrderRes& res) {
     const std::string orderId = !res.orderid().empty() ? res.orderid() : (_current ? _current->orderId : std::string());
     if (res.mustretry()) {
         std::string packageId = res.packageid();
-        engine::Ref<RealMoneyPurchase> self(this);
         MessagePopupManager::instance()->MessageBox(
             YUUtils::GetText("text_gem_shop_9"),
-            UIAction(this, [this, packageId, orderId] { RequestCompletePurchase(packageId, orderId); }));
+            Answer(WatchPopup(), [this, packageId, orderId] { RequestCompletePurchase(packageId, orderId); }));
         return;
     }
     Forget(orderId);
@@ -231,7 +232,8 @@ void RealMoneyPurchase::OnFinish(const FinishMarketOrderRes& res) {
     const std::string name =
         _current->row.successNameOf ? _current->row.successNameOf(packageId) : _current->row.successName;
     std::string text = FormatText(_current->row.successKey, name, std::to_string(count));
-    MessagePopupManager::instance()->MessageBox(text, UIAction(this, [this] {
+    // A success popup wiped unanswered still does what its OK does: the purchase is done.
+    MessagePopupManager::instance()->MessageBox(text, Answer(WatchPopup(_current->row.onSuccessOk), [this] {
                                                     if (!_current) return;
                                                     std::function<void()> ok = _current->row.onSuccessOk;
                                                     EndWithAction(ok);
@@ -246,13 +248,14 @@ void RealMoneyPurchase::OnFinishUnanswered(Velmor::RequestEnd why) {
     SetClickable(_current->screen, true);
     const std::string orderId = _current->orderId;
     const std::string packageId = _current->row.packageId;
+    auto watch = WatchPopup();
     MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_gem_shop_9"),
-                                                 UIAction(this,
-                                                          [this, packageId, orderId] {
-                                                              if (_current) SetClickable(_current->screen, false);
-                                                              RequestCompletePurchase(packageId, orderId);
-                                                          }),
-                                                 UIAction(this, &RealMoneyPurchase::End));
+                                                 Answer(watch,
+                                                        [this, packageId, orderId] {
+                                                            if (_current) SetClickable(_current->screen, false);
+                                                            RequestCompletePurchase(packageId, orderId);
+                                                        }),
+                                                 Answer(watch, [this] { End(); }));
 }
 
 // ---- step 6: a failed charge -----------------------------------------------------------------
@@ -284,6 +287,46 @@ void RealMoneyPurchase::EndWithAction(const std::function<void()>& action) {
     SetClickable(ended.screen, true);
     if (action) action();
     if (ended.row.onEnd) ended.row.onEnd();
+}
+
+// ---- popups wiped unanswered ----------------------------------------------------------------
+
+// A scene move wipes every popup that is not an error without running its actions; an order
+// waiting on such a popup would then hold the purchase for the rest of the run, and every later
+// buy would be refused. A wiped confirmation counts as its cancel; the charged order of a wiped
+// retry popup stays kept and is finished after the next login.
+struct RealMoneyPurchase::PopupWatch {
+    uint64_t order = 0;
+    bool answered = false;
+    std::function<void()> dropped;  // runs at the end of an order whose popup was wiped
+    ~PopupWatch() {
+        if (answered) return;
+        // The owner only while it lives: the purchase itself may be going with the scenes.
+        if (RealMoneyPurchase* owner = RealMoneyPurchase::Existing(); owner && owner->_current)
+            owner->StartRoutine(owner->EndDropped(order, std::move(dropped)));
+    }
+};
+
+std::shared_ptr<RealMoneyPurchase::PopupWatch> RealMoneyPurchase::WatchPopup(std::function<void()> dropped) {
+    auto watch = std::make_shared<PopupWatch>();
+    watch->order = _orderSerial;
+    watch->dropped = std::move(dropped);
+    return watch;
+}
+
+UIAction RealMoneyPurchase::Answer(const std::shared_ptr<PopupWatch>& watch, std::function<void()> action) {
+    return UIAction(this, [watch, action = std::move(action)] {
+        watch->answered = true;
+        action();
+    });
+}
+
+engine::Routine RealMoneyPurchase::EndDropped(uint64_t order, std::function<void()> dropped) {
+    // A frame later: the popup goes in the middle of the scene move, with the screens.
+    co_await engine::NextFrame();
+    if (!_current || order != _orderSerial) co_return;
+    engine::Log::Warning("{}: the popup of the order of {} went unanswered", Seller(), _current->row.packageId);
+    EndWithAction(dropped);
 }
 
 // ---- orders of an earlier run ----------------------------------------------------------------

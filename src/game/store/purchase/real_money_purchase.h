@@ -20,12 +20,14 @@
 //
 // The screen's clickable flag goes off when the player is asked to confirm and on again at
 // every end: a cancel, a refusal, a failed charge, a request without its response, the OK of
-// the success popup. The row's actions run on the purchase, never on the screen: a screen that
-// gives one captures itself by engine::Ref and checks it.
+// the success popup, a popup of the purchase wiped unanswered (a scene move). The row's
+// actions run on the purchase, never on the screen: a screen that gives one captures itself by
+// engine::Ref and checks it.
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -130,6 +132,13 @@ public:
     static constexpr double kFinishDelaySeconds = 1.0;
 
 private:
+    // Watches one popup of the purchase that waits for the player: when the popup goes
+    // without either of its actions having run, the order it held ends.
+    struct PopupWatch;
+    UIAction Answer(const std::shared_ptr<PopupWatch>& watch, std::function<void()> action);
+    std::shared_ptr<PopupWatch> WatchPopup(std::function<void()> dropped = {});
+    engine::Routine EndDropped(uint64_t order, std::function<void()> dropped);
+
     struct Order {
         engine::Ref<UIBase> screen;
         PurchaseRow row;
@@ -158,6 +167,7 @@ private:
     static void Forget(const std::string& orderId);
 
     std::optional<Order> _current;
+    uint64_t _orderSerial = 0;  // counts the orders of this run, so that a late watch ends only its own
     engine::RoutineHandle _finish;
     std::map<std::string, std::string> _resuming;  // order id to package id
     bool _resumeRunning = false;

@@ -1,0 +1,43 @@
+// A mini character's growth from its detail popup, over the real master image: the answer
+// reaches the player's records even when the popup is gone before it.
+
+#include "engine/core/engine.h"
+#include "game/characters/screens/ui_character_info_popup.h"
+#include "game/ui/ui_message_popup.h"
+#include "stage_screen_fixture.h"
+
+namespace {
+
+class MiniGrowth : public StageScreenTest {
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 3, "miniTicket": 500},
+            "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
+                          "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"],
+            "characters": [{"uuid": 9, "id": 90007011, "lv": 3}]}})";
+    }
+};
+
+TEST_F(MiniGrowth, ALevelUpAnsweredAfterThePopupClosedReachesTheRecords) {
+    CharacterRef mini = User().GetCharacterCostumeInfoByUUID(9);
+    ASSERT_TRUE(mini);
+    ASSERT_EQ(mini->charLevel, 3);
+    UICharacterInfoPopup::RequestEnter(mini, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+    ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(40);
+    UIBase* popup = UICharacterInfoPopup::instance;
+    popup->OnClicked(popup->GetControl("Button_MiniKob"), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    UIMessagePopup* question = TopMessage();
+    Frames(30);
+    question->OnClicked(question->GetNode()->FindDeep("Confirm_Button", true), 0);
+    engine::Destroy(popup->GetNode());
+    Frames(1);
+    ASSERT_FALSE(UICharacterInfoPopup::instance);
+    ASSERT_TRUE(Idle());
+    CharacterRef after = User().GetCharacterCostumeInfoByUUID(9);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->charLevel, 4);
+}
+
+}  // namespace

@@ -162,11 +162,16 @@ TEST(ComparerN, DigitsCompareAsNumbersBeforeNamesWithoutThem) {
     for (const Case& c : {Case{"mapfile_normal_2", "mapfile_normal_10", -1},
                           {"a10", "b2", 1},
                           {"x7", "abc", -1},
-                          {"Abc", "abd", -1},
-                          {"ABC", "abc", 0},
+                          // Only digits are compared: names without one are equal, letters
+                          // and case never order anything.
+                          {"Abc", "abd", 0},
+                          {"zeta", "Alpha", 0},
                           {"s1t2", "s12", 0},
-                          // Digits past a 32-bit number count as no number.
-                          {"n99999999999", "n1", 1}})
+                          // Digits past a 32-bit number count as no number, and such digit
+                          // texts compare as text.
+                          {"n99999999999", "n1", 1},
+                          {"n99999999999", "abc", 1},
+                          {"a99999999998", "z99999999999", -1}})
         EXPECT_EQ((ComparerN::Compare(c.a, c.b) > 0) - (ComparerN::Compare(c.a, c.b) < 0), c.sign)
             << c.a << " vs " << c.b;
 }
@@ -220,6 +225,20 @@ TEST_F(ToolFolder, AFolderImportAfterTheFirstEntryKeepsNumericOrder) {
     // Each takes the list's length at its import as its name; the file's name is not read.
     EXPECT_EQ(list.entries()[1].mapName, "2");
     EXPECT_EQ(list.totalCount(), 4);
+}
+
+TEST_F(ToolFolder, AFolderImportKeepsTheFolderOrderOfNamesWithoutDigits) {
+    // The folder lists "B" before "a" (byte order); no digit orders them, so they stay so,
+    // after every numbered file.
+    for (const char* name : {"a", "B", "c3"})
+        Write(root / "import" / (std::string(name) + ".txt"),
+              Json{{"Stage", {{"TurnCount", std::string(name)}}}}.dump());
+    MapList list;
+    list.Load(MapMode::Normal);
+    EXPECT_EQ(list.ImportFolder(root / "import", -1), 3);
+    std::vector<std::string> order;
+    for (const auto& entry : list.entries()) order.push_back((*entry.stageData)["TurnCount"].get<std::string>());
+    EXPECT_EQ(order, (std::vector<std::string>{"c3", "B", "a"}));
 }
 
 TEST_F(ToolFolder, AListMissingAFileOrHoldingABadOneRefusesToSaveAndNamesIt) {

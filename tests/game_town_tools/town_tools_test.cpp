@@ -139,6 +139,31 @@ TEST_F(ToolFolder, BrowserOpensFoldersOnlyAndChecksTheInsertPosition) {
     EXPECT_EQ(fs::path(opened).filename(), "map10.txt");
 }
 
+TEST_F(ToolFolder, BrowserListsNamesWithoutDigitsInNameOrderAndScrollsEachColumn) {
+    const fs::path main = root / "VXMapData";
+    // No digit orders these: they keep the listing's own (name) order, after the numbers.
+    for (const char* name : {"zeta.txt", "Beta.txt", "alpha.txt", "map3.txt"}) Write(main / name, "{}");
+    for (int n = 1; n <= 12; ++n) Write(main / "Sub" / ("s" + std::to_string(n) + ".txt"), "{}");
+    Browser browser;
+    ASSERT_TRUE(browser.OpenFile(main.string()));
+    std::vector<std::string> names;
+    for (const auto& entry : browser.ColumnEntries(0)) names.push_back(entry.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Sub", "map3.txt", "Beta.txt", "alpha.txt", "zeta.txt"}));
+
+    // A column of 12 shown 10 at a time scrolls by one row a step, within its entries.
+    browser.Choose(0, 0);
+    ASSERT_EQ(browser.ColumnCount(), 2);
+    EXPECT_EQ(browser.FirstShownEntry(1), 0);
+    for (int i = 0; i < 5; ++i) browser.ScrollColumn(1, -1, 10);
+    EXPECT_EQ(browser.FirstShownEntry(1), 2);
+    browser.ScrollColumn(1, 1, 10);
+    EXPECT_EQ(browser.FirstShownEntry(1), 1);
+    EXPECT_EQ(browser.FirstShownEntry(0), 0);  // the other column stays
+    // Choosing a folder again opens its column at the top.
+    browser.Choose(0, 0);
+    EXPECT_EQ(browser.FirstShownEntry(1), 0);
+}
+
 TEST_F(ToolFolder, BrowserSaveStaysInsideAndNeverDeletesTheRoot) {
     const fs::path main = root / "WorldData";
     fs::create_directories(main);

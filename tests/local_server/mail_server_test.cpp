@@ -55,7 +55,7 @@ Json MailRow(const char* box, const char* type, int itemType, int qty, int64_t r
 
 class MailServerTest : public ::testing::Test {
 protected:
-    void Start(Json mails, int hearts = 5) {
+    void Start(Json mails, int hearts = 5, const Json& more = Json::object()) {
         dir =
             std::filesystem::temp_directory_path() / ("mabrel_mail_" + std::to_string(::getpid()) + "_" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -68,6 +68,7 @@ protected:
         options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
         server = std::make_unique<local::GameServer>(options);
         Json player = {{"mails", std::move(mails)}, {"purse", {{"gem", 3}, {"hp", hearts}, {"bell", 0}}}};
+        player.update(more);
         Json friends = Json::array({{{"userKey", "f-pia"}, {"name", "Pia"}}});
         server->GetScenario() = local::Scenario::FromJson({{"player", player}, {"friends", friends}});
         Auth::LoginReq login;
@@ -178,6 +179,33 @@ TEST_F(MailServerTest, ACharacterMailBringsItsFriendOnce) {
     EXPECT_EQ(again.error, Error::ALREADY_RECV_MAIL);
     EXPECT_TRUE(again.Pushes<Character::CharacterIncreasePush>().empty());
     EXPECT_EQ(Receive(box.giftmails(1).mailid()).error, Error::INVALID_MAIL_ATTACHMENT);
+    EXPECT_EQ(Box().giftmails_size(), 1);
+}
+
+// A character mail of several copies comes only when all of them fit the inventory; one that
+// does not stays, whether taken alone or with the rest of its box.
+TEST_F(MailServerTest, ACharacterMailOfSeveralCopiesComesOnlyWhenAllFit) {
+    Json three = MailRow("gift", "COMMON_GIFT", Velmor::Enum::CHARACTER_ITEM, 3);
+    three["reward"]["sid"] = 411;
+    Json two = three;
+    two["reward"]["qty"] = 2;
+    Start(Json::array({three, two}), 5, {{"characterMaxInventory", 2}});
+    Mail::EnterMailBoxRes box = Box();
+    ASSERT_EQ(box.giftmails_size(), 2);
+    const int64_t threeId = box.giftmails(0).mailid(), twoId = box.giftmails(1).mailid();
+    auto refused = Receive(threeId);
+    EXPECT_EQ(refused.error, Error::EXCEED_CHARACTER_INVENTORY);
+    EXPECT_TRUE(refused.Pushes<Character::CharacterIncreasePush>().empty());
+    Mail::ReceiveAllMailReq all;
+    all.set_mailboxtype(Enum::GIFT_BOX);
+    auto taken = Call<Mail::ReceiveAllMailRes>(all);
+    ASSERT_EQ(taken.error, Error::OK);
+    ASSERT_EQ(taken.res.mailids_size(), 1);
+    EXPECT_EQ(taken.res.mailids(0), twoId);
+    auto increase = taken.Pushes<Character::CharacterIncreasePush>();
+    ASSERT_EQ(increase.size(), 1u);
+    EXPECT_EQ(increase[0].characters_size(), 2);
+    EXPECT_EQ(Receive(threeId).error, Error::EXCEED_CHARACTER_INVENTORY);
     EXPECT_EQ(Box().giftmails_size(), 1);
 }
 

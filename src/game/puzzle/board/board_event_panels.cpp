@@ -301,9 +301,11 @@ engine::Node* GameUIControl::GetIngameInfo(IngameInfoKind kind) { return Row(kin
 void GameUIControl::ShowIngameInfo(IngameInfoKind kind) {
     engine::Node* panel = GetIngameInfo(kind);
     if (!panel) return;
-    // These panels decide for themselves what to show.
-    if (Row(kind).show == After::SetEnableEvent)
-        engine::SendMessage(*panel, "SetEnableEvent");
+    // These panels decide for themselves what to show. They are called directly: a panel made
+    // hidden hears no message.
+    auto* info = panel->GetComponent<IngameEventInfo>();
+    if (Row(kind).show == After::SetEnableEvent && info)
+        info->SetEnableEvent();
     else
         panel->SetActive(true);
 }

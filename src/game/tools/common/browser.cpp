@@ -100,7 +100,9 @@ void Browser::ReadTree() {
     PathTree.clear();
     std::vector<fs::path> pending{fs::path(MainFolder)};
     // Depth first, each folder's sub-folders in the file system's order, then its files by
-    // the natural order of their names without extension.
+    // the natural order of their names without extension. The file system's order is taken
+    // as the names' order, the same on every machine, so that files the natural order ties
+    // (no digits, or the same number) always list alike.
     std::function<void(const fs::path&)> walk = [&](const fs::path& folder) {
         std::vector<fs::path> folders, files;
         std::error_code ec;
@@ -111,6 +113,8 @@ void Browser::ReadTree() {
             else if (it->is_regular_file(kind))
                 files.push_back(it->path());
         }
+        std::sort(folders.begin(), folders.end());
+        std::sort(files.begin(), files.end());
         std::stable_sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
             return ComparerN::Compare(a.stem().string(), b.stem().string()) < 0;
         });
@@ -301,6 +305,20 @@ void Browser::UpdateDrag(engine::Vec2 mouse, bool leftHeld) {
             break;
         }
     }
+}
+
+void Browser::ScrollColumn(int column, float wheelSteps, int visibleRows) {
+    if (DragStat.Dragging || column < 0 || column >= ColumnCount() || wheelSteps == 0) return;
+    const int count = static_cast<int>(ColumnEntries(column).size());
+    const int last = std::max(0, count - std::max(1, visibleRows));
+    const int steps = wheelSteps > 0 ? -1 : 1;  // away from the user shows earlier entries
+    const int first = std::clamp(FirstShownEntry(column) + steps, 0, last);
+    ScrollPositions[column].y = static_cast<float>(first * kEntryPitch);
+}
+
+int Browser::FirstShownEntry(int column) const {
+    if (column < 0 || column >= ColumnCount()) return 0;
+    return std::max(0, static_cast<int>(ScrollPositions[column].y) / kEntryPitch);
 }
 
 void Browser::ScrollColumns(float wheelX) {

@@ -47,6 +47,8 @@ struct BrowserRectangle {
 class Browser {
 public:
     static constexpr int defaultWidth = 100;
+    // One entry every 22 pixels down a column.
+    static constexpr int kEntryPitch = 22;
     static constexpr int minWidth = 50;
     static constexpr float minWindowWidth = 400, minWindowHeight = 150;
 
@@ -86,6 +88,11 @@ public:
     void UpdateDrag(engine::Vec2 mouse, bool leftHeld);
     // A horizontal wheel over the column area.
     void ScrollColumns(float wheelX);
+    // A wheel over column `column` scrolls it by whole rows (positive steps go up), within
+    // its entries when `visibleRows` of them show at a time.
+    void ScrollColumn(int column, float wheelSteps, int visibleRows);
+    // The first entry shown in a column.
+    int FirstShownEntry(int column) const;
 
     void ReadTree();
 

@@ -1,5 +1,6 @@
 #include "game/tools/common/browser_window.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -7,6 +8,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"  // whole, before the input that holds one
 
+#include "engine/platform/input.h"
+#include "engine/ui/events.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/sprite.h"
 #include "game/tools/common/browser.h"
@@ -56,6 +59,21 @@ void BrowserWindow::Update() {
         if (window) window->SetActive(open);
         if (open) Refresh();
     }
+    if (open) ScrollUnderPointer();
+}
+
+void BrowserWindow::ScrollUnderPointer() {
+    const float wheel = engine::Input::WheelDelta();
+    if (wheel == 0) return;
+    // The column of the entry under the pointer, from its name "BrowserEntry_<column>_<entry>".
+    for (engine::Node* n = engine::UICamera::Raycast(engine::Input::MousePosition()); n; n = n->Parent()) {
+        int column = 0;
+        if (std::sscanf(n->Name().c_str(), "BrowserEntry_%d_", &column) != 1) continue;
+        const int before = _browser->FirstShownEntry(column);
+        _browser->ScrollColumn(column, wheel, kRowsShown);
+        if (_browser->FirstShownEntry(column) != before) Refresh();
+        return;
+    }
 }
 
 void BrowserWindow::Refresh() {
@@ -74,11 +92,13 @@ void BrowserWindow::Refresh() {
     const int first = std::max(0, count - 3);
     for (int c = first; c < count; ++c) {
         const auto entries = _browser->ColumnEntries(c);
-        for (int e = 0; e < static_cast<int>(entries.size()) && e < kRowsShown; ++e) {
+        const int top = _browser->FirstShownEntry(c);
+        for (int e = top; e < static_cast<int>(entries.size()) && e < top + kRowsShown; ++e) {
             engine::Node* copy = engine::Instantiate(*entryTemplate, columns.Get());
             copy->SetActive(true);
+            // Named by the entry's place in its column, wherever the column is scrolled.
             copy->SetName("BrowserEntry_" + std::to_string(c) + "_" + std::to_string(e));
-            copy->SetLocalPosition(engine::Vec3((c - first) * (kColumnWidth + 10), -e * kRowPitch, 0));
+            copy->SetLocalPosition(engine::Vec3((c - first) * (kColumnWidth + 10), -(e - top) * kRowPitch, 0));
             const bool chosen = _browser->IsOpenChoice(c, entries[e]);
             if (auto* label = copy->GetComponentInChildren<engine::UILabel>(true))
                 label->SetText((entries[e].File ? "" : "▸ ") + entries[e].Name);

@@ -41,6 +41,7 @@ private:
     void OnCreate();
     void OnOpen();
     void OnCancel();
+    void ScrollUnderPointer();
 
     Browser* _browser = nullptr;
     bool _shown = false;

@@ -324,7 +324,7 @@ bool MapList::ImportFile(const fs::path& file, int pos, std::string* error) {
 
 int MapList::ImportFolder(const fs::path& folder, int pos, std::string* error) {
     std::vector<fs::path> files = ToolPaths::FilesIn(folder, ".txt");
-    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    std::stable_sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
         return ComparerN::Compare(a.stem().string(), b.stem().string()) < 0;
     });
     int added = 0;

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <charconv>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -16,6 +15,7 @@
 #include "game/puzzle/board/board_types.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/turn/game_control.h"
+#include "game/tools/common/browser_window.h"
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/common/tool_scene.h"
 #include "game/tools/stage/map_archive.h"
@@ -78,13 +78,6 @@ constexpr MissionRow kMissionLabels[] = {
     {"CollectBlock", "블럭수집"},  {"FindFake", "가짜찾기"},     {"FindMole", "두더지"},
     {"MatchLottery", "복권긁기"},
 };
-
-std::optional<int> WholeNumber(const std::string& text) {
-    int value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
 
 // Rows of the map list, top to bottom, this far apart.
 constexpr float kRowPitch = 43;
@@ -154,7 +147,6 @@ void MapToolListControl::Describe(engine::Type<MapToolListControl>& type) {
         .Field("noticePopup", &MapToolListControl::noticePopup)
         .Field("modePopup", &MapToolListControl::modePopup)
         .Field("stageInfo", &MapToolListControl::stageInfo)
-        .Field("importPopup", &MapToolListControl::importPopup)
         .Field("editPopup", &MapToolListControl::editPopup)
         .Field("editPopupA", &MapToolListControl::editPopupA)
         .Field("editLabel", &MapToolListControl::editLabel)
@@ -167,7 +159,6 @@ void MapToolListControl::Describe(engine::Type<MapToolListControl>& type) {
         .Method("ShowTip", &MapToolListControl::ShowTip)
         .Method("ShowMapList", &MapToolListControl::ShowMapList)
         .Method("AddMap", &MapToolListControl::AddMap)
-        .Method("OnImportOK", &MapToolListControl::OnImportOK)
         .Method("OnFileBrowserClose", &MapToolListControl::OnFileBrowserClose)
         .Method("OnSaveMapListButtonClicked", &MapToolListControl::OnSaveMapListButtonClicked)
         .Method("NewMap", &MapToolListControl::NewMap)
@@ -225,7 +216,13 @@ void MapToolListControl::Start() {
     }
     HideNoticePopup();
     HideMapModePopup();
-    if (importPopup) importPopup->SetActive(false);
+    engine::Ref<MapToolListControl> self(this);
+    _fileBrowser._openFileDelegate = [self](const std::string& path, int insertPos) {
+        if (self) self->OnOpenFile(path, insertPos);
+    };
+    _fileBrowser._closeDelegate = [self] {
+        if (self) self->OnFileBrowserClose();
+    };
     if (editLabel) editLabel->SetText(kMessage);
     if (editLabelA) editLabelA->SetText(kMessage);
     if (editPopup) editPopup->SetActive(false);
@@ -235,7 +232,6 @@ void MapToolListControl::Start() {
     if (GameControl* control = GameControl::instance) {
         control->stageEditorPresent = true;
         control->InputEnabled = false;
-        engine::Ref<MapToolListControl> self(this);
         control->screens.WritePlayRecordCSV = [self](bool isClear) {
             if (self) self->WritePlayRecordCSV(isClear);
         };
@@ -732,37 +728,16 @@ void MapToolListControl::SortMapName() {
 void MapToolListControl::AddMap() {
     std::error_code ec;
     std::filesystem::create_directories(ToolPaths::Under(kDataFolder), ec);
-    if (!importPopup) return;
-    importPopup->SetLocalPosition(engine::Vec3(-539, 23, 0));
-    importPopup->SetActive(true);
-}
-
-void MapToolListControl::OnFileBrowserClose() {
-    if (importPopup) importPopup->SetActive(false);
-}
-
-void MapToolListControl::OnImportOK() {
-    if (!importPopup) return;
-    auto input = [&](const char* name) -> engine::UIInput* {
-        engine::Node* node = importPopup->FindDeep(name);
-        return node ? node->GetComponent<engine::UIInput>() : nullptr;
-    };
-    const std::string typedPos = input("Input_ImportPos") ? input("Input_ImportPos")->Value() : std::string();
-    const std::string typedPath = input("Input_ImportPath") ? input("Input_ImportPath")->Value() : std::string();
-    // A position that is no whole number keeps the window open and imports nothing.
-    auto pos = typedPos.empty() ? std::optional<int>(-1) : WholeNumber(typedPos);
-    if (!pos) {
-        engine::Log::Error("insert position \"{}\" is not a whole number", typedPos);
+    SetInputEnable(false);
+    if (!_fileBrowser.OpenFile(ToolPaths::Under(kDataFolder).string())) {
+        SetInputEnable(true);
         return;
     }
-    const std::filesystem::path path = (ToolPaths::Under(kDataFolder) / typedPath).lexically_normal();
-    if (!ToolPaths::InsideRoot(path)) {
-        engine::Log::Error("{} is outside the tool folder", typedPath);
-        return;
-    }
-    OnFileBrowserClose();
-    OnOpenFile(path.string(), *pos);
+    if (engine::Node* node = GetNode()->FindDeep("Browser"))
+        if (auto* window = node->GetComponent<BrowserWindow>()) window->Show(&_fileBrowser);
 }
+
+void MapToolListControl::OnFileBrowserClose() { SetInputEnable(true); }
 
 void MapToolListControl::OnOpenFile(const std::string& path, int insertPos) {
     std::error_code ec;
@@ -774,6 +749,7 @@ void MapToolListControl::OnOpenFile(const std::string& path, int insertPos) {
     } else if (std::filesystem::is_regular_file(path, ec)) {
         _list.ImportFile(path, insertPos, &error);
     } else {
+        SetInputEnable(true);
         engine::Log::Error("{} does not exist!!", path);
         return;
     }

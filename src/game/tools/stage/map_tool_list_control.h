@@ -15,6 +15,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/reflect.h"
+#include "game/tools/common/browser.h"
 #include "game/tools/stage/map_list.h"
 
 namespace engine {
@@ -109,11 +110,14 @@ public:
     void UpdateTileInfo(game::puzzle::BoardTile* tile);
     // Shows the board's goal in the selected row (the settings panel changed it).
     void UpdateListItemInfo();
-    // Opens the import window on the data folder; its Open imports the typed file or folder
-    // (relative to "VXMapData") at the typed position.
+    // Opens the file browser on the data folder; its Open imports the chosen file or folder
+    // at the typed position, and its closing gives the editor its input back.
     void AddMap();
-    void OnImportOK();
     void OnFileBrowserClose();
+    Browser& fileBrowser() { return _fileBrowser; }
+    // The editor's own input (the board's cell selection) while the browser is not open.
+    void SetInputEnable(bool enable) { _inputEnabled = enable; }
+    bool inputEnabled() const { return _inputEnabled; }
     // Imports a stage file or a folder of them at a position (-1: at the end).
     void OnOpenFile(const std::string& path, int insertPos);
 
@@ -187,7 +191,7 @@ public:
     static std::string MissionLabel(const nlohmann::ordered_json* stage);
 
     engine::Ref<engine::UILabel> totalLabel, modeLabel, pageLabel, noticeLabel;
-    engine::Ref<engine::Node> rowTable, rowTemplate, noticePopup, modePopup, stageInfo, importPopup;
+    engine::Ref<engine::Node> rowTable, rowTemplate, noticePopup, modePopup, stageInfo;
     engine::Ref<engine::Node> editPopup, editPopupA, tipList;
     engine::Ref<engine::UILabel> editLabel, editLabelA;
 
@@ -209,6 +213,8 @@ private:
     std::vector<EditAction> _editAction, _editActionA;
     std::string _noticeText;
     bool _playing = false;
+    Browser _fileBrowser;
+    bool _inputEnabled = true;
 };
 
 }  // namespace tools::stage

@@ -94,8 +94,9 @@ void TileSelector::Step(const Pointer& pointer) {
         if (_isDragging) EndDrag();
         return;
     }
-    // A value being entered for the selected cells keeps the selection as it is.
-    if (editor && editor->isEditPopupShown()) return;
+    // A value being entered for the selected cells keeps the selection as it is, and so
+    // does the file browser while it is open.
+    if (editor && (editor->isEditPopupShown() || !editor->inputEnabled())) return;
     // A press on the editor's own widgets (a notice over the board, a button) is theirs.
     if (pointer.leftDown && !_isDragging && engine::Input::IsOverWidget(pointer.screen)) {
         _isMouseLeftButtonDown = false;

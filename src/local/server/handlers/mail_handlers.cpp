@@ -141,6 +141,12 @@ const character::Kind* MailKind(const HandlerContext& ctx, const Json& mail) {
     return character::Tables(ctx).Find(sid < kCharacterKindBase ? kCharacterKindBase + sid : sid);
 }
 
+// Whether the friends a character mail brings (one per copy) still fit the inventory.
+bool CharactersFit(HandlerContext& ctx, const Json& mail) {
+    const int copies = std::max(1, stage::Int(mail["reward"], "qty"));
+    return static_cast<int>(character::List(ctx).size()) + copies <= character::MaxInventory(ctx);
+}
+
 // Adds a mail's reward; the holdings changed are pushed once the request is done.
 void Grant(HandlerContext& ctx, const Json& mail, std::set<int>& changed) {
     const Json& r = mail["reward"];
@@ -257,8 +263,7 @@ void ReceiveMail(HandlerContext& ctx, const Velmor::Mail::ReceiveMailReq& req, V
         if (!Grantable(rewardType)) return ctx.Fail(err::INVALID_MAIL_ATTACHMENT);
         if (rewardType == Velmor::Enum::CHARACTER_ITEM) {
             if (!MailKind(ctx, *mail)) return ctx.Fail(err::INVALID_MAIL_ATTACHMENT);
-            if (static_cast<int>(character::List(ctx).size()) + 1 > character::MaxInventory(ctx))
-                return ctx.Fail(err::EXCEED_CHARACTER_INVENTORY);
+            if (!CharactersFit(ctx, *mail)) return ctx.Fail(err::EXCEED_CHARACTER_INVENTORY);
         }
         if (rewardType == Velmor::Enum::HP_ITEM) {
             stage::RefillHearts(ctx);
@@ -290,9 +295,7 @@ void ReceiveAllMail(HandlerContext& ctx, const Velmor::Mail::ReceiveAllMailReq& 
         if (type == Velmor::Enum::REQUEST_HP || IsCoupon(type) || rewardType == Velmor::Enum::HP_ITEM ||
             !Grantable(rewardType))
             continue;
-        if (rewardType == Velmor::Enum::CHARACTER_ITEM &&
-            (!MailKind(ctx, m) || static_cast<int>(character::List(ctx).size()) + 1 > character::MaxInventory(ctx)))
-            continue;
+        if (rewardType == Velmor::Enum::CHARACTER_ITEM && (!MailKind(ctx, m) || !CharactersFit(ctx, m))) continue;
         Grant(ctx, m, changed);
         taken.push_back(MailIdOf(m));
     }

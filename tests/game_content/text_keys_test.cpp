@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -79,7 +81,12 @@ void FromSources(Wanted& wanted) {
             std::string where = entry.path().filename().string() + ":" + std::to_string(number);
             for (const std::regex* pattern : {&kCall, &kLiteral})
                 for (std::sregex_iterator it(line.begin(), line.end(), *pattern), end; it != end; ++it) {
-                    std::string key = Lower((*it)[1]);
+                    const std::string literal = (*it)[1];
+                    // Keys are written in one case; "Text_RewardInfo" is a node's name.
+                    const bool mixed = std::any_of(literal.begin(), literal.end(), ::isupper) &&
+                                       std::any_of(literal.begin(), literal.end(), ::islower);
+                    if (pattern == &kLiteral && mixed) continue;
+                    std::string key = Lower(literal);
                     // A key ending in '_' is a prefix that a code or number completes at run time.
                     if (!key.ends_with('_')) wanted.emplace(key, where);
                 }

@@ -665,7 +665,8 @@ TEST_F(StageTest, TheSeriesRewardStripsShowTheStagesRewardFromItsPush) {
 void InstallStripTexts() {
     auto source = std::make_shared<ListMasterSource>();
     source->texts.loaded = true;
-    for (const char* key : {"event_stage_clear_stamp_3", "1.1.0_endcontent_16", "1.1.0_endcontent_17"}) {
+    for (const char* key :
+         {"event_stage_clear_stamp_3", "1.1.0_endcontent_16", "1.1.0_endcontent_17", "text_event_reward_1"}) {
         auto row = std::make_shared<TextRow>();
         row->keyname = key;
         row->kr = row->en = row->jp = row->tw = std::string(key) + " [{0}]";
@@ -746,21 +747,27 @@ TEST_F(StageTest, TheStageRewardStripsShowThePushOfTheStageAboutToBePlayed) {
     engine::Templates::Clear();
 }
 
-// The Tilvi and crown strips show what their start popups copied from the start replies.
-TEST_F(StageTest, TheTilviAndCrownStripsShowTheirStartRepliesValues) {
+// The Tilvi and crown strips show what their start popups copied from the start replies, the
+// dessert and secret-tool strips what the selected stage gives.
+TEST_F(StageTest, TheEventStageStripsShowTheirStartRepliesAndTheStagesGift) {
     engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
     InstallStripTexts();
     gp::UITilviEventIngameInfo::melonBreadCnts = 7;
     gp::UIEndContentsIngameInfo::myTrySuccessiveVictories = 4;
     gp::UIEndContentsIngameInfo::myBestSuccessiveVictories = 9;
+    ASSERT_EQ(gp::GameUIControl::instance, board);
+    board->selectedStage = 3;
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, std::string>> labels;  // label, its text
+        const char* sprite = nullptr;                             // "Sprite_Reward", when it shows one
     };
     const std::vector<Case> cases = {
         {"TilviEventIngameInfo", {{"Text_RewardCount", "x7"}}},
         {"EndContentsIngameInfo",
          {{"Label_WinningCount", "1.1.0_endcontent_17 [4]"}, {"Label_BestRecordCount", "1.1.0_endcontent_16 [9]"}}},
+        {"DessertEventIngameInfo", {{"Text_RewardInfo", "text_event_reward_1 [{0}]"}}, "icon_140_bakeryItem_03"},
+        {"FindSecretToolEventIngameInfo", {}, "secret_3"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -773,6 +780,8 @@ TEST_F(StageTest, TheTilviAndCrownStripsShowTheirStartRepliesValues) {
             const std::string shown = panel->FindDeep(label, true)->GetComponent<engine::UILabel>()->Text();
             EXPECT_EQ(shown, want) << label;
         }
+        if (c.sprite)
+            EXPECT_EQ(panel->FindDeep("Sprite_Reward", true)->GetComponent<engine::UISprite>()->SpriteName(), c.sprite);
         engine::Engine::DestroyImmediate(panel);
     }
     gp::UITilviEventIngameInfo::melonBreadCnts = 0;

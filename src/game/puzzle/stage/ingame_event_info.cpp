@@ -243,6 +243,28 @@ void UIEndContentsIngameInfo::SetInfo() {
     IngameEventInfo::SetInfo();
 }
 
+// ---- the dessert and secret-tool strips ------------------------------------------------------------
+
+namespace {
+
+int SelectedStage() {
+    const GameUIControl* board = GameUIControl::instance;
+    return board ? board->selectedStage : 0;
+}
+
+}  // namespace
+
+void UIDessertEventIngameInfo::SetInfo() {
+    UIBase::SetLabelText(&node(), "Text_RewardInfo", CoreUtils::GetText("text_event_reward_1"));
+    UIBase::SetSprite(&node(), "Sprite_Reward", engine::Format("icon_140_bakeryItem_{0:00}", SelectedStage()));
+    IngameEventInfo::SetInfo();
+}
+
+void UIFindSecretToolEventIngameInfo::SetInfo() {
+    UIBase::SetSprite(&node(), "Sprite_Reward", engine::Format("secret_{0}", SelectedStage()));
+    IngameEventInfo::SetInfo();
+}
+
 void UIPankoroTowerIngameInfo::SetInfo() {
     const GameUIControl* board = GameUIControl::instance;
     _floor = board ? board->selectedStage : 0;

@@ -205,13 +205,16 @@ public:
 private:
     bool _hasReward = false;
 };
+// The dessert and secret-tool strips: the ingredient or the tool the selected stage gives.
 class UIDessertEventIngameInfo final : public IngameEventInfo {
 public:
     static void Describe(engine::Type<UIDessertEventIngameInfo>& type);
+    void SetInfo() override;
 };
 class UIFindSecretToolEventIngameInfo final : public IngameEventInfo {
 public:
     static void Describe(engine::Type<UIFindSecretToolEventIngameInfo>& type);
+    void SetInfo() override;
 };
 // The tower's panel names the floor being climbed ("{0}F").
 class UIPankoroTowerIngameInfo final : public IngameEventInfo {

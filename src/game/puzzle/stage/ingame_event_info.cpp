@@ -189,7 +189,8 @@ void UIStageRewardStrip::SetInfo() {
     YUUtils::SetPriceTypeSprite(&node(), "Sprite_Reward", _reward->itemtype(), _reward->itemsid());
 }
 
-void UIStageRewardStrip::SetEnableEvent() { node().SetActive(_hasReward); }
+// Made hidden, the strip has not started yet: it fills itself here as it shows.
+void UIStageRewardStrip::SetEnableEvent() { SetInfo(); }
 
 void UIStageRewardStrip::OnDestroy() { RemovePush(); }
 

@@ -7,7 +7,9 @@
 #include "content/Game.pb.h"
 #include "engine/anim/tween_component.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
+#include "game/core/master_source.h"
 #include "game/core/push_cache.h"
 #include "game/core/stage_type.h"
 #include "game/puzzle/board/best_move.h"
@@ -656,6 +658,135 @@ TEST_F(StageTest, TheSeriesRewardStripsShowTheStagesRewardFromItsPush) {
             EXPECT_FALSE(c.cached()) << "the push goes with the strip";
         }
     }
+    engine::Templates::Clear();
+}
+
+// The strips' texts with their stage or count in place.
+void InstallStripTexts() {
+    auto source = std::make_shared<ListMasterSource>();
+    source->texts.loaded = true;
+    for (const char* key :
+         {"event_stage_clear_stamp_3", "1.1.0_endcontent_16", "1.1.0_endcontent_17", "text_event_reward_1"}) {
+        auto row = std::make_shared<TextRow>();
+        row->keyname = key;
+        row->kr = row->en = row->jp = row->tw = std::string(key) + " [{0}]";
+        source->texts.rows.push_back(row);
+    }
+    MasterSource::Install(source);
+}
+
+// The stamp and sunrise strips take their push when made: the stage's reward with its stage
+// number, hidden without one; the push goes with the strip.
+TEST_F(StageTest, TheStageRewardStripsShowThePushOfTheStageAboutToBePlayed) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    InstallStripTexts();
+    auto fill = [](auto& push) {
+        push.set_stageno(21);
+        push.mutable_reward()->set_rewardtype(Velmor::Enum::ITEM_REWARD);
+        push.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+        push.mutable_reward()->set_itemqty(3);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(bool)> cache;
+        std::function<bool()> cached;
+    };
+    using Stamp = Velmor::Event::MainStageClearStampEvent_StagePush;
+    using Sunrise = Velmor::Event::RazorivEvent_StageRewardNotiPush;
+    const std::vector<Case> cases = {
+        {"StampEventIngameInfo",
+         [&](bool with) {
+             PushCache::Remove<Stamp>();
+             Stamp push;
+             if (with) fill(push);
+             PushCache::Set(push);  // without: a push that names no reward
+         },
+         [] { return PushCache::Get<Stamp>() != nullptr; }},
+        {"RazorivEventIngameInfo",
+         [&](bool with) {
+             PushCache::Remove<Sunrise>();
+             if (!with) return;
+             Sunrise push;
+             fill(push);
+             PushCache::Set(push);
+         },
+         [] { return PushCache::Get<Sunrise>() != nullptr; }},
+    };
+    auto text = [](engine::Node* panel, const char* name) {
+        return panel->FindDeep(name, true)->GetComponent<engine::UILabel>()->Text();
+    };
+    for (const auto& c : cases) {
+        for (bool with : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (with ? " with a reward" : " without"));
+            c.cache(with);
+            engine::Node* panel = engine::Templates::Instantiate(c.name, scene->CreateRoot("Panels"));
+            ASSERT_NE(panel, nullptr);
+            // The board removes the push once the strip is made: the strip holds what it read.
+            PushCache::Remove<Stamp>();
+            PushCache::Remove<Sunrise>();
+            auto* strip = panel->GetComponentInChildren<gp::UIStageRewardStrip>(true);
+            ASSERT_NE(strip, nullptr);
+            panel->SetActive(false);
+            strip->SetInfo();
+            strip->SetEnableEvent();
+            EXPECT_EQ(panel->ActiveSelf(), with);
+            EXPECT_EQ(strip->HasReward(), with);
+            if (with) {
+                EXPECT_EQ(strip->curStage(), 21);
+                EXPECT_EQ(text(panel, "Text_RewardCount"), "x3");
+                EXPECT_EQ(text(panel, "Text_RewardInfo"), "event_stage_clear_stamp_3 [21]");
+                auto* icon = panel->FindDeep("Sprite_Reward", true)->GetComponent<engine::UISprite>();
+                EXPECT_FALSE(icon->SpriteName().empty());
+            }
+            c.cache(with);  // cached again for the next start: the strip's end takes it too
+            engine::Engine::DestroyImmediate(panel);
+            EXPECT_FALSE(c.cached()) << "the push goes with the strip";
+        }
+    }
+    MasterSource::Install(nullptr);
+    engine::Templates::Clear();
+}
+
+// The Tilvi and crown strips show what their start popups copied from the start replies, the
+// dessert and secret-tool strips what the selected stage gives.
+TEST_F(StageTest, TheEventStageStripsShowTheirStartRepliesAndTheStagesGift) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    InstallStripTexts();
+    gp::UITilviEventIngameInfo::melonBreadCnts = 7;
+    gp::UIEndContentsIngameInfo::myTrySuccessiveVictories = 4;
+    gp::UIEndContentsIngameInfo::myBestSuccessiveVictories = 9;
+    ASSERT_EQ(gp::GameUIControl::instance, board);
+    board->selectedStage = 3;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> labels;  // label, its text
+        const char* sprite = nullptr;                             // "Sprite_Reward", when it shows one
+    };
+    const std::vector<Case> cases = {
+        {"TilviEventIngameInfo", {{"Text_RewardCount", "x7"}}},
+        {"EndContentsIngameInfo",
+         {{"Label_WinningCount", "1.1.0_endcontent_17 [4]"}, {"Label_BestRecordCount", "1.1.0_endcontent_16 [9]"}}},
+        {"DessertEventIngameInfo", {{"Text_RewardInfo", "text_event_reward_1 [{0}]"}}, "icon_140_bakeryItem_03"},
+        {"FindSecretToolEventIngameInfo", {}, "secret_3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Node* panel = engine::Templates::Instantiate(c.name, scene->CreateRoot("Panels"));
+        ASSERT_NE(panel, nullptr);
+        auto* info = panel->GetComponentInChildren<gp::IngameEventInfo>(true);
+        ASSERT_NE(info, nullptr);
+        info->SetInfo();
+        for (const auto& [label, want] : c.labels) {
+            const std::string shown = panel->FindDeep(label, true)->GetComponent<engine::UILabel>()->Text();
+            EXPECT_EQ(shown, want) << label;
+        }
+        if (c.sprite)
+            EXPECT_EQ(panel->FindDeep("Sprite_Reward", true)->GetComponent<engine::UISprite>()->SpriteName(), c.sprite);
+        engine::Engine::DestroyImmediate(panel);
+    }
+    gp::UITilviEventIngameInfo::melonBreadCnts = 0;
+    gp::UIEndContentsIngameInfo::myTrySuccessiveVictories = gp::UIEndContentsIngameInfo::myBestSuccessiveVictories = 0;
+    MasterSource::Install(nullptr);
     engine::Templates::Clear();
 }
 

@@ -38,14 +38,6 @@ struct UISpecialBlockBattleIngameInfo {
 struct UICloverEventIngameInfo {
     static inline bool isOpenEvent = false, hasBonus = false;
 };
-// The melon buns a Tilvi stage pays, from its start reply.
-struct UITilviEventIngameInfo {
-    static inline int melonBreadCnts = 0;
-};
-// The crown battle's running and best streaks, from its start reply.
-struct UIEndContentsIngameInfo {
-    static inline int myTrySuccessiveVictories = 0, myBestSuccessiveVictories = 0;
-};
 struct UIStampEventIngameInfo {
     static inline bool isOpenEvent = false;
 };

@@ -33,8 +33,8 @@ using TileRef = GameUIControl::TileRef;
 namespace {
 
 constexpr float kCurtain = 0.58f;
-constexpr int kKobTowerStage = 3, kNormalStage = 1, kStarStage = 2, kEndContentsStage = 4, kCartoonStage = 7,
-              kConceptStage = 8;
+constexpr int kKobTowerStage = 3, kNormalStage = 1, kStarStage = 2, kEndContentsStage = 4, kTilviStage = 6,
+              kCartoonStage = 7, kConceptStage = 8, kDessertStage = 10, kSecretToolStage = 12;
 
 bool Contains(const std::vector<StageBuffItemSId>& list, StageBuffItemSId item) {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -154,6 +154,12 @@ engine::Routine GameUIControl::ShowEquipItem() {
         ShowIngameInfo(IngameInfoKind::Cartoon);  // only with the stage's reward to show
     } else if (stageType == kConceptStage) {
         ShowIngameInfo(IngameInfoKind::Concept);
+    } else if (stageType == kTilviStage) {
+        ShowIngameInfo(IngameInfoKind::Tilvi);
+    } else if (stageType == kDessertStage) {
+        ShowIngameInfo(IngameInfoKind::Dessert);
+    } else if (stageType == kSecretToolStage) {
+        ShowIngameInfo(IngameInfoKind::SecretTool);
     }
     friendsSkillShown = 0;
     if (PuzzleHooks::hideFriendsSkill) co_await PuzzleHooks::hideFriendsSkill();

@@ -76,7 +76,6 @@ MABREL_EVENT_INFO(UICloverEventIngameInfo)
 MABREL_EVENT_INFO(UIEventBlockCollectIngameInfo)
 MABREL_EVENT_INFO(UIStampEventIngameInfo)
 MABREL_EVENT_INFO(UIRazorivEventIngameInfo)
-MABREL_EVENT_INFO(UIEndContentsIngameInfo)
 MABREL_EVENT_INFO(UITilviEventIngameInfo)
 MABREL_EVENT_INFO(UIDessertEventIngameInfo)
 MABREL_EVENT_INFO(UIFindSecretToolEventIngameInfo)
@@ -164,6 +163,108 @@ void UIConceptEventIngameInfo::SetInfo() {
 }
 void UIConceptEventIngameInfo::SetEnableEvent() { node().SetActive(_hasReward); }
 void UIConceptEventIngameInfo::OnDestroy() { PushCache::Remove<Velmor::Event::ConceptStageEvent_StageRewardPush>(); }
+
+// ---- the stamp and sunrise strips -----------------------------------------------------------------
+
+void UIStageRewardStrip::Awake() {
+    int stage = 0;
+    auto reward = std::make_shared<Velmor::Struct::Reward>();
+    if (!TakePush(stage, *reward)) return;
+    _curStage = stage;
+    _reward = std::move(reward);
+}
+
+void UIStageRewardStrip::Start() {
+    IngameEventInfo::Start();
+    SetInfo();
+}
+
+void UIStageRewardStrip::SetInfo() {
+    _hasReward = _reward && _reward->itemtype() != Velmor::Enum::UNKNOWN_ITEM;
+    node().SetActive(_hasReward);
+    if (!_hasReward) return;
+    UIBase::SetLabelText(&node(), "Text_RewardInfo",
+                         engine::Format(CoreUtils::GetText("event_stage_clear_stamp_3"), _curStage));
+    UIBase::SetLabelText(&node(), "Text_RewardCount", engine::Format("x{0}", _reward->itemqty()));
+    YUUtils::SetPriceTypeSprite(&node(), "Sprite_Reward", _reward->itemtype(), _reward->itemsid());
+}
+
+// Made hidden, the strip has not started yet: it fills itself here as it shows.
+void UIStageRewardStrip::SetEnableEvent() { SetInfo(); }
+
+void UIStageRewardStrip::OnDestroy() { RemovePush(); }
+
+namespace {
+
+template <class Push>
+bool TakeStagePush(int& stage, Velmor::Struct::Reward& reward) {
+    auto push = PushCache::Get<Push>();
+    if (!push) return false;
+    stage = push->stageno();
+    reward = push->reward();
+    return push->has_reward();
+}
+
+}  // namespace
+
+bool UIStampEventIngameInfo::TakePush(int& stage, Velmor::Struct::Reward& reward) const {
+    return TakeStagePush<Velmor::Event::MainStageClearStampEvent_StagePush>(stage, reward);
+}
+void UIStampEventIngameInfo::RemovePush() const {
+    PushCache::Remove<Velmor::Event::MainStageClearStampEvent_StagePush>();
+}
+bool UIRazorivEventIngameInfo::TakePush(int& stage, Velmor::Struct::Reward& reward) const {
+    return TakeStagePush<Velmor::Event::RazorivEvent_StageRewardNotiPush>(stage, reward);
+}
+void UIRazorivEventIngameInfo::RemovePush() const {
+    PushCache::Remove<Velmor::Event::RazorivEvent_StageRewardNotiPush>();
+}
+
+// ---- the Tilvi and crown strips ------------------------------------------------------------------
+
+void UITilviEventIngameInfo::SetInfo() {
+    UIBase::SetLabelText(&node(), "Text_RewardCount", engine::Format("x{0}", melonBreadCnts));
+    IngameEventInfo::SetInfo();
+}
+
+void UIEndContentsIngameInfo::Describe(engine::Type<UIEndContentsIngameInfo>& type) {
+    type.Base<IngameEventInfo>()
+        .Field("labelWinningCount", &UIEndContentsIngameInfo::_labelWinningCount)
+        .Field("labelBestRecordCount", &UIEndContentsIngameInfo::_labelBestRecordCount);
+}
+MABREL_COMPONENT(UIEndContentsIngameInfo)
+
+void UIEndContentsIngameInfo::SetInfo() {
+    if (_labelWinningCount)
+        _labelWinningCount->SetText(
+            engine::Format(CoreUtils::GetText("1.1.0_endcontent_17"), myTrySuccessiveVictories));
+    if (_labelBestRecordCount)
+        _labelBestRecordCount->SetText(
+            engine::Format(CoreUtils::GetText("1.1.0_endcontent_16"), myBestSuccessiveVictories));
+    IngameEventInfo::SetInfo();
+}
+
+// ---- the dessert and secret-tool strips ------------------------------------------------------------
+
+namespace {
+
+int SelectedStage() {
+    const GameUIControl* board = GameUIControl::instance;
+    return board ? board->selectedStage : 0;
+}
+
+}  // namespace
+
+void UIDessertEventIngameInfo::SetInfo() {
+    UIBase::SetLabelText(&node(), "Text_RewardInfo", CoreUtils::GetText("text_event_reward_1"));
+    UIBase::SetSprite(&node(), "Sprite_Reward", engine::Format("icon_140_bakeryItem_{0:00}", SelectedStage()));
+    IngameEventInfo::SetInfo();
+}
+
+void UIFindSecretToolEventIngameInfo::SetInfo() {
+    UIBase::SetSprite(&node(), "Sprite_Reward", engine::Format("secret_{0}", SelectedStage()));
+    IngameEventInfo::SetInfo();
+}
 
 void UIPankoroTowerIngameInfo::SetInfo() {
     const GameUIControl* board = GameUIControl::instance;

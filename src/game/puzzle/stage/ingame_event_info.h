@@ -9,11 +9,16 @@
 // the panel its template carries, and answers its own counter. (The room event's counter is
 // the town's own component.)
 
+#include <memory>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+
+namespace Velmor::Struct {
+class Reward;
+}  // namespace Velmor::Struct
 
 namespace engine {
 class Node;
@@ -111,22 +116,69 @@ public:
     int Count() const override;
 };
 
-// The stage-series panels and the stamp and sunrise strips: the event's picture and name.
-class UIStampEventIngameInfo final : public IngameEventInfo {
+// The stamp and sunrise strips: the reward the stage being played pays when cleared, from the
+// event's push at the stage's start ("Text_RewardInfo" with the stage, "x{qty}", the item's
+// picture). The strip takes the push when it is made, hides itself without a reward, and
+// the push goes with it.
+class UIStageRewardStrip : public IngameEventInfo {
+public:
+    void Awake() override;
+    void Start() override;
+    void SetInfo() override;
+    void SetEnableEvent() override;
+    void OnDestroy() override;
+
+    bool HasReward() const { return _hasReward; }
+    const Velmor::Struct::Reward* reward() const { return _reward.get(); }
+    int curStage() const { return _curStage; }
+
+protected:
+    // The event's cached push of the stage about to be played: its stage and reward, false
+    // when none is cached.
+    virtual bool TakePush(int& stage, Velmor::Struct::Reward& reward) const = 0;
+    virtual void RemovePush() const = 0;
+
+private:
+    std::shared_ptr<Velmor::Struct::Reward> _reward;
+    int _curStage = 0;
+    bool _hasReward = false;
+};
+class UIStampEventIngameInfo final : public UIStageRewardStrip {
 public:
     static void Describe(engine::Type<UIStampEventIngameInfo>& type);
+
+protected:
+    bool TakePush(int& stage, Velmor::Struct::Reward& reward) const override;
+    void RemovePush() const override;
 };
-class UIRazorivEventIngameInfo final : public IngameEventInfo {
+class UIRazorivEventIngameInfo final : public UIStageRewardStrip {
 public:
     static void Describe(engine::Type<UIRazorivEventIngameInfo>& type);
+
+protected:
+    bool TakePush(int& stage, Velmor::Struct::Reward& reward) const override;
+    void RemovePush() const override;
 };
+// The crown battle's strip: the running streak and the best one, as the battle's start
+// popup copied them from its start reply.
 class UIEndContentsIngameInfo final : public IngameEventInfo {
 public:
     static void Describe(engine::Type<UIEndContentsIngameInfo>& type);
+    void SetInfo() override;
+
+    static inline int myTrySuccessiveVictories = 0, myBestSuccessiveVictories = 0;
+
+private:
+    engine::Ref<engine::UILabel> _labelWinningCount, _labelBestRecordCount;
 };
+// The Tilvi stage's strip: the melon buns the stage pays ("x{0}"), as the event's start popup
+// copied them from its start reply.
 class UITilviEventIngameInfo final : public IngameEventInfo {
 public:
     static void Describe(engine::Type<UITilviEventIngameInfo>& type);
+    void SetInfo() override;
+
+    static inline int melonBreadCnts = 0;
 };
 // The comic and theme series' reward strips: what the stage's first clear pays, from the
 // event's push at the stage's start ("Text_RewardInfo", the picture, "x{qty}"). A strip with no
@@ -153,13 +205,16 @@ public:
 private:
     bool _hasReward = false;
 };
+// The dessert and secret-tool strips: the ingredient or the tool the selected stage gives.
 class UIDessertEventIngameInfo final : public IngameEventInfo {
 public:
     static void Describe(engine::Type<UIDessertEventIngameInfo>& type);
+    void SetInfo() override;
 };
 class UIFindSecretToolEventIngameInfo final : public IngameEventInfo {
 public:
     static void Describe(engine::Type<UIFindSecretToolEventIngameInfo>& type);
+    void SetInfo() override;
 };
 // The tower's panel names the floor being climbed ("{0}F").
 class UIPankoroTowerIngameInfo final : public IngameEventInfo {

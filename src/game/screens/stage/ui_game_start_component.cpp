@@ -28,6 +28,7 @@
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_stage_state.h"
 #include "game/net/network_manager.h"
+#include "game/puzzle/stage/ingame_event_info.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_popup_challenge_successive_victories_change.h"
@@ -417,7 +418,8 @@ void UIGameStartTilviEvent::OnPlayButtonClicked(engine::Node*, int) {
     req.set_stageno(_stage);
     SendStart<ev::TilviStageEvent_StartStageRes>(this, kTilvi, req, ReplyStage<ev::TilviStageEvent_StartStageRes>(),
                                                  [](const ev::TilviStageEvent_StartStageRes& res) {
-                                                     UITilviEventIngameInfo::melonBreadCnts = res.melonbreadcnts();
+                                                     game::puzzle::UITilviEventIngameInfo::melonBreadCnts =
+                                                         res.melonbreadcnts();
                                                  });
 }
 
@@ -501,8 +503,8 @@ void UIGameStartEndContents::OnPlayButtonClicked(engine::Node*, int) {
         this, kCrown, ev::BattleForCloudKingdomCrownEvent_StartStageReq{},
         ReplyStage<ev::BattleForCloudKingdomCrownEvent_StartStageRes>(),
         [](const ev::BattleForCloudKingdomCrownEvent_StartStageRes& res) {
-            UIEndContentsIngameInfo::myBestSuccessiveVictories = res.mybestsuccessivevictories();
-            UIEndContentsIngameInfo::myTrySuccessiveVictories = res.mytrysuccessivevictories();
+            game::puzzle::UIEndContentsIngameInfo::myBestSuccessiveVictories = res.mybestsuccessivevictories();
+            game::puzzle::UIEndContentsIngameInfo::myTrySuccessiveVictories = res.mytrysuccessivevictories();
         });
 }
 

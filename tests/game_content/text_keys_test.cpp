@@ -93,9 +93,6 @@ void FromSources(Wanted& wanted) {
         }
     }
     wanted.erase("text_data");  // the table's own name
-    // The reward strips' labels, named as their templates name them.
-    wanted.erase("text_rewardinfo");
-    wanted.erase("text_rewardcount");
 }
 
 void FromTemplates(Wanted& wanted) {

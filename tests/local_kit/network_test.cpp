@@ -99,6 +99,23 @@ TEST_F(NetworkTest, AChainSetsTheFirstRequestAndItsViewsOwnNothing) {
     EXPECT_EQ(request->getUrl(), Url("/echo"));
 }
 
+// A body buffer's length is read as a signed number: only 1 or more gives bytes, so a
+// length past the signed range never reads beyond the buffer.
+TEST(NetworkBody, OnlyALengthOfOneOrMoreAsASignedNumberGivesBytes) {
+    const uint8_t bytes[] = {'a', 'b', 'c'};
+    struct Case {
+        const uint8_t* buffer;
+        uint32_t length;
+        const char* body;
+    };
+    for (const Case& c :
+         {Case{bytes, 3, "abc"}, Case{bytes, 1, "a"}, Case{bytes, 0, "<none>"}, Case{nullptr, 3, "<none>"},
+          Case{bytes, 0x80000000u, "<none>"}, Case{bytes, 0xffffffffu, "<none>"}}) {
+        Bytes body = Orvane::BodyOf(c.buffer, c.length);
+        EXPECT_EQ(body ? std::string(body->begin(), body->end()) : "<none>", c.body) << c.length;
+    }
+}
+
 TEST_F(NetworkTest, EachAnswerReachesItsOwnCallbackOnce) {
     auto manager = NetworkManager::getSharedNetworkManager();
     std::vector<std::string> answers;

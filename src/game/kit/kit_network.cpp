@@ -8,7 +8,7 @@
 namespace Orvane {
 namespace {
 
-Bytes CopyBody(const uint8_t* buffer, uint32_t length) {
+Bytes CopyBytes(const uint8_t* buffer, uint32_t length) {
     if (length < 1 || !buffer) return std::nullopt;
     return std::vector<uint8_t>(buffer, buffer + length);
 }
@@ -47,11 +47,17 @@ void OnDataResponse(void* self, int32_t requestId, void* response) {
 
 void OnDataStream(void* self, int32_t requestId, void* stream, uint32_t stream_len) {
     WithReceiver(self, [&](NetworkManagerDataDelegate& receiver) {
-        receiver.onStream(requestId, CopyBody(static_cast<const uint8_t*>(stream), stream_len));
+        receiver.onStream(requestId, CopyBytes(static_cast<const uint8_t*>(stream), stream_len));
     });
 }
 
 }  // namespace
+
+Bytes BodyOf(const uint8_t* buffer, uint32_t length) {
+    // The length is read as a signed number: one past the signed range is no body.
+    if (static_cast<int32_t>(length) < 1) return std::nullopt;
+    return CopyBytes(buffer, length);
+}
 
 Ptr<NetworkRequest> NetworkRequest::View(void* p) {
     return WrapOrNone<NetworkRequest>(p, false, weak_from_this().lock());
@@ -69,7 +75,7 @@ Ptr<NetworkRequest> NetworkRequest::setBody(const Bytes& data) {
 Bytes NetworkRequest::getBody() const {
     uint32_t length = 0;
     const uint8_t* buffer = OrvanePINVOKE::NetworkRequest__getBodyBuffer(swigCPtr, &length);
-    return CopyBody(buffer, length);
+    return BodyOf(buffer, length);
 }
 
 Ptr<NetworkResponse> NetworkResponse::View(void* p) {
@@ -79,7 +85,7 @@ Ptr<NetworkResponse> NetworkResponse::View(void* p) {
 Bytes NetworkResponse::getBody() const {
     uint32_t length = 0;
     const uint8_t* buffer = OrvanePINVOKE::NetworkResponse__getBodyBuffer(swigCPtr, &length);
-    return CopyBody(buffer, length);
+    return BodyOf(buffer, length);
 }
 
 NetworkManagerDataDelegate::NetworkManagerDataDelegate()

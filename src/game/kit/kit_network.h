@@ -16,6 +16,10 @@ namespace Orvane {
 // Bytes at the boundary: none and an empty array are both "no bytes".
 using Bytes = std::optional<std::vector<uint8_t>>;
 
+// A record's body as its body-buffer entry gives it: a copy of the bytes, or none unless
+// the length, read as a signed 32-bit number, is 1 or more.
+Bytes BodyOf(const uint8_t* buffer, uint32_t length);
+
 class NetworkRequest : public Wrapper, public std::enable_shared_from_this<NetworkRequest> {
 public:
     enum Method { HEAD = 1, GET = 2, PUT = 3, POST = 4, DELETE_ = 5 };

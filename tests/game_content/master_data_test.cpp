@@ -269,6 +269,36 @@ TEST_F(MasterDataTest, EveryTextHasAllFourLanguagesAndLooksUpByAnyCase) {
     YUUtils::s_languageSource = nullptr;
 }
 
+// The remaining times in days, hours and minutes leave out a day count of zero, in every
+// language; a day or more keeps all three.
+TEST_F(MasterDataTest, RemainingTimesLeaveOutAZeroDayCount) {
+    ASSERT_TRUE(manager.Init(PackedImage()));
+    struct Case {
+        const char* language;
+        const char* key;
+        int days;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"EN", "text_event_date_4", 0, "14h 56m left"},
+        {"EN", "text_event_date_4", 2, "2d 14h 56m left"},
+        {"KR", "text_profile_fizzno_2", 0, "14시간 56분 남음"},
+        {"KR", "text_profile_fizzno_2", 1, "1일 14시간 56분 남음"},
+        {"JP", "text_event_date_4", 0, "残り14時間56分"},
+        {"JP", "text_event_date_4", 3, "残り3日14時間56分"},
+        {"TW", "text_minikob_sale", 0, "14小時56分"},
+        {"TW", "text_minikob_sale", 10, "10天14小時56分"},
+        {"EN", "text_abuse_11", 0, "14 h 56 min"},
+        {"EN", "text_abuse_11", 4, "4 d 14 h 56 min"},
+    };
+    for (const Case& c : cases) {
+        YUUtils::s_languageSource = [&c] { return std::string(c.language); };
+        EXPECT_EQ(YUUtils::GetTextFormat(c.key, int64_t{c.days}, int64_t{14}, int64_t{56}), c.text)
+            << c.language << " " << c.key;
+    }
+    YUUtils::s_languageSource = nullptr;
+}
+
 TEST_F(MasterDataTest, TheFirstTextLookupLoadsTheBuiltInImage) {
     YUUtils::s_languageSource = [] { return std::string("KR"); };
     EXPECT_EQ(YUUtils::GetText("cm_bt_ok"), "확인");

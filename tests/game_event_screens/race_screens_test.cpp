@@ -22,7 +22,7 @@ protected:
                         {"userKey": "f-2", "name": "Bo", "stage": 40}, {"userKey": "f-3", "name": "Cy", "stage": 40},
                         {"userKey": "f-4", "name": "Di", "stage": 40}, {"userKey": "f-5", "name": "Ed", "stage": 40},
                         {"userKey": "f-6", "name": "Flo", "stage": 40}, {"userKey": "f-7", "name": "Gus", "stage": 20}],
-            "events": [{"type": "STAR_TOURNAMENT",
+            "events": [{"type": "STAR_TOURNAMENT", "state": {"stars": 9},
                         "scores": {"f-1": 90, "f-2": 80, "f-3": 70, "f-4": 60, "f-5": 50, "f-6": 40, "f-7": 5},
                         "rankingRewards": [{"from": 1, "to": 1, "itemType": 100, "itemQty": 50},
                                            {"from": 2, "to": 2, "itemType": 100, "itemQty": 30},

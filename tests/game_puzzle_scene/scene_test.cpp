@@ -592,6 +592,28 @@ TEST_F(PuzzleSceneTest, TheStatusBarOverAStageMovesTheLeftColumnClearOfIt) {
     EXPECT_NEAR(scene->hud()->ButtonPosition("Button_Hammer").y, hammer.y, 0.01f);
 }
 
+// An event's ribbon under the move counter gets the room of its height: the goal and happiness
+// cards step down while it shows, and back up once it is gone.
+TEST_F(PuzzleSceneTest, ARibbonUnderTheMovesPushesTheCardsBelowDown) {
+    Open(2);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    engine::Node* left = scene->hud()->node().Find("Left");
+    ASSERT_TRUE(left);
+    engine::Node* turn = left->Find("TurnBoard");
+    engine::Node* goal = left->Find("GoalBoard");
+    engine::Node* score = left->Find("ScoreBoard");
+    ASSERT_TRUE(turn && goal && score);
+    const float goalY = goal->LocalPosition().y, scoreY = score->LocalPosition().y;
+    engine::Node* ribbon = turn->AddChild("EndContentsIngameInfo");
+    Frames(2);
+    EXPECT_FLOAT_EQ(goal->LocalPosition().y, goalY - ps::GameHUD::kRibbonRoom);
+    EXPECT_FLOAT_EQ(score->LocalPosition().y, scoreY - ps::GameHUD::kRibbonRoom);
+    ribbon->SetActive(false);
+    Frames(2);
+    EXPECT_FLOAT_EQ(goal->LocalPosition().y, goalY);
+    EXPECT_FLOAT_EQ(score->LocalPosition().y, scoreY);
+}
+
 // An event stage within its kind's count is played from its own file: with that file gone
 // nothing is played under its number, while a number above the count keeps the stage read last.
 TEST_F(PuzzleSceneTest, AnEventStageWithinItsCountNeedsItsOwnFile) {

@@ -349,6 +349,13 @@ TEST_F(RidingNotices, TheBasketClimbsOnceAndTheStampStripShowsItsReward) {
     EXPECT_FALSE(Shown(UIGameStart::instance, "Texture_Basket_Step_White"));
 }
 
+TEST_F(RidingNotices, TheBasketStaysOpenUpToItsCloseInstant) {
+    ReadyStage21();
+    const int64_t end = UIBasketEvent::dtEndDateTime;
+    const std::tuple<int64_t, bool> cases[] = {{-1500, true}, {-500, true}, {-1, true}, {0, false}, {300, false}};
+    for (auto [offset, open] : cases) EXPECT_EQ(UIBasketEvent::isOpen(end + offset), open) << offset << " ms";
+}
+
 TEST_F(RidingNotices, PauseShowsTheCloverNoteWithItsTailTowardsTheCard) {
     ReadyStage21();
     Frames(30);

@@ -1,19 +1,45 @@
 // The town screens over the real common root and templates: a screen that goes in the middle
 // of a step that took the common input lock gives the lock back.
 
+#include "common/Struct.pb.h"
+#include "content/Mission.pb.h"
 #include "engine/core/engine.h"
+#include "engine/ui/label.h"
+#include "game/app/network_control.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_room_deco_reward.h"
+#include "game/ui/yu_utils.h"
+#include "game/world/world_input.h"
+#include "game/world/world_tables.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
+
+constexpr int kLessonBuilding = 1107010, kSpecialLook = 1107040;  // the lesson's house and its fourth look
 
 class TownScreens : public StageScreenTest {
 protected:
     void TearDown() override {
         UIBuildingSetting::isQuest = false;
+        TutorialHooks::Get().isTutorialOnProgressIndex = _lessons;
+        WorldTables::Install(nullptr);
         StageScreenTest::TearDown();
     }
+    // The lesson's house with its four looks, the last a special one, and that lesson running.
+    void RunTheSpecialDecoLesson() {
+        auto tables = std::make_shared<WorldTables>();
+        tables->AddRows("worldtown_data", {{{"id", "1107010"}, {"variations", "1107010;1107020;1107030;1107040"}}});
+        tables->AddRows("worldtownvariation_data", {{{"id", "1107010"}, {"vari_type", "1"}},
+                                                    {{"id", "1107020"}, {"vari_type", "1"}},
+                                                    {{"id", "1107030"}, {"vari_type", "1"}},
+                                                    {{"id", "1107040"}, {"vari_type", "2"}}});
+        WorldTables::Install(tables);
+        TutorialHooks::Get().isTutorialOnProgressIndex = [](int index) { return index == kSpecialDecoLesson; };
+    }
+
+private:
+    std::function<bool(int)> _lessons = TutorialHooks::Get().isTutorialOnProgressIndex;
 };
 
 TEST_F(TownScreens, AScreenThatGoesWhileItHoldsTheInputGivesItBack) {
@@ -53,6 +79,37 @@ TEST_F(TownScreens, AScreenThatGoesWhileItHoldsTheInputGivesItBack) {
         Frames(2);
         EXPECT_TRUE(root->IsInputEnable());
     }
+}
+
+// While the special-deco lesson runs, its special look is free in the card itself, not only on
+// its label: the apply asks about no price and finds no shortage, though the look costs 30 deco
+// bells the player does not have.
+TEST_F(TownScreens, TheSpecialDecoLessonsLookIsFreeToApply) {
+    Velmor::Mission::SpecialDecoCostPush prices;
+    Velmor::Struct::Cost cost;
+    cost.set_itemtype(Velmor::Enum::DECO_BELL_ITEM);
+    cost.set_itemqty(30);
+    (*prices.mutable_specialdecocost())[kSpecialLook] = cost;
+    NetworkControl::instance()->SetCache(prices);
+    RunTheSpecialDecoLesson();
+    UIBuildingSetting::isQuest = true;
+    UIBuildingSetting::Initialize(kLessonBuilding);
+    auto* strip = static_cast<UIBuildingSetting*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_buildingsetting", E_UI_CREATE_MODE_ADDITIVE, true));
+    ASSERT_TRUE(strip);
+    Frames(2);
+    ASSERT_GT(strip->cards().size(), 3u);
+    const ListDecoInfo& special = strip->cards()[3];
+    ASSERT_EQ(special.id(), kSpecialLook);
+    EXPECT_EQ(special.costType, Velmor::Enum::DECO_BELL_ITEM);
+    EXPECT_EQ(special.costCount, 0);
+    engine::Node* card = strip->GetNode()->FindDeep("Variation_3", true);
+    engine::Node* price = card ? card->FindDeep("Label_Price", true) : nullptr;
+    ASSERT_TRUE(price);
+    EXPECT_EQ(price->GetComponent<engine::UILabel>()->Text(), YUUtils::GetText("text_special_deco_free"));
+    strip->RequestChangeVariation(3);
+    Frames(2);
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetTextFormat("text_special_deco_build_alert_1", 0));
 }
 
 }  // namespace

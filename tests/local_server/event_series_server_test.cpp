@@ -420,8 +420,20 @@ TEST_F(EventSeriesServerTest, SecretToolsAndDessertSetsAreExchangedForWhatWasGat
     EXPECT_EQ(exchange().error, Error::NOT_ENOUGH_COST_ITEM);
     ASSERT_EQ(MABREL_PLAY(FindSecretToolEvent)(2).error, 0);
     ASSERT_EQ(MABREL_PLAY(FindSecretToolEvent)(2).error, 0);
+    FindSecretToolEvent_ReadyStageReq ready;
+    ready.set_stageno(7);
+    EXPECT_EQ(Call<FindSecretToolEvent_ReadyStageRes>(ready).res.secrettooltype(), FindSecretToolEvent::SECRET_TOOL_7);
     EXPECT_EQ(exchange().error, 0);
     EXPECT_EQ(exchange().error, Error::ALREADY_REWARDED);
+    // With every exchange made the hunt is complete: its stages are refused, and nothing is
+    // gathered, however the client asks.
+    EXPECT_EQ(Call<FindSecretToolEvent_ReadyStageRes>(ready).error, Error::EXPIRED_EVENT);
+    FindSecretToolEvent_StartStageReq late;
+    late.set_stageno(2);
+    auto refused = Call<FindSecretToolEvent_StartStageRes>(late);
+    EXPECT_EQ(refused.error, Error::EXPIRED_EVENT);
+    EXPECT_EQ(refused.res.stageuid(), 0);
+    EXPECT_EQ(MABREL_PLAY(FindSecretToolEvent)(2).error, Error::EXPIRED_EVENT);
     auto tools = Call<FindSecretToolEvent_EnterRes>(FindSecretToolEvent_EnterReq());
     EXPECT_EQ(tools.res.secrettools(1).count(), 1);
     EXPECT_EQ(tools.res.secrettools(4).count(), 0);
@@ -431,9 +443,6 @@ TEST_F(EventSeriesServerTest, SecretToolsAndDessertSetsAreExchangedForWhatWasGat
         return Call<CollectMaterialsNCreateSetEvent_RewardRes>(CollectMaterialsNCreateSetEvent_RewardReq());
     };
     // The ready, start and clear replies of both name what the stage yields.
-    FindSecretToolEvent_ReadyStageReq ready;
-    ready.set_stageno(7);
-    EXPECT_EQ(Call<FindSecretToolEvent_ReadyStageRes>(ready).res.secrettooltype(), FindSecretToolEvent::SECRET_TOOL_7);
     CollectMaterialsNCreateSetEvent_StartStageReq start;
     start.set_stageno(3);
     EXPECT_EQ(Call<CollectMaterialsNCreateSetEvent_StartStageRes>(start).res.materialtype(),

@@ -244,8 +244,10 @@ TEST_F(RankEventServerTest, BattleCountsFromItsStageAndHandsTheRewardOverOnce) {
         Call(Event::SpecialBlockBattleEvent_EnterReq()).One<Event::SpecialBlockBattleEvent_EnterRes>().isrewarded());
 }
 
-// The tournament's board ranks by stars; the season's welcome comes once to a player below three
-// stars, and the clear that brings the third star registers the player, told once.
+// The tournament's board ranks by the stars won in the season; the season's welcome comes once to
+// a player below three of them, and the clear that brings the third registers the player, told
+// once. Stars from before the season and a replay's stars that beat no best do not count, and a
+// new season starts again from none.
 TEST_F(RankEventServerTest, TournamentWelcomesOnceAndRegistersWithTheThirdStar) {
     Start({{"scores", {{"f-ann", 2}, {"f-bo", 20}}}}, "STAR_TOURNAMENT", {{"1", 2}});
     EXPECT_EQ(firstEntry.All<Event::StarTournamentEvent_PopupNotiPush>().size(), 1u);
@@ -254,13 +256,26 @@ TEST_F(RankEventServerTest, TournamentWelcomesOnceAndRegistersWithTheThirdStar) 
     EXPECT_FALSE(board.isregistered());
     ASSERT_EQ(board.leaderboard_size(), 2);  // not yet on the board
 
-    EXPECT_EQ(Clear(2, {{"PANKORO", 1000000}}).All<Event::StarTournamentEvent_RegisterNotiPush>().size(), 1u);
+    auto third = Clear(2, {{"PANKORO", 1000000}});
+    EXPECT_EQ(third.All<Event::StarTournamentEvent_RegisterNotiPush>().size(), 1u);
+    ASSERT_FALSE(third.All<Event::StarTournamentEvent_NotiPush>().empty());
+    EXPECT_EQ(third.All<Event::StarTournamentEvent_NotiPush>().back().starcnt(), 3);
     EXPECT_TRUE(Clear(3, {{"PANKORO", 1000000}}).All<Event::StarTournamentEvent_RegisterNotiPush>().empty());
+    EXPECT_EQ(Clear(2, {{"PANKORO", 1000000}}).All<Event::StarTournamentEvent_NotiPush>().back().starcnt(), 6);
     board = Call(Event::StarTournamentEvent_EnterReq()).One<Event::StarTournamentEvent_EnterRes>();
     EXPECT_TRUE(board.isregistered());
     ASSERT_EQ(board.leaderboard_size(), 3);
     EXPECT_EQ(board.leaderboard(0).userkey(), "f-bo");
+    EXPECT_EQ(board.leaderboard(1).score(), 6);
     EXPECT_EQ(board.leaderboard(2).userkey(), "f-ann");
+
+    now += kHour;
+    server->GetScenario() =
+        local::Scenario::FromJson({{"events", {{{"type", "STAR_TOURNAMENT"}, {"startMillis", now - 1}}}}});
+    auto season = EnterTown();
+    ASSERT_FALSE(season.All<Event::StarTournamentEvent_NotiPush>().empty());
+    EXPECT_EQ(season.All<Event::StarTournamentEvent_NotiPush>().back().starcnt(), 0);
+    EXPECT_EQ(season.All<Event::StarTournamentEvent_PopupNotiPush>().size(), 1u);
 }
 
 // ---- the group rank match and the new-year lottery ---------------------------------------------

@@ -49,7 +49,8 @@ bool UIBasketEvent::isOpen(int64_t nowMillis) {
     if (mode != ZELT_StageType::NORMAL_STAGE && mode != ZELT_StageType::STAR_STAGE) return false;
     if (mode == ZELT_StageType::STAR_STAGE && !user->IsCurStage()) return false;
     if (user->GetCurStage() < kFirstStage) return false;
-    const int64_t seconds = (dtEndDateTime - nowMillis) / kSecond;
+    // The seconds left with their fraction: the basket shows up to the close instant itself.
+    const double seconds = static_cast<double>(dtEndDateTime - nowMillis) / kSecond;
     engine::Log::Error("TotalSeconds : {}", seconds);
     return seconds > 0;
 }

@@ -48,6 +48,8 @@ const Color kInk(0.17f, 0.13f, 0.25f, 1), kPink(0.76f, 0.23f, 0.48f, 1), kWhite(
 // A star still to earn: the star drawn in light grey, plain on the dark gauge beside a lit one.
 const Color kStarOff(1, 1, 1, 0.9f);
 constexpr float kBarWidth = 230, kInfoSize = 44;
+// The left column's cards, top to bottom, by their centres.
+constexpr float kTurnBoardY = 196, kGoalBoardY = 20, kScoreBoardY = -170;
 constexpr const char* kPauseScreen = "ui_gamepause";
 }  // namespace
 
@@ -86,7 +88,8 @@ void GameHUD::Awake() {
 
     // The left column: moves, goal, score.
     _left = node().AddChild("Left");
-    engine::Node* turn = Box(_left, "TurnBoard", Vec2(0, 196), Vec2(kWidth, 150), "gadget_popup_card", 0);
+    engine::Node* turn = Box(_left, "TurnBoard", Vec2(0, kTurnBoardY), Vec2(kWidth, 150), "gadget_popup_card", 0);
+    _turnBoard = turn;
     Text(turn, "Label_TurnTitle", Vec2(0, 44), 24, kInk, 2)->SetText(YUUtils::GetText("text_ingame_hud_moves"));
     // The leftover moves' effect behind the number while they turn into bonus bursts.
     _remainTurnEff = Box(turn, "Anim_RemainTurnEff", Vec2(0, -14), Vec2(120, 120), "fx_ring", 1);
@@ -98,7 +101,8 @@ void GameHUD::Awake() {
     // The move panel's clips ("FiveTurnRemain", "turn_count_ani") play on the number.
     _moves->node().AddComponent<engine::ClipPlayer>();
 
-    engine::Node* goal = Box(_left, "GoalBoard", Vec2(0, 20), Vec2(kWidth, 180), "gadget_popup_card", 0);
+    engine::Node* goal = Box(_left, "GoalBoard", Vec2(0, kGoalBoardY), Vec2(kWidth, 180), "gadget_popup_card", 0);
+    _goalBoard = goal;
     Text(goal, "Label_GoalTitle", Vec2(0, 62), 24, kInk, 2)->SetText(YUUtils::GetText("text_ingame_hud_goal"));
     // The goal's help button, top right of the goal card, for the goals that have guide pages.
     _missionInfo = Box(goal, "Button_MissionInfo", Vec2(kWidth * 0.5f - 34, 62), Vec2(kInfoSize, kInfoSize),
@@ -114,7 +118,7 @@ void GameHUD::Awake() {
 
     // The happiness counter: the turn controller's happiness control draws into it.
     engine::Node* score = _left->AddChild("ScoreBoard");
-    score->SetLocalPosition(Vec2(0, -170));
+    score->SetLocalPosition(Vec2(0, kScoreBoardY));
     score->AddComponent<engine::UIPanel>()->SetSortingOrder(kSortingOrder);
     _counter = score;
     // The pause and out-of-moves popups show their copy of the counter where this one stands.
@@ -255,10 +259,20 @@ float GameHUD::StatusBarRoom() {
     return _statusRoom;
 }
 
+bool GameHUD::RibbonUnderMoves() const {
+    if (!_turnBoard) return false;
+    for (const auto& child : _turnBoard->Children())
+        if (child->ActiveSelf() && child->Name().find("IngameInfo") != std::string::npos) return true;
+    return false;
+}
+
 void GameHUD::Layout() {
     PuzzleScene* scene = PuzzleScene::instance;
     const Vec2 half = scene ? scene->HalfView() : Vec2(568, 320);
     _left->SetLocalPosition(Vec2(-half.x + kWidth * 0.5f + 24, -StatusBarRoom()));
+    const float ribbon = RibbonUnderMoves() ? kRibbonRoom : 0;
+    if (_goalBoard) _goalBoard->SetLocalPosition(Vec2(0, kGoalBoardY - ribbon));
+    if (_counter) _counter->SetLocalPosition(Vec2(0, kScoreBoardY - ribbon));
     _pause->SetLocalPosition(Vec2(half.x - kPauseSize * 0.5f - kPauseRight, half.y - kPauseSize * 0.5f - kPauseTop));
     if (_praiseSprite) _praiseSprite->node().SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, 40, -50));
     _rightBottom->SetLocalPosition(Vec2(half.x, -half.y));

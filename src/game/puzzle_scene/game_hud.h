@@ -40,6 +40,9 @@ public:
     // How far the left column and the item strip step down while the common status bar
     // stands over the stage (the result screens), so the bar's pills clear their tops.
     static constexpr float kStatusBarRoom = 22;
+    // How far the goal and happiness cards step down while an event's ribbon hangs under the
+    // move counter, so that the ribbon has the room of its own height.
+    static constexpr float kRibbonRoom = 22;
     static inline const char* const kPraise[] = {"praise_good", "praise_great", "praise_super", "praise_wonderful",
                                                  "praise_amazing"};
 
@@ -98,6 +101,8 @@ private:
     void Layout();
     // The room kept under the status bar this frame, eased towards kStatusBarRoom or 0.
     float StatusBarRoom();
+    // Whether an event's ribbon hangs under the move counter (its panel a child of "TurnBoard").
+    bool RibbonUnderMoves() const;
     void ShowPraise();
     engine::Routine _praise(std::string frame);
 
@@ -108,6 +113,8 @@ private:
     engine::UILabel* _moves = nullptr;
     engine::UILabel* _score = nullptr;
     engine::UILabel* _stage = nullptr;
+    engine::Node* _turnBoard = nullptr;
+    engine::Node* _goalBoard = nullptr;
     engine::Node* _counter = nullptr;  // the happiness counter, drawn by the happiness control
     engine::Node* _goalRow = nullptr;  // the goal area: the goal objects stand under it
     engine::Node* _missionItemTemplate = nullptr;

@@ -272,7 +272,7 @@ void UIBuildingSetting::InitQuestDecoInventory() {
 
 // ---- drawing --------------------------------------------------------------------------------------
 
-void UIBuildingSetting::UpdateListItem(engine::Node* card, const ListDecoInfo& info) {
+void UIBuildingSetting::UpdateListItem(engine::Node* card, ListDecoInfo& info) {
     if (!card) return;
     bool free = isQuest && info.costCount == 0;
     if (engine::Node* pic = Child(card, "BuildingPic")) {
@@ -289,11 +289,11 @@ void UIBuildingSetting::UpdateListItem(engine::Node* card, const ListDecoInfo& i
     Tint(card, "Sprite_InStorage", ColorHex::blueText());
     bool priceShown = false;
     std::string storage;
-    int costType = info.costType, costCount = info.costCount;
     if (free) {
     } else if (TownLessonRuns(kSpecialDecoLesson) && info.table && info.table->vari_type == 2) {
         priceShown = true;
-        costType = Velmor::Enum::DECO_BELL_ITEM;
+        info.costType = Velmor::Enum::DECO_BELL_ITEM;
+        info.costCount = 0;
         SetText(card, "Label_Price", YUUtils::GetText("text_special_deco_free"));
     } else if (info.isPurchased) {
         storage = YUUtils::GetText("text_deco_setting_6");
@@ -301,12 +301,13 @@ void UIBuildingSetting::UpdateListItem(engine::Node* card, const ListDecoInfo& i
         storage = YUUtils::GetText(info.isCollectionLock() ? "text_deco_setting_12" : "text_deco_setting_9");
     } else {
         priceShown = true;
-        SetText(card, "Label_Price", std::to_string(costCount));
+        SetText(card, "Label_Price", std::to_string(info.costCount));
     }
     Show(card, "Sprite_PriceType", priceShown);
     Show(card, "Label_Price", priceShown);
     if (!priceShown) SetText(card, "Label_Price", "");
-    if (priceShown) SetSprite(card, "Sprite_PriceType", ItemUtil::GetSpriteName(static_cast<ItemType>(costType), 0));
+    if (priceShown)
+        SetSprite(card, "Sprite_PriceType", ItemUtil::GetSpriteName(static_cast<ItemType>(info.costType), 0));
     SetText(card, "Sprite_InStorage", storage);
     Show(card, "Button_Buy", !free);
     Show(card, "Sprite_DotLine", !free);

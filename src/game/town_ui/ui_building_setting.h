@@ -75,7 +75,9 @@ public:
     void RequestDecoInventory();
     void InitQuestDecoInventory();
     void FillList(const Velmor::World::GetDecoInventoryRes& res);
-    void UpdateListItem(engine::Node* card, const ListDecoInfo& info);
+    // Draws one card; during the special-deco lesson its special look's price becomes free in
+    // the card itself, so that the apply asks for nothing.
+    void UpdateListItem(engine::Node* card, ListDecoInfo& info);
     void SelectVariation(engine::Node* card, int index);
     void SetButtonState(engine::Node* card, bool selected, bool special);
     void RequestChangeVariation(int index);

@@ -289,6 +289,12 @@ void SecretPlay(HandlerContext&, Json&, int stage, google::protobuf::Message& re
     if (auto* start = dynamic_cast<FindSecretToolEvent_StartStageRes*>(&res)) start->set_secrettooltype(tool);
 }
 
+// Once every exchange is made the hunt is over for the player: its stages no longer start.
+bool SecretComplete(HandlerContext& ctx, const Json& record) {
+    const Json* event = events::Running(ctx, Velmor::Enum::FIND_SECRET_TOOL);
+    return event && series::Count(record, "exchanges") >= Exchanges(*event);
+}
+
 // The exchange spends one of each kind the mission asks for.
 void SecretReward(HandlerContext& ctx, const FindSecretToolEvent_RewardReq&, FindSecretToolEvent_RewardRes& res) {
     const Json* event = events::Running(ctx, Velmor::Enum::FIND_SECRET_TOOL);
@@ -522,8 +528,9 @@ const bool registered =
     series::SetClearHook("group", &GroupClear) && local::Handlers::Add(&BingoEnter) &&
     local::Handlers::Add(&BingoReward) && local::Handlers::Add(&SecretEnter) && local::Handlers::Add(&SecretReward) &&
     series::SetClearHook("secretTool", &SecretClear) && series::SetPlayHook("secretTool", &SecretPlay) &&
-    series::SetPlayHook("dessert", &DessertPlay) && local::Handlers::Add(&DessertEnter) &&
-    local::Handlers::Add(&DessertReward) && series::SetClearHook("dessert", &DessertClear) &&
-    local::Handlers::Add(&CrownEnter) && local::Handlers::Add(&CrownRewardInfos) && local::Handlers::Add(&CrownReward);
+    series::SetCompleteHook("secretTool", &SecretComplete) && series::SetPlayHook("dessert", &DessertPlay) &&
+    local::Handlers::Add(&DessertEnter) && local::Handlers::Add(&DessertReward) &&
+    series::SetClearHook("dessert", &DessertClear) && local::Handlers::Add(&CrownEnter) &&
+    local::Handlers::Add(&CrownRewardInfos) && local::Handlers::Add(&CrownReward);
 
 }  // namespace

@@ -317,10 +317,20 @@ std::map<std::string, PlayHook>& PlayHooks() {
     static std::map<std::string, PlayHook> hooks;
     return hooks;
 }
+std::map<std::string, CompleteHook>& CompleteHooks() {
+    static std::map<std::string, CompleteHook> hooks;
+    return hooks;
+}
 }  // namespace
 
 bool SetClearHook(const char* family, ClearHook hook) { return ClearHooks().emplace(family, hook).second; }
 bool SetPlayHook(const char* family, PlayHook hook) { return PlayHooks().emplace(family, hook).second; }
+bool SetCompleteHook(const char* family, CompleteHook hook) { return CompleteHooks().emplace(family, hook).second; }
+
+bool Complete(HandlerContext& ctx, const char* family, const Json& record) {
+    auto it = CompleteHooks().find(family);
+    return it != CompleteHooks().end() && it->second(ctx, record);
+}
 
 void OnPlay(HandlerContext& ctx, const char* family, Json& record, int stage, google::protobuf::Message& res) {
     if (auto it = PlayHooks().find(family); it != PlayHooks().end()) it->second(ctx, record, stage, res);

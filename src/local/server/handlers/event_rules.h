@@ -197,6 +197,11 @@ bool SetClearHook(const char* family, ClearHook hook);
 using PlayHook = void (*)(HandlerContext& ctx, Json& record, int stage, google::protobuf::Message& res);
 bool SetPlayHook(const char* family, PlayHook hook);
 void OnPlay(HandlerContext& ctx, const char* family, Json& record, int stage, google::protobuf::Message& res);
+// Whether a family's event is complete for the player, so that its stages no longer start
+// (the secret-tool hunt once its exchanges are used up). A family without one never is.
+using CompleteHook = bool (*)(HandlerContext& ctx, const Json& record);
+bool SetCompleteHook(const char* family, CompleteHook hook);
+bool Complete(HandlerContext& ctx, const char* family, const Json& record);
 void OnClear(HandlerContext& ctx, const char* family, Json& record, int stage, bool firstClear,
              google::protobuf::Message& res);
 

@@ -214,6 +214,7 @@ void AddTeam(HandlerContext& ctx, ChallengeSuccessiveVictoriesEvent_StartStageRe
 template <const Family& F, class Req, class Res>
 void Ready(HandlerContext& ctx, const Req& req, Res& res) {
     if (!Running(ctx, F)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    if (series::Complete(ctx, F.key, Progress(ctx, F))) return local::events::FailExpired(ctx);
     int stage = AskedStage(ctx, F, req);
     if (!Playable(ctx, F, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
     st::RefillHearts(ctx);
@@ -228,6 +229,7 @@ void Ready(HandlerContext& ctx, const Req& req, Res& res) {
 template <const Family& F, class Req, class Res>
 void Start(HandlerContext& ctx, const Req& req, Res& res) {
     if (!Running(ctx, F)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    if (series::Complete(ctx, F.key, Progress(ctx, F))) return local::events::FailExpired(ctx);
     int stage = AskedStage(ctx, F, req);
     if (!Playable(ctx, F, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
     st::RefillHearts(ctx);

@@ -145,13 +145,29 @@ const bool registered = Handlers::Add(&StageGiftBoxReward) && Handlers::Add(&Sta
 
 }  // namespace
 
+Json& TournamentSeason(HandlerContext& ctx, const Json& event) {
+    Json& state = local::events::State(ctx, Velmor::Enum::STAR_TOURNAMENT, event);
+    const int64_t season = local::events::StartOf(ctx, event);
+    if (auto it = state.find("season"); it != state.end() && *it != season) {
+        state = Json::object();
+        if (auto seed = event.find("state"); seed != event.end() && seed->is_object()) state.update(*seed);
+    }
+    state["season"] = season;
+    return state;
+}
+
+int TournamentStars(HandlerContext& ctx, const Json& event) {
+    return std::max(0, st::Int(TournamentSeason(ctx, event), "stars"));
+}
+
 void PushGiftBoxes(HandlerContext& ctx, int starsBefore) {
     int stars = st::StarTotal(ctx);
     if (const Json* e = RunningEvent(ctx, Velmor::Enum::STAR_TOURNAMENT)) {
         StarTournamentEvent_NotiPush push;
         FillPeriod(ctx, *e, push.mutable_period());
-        push.set_starcnt(stars);
-        push.set_myranking(Ranking(ctx, stars));
+        const int seasonStars = TournamentStars(ctx, *e);
+        push.set_starcnt(seasonStars);
+        push.set_myranking(Ranking(ctx, seasonStars));
         push.set_prevseasonresult(TournamentRewardWaits(ctx, *e));
         ctx.AddPush(push);
     }

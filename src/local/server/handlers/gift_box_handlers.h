@@ -11,4 +11,10 @@ namespace local {
 // (-1 at the town entry, where nothing was just won).
 void PushGiftBoxes(HandlerContext& ctx, int starsBefore = -1);
 
+// The player's record of the star tournament's running season (`event`): "stars", what the main
+// stages won since the season began (a stage's stars above its best when its play started),
+// from the entry's "state" on. A season of another start begins again from that.
+Json& TournamentSeason(HandlerContext& ctx, const Json& event);
+int TournamentStars(HandlerContext& ctx, const Json& event);
+
 }  // namespace local

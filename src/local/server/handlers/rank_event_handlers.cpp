@@ -11,7 +11,8 @@
 //                     stars for the tournament)
 //   "rankingRewards"  [ { "from", "to", "itemType", "itemSId", "itemQty" } ] in list order
 //   "boostCostGem", "boostMillis" (gifts), "fromTargetStageNo" (battle)
-//   "state"           { "score": N, "boostEndMillis": T, "taken": ["rank"] }
+//   "state"           { "score": N, "boostEndMillis": T, "taken": ["rank"] }; the tournament's
+//                     { "stars": N } are the season's stars so far
 // An entry stays open to its screen for a week after its end, so that the rank reward can be
 // seen and claimed; every other request is refused as expired then.
 
@@ -24,6 +25,7 @@
 #include "content/Event.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/event_rules.h"
+#include "local/server/handlers/gift_box_handlers.h"
 #include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
@@ -265,8 +267,8 @@ void BattleReward(HandlerContext& ctx) {
 }
 
 // ---- the star tournament ------------------------------------------------------------------------
-// The stars of every main stage; the player takes part from the third star on, and is told so
-// once, with the clear that brings it.
+// The stars the main stages win in the season (gift_box_handlers.h); the player takes part from
+// the third on, and is told so once a season, with the clear that brings it.
 
 constexpr auto kTournament = Velmor::Enum::STAR_TOURNAMENT;
 constexpr int kTournamentStars = 3;
@@ -277,17 +279,30 @@ void TournamentEnter(HandlerContext& ctx, const StarTournamentEvent_EnterReq&, S
     const Json* e = ev::Running(ctx, kTournament);
     if (!e) return ev::FailExpired(ctx);
     ev::FillPeriod(ctx, *e, res.mutable_period());
-    const int stars = st::StarTotal(ctx);
+    const int stars = local::TournamentStars(ctx, *e);
     const bool registered = stars >= kTournamentStars;
     FillBoard(ctx, *e, registered ? stars : 0, res, &FriendStars);
     res.set_isregistered(registered);
 }
 
-void TournamentRegister(HandlerContext& ctx, int, bool cleared, bool,
+// A main stage's play notes the stage's best, so that its end counts only the stars it adds.
+void TournamentPlay(HandlerContext& ctx, int stage) {
+    const Json* e = ev::Running(ctx, kTournament);
+    if (!e) return;
+    local::TournamentSeason(ctx, *e)["play"] = {{"stage", stage}, {"stars", st::StarsOf(ctx, stage)}};
+}
+
+void TournamentRegister(HandlerContext& ctx, int stage, bool cleared, bool,
                         const google::protobuf::Map<std::string, int32_t>&) {
     const Json* e = ev::Running(ctx, kTournament);
-    if (!e || !cleared || st::StarTotal(ctx) < kTournamentStars) return;
-    Json& state = ev::State(ctx, kTournament, *e);
+    if (!e) return;
+    Json& state = local::TournamentSeason(ctx, *e);
+    if (auto play = state.find("play"); play != state.end()) {
+        if (cleared && play->is_object() && st::Int(*play, "stage") == stage)
+            state["stars"] = st::Int(state, "stars") + std::max(0, st::StarsOf(ctx, stage) - st::Int(*play, "stars"));
+        state.erase("play");
+    }
+    if (!cleared || st::Int(state, "stars") < kTournamentStars) return;
     if (ev::Taken(state, "registered")) return;
     ev::MarkTaken(state, "registered");
     StarTournamentEvent_RegisterNotiPush push;
@@ -298,8 +313,8 @@ void TournamentRegister(HandlerContext& ctx, int, bool cleared, bool,
 // A season's welcome, once, at the first login of a player not yet taking part.
 void TournamentWelcome(HandlerContext& ctx) {
     const Json* e = ev::Running(ctx, kTournament);
-    if (!e || st::StarTotal(ctx) >= kTournamentStars) return;
-    Json& state = ev::State(ctx, kTournament, *e);
+    if (!e || local::TournamentStars(ctx, *e) >= kTournamentStars) return;
+    Json& state = local::TournamentSeason(ctx, *e);
     if (ev::Taken(state, "welcome")) return;
     ev::MarkTaken(state, "welcome");
     StarTournamentEvent_PopupNotiPush push;
@@ -307,11 +322,12 @@ void TournamentWelcome(HandlerContext& ctx) {
     ctx.AddPush(push);
 }
 
-const bool registered =
-    local::Handlers::Add(&GiftEnter) && local::Handlers::Add(&GiftReward) && local::Handlers::Add(&GiftBoost) &&
-    local::Handlers::Add(&BattleEnter) && ev::AddStageListener({&GiftNotice, &GiftNotice, &GiftCredit, nullptr}) &&
-    ev::AddStageListener({&BattleNotice, &BattleNotice, &BattleCredit, nullptr}) &&
-    ev::AddLoginListener(&BattleReward) && local::Handlers::Add(&TournamentEnter) &&
-    ev::AddStageListener({nullptr, nullptr, &TournamentRegister, nullptr}) && ev::AddLoginListener(&TournamentWelcome);
+const bool registered = local::Handlers::Add(&GiftEnter) && local::Handlers::Add(&GiftReward) &&
+                        local::Handlers::Add(&GiftBoost) && local::Handlers::Add(&BattleEnter) &&
+                        ev::AddStageListener({&GiftNotice, &GiftNotice, &GiftCredit, nullptr}) &&
+                        ev::AddStageListener({&BattleNotice, &BattleNotice, &BattleCredit, nullptr}) &&
+                        ev::AddLoginListener(&BattleReward) && local::Handlers::Add(&TournamentEnter) &&
+                        ev::AddStageListener({nullptr, &TournamentPlay, &TournamentRegister, nullptr}) &&
+                        ev::AddLoginListener(&TournamentWelcome);
 
 }  // namespace

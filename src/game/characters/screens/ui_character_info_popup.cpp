@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "content/Character.pb.h"
+#include "engine/anim/tween_component.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/physics/collider.h"
@@ -54,6 +55,9 @@ constexpr float kPortraitScale = 1.1f;
 constexpr double kValueSteps = 10000;
 constexpr const char* kNoPuzzleSkill = "frm_card_info_skill";
 constexpr float kPuzzleIconScale = 0.8f;
+// The contents fade in as the popup opens; taps wait until they stand.
+constexpr float kContentsFadeSeconds = 0.3f;
+constexpr float kContentsFadeFrom = 0.01f;
 
 bool IsActiveSkillId(int id) { return id >= 50000 && id <= 59999; }
 bool IsMiniSkillId(int id) { return id >= 70000 && id <= 79999; }
@@ -231,6 +235,20 @@ void UICharacterInfoPopup::Start() {
     UIBase::Start();
     RefreshInfo(false);
     BuildLevelTable();
+    FadeInContents();
+}
+
+void UICharacterInfoPopup::FadeInContents() {
+    engine::Node* contents = GetControl("Anchor_Contents");
+    if (!contents) return;
+    SetClickable(false);
+    engine::TweenAlpha* fade = engine::TweenAlpha::Begin(contents, kContentsFadeSeconds, 1.0f);
+    fade->from = kContentsFadeFrom;
+    // The popup's own wait, not the tween's end: taps come back even if the tween is cut short.
+    StartRoutine([](engine::Ref<UICharacterInfoPopup> self) -> engine::Routine {
+        co_await engine::Seconds(kContentsFadeSeconds);
+        if (self) self->SetClickable(true);
+    }(engine::Ref<UICharacterInfoPopup>(this)));
 }
 
 void UICharacterInfoPopup::OnDestroy() {
@@ -519,7 +537,22 @@ void UICharacterInfoPopup::BuildLevelTable() {
             }
         }
     }
-    if (auto* layout = grid->GetComponent<engine::UIGrid>()) layout->Reposition();
+    auto* layout = grid->GetComponent<engine::UIGrid>();
+    if (layout) layout->Reposition();
+    ShowLevelRow(c.charLevel - 1, static_cast<int>(m_dicCardLevelData.size()), layout ? layout->cellHeight : 0);
+}
+
+// The table opens with the character's own level at its top, as far as the table reaches.
+void UICharacterInfoPopup::ShowLevelRow(int index, int rows, float cellHeight) {
+    engine::UIScrollView* view = scrollView.Get();
+    engine::UIPanel* panel = view ? view->Panel() : nullptr;
+    if (!panel || cellHeight <= 0) return;
+    view->DisableSpring();
+    view->SetMomentum(engine::Vec2(0, 0));
+    // Back to the first row: the clip offset at zero and the view where the template put it.
+    view->MoveRelative(panel->ClipOffset());
+    const float most = std::max(0.0f, cellHeight * static_cast<float>(rows) - panel->FinalClipRegion().height);
+    view->MoveRelative(engine::Vec2(0, std::clamp(cellHeight * static_cast<float>(std::max(0, index)), 0.0f, most)));
 }
 
 // ---- actions --------------------------------------------------------------------------------------

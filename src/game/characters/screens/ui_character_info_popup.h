@@ -104,6 +104,10 @@ private:
     void RefetchCard();
     void HandToCollection(bool levelUp, const std::function<void(UICharacterManage&)>& fill);
     void BuildLevelTable();
+    // Scrolls the level table so that row `index` stands at its top, within the table's end.
+    void ShowLevelRow(int index, int rows, float cellHeight);
+    // The contents' fade-in, with taps held until it ends.
+    void FadeInContents();
 
     // The buttons found once at creation; the flows switch them by these handles.
     void FindButtons();

@@ -1,0 +1,102 @@
+// The character detail popup over its real template: the level table opens at the character's
+// own level (clamped to the table's end), and taps wait for the contents' fade-in.
+
+#include "engine/content/asset_library.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/scroll_view.h"
+#include "game/characters/screens/ui_character_info_popup.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game_stage_screens/stage_screen_fixture.h"
+
+namespace {
+
+class InfoPopup : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30,
+            "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
+                          "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"],
+            "characters": [
+              {"uuid": 1, "id": 90000411, "type": 1, "grade": 1, "lv": 1, "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 2, "id": 90000411, "type": 1, "grade": 1, "lv": 10, "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 3, "id": 90000411, "type": 1, "grade": 1, "lv": 30, "mainSkill": {"id": 10001, "value": 3000}}]}})";
+    }
+
+    // The level table's rows come from the packed master image.
+    void SetUp() override {
+        StageScreenTest::SetUp();
+        ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT_CDN "/../builtin.bundle"));
+        SQLiteDataManager::instance().Reset();
+        SQLiteDataManager::instance().Init();
+        ASSERT_TRUE(SQLiteDataManager::instance().IsInit());
+    }
+    void TearDown() override {
+        SQLiteDataManager::instance().Reset();
+        StageScreenTest::TearDown();
+    }
+
+    UICharacterInfoPopup* Open(int64_t uuid) {
+        CharacterRef c = User().GetCharacterCostumeInfoByUUID(uuid);
+        if (!c) return nullptr;
+        UICharacterInfoPopup::RequestEnter(c, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+        if (!RunUntil([] { return UICharacterInfoPopup::instance != nullptr; })) return nullptr;
+        Frames(1);
+        return UICharacterInfoPopup::instance;
+    }
+    // How far the table has scrolled down, in pixels.
+    static float Scrolled(UICharacterInfoPopup* popup) {
+        engine::Node* table = popup->GetControl("LevelTable");
+        auto* view = table ? table->GetComponent<engine::UIScrollView>() : nullptr;
+        engine::UIPanel* panel = view ? view->Panel() : nullptr;
+        return panel ? -panel->ClipOffset().y : -1;
+    }
+    static float Cell(UICharacterInfoPopup* popup) {
+        engine::Node* grid = popup->GetControl("LevelGrid");
+        auto* layout = grid ? grid->GetComponent<engine::UIGrid>() : nullptr;
+        return layout ? layout->cellHeight : 0;
+    }
+    static float View(UICharacterInfoPopup* popup) {
+        engine::Node* table = popup->GetControl("LevelTable");
+        auto* panel = table ? table->GetComponent<engine::UIScrollView>()->Panel() : nullptr;
+        return panel ? panel->FinalClipRegion().height : 0;
+    }
+};
+
+TEST_F(InfoPopup, TheLevelTableOpensAtTheCharactersLevel) {
+    struct Case {
+        int64_t uuid;
+        int level;
+    };
+    // The first row, a row of the middle, and the last level, whose row cannot reach the top.
+    for (const Case& c : {Case{1, 1}, Case{2, 10}, Case{3, 30}}) {
+        SCOPED_TRACE(c.level);
+        UICharacterInfoPopup* popup = Open(c.uuid);
+        ASSERT_TRUE(popup);
+        const float cell = Cell(popup);
+        ASSERT_GT(cell, 0);
+        const float most = cell * 30 - View(popup);
+        EXPECT_FLOAT_EQ(Scrolled(popup), std::min(cell * static_cast<float>(c.level - 1), most));
+        popup->OnCloseUINow();
+        Frames(2);
+    }
+}
+
+// A second entry into the open popup scrolls again, from wherever the player left it.
+TEST_F(InfoPopup, ReenteringScrollsToTheNewCharacter) {
+    UICharacterInfoPopup* popup = Open(3);
+    ASSERT_TRUE(popup);
+    const float cell = Cell(popup);
+    ASSERT_EQ(Open(2), popup);
+    EXPECT_FLOAT_EQ(Scrolled(popup), cell * 9);
+}
+
+TEST_F(InfoPopup, TapsWaitForTheContentsToFadeIn) {
+    UICharacterInfoPopup* popup = Open(2);
+    ASSERT_TRUE(popup);
+    EXPECT_FALSE(popup->GetClickable());
+    Frames(30);  // half a second
+    EXPECT_TRUE(popup->GetClickable());
+}
+
+}  // namespace

@@ -48,7 +48,7 @@ protected:
 
 // A stripe hits the dust of the two lines beside its own, a ribbon the ring two cells out
 // (corners left out); dust farther away is untouched. The turn is not involved: the sweep
-// itself deals these hits.
+// itself deals these hits, and the turn counts as one that cleaned dust (none spreads).
 TEST_F(CellHitTest, LineBurstsHitTheDustBesideThem) {
     struct Case {
         const char* name;
@@ -73,6 +73,7 @@ TEST_F(CellHitTest, LineBurstsHitTheDustBesideThem) {
         Settle();
         for (const Cell& d : c.hit) EXPECT_FALSE(Has(d, P::Dust)) << c.name << " at " << d.x << "," << d.y;
         for (const Cell& d : c.spared) EXPECT_TRUE(Has(d, P::Dust)) << c.name << " at " << d.x << "," << d.y;
+        EXPECT_TRUE(board->cleanDust()) << c.name;
         TearDown();
     }
 }

@@ -1,6 +1,7 @@
 // The board's outline on drawn shapes: which of the twelve pieces each cell shows, and how
 // the edges are placed and stretched by the kinds of their ends.
 #include "board_fixture.h"
+#include "engine/ui/ui_root.h"
 #include "game/puzzle/cell/cell_outline.h"
 
 namespace {
@@ -51,6 +52,23 @@ TEST_F(OutlineTest, PiecesFollowTheShapeOfTheArea) {
     EXPECT_TRUE(foot->outline()->IsPieceShown(O::LBOut));
     EXPECT_FLOAT_EQ(foot->outline()->EdgeOffset(O::BOut), 7.7f);
     EXPECT_FLOAT_EQ(foot->outline()->EdgeLength(O::BOut), 2.17f);
+}
+
+// The board shrinks to stay above the screen's bottom safe-area inset, which comes from the
+// engine's safe-area rectangle (its y, in pixels), with 60 pixels of margin once there is one.
+TEST_F(OutlineTest, BoardFitsAboveTheBottomInset) {
+    Load({"p b y", "y w r"});
+    struct Case {
+        float inset, scale;
+    };
+    for (const Case& c : {Case{0, 1}, Case{40, (603 - 50) / 603.0f}, Case{0, 1}}) {
+        engine::UIRoot::SetSafeArea({0, c.inset, 1136, 640 - c.inset});
+        board->UpdateBoundary();
+        const engine::Vec3 scale = board->anchor()->Parent()->LocalScale();
+        EXPECT_NEAR(scale.x, c.scale, 1e-5) << "inset " << c.inset;
+        EXPECT_NEAR(scale.y, c.scale, 1e-5) << "inset " << c.inset;
+        EXPECT_EQ(scale.z, 1);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/System.pb.h"
+#include "engine/content/bundle.h"
+#include "engine/content/file_util.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -13,6 +15,7 @@
 #include "engine/values/format.h"
 #include "game/app/vx_common_stages.h"
 #include "game/content/item_util.h"
+#include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
@@ -22,6 +25,7 @@
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_mission.h"
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
@@ -78,6 +82,51 @@ protected:
         Frames(2);
     }
 };
+
+// The goal popup of a stage with one to four goals: one slot per goal, each on the card, and
+// no two slots (icon and count) over each other, also in the two rows of four goals.
+TEST_F(StageScreens, TheGoalPopupLaysOutOneToFourGoalsApart) {
+    struct Case {
+        int stage;
+        size_t goals;
+    };
+    const engine::Rect card{-280, -170, 560, 340};
+    auto inside = [](const engine::Rect& inner, const engine::Rect& outer) {
+        return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+               inner.y + inner.height <= outer.y + outer.height;
+    };
+    auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+    };
+    // The stage files as the game reads them, from the built game-data bundle.
+    engine::Node* tools = engine::Scenes::Persistent().CreateRoot("ToolResourceManager");
+    auto* table = tools->AddComponent<ToolResourceManager>();
+    auto bytes = engine::ReadFileBytes(std::filesystem::path(MABREL_CONTENT_CDN) / "1.0" / "AOS" / "game_data");
+    ASSERT_TRUE(bytes);
+    auto bundle = engine::Bundle::FromBytes("game_data", *bytes);
+    ASSERT_TRUE(bundle);
+    for (const std::string& asset : bundle->AssetNames()) table->lstObject().emplace_back(asset, bundle->Asset(asset));
+    for (const Case& c : {Case{1, 1}, Case{4, 2}, Case{8, 3}, Case{10, 4}}) {
+        SCOPED_TRACE(c.stage);
+        User().SetSelectStage(c.stage);
+        ASSERT_TRUE(UIGameMission::Open());
+        Frames(2);
+        UIBase* popup = Screen(E_UI_LAYER_MAIN, UIGameMission::kTemplate);
+        ASSERT_TRUE(popup);
+        std::vector<engine::Rect> slots;
+        for (const char* name : {"MissionItemA", "MissionItemB", "MissionItemC", "MissionItemD"})
+            if (engine::Node* slot = popup->GetControl(name); slot && slot->ActiveSelf())
+                slots.push_back(engine::RelativeWidgetBounds(*popup->GetNode(), *slot));
+        ASSERT_EQ(slots.size(), c.goals);
+        for (size_t i = 0; i < slots.size(); ++i) {
+            EXPECT_TRUE(inside(slots[i], card)) << "slot " << i;
+            for (size_t j = i + 1; j < slots.size(); ++j) EXPECT_TRUE(apart(slots[i], slots[j])) << i << " and " << j;
+        }
+        UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, popup->GetNode());
+        Frames(2);
+    }
+    engine::DestroyImmediate(tools);
+}
 
 TEST_F(StageScreens, PlayFromTheLobbySpendsOneHeartHoweverOftenTapped) {
     EXPECT_EQ(Text(Menu(), "Label_Level"), "3");

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_root.h"
 #include "engine/values/format.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
@@ -419,20 +420,18 @@ void GameUIControl::UpdateBoundary(BoardTile* tile, bool updateAdjacentTiles) {
                          s && inArea(s->GetBoardTile(VXDirection::East)));
     }
     if (!updateAdjacentTiles) return;
-    for (VXDirection d : {VXDirection::North, VXDirection::South, VXDirection::East})
+    for (VXDirection d : {VXDirection::North, VXDirection::South, VXDirection::East, VXDirection::West})
         UpdateBoundary(tile->GetBoardTile(d), false);
-    if (BoardTile* w = tile->GetBoardTile(VXDirection::West)) UpdateBoundary(w, false);
-    for (VXDirection through : {VXDirection::North, VXDirection::South})
-        if (BoardTile* t = tile->GetBoardTile(through)) {
-            UpdateBoundary(t->GetBoardTile(VXDirection::East), false);
-            UpdateBoundary(t->GetBoardTile(VXDirection::West), false);
-        }
+    // The diagonals through the north and south cells: north-east, south-east, north-west, south-west.
+    for (VXDirection side : {VXDirection::East, VXDirection::West})
+        for (VXDirection through : {VXDirection::North, VXDirection::South})
+            if (BoardTile* t = tile->GetBoardTile(through)) UpdateBoundary(t->GetBoardTile(side), false);
 }
 
 void GameUIControl::UpdateBoundary() {
     for (auto& column : _tiles)
         for (auto& t : column) UpdateBoundary(t.Get(), false);
-    float y = safeAreaY;
+    float y = engine::UIRoot::SafeArea().y;
     if (y > 0) y += 60;
     const float s = (603 - 0.5f * y) / 603;
     if (_anchor->Parent()) _anchor->Parent()->SetLocalScale(engine::Vec3(s, s, 1));

@@ -150,9 +150,8 @@ public:
     void StopRoutines();
     void StopGame();
     void UpdateBoundary();
+    // Also fits the board above the screen's bottom safe-area inset (the engine's, in pixels).
     void UpdateBoundary(BoardTile* tile, bool updateAdjacentTiles);
-    // The safe area's bottom inset in pixels (the platform's; 0 on a desktop).
-    float safeAreaY = 0;
 
     // ---- stage sections (board_stage_data) --------------------------------------------------
     Json GetMapData() const;

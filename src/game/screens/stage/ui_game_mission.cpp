@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
 #include "game/app/vx_common_stages.h"
@@ -36,6 +37,18 @@ constexpr Layout kLayouts[] = {
     {4, {Vec3(-92, 30, 0), Vec3(65, 30, 0), Vec3(-92, -30, 0), Vec3(65, -30, 0)}, 1.0f},
 };
 const Vec3 kDescBelow(0, -58, 0);
+
+// Four goals stand in two rows only 60 apart, too close for a slot's icon over its count:
+// each slot then shows a smaller icon with its count beside it, as the board's goal panel does.
+constexpr int kGridEntries = 4;
+constexpr float kGridIconScale = 0.55f;
+const Vec3 kGridIcon(-30, 0, 0);
+const Vec3 kGridCount(30, 0, 0);
+const engine::Vec2 kGridSlotSize(130, 56), kGridCountSize(90, 40);
+
+void Resize(engine::Node* node, engine::Vec2 size) {
+    if (auto* widget = node ? node->GetComponent<engine::UIWidget>() : nullptr) widget->SetSize(size);
+}
 
 }  // namespace
 
@@ -98,6 +111,18 @@ void UIGameMission::ShowMissionData() {
                 slot->SetLocalPosition(layout.at[i]);
                 slot->SetLocalScale(Vec3(layout.scale, layout.scale, 1));
             }
+    }
+    if (n != kGridEntries) return;
+    for (int i = 0; i < n; ++i) {
+        Resize(GetControl(kSlots[i]), kGridSlotSize);
+        if (engine::Node* icon = GetControl(kSprites[i])) {
+            icon->SetLocalPosition(kGridIcon);
+            icon->SetLocalScale(Vec3(kGridIconScale, kGridIconScale, 1));
+        }
+        if (engine::Node* count = GetControl(kLabels[i])) {
+            count->SetLocalPosition(kGridCount);
+            Resize(count, kGridCountSize);
+        }
     }
 }
 

@@ -30,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tools::Browser;
+using tools::DragType;
 using tools::ToolPaths;
 using tools::quest::WorldEventBook;
 using tools::town::WorldLayoutList;
@@ -198,6 +199,70 @@ TEST(BrowserDrag, WindowAndColumnsKeepTheirSmallestSize) {
     browser.BeginColumnDrag(0, {200, 0});
     browser.UpdateDrag({0, 0}, true);
     EXPECT_EQ(browser.Widths[0], 50);
+}
+
+// The pointer on the window, from its top left: the title strip moves it, the corner handle
+// sizes it, a column's handle (where the columns are scrolled to) widens that column and the
+// window with it, and the wheel tilted over the columns scrolls them, 20 pixels a step, at
+// most two steps a turn, never past either end and never while the button is held.
+TEST_F(ToolFolder, BrowserWindowFollowsItsDragsAndTheSidewaysWheel) {
+    const fs::path main = root / "VXMapData";
+    for (const char* folder : {"A", "A/B", "A/B/C"}) fs::create_directories(main / folder);
+    Write(main / "A/B/C/map1.txt", "{}");
+    Browser browser;
+    Browser::BrowserRect = {};
+    ASSERT_TRUE(browser.OpenFile(main.string()));
+    browser.Widths = {100};
+    for (int column = 0; column < 3; ++column) browser.Choose(column, 0);
+    ASSERT_EQ(browser.ColumnCount(), 4);
+    browser.ClampColumnScroll();
+    // Four columns of 100 are 455 wide in an area of 390: the choice scrolled fully right.
+    EXPECT_EQ(browser.ContentWidth(), 455);
+    EXPECT_EQ(browser.OuterScrollPosition.x, 65);
+
+    struct Turn {
+        engine::Vec2 at;
+        float steps;
+        bool held;
+        float scroll;
+    };
+    const Turn turns[] = {
+        {{600, 200}, -5, false, 25},                              // a long turn counts two steps
+        {{600, 200}, -1, true, 25},                               // the button held: nothing
+        {{600, 400}, -1, false, 25},                              // below the area: nothing
+        {{600, 200}, -3, false, 0},                               // stops at the left end
+        {{600, 200}, 9, false, 40},  {{600, 200}, 9, false, 65},  // stops at the right end
+    };
+    for (const Turn& t : turns) {
+        browser.SidewaysWheel(t.at, t.steps, t.held);
+        EXPECT_EQ(browser.OuterScrollPosition.x, t.scroll) << t.at.y << " " << t.steps;
+    }
+
+    // Column 1's handle lies right of it: 520 + 5 + 120 + 100 - 65.
+    ASSERT_TRUE(browser.Press({681, 100}));
+    EXPECT_EQ(browser.DragStat.type, DragType::Column);
+    EXPECT_EQ(browser.DragStat.column, 1);
+    browser.UpdateDrag({781, 100}, true);
+    EXPECT_EQ(browser.Widths[1], 200);
+    browser.UpdateDrag({0, 0}, false);
+    EXPECT_FALSE(browser.DragStat.Dragging);
+
+    const float width = Browser::BrowserRect.width;
+    ASSERT_TRUE(browser.Press({700, 25}));  // the title strip
+    EXPECT_EQ(browser.DragStat.type, DragType::Window);
+    browser.UpdateDrag({650, 125}, true);
+    EXPECT_EQ(Browser::BrowserRect.x, 470);
+    EXPECT_EQ(Browser::BrowserRect.y, 120);
+    browser.UpdateDrag({0, 0}, false);
+    ASSERT_TRUE(browser.Press({470 + width - 12, 120 + 400 - 12}));  // the corner handle
+    EXPECT_EQ(browser.DragStat.type, DragType::WindowScaler);
+    browser.UpdateDrag({470 + width + 88, 120 + 400 + 38}, true);
+    EXPECT_EQ(Browser::BrowserRect.width, width + 100);
+    EXPECT_EQ(Browser::BrowserRect.height, 450);
+    browser.UpdateDrag({0, 0}, false);
+    EXPECT_FALSE(browser.Press({470 + 200, 120 + 200}));  // inside a column: no drag
+    EXPECT_FALSE(browser.Press({10, 10}));                // outside the window
+    Browser::BrowserRect = {};
 }
 
 // ---- town layouts -------------------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/quest/quest_tables.h"
 #include "game/tools/quest/world_event_book.h"
+#include "game/tools/quest/world_event_edit_control.h"
 #include "game/tools/quest/world_event_xml_data.h"
 #include "game/tools/town/world_hierarchy_list.h"
 #include "game/tools/town/world_layout_list.h"
@@ -818,6 +819,55 @@ TEST(QuestAdopt, ChainsKeepTheirKeysNewQuestsGetRowsAndDroppedQuestsLoseThem) {
     adopted = tools::quest::AdoptQuests(tables, XMLUtil::QuestXmlText({comma}), &report);
     ASSERT_EQ(report.refused.size(), 1u);
     EXPECT_NE(adopted.subQuestCsv.find("1,a_01,1,0,v,,,,1.0,1,a_02\n"), std::string::npos);
+}
+
+// A step row's type menu: another type resets the step before the type's own starting
+// values (a bridge turned into an action and back has friend NONE again, an action's friend
+// is 1 whatever the bridge had); the step's own type changes nothing. The facing button swaps
+// left and right and turns the current facing right; the friend and screen menus follow the type.
+TEST(QuestStepRows, ChoosingATypeResetsTheStepAndTheMenusFollowIt) {
+    using tools::quest::WorldEventActionListItem;
+    WorldSubQuestInfo step;
+    step.set_subQuestType(E_SUBQUEST_TYPE_BRIDGE);
+    step.set_friendType(E_FRIENDS_INDEX_NONE);
+    step.set_talkId("kept?");
+    step.set_flip(E_WORLD_PLAYER_FLIP_RIGHT);
+    step.set_depth(150);
+    WorldEventActionListItem::ChooseType(step, E_SUBQUEST_TYPE_BRIDGE);
+    EXPECT_EQ(step.talkId(), "kept?");  // the same type: nothing
+    EXPECT_EQ(step.depth(), 150);
+    WorldEventActionListItem::ChooseType(step, E_SUBQUEST_TYPE_QUEST_ACTION);
+    EXPECT_EQ(step.subQuestType(), E_SUBQUEST_TYPE_QUEST_ACTION);
+    EXPECT_EQ(step.friendType(), E_FRIENDS_INDEX_1);
+    EXPECT_EQ(step.talkId(), "");
+    EXPECT_EQ(step.depth(), 200);
+    EXPECT_EQ(step.duration(), 2.0f);
+    EXPECT_EQ(step.flip(), E_WORLD_PLAYER_FLIP_RIGHT);  // the facing stays
+    WorldEventActionListItem::ChooseType(step, E_SUBQUEST_TYPE_BRIDGE);
+    EXPECT_EQ(step.friendType(), E_FRIENDS_INDEX_NONE);
+    EXPECT_EQ(step.duration(), 0.0f);
+    WorldEventActionListItem::ChooseType(step, E_SUBQUEST_TYPE_FADEIN);
+    EXPECT_EQ(step.duration(), 1.0f);
+    EXPECT_FLOAT_EQ(step.scale(), 1.3f);
+
+    struct Turn {
+        E_WORLD_PLAYER_FLIP from, to;
+    };
+    for (const Turn t : {Turn{E_WORLD_PLAYER_FLIP_LEFT, E_WORLD_PLAYER_FLIP_RIGHT},
+                         Turn{E_WORLD_PLAYER_FLIP_RIGHT, E_WORLD_PLAYER_FLIP_LEFT},
+                         Turn{E_WORLD_PLAYER_FLIP_CURRENT, E_WORLD_PLAYER_FLIP_RIGHT}})
+        EXPECT_EQ(WorldEventActionListItem::Turned(t.from), t.to);
+
+    const auto bridge = WorldEventActionListItem::FriendMenu(E_SUBQUEST_TYPE_BRIDGE);
+    ASSERT_EQ(bridge.size(), 6u);
+    EXPECT_EQ(bridge.front(), "E_FRIENDS_INDEX_NONE");
+    EXPECT_EQ(bridge.back(), "E_FRIENDS_INDEX_5");
+    EXPECT_EQ(WorldEventActionListItem::FriendMenu(E_SUBQUEST_TYPE_QUEST_SUMMON).front(), "E_FRIENDS_INDEX_1");
+    EXPECT_TRUE(WorldEventActionListItem::FriendMenu(E_SUBQUEST_TYPE_CAMERA).empty());
+    EXPECT_EQ(WorldEventActionListItem::ScreenNameMenu(E_SUBQUEST_TYPE_CLOSE_UI),
+              (std::vector<std::string>{"UI_GemStore"}));
+    EXPECT_EQ(WorldEventActionListItem::ScreenNameMenu(E_SUBQUEST_TYPE_QUEST_EXIT).size(), 8u);
+    EXPECT_TRUE(WorldEventActionListItem::ScreenNameMenu(E_SUBQUEST_TYPE_BUILD).empty());
 }
 
 TEST(QuestSheet, SparseRowsSkipTheirEmptyCellsAndContentIsFoundByKeyname) {

@@ -22,7 +22,7 @@ namespace tools {
 namespace {
 
 constexpr int kEntryFontSize = 12;
-constexpr float kEntryHeight = 20;
+constexpr float kEntryHeight = 20, kEntryPadding = 14;
 // The column's scroll thumb, in the strip its entries leave free.
 constexpr float kThumbWidth = 6, kThumbInset = 12;
 const engine::Color kChosen(0.55f, 0.75f, 1, 1), kPlain(1, 1, 1, 1), kThumb(0.55f, 0.48f, 0.69f, 1);
@@ -232,7 +232,9 @@ void BrowserWindow::Refresh() {
             entry->SetName("BrowserEntry_" + std::to_string(c) + "_" + std::to_string(e));
             place(entry, left, static_cast<float>(e - top) * Browser::kEntryPitch, entryWidth, kEntryHeight);
             if (auto* label = entry->GetComponentInChildren<engine::UILabel>(true)) {
-                label->SetText((entries[e].File ? "" : "▸ ") + entries[e].Name);
+                // Clear of the row's rounded ends.
+                label->SetSize(engine::Vec2(std::max(1.0f, entryWidth - kEntryPadding), kEntryHeight));
+                label->SetText(entries[e].File ? entries[e].Name : entries[e].Name + "/");
                 label->SetFontSize(kEntryFontSize);
                 label->SetAlignment(engine::TextAlign::Left);
             }

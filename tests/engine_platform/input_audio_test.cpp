@@ -65,16 +65,19 @@ TEST_F(PlatformTest, KeysWheelTextAndTheWidgetHook) {
     Input::InjectKey(Key::Escape, false);
     Input::InjectKey(Key::Shift, true);
     Input::InjectWheel(1.5f);
+    Input::InjectWheel(0, -2);  // a turn to the left adds to the frame's sideways steps alone
     Input::InjectText("가나");
     Frame();
     EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
     EXPECT_TRUE(Input::GetKey(Key::Shift));
     EXPECT_EQ(Input::WheelDelta(), 1.5f);
+    EXPECT_EQ(Input::WheelDeltaX(), -2.0f);
     EXPECT_EQ(Input::TextTyped(), "가나");
     Frame();
     EXPECT_TRUE(Input::GetKeyUp(Key::Escape));
     EXPECT_TRUE(Input::GetKey(Key::Shift));
     EXPECT_EQ(Input::WheelDelta(), 0.0f);
+    EXPECT_EQ(Input::WheelDeltaX(), 0.0f);
     EXPECT_EQ(Input::TextTyped(), "");
     EXPECT_EQ(KeyOf('A'), KeyOf('a'));
 

@@ -128,6 +128,16 @@ TEST_F(GameRoad, TheWinterEffectDressesTheLobbyAtTheTownEntryOnce) {
     Step(60);
     EXPECT_EQ(dressed, 1);
     EXPECT_EQ(common->soundManager->CurrentBGM(), "bgm_lobby");
+    // Once dressed, every later entry plays the winter tune, and a restart to login keeps the
+    // dressing.
+    PlayerPlace::SetWinter(true);
+    common->MoveScene("VXWorld");
+    ASSERT_TRUE(PlayLogin());
+    Step(60);
+    EXPECT_EQ(common->soundManager->CurrentBGM(), "bgm_lobby_Xmas");
+    common->Reset();
+    EXPECT_TRUE(PlayerPlace::Winter());
+    PlayerPlace::SetWinter(false);
     VXCommon::setLobbyXmas = saved;
 }
 

@@ -20,6 +20,7 @@
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/quest/quest_tables.h"
 #include "game/tools/quest/world_event_book.h"
+#include "game/tools/quest/world_event_edit_control.h"
 #include "game/tools/quest/world_event_xml_data.h"
 #include "game/tools/town/world_hierarchy_list.h"
 #include "game/tools/town/world_layout_list.h"
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tools::Browser;
+using tools::DragType;
 using tools::ToolPaths;
 using tools::quest::WorldEventBook;
 using tools::town::WorldLayoutList;
@@ -198,6 +200,70 @@ TEST(BrowserDrag, WindowAndColumnsKeepTheirSmallestSize) {
     browser.BeginColumnDrag(0, {200, 0});
     browser.UpdateDrag({0, 0}, true);
     EXPECT_EQ(browser.Widths[0], 50);
+}
+
+// The pointer on the window, from its top left: the title strip moves it, the corner handle
+// sizes it, a column's handle (where the columns are scrolled to) widens that column and the
+// window with it, and the wheel tilted over the columns scrolls them, 20 pixels a step, at
+// most two steps a turn, never past either end and never while the button is held.
+TEST_F(ToolFolder, BrowserWindowFollowsItsDragsAndTheSidewaysWheel) {
+    const fs::path main = root / "VXMapData";
+    for (const char* folder : {"A", "A/B", "A/B/C"}) fs::create_directories(main / folder);
+    Write(main / "A/B/C/map1.txt", "{}");
+    Browser browser;
+    Browser::BrowserRect = {};
+    ASSERT_TRUE(browser.OpenFile(main.string()));
+    browser.Widths = {100};
+    for (int column = 0; column < 3; ++column) browser.Choose(column, 0);
+    ASSERT_EQ(browser.ColumnCount(), 4);
+    browser.ClampColumnScroll();
+    // Four columns of 100 are 455 wide in an area of 390: the choice scrolled fully right.
+    EXPECT_EQ(browser.ContentWidth(), 455);
+    EXPECT_EQ(browser.OuterScrollPosition.x, 65);
+
+    struct Turn {
+        engine::Vec2 at;
+        float steps;
+        bool held;
+        float scroll;
+    };
+    const Turn turns[] = {
+        {{600, 200}, -5, false, 25},                              // a long turn counts two steps
+        {{600, 200}, -1, true, 25},                               // the button held: nothing
+        {{600, 400}, -1, false, 25},                              // below the area: nothing
+        {{600, 200}, -3, false, 0},                               // stops at the left end
+        {{600, 200}, 9, false, 40},  {{600, 200}, 9, false, 65},  // stops at the right end
+    };
+    for (const Turn& t : turns) {
+        browser.SidewaysWheel(t.at, t.steps, t.held);
+        EXPECT_EQ(browser.OuterScrollPosition.x, t.scroll) << t.at.y << " " << t.steps;
+    }
+
+    // Column 1's handle lies right of it: 520 + 5 + 120 + 100 - 65.
+    ASSERT_TRUE(browser.Press({681, 100}));
+    EXPECT_EQ(browser.DragStat.type, DragType::Column);
+    EXPECT_EQ(browser.DragStat.column, 1);
+    browser.UpdateDrag({781, 100}, true);
+    EXPECT_EQ(browser.Widths[1], 200);
+    browser.UpdateDrag({0, 0}, false);
+    EXPECT_FALSE(browser.DragStat.Dragging);
+
+    const float width = Browser::BrowserRect.width;
+    ASSERT_TRUE(browser.Press({700, 25}));  // the title strip
+    EXPECT_EQ(browser.DragStat.type, DragType::Window);
+    browser.UpdateDrag({650, 125}, true);
+    EXPECT_EQ(Browser::BrowserRect.x, 470);
+    EXPECT_EQ(Browser::BrowserRect.y, 120);
+    browser.UpdateDrag({0, 0}, false);
+    ASSERT_TRUE(browser.Press({470 + width - 12, 120 + 400 - 12}));  // the corner handle
+    EXPECT_EQ(browser.DragStat.type, DragType::WindowScaler);
+    browser.UpdateDrag({470 + width + 88, 120 + 400 + 38}, true);
+    EXPECT_EQ(Browser::BrowserRect.width, width + 100);
+    EXPECT_EQ(Browser::BrowserRect.height, 450);
+    browser.UpdateDrag({0, 0}, false);
+    EXPECT_FALSE(browser.Press({470 + 200, 120 + 200}));  // inside a column: no drag
+    EXPECT_FALSE(browser.Press({10, 10}));                // outside the window
+    Browser::BrowserRect = {};
 }
 
 // ---- town layouts -------------------------------------------------------------------------------------
@@ -753,6 +819,55 @@ TEST(QuestAdopt, ChainsKeepTheirKeysNewQuestsGetRowsAndDroppedQuestsLoseThem) {
     adopted = tools::quest::AdoptQuests(tables, XMLUtil::QuestXmlText({comma}), &report);
     ASSERT_EQ(report.refused.size(), 1u);
     EXPECT_NE(adopted.subQuestCsv.find("1,a_01,1,0,v,,,,1.0,1,a_02\n"), std::string::npos);
+}
+
+// A step row's type menu: another type resets the step before the type's own starting
+// values (a bridge turned into an action and back has friend NONE again, an action's friend
+// is 1 whatever the bridge had); the step's own type changes nothing. The facing button swaps
+// left and right and turns the current facing right; the friend and screen menus follow the type.
+TEST(QuestStepRows, ChoosingATypeResetsTheStepAndTheMenusFollowIt) {
+    using tools::quest::WorldEventActionListItem;
+    WorldSubQuestInfo step;
+    step.set_subQuestType(E_SUBQUEST_TYPE_BRIDGE);
+    step.set_friendType(E_FRIENDS_INDEX_NONE);
+    step.set_talkId("kept?");
+    step.set_flip(E_WORLD_PLAYER_FLIP_RIGHT);
+    step.set_depth(150);
+    WorldEventActionListItem::ChooseType(step, E_SUBQUEST_TYPE_BRIDGE);
+    EXPECT_EQ(step.talkId(), "kept?");  // the same type: nothing
+    EXPECT_EQ(step.depth(), 150);
+    WorldEventActionListItem::ChooseType(step, E_SUBQUEST_TYPE_QUEST_ACTION);
+    EXPECT_EQ(step.subQuestType(), E_SUBQUEST_TYPE_QUEST_ACTION);
+    EXPECT_EQ(step.friendType(), E_FRIENDS_INDEX_1);
+    EXPECT_EQ(step.talkId(), "");
+    EXPECT_EQ(step.depth(), 200);
+    EXPECT_EQ(step.duration(), 2.0f);
+    EXPECT_EQ(step.flip(), E_WORLD_PLAYER_FLIP_RIGHT);  // the facing stays
+    WorldEventActionListItem::ChooseType(step, E_SUBQUEST_TYPE_BRIDGE);
+    EXPECT_EQ(step.friendType(), E_FRIENDS_INDEX_NONE);
+    EXPECT_EQ(step.duration(), 0.0f);
+    WorldEventActionListItem::ChooseType(step, E_SUBQUEST_TYPE_FADEIN);
+    EXPECT_EQ(step.duration(), 1.0f);
+    EXPECT_FLOAT_EQ(step.scale(), 1.3f);
+
+    struct Turn {
+        E_WORLD_PLAYER_FLIP from, to;
+    };
+    for (const Turn t : {Turn{E_WORLD_PLAYER_FLIP_LEFT, E_WORLD_PLAYER_FLIP_RIGHT},
+                         Turn{E_WORLD_PLAYER_FLIP_RIGHT, E_WORLD_PLAYER_FLIP_LEFT},
+                         Turn{E_WORLD_PLAYER_FLIP_CURRENT, E_WORLD_PLAYER_FLIP_RIGHT}})
+        EXPECT_EQ(WorldEventActionListItem::Turned(t.from), t.to);
+
+    const auto bridge = WorldEventActionListItem::FriendMenu(E_SUBQUEST_TYPE_BRIDGE);
+    ASSERT_EQ(bridge.size(), 6u);
+    EXPECT_EQ(bridge.front(), "E_FRIENDS_INDEX_NONE");
+    EXPECT_EQ(bridge.back(), "E_FRIENDS_INDEX_5");
+    EXPECT_EQ(WorldEventActionListItem::FriendMenu(E_SUBQUEST_TYPE_QUEST_SUMMON).front(), "E_FRIENDS_INDEX_1");
+    EXPECT_TRUE(WorldEventActionListItem::FriendMenu(E_SUBQUEST_TYPE_CAMERA).empty());
+    EXPECT_EQ(WorldEventActionListItem::ScreenNameMenu(E_SUBQUEST_TYPE_CLOSE_UI),
+              (std::vector<std::string>{"UI_GemStore"}));
+    EXPECT_EQ(WorldEventActionListItem::ScreenNameMenu(E_SUBQUEST_TYPE_QUEST_EXIT).size(), 8u);
+    EXPECT_TRUE(WorldEventActionListItem::ScreenNameMenu(E_SUBQUEST_TYPE_BUILD).empty());
 }
 
 TEST(QuestSheet, SparseRowsSkipTheirEmptyCellsAndContentIsFoundByKeyname) {

@@ -527,6 +527,31 @@ TEST_F(CharacterServerTest, ASaleChargesItsPriceAndTheBonusGivesEveryThirdSingle
     }
 }
 
+// The one-more offer after a ten-draw is the family's single draw at its retry price, and a
+// sale prices it by the single draw's entry, as the screen shows it.
+TEST_F(CharacterServerTest, TheOneMoreAfterATenDrawIsTheSingleDrawAtItsSalePrice) {
+    auto sale = [](int gems) { return Json{{"discountCost", {{"itemType", "GEM_ITEM"}, {"itemQty", gems}}}}; };
+    Start({{"player", {{"purse", {{"gem", 400}}}}},
+           {"events",
+            {GachaEvent("CharacterGachaDiscount_NotiPush",
+                        {{"gachaDiscountCostMap", {{"10002", sale(20)}, {"11002", sale(250)}}}})}}});
+    auto store = Call<Store::EnterCharacterGachaStoreRes>(Store::EnterCharacterGachaStoreReq());
+    Store::PlayCharacterGachaReq req;
+    req.set_storeid(store.res.storeid());
+    req.set_gachatype(Enum::PREMIUM_10_GACHA);
+    auto ten = Call<Store::PlayCharacterGachaRes>(req);
+    ASSERT_EQ(ten.error, Error::OK);
+    EXPECT_EQ(Purse("gem"), 150);
+    EXPECT_EQ(ten.res.onemoregachainfo().gachatype(), Enum::PREMIUM_GACHA);
+    EXPECT_EQ(ten.res.onemoregachainfo().cost().itemqty(), 30);
+    req.set_gachatype(Enum::PREMIUM_GACHA);
+    req.set_isonemore(true);
+    auto more = Call<Store::PlayCharacterGachaRes>(req);
+    ASSERT_EQ(more.error, Error::OK);
+    EXPECT_EQ(more.res.wincharacters_size(), 1);
+    EXPECT_EQ(Purse("gem"), 130);
+}
+
 // The server draws what its rates say, and its rates are the tables': each grade's share of
 // 100,000 cards from each gacha, the five character tickets' included, lies within sampling
 // error of the rate.

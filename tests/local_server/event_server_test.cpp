@@ -338,6 +338,43 @@ TEST_F(EventServerTest, TheGiftsOfTheDayComeOnceADay) {
     EXPECT_TRUE(tomorrow.Pushes<Event::AnniversaryAttendance_NotiPush>().empty());
 }
 
+// A continue discount: its notice goes ahead of the offer's answer, which keeps the regular
+// price to strike through, and the continue takes the sale price; so does the next one.
+TEST_F(EventServerTest, AContinueDiscountSetsWhatTheContinueTakes) {
+    Start({{"pushes",
+            {{{"type", "Velmor.Event.StageContinueDiscount_NotiPush"},
+              {"on", {"continue"}},
+              {"body", {{"costGem", 3}}}}}}},
+          "STAGE_CONTINUE_DISCOUNT");
+    Game::StartMainStageReq start;
+    start.set_stageno(5);
+    auto play = Call<Game::StartMainStageRes>(start);
+    int gems = 40;
+    for (int bought = 0; bought < 2; ++bought) {
+        Game::GetStageContinueInfoReq offer;
+        offer.set_stageno(5);
+        offer.set_stageuid(play.res.stageuid());
+        offer.set_stagefailtype(Velmor::Enum::MOVE_STAGE_FAIL);
+        auto offered = Call<Game::GetStageContinueInfoRes>(offer);
+        auto sale = offered.Pushes<Event::StageContinueDiscount_NotiPush>();
+        ASSERT_EQ(sale.size(), 1u) << bought;
+        EXPECT_EQ(sale[0].costgem(), 3);
+        ASSERT_EQ(offered.codes.size(), 2u);
+        EXPECT_EQ(offered.codes.back(), GetMsgCode<Game::GetStageContinueInfoRes>());
+        EXPECT_GT(offered.res.costgem(), 3);
+        Game::ContinueStageReq buy;
+        buy.set_stageno(5);
+        buy.set_stageuid(play.res.stageuid());
+        buy.set_continueid(offered.res.continueid());
+        buy.set_continuecnt(bought);
+        auto paid = Call<Game::ContinueStageRes>(buy);
+        ASSERT_EQ(paid.error, Error::OK) << bought;
+        gems -= 3;
+        ASSERT_EQ(paid.Pushes<Item::GemInventorySyncPush>().size(), 1u);
+        EXPECT_EQ(paid.Pushes<Item::GemInventorySyncPush>()[0].gemqty(), gems);
+    }
+}
+
 // The triple victories: a streak told with every ready and result, a reward for each three
 // clears in a row up to the most the event pays, a lost stage starting over, and the first
 // continue of a play free on the streak's last win to go.

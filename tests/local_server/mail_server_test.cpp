@@ -7,11 +7,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
 #include "content/Character.pb.h"
+#include "content/Event.pb.h"
 #include "content/Item.pb.h"
 #include "content/Mail.pb.h"
 #include "content/System.pb.h"
@@ -70,7 +72,8 @@ protected:
         Json player = {{"mails", std::move(mails)}, {"purse", {{"gem", 3}, {"hp", hearts}, {"bell", 0}}}};
         player.update(more);
         Json friends = Json::array({{{"userKey", "f-pia"}, {"name", "Pia"}}});
-        server->GetScenario() = local::Scenario::FromJson({{"player", player}, {"friends", friends}});
+        server->GetScenario() =
+            local::Scenario::FromJson({{"player", player}, {"friends", friends}, {"events", events}});
         Auth::LoginReq login;
         login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
         token = Call<Auth::LoginRes>(login).res.token();
@@ -116,6 +119,7 @@ protected:
     std::string token;
     int32_t seq = 0;
     int64_t now = kStart;
+    Json events = Json::array();  // the scenario's running events, set before Start
 };
 
 // Each mail in its box with its sender's profile; a taken mail is granted once, and every later
@@ -304,6 +308,31 @@ TEST_F(MailServerTest, TheAdvertOfferPaysOncePerOfferAndResetsDaily) {
     ASSERT_EQ(entry.Pushes<System::AdMailBoxNotiPush>().size(), 1u);
     claim.set_adid(entry.Pushes<System::AdMailBoxNotiPush>()[0].adid());
     EXPECT_EQ(Call<System::AdMailBoxRewardRes>(claim).error, Error::OK);
+}
+
+// The coupons' notices come with the mailbox's answer, ahead of it, so that its handler finds
+// them cached; the town entry does not bring them.
+TEST_F(MailServerTest, TheCouponNoticesRideOnTheMailboxEntryAheadOfItsAnswer) {
+    events = Json::array({{{"type", "HP_TIME_PASS_DISCOUNT_COUPON_MAIL"},
+                           {"pushes",
+                            {{{"type", "Velmor.Event.HPTimePassDiscountCouponEvent_NotiPush"},
+                              {"on", {"mailbox"}},
+                              {"body", {{"remainMillis", 5 * kHour}}}}}}}});
+    Start(Json::array());
+    EXPECT_TRUE(Call<World::EnterWorldRes>(World::EnterWorldReq())
+                    .Pushes<Event::HPTimePassDiscountCouponEvent_NotiPush>()
+                    .empty());
+    auto opened = Call<Mail::EnterMailBoxRes>(Mail::EnterMailBoxReq());
+    ASSERT_EQ(opened.error, Error::OK);
+    auto coupons = opened.Pushes<Event::HPTimePassDiscountCouponEvent_NotiPush>();
+    ASSERT_EQ(coupons.size(), 1u);
+    EXPECT_EQ(coupons[0].remainmillis(), 5 * kHour);
+    const int32_t coupon = GetMsgCode<Event::HPTimePassDiscountCouponEvent_NotiPush>();
+    const auto at = [&](int32_t code) {
+        return std::ranges::find_if(opened.messages, [&](const auto& m) { return m.first == code; }) -
+               opened.messages.begin();
+    };
+    EXPECT_LT(at(coupon), at(GetMsgCode<Mail::EnterMailBoxRes>()));
 }
 
 }  // namespace

@@ -644,13 +644,15 @@ struct Driver {
             ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1);
             if (ok) Drag(FromDesign(engine::Vec2(x0, y0)), FromDesign(engine::Vec2(x1, y1)));
         } else if (cmd == "wheel") {
-            // wheel X Y STEPS: the pointer at (X, Y), then the wheel turned (up zooms in).
-            float x = 0, y = 0, steps = 0;
+            // wheel X Y STEPS [SIDEWAYS]: the pointer at (X, Y), then the wheel turned (up zooms
+            // in), and tilted by SIDEWAYS steps (to the right when positive).
+            float x = 0, y = 0, steps = 0, sideways = 0;
             ok = static_cast<bool>(restWords >> x >> y >> steps);
+            if (ok && !(restWords >> sideways)) sideways = 0;
             if (ok) {
                 PointerMove(FromDesign(engine::Vec2(x, y)));
                 Frames(1);
-                engine::Input::InjectWheel(steps);
+                engine::Input::InjectWheel(steps, sideways);
                 Frames(2);
             }
         } else if (cmd == "camera") {

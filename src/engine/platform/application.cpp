@@ -175,9 +175,11 @@ void Application::PumpEvents() {
                 if (int b = MapButton(e.button.button); b >= 0)
                     Input::InjectPointerButton(b, e.type == SDL_MOUSEBUTTONDOWN, toScreen(e.button.x, e.button.y));
                 break;
-            case SDL_MOUSEWHEEL:
-                Input::InjectWheel(e.wheel.preciseY * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f));
+            case SDL_MOUSEWHEEL: {
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                Input::InjectWheel(e.wheel.preciseY * flip, e.wheel.preciseX * flip);
                 break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (!e.key.repeat) Input::InjectKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);

@@ -23,6 +23,7 @@ struct PointerButton {
 };
 struct Wheel {
     float steps;
+    float sideways;
 };
 struct KeyEvent {
     Key key;
@@ -38,7 +39,7 @@ struct State {
     // This frame's view.
     std::array<bool, kButtons> held{}, down{}, up{};
     Vec2 position{0, 0}, lastPosition{0, 0};
-    float wheel = 0;
+    float wheel = 0, wheelX = 0;
     std::set<Key> keysHeld, keysDown, keysUp;
     std::string text;
     bool textActive = false;
@@ -59,6 +60,7 @@ bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < kButtons && S().up[b]
 Vec2 Input::MousePosition() { return S().position; }
 Vec2 Input::MouseDelta() { return S().position - S().lastPosition; }
 float Input::WheelDelta() { return S().wheel; }
+float Input::WheelDeltaX() { return S().wheelX; }
 
 bool Input::GetKeyDown(Key key) { return S().keysDown.contains(key); }
 bool Input::GetKey(Key key) { return S().keysHeld.contains(key); }
@@ -76,7 +78,7 @@ void Input::InjectPointerMove(Vec2 screen) { S().queue.push_back(PointerMove{scr
 void Input::InjectPointerButton(int button, bool down, Vec2 screen) {
     if (button >= 0 && button < kButtons) S().queue.push_back(PointerButton{button, down, screen});
 }
-void Input::InjectWheel(float steps) { S().queue.push_back(Wheel{steps}); }
+void Input::InjectWheel(float steps, float sideways) { S().queue.push_back(Wheel{steps, sideways}); }
 void Input::InjectKey(Key key, bool down) {
     if (key != Key::None) S().queue.push_back(KeyEvent{key, down});
 }
@@ -88,7 +90,7 @@ void Input::BeginFrame() {
     s.up = {};
     s.keysDown.clear();
     s.keysUp.clear();
-    s.wheel = 0;
+    s.wheel = s.wheelX = 0;
     s.text.clear();
     s.lastPosition = s.position;
     // An event that would undo a change already seen this frame (the release of a button
@@ -118,6 +120,7 @@ void Input::BeginFrame() {
             s.position = m->at;
         } else if (auto* w = std::get_if<Wheel>(&event)) {
             s.wheel += w->steps;
+            s.wheelX += w->sideways;
         } else if (auto* k = std::get_if<KeyEvent>(&event)) {
             if (keysChanged.contains(k->key)) {
                 later.push_back(std::move(event));

@@ -50,6 +50,8 @@ public:
     static Vec2 MouseDelta();
     // Wheel steps this frame (positive away from the user): the pinch of the desktop.
     static float WheelDelta();
+    // Sideways wheel steps this frame (positive to the right): a tilted wheel or a touchpad.
+    static float WheelDeltaX();
     // 1 while the finger (button 0) is down, else 0.
     static int TouchCount() { return GetMouseButton(0) ? 1 : 0; }
 
@@ -73,7 +75,8 @@ public:
     // ---- feeding -------------------------------------------------------------------------------
     static void InjectPointerMove(Vec2 screen);
     static void InjectPointerButton(int button, bool down, Vec2 screen);
-    static void InjectWheel(float steps);
+    // `sideways` is the horizontal part of the same turn (positive to the right).
+    static void InjectWheel(float steps, float sideways = 0);
     static void InjectKey(Key key, bool down);
     static void InjectText(std::string utf8);
     // Latches this frame's events (the Input stage calls it).

@@ -177,7 +177,11 @@ engine::Routine VXCommon::PostMove(std::string next) {
             soundManager->PlayBGMFadeInOut("bgm_lobby_Xmas", 1, 1);
             NetworkControl::RemoveCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>();
         } else {
-            soundManager->PlayBGMFadeInOut(NetworkControl::worldTown() == 2 ? "bgm_lobby_S2" : "bgm_lobby", 1, 1);
+            // Once the winter dressing is on, every later entry keeps its tune.
+            soundManager->PlayBGMFadeInOut(PlayerPlace::Winter()              ? "bgm_lobby_Xmas"
+                                           : NetworkControl::worldTown() == 2 ? "bgm_lobby_S2"
+                                                                              : "bgm_lobby",
+                                           1, 1);
         }
         co_await engine::Seconds(1.5);
         if (move != s_moveCount) co_return;
@@ -249,8 +253,11 @@ void VXCommon::Reset() {
     if (questEndScripts) questEndScripts();
     if (questRemoveAll) questRemoveAll();
     if (userDataManager) userDataManager->Reset();
-    // A restart to login ends any visit: the next town entry is the player's own.
+    // A restart to login ends any visit: the next town entry is the player's own. The winter
+    // dressing stays for the rest of the run.
+    const bool winter = PlayerPlace::Winter();
     PlayerPlace::Reset();
+    PlayerPlace::SetWinter(winter);
     SetClearedHouseCount(0);
     _selectMode = ZELT_StageType::NORMAL_STAGE;
 }

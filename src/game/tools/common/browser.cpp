@@ -321,6 +321,75 @@ int Browser::FirstShownEntry(int column) const {
     return std::max(0, static_cast<int>(ScrollPositions[column].y) / kEntryPitch);
 }
 
+engine::Vec2 Browser::ColumnAreaSize() {
+    return engine::Vec2(BrowserRect.width - 2 * kAreaLeft, BrowserRect.height - 67);
+}
+
+float Browser::ContentWidth() const {
+    float width = 15;
+    for (int i = 0; i < ColumnCount() && i < static_cast<int>(Widths.size()); ++i)
+        width += static_cast<float>(Widths[i]) + 10;
+    return width;
+}
+
+float Browser::ContentHeight() const {
+    const float height = BrowserRect.height - 84;
+    return ContentWidth() <= ColumnAreaSize().x ? height + 20 : height;
+}
+
+float Browser::ColumnX(int column) const {
+    float x = 10;
+    for (int i = 0; i < column && i < static_cast<int>(Widths.size()); ++i) x += static_cast<float>(Widths[i]) + 10;
+    return x;
+}
+
+bool Browser::ColumnNeedsBar(int column) const {
+    const auto count = static_cast<float>(ColumnEntries(column).size());
+    return count * kEntryPitch - 2 > ContentHeight();
+}
+
+int Browser::RowsShown() const { return std::max(1, static_cast<int>((ContentHeight() + 2) / kEntryPitch)); }
+
+void Browser::ClampColumnScroll() {
+    OuterScrollPosition.x =
+        std::clamp(OuterScrollPosition.x, 0.0f, std::max(0.0f, ContentWidth() - ColumnAreaSize().x));
+}
+
+bool Browser::Press(engine::Vec2 mouse) {
+    const engine::Vec2 at = mouse - engine::Vec2(BrowserRect.x, BrowserRect.y);
+    const float w = BrowserRect.width, h = BrowserRect.height;
+    if (at.x < 0 || at.y < 0 || at.x >= w || at.y >= h) return false;
+    const float handleX = w - 17, handleY = h - 18;
+    if (at.x >= handleX && at.x < handleX + kHandleSize && at.y >= handleY && at.y < handleY + kHandleSize) {
+        BeginWindowScale(mouse);
+        return true;
+    }
+    const engine::Vec2 area = ColumnAreaSize();
+    if (at.x >= kAreaLeft && at.x < kAreaLeft + area.x && at.y >= kAreaTop && at.y < kAreaTop + ContentHeight()) {
+        for (int i = 0; i < ColumnCount() && i < static_cast<int>(Widths.size()); ++i) {
+            const float x = kAreaLeft + ColumnX(i) + static_cast<float>(Widths[i]) - OuterScrollPosition.x;
+            if (at.x >= x && at.x < x + kColumnHandleWidth) {
+                BeginColumnDrag(i, mouse);
+                return true;
+            }
+        }
+    }
+    if (at.y < kTitleRows) {
+        BeginWindowDrag(mouse);
+        return true;
+    }
+    return false;
+}
+
+void Browser::SidewaysWheel(engine::Vec2 mouse, float steps, bool leftHeld) {
+    if (leftHeld || steps == 0) return;
+    const engine::Vec2 at = mouse - engine::Vec2(BrowserRect.x + kAreaLeft, BrowserRect.y + kAreaTop);
+    const engine::Vec2 area = ColumnAreaSize();
+    if (at.x < 0 || at.y < 0 || at.x >= area.x || at.y >= area.y) return;
+    ScrollColumns(steps);
+    ClampColumnScroll();
+}
+
 void Browser::ScrollColumns(float wheelX) {
     if (DragStat.Dragging) return;
     OuterScrollPosition.x = std::max(0.0f, OuterScrollPosition.x + std::clamp(wheelX, -2.0f, 2.0f) * 20);

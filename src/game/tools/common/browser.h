@@ -81,7 +81,35 @@ public:
     void Cancel();
     void Close();
 
-    // Drags, in screen coordinates with the origin at the top left.
+    // ---- the window's layout, in pixels from its top left ----------------------------------
+    // The column area: x 5, y 20, the window's width less 10, its height less 67.
+    static constexpr float kAreaLeft = 5, kAreaTop = 20;
+    // The strip of the title that moves the window, and the resize handle's box.
+    static constexpr float kTitleRows = 15, kHandleSize = 12;
+    // The column resize handle, right of each column.
+    static constexpr float kColumnHandleWidth = 8;
+    static engine::Vec2 ColumnAreaSize();
+    // The columns side by side: their widths plus 10 each, and 15 more.
+    float ContentWidth() const;
+    // The columns' height: 20 more when no horizontal scroll is needed.
+    float ContentHeight() const;
+    // The left edge of shown column i within the content.
+    float ColumnX(int column) const;
+    // Whether column i holds more entries than its height shows.
+    bool ColumnNeedsBar(int column) const;
+    // The whole entries a column shows at once.
+    int RowsShown() const;
+    // Keeps the horizontal scroll between the left end and the content's right end.
+    void ClampColumnScroll();
+
+    // ---- the pointer, in screen coordinates with the origin at the top left --------------------
+    // A press of the left button: on the title strip it moves the window, on the resize
+    // handle it sizes it, on a column's handle it widens the column. True when a drag began.
+    bool Press(engine::Vec2 mouse);
+    // A wheel tilted sideways: scrolls the columns while the pointer is over their area and
+    // the left button is up.
+    void SidewaysWheel(engine::Vec2 mouse, float steps, bool leftHeld);
+    // Drags.
     void BeginWindowDrag(engine::Vec2 mouse);
     void BeginWindowScale(engine::Vec2 mouse);
     void BeginColumnDrag(int column, engine::Vec2 mouse);

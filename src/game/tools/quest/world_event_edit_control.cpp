@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -11,6 +12,8 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/extension.h"
 #include "game/tools/common/tool_scene.h"
 #include "game/tools/town/world_popup_control.h"
@@ -27,11 +30,22 @@ namespace {
 
 constexpr float kQuestPitch = 44, kStepPitch = 46;
 
-float ToFloat(const std::string& text) {
+// A typed number, the whole text; none for anything else, which leaves the step unchanged.
+std::optional<float> Number(const std::string& text) {
     float value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : 0.0f;
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
 }
+
+std::optional<int> WholeNumber(const std::string& text) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+const engine::Color kValidText(0.17f, 0.13f, 0.25f, 1), kInvalidText(0.85f, 0.1f, 0.1f, 1);
 
 std::string Shortest(float value) { return fmt::format("{}", value); }
 
@@ -63,12 +77,23 @@ constexpr GroupWidth kGroups[] = {
 };
 // The screen layers by number, as the layer button names them.
 constexpr const char* kLayers[] = {"NONE", "MAIN", "COMMON", "QUEST", "POPUP"};
+constexpr const char* kLayerPrefix = "E_UI_LAYER_";
 std::string StepLayerName(E_UI_LAYER layer) {
     const int i = static_cast<int>(layer);
     return i >= 0 && i < static_cast<int>(std::size(kLayers)) ? kLayers[i] : std::to_string(i);
 }
 
 constexpr float kGroupsLeft = -150, kGroupGap = 6;
+
+bool IsKnownBuild(int id) {
+    auto* master = SQLiteDataManager::instance().GetMasterData<WorldtowndataMaster>();
+    return master && master->GetTableData(id) != nullptr;
+}
+
+bool IsKnownText(const std::string& key) {
+    auto* master = SQLiteDataManager::instance().GetMasterData<TextdataMaster>();
+    return master && master->GetTableData(std::string_view(key)) != nullptr;
+}
 
 }  // namespace
 
@@ -254,6 +279,9 @@ std::vector<std::string> WorldEventActionListItem::TypeMenu() {
 }
 
 void WorldEventActionListItem::ChooseType(WorldSubQuestInfo& step, E_SUBQUEST_TYPE type) {
+    if (step.subQuestType() == type) return;
+    // Another type starts from a fresh step (facing, town, group and the screen wait stay).
+    step.Init();
     step.set_subQuestType(type);
     switch (type) {
         case E_SUBQUEST_TYPE_CAMERA:
@@ -327,9 +355,23 @@ void WorldEventActionListItem::UpdateEventInfo() {
     setInput("Input_BuildId", step.buildId() < 1 ? std::string() : std::to_string(step.buildId()));
     setInput("Input_QuestId", step.questId());
     setInput("Input_TalkId", step.talkId());
+    // Ids that name nothing are kept, and only shown in red.
+    auto tint = [&](const char* name, bool valid) {
+        engine::Node* node = GetNode()->FindDeep(name);
+        if (auto* input = node ? node->GetComponent<engine::UIInput>() : nullptr)
+            if (input->Label()) input->Label()->SetColor(valid ? kValidText : kInvalidText);
+    };
+    tint("Input_BuildId", step.buildId() < 1 || IsKnownBuild(step.buildId()));
+    if (!step.talkId().empty()) {
+        const bool known = IsKnownText(step.talkId());
+        engine::Log::Info("IsValid : {}", known ? "True" : "False");
+        tint("Input_TalkId", known);
+    } else {
+        tint("Input_TalkId", true);
+    }
     SetLabel("Button_State", AfterLast(engine::EnumName(step.state()), "STATE_"));
     SetLabel("Button_Direction", AfterLast(engine::EnumName(step.flip()), "_"));
-    SetLabel("Button_TalkSlot", step.talkSlotId().empty() ? std::string("Slot") : step.talkSlotId());
+    SetLabel("Button_TalkSlot", step.talkSlotId().empty() ? std::string("TalkSlotId") : step.talkSlotId());
     SetLabel("Button_TalkTemplate",
              step.talkPrefabName().empty() ? std::string("TalkTemplate") : step.talkPrefabName());
     SetLabel("Button_SkipTalk", step.skipTalkAnim() ? "Skip ✓" : "Skip");
@@ -350,17 +392,20 @@ void WorldEventActionListItem::Bind(const char* name, void (WorldEventActionList
         }));
 }
 
-void WorldEventActionListItem::BindInput(const char* name,
-                                         void (WorldEventActionListItem::*action)(const std::string&)) {
+void WorldEventActionListItem::BindInput(const char* name, void (WorldEventActionListItem::*action)(const std::string&),
+                                         bool keepsTyped) {
     engine::Node* node = GetNode()->FindDeep(name);
     auto* input = node ? node->GetComponent<engine::UIInput>() : nullptr;
     if (!input) return;
     engine::Ref<WorldEventActionListItem> self(this);
     engine::Ref<engine::UIInput> field(input);
-    input->onSubmit.Add(engine::Callback<>(this, [self, field, action] {
+    input->onSubmit.Add(engine::Callback<>(this, [self, field, action, keepsTyped] {
         if (self && field && self->_eventInfo) {
-            (self.Get()->*action)(field->Value());
+            const std::string typed = field->Value();
+            (self.Get()->*action)(typed);
             self->UpdateEventInfo();
+            // A clamped value shows at the next refresh; the field keeps what was typed.
+            if (keepsTyped && field) field->SetValue(typed, false);
         }
     }));
 }
@@ -383,9 +428,9 @@ void WorldEventActionListItem::Wire(WorldEventEditControl* owner) {
     Bind("Button_SkipTalk", &WorldEventActionListItem::OnSkipTalkButton);
     BindInput("Input_PosX", &WorldEventActionListItem::OnSubmitPosX);
     BindInput("Input_PosY", &WorldEventActionListItem::OnSubmitPosY);
-    BindInput("Input_Depth", &WorldEventActionListItem::OnSubmitDepth);
-    BindInput("Input_Scale", &WorldEventActionListItem::OnSubmitScale);
-    BindInput("Input_Duration", &WorldEventActionListItem::OnSubmitDuration);
+    BindInput("Input_Depth", &WorldEventActionListItem::OnSubmitDepth, true);
+    BindInput("Input_Scale", &WorldEventActionListItem::OnSubmitScale, true);
+    BindInput("Input_Duration", &WorldEventActionListItem::OnSubmitDuration, true);
     BindInput("Input_BuildId", &WorldEventActionListItem::OnSubmitBuildId);
     BindInput("Input_QuestId", &WorldEventActionListItem::OnSubmitQuestId);
     BindInput("Input_TalkId", &WorldEventActionListItem::OnSubmitTalkId);
@@ -415,42 +460,73 @@ void WorldEventActionListItem::OnTypeButton() {
     });
 }
 
+std::vector<std::string> WorldEventActionListItem::FriendMenu(E_SUBQUEST_TYPE type) {
+    std::vector<std::string> entries;
+    switch (type) {
+        case E_SUBQUEST_TYPE_QUEST_EXIT:
+        case E_SUBQUEST_TYPE_BRIDGE: entries.push_back(engine::EnumName(E_FRIENDS_INDEX_NONE)); [[fallthrough]];
+        case E_SUBQUEST_TYPE_QUEST_SUMMON:
+        case E_SUBQUEST_TYPE_QUEST_MOVE:
+        case E_SUBQUEST_TYPE_QUEST_ACTION:
+        case E_SUBQUEST_TYPE_BALLOON_SHOW:
+        case E_SUBQUEST_TYPE_CHANGE_QUEST_CHARACTER:
+            for (int i = 1; i <= 5; ++i) entries.push_back(engine::EnumName(static_cast<E_FRIENDS_INDEX>(i)));
+            break;
+        default: break;
+    }
+    return entries;
+}
+
+std::vector<std::string> WorldEventActionListItem::ScreenNameMenu(E_SUBQUEST_TYPE type) {
+    switch (type) {
+        case E_SUBQUEST_TYPE_OPEN_UI:
+        case E_SUBQUEST_TYPE_CLOSE_UI: return {"UI_GemStore"};
+        case E_SUBQUEST_TYPE_QUEST_SUMMON:
+        case E_SUBQUEST_TYPE_QUEST_EXIT:
+        case E_SUBQUEST_TYPE_QUEST_MOVE:
+        case E_SUBQUEST_TYPE_QUEST_ACTION: {
+            std::vector<std::string> entries;
+            for (int i = 1; i <= 8; ++i) entries.push_back(fmt::format("Normal_Character{}", i));
+            return entries;
+        }
+        default: return {};
+    }
+}
+
+E_WORLD_PLAYER_FLIP WorldEventActionListItem::Turned(E_WORLD_PLAYER_FLIP flip) {
+    return flip == E_WORLD_PLAYER_FLIP_RIGHT ? E_WORLD_PLAYER_FLIP_LEFT : E_WORLD_PLAYER_FLIP_RIGHT;
+}
+
 void WorldEventActionListItem::OnFriendButton() {
     engine::Log::Info("OnFriendButton");
-    std::vector<std::string> entries;
-    const auto type = _eventInfo->subQuestType();
-    if (type == E_SUBQUEST_TYPE_QUEST_EXIT || type == E_SUBQUEST_TYPE_BRIDGE) entries.push_back("NONE");
-    for (int i = 1; i <= 5; ++i) entries.push_back(std::to_string(i));
-    OpenMenu(entries, [](WorldSubQuestInfo& step, const std::string& text) {
-        if (auto v = engine::EnumNames<E_FRIENDS_INDEX>::Parse("E_FRIENDS_INDEX_" + text)) step.set_friendType(*v);
+    OpenMenu(FriendMenu(_eventInfo->subQuestType()), [](WorldSubQuestInfo& step, const std::string& text) {
+        if (auto v = engine::EnumNames<E_FRIENDS_INDEX>::Parse(text)) step.set_friendType(*v);
     });
 }
 
 void WorldEventActionListItem::OnTownButton() {
     engine::Log::Info("OnTownButton");
     std::vector<std::string> entries;
-    for (int i = 0; i <= 18; ++i) entries.push_back(Cut(engine::EnumName(static_cast<E_FRIENDS_TOWN_TYPE>(i)), 20));
+    if (_eventInfo->subQuestType() == E_SUBQUEST_TYPE_OPEN_TOWN)
+        for (int i = 0; i <= 18; ++i) entries.push_back(engine::EnumName(static_cast<E_FRIENDS_TOWN_TYPE>(i)));
     OpenMenu(entries, [](WorldSubQuestInfo& step, const std::string& text) {
-        if (auto v = engine::EnumNames<E_FRIENDS_TOWN_TYPE>::Parse("E_FRIENDS_TOWN_TYPE_" + text))
-            step.set_townType(*v);
+        if (auto v = engine::EnumNames<E_FRIENDS_TOWN_TYPE>::Parse(text)) step.set_townType(*v);
     });
 }
 
 void WorldEventActionListItem::OnStateButton() {
     engine::Log::Info("OnStateButton");
     std::vector<std::string> entries;
-    for (int i = 0; i <= 25; ++i)
-        entries.push_back(AfterLast(engine::EnumName(static_cast<E_WORLDPLAYER_STATE>(i)), "STATE_"));
+    for (int i = 0; i <= 25; ++i) entries.push_back(engine::EnumName(static_cast<E_WORLDPLAYER_STATE>(i)));
     OpenMenu(entries, [](WorldSubQuestInfo& step, const std::string& text) {
-        if (auto v = engine::EnumNames<E_WORLDPLAYER_STATE>::Parse("E_WORLDPLAYER_STATE_" + text)) step.set_state(*v);
+        if (auto v = engine::EnumNames<E_WORLDPLAYER_STATE>::Parse(text)) step.set_state(*v);
     });
 }
 
 void WorldEventActionListItem::OnDirectionButton() {
     engine::Log::Info("OnDirectionButton");
-    OpenMenu({"CURRENT", "LEFT", "RIGHT"}, [](WorldSubQuestInfo& step, const std::string& text) {
-        if (auto v = engine::EnumNames<E_WORLD_PLAYER_FLIP>::Parse("E_WORLD_PLAYER_FLIP_" + text)) step.set_flip(*v);
-    });
+    _eventInfo->set_flip(Turned(_eventInfo->flip()));
+    UpdateEventInfo();
 }
 
 void WorldEventActionListItem::OnTalkSlotButton() {
@@ -469,16 +545,18 @@ void WorldEventActionListItem::OnTalkTemplateButton() {
 
 void WorldEventActionListItem::OnScreenNameButton() {
     engine::Log::Info("OnScreenNameButton");
-    OpenMenu({"UI_GemStore"}, [](WorldSubQuestInfo& step, const std::string& text) { step.set_prefabName(text); });
+    OpenMenu(ScreenNameMenu(_eventInfo->subQuestType()),
+             [](WorldSubQuestInfo& step, const std::string& text) { step.set_prefabName(text); });
 }
 
 void WorldEventActionListItem::OnLayerButton() {
     engine::Log::Info("OnLayerButton");
-    OpenMenu(std::vector<std::string>(std::begin(kLayers), std::end(kLayers)),
-             [](WorldSubQuestInfo& step, const std::string& text) {
-                 for (int i = 0; i < static_cast<int>(std::size(kLayers)); ++i)
-                     if (text == kLayers[i]) step.set_uiLayer(static_cast<E_UI_LAYER>(i));
-             });
+    std::vector<std::string> entries;
+    for (const char* layer : kLayers) entries.push_back(std::string(kLayerPrefix) + layer);
+    OpenMenu(entries, [](WorldSubQuestInfo& step, const std::string& text) {
+        for (int i = 0; i < static_cast<int>(std::size(kLayers)); ++i)
+            if (text == std::string(kLayerPrefix) + kLayers[i]) step.set_uiLayer(static_cast<E_UI_LAYER>(i));
+    });
 }
 
 void WorldEventActionListItem::OnWaitButton() {
@@ -505,12 +583,25 @@ void WorldEventActionListItem::OnSkipTalkButton() {
     UpdateEventInfo();
 }
 
-void WorldEventActionListItem::OnSubmitPosX(const std::string& t) { _eventInfo->set_xPos(Extension::ToInt(t)); }
-void WorldEventActionListItem::OnSubmitPosY(const std::string& t) { _eventInfo->set_yPos(Extension::ToInt(t)); }
-void WorldEventActionListItem::OnSubmitDepth(const std::string& t) { _eventInfo->set_depth(Extension::ToInt(t)); }
-void WorldEventActionListItem::OnSubmitScale(const std::string& t) { _eventInfo->set_scale(ToFloat(t)); }
-void WorldEventActionListItem::OnSubmitDuration(const std::string& t) { _eventInfo->set_duration(ToFloat(t)); }
-void WorldEventActionListItem::OnSubmitBuildId(const std::string& t) { _eventInfo->set_buildId(Extension::ToInt(t)); }
+// A number input stores only a number; other text leaves the step as it was.
+void WorldEventActionListItem::OnSubmitPosX(const std::string& t) {
+    if (auto v = WholeNumber(t)) _eventInfo->set_xPos(*v);
+}
+void WorldEventActionListItem::OnSubmitPosY(const std::string& t) {
+    if (auto v = WholeNumber(t)) _eventInfo->set_yPos(*v);
+}
+void WorldEventActionListItem::OnSubmitDepth(const std::string& t) {
+    if (auto v = WholeNumber(t)) _eventInfo->set_depth(*v);
+}
+void WorldEventActionListItem::OnSubmitScale(const std::string& t) {
+    if (auto v = Number(t)) _eventInfo->set_scale(*v);
+}
+void WorldEventActionListItem::OnSubmitDuration(const std::string& t) {
+    if (auto v = Number(t)) _eventInfo->set_duration(*v);
+}
+void WorldEventActionListItem::OnSubmitBuildId(const std::string& t) {
+    if (auto v = WholeNumber(t)) _eventInfo->set_buildId(*v);
+}
 void WorldEventActionListItem::OnSubmitQuestId(const std::string& t) { _eventInfo->set_questId(t); }
 void WorldEventActionListItem::OnSubmitTalkId(const std::string& t) { _eventInfo->set_talkId(t); }
 

@@ -76,8 +76,15 @@ public:
     static std::vector<std::string> GroupsOf(E_SUBQUEST_TYPE type);
     // The types the type menu offers, by their short names.
     static std::vector<std::string> TypeMenu();
-    // Chooses a type: the values the type starts with are set.
+    // Chooses a type: another type resets the step, then the values the type starts with
+    // are set; the step's own type changes nothing.
     static void ChooseType(WorldSubQuestInfo& step, E_SUBQUEST_TYPE type);
+    // The friend menu of a type (empty for types without a friend), by full names.
+    static std::vector<std::string> FriendMenu(E_SUBQUEST_TYPE type);
+    // The screen-name menu of a type.
+    static std::vector<std::string> ScreenNameMenu(E_SUBQUEST_TYPE type);
+    // The facing button: left and right swap, the current facing turns right.
+    static E_WORLD_PLAYER_FLIP Turned(E_WORLD_PLAYER_FLIP flip);
 
     void OnSelected();
 
@@ -86,7 +93,9 @@ public:
 
 private:
     void Bind(const char* button, void (WorldEventActionListItem::*action)());
-    void BindInput(const char* input, void (WorldEventActionListItem::*action)(const std::string&));
+    // `keepsTyped`: the field shows what was typed after the submit, not the clamped value.
+    void BindInput(const char* input, void (WorldEventActionListItem::*action)(const std::string&),
+                   bool keepsTyped = false);
     void SetLabel(const char* path, const std::string& text);
     void OpenMenu(std::vector<std::string> entries, std::function<void(WorldSubQuestInfo&, const std::string&)> pick);
     void OnTypeButton();

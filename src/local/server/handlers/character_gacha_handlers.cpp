@@ -219,8 +219,11 @@ void PlayCharacterGacha(HandlerContext& ctx, const PlayCharacterGachaReq& req, P
         if (k.secret && GrantSecretTool(ctx, k)) tools.push_back(ToolPush(ch::Tables(ctx), k));
     }
     res.set_result(PlayCharacterGachaRes::OK);
-    FillOffer(ctx, type, true, res.mutable_onemoregachainfo());
-    Gacha(ctx)["oneMore"] = type;
+    // The one-more offer is the family's single draw, after a ten-draw too: the screen prices
+    // it from the single draw's sale, and so does the draw.
+    const int oneMore = offer->premium ? Velmor::Enum::PREMIUM_GACHA : Velmor::Enum::NORMAL_GACHA;
+    FillOffer(ctx, oneMore, true, res.mutable_onemoregachainfo());
+    Gacha(ctx)["oneMore"] = oneMore;
     ctx.AddPush(increase);
     for (const auto& push : tools) ctx.AddPush(push);
     ch::PushHolding(ctx, offer->priceType);

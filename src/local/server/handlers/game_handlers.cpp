@@ -28,6 +28,7 @@ using local::HandlerContext;
 using local::Json;
 
 constexpr const char* kMainFamily = "main";
+constexpr const char* kContinueDiscount = "Velmor.Event.StageContinueDiscount_NotiPush";
 
 int32_t NotEnoughBuff(int sid) {
     switch (sid) {
@@ -265,13 +266,22 @@ void GetStageContinueInfo(HandlerContext& ctx, const GetStageContinueInfoReq& re
         local::events::OnMainContinueOffer(ctx, st::Int(play, "stage")))
         cost = 0;
     // A refresh (no fail type) keeps the offered type.
+    // A running continue discount sets what the offer takes, and its notice goes ahead of the
+    // answer, which keeps the regular price for the client to strike through.
+    int price = cost;
+    if (cost > 0)
+        if (const Json* sale = local::RunningPushBody(ctx, kContinueDiscount)) {
+            auto gems = sale->find("costGem");
+            if (gems != sale->end() && gems->is_number_integer()) price = std::max(0, gems->get<int>());
+            local::AddScenarioPushes(ctx, "continue");
+        }
     int type = req.stagefailtype() != Velmor::Enum::STAGE_FAIL_TYPE_UNUSED
                    ? ContinueTypeFor(req.stagefailtype())
                    : st::Int(play["offer"], "type", Velmor::Enum::MOVE5_CONTINUE);
     std::string id = std::to_string(req.stageuid()) + "-" + std::to_string(bought) + "-" +
                      std::to_string(st::Int(play, "offers") + 1);
     play["offers"] = st::Int(play, "offers") + 1;
-    play["offer"] = Json{{"id", id}, {"type", type}, {"cost", cost}};
+    play["offer"] = Json{{"id", id}, {"type", type}, {"cost", price}};
     res.set_continueid(id);
     res.set_stageno(req.stageno());
     res.set_stagecontinuetype(static_cast<Velmor::Enum::StageContinueType>(type));

@@ -14,6 +14,7 @@
 #include "local/server/handlers/character_gacha.h"
 #include "local/server/handlers/character_rules.h"
 #include "local/server/handlers/mail_rules.h"
+#include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
@@ -233,6 +234,8 @@ void EnterMailBox(HandlerContext& ctx, const Velmor::Mail::EnterMailBoxReq&, Vel
         if (social::FindFriend(ctx, key, f)) social::FillProfile(f, *res.add_profiles());
     }
     res.set_maxcount(kMaxCount);
+    // The coupons' notices, ahead of the answer: the mailbox makes its coupon rows from them.
+    local::AddScenarioPushes(ctx, "mailbox");
     // Everything in the box has now been seen.
     int64_t seen = ctx.player.value("mailSeenId", int64_t{0});
     const Json mails = Mails(ctx);

@@ -325,10 +325,7 @@ void UICharacterManage::WireButton(engine::Node* node, int slot) {
     relay->onClicked = [self](engine::Node* obj, int s) {
         if (UIBase* screen = self.Get()) screen->OnClicked(obj, s);
     };
-    engine::Ref<UIButtonBase> relayRef(relay);
-    button->onClick.Add(engine::Callback<>(relay, [relayRef] {
-        if (auto* r = relayRef.Get()) r->OnClick();
-    }));
+    relay->Listen(*button);
 }
 
 // ---- mode switch ------------------------------------------------------------------------------------

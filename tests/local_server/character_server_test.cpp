@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "local/kit/kit_token.h"
-
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +21,7 @@
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handlers/character_gacha.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 using local::Json;
@@ -34,70 +31,13 @@ namespace {
 constexpr int64_t kStart = 1'700'000'000'000;
 constexpr int64_t kHour = 3600 * 1000;
 
-template <class Res>
-struct Answer {
-    int32_t error = 0;
-    Res res;
-    std::vector<std::pair<int32_t, std::string>> messages;
+using mabrel_test::Answer;
 
-    template <class P>
-    std::vector<P> Pushes() const {
-        std::vector<P> out;
-        for (auto& [code, bytes] : messages)
-            if (code == GetMsgCode<P>()) out.emplace_back().ParseFromString(bytes);
-        return out;
-    }
-};
-
-class CharacterServerTest : public ::testing::Test {
+class CharacterServerTest : public mabrel_test::ServerFixture {
 protected:
-    void Start(const Json& scenario) {
-        server.reset();
-        dir =
-            std::filesystem::temp_directory_path() / ("mabrel_chars_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
-        options.clock = [this] { return now; };
-        server = std::make_unique<local::GameServer>(options);
-        server->GetScenario() = local::Scenario::FromJson(scenario);
-        Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
-        token = Call<Auth::LoginRes>(login).res.token();
-        ASSERT_FALSE(token.empty());
-    }
-    void TearDown() override {
-        server.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
+    CharacterServerTest() : ServerFixture(kKey) {}
 
-    // One request; `repeat` sends the frame of the previous request again.
-    template <class Res, class Req>
-    Answer<Res> Call(const Req& req, bool repeat = false) {
-        if (!repeat) ++seq;
-        std::string body = req.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode(req), seq, Bytes(body.begin(), body.end()));
-        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
-        Answer<Res> out;
-        EXPECT_EQ(reply.status, 200);
-        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
-        if (!read) return out;
-        Error::ErrorDetail error;
-        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
-        out.error = error.errcode();
-        for (auto& m : read->messages) {
-            out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
-            if (m.code == GetMsgCode<Res>()) out.res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-        }
-        return out;
-    }
-    Json State() {
-        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
-        s.Bind(1, std::string(kKey));
-        return s.Step() ? Json::parse(s.Text(0)) : Json();
-    }
+    void Start(const Json& scenario) { OpenAndLogIn(scenario); }
     int Purse(const char* key) { return State()["purse"].value(key, 0); }
     Json Character(int64_t uuid) {
         const Json state = State();
@@ -107,11 +47,6 @@ protected:
     }
 
     static constexpr const char* kKey = "chara";
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
-    std::string token;
-    int32_t seq = 0;
-    int64_t now = kStart;
 };
 
 template <class Req>

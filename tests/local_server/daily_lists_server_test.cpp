@@ -5,11 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "local/kit/kit_token.h"
-
-#include <unistd.h>
-
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "common/Error.pb.h"
@@ -17,9 +14,9 @@
 #include "content/Mail.pb.h"
 #include "content/Social.pb.h"
 #include "content/System.pb.h"
-#include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handlers/social_rules.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 using local::Json;
@@ -44,51 +41,17 @@ std::string PurseKey(Enum::ItemType type) {
     }
 }
 
-class DailyListsServerTest : public ::testing::Test {
+class DailyListsServerTest : public mabrel_test::ServerFixture {
 protected:
+    DailyListsServerTest() : ServerFixture(kKey) {}
+
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("mabrel_daily_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
-        options.clock = [this] { return now; };
-        server = std::make_unique<local::GameServer>(options);
-        server->GetScenario() = local::Scenario::Load(kScenario);
+        OpenAndLogIn(Json::parse(std::ifstream(kScenario)));
         friends = server->GetScenario().Friends();
-        Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
-        token = Call<Auth::LoginRes>(login).second.token();
-        ASSERT_FALSE(token.empty());
         for (const char* key : {"gem", "hp", "bell", "decoBell"}) ledger[key] = Purse().value(key, int64_t{0});
     }
-    void TearDown() override {
-        server.reset();
-        std::filesystem::remove_all(dir);
-    }
 
-    template <class Res, class Req>
-    std::pair<int32_t, Res> Call(const Req& req) {
-        std::string body = req.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
-        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
-        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
-        std::pair<int32_t, Res> out{-1, Res()};
-        if (!read) return out;
-        Error::ErrorDetail error;
-        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
-        out.first = error.errcode();
-        for (auto& m : read->messages)
-            if (m.code == GetMsgCode<Res>())
-                out.second.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-        return out;
-    }
-
-    Json Purse() {
-        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
-        s.Bind(1, std::string(kKey));
-        return s.Step() ? Json::parse(s.Text(0))["purse"] : Json();
-    }
+    Json Purse() { return State()["purse"]; }
     void ExpectPurseMatchesLedger(const std::string& when) {
         const Json purse = Purse();
         for (const auto& [key, qty] : ledger) EXPECT_EQ(purse.value(key, int64_t{0}), qty) << key << " " << when;
@@ -108,7 +71,7 @@ protected:
             tree.set_targetuserkey(key);
             for (int ask = 0; ask < 2; ++ask) {
                 const bool granted = fresh && ask == 0;
-                EXPECT_EQ(Call<Social::GiveHPRes>(heart).first, granted ? 0 : Error::ALREADY_GIVE_HP) << key << when;
+                EXPECT_EQ(Call<Social::GiveHPRes>(heart).error, granted ? 0 : Error::ALREADY_GIVE_HP) << key << when;
                 auto [treeError, treeRes] = Call<Social::GetHeartTreeGiftRes>(tree);
                 EXPECT_EQ(treeError, granted ? 0 : Error::ALREADY_REWARDED) << key << when;
                 if (!treeError) Book(treeRes.reward());
@@ -149,13 +112,8 @@ protected:
     }
 
     static constexpr const char* kKey = "daily";
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
     Json friends;
     Ledger ledger;
-    std::string token;
-    int32_t seq = 0;
-    int64_t now = kStart;
 };
 
 TEST_F(DailyListsServerTest, EveryDailyListOpensOnceAGameDayForThreeDays) {
@@ -188,7 +146,7 @@ TEST_F(DailyListsServerTest, EachOfSixtyMailsIsGrantedOnce) {
         ASSERT_EQ(error, 0) << id;
         ++taken;
         Book(res.reward());
-        EXPECT_EQ(Call<Mail::ReceiveMailRes>(req).first, Error::ALREADY_RECV_MAIL) << id;
+        EXPECT_EQ(Call<Mail::ReceiveMailRes>(req).error, Error::ALREADY_RECV_MAIL) << id;
     }
     EXPECT_GE(taken, 45);
     ExpectPurseMatchesLedger("after the receipts");

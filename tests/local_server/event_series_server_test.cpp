@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "local/kit/kit_token.h"
-
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "common/Error.pb.h"
@@ -15,10 +11,10 @@
 #include "content/Event.pb.h"
 #include "content/Item.pb.h"
 #include "content/World.pb.h"
-#include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/event_rules.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 using local::Json;
@@ -27,75 +23,37 @@ namespace {
 
 constexpr int64_t kStart = 1'700'000'000'000;
 
-template <class Res>
-struct Answer {
-    int32_t error = 0;
-    Res res;
-    std::vector<std::pair<int32_t, std::string>> messages;
+using mabrel_test::Answer;
 
-    template <class P>
-    std::vector<P> Pushes() const {
-        std::vector<P> out;
-        for (auto& [code, bytes] : messages)
-            if (code == GetMsgCode<P>()) out.emplace_back().ParseFromString(bytes);
-        return out;
-    }
-};
-
-class EventSeriesServerTest : public ::testing::Test {
+class EventSeriesServerTest : public mabrel_test::ServerFixture {
 protected:
+    EventSeriesServerTest() : ServerFixture(kKey) {}
+
     void Start(Json events, Json extra = Json::object()) {
-        dir =
-            std::filesystem::temp_directory_path() / ("mabrel_series_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.clock = [this] { return now; };
-        server = std::make_unique<local::GameServer>(options);
         Json player = {{"stage", 30}, {"lastStage", 30}, {"moveCount", 20}, {"purse", {{"gem", 10}, {"hp", 20}}}};
         player.update(extra);
-        server->GetScenario() = local::Scenario::FromJson({{"player", player}, {"events", events}});
-        Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
-        token = Call<Auth::LoginRes>(login).res.token();
-        ASSERT_FALSE(token.empty());
-    }
-    void TearDown() override {
-        server.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-
-    template <class Res, class Req>
-    Answer<Res> Call(const Req& req) {
-        std::string body = req.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
-        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
-        Answer<Res> out;
-        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
-        if (!read) return out;
-        Error::ErrorDetail error;
-        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
-        out.error = error.errcode();
-        for (auto& m : read->messages) {
-            out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
-            if (m.code == GetMsgCode<Res>()) out.res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-        }
-        return out;
+        OpenAndLogIn({{"player", player}, {"events", events}}, {.content = false});
     }
 
     // Readies, starts and clears `stage` of the family whose messages start with `P`; the
     // error of the first refused step, or the clear's answer.
     template <class ReadyReq, class ReadyRes, class StartReq, class StartRes, class ClearReq, class ClearRes>
     Answer<ClearRes> Play(int stage) {
+        Answer<ClearRes> refused;
         ReadyReq ready;
         ready.set_stageno(stage);
         auto readied = Call<ReadyRes>(ready);
-        if (readied.error) return {readied.error, {}, {}};
+        if (readied.error) {
+            refused.error = readied.error;
+            return refused;
+        }
         StartReq start;
         start.set_stageno(stage);
         auto started = Call<StartRes>(start);
-        if (started.error) return {started.error, {}, {}};
+        if (started.error) {
+            refused.error = started.error;
+            return refused;
+        }
         ClearReq clear;
         clear.set_stageno(stage);
         clear.set_stageuid(started.res.stageuid());
@@ -122,11 +80,6 @@ protected:
     auto CartoonEnter() { return Call<Event::CartoonStageEvent_EnterRes>(Event::CartoonStageEvent_EnterReq()); }
 
     static constexpr const char* kKey = "series";
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
-    std::string token;
-    int32_t seq = 0;
-    int64_t now = kStart;
 };
 
 // Stars and clears come back in the enter answer; a three-star stage and stages past the first

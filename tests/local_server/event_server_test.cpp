@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "local/kit/kit_token.h"
-
-#include <unistd.h>
-
 #include <filesystem>
 
 #include "common/Error.pb.h"
@@ -22,6 +18,7 @@
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/market_orders.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 using local::Json;
@@ -31,70 +28,22 @@ namespace {
 constexpr int64_t kStart = 1'700'000'000'000;
 constexpr int64_t kHour = 3600 * 1000;
 
-template <class Res>
-struct Answer {
-    int32_t error = 0;
-    Res res;
-    std::vector<int32_t> codes;  // every message of the reply, in order
-    std::vector<std::pair<int32_t, std::string>> messages;
-
-    template <class P>
-    std::vector<P> Pushes() const {
-        std::vector<P> out;
-        for (auto& [code, bytes] : messages)
-            if (code == GetMsgCode<P>()) out.emplace_back().ParseFromString(bytes);
-        return out;
-    }
-};
+using mabrel_test::Answer;
 
 Json Product(const std::string& id, int gems, int cost) {
     return {{"productId", id}, {"itemType", 100}, {"itemQty", gems}, {"cost", cost}};
 }
 
-class EventServerTest : public ::testing::Test {
+class EventServerTest : public mabrel_test::ServerFixture {
 protected:
+    EventServerTest() : ServerFixture(kKey) {}
+
     void Start(Json event, const char* type = "EVENT_BLOCK_COLLECT_N_EXCHANGE", const Json& playerExtra = {}) {
-        dir =
-            std::filesystem::temp_directory_path() / ("mabrel_events_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.clock = [this] { return now; };
-        if (withContent) options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
-        server = std::make_unique<local::GameServer>(options);
         event["type"] = type;
         Json player = {{"stage", 5}, {"lastStage", 5}, {"purse", {{"gem", 40}, {"hp", 5}}}};
         player.update(extraPlayer);
         if (playerExtra.is_object()) player.update(playerExtra);
-        server->GetScenario() = local::Scenario::FromJson({{"player", player}, {"events", Json::array({event})}});
-        Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
-        token = Call<Auth::LoginRes>(login).res.token();
-        ASSERT_FALSE(token.empty());
-    }
-    void TearDown() override {
-        server.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-
-    template <class Res, class Req>
-    Answer<Res> Call(const Req& req) {
-        std::string body = req.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
-        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
-        Answer<Res> out;
-        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
-        if (!read) return out;
-        Error::ErrorDetail error;
-        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
-        out.error = error.errcode();
-        for (auto& m : read->messages) {
-            out.codes.push_back(m.code);
-            out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
-            if (m.code == GetMsgCode<Res>()) out.res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-        }
-        return out;
+        OpenAndLogIn({{"player", player}, {"events", Json::array({event})}}, {.content = withContent});
     }
 
     auto Enter() {
@@ -123,11 +72,6 @@ protected:
     static constexpr const char* kKey = "events";
     bool withContent = false;           // the master image, for the store's packages
     Json extraPlayer = Json::object();  // merged over the player
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
-    std::string token;
-    int32_t seq = 0;
-    int64_t now = kStart;
 };
 
 // Strictly in list order, each product once, never beyond the balance; a refusal changes nothing.
@@ -165,7 +109,7 @@ TEST_F(EventServerTest, BoostIsChargedOnceAndStagesCreditWithTheirBonuses) {
     ready.set_stageno(5);
     auto readied = Call<Game::ReadyMainStageRes>(ready);
     ASSERT_EQ(readied.Pushes<Event::EventBlockCollectNExchangeEvent_NotiPush>().size(), 1u);
-    EXPECT_EQ(readied.codes.back(), GetMsgCode<Game::ReadyMainStageRes>());
+    EXPECT_EQ(readied.Codes().back(), GetMsgCode<Game::ReadyMainStageRes>());
 
     auto plain = Clear(3, 10);  // an earlier stage, no boost: as counted
     ASSERT_EQ(plain.Pushes<Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush>().size(), 1u);
@@ -496,11 +440,7 @@ TEST_F(EventServerTest, FlowerTiersPayOnceWithTheClearThatReachesThem) {
 // A running heart pass starts an event stage without a heart, as it does a main stage.
 TEST_F(EventServerTest, AHeartPassStartsAnEventStageWithoutAHeart) {
     Start({{"moreThanStageNo", 3}}, "PANKORO_TOWER", {{"hpPassEndMillis", kStart + 3600 * 1000}});
-    auto hearts = [&] {
-        local::Statement read(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
-        read.Bind(1, std::string(kKey));
-        return read.Step() ? Json::parse(read.Text(0))["purse"].value("hp", -1) : -1;
-    };
+    auto hearts = [&] { return State()["purse"].value("hp", -1); };
     const int before = hearts();
     auto started = Call<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq());
     ASSERT_EQ(started.error, 0);
@@ -695,7 +635,7 @@ TEST_F(EventServerTest, ClearPointsComeByRangeAndReplayAndRoyalClaimsWaitForThei
     auto notice = readied.Pushes<StageClearPointNRoyalPassRewardEvent_NotiPush>();
     ASSERT_EQ(notice.size(), 1u);
     EXPECT_EQ(notice[0].rewardpoint(), 50);
-    EXPECT_EQ(readied.codes.back(), GetMsgCode<Game::ReadyMainStageRes>());
+    EXPECT_EQ(readied.Codes().back(), GetMsgCode<Game::ReadyMainStageRes>());
 
     auto replay = Clear(3, 0).Pushes<StageClearPointNRoyalPassRewardEvent_ClearNotiPush>();
     ASSERT_EQ(replay.size(), 1u);
@@ -747,7 +687,7 @@ TEST_F(EventServerTest, TheStageCardPaysEachListedStageOnce) {
     start.set_stageno(3);
     auto started = Call<Game::StartMainStageRes>(start);
     ASSERT_EQ(started.Pushes<MainStageClearStampEvent_StagePush>().size(), 1u);
-    EXPECT_EQ(started.codes.back(), GetMsgCode<Game::StartMainStageRes>());
+    EXPECT_EQ(started.Codes().back(), GetMsgCode<Game::StartMainStageRes>());
     Game::ClearMainStageReq clear;
     clear.set_stageno(3);
     clear.set_stageuid(started.res.stageuid());

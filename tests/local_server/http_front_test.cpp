@@ -25,8 +25,8 @@
 #include "content/Auth.pb.h"
 #include "game/wire/frame.h"
 #include "game/wire/protocol.h"
-#include "local/kit/kit_token.h"
 #include "local/server/game_server.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 using Clock = std::chrono::steady_clock;
@@ -160,25 +160,16 @@ std::string Chunked(const std::string& body, size_t piece) {
     return out + "0\r\n\r\n";
 }
 
-class HttpFrontTest : public ::testing::Test {
+class HttpFrontTest : public mabrel_test::ServerFixture {
 protected:
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("mabrel_front_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "cdn");
         file = Pattern(kFileBytes);
         std::ofstream(dir / "cdn" / "sound.bundle", std::ios::binary) << file;
     }
-    void TearDown() override {
-        server.reset();
-        std::filesystem::remove_all(dir);
-    }
     void Open(local::ServerOptions options = {}) {
-        options.dataDir = dir;
         options.maxBodyBytes = 64 * 1024;
-        server = std::make_unique<local::GameServer>(options);
+        OpenServer(options);
         ASSERT_TRUE(server->Start());
     }
     std::string Get(const std::string& path, const std::string& fields = {}) {
@@ -186,10 +177,7 @@ protected:
     }
     // A login frame for `key`, as the game sends it.
     std::string LoginFrame(const std::string& key, int32_t seq = 1) {
-        Auth::LoginReq req;
-        req.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), key));
-        std::string s = req.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode<Auth::LoginReq>(), seq, Bytes(s.begin(), s.end()));
+        Bytes frame = Frame(LoginOf(key), seq);
         return std::string(frame.begin(), frame.end());
     }
     std::string LoginPath() const { return "/game/v1_0/" + std::to_string(GetMsgCode<Auth::LoginReq>()); }
@@ -208,9 +196,7 @@ protected:
         return detail.errcode() == Error::OK;
     }
 
-    std::filesystem::path dir;
     std::string file;
-    std::unique_ptr<local::GameServer> server;
 };
 
 }  // namespace

@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "local/kit/kit_token.h"
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -18,32 +14,18 @@
 #include "content/Mail.pb.h"
 #include "content/System.pb.h"
 #include "content/World.pb.h"
-#include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handlers/mail_rules.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 using local::Json;
 
 namespace {
 
-constexpr int64_t kStart = 1'700'000'000'000;
 constexpr int64_t kHour = 3600 * 1000;
 
-template <class Res>
-struct Answer {
-    int32_t error = 0;
-    Res res;
-    std::vector<std::pair<int32_t, std::string>> messages;
-
-    template <class P>
-    std::vector<P> Pushes() const {
-        std::vector<P> out;
-        for (auto& [code, bytes] : messages)
-            if (code == GetMsgCode<P>()) out.emplace_back().ParseFromString(bytes);
-        return out;
-    }
-};
+using mabrel_test::Answer;
 
 Json MailRow(const char* box, const char* type, int itemType, int qty, int64_t remain = 48 * kHour,
              const char* sender = "") {
@@ -55,70 +37,27 @@ Json MailRow(const char* box, const char* type, int itemType, int qty, int64_t r
             {"remainMillis", remain}};
 }
 
-class MailServerTest : public ::testing::Test {
+class MailServerTest : public mabrel_test::ServerFixture {
 protected:
+    MailServerTest() : ServerFixture(kKey) {}
+
+    // The character mails read the kinds from the shipped tables.
     void Start(Json mails, int hearts = 5, const Json& more = Json::object()) {
-        dir =
-            std::filesystem::temp_directory_path() / ("mabrel_mail_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";  // the character tables
-        options.clock = [this] { return now; };
-        // The character mails read the kinds from the shipped tables.
-        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
-        server = std::make_unique<local::GameServer>(options);
         Json player = {{"mails", std::move(mails)}, {"purse", {{"gem", 3}, {"hp", hearts}, {"bell", 0}}}};
         player.update(more);
         Json friends = Json::array({{{"userKey", "f-pia"}, {"name", "Pia"}}});
-        server->GetScenario() =
-            local::Scenario::FromJson({{"player", player}, {"friends", friends}, {"events", events}});
-        Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
-        token = Call<Auth::LoginRes>(login).res.token();
-        ASSERT_FALSE(token.empty());
-    }
-    void TearDown() override {
-        server.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
+        OpenAndLogIn({{"player", player}, {"friends", friends}, {"events", events}});
     }
 
-    template <class Res, class Req>
-    Answer<Res> Call(const Req& req) {
-        std::string body = req.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
-        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
-        Answer<Res> out;
-        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
-        if (!read) return out;
-        Error::ErrorDetail error;
-        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
-        out.error = error.errcode();
-        for (auto& m : read->messages) {
-            out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
-            if (m.code == GetMsgCode<Res>()) out.res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-        }
-        return out;
-    }
     Mail::EnterMailBoxRes Box() { return Call<Mail::EnterMailBoxRes>(Mail::EnterMailBoxReq()).res; }
     Answer<Mail::ReceiveMailRes> Receive(int64_t id) {
         Mail::ReceiveMailReq req;
         req.set_mailid(id);
         return Call<Mail::ReceiveMailRes>(req);
     }
-    Json Purse() {
-        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
-        s.Bind(1, std::string(kKey));
-        return s.Step() ? Json::parse(s.Text(0))["purse"] : Json();
-    }
+    Json Purse() { return State()["purse"]; }
 
     static constexpr const char* kKey = "mailer";
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
-    std::string token;
-    int32_t seq = 0;
-    int64_t now = kStart;
     Json events = Json::array();  // the scenario's running events, set before Start
 };
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -17,57 +16,28 @@
 #include "game/wire/frame.h"
 #include "game/wire/protocol.h"
 #include "local/kit/kit_token.h"
-#include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 using local::Json;
 
 namespace {
 
-class MarketServerTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("mabrel_market_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
-        server = std::make_unique<local::GameServer>(options);
-        server->GetScenario() = local::Scenario::FromJson({{"player", {{"purse", {{"gem", 5}}}}}});
-        ASSERT_TRUE(server->Start());
-        Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
-        token = Call<Auth::LoginRes>(login, nullptr).token();
-        ASSERT_FALSE(token.empty());
-    }
-    void TearDown() override {
-        server.reset();
-        std::filesystem::remove_all(dir);
-    }
+using mabrel_test::Messages;
 
-    // The response, and the reply's other messages by code.
-    template <class Res, class Req>
-    Res Call(const Req& req, std::vector<std::pair<int32_t, std::string>>* messages) {
-        std::string body = req.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
-        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
-        Res res;
-        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
-        if (!read) return res;
-        for (auto& m : read->messages) {
-            if (messages) messages->emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
-            if (m.code == GetMsgCode<Res>()) res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-        }
-        return res;
+class MarketServerTest : public mabrel_test::ServerFixture {
+protected:
+    MarketServerTest() : ServerFixture(kKey) {}
+
+    void SetUp() override {
+        OpenAndLogIn({{"player", {{"purse", {{"gem", 5}}}}}}, {.clocked = false, .listening = true});
     }
     std::string Open(const std::string& packageId) {
         Store::ReadyMarketOrderReq req;
         req.set_packageid(packageId);
-        auto res = Call<Store::ReadyMarketOrderRes>(req, nullptr);
+        auto res = Response<Store::ReadyMarketOrderRes>(req);
         return res.issuccess() ? res.orderid() : std::string();
     }
     // The kit's report of a charge, as the stand-in kit sends it.
@@ -80,23 +50,12 @@ protected:
         auto res = client.Post("/game/v1_0/billing/serviceURL", headers, body, "application/json");
         return res ? res->status : -1;
     }
-    Store::FinishMarketOrderRes Finish(const std::string& orderId,
-                                       std::vector<std::pair<int32_t, std::string>>* messages = nullptr) {
+    Store::FinishMarketOrderRes Finish(const std::string& orderId, Messages* messages = nullptr) {
         Store::FinishMarketOrderReq req;
         req.set_orderid(orderId);
-        return Call<Store::FinishMarketOrderRes>(req, messages);
+        return Response<Store::FinishMarketOrderRes>(req, messages);
     }
-    Json Player() {
-        local::Statement read(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
-        read.Bind(1, std::string(kKey));
-        return read.Step() ? Json::parse(read.Text(0)) : Json();
-    }
-
     static constexpr const char* kKey = "market";
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
-    std::string token;
-    int32_t seq = 0;
 };
 
 // Only packages of the market table open an order.
@@ -126,9 +85,9 @@ TEST_F(MarketServerTest, TheReportMustBeSignedForThePlayerAndNameTheOrdersProduc
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Report(order, c.product, c.userKey, c.signedFor), c.status) << c.product << " " << c.userKey;
-        if (c.status != 200) EXPECT_NE(Player()["marketOrders"][order]["state"], "granted");
+        if (c.status != 200) EXPECT_NE(State()["marketOrders"][order]["state"], "granted");
     }
-    EXPECT_EQ(Player()["marketOrders"][order]["state"], "paid");
+    EXPECT_EQ(State()["marketOrders"][order]["state"], "paid");
 }
 
 // The finish of an open order asks to try again; of a paid one grants the package's gems once,
@@ -138,7 +97,7 @@ TEST_F(MarketServerTest, APaidOrderGrantsItsPackageOnce) {
     ASSERT_FALSE(order.empty());
     EXPECT_TRUE(Finish(order).mustretry());
     ASSERT_EQ(Report(order, "mabrel.aos.qzmvta_02_s1", kKey, kKey), 200);
-    std::vector<std::pair<int32_t, std::string>> messages;
+    Messages messages;
     auto res = Finish(order, &messages);
     EXPECT_FALSE(res.mustretry());
     EXPECT_EQ(res.packageid(), "qzmvta_02_s1");
@@ -157,20 +116,20 @@ TEST_F(MarketServerTest, APaidOrderGrantsItsPackageOnce) {
     messages.clear();
     auto again = Finish(order, &messages);
     EXPECT_FALSE(again.mustretry());
-    EXPECT_EQ(Player()["purse"]["gem"], 325);
-    EXPECT_EQ(Player()["marketLedger"].size(), 1u);
+    EXPECT_EQ(State()["purse"]["gem"], 325);
+    EXPECT_EQ(State()["marketLedger"].size(), 1u);
 }
 
 // A package's other rows arrive too: a heart pass starts with the hearts' push, and draw tickets
 // and characters come as gift-box mails, a ticket each, with the mailbox's count.
 TEST_F(MarketServerTest, APackageGrantsItsHeartPassTicketsAndCharacters) {
-    auto buy = [&](const std::string& packageId, std::vector<std::pair<int32_t, std::string>>* messages) {
+    auto buy = [&](const std::string& packageId, Messages* messages) {
         const std::string order = Open(packageId);
         ASSERT_FALSE(order.empty()) << packageId;
         ASSERT_EQ(Report(order, "mabrel.aos." + packageId, kKey, kKey), 200);
         ASSERT_FALSE(Finish(order, messages).mustretry());
     };
-    std::vector<std::pair<int32_t, std::string>> messages;
+    Messages messages;
     buy("qzmvta_p1_02", &messages);  // 30 minutes of hearts and 20 gems
     bool pass = false;
     for (auto& [code, bytes] : messages)
@@ -180,8 +139,8 @@ TEST_F(MarketServerTest, APackageGrantsItsHeartPassTicketsAndCharacters) {
             pass = pass || push.istimepass();
         }
     EXPECT_TRUE(pass);
-    EXPECT_GT(Player().value("hpPassEndMillis", int64_t{0}), 0);
-    EXPECT_EQ(Player()["purse"]["gem"], 25);
+    EXPECT_GT(State().value("hpPassEndMillis", int64_t{0}), 0);
+    EXPECT_EQ(State()["purse"]["gem"], 25);
 
     buy("qzmvta_p1_18", nullptr);  // five draw tickets
     buy("qzmvta_p1_11", nullptr);  // the movie premiere's character
@@ -189,7 +148,7 @@ TEST_F(MarketServerTest, APackageGrantsItsHeartPassTicketsAndCharacters) {
         int type, sid, mails, qty;
     };
     Count counts[] = {{Enum::CHARACTER_GACHA_TICKET_ITEM, 10002, 0, 0}, {Enum::CHARACTER_ITEM, 2822, 0, 0}};
-    const Json player = Player();
+    const Json player = State();
     for (const Json& mail : player.value("mails", Json::array()))
         for (Count& c : counts)
             if (mail["reward"]["type"] == c.type && mail["reward"]["sid"] == c.sid && mail["box"] == "gift") {
@@ -217,14 +176,14 @@ TEST_F(MarketServerTest, AOneOffPackageSellsOnceAndAStepOnlyItsOwnStep) {
     auto buy = [&](const std::string& packageId) {
         const std::string order = Open(packageId);
         if (order.empty()) return false;
-        const std::string product = Player()["marketOrders"][order].value("packageId", "");
+        const std::string product = State()["marketOrders"][order].value("packageId", "");
         EXPECT_EQ(Report(order, "mabrel.aos." + product, kKey, kKey), 200);
         return !Finish(order).mustretry();
     };
     // What the town entry tells: the cheer-up button and its notice.
     auto entry = [&] {
-        std::vector<std::pair<int32_t, std::string>> messages;
-        Call<World::EnterWorldRes>(World::EnterWorldReq(), &messages);
+        Messages messages;
+        Response<World::EnterWorldRes>(World::EnterWorldReq(), &messages);
         bool button = false, notice = false;
         for (auto& [code, bytes] : messages) {
             if (code == GetMsgCode<Event::EventIconSyncPush>()) {
@@ -244,7 +203,7 @@ TEST_F(MarketServerTest, AOneOffPackageSellsOnceAndAStepOnlyItsOwnStep) {
     EXPECT_TRUE(Open("qzmvta_p1_06").empty());
     EXPECT_FALSE(Finish(paid).mustretry());
     EXPECT_FALSE(buy("qzmvta_p1_06"));
-    EXPECT_EQ(Player()["marketLedger"].size(), 1u);
+    EXPECT_EQ(State()["marketLedger"].size(), 1u);
     EXPECT_EQ(entry(), std::make_pair(false, false));
     EXPECT_FALSE(buy("qzmvta_p1_22"));  // the second step before the first
     EXPECT_TRUE(buy("qzmvta_p1_21"));

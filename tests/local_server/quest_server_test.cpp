@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "local/kit/kit_token.h"
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <optional>
 
@@ -18,6 +14,7 @@
 #include "local/server/game_server.h"
 #include "local/server/handlers/quest_rules.h"
 #include "local/server/handlers/town_rules.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 using local::Json;
@@ -25,56 +22,30 @@ using local::Json;
 namespace {
 
 constexpr const char* kKey = "album";
-constexpr int64_t kStart = 1'700'000'000'000;
 constexpr int64_t kDay = 86'400'000;
 
-class QuestServerTest : public ::testing::Test {
+using mabrel_test::Answer;
+
+class QuestServerTest : public mabrel_test::ServerFixture {
 protected:
+    QuestServerTest() : ServerFixture(kKey) {}
+
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("mabrel_quest_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
-        options.clock = [this] { return now; };
-        server = std::make_unique<local::GameServer>(options);
-        masters = &local::quest::Masters(options.contentDir);
-    }
-    void TearDown() override {
-        server.reset();
-        std::filesystem::remove_all(dir);
+        OpenServer(Options());
+        masters = &local::quest::Masters(Options().contentDir);
     }
     void Login(const Json& player) {
         server->GetScenario() = local::Scenario::FromJson({{"player", player}});
-        Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
-        token = Call<Auth::LoginRes>(login).second.token();
-        ASSERT_FALSE(token.empty());
+        LogIn();
     }
 
+    // Each answer notes the last collection-reward push it brought.
     template <class Res, class Req>
-    std::pair<int32_t, Res> Call(const Req& req) {
-        std::string body = req.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
-        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
-        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
-        std::pair<int32_t, Res> out{-1, Res()};
-        if (!read) return out;
-        Error::ErrorDetail error;
-        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
-        out.first = error.errcode();
-        for (auto& m : read->messages) {
-            if (m.code == GetMsgCode<Res>())
-                out.second.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-            if (m.code == GetMsgCode<Mission::SpecialDecoCollectionRewardPush>()) {
-                Mission::SpecialDecoCollectionRewardPush push;
-                push.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-                rewardWaits = push.isexist();
-            }
-        }
-        return out;
+    Answer<Res> Call(const Req& req) {
+        auto answer = ServerFixture::Call<Res>(req);
+        if (auto pushes = answer.template Pushes<Mission::SpecialDecoCollectionRewardPush>(); !pushes.empty())
+            rewardWaits = pushes.back().isexist();
+        return answer;
     }
     // The album of town 1: episode to the photo's time.
     std::map<int, int64_t> Album() {
@@ -93,12 +64,7 @@ protected:
         return out;
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
     const local::quest::QuestMasters* masters = nullptr;
-    std::string token;
-    int32_t seq = 0;
-    int64_t now = kStart;
     std::optional<bool> rewardWaits;  // the last collection-reward push, if any
 };
 
@@ -119,7 +85,7 @@ TEST_F(QuestServerTest, AnEpisodesPhotoKeepsTheTimeItsLastQuestWasReported) {
             req.set_episodeno(1);
             req.set_questid(group->id);
             req.set_questsubid(quest);
-            ASSERT_EQ((Call<Mission::CompleteQuestRes>(req).first), 0) << quest;
+            ASSERT_EQ((Call<Mission::CompleteQuestRes>(req).error), 0) << quest;
         }
     now += 3 * kDay;
     auto album = Album();
@@ -182,7 +148,7 @@ TEST_F(QuestServerTest, TheLobbyHearsWhenACollectionRewardWaitsAndWhenItIsClaime
         Login({{"stage", 1}, {"town", {{"world", c.world}, {"town", c.town}, {"articles", owned}}}});
         World::EnterWorldReq enter;
         enter.set_worldtype(static_cast<Enum::WorldType>(c.world));
-        ASSERT_EQ((Call<World::EnterWorldRes>(enter).first), 0);
+        ASSERT_EQ((Call<World::EnterWorldRes>(enter).error), 0);
         ASSERT_TRUE(rewardWaits.has_value());
         EXPECT_EQ(*rewardWaits, complete);
         Mission::GetSpecialDecoCollectionRewardReq claim;
@@ -198,8 +164,8 @@ TEST_F(QuestServerTest, TheLobbyHearsWhenACollectionRewardWaitsAndWhenItIsClaime
         EXPECT_NE(res.rewarddecoid(), 0);
         ASSERT_TRUE(rewardWaits.has_value());
         EXPECT_FALSE(*rewardWaits);
-        EXPECT_NE((Call<Mission::GetSpecialDecoCollectionRewardRes>(claim).first), 0);  // granted once
-        ASSERT_EQ((Call<World::EnterWorldRes>(enter).first), 0);
+        EXPECT_NE((Call<Mission::GetSpecialDecoCollectionRewardRes>(claim).error), 0);  // granted once
+        ASSERT_EQ((Call<World::EnterWorldRes>(enter).error), 0);
         EXPECT_FALSE(rewardWaits.value_or(true));
     }
 }

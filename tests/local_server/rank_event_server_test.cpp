@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "local/kit/kit_token.h"
-
-#include <unistd.h>
-
 #include <array>
 #include <filesystem>
 #include <tuple>
@@ -19,9 +15,9 @@
 #include "content/Game.pb.h"
 #include "content/Item.pb.h"
 #include "content/World.pb.h"
-#include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 using local::Json;
@@ -31,66 +27,21 @@ namespace {
 constexpr int64_t kStart = 1'700'000'000'000;
 constexpr int64_t kHour = 3600 * 1000;
 
-class RankEventServerTest : public ::testing::Test {
+using mabrel_test::Reply;
+
+class RankEventServerTest : public mabrel_test::ServerFixture {
 protected:
-    struct Reply {
-        int32_t error = 0;
-        std::vector<std::pair<int32_t, std::string>> messages;
-        template <class P>
-        std::vector<P> All() const {
-            std::vector<P> out;
-            for (auto& [code, bytes] : messages)
-                if (code == GetMsgCode<P>()) out.emplace_back().ParseFromString(bytes);
-            return out;
-        }
-        template <class P>
-        P One() const {
-            auto all = All<P>();
-            return all.empty() ? P() : all.front();
-        }
-    };
+    RankEventServerTest() : ServerFixture("rank") {}
 
     void Start(Json event, const char* type, Json stars = Json::object()) {
-        dir =
-            std::filesystem::temp_directory_path() / ("mabrel_rank_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.clock = [this] { return now; };
-        server = std::make_unique<local::GameServer>(options);
         event["type"] = type;
         Json friends = Json::array({{{"userKey", "f-ann"}, {"name", "Ann"}, {"stage", 30}},
                                     {{"userKey", "f-bo"}, {"name", "Bo"}, {"stage", 20}},
                                     {{"userKey", "f-cy"}, {"name", "Cy"}, {"stage", 10}}});
         Json player = {{"stage", 12}, {"lastStage", 40}, {"stars", stars}, {"purse", {{"gem", 40}, {"hp", 5}}}};
-        server->GetScenario() =
-            local::Scenario::FromJson({{"player", player}, {"friends", friends}, {"events", Json::array({event})}});
-        Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), "rank"));
-        token = Call(login).One<Auth::LoginRes>().token();
-        ASSERT_FALSE(token.empty());
+        OpenAndLogIn({{"player", player}, {"friends", friends}, {"events", Json::array({event})}}, {.content = false});
         // The first town entry anchors relative ends.
         firstEntry = EnterTown();
-    }
-    void TearDown() override {
-        server.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
-    }
-
-    template <class Req>
-    Reply Call(const Req& req) {
-        std::string body = req.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
-        auto reply = server->HandleGame(GetMsgCode(req), "rank", token, frame);
-        Reply out;
-        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
-        if (!read) return out;
-        Error::ErrorDetail error;
-        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
-        out.error = error.errcode();
-        for (auto& m : read->messages) out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
-        return out;
     }
 
     Reply EnterTown() {
@@ -111,16 +62,11 @@ protected:
     }
     // The gems after the reply: its last gem push.
     int Gems(const Reply& r) {
-        auto all = r.All<Item::GemInventorySyncPush>();
+        auto all = r.Pushes<Item::GemInventorySyncPush>();
         return all.empty() ? -1 : all.back().gemqty();
     }
 
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
-    std::string token;
     Reply firstEntry;
-    int32_t seq = 0;
-    int64_t now = kStart;
 };
 
 // Highest first; equal counts share a rank and the next rank skips; the player stands before a
@@ -163,7 +109,7 @@ TEST_F(RankEventServerTest, GiftRewardIsGrantedOnceAfterTheEnd) {
           "XMAS_GIFT_COLLECT");
     Game::ReadyMainStageReq ready;
     ready.set_stageno(12);
-    EXPECT_EQ(Call(ready).All<Event::XMasGiftCollectEvent_NotiPush>().size(), 1u);
+    EXPECT_EQ(Call(ready).Pushes<Event::XMasGiftCollectEvent_NotiPush>().size(), 1u);
 
     auto bought = Call(Event::XMasGiftCollectEvent_BoostReq());
     ASSERT_EQ(bought.error, 0);
@@ -186,7 +132,7 @@ TEST_F(RankEventServerTest, GiftRewardIsGrantedOnceAfterTheEnd) {
     now += 2 * kHour;
     EXPECT_TRUE(listed());
     EXPECT_EQ(Call(Event::XMasGiftCollectEvent_BoostReq()).error, Error::EXPIRED_EVENT);
-    EXPECT_TRUE(Clear(12, {{"XMAS_BALL", 4}}).All<Event::XMasGiftCollectEvent_CollectedGiftNotiPush>().empty());
+    EXPECT_TRUE(Clear(12, {{"XMAS_BALL", 4}}).Pushes<Event::XMasGiftCollectEvent_CollectedGiftNotiPush>().empty());
     auto over = Call(Event::XMasGiftCollectEvent_EnterReq());
     ASSERT_EQ(over.error, 0);
     EXPECT_EQ(over.One<Event::XMasGiftCollectEvent_EnterRes>().period().remainmills(), 0);
@@ -198,7 +144,7 @@ TEST_F(RankEventServerTest, GiftRewardIsGrantedOnceAfterTheEnd) {
     EXPECT_EQ(Gems(claimed), 15);
     auto again = Call(Event::XMasGiftCollectEvent_RewardReq());
     EXPECT_EQ(again.error, Error::ALREADY_REWARDED);
-    EXPECT_TRUE(again.All<Item::GemInventorySyncPush>().empty());
+    EXPECT_TRUE(again.Pushes<Item::GemInventorySyncPush>().empty());
     EXPECT_TRUE(Call(Event::XMasGiftCollectEvent_EnterReq()).One<Event::XMasGiftCollectEvent_EnterRes>().isrewarded());
 
     // A week after the end the event is gone.
@@ -213,7 +159,7 @@ TEST_F(RankEventServerTest, NoGiftsNoReward) {
     now += kHour;
     auto refused = Call(Event::XMasGiftCollectEvent_RewardReq());
     EXPECT_EQ(refused.error, Error::INVALID_PRODUCT);
-    EXPECT_TRUE(refused.All<Item::GemInventorySyncPush>().empty());
+    EXPECT_TRUE(refused.Pushes<Item::GemInventorySyncPush>().empty());
 }
 
 // The battle counts stripe and ribbon blocks of cleared stages from its first stage on; after
@@ -224,7 +170,7 @@ TEST_F(RankEventServerTest, BattleCountsFromItsStageAndHandsTheRewardOverOnce) {
     ready.set_stageno(5);
     EXPECT_EQ(Call(ready).One<Event::SpecialBlockBattleEvent_NotiPush>().fromtargetstageno(), 10);
 
-    EXPECT_TRUE(Clear(5, {{"LINE", 9}}).All<Event::SpecialBlockBattleEvent_CollectedCntNotiPush>().empty());
+    EXPECT_TRUE(Clear(5, {{"LINE", 9}}).Pushes<Event::SpecialBlockBattleEvent_CollectedCntNotiPush>().empty());
     auto counted = Clear(12, {{"LINE", 2}, {"TWINKLE", 3}, {"RAINBOW", 4}});
     EXPECT_EQ(counted.One<Event::SpecialBlockBattleEvent_CollectedCntNotiPush>().blockcnt(), 5);
     auto board = Call(Event::SpecialBlockBattleEvent_EnterReq()).One<Event::SpecialBlockBattleEvent_EnterRes>();
@@ -232,14 +178,14 @@ TEST_F(RankEventServerTest, BattleCountsFromItsStageAndHandsTheRewardOverOnce) {
     EXPECT_EQ(board.leaderboard(0).score(), 5);
     EXPECT_EQ(board.fromtargetstageno(), 10);
 
-    EXPECT_TRUE(EnterTown().All<Event::SpecialBlockBattleEvent_RewardPush>().empty());
+    EXPECT_TRUE(EnterTown().Pushes<Event::SpecialBlockBattleEvent_RewardPush>().empty());
     now += kHour;
     auto login = EnterTown();
-    auto pushes = login.All<Event::SpecialBlockBattleEvent_RewardPush>();
+    auto pushes = login.Pushes<Event::SpecialBlockBattleEvent_RewardPush>();
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_EQ(pushes[0].reward().itemqty(), 50);
     EXPECT_EQ(Gems(login), 90);
-    EXPECT_TRUE(EnterTown().All<Event::SpecialBlockBattleEvent_RewardPush>().empty());
+    EXPECT_TRUE(EnterTown().Pushes<Event::SpecialBlockBattleEvent_RewardPush>().empty());
     EXPECT_TRUE(
         Call(Event::SpecialBlockBattleEvent_EnterReq()).One<Event::SpecialBlockBattleEvent_EnterRes>().isrewarded());
 }
@@ -250,18 +196,18 @@ TEST_F(RankEventServerTest, BattleCountsFromItsStageAndHandsTheRewardOverOnce) {
 // new season starts again from none.
 TEST_F(RankEventServerTest, TournamentWelcomesOnceAndRegistersWithTheThirdStar) {
     Start({{"scores", {{"f-ann", 2}, {"f-bo", 20}}}}, "STAR_TOURNAMENT", {{"1", 2}});
-    EXPECT_EQ(firstEntry.All<Event::StarTournamentEvent_PopupNotiPush>().size(), 1u);
-    EXPECT_TRUE(EnterTown().All<Event::StarTournamentEvent_PopupNotiPush>().empty());
+    EXPECT_EQ(firstEntry.Pushes<Event::StarTournamentEvent_PopupNotiPush>().size(), 1u);
+    EXPECT_TRUE(EnterTown().Pushes<Event::StarTournamentEvent_PopupNotiPush>().empty());
     auto board = Call(Event::StarTournamentEvent_EnterReq()).One<Event::StarTournamentEvent_EnterRes>();
     EXPECT_FALSE(board.isregistered());
     ASSERT_EQ(board.leaderboard_size(), 2);  // not yet on the board
 
     auto third = Clear(2, {{"PANKORO", 1000000}});
-    EXPECT_EQ(third.All<Event::StarTournamentEvent_RegisterNotiPush>().size(), 1u);
-    ASSERT_FALSE(third.All<Event::StarTournamentEvent_NotiPush>().empty());
-    EXPECT_EQ(third.All<Event::StarTournamentEvent_NotiPush>().back().starcnt(), 3);
-    EXPECT_TRUE(Clear(3, {{"PANKORO", 1000000}}).All<Event::StarTournamentEvent_RegisterNotiPush>().empty());
-    EXPECT_EQ(Clear(2, {{"PANKORO", 1000000}}).All<Event::StarTournamentEvent_NotiPush>().back().starcnt(), 6);
+    EXPECT_EQ(third.Pushes<Event::StarTournamentEvent_RegisterNotiPush>().size(), 1u);
+    ASSERT_FALSE(third.Pushes<Event::StarTournamentEvent_NotiPush>().empty());
+    EXPECT_EQ(third.Pushes<Event::StarTournamentEvent_NotiPush>().back().starcnt(), 3);
+    EXPECT_TRUE(Clear(3, {{"PANKORO", 1000000}}).Pushes<Event::StarTournamentEvent_RegisterNotiPush>().empty());
+    EXPECT_EQ(Clear(2, {{"PANKORO", 1000000}}).Pushes<Event::StarTournamentEvent_NotiPush>().back().starcnt(), 6);
     board = Call(Event::StarTournamentEvent_EnterReq()).One<Event::StarTournamentEvent_EnterRes>();
     EXPECT_TRUE(board.isregistered());
     ASSERT_EQ(board.leaderboard_size(), 3);
@@ -273,9 +219,9 @@ TEST_F(RankEventServerTest, TournamentWelcomesOnceAndRegistersWithTheThirdStar) 
     server->GetScenario() =
         local::Scenario::FromJson({{"events", {{{"type", "STAR_TOURNAMENT"}, {"startMillis", now - 1}}}}});
     auto season = EnterTown();
-    ASSERT_FALSE(season.All<Event::StarTournamentEvent_NotiPush>().empty());
-    EXPECT_EQ(season.All<Event::StarTournamentEvent_NotiPush>().back().starcnt(), 0);
-    EXPECT_EQ(season.All<Event::StarTournamentEvent_PopupNotiPush>().size(), 1u);
+    ASSERT_FALSE(season.Pushes<Event::StarTournamentEvent_NotiPush>().empty());
+    EXPECT_EQ(season.Pushes<Event::StarTournamentEvent_NotiPush>().back().starcnt(), 0);
+    EXPECT_EQ(season.Pushes<Event::StarTournamentEvent_PopupNotiPush>().size(), 1u);
 }
 
 // ---- the group rank match and the new-year lottery ---------------------------------------------
@@ -322,8 +268,8 @@ TEST_F(RankEventServerTest, RacePlacesAreUniqueAndTheClaimIsGrantedOnce) {
     EXPECT_EQ(Gems(claimed), 47);
     auto again = Call(Event::StageGroupRankMatchEvent_RewardReq());
     EXPECT_EQ(again.error, Error::ALREADY_REWARDED);
-    EXPECT_TRUE(again.All<Item::GemInventorySyncPush>().empty());
-    EXPECT_TRUE(EnterTown().All<Event::StageGroupRankMatchEvent_RankingRewardPush>().empty());
+    EXPECT_TRUE(again.Pushes<Item::GemInventorySyncPush>().empty());
+    EXPECT_TRUE(EnterTown().Pushes<Event::StageGroupRankMatchEvent_RankingRewardPush>().empty());
     board = Call(Event::StageGroupRankMatchEvent_EnterReq()).One<Event::StageGroupRankMatchEvent_EnterRes>();
     EXPECT_TRUE(board.isrewarded());
     EXPECT_EQ(board.period().remainmills(), 0);
@@ -334,14 +280,14 @@ TEST_F(RankEventServerTest, RacePlacesAreUniqueAndTheClaimIsGrantedOnce) {
 TEST_F(RankEventServerTest, RaceRewardComesOnceAtLogin) {
     Start({{"endInMillis", kHour}, {"rewardStageNo", 12}, {"rankingRewards", Tiers({{1, 10, 6}})}},
           "STAGE_GROUP_RANK_MATCH");
-    EXPECT_TRUE(EnterTown().All<Event::StageGroupRankMatchEvent_RankingRewardPush>().empty());
+    EXPECT_TRUE(EnterTown().Pushes<Event::StageGroupRankMatchEvent_RankingRewardPush>().empty());
     now += kHour;
     auto login = EnterTown();
-    auto pushes = login.All<Event::StageGroupRankMatchEvent_RankingRewardPush>();
+    auto pushes = login.Pushes<Event::StageGroupRankMatchEvent_RankingRewardPush>();
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_EQ(pushes[0].reward().itemqty(), 6);
     EXPECT_EQ(Gems(login), 46);
-    EXPECT_TRUE(EnterTown().All<Event::StageGroupRankMatchEvent_RankingRewardPush>().empty());
+    EXPECT_TRUE(EnterTown().Pushes<Event::StageGroupRankMatchEvent_RankingRewardPush>().empty());
     EXPECT_EQ(Call(Event::StageGroupRankMatchEvent_RewardReq()).error, Error::ALREADY_REWARDED);
 }
 
@@ -350,10 +296,10 @@ TEST_F(RankEventServerTest, RaceBelowTheEntryStageEarnsNothing) {
     Start({{"endInMillis", kHour}, {"rewardStageNo", 25}, {"rankingRewards", Tiers({{1, 10, 6}})}},
           "STAGE_GROUP_RANK_MATCH");
     now += kHour;
-    EXPECT_TRUE(EnterTown().All<Event::StageGroupRankMatchEvent_RankingRewardPush>().empty());
+    EXPECT_TRUE(EnterTown().Pushes<Event::StageGroupRankMatchEvent_RankingRewardPush>().empty());
     auto claim = Call(Event::StageGroupRankMatchEvent_RewardReq());
     EXPECT_EQ(claim.error, Error::INVALID_PRODUCT);
-    EXPECT_TRUE(claim.All<Item::GemInventorySyncPush>().empty());
+    EXPECT_TRUE(claim.Pushes<Item::GemInventorySyncPush>().empty());
 }
 
 // A stage pays by its tries as counted at its starts (a stage cleared before pays the re-clear
@@ -384,7 +330,7 @@ TEST_F(RankEventServerTest, LotteryPaysByTryAndDrawsWithinPriceAndLimit) {
     Game::FailMainStageReq fail;
     fail.set_stageno(12);
     fail.set_stageuid(started.One<Game::StartMainStageRes>().stageuid());
-    EXPECT_TRUE(Call(fail).All<Event::NewYearLotteryEvent_ClearPush>().empty());
+    EXPECT_TRUE(Call(fail).Pushes<Event::NewYearLotteryEvent_ClearPush>().empty());
     const struct {
         int stage, paid;
     } clears[] = {{12, 60}, {5, 10}, {13, 100}, {14, 80}};  // the second try, a re-clear, a first try, the cap
@@ -413,7 +359,7 @@ TEST_F(RankEventServerTest, LotteryPaysByTryAndDrawsWithinPriceAndLimit) {
     EXPECT_EQ(draw(L::BRONZE_LOTTERY).error, 0);
     auto short_ = draw(L::BRONZE_LOTTERY);
     EXPECT_EQ(short_.error, Error::NOT_ENOUGH_COST_ITEM);
-    EXPECT_TRUE(short_.All<Item::GemInventorySyncPush>().empty());
+    EXPECT_TRUE(short_.Pushes<Item::GemInventorySyncPush>().empty());
     EXPECT_EQ(draw(L::SILVER_LOTTERY).error, Error::INVALID_PRODUCT);
     lottery = Call(Event::NewYearLotteryEvent_EnterReq()).One<Event::NewYearLotteryEvent_EnterRes>();
     EXPECT_EQ(lottery.curpoint(), 0);
@@ -425,7 +371,7 @@ TEST_F(RankEventServerTest, LotteryPaysByTryAndDrawsWithinPriceAndLimit) {
     EXPECT_EQ(draw(L::BRONZE_LOTTERY).error, Error::EXPIRED_EVENT);
     Game::ReadyMainStageReq ready;
     ready.set_stageno(15);
-    EXPECT_TRUE(Call(ready).All<Event::NewYearLotteryEvent_NotiPush>().empty());
+    EXPECT_TRUE(Call(ready).Pushes<Event::NewYearLotteryEvent_NotiPush>().empty());
 }
 
 }  // namespace
@@ -459,25 +405,25 @@ TEST_F(RankEventServerTest, TheRaceRanksFinishersFirstAndPaysEachStageAndPlaceOn
     auto notice = Call(start).One<Event::RazorivEvent_StageRewardNotiPush>();
     EXPECT_EQ(notice.stageno(), 12);
     auto first = Clear(12, {});
-    EXPECT_EQ(first.All<Event::RazorivEvent_StageRewardPush>().size(), 1u);
+    EXPECT_EQ(first.Pushes<Event::RazorivEvent_StageRewardPush>().size(), 1u);
     EXPECT_EQ(first.One<Event::RazorivEvent_NextStageRewardNotiPush>().clearstageno(), 13);
     // A stage of the run played again pays nothing more.
-    EXPECT_TRUE(Clear(12, {}).All<Event::RazorivEvent_StageRewardPush>().empty());
-    EXPECT_EQ(Clear(13, {}).All<Event::RazorivEvent_StageRewardPush>().size(), 1u);
-    EXPECT_EQ(Clear(14, {}).All<Event::RazorivEvent_StageRewardPush>().size(), 1u);
+    EXPECT_TRUE(Clear(12, {}).Pushes<Event::RazorivEvent_StageRewardPush>().empty());
+    EXPECT_EQ(Clear(13, {}).Pushes<Event::RazorivEvent_StageRewardPush>().size(), 1u);
+    EXPECT_EQ(Clear(14, {}).Pushes<Event::RazorivEvent_StageRewardPush>().size(), 1u);
 
     res = Call(Event::RazorivEvent_EnterReq()).One<Event::RazorivEvent_EnterRes>();
     EXPECT_TRUE(res.stageinfos(2).clear());
     EXPECT_EQ(order(res), (std::vector<Row>{{"f-ann", 1, 14}, {"rank", 2, 14}, {"f-bo", 3, 13}, {"f-cy", 4, 0}}));
 
-    EXPECT_TRUE(EnterTown().All<Event::RazorivEvent_RankingRewardPush>().empty());
+    EXPECT_TRUE(EnterTown().Pushes<Event::RazorivEvent_RankingRewardPush>().empty());
     now += 3 * kHour;
     EXPECT_EQ(Call(Event::RazorivEvent_EnterReq()).error, Error::EXPIRED_EVENT);
     auto login = EnterTown();
-    auto pushes = login.All<Event::RazorivEvent_RankingRewardPush>();
+    auto pushes = login.Pushes<Event::RazorivEvent_RankingRewardPush>();
     ASSERT_EQ(pushes.size(), 1u);
     EXPECT_EQ(pushes[0].reward().itemqty(), 30);  // the default tier of places 2 to 3
-    EXPECT_TRUE(EnterTown().All<Event::RazorivEvent_RankingRewardPush>().empty());
+    EXPECT_TRUE(EnterTown().Pushes<Event::RazorivEvent_RankingRewardPush>().empty());
 }
 
 }  // namespace

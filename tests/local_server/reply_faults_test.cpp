@@ -4,17 +4,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
 
 #include "content/Auth.pb.h"
 #include "content/Tutorial.pb.h"
-#include "local/kit/kit_token.h"
-#include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 
@@ -26,31 +23,27 @@ void GrantTenGems(local::HandlerContext& ctx, const Tutorial::TutoFirstZeroHPReq
 }
 const bool registered = (local::Handlers::Replace(&GrantTenGems), true);
 
-std::string FrameOf(const google::protobuf::Message& m, int32_t seq) {
-    std::string s = m.SerializeAsString();
-    Bytes frame = BuildRequestFrame(GetMsgCode(m), seq, Bytes(s.begin(), s.end()));
-    return std::string(frame.begin(), frame.end());
-}
+class ReplyFaultsTest : public mabrel_test::ServerFixture {
+protected:
+    static std::string FrameOf(const google::protobuf::Message& m, int32_t seq) {
+        Bytes frame = Frame(m, seq);
+        return std::string(frame.begin(), frame.end());
+    }
+};
 
 }  // namespace
 
-TEST(ReplyFaultsTest, EveryFaultLeavesTheRequestAppliedAtMostOnce) {
-    const auto dir = std::filesystem::temp_directory_path() / ("mabrel_faults_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    local::ServerOptions options;
-    options.dataDir = dir;
+TEST_F(ReplyFaultsTest, EveryFaultLeavesTheRequestAppliedAtMostOnce) {
+    local::ServerOptions options = Options({.content = false, .clocked = false});
     options.faults = {0.7, 5, 40};
-    local::GameServer server(options);
-    ASSERT_TRUE(server.Start());
-    httplib::Client client("127.0.0.1", server.Port());
+    OpenServer(options);
+    ASSERT_TRUE(server->Start());
+    httplib::Client client("127.0.0.1", server->Port());
     client.set_read_timeout(std::chrono::milliseconds(40));
 
     // The login, resent until a whole reply comes.
     const std::string loginPath = "/game/" + std::to_string(GetMsgCode<Auth::LoginReq>());
-    Auth::LoginReq loginReq;
-    loginReq.set_ovvousertoken(kit::MintToken(server.KitTokenKey(), "alice"));
-    const std::string login = FrameOf(loginReq, 1);
-    std::string token;
+    const std::string login = FrameOf(LoginOf("alice"), 1);
     for (int i = 0; i < 50 && token.empty(); ++i) {
         auto res = client.Post(loginPath, {{"UserKey", "alice"}}, login, "application/octet-stream");
         if (!res || res->status != 200) continue;
@@ -93,10 +86,8 @@ TEST(ReplyFaultsTest, EveryFaultLeavesTheRequestAppliedAtMostOnce) {
     EXPECT_GT(outcomes["refused"], 0);
     EXPECT_GT(outcomes["damaged"], 0);
     EXPECT_GT(outcomes["cut or late"], 0);
-    server.Stop();
-    local::Statement s(server.GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
-    s.Bind(1, "alice");
-    ASSERT_TRUE(s.Step());
-    EXPECT_EQ(local::Json::parse(s.Text(0))["purse"]["gem"].get<int>(), 10);
-    std::filesystem::remove_all(dir);
+    server->Stop();
+    local::Json state = State("alice");
+    ASSERT_FALSE(state.is_null());
+    EXPECT_EQ(state["purse"]["gem"].get<int>(), 10);
 }

@@ -32,6 +32,7 @@
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/stage_rules.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 
@@ -43,79 +44,29 @@ void GrantGems(local::HandlerContext& ctx, const Tutorial::TutoFirstZeroHPReq&, 
 }
 const bool registered = (local::Handlers::Replace(&GrantGems), true);
 
-struct Reply {
-    int status = 0;
-    int32_t seq = 0;
-    std::vector<std::pair<int32_t, std::string>> messages;
-    Error::ErrorDetail error;
-    Bytes raw;
-};
+using mabrel_test::Reply;
 
-class ServerTest : public ::testing::Test {
+class ServerTest : public mabrel_test::ServerFixture {
 protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("mabrel_server_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        Open();
-    }
-    void TearDown() override {
-        server.reset();
-        std::filesystem::remove_all(dir);
-    }
+    void SetUp() override { Open(); }
     void Open() {
-        server.reset();
-        local::ServerOptions options;
-        options.dataDir = dir;
+        local::ServerOptions options = Options({.content = false, .clocked = false});
         options.maxBodyBytes = 64 * 1024;
-        server = std::make_unique<local::GameServer>(options);
+        OpenServer(options);
     }
 
-    Bytes Frame(const google::protobuf::Message& m, int32_t seq) {
-        std::string s = m.SerializeAsString();
-        return BuildRequestFrame(GetMsgCode(m), seq, Bytes(s.begin(), s.end()));
-    }
-    Reply Decode(int32_t code, local::GameServer::Result r) {
-        Reply out;
-        out.status = r.status;
-        out.raw = r.body;
-        if (r.status != 200) return out;
-        auto frame = ReadReplyFrame(code, r.body);
-        EXPECT_TRUE(frame);
-        if (!frame) return out;
-        EXPECT_EQ(frame->clientChecksum, frame->serverChecksum);
-        out.seq = frame->msgSeq;
-        for (auto& m : frame->messages) out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
-        out.error.ParseFromArray(frame->errorBlock.data(), static_cast<int>(frame->errorBlock.size()));
-        return out;
-    }
-    Reply Send(const google::protobuf::Message& m, int32_t seq, const std::string& key, const std::string& token) {
-        return Decode(GetMsgCode(m), server->HandleGame(GetMsgCode(m), key, token, Frame(m, seq)));
-    }
-    // A login with the token the kit mints for `key`.
-    Auth::LoginReq LoginOf(const std::string& key) {
-        Auth::LoginReq req;
-        req.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), key));
-        return req;
-    }
     std::string Login(const std::string& key, int32_t seq = 1) {
         Reply r = Send(LoginOf(key), seq, key, "stale-token-is-ignored");
-        EXPECT_EQ(r.error.errcode(), Error::OK);
+        EXPECT_EQ(r.error, Error::OK);
         Auth::LoginRes res;
         EXPECT_EQ(r.messages.size(), 1u);
         if (!r.messages.empty()) res.ParseFromString(r.messages[0].second);
         return res.token();
     }
     int Gems(const std::string& key) {
-        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
-        s.Bind(1, key);
-        if (!s.Step()) return -1;
-        return local::Json::parse(s.Text(0))["purse"]["gem"].get<int>();
+        local::Json state = State(key);
+        return state.is_null() ? -1 : state["purse"]["gem"].get<int>();
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
 };
 
 }  // namespace
@@ -140,7 +91,7 @@ TEST_F(ServerTest, RepeatedFrameGetsTheStoredReplyAndGrantsOnce) {
     auto first = server->HandleGame(code, "alice", token, frame);
     auto second = server->HandleGame(code, "alice", token, frame);
     EXPECT_EQ(first.body, second.body);
-    EXPECT_EQ(Decode(code, second).seq, 100);
+    EXPECT_EQ(Read(code, second).seq, 100);
     EXPECT_EQ(Gems("alice"), 10);
     // A new sequence number is a new request.
     Send(Tutorial::TutoFirstZeroHPReq(), 101, "alice", token);
@@ -164,7 +115,7 @@ TEST_F(ServerTest, ALoginWithARefusedKitTokenOpensNoSession) {
     otherKey.set_ovvousertoken(kit::MintToken("another key", "carol"));
     for (const Auth::LoginReq* req : {&forged, &stolen, &otherKey, &none}) {
         Reply r = Send(*req, 1, "carol", "");
-        EXPECT_EQ(r.error.errcode(), Error::INVALID_PROVIDER_AUTH) << req->ovvousertoken();
+        EXPECT_EQ(r.error, Error::INVALID_PROVIDER_AUTH) << req->ovvousertoken();
         EXPECT_TRUE(r.messages.empty());
     }
     EXPECT_EQ(Gems("carol"), -1);  // no player was made
@@ -177,7 +128,7 @@ TEST_F(ServerTest, ALoginWithARefusedKitTokenOpensNoSession) {
 TEST_F(ServerTest, TheKitKeyIsMadePerDataFolderAndTheOldBuiltInKeySignsNobodyIn) {
     Auth::LoginReq old;
     old.set_ovvousertoken(kit::MintToken("mabrel-desktop-kit-v1", "alice"));
-    EXPECT_EQ(Send(old, 1, "alice", "").error.errcode(), Error::INVALID_PROVIDER_AUTH);
+    EXPECT_EQ(Send(old, 1, "alice", "").error, Error::INVALID_PROVIDER_AUTH);
     EXPECT_EQ(Gems("alice"), -1);
 
     const std::string key = server->KitTokenKey();
@@ -237,8 +188,8 @@ TEST_F(ServerTest, ForgedTokenOrAnotherPlayersKeyIsRefusedAndChangesNothing) {
         Reply r = Send(Tutorial::TutoFirstZeroHPReq(), ++seq, c.key, c.token);
         EXPECT_EQ(r.status, 200) << c.name;
         EXPECT_EQ(r.seq, seq) << c.name;
-        EXPECT_EQ(r.error.errcode(), c.error) << c.name;
-        EXPECT_TRUE(r.error.errcode() & Error::FATAL) << c.name;
+        EXPECT_EQ(r.error, c.error) << c.name;
+        EXPECT_TRUE(r.error & Error::FATAL) << c.name;
         EXPECT_TRUE(r.messages.empty()) << c.name;
     }
     EXPECT_EQ(Gems("alice"), 0);
@@ -281,7 +232,7 @@ TEST_F(ServerTest, BadFramesAreAnsweredAndTheServerGoesOn) {
     for (const Case& c : cases) {
         auto r = server->HandleGame(c.code, "alice", token, c.frame);
         EXPECT_EQ(r.status, c.status) << c.name;
-        if (c.status == 200) EXPECT_EQ(Decode(c.code, r).error.errcode(), c.error) << c.name;
+        if (c.status == 200) EXPECT_EQ(Read(c.code, r).error, c.error) << c.name;
     }
     EXPECT_EQ(Gems("alice"), 0);
     // A request type nobody handles gets a plain error.
@@ -292,7 +243,7 @@ TEST_F(ServerTest, BadFramesAreAnsweredAndTheServerGoesOn) {
             break;
         }
     ASSERT_NE(unhandled, nullptr);
-    EXPECT_EQ(Send(*unhandled, 40, "alice", token).error.errcode(), Error::RES_ERROR);
+    EXPECT_EQ(Send(*unhandled, 40, "alice", token).error, Error::RES_ERROR);
     Send(Tutorial::TutoFirstZeroHPReq(), 41, "alice", token);
     EXPECT_EQ(Gems("alice"), 10);
 }
@@ -334,7 +285,7 @@ TEST_F(ServerTest, OverHttpGarbageOversizeAndPathsOutsideTheContentAreRefused) {
         client.Post(path.c_str(), headers, std::string(frame.begin(), frame.end()), "application/octet-stream");
     ASSERT_TRUE(login);
     EXPECT_EQ(login->status, 200);
-    EXPECT_EQ(Decode(GetMsgCode<Auth::LoginReq>(), {200, Bytes(login->body.begin(), login->body.end())}).seq, 3);
+    EXPECT_EQ(Read(GetMsgCode<Auth::LoginReq>(), {200, Bytes(login->body.begin(), login->body.end())}).seq, 3);
 }
 
 TEST_F(ServerTest, RestartKeepsSessionsPlayersAndStoredReplies) {
@@ -355,9 +306,9 @@ TEST_F(ServerTest, ScenarioSetsTheStartingStateAndForcesErrors) {
           {{{"request", GetMsgCode<Tutorial::TutoFirstZeroHPReq>()}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
     std::string token = Login("dora");
     EXPECT_EQ(Gems("dora"), 300);
-    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 60, "dora", token).error.errcode(), Error::NOT_ENOUGH_GEM);
+    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 60, "dora", token).error, Error::NOT_ENOUGH_GEM);
     EXPECT_EQ(Gems("dora"), 300);
-    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 61, "dora", token).error.errcode(), Error::OK);
+    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 61, "dora", token).error, Error::OK);
     EXPECT_EQ(Gems("dora"), 310);
     // "after": the first requests of the kind are answered before the refusal comes.
     server->GetScenario() = local::Scenario::FromJson({{"errors",
@@ -365,9 +316,9 @@ TEST_F(ServerTest, ScenarioSetsTheStartingStateAndForcesErrors) {
                                                           {"error", "NOT_ENOUGH_GEM"},
                                                           {"times", 1},
                                                           {"after", 1}}}}});
-    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 62, "dora", token).error.errcode(), Error::OK);
-    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 63, "dora", token).error.errcode(), Error::NOT_ENOUGH_GEM);
-    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 64, "dora", token).error.errcode(), Error::OK);
+    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 62, "dora", token).error, Error::OK);
+    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 63, "dora", token).error, Error::NOT_ENOUGH_GEM);
+    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 64, "dora", token).error, Error::OK);
     EXPECT_THROW(local::Scenario::FromJson({{"errors", {{{"request", "Velmor.Nope"}, {"error", 1}}}}}),
                  std::runtime_error);
 }
@@ -410,7 +361,7 @@ TEST_F(ServerTest, InStageItemsAreSoldForGemsAndTheMiniSkillWaitsOutItsCoolDown)
     Store::EnterStageGameItemStoreReq enter;
     enter.set_stagegameitemsid(Enum::HAMMER);
     Reply offer = Send(enter, 10, "erin", token);
-    ASSERT_EQ(offer.error.errcode(), Error::OK);
+    ASSERT_EQ(offer.error, Error::OK);
     Store::EnterStageGameItemStoreRes offers;
     offers.ParseFromString(offer.messages.back().second);
     EXPECT_EQ(offers.singleproduct().itempack().itemqty(), 1);
@@ -434,17 +385,17 @@ TEST_F(ServerTest, InStageItemsAreSoldForGemsAndTheMiniSkillWaitsOutItsCoolDown)
         Store::BuyStageGameItemReq buy;
         buy.set_storeid(c.store);
         buy.set_productid(c.product);
-        EXPECT_EQ(Send(buy, seq++, "erin", token).error.errcode(), c.error);
+        EXPECT_EQ(Send(buy, seq++, "erin", token).error, c.error);
         EXPECT_EQ(Gems("erin"), c.gemsAfter);
         EXPECT_EQ(state()["gameItems"].value("201", 0), c.hammersAfter);
     }
 
     Character::UseMiniCharacterActiveSkillReq use;
     use.set_charitemuuid(6);  // owned but not the mini slot's
-    EXPECT_EQ(Send(use, seq++, "erin", token).error.errcode(), Error::UNABLE_NOT_EQUIP_CHARACTER);
+    EXPECT_EQ(Send(use, seq++, "erin", token).error, Error::UNABLE_NOT_EQUIP_CHARACTER);
     use.set_charitemuuid(5);
     Reply used = Send(use, seq++, "erin", token);
-    ASSERT_EQ(used.error.errcode(), Error::OK);
+    ASSERT_EQ(used.error, Error::OK);
     bool coolDownPushed = false;
     for (auto& [code, bytes] : used.messages)
         if (code == GetMsgCode<Character::MiniCharacterSkillValueSyncPush>()) {
@@ -453,7 +404,7 @@ TEST_F(ServerTest, InStageItemsAreSoldForGemsAndTheMiniSkillWaitsOutItsCoolDown)
             coolDownPushed = push.equippedskillvalue() > 0 && push.orgskillvalue() == push.equippedskillvalue();
         }
     EXPECT_TRUE(coolDownPushed);
-    EXPECT_EQ(Send(use, seq++, "erin", token).error.errcode(), Error::UNABLE_USE_EQUIP_CHARACTER);
+    EXPECT_EQ(Send(use, seq++, "erin", token).error, Error::UNABLE_USE_EQUIP_CHARACTER);
 }
 
 // The mini-character tickets a cleared or failed play reports go to the player once, with the
@@ -513,7 +464,7 @@ TEST_F(ServerTest, APlaysMiniTicketsAreGrantedOnceWithItsEnd) {
             return Reply();
         };
         Reply first = send();
-        ASSERT_EQ(first.error.errcode(), Error::OK);
+        ASSERT_EQ(first.error, Error::OK);
         EXPECT_EQ(notice(first), c.granted > 0 ? c.granted : -1);
         held += c.granted;
         EXPECT_EQ(tickets(), held);
@@ -607,7 +558,7 @@ TEST_F(ServerTest, TutorialsAreRecordedOnceAndTheirBonusGrantedOnce) {
         Tutorial::RegisterTutorialStatusReq req;
         req.set_tutoid("E_TUTORIALINGAME_BONUS_HAMMER_STAGE");
         Reply r = Send(req, seq, "alice", token);
-        EXPECT_EQ(r.error.errcode(), Error::OK);
+        EXPECT_EQ(r.error, Error::OK);
     }
     EXPECT_TRUE(status("E_TUTORIALINGAME_BONUS_HAMMER_STAGE", 5));
     EXPECT_FALSE(status("E_TUTORIAL_LOBBY_START", 6));
@@ -625,7 +576,7 @@ TEST_F(ServerTest, TheCampaignRunsAsFarAsTheServedStageCount) {
         Game::StartMainStageReq start;
         start.set_stageno(stage);
         Reply started = Send(start, seq, key, token);
-        EXPECT_EQ(started.error.errcode(), Error::OK);
+        EXPECT_EQ(started.error, Error::OK);
         Game::StartMainStageRes startRes;
         for (auto& [code, bytes] : started.messages)
             if (code == GetMsgCode<Game::StartMainStageRes>()) startRes.ParseFromString(bytes);
@@ -633,7 +584,7 @@ TEST_F(ServerTest, TheCampaignRunsAsFarAsTheServedStageCount) {
         clear.set_stageno(stage);
         clear.set_stageuid(startRes.stageuid());
         Reply cleared = Send(clear, seq + 1, key, token);
-        EXPECT_EQ(cleared.error.errcode(), Error::OK);
+        EXPECT_EQ(cleared.error, Error::OK);
         Game::MainStageSyncPush sync;
         for (auto& [code, bytes] : cleared.messages)
             if (code == GetMsgCode<Game::MainStageSyncPush>()) sync.ParseFromString(bytes);
@@ -671,7 +622,7 @@ TEST_F(ServerTest, TheStarMapStartsAnyStageUpToTheCurrentOne) {
         ready.set_stageno(stage);
         ready.set_entryspot(Game::ReadyMainStageReq::STAR_MAP);
         Reply r = Send(ready, ++seq, "sia", token);
-        EXPECT_EQ(r.error.errcode() == Error::OK, opens) << stage << ": " << r.error.errcode();
+        EXPECT_EQ(r.error == Error::OK, opens) << stage << ": " << r.error;
     }
 }
 
@@ -689,7 +640,7 @@ TEST_F(ServerTest, TheVisitorBookCountsFriendsAndGrantsEachEarnedRewardOnce) {
         Social::EnterHeartTreeVisitorBookRes res;
         for (auto& [code, bytes] : r.messages)
             if (code == GetMsgCode<Social::EnterHeartTreeVisitorBookRes>()) res.ParseFromString(bytes);
-        return std::make_pair(r.error.errcode(), res);
+        return std::make_pair(r.error, res);
     };
     auto [ok, own] = book("gwen", 10);
     EXPECT_EQ(ok, Error::OK);
@@ -711,7 +662,7 @@ TEST_F(ServerTest, TheVisitorBookCountsFriendsAndGrantsEachEarnedRewardOnce) {
     auto claim = [&](int id, int32_t seq) {
         Social::GetTotalVisitorRewardReq req;
         req.set_rewardid(id);
-        return Send(req, seq, "gwen", token).error.errcode();
+        return Send(req, seq, "gwen", token).error;
     };
     EXPECT_EQ(claim(3, 20), Error::INVALID_USER_KEY);  // needs 5 visitors: a plain refusal
     EXPECT_EQ(claim(9, 21), Error::INVALID_ITEM);
@@ -728,7 +679,7 @@ TEST_F(ServerTest, TheRoomEventOpensActiveAndRefusesUnknownStickersAndUnearnedRe
         req.set_themeno(1);
         req.set_stickerpositionid(position);
         req.set_stickerdecoid(sticker);
-        return Send(req, seq, "hana", token).error.errcode();
+        return Send(req, seq, "hana", token).error;
     };
     auto silver = [&] {
         local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
@@ -740,7 +691,7 @@ TEST_F(ServerTest, TheRoomEventOpensActiveAndRefusesUnknownStickersAndUnearnedRe
     EXPECT_EQ(silver(), 40);
     Mission::StickerDeco_EnterReq enter;
     Reply r = Send(enter, 11, "hana", token);
-    EXPECT_EQ(r.error.errcode(), Error::OK);
+    EXPECT_EQ(r.error, Error::OK);
     Mission::StickerDeco_EnterRes res;
     for (auto& [code, bytes] : r.messages)
         if (code == GetMsgCode<Mission::StickerDeco_EnterRes>()) res.ParseFromString(bytes);
@@ -749,7 +700,7 @@ TEST_F(ServerTest, TheRoomEventOpensActiveAndRefusesUnknownStickersAndUnearnedRe
     EXPECT_TRUE(res.existtrystage());
     Mission::StickerDeco_RewardReq claim;
     claim.set_rewardid(1);
-    EXPECT_EQ(Send(claim, 12, "hana", token).error.errcode(), Error::INVALID_ITEM);  // nothing owned yet
+    EXPECT_EQ(Send(claim, 12, "hana", token).error, Error::INVALID_ITEM);  // nothing owned yet
 }
 
 // The world push comes before the response; the town asks for either opened world and the
@@ -766,7 +717,7 @@ TEST_F(ServerTest, EnteringAWorldRemembersItAndAnnouncesTheNewOneUntilConfirmed)
         World::EnterWorldReq req;
         req.set_worldtype(wanted);
         Reply r = Send(req, ++seq, "wren", token);
-        EXPECT_EQ(r.error.errcode(), Error::OK);
+        EXPECT_EQ(r.error, Error::OK);
         Entered out;
         bool seenPush = false;
         for (auto& [code, bytes] : r.messages) {
@@ -795,7 +746,7 @@ TEST_F(ServerTest, EnteringAWorldRemembersItAndAnnouncesTheNewOneUntilConfirmed)
     EXPECT_EQ(back.opened, 2);
     // The return from a stage asks for the last world.
     EXPECT_EQ(enter(Enum::WORLD_USER_LAST).world, 1);
-    EXPECT_EQ(Send(World::ConfirmNewWorldReq(), ++seq, "wren", token).error.errcode(), Error::OK);
+    EXPECT_EQ(Send(World::ConfirmNewWorldReq(), ++seq, "wren", token).error, Error::OK);
     EXPECT_FALSE(enter(Enum::WORLD_USER_LAST).announced);
 }
 
@@ -824,7 +775,7 @@ TEST_F(ServerTest, AQuestReportOnAPlayerWithoutAPurseOrArticlesRecordsTheQuest) 
     req.set_questsubid(1010102);
     req.add_articles()->set_articleid(7);
     Reply r = Send(req, 2, "alice", token);
-    EXPECT_EQ(r.error.errcode(), Error::OK);
+    EXPECT_EQ(r.error, Error::OK);
     local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
     s.Bind(1, "alice");
     ASSERT_TRUE(s.Step());
@@ -877,7 +828,7 @@ TEST_F(ServerTest, TheTownEntryAnnouncesAddedStagesOnceAndTheBasketClimbsAndFall
         Game::ClearMainStageReq req;
         req.set_stageno(stage);
         req.set_stageuid(uid);
-        EXPECT_EQ(Send(req, ++seq, "bea", token).error.errcode(), Error::OK);
+        EXPECT_EQ(Send(req, ++seq, "bea", token).error, Error::OK);
     };
 
     EXPECT_TRUE(enterIsNew());
@@ -893,7 +844,7 @@ TEST_F(ServerTest, TheTownEntryAnnouncesAddedStagesOnceAndTheBasketClimbsAndFall
     Game::FailMainStageReq fail;
     fail.set_stageno(26);
     fail.set_stageuid(uid);
-    EXPECT_EQ(Send(fail, ++seq, "bea", token).error.errcode(), Error::OK);
+    EXPECT_EQ(Send(fail, ++seq, "bea", token).error, Error::OK);
     EXPECT_EQ(readyStep(26), 0);
     // A replay of a cleared stage opens nothing.
     std::tie(bonus, uid) = start(25);
@@ -956,14 +907,14 @@ TEST_F(ServerTest, ADamagedDatabaseIsSetAsideAndTheNextLoginHearsOfIt) {
         EXPECT_EQ(SetAsideFiles(dir, "server.db").size(), 1u) << c.what;
         EXPECT_EQ(Gems("alice"), c.aliceKept ? 380 : -1) << c.what;
         Reply r = Send(LoginOf("alice"), 50, "alice", "");
-        EXPECT_EQ(r.error.errcode(), Error::RES_ERROR) << c.what;
-        EXPECT_EQ(r.error.errmsgkey(), c.aliceKept ? "text_save_set_aside_kept" : "text_save_set_aside_new") << c.what;
+        EXPECT_EQ(r.error, Error::RES_ERROR) << c.what;
+        EXPECT_EQ(r.errorKey, c.aliceKept ? "text_save_set_aside_kept" : "text_save_set_aside_new") << c.what;
         ASSERT_EQ(r.messages.size(), 1u) << c.what;  // the login itself went through
         // Told once; the server goes on from the new file across a restart.
-        EXPECT_EQ(Send(LoginOf("alice"), 51, "alice", "").error.errcode(), Error::OK) << c.what;
+        EXPECT_EQ(Send(LoginOf("alice"), 51, "alice", "").error, Error::OK) << c.what;
         Open();
         EXPECT_EQ(SetAsideFiles(dir, "server.db").size(), 1u) << c.what;
-        EXPECT_EQ(Send(LoginOf("alice"), 52, "alice", "").error.errcode(), Error::OK) << c.what;
+        EXPECT_EQ(Send(LoginOf("alice"), 52, "alice", "").error, Error::OK) << c.what;
     }
 }
 
@@ -996,16 +947,16 @@ TEST_F(ServerTest, AnUnreadablePlayerRecordIsSetAsideAndThePlayerToldOnce) {
         World::EnterWorldReq enter;
         if (c.loginReadsIt) {
             const std::string token = Login("alice", ++seq);
-            EXPECT_EQ(Send(enter, ++seq, "alice", token).error.errcode(), Error::NOT_EXIST_USER_KEY) << c.what;
+            EXPECT_EQ(Send(enter, ++seq, "alice", token).error, Error::NOT_EXIST_USER_KEY) << c.what;
         }
         Reply r = Send(LoginOf("alice"), ++seq, "alice", "");
-        EXPECT_EQ(r.error.errcode(), Error::RES_ERROR) << c.what;
-        EXPECT_EQ(r.error.errmsgkey(), "text_save_set_aside_new") << c.what;
+        EXPECT_EQ(r.error, Error::RES_ERROR) << c.what;
+        EXPECT_EQ(r.errorKey, "text_save_set_aside_new") << c.what;
         ASSERT_EQ(r.messages.size(), 1u) << c.what;
         Auth::LoginRes res;
         res.ParseFromString(r.messages[0].second);
-        EXPECT_EQ(Send(enter, ++seq, "alice", res.token()).error.errcode(), Error::OK) << c.what;
-        EXPECT_EQ(Send(LoginOf("alice"), ++seq, "alice", "").error.errcode(), Error::OK) << c.what;
+        EXPECT_EQ(Send(enter, ++seq, "alice", res.token()).error, Error::OK) << c.what;
+        EXPECT_EQ(Send(LoginOf("alice"), ++seq, "alice", "").error, Error::OK) << c.what;
         {
             local::Statement s(server->GetDatabase(), "SELECT state FROM set_aside WHERE user_key = 'alice'");
             ASSERT_TRUE(s.Step()) << c.what;
@@ -1014,7 +965,7 @@ TEST_F(ServerTest, AnUnreadablePlayerRecordIsSetAsideAndThePlayerToldOnce) {
         }
         server->GetDatabase().Exec("DELETE FROM set_aside");
         EXPECT_EQ(Gems("bob"), bobGems) << c.what;
-        EXPECT_EQ(Send(LoginOf("bob"), ++seq, "bob", "").error.errcode(), Error::OK) << c.what;
+        EXPECT_EQ(Send(LoginOf("bob"), ++seq, "bob", "").error, Error::OK) << c.what;
     }
 }
 
@@ -1033,14 +984,14 @@ TEST_F(ServerTest, ADiskWithNoRoomIsToldAsSuchAndTheRequestRunsOnceThereIsRoom) 
     db.Exec(full.c_str());
     Reply r;
     int32_t seq = 2;
-    for (int i = 0; i < 50 && r.error.errcode() != Error::ERROR; ++i)
+    for (int i = 0; i < 50 && r.error != Error::ERROR; ++i)
         r = Send(Tutorial::TutoFirstZeroHPReq(), ++seq, "alice", token);
-    ASSERT_EQ(r.error.errcode(), Error::ERROR);
-    EXPECT_EQ(r.error.errmsgkey(), "text_server_disk_full");
+    ASSERT_EQ(r.error, Error::ERROR);
+    EXPECT_EQ(r.errorKey, "text_server_disk_full");
     EXPECT_TRUE(r.messages.empty());
     const int gems = Gems("alice");
     db.Exec("PRAGMA max_page_count = 1073741823");
-    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), seq, "alice", token).error.errcode(), Error::OK);
+    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), seq, "alice", token).error, Error::OK);
     EXPECT_EQ(Gems("alice"), gems + 10);
 }
 
@@ -1053,7 +1004,7 @@ TEST_F(ServerTest, TheSpecialPackageSellsEachPackOnceAndGivesItsRewardOnceAfterA
     std::string token = Login("finn");
     int32_t seq = 10;
     Reply entered = Send(Event::SpecialPackageEvent_EnterReq(), seq++, "finn", token);
-    ASSERT_EQ(entered.error.errcode(), Error::OK);
+    ASSERT_EQ(entered.error, Error::OK);
     Event::SpecialPackageEvent_EnterRes offer;
     offer.ParseFromString(entered.messages.back().second);
     ASSERT_EQ(offer.products_size(), 4);
@@ -1066,8 +1017,7 @@ TEST_F(ServerTest, TheSpecialPackageSellsEachPackOnceAndGivesItsRewardOnceAfterA
         req.set_productno(offer.products(slot).productno());
         return Send(req, seq++, "finn", token);
     };
-    EXPECT_EQ(Send(Event::SpecialPackageEvent_RewardReq(), seq++, "finn", token).error.errcode(),
-              Error::INVALID_PRODUCT);
+    EXPECT_EQ(Send(Event::SpecialPackageEvent_RewardReq(), seq++, "finn", token).error, Error::INVALID_PRODUCT);
     struct Case {
         int slot;
         Error::ErrorCode error;
@@ -1082,7 +1032,7 @@ TEST_F(ServerTest, TheSpecialPackageSellsEachPackOnceAndGivesItsRewardOnceAfterA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.slot);
-        EXPECT_EQ(buy(c.slot).error.errcode(), c.error);
+        EXPECT_EQ(buy(c.slot).error, c.error);
         EXPECT_EQ(Gems("finn"), c.gemsAfter);
     }
     {
@@ -1094,27 +1044,25 @@ TEST_F(ServerTest, TheSpecialPackageSellsEachPackOnceAndGivesItsRewardOnceAfterA
         s.Step();
     }
     Reply last = buy(2);
-    ASSERT_EQ(last.error.errcode(), Error::OK);
+    ASSERT_EQ(last.error, Error::OK);
     Event::SpecialPackageEvent_BuyRes bought;
     bought.ParseFromString(last.messages.back().second);
     EXPECT_EQ(bought.purchasedcnt(), 3);
     EXPECT_EQ(Gems("finn"), 0);
 
     Reply reward = Send(Event::SpecialPackageEvent_RewardReq(), seq++, "finn", token);
-    ASSERT_EQ(reward.error.errcode(), Error::OK);
+    ASSERT_EQ(reward.error, Error::OK);
     Event::SpecialPackageEvent_RewardRes given;
     given.ParseFromString(reward.messages.back().second);
     EXPECT_EQ(Gems("finn"), given.reward().itemtype() == Enum::GEM_ITEM ? given.reward().itemqty() : 0);
-    EXPECT_EQ(Send(Event::SpecialPackageEvent_RewardReq(), seq++, "finn", token).error.errcode(),
-              Error::ALREADY_REWARDED);
+    EXPECT_EQ(Send(Event::SpecialPackageEvent_RewardReq(), seq++, "finn", token).error, Error::ALREADY_REWARDED);
 
     Reply stage = Send(Event::AchieveStagePackageEvent_EnterReq(), seq++, "finn", token);
-    ASSERT_EQ(stage.error.errcode(), Error::OK);
+    ASSERT_EQ(stage.error, Error::OK);
     Event::AchieveStagePackageEvent_EnterRes stageRes;
     stageRes.ParseFromString(stage.messages.back().second);
     EXPECT_EQ(stageRes.stageno(), 120);
-    EXPECT_EQ(Send(Event::PuzzleCheerUpPackageEvent_EnterReq(), seq++, "finn", token).error.errcode(),
-              Error::EXPIRED_EVENT);
+    EXPECT_EQ(Send(Event::PuzzleCheerUpPackageEvent_EnterReq(), seq++, "finn", token).error, Error::EXPIRED_EVENT);
 }
 
 // The gem-priced bundles sell once a run and charge their price; the comeback welcome grants its
@@ -1151,7 +1099,7 @@ TEST_F(ServerTest, BundlesSellOnceTheComebackGrantsOnceAndAStepSaleFollowsTheGra
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.req.GetDescriptor()->name());
-        EXPECT_EQ(Send(c.req, seq++, "gina", token).error.errcode(), c.error);
+        EXPECT_EQ(Send(c.req, seq++, "gina", token).error, c.error);
         EXPECT_EQ(Gems("gina"), c.gemsAfter);
     }
 

@@ -5,7 +5,6 @@
 // The quest board's advert gives its bells once a game day, for that day's offer only.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -19,97 +18,47 @@
 #include "content/System.pb.h"
 #include "game/wire/frame.h"
 #include "game/wire/protocol.h"
-#include "local/kit/kit_token.h"
-#include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handlers/social_rules.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 using local::Json;
 
 namespace {
 
-class ShopServerTest : public ::testing::Test {
+using mabrel_test::Has;
+using mabrel_test::Messages;
+
+class ShopServerTest : public mabrel_test::ServerFixture {
 protected:
-    void Start(const Json& scenario) {
-        dir =
-            std::filesystem::temp_directory_path() / ("mabrel_shop_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
-        server = std::make_unique<local::GameServer>(options);
-        server->GetScenario() = local::Scenario::FromJson(scenario);
-        ASSERT_TRUE(server->Start());
-        Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
-        token = Call<Auth::LoginRes>(login).token();
-        ASSERT_FALSE(token.empty());
-    }
-    void TearDown() override {
-        server.reset();
-        std::filesystem::remove_all(dir);
-    }
-    // The response (default when the reply carried an error), and the reply's pushes by code.
-    template <class Res, class Req>
-    Res Call(const Req& req, std::vector<std::pair<int32_t, std::string>>* messages = nullptr) {
-        std::string body = req.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
-        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
-        Res res;
-        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
-        if (!read) return res;
-        for (auto& m : read->messages) {
-            if (messages) messages->emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
-            if (m.code == GetMsgCode<Res>()) res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-        }
-        return res;
-    }
-    template <class Push>
-    static bool Has(const std::vector<std::pair<int32_t, std::string>>& messages, Push* out = nullptr) {
-        for (const auto& [code, bytes] : messages)
-            if (code == GetMsgCode<Push>()) {
-                if (out) out->ParseFromString(bytes);
-                return true;
-            }
-        return false;
-    }
-    Json Player() {
-        local::Statement read(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
-        read.Bind(1, std::string(kKey));
-        return read.Step() ? Json::parse(read.Text(0)) : Json();
-    }
-    int Purse(const char* key) { return Player()["purse"].value(key, 0); }
-    std::string EnterHeartShop(std::vector<std::pair<int32_t, std::string>>* messages = nullptr) {
-        return Call<Store::EnterHPStoreRes>(Store::EnterHPStoreReq(), messages).storeid();
+    ShopServerTest() : ServerFixture(kKey) {}
+
+    void Start(const Json& scenario) { OpenAndLogIn(scenario, {.clocked = false, .listening = true}); }
+    int Purse(const char* key) { return State()["purse"].value(key, 0); }
+    std::string EnterHeartShop(Messages* messages = nullptr) {
+        return Response<Store::EnterHPStoreRes>(Store::EnterHPStoreReq(), messages).storeid();
     }
     bool BuyHP(const std::string& storeId) {
         Store::BuyHPReq req;
         req.set_storeid(storeId);
-        return Call<Store::BuyHPRes>(req).hpcnt() > 0;
+        return Response<Store::BuyHPRes>(req).hpcnt() > 0;
     }
     std::string EnterStore() {
-        return Call<Store::EnterIntegratedStoreRes>(Store::EnterIntegratedStoreReq()).storeid();
+        return Response<Store::EnterIntegratedStoreRes>(Store::EnterIntegratedStoreReq()).storeid();
     }
     // The exchange's answer; false when the server refused it.
     bool Exchange(const std::string& storeId, const std::string& product, int* result = nullptr) {
         Store::ExchangePankoroMedalForItemReq req;
         req.set_storeid(storeId);
         req.set_productid(product);
-        std::vector<std::pair<int32_t, std::string>> messages;
-        auto res = Call<Store::ExchangePankoroMedalForItemRes>(req, &messages);
+        Messages messages;
+        auto res = Response<Store::ExchangePankoroMedalForItemRes>(req, &messages);
         if (result) *result = res.result();
-        bool answered = false;
-        for (auto& [code, bytes] : messages) answered |= code == GetMsgCode<Store::ExchangePankoroMedalForItemRes>();
-        return answered;
+        return Has<Store::ExchangePankoroMedalForItemRes>(messages);
     }
 
     static constexpr const char* kKey = "shopper";
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
-    std::string token;
-    int32_t seq = 0;
 };
 
 Json HeartScenario(int hearts, int gems) {
@@ -144,15 +93,15 @@ TEST_F(ShopServerTest, HeartsAreRefilledOnlyWhenNoneIsLeftAndForTheLatestVisit) 
 // without spending a heart, and no refill is sold meanwhile.
 TEST_F(ShopServerTest, TheDailyHeartPassSellsOnceAndStagesStartWithoutHearts) {
     Start(HeartScenario(0, 40));
-    std::vector<std::pair<int32_t, std::string>> entry;
+    Messages entry;
     EnterHeartShop(&entry);
     Event::HPTimePassDailySaleEvent_NotiPush sale;
     ASSERT_TRUE(Has(entry, &sale));
     EXPECT_TRUE(sale.isablepurchasetoday());
     EXPECT_TRUE(Has<System::AdHPStoreNotiPush>(entry));
 
-    std::vector<std::pair<int32_t, std::string>> bought;
-    auto res = Call<Event::HPTimePassDailySaleEvent_BuyRes>(Event::HPTimePassDailySaleEvent_BuyReq(), &bought);
+    Messages bought;
+    auto res = Response<Event::HPTimePassDailySaleEvent_BuyRes>(Event::HPTimePassDailySaleEvent_BuyReq(), &bought);
     EXPECT_EQ(res.hptimepasssid(), Enum::PASS_1_HOUR);
     Item::HPInventorySyncPush hearts;
     ASSERT_TRUE(Has(bought, &hearts));
@@ -160,14 +109,14 @@ TEST_F(ShopServerTest, TheDailyHeartPassSellsOnceAndStagesStartWithoutHearts) {
     EXPECT_EQ(hearts.remainmills(), 60LL * 60 * 1000);
     EXPECT_EQ(Purse("gem"), 25);
 
-    Call<Event::HPTimePassDailySaleEvent_BuyRes>(Event::HPTimePassDailySaleEvent_BuyReq());
+    Response<Event::HPTimePassDailySaleEvent_BuyRes>(Event::HPTimePassDailySaleEvent_BuyReq());
     EXPECT_EQ(Purse("gem"), 25);  // once a day
     EXPECT_FALSE(BuyHP(EnterHeartShop()));
     EXPECT_EQ(Purse("gem"), 25);
 
     Game::StartMainStageReq start;
     start.set_stageno(1);
-    EXPECT_GT(Call<Game::StartMainStageRes>(start).stageuid(), 0);
+    EXPECT_GT(Response<Game::StartMainStageRes>(start).stageuid(), 0);
     EXPECT_EQ(Purse("hp"), 0);
 }
 
@@ -179,28 +128,28 @@ TEST_F(ShopServerTest, AClearGivesTheStartsHeartBackOnce) {
     auto play = [&](End end, bool repeat = false) {
         Game::StartMainStageReq start;
         start.set_stageno(1);
-        const int64_t uid = Call<Game::StartMainStageRes>(start).stageuid();
+        const int64_t uid = Response<Game::StartMainStageRes>(start).stageuid();
         EXPECT_GT(uid, 0);
         for (int i = 0; i < (repeat ? 2 : 1); ++i) switch (end) {
                 case End::Clear: {
                     Game::ClearMainStageReq req;
                     req.set_stageno(1);
                     req.set_stageuid(uid);
-                    Call<Game::ClearMainStageRes>(req);
+                    Response<Game::ClearMainStageRes>(req);
                     break;
                 }
                 case End::Fail: {
                     Game::FailMainStageReq req;
                     req.set_stageno(1);
                     req.set_stageuid(uid);
-                    Call<Game::FailMainStageRes>(req);
+                    Response<Game::FailMainStageRes>(req);
                     break;
                 }
                 case End::Exit: {
                     Game::ExitMainStageReq req;
                     req.set_stageno(1);
                     req.set_stageuid(uid);
-                    Call<Game::ExitMainStageRes>(req);
+                    Response<Game::ExitMainStageRes>(req);
                     break;
                 }
             }
@@ -224,10 +173,10 @@ TEST_F(ShopServerTest, AClearGivesTheStartsHeartBackOnce) {
     server.reset();
     Start(HeartScenario(5, 0));
     play(End::Clear);
-    std::vector<std::pair<int32_t, std::string>> entry;
+    Messages entry;
     Game::ReadyMainStageReq ready;
     ready.set_stageno(1);
-    Call<Game::ReadyMainStageRes>(ready, &entry);
+    Response<Game::ReadyMainStageRes>(ready, &entry);
     Item::HPInventorySyncPush hearts;
     ASSERT_TRUE(Has(entry, &hearts));
     EXPECT_EQ(hearts.hpqty(), 5);
@@ -235,7 +184,7 @@ TEST_F(ShopServerTest, AClearGivesTheStartsHeartBackOnce) {
     // On a pass the start spent nothing, so the clear gives nothing.
     server.reset();
     Start(HeartScenario(0, 40));
-    Call<Event::HPTimePassDailySaleEvent_BuyRes>(Event::HPTimePassDailySaleEvent_BuyReq());
+    Response<Event::HPTimePassDailySaleEvent_BuyRes>(Event::HPTimePassDailySaleEvent_BuyReq());
     play(End::Clear);
     EXPECT_EQ(Purse("hp"), 0);
 }
@@ -243,16 +192,16 @@ TEST_F(ShopServerTest, AClearGivesTheStartsHeartBackOnce) {
 // The advert's heart once for each offered id; the offer moves on to the next one.
 TEST_F(ShopServerTest, AnAdvertsHeartIsGrantedOncePerOfferedId) {
     Start(HeartScenario(2, 0));
-    std::vector<std::pair<int32_t, std::string>> entry;
+    Messages entry;
     EnterHeartShop(&entry);
     System::AdHPStoreNotiPush offer;
     ASSERT_TRUE(Has(entry, &offer));
     System::AdHPStoreRewardReq req;
     req.set_adid(offer.adid());
-    auto first = Call<System::AdHPStoreRewardRes>(req);
+    auto first = Response<System::AdHPStoreRewardRes>(req);
     EXPECT_FALSE(first.nextadid().empty());
     EXPECT_NE(first.nextadid(), offer.adid());
-    Call<System::AdHPStoreRewardRes>(req);  // the same id again
+    Response<System::AdHPStoreRewardRes>(req);  // the same id again
     EXPECT_EQ(Purse("hp"), 3);
 }
 
@@ -275,8 +224,8 @@ TEST_F(ShopServerTest, TheQuestBoardsAdvertGivesItsBellsOnceForTheDaysOffer) {
     };
     // The board announces the day's offer until it is watched, and never after.
     auto announced = [this] {
-        std::vector<std::pair<int32_t, std::string>> messages;
-        Call<Mission::EnterQuestBoardRes>(Mission::EnterQuestBoardReq(), &messages);
+        Messages messages;
+        Response<Mission::EnterQuestBoardRes>(Mission::EnterQuestBoardReq(), &messages);
         System::AdQuestBoardNotiPush offer;
         return Has(messages, &offer) ? offer.adid() : std::string();
     };
@@ -284,7 +233,7 @@ TEST_F(ShopServerTest, TheQuestBoardsAdvertGivesItsBellsOnceForTheDaysOffer) {
     for (const Case& c : cases) {
         System::AdQuestBoardRewardReq req;
         req.set_adid(c.adId);
-        Call<System::AdQuestBoardRewardRes>(req);
+        Response<System::AdQuestBoardRewardRes>(req);
         EXPECT_EQ(Purse("bell"), c.bellsAfter) << c.why;
     }
     EXPECT_EQ(announced(), "");
@@ -321,7 +270,7 @@ TEST_F(ShopServerTest, TheMedalShopChargesItsSalePriceAndRefusesWhatItMust) {
         EXPECT_EQ(Exchange(visit, c.product, &result), c.sold) << c.why;
         EXPECT_EQ(Purse("pankoroMedal"), c.medalsAfter) << c.why;
     }
-    EXPECT_EQ(Player()["gameItems"].value("201", 0), 1);
+    EXPECT_EQ(State()["gameItems"].value("201", 0), 1);
     EXPECT_EQ(Purse("bell"), 500);
 
     // A visit before the latest one is asked to enter again, and nothing is charged.
@@ -337,10 +286,10 @@ TEST_F(ShopServerTest, TheMedalShopChargesItsSalePriceAndRefusesWhatItMust) {
 TEST_F(ShopServerTest, TheLuckyBoxChargesItsPriceForOnePrize) {
     Start(MedalScenario(15));
     EnterStore();
-    auto res = Call<Store::PlayGachaPankoroMedalRes>(Store::PlayGachaPankoroMedalReq());
+    auto res = Response<Store::PlayGachaPankoroMedalRes>(Store::PlayGachaPankoroMedalReq());
     ASSERT_EQ(res.rewards_size(), 1);
     EXPECT_EQ(Purse("pankoroMedal"), 5);
-    EXPECT_EQ(Call<Store::PlayGachaPankoroMedalRes>(Store::PlayGachaPankoroMedalReq()).rewards_size(), 0);
+    EXPECT_EQ(Response<Store::PlayGachaPankoroMedalRes>(Store::PlayGachaPankoroMedalReq()).rewards_size(), 0);
     EXPECT_EQ(Purse("pankoroMedal"), 5);
 }
 
@@ -368,8 +317,8 @@ TEST_F(ShopServerTest, TheStoreListsTheRunningPackagesAndSellsTheRandomPassOnce)
                              {"StageBuffTimePassItemSId", "RAINBOW_30MIN"},
                              {"costGem", 30}}}}}}}}}};
     Start(scenario);
-    std::vector<std::pair<int32_t, std::string>> messages;
-    Call<Store::EnterIntegratedStoreRes>(Store::EnterIntegratedStoreReq(), &messages);
+    Messages messages;
+    Response<Store::EnterIntegratedStoreRes>(Store::EnterIntegratedStoreReq(), &messages);
     Store::PackageStorePush packages;
     ASSERT_TRUE(Has(messages, &packages));
     ASSERT_EQ(packages.eventpackagegroups_size(), 2);
@@ -381,10 +330,10 @@ TEST_F(ShopServerTest, TheStoreListsTheRunningPackagesAndSellsTheRandomPassOnce)
     EXPECT_EQ(packages.alwaysonpackageids_size(), 4);
     EXPECT_TRUE(Has<Event::RandomTimePassPackageEvent_NotiPush>(messages));
 
-    auto bought = Call<Event::RandomTimePassPackageEvent_BuyRes>(Event::RandomTimePassPackageEvent_BuyReq());
+    auto bought = Response<Event::RandomTimePassPackageEvent_BuyRes>(Event::RandomTimePassPackageEvent_BuyReq());
     EXPECT_EQ(bought.stagebufftimepassitemsid(), Enum::RAINBOW_30MIN);
     EXPECT_EQ(Purse("gem"), 20);
-    Call<Event::RandomTimePassPackageEvent_BuyRes>(Event::RandomTimePassPackageEvent_BuyReq());
+    Response<Event::RandomTimePassPackageEvent_BuyRes>(Event::RandomTimePassPackageEvent_BuyReq());
     EXPECT_EQ(Purse("gem"), 20);
 }
 
@@ -404,8 +353,8 @@ TEST_F(ShopServerTest, TheItemStoresSaleComesWithItsOfferAndIsChargedAtItsPrice)
              {{"type", "ITEM_STAMP"}}}}});
     Store::EnterStageGameItemStoreReq enter;
     enter.set_stagegameitemsid(Enum::HAMMER);
-    std::vector<std::pair<int32_t, std::string>> messages;
-    auto offer = Call<Store::EnterStageGameItemStoreRes>(enter, &messages);
+    Messages messages;
+    auto offer = Response<Store::EnterStageGameItemStoreRes>(enter, &messages);
     Event::StageGameItemDiscount_NotiPush sale;
     ASSERT_TRUE(Has(messages, &sale));
     ASSERT_EQ(sale.stagegameitemdiscountcostmap().count(offer.bundleproduct().productid()), 1U);
@@ -420,13 +369,13 @@ TEST_F(ShopServerTest, TheItemStoresSaleComesWithItsOfferAndIsChargedAtItsPrice)
         Store::BuyStageGameItemReq req;
         req.set_storeid(storeId);
         req.set_productid(offer.bundleproduct().productid());
-        return Call<Store::BuyStageGameItemRes>(req);
+        return Response<Store::BuyStageGameItemRes>(req);
     };
     EXPECT_EQ(buy("stage_game_items").result(), Store::BuyStageGameItemRes::RELOAD_EVENT_OPEN);
     EXPECT_EQ(Purse("gem"), 40);
     EXPECT_EQ(buy(offer.storeid()).result(), Store::BuyStageGameItemRes::OK);
     EXPECT_EQ(Purse("gem"), 25);
-    EXPECT_EQ(Player()["gameItems"].value("201", 0), 3);
+    EXPECT_EQ(State()["gameItems"].value("201", 0), 3);
 }
 
 // The dessert event offers its gem package until it is bought.
@@ -435,16 +384,17 @@ TEST_F(ShopServerTest, TheDessertEventOffersItsPackageUntilItIsBought) {
            {"events",
             {{{"type", "COLLECT_MATERIALS_N_CREATE_SET"}}, {{"type", "COLLECT_MATERIALS_N_CREATE_SET_PACKAGE"}}}}});
     auto offered = [&] {
-        return Call<Event::CollectMaterialsNCreateSetEvent_EnterRes>(Event::CollectMaterialsNCreateSetEvent_EnterReq())
+        return Response<Event::CollectMaterialsNCreateSetEvent_EnterRes>(
+                   Event::CollectMaterialsNCreateSetEvent_EnterReq())
             .openpackage();
     };
     EXPECT_TRUE(offered());
-    auto package = Call<Event::CollectMaterialsNCreateSetPackageEvent_EnterRes>(
+    auto package = Response<Event::CollectMaterialsNCreateSetPackageEvent_EnterRes>(
         Event::CollectMaterialsNCreateSetPackageEvent_EnterReq());
     ASSERT_GT(package.costgem(), 0);
-    std::vector<std::pair<int32_t, std::string>> messages;
-    Call<Event::CollectMaterialsNCreateSetPackageEvent_BuyRes>(Event::CollectMaterialsNCreateSetPackageEvent_BuyReq(),
-                                                               &messages);
+    Messages messages;
+    Response<Event::CollectMaterialsNCreateSetPackageEvent_BuyRes>(
+        Event::CollectMaterialsNCreateSetPackageEvent_BuyReq(), &messages);
     EXPECT_TRUE(Has<Event::CollectMaterialsNCreateSetPackageEvent_BuyRes>(messages));
     EXPECT_EQ(Purse("gem"), 100 - package.costgem());
     EXPECT_FALSE(offered());
@@ -457,18 +407,18 @@ TEST_F(ShopServerTest, TheThirdLossInARowOffersTheFailureCarePackage) {
     auto play = [&](int stage, bool clear) {
         Game::StartMainStageReq start;
         start.set_stageno(stage);
-        const int64_t uid = Call<Game::StartMainStageRes>(start).stageuid();
-        std::vector<std::pair<int32_t, std::string>> messages;
+        const int64_t uid = Response<Game::StartMainStageRes>(start).stageuid();
+        Messages messages;
         if (clear) {
             Game::ClearMainStageReq req;
             req.set_stageno(stage);
             req.set_stageuid(uid);
-            Call<Game::ClearMainStageRes>(req, &messages);
+            Response<Game::ClearMainStageRes>(req, &messages);
         } else {
             Game::FailMainStageReq req;
             req.set_stageno(stage);
             req.set_stageuid(uid);
-            Call<Game::FailMainStageRes>(req, &messages);
+            Response<Game::FailMainStageRes>(req, &messages);
         }
         return Has<Store::NeverGiveUpComboPackageEvent_NotiPush>(messages);
     };
@@ -503,8 +453,8 @@ TEST_F(ShopServerTest, LossesInARowMakeBoostsFreeForTheRun) {
     auto ready = [&](int stage) {
         Game::ReadyMainStageReq req;
         req.set_stageno(stage);
-        std::vector<std::pair<int32_t, std::string>> messages;
-        Call<Game::ReadyMainStageRes>(req, &messages);
+        Messages messages;
+        Response<Game::ReadyMainStageRes>(req, &messages);
         Game::MainStageConsecutiveFailuresCareNotiPush push;
         Ready r{Has(messages, &push), {}, push.newfreestagebuffitemsid()};
         for (int sid : push.freestagebuffitemsids()) r.free.push_back(sid);
@@ -514,18 +464,18 @@ TEST_F(ShopServerTest, LossesInARowMakeBoostsFreeForTheRun) {
         Game::StartMainStageReq start;
         start.set_stageno(stage);
         for (auto b : boosts) start.add_equipstagebuffitemsids(b);
-        auto started = Call<Game::StartMainStageRes>(start);
+        auto started = Response<Game::StartMainStageRes>(start);
         EXPECT_EQ(started.usedstagebuffitemsids_size(), static_cast<int>(boosts.size()));
         if (clear) {
             Game::ClearMainStageReq req;
             req.set_stageno(stage);
             req.set_stageuid(started.stageuid());
-            Call<Game::ClearMainStageRes>(req);
+            Response<Game::ClearMainStageRes>(req);
         } else {
             Game::FailMainStageReq req;
             req.set_stageno(stage);
             req.set_stageuid(started.stageuid());
-            Call<Game::FailMainStageRes>(req);
+            Response<Game::FailMainStageRes>(req);
         }
     };
     play(6, false);
@@ -541,7 +491,7 @@ TEST_F(ShopServerTest, LossesInARowMakeBoostsFreeForTheRun) {
     EXPECT_EQ(again.fresh, 0);  // the notice is named once
     // Held none, the free boost starts the play all the same and the stock stays empty.
     play(6, false, {Velmor::Enum::MOVE_3});
-    const Json held = Player()["buffItems"];
+    const Json held = State()["buffItems"];
     EXPECT_TRUE(held.is_null() || held.value(std::to_string(Velmor::Enum::MOVE_3), 0) == 0) << held;
     play(6, false);
     Ready fourth = ready(6);
@@ -553,7 +503,7 @@ TEST_F(ShopServerTest, LossesInARowMakeBoostsFreeForTheRun) {
     Game::StartMainStageReq start;
     start.set_stageno(6);
     start.add_equipstagebuffitemsids(Velmor::Enum::MOVE_3);
-    EXPECT_EQ(Call<Game::StartMainStageRes>(start).stageuid(), 0);
+    EXPECT_EQ(Response<Game::StartMainStageRes>(start).stageuid(), 0);
 }
 
 }  // namespace

@@ -5,10 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "local/kit/kit_token.h"
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <functional>
 
@@ -19,9 +15,9 @@
 #include "content/Mission.pb.h"
 #include "content/Social.pb.h"
 #include "content/World.pb.h"
-#include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handlers/social_rules.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 using local::Json;
@@ -31,20 +27,7 @@ namespace {
 constexpr int64_t kStart = 1'700'000'000'000;  // 2023-11-14 22:13 UTC, 07:13 the next day at UTC+9
 constexpr int64_t kHour = 3600 * 1000;
 
-template <class Res>
-struct Answer {
-    int32_t error = 0;
-    Res res;
-    std::vector<std::pair<int32_t, std::string>> messages;
-
-    template <class P>
-    std::vector<P> Pushes() const {
-        std::vector<P> out;
-        for (auto& [code, bytes] : messages)
-            if (code == GetMsgCode<P>()) out.emplace_back().ParseFromString(bytes);
-        return out;
-    }
-};
+using mabrel_test::Answer;
 
 const Json kFriends = Json::array({
     {{"userKey", "f-juno"},
@@ -64,47 +47,14 @@ const Json kFriends = Json::array({
     {{"userKey", "f-juno"}, {"name", "Juno again"}, {"stage", 1}},
 });
 
-class SocialServerTest : public ::testing::Test {
+class SocialServerTest : public mabrel_test::ServerFixture {
 protected:
+    SocialServerTest() : ServerFixture(kKey) {}
+
     void Start(Json player = Json::object(), Json events = Json::array()) {
-        dir =
-            std::filesystem::temp_directory_path() / ("mabrel_social_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
-        options.clock = [this] { return now; };
-        server = std::make_unique<local::GameServer>(options);
-        server->GetScenario() =
-            local::Scenario::FromJson({{"player", player}, {"friends", kFriends}, {"events", events}});
-        Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
-        token = Call<Auth::LoginRes>(login).res.token();
-        ASSERT_FALSE(token.empty());
-    }
-    void TearDown() override {
-        server.reset();
-        if (!dir.empty()) std::filesystem::remove_all(dir);
+        OpenAndLogIn({{"player", player}, {"friends", kFriends}, {"events", events}});
     }
 
-    template <class Res, class Req>
-    Answer<Res> Call(const Req& req) {
-        std::string body = req.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
-        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
-        Answer<Res> out;
-        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
-        if (!read) return out;
-        Error::ErrorDetail error;
-        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
-        out.error = error.errcode();
-        for (auto& m : read->messages) {
-            out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
-            if (m.code == GetMsgCode<Res>()) out.res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-        }
-        return out;
-    }
     Answer<Social::GiveHPRes> Give(const std::string& key) {
         Social::GiveHPReq req;
         req.set_targetuserkey(key);
@@ -112,11 +62,6 @@ protected:
     }
 
     static constexpr const char* kKey = "social";
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
-    std::string token;
-    int32_t seq = 0;
-    int64_t now = kStart;
 };
 
 template <class Res>

@@ -9,7 +9,6 @@
 // spent and left, and the stages of each episode) are printed for the notes.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,10 +26,10 @@
 #include "content/World.pb.h"
 #include "game/wire/frame.h"
 #include "game/wire/protocol.h"
-#include "local/kit/kit_token.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handlers/quest_rules.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 using local::Json;
@@ -48,60 +47,27 @@ constexpr int kCampaignStages = 2650, kStoryEndsWithin = 100;
 // The stages an episode may take, from the end of the one before (or its town's opening).
 constexpr int kFewestEpisodeStages = 10, kMostEpisodeStages = 30;
 
-class StoryBot : public ::testing::Test {
+class StoryBot : public mabrel_test::ServerFixture {
 protected:
+    StoryBot() : ServerFixture(kKey) {}
+
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() / ("mabrel_story_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
-        server = std::make_unique<local::GameServer>(options);
-        server->GetScenario() = local::Scenario::FromJson(
-            {{"player", {{"stage", 1}, {"lastStage", 1}, {"purse", {{"hp", kHearts}, {"bell", 0}}}}}});
-        Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
-        token = Call<Auth::LoginRes>(login).token();
-        ASSERT_FALSE(token.empty());
-    }
-    void TearDown() override {
-        server.reset();
-        std::filesystem::remove_all(dir);
+        OpenAndLogIn({{"player", {{"stage", 1}, {"lastStage", 1}, {"purse", {{"hp", kHearts}, {"bell", 0}}}}}},
+                     {.clocked = false});
     }
 
+    // The response; the reply's error code goes to `error` where given.
     template <class Res, class Req>
     Res Call(const Req& req, int* error = nullptr) {
-        std::string body = req.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
-        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
-        Res res;
-        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
-        if (!read) return res;
-        if (error) {
-            Error::ErrorDetail block;
-            block.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
-            *error = block.errcode();
-        }
+        auto answer = ServerFixture::Call<Res>(req);
+        if (error) *error = answer.error;
+        auto syncs = answer.template Pushes<World::WorldSyncPush>();
         lastSync.reset();
-        for (auto& m : read->messages) {
-            if (m.code == GetMsgCode<Res>()) res.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-            if (m.code == GetMsgCode<World::WorldSyncPush>())
-                lastSync.emplace().ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-        }
-        return res;
+        if (!syncs.empty()) lastSync = syncs.back();
+        return answer.res;
     }
     // The world sync pushed with the last call's reply, if any.
     std::optional<World::WorldSyncPush> lastSync;
-    Json State() {
-        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
-        s.Bind(1, kKey);
-        return s.Step() ? Json::parse(s.Text(0)) : Json::object();
-    }
-
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
-    std::string token;
-    int32_t seq = 0;
 };
 
 struct TownFigures {

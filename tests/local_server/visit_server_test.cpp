@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "local/kit/kit_token.h"
-
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 
@@ -16,9 +12,9 @@
 #include "content/Item.pb.h"
 #include "content/Mail.pb.h"
 #include "content/Social.pb.h"
-#include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
+#include "server_fixture.h"
 
 using namespace Velmor;
 using local::Json;
@@ -34,52 +30,21 @@ const Json kFriends = Json::array({
     {{"userKey", "f-pia"}, {"name", "Pia"}, {"town", 3}, {"articles", {{"1107010", kPlainDeco}}}},
 });
 
-class VisitServerTest : public ::testing::Test {
+using mabrel_test::Answer;
+
+class VisitServerTest : public mabrel_test::ServerFixture {
 protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("mabrel_visit_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
-        options.clock = [this] { return now; };
-        server = std::make_unique<local::GameServer>(options);
-        server->GetScenario() =
-            local::Scenario::FromJson({{"player", {{"stage", 30}, {"name", "Me"}}}, {"friends", kFriends}});
-        Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
-        token = Call<Auth::LoginRes>(login).second.token();
-        ASSERT_FALSE(token.empty());
-    }
-    void TearDown() override {
-        server.reset();
-        std::filesystem::remove_all(dir);
-    }
+    VisitServerTest() : ServerFixture(kKey) {}
+
+    void SetUp() override { OpenAndLogIn({{"player", {{"stage", 30}, {"name", "Me"}}}, {"friends", kFriends}}); }
 
     // The error code (0 on success) and the response; `decoBells` takes the last deco-bell push.
     template <class Res, class Req>
-    std::pair<int32_t, Res> Call(const Req& req) {
-        std::string body = req.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode(req), ++seq, Bytes(body.begin(), body.end()));
-        auto reply = server->HandleGame(GetMsgCode(req), kKey, token, frame);
-        auto read = ReadReplyFrame(GetMsgCode(req), reply.body);
-        std::pair<int32_t, Res> out{-1, Res()};
-        if (!read) return out;
-        Error::ErrorDetail error;
-        error.ParseFromArray(read->errorBlock.data(), static_cast<int>(read->errorBlock.size()));
-        out.first = error.errcode();
-        for (auto& m : read->messages) {
-            if (m.code == GetMsgCode<Res>())
-                out.second.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-            if (m.code == GetMsgCode<Item::DecoBellInventorySyncPush>()) {
-                Item::DecoBellInventorySyncPush push;
-                push.ParseFromArray(m.bytes.data(), static_cast<int>(m.bytes.size()));
-                decoBells = push.decobellqty();
-            }
-        }
-        return out;
+    Answer<Res> Call(const Req& req) {
+        auto answer = ServerFixture::Call<Res>(req);
+        if (auto pushes = answer.template Pushes<Item::DecoBellInventorySyncPush>(); !pushes.empty())
+            decoBells = pushes.back().decobellqty();
+        return answer;
     }
     Social::VisitWorldRes Visit(const std::string& key) {
         Social::VisitWorldReq req;
@@ -110,32 +75,9 @@ protected:
         return "-";
     }
 
-    Json Purse() {
-        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
-        s.Bind(1, std::string(kKey));
-        return s.Step() ? Json::parse(s.Text(0))["purse"] : Json();
-    }
-    // Starts again with another scenario (the fixture's own login is replaced).
-    void Restart(const Json& scenario) {
-        server.reset();
-        std::filesystem::remove_all(dir);
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
-        options.clock = [this] { return now; };
-        server = std::make_unique<local::GameServer>(options);
-        server->GetScenario() = local::Scenario::FromJson(scenario);
-        Auth::LoginReq login;
-        login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), kKey));
-        token = Call<Auth::LoginRes>(login).second.token();
-    }
+    Json Purse() { return State()["purse"]; }
 
     static constexpr const char* kKey = "visitor";
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
-    std::string token;
-    int32_t seq = 0;
-    int64_t now = kStart;
     int decoBells = -1;
 };
 
@@ -208,14 +150,14 @@ TEST_F(VisitServerTest, ANonPlayerTreeHoldsNoGift) {
     const int hearts = Purse().value("hp", 0);
     Social::GetHeartTreeGiftReq gift;
     gift.set_targetuserkey("NPC_CLOUD_ROBOT");
-    const int32_t error = Call<Social::GetHeartTreeGiftRes>(gift).first;
+    const int32_t error = Call<Social::GetHeartTreeGiftRes>(gift).error;
     EXPECT_EQ(error, Error::INVALID_USER_KEY);
     EXPECT_FALSE(error & 0x1000000) << "never fatal";
     EXPECT_EQ(Purse().value("hp", 0), hearts);
     gift.set_targetuserkey("f-juno");  // a friend's tree still gives
-    EXPECT_EQ(Call<Social::GetHeartTreeGiftRes>(gift).first, 0);
+    EXPECT_EQ(Call<Social::GetHeartTreeGiftRes>(gift).error, 0);
     // The boards and the profile card say the same of the non-player trees.
-    auto board = Call<Social::EnterMainStageLeaderboardRes>(Social::EnterMainStageLeaderboardReq()).second;
+    auto board = Call<Social::EnterMainStageLeaderboardRes>(Social::EnterMainStageLeaderboardReq()).res;
     for (const char* npc : {"NPC_ZIBZIB_CAT", "NPC_CLOUD_ROBOT"}) {
         const auto& keys = board.nohearttreegiftuserkeys();
         EXPECT_NE(std::find(keys.begin(), keys.end(), npc), keys.end()) << npc;
@@ -247,13 +189,13 @@ TEST_F(VisitServerTest, ThreeGameDaysGrantEachDailyThingOnce) {
                          {"titleKey", "text_post_gift_welcome"},
                          {"reward", {{"type", 100}, {"sid", 1}, {"qty", 1}}},
                          {"remainMillis", 10 * 24 * kHour}});
-    Restart(
+    OpenAndLogIn(
         {{"player", {{"mails", mails}, {"purse", {{"gem", 0}, {"hp", 0}, {"decoBell", 0}}}}}, {"friends", friends}});
     ASSERT_FALSE(token.empty());
 
     int granted[3] = {0, 0, 0};  // gems, hearts, deco bells
     std::vector<int64_t> mailIds;
-    const auto box = Call<Mail::EnterMailBoxRes>(Mail::EnterMailBoxReq()).second;
+    const auto box = Call<Mail::EnterMailBoxRes>(Mail::EnterMailBoxReq()).res;
     for (const auto& m : box.giftmails()) mailIds.push_back(m.mailid());
     ASSERT_EQ(mailIds.size(), static_cast<size_t>(kMailCount));
 
@@ -263,8 +205,8 @@ TEST_F(VisitServerTest, ThreeGameDaysGrantEachDailyThingOnce) {
             const std::string key = f["userKey"];
             Social::GiveHPReq give;
             give.set_targetuserkey(key);
-            EXPECT_EQ(Call<Social::GiveHPRes>(give).first, 0) << key << " day " << day;
-            EXPECT_EQ(Call<Social::GiveHPRes>(give).first, Error::ALREADY_GIVE_HP);
+            EXPECT_EQ(Call<Social::GiveHPRes>(give).error, 0) << key << " day " << day;
+            EXPECT_EQ(Call<Social::GiveHPRes>(give).error, Error::ALREADY_GIVE_HP);
 
             EXPECT_EQ(Waiting(Visit(key), kSpecialObject), 3);
             if (Take(key, kSpecialObject) == 0) granted[2] += 3;
@@ -275,7 +217,7 @@ TEST_F(VisitServerTest, ThreeGameDaysGrantEachDailyThingOnce) {
             auto [error, res] = Call<Social::GetHeartTreeGiftRes>(gift);
             EXPECT_EQ(error, 0);
             if (!error) granted[1] += res.reward().itemqty();
-            EXPECT_EQ(Call<Social::GetHeartTreeGiftRes>(gift).first, Error::ALREADY_REWARDED);
+            EXPECT_EQ(Call<Social::GetHeartTreeGiftRes>(gift).error, Error::ALREADY_REWARDED);
         }
         for (int64_t id : mailIds) {
             Mail::ReceiveMailReq req;
@@ -287,13 +229,13 @@ TEST_F(VisitServerTest, ThreeGameDaysGrantEachDailyThingOnce) {
             } else {
                 EXPECT_EQ(error, Error::ALREADY_RECV_MAIL);
             }
-            EXPECT_EQ(Call<Mail::ReceiveMailRes>(req).first, Error::ALREADY_RECV_MAIL);
+            EXPECT_EQ(Call<Mail::ReceiveMailRes>(req).error, Error::ALREADY_RECV_MAIL);
         }
         // A minute before the turn the day's lists still hold.
         now = kStart + day * 24 * kHour + 7 * kHour + 46 * 60 * 1000;  // 14:59 UTC
         Social::GiveHPReq give;
         give.set_targetuserkey("f-0");
-        EXPECT_EQ(Call<Social::GiveHPRes>(give).first, Error::ALREADY_GIVE_HP);
+        EXPECT_EQ(Call<Social::GiveHPRes>(give).error, Error::ALREADY_GIVE_HP);
         EXPECT_EQ(Take("f-0", kSpecialObject), Error::ALREADY_REWARDED);
     }
     Json purse = Purse();

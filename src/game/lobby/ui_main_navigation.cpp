@@ -62,12 +62,7 @@ void UIMainNavigation::InitUI() {
             if (!relay) relay = button->AddComponent<UIButtonBase>();
             relay->Manager = engine::Ref<engine::Node>(GetNode());
             if (button != first)
-                if (auto* ui = button->GetComponent<engine::UIButton>()) {
-                    engine::Ref<UIButtonBase> r(relay);
-                    ui->onClick.Add(engine::Callback<>(relay, [r] {
-                        if (auto* p = r.Get()) p->OnClick();
-                    }));
-                }
+                if (auto* ui = button->GetComponent<engine::UIButton>()) relay->Listen(*ui);
         }
     }
     UpdateNavigationButtons();

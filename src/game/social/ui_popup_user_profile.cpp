@@ -173,11 +173,7 @@ void UIPopupUserProfile::DrawCharacters() {
             relay->onClicked = [self](engine::Node* obj, int slot) {
                 if (self) self->OnClicked(obj, slot);
             };
-            engine::Ref<UIButtonBase> target(relay);
-            button->onClick.RemoveOwner(relay);
-            button->onClick.Add(engine::Callback<>(relay, [target] {
-                if (target) target->OnClick();
-            }));
+            relay->Listen(*button);
         }
         copy->SetActive(true);
     }

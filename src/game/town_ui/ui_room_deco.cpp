@@ -552,12 +552,7 @@ void UIRoomDeco::BindButton(Node* node, int slot) {
     relay->onClicked = [self](Node* obj, int s) {
         if (UIBase* screen = self.Get()) screen->OnClicked(obj, s);
     };
-    auto* button = node->GetComponent<engine::UIButton>();
-    engine::Ref<UIButtonBase> target(relay);
-    button->onClick.RemoveOwner(relay);
-    button->onClick.Add(engine::Callback<>(relay, [target] {
-        if (target) target->OnClick();
-    }));
+    relay->Listen(*node->GetComponent<engine::UIButton>());
 }
 
 void UIRoomDeco::set_isDecoPurchasedOn(bool on) {

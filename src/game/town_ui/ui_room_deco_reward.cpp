@@ -146,12 +146,7 @@ void UIRoomDecoRewardPopup::SetReward(const Velmor::Mission::StickerDeco_GetRewa
                 relay->onClicked = [self](Node* obj, int slot) {
                     if (UIBase* screen = self.Get()) screen->OnClicked(obj, slot);
                 };
-                if (auto* b = button->GetComponent<engine::UIButton>()) {
-                    engine::Ref<UIButtonBase> target(relay);
-                    b->onClick.Add(engine::Callback<>(relay, [target] {
-                        if (target) target->OnClick();
-                    }));
-                }
+                if (auto* b = button->GetComponent<engine::UIButton>()) relay->Listen(*b);
             }
         }
         SetLabelText(row, "RewardGoal",

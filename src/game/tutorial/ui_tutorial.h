@@ -112,7 +112,6 @@ public:
     void PickStep(bool pressed, bool held, engine::Vec2 p, float delta);
 
 private:
-    engine::Texture* LoadMask(const std::string& name);
     void SetHole(std::shared_ptr<engine::Texture> mask, engine::Vec4 region, engine::Vec2 offset);
     void HideGauge();
     void StopGaugeSound();

@@ -602,10 +602,7 @@ void UIGacha::UpdateEventBanner() {
         relay->onClicked = [self](engine::Node* obj, int slot) {
             if (self) self->OnClicked(obj, slot);
         };
-        engine::Ref<UIButtonBase> wired(relay);
-        button->onClick.Add(engine::Callback<>(relay, [wired] {
-            if (auto* r = wired.Get()) r->OnClick();
-        }));
+        relay->Listen(*button);
     }
 }
 

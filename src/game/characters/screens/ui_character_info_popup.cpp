@@ -20,6 +20,7 @@
 #include "game/characters/screens/character_cards.h"
 #include "game/characters/screens/character_grade_rules.h"
 #include "game/characters/screens/character_screen_links.h"
+#include "game/characters/screens/lasting_owner.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
@@ -71,11 +72,6 @@ const bool visitorTaps = [] {
     };
     return true;
 }();
-
-engine::Object* Lasting(engine::Object* fallback) {
-    if (VXCommon* root = VXCommon::Existing()) return root;
-    return fallback;
-}
 
 void Say(const std::string& text, UIAction confirm = {}) {
     if (MessagePopupManager::Exists()) MessagePopupManager::instance()->MessageBox(text, std::move(confirm));

@@ -18,6 +18,7 @@
 #include "game/app/vx_common.h"
 #include "game/characters/screens/character_cards.h"
 #include "game/characters/screens/character_screen_links.h"
+#include "game/characters/screens/lasting_owner.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_friends_book.h"
 #include "game/content/master_columns.h"
@@ -60,11 +61,6 @@ void SetInput(bool on) {
 }
 void SetPacketInput(bool on) {
     if (auto* root = Common()) root->SetPacketInputEnable(on);
-}
-// A lasting owner for answers and unlocks that must run after this screen has gone.
-engine::Object* Lasting(engine::Object* fallback) {
-    if (VXCommon* root = Common()) return root;
-    return fallback;
 }
 
 int NumberAfter(const std::string& name, std::string_view prefix) {
@@ -325,10 +321,7 @@ void UICharacterManage::WireButton(engine::Node* node, int slot) {
     relay->onClicked = [self](engine::Node* obj, int s) {
         if (UIBase* screen = self.Get()) screen->OnClicked(obj, s);
     };
-    engine::Ref<UIButtonBase> relayRef(relay);
-    button->onClick.Add(engine::Callback<>(relay, [relayRef] {
-        if (auto* r = relayRef.Get()) r->OnClick();
-    }));
+    relay->Listen(*button);
 }
 
 // ---- mode switch ------------------------------------------------------------------------------------

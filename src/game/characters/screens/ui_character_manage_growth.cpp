@@ -19,6 +19,7 @@
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
 #include "game/characters/screens/character_cards.h"
+#include "game/characters/screens/lasting_owner.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/screens/ui_friends_level_up.h"
@@ -44,11 +45,6 @@ constexpr float kEffectFallbackSeconds = 1.0f;
 
 void SetPacketInput(bool on) {
     if (auto* root = VXCommon::Existing()) root->SetPacketInputEnable(on);
-}
-
-engine::Object* Lasting(engine::Object* fallback) {
-    if (VXCommon* root = VXCommon::Existing()) return root;
-    return fallback;
 }
 
 // Whole percent of a share, cut towards zero, in integers; 0 without a total.

@@ -18,6 +18,7 @@
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/characters/screens/character_cards.h"
+#include "game/characters/screens/lasting_owner.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/world_character.h"
@@ -77,11 +78,6 @@ T* Ensure(engine::Node* node) {
 std::string ClockText(int64_t millis) {
     int64_t s = std::max<int64_t>(0, millis) / 1000;
     return engine::Format("{0}:{1:00}:{2:00}", s / 3600, s / 60 % 60, s % 60);
-}
-
-engine::Object* Lasting(engine::Object* fallback) {
-    if (VXCommon* root = VXCommon::Existing()) return root;
-    return fallback;
 }
 
 E_PRICE_TYPE PriceOfSkill(int skillId) {

@@ -17,6 +17,7 @@
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/characters/screens/character_screen_links.h"
+#include "game/characters/screens/lasting_owner.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/screens/ui_friends_book_list_item.h"
@@ -50,11 +51,6 @@ void SetInput(bool on) {
 }
 void SetPacketInput(bool on) {
     if (auto* root = Common()) root->SetPacketInputEnable(on);
-}
-// Answers and unlocks that must run after the book has gone are the common root's.
-engine::Object* Lasting(engine::Object* fallback) {
-    if (VXCommon* root = Common()) return root;
-    return fallback;
 }
 
 bool Contains(const std::vector<int>& list, int value) { return std::ranges::find(list, value) != list.end(); }

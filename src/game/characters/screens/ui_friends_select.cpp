@@ -249,11 +249,7 @@ void UIFriendsSelect::ReportClicks(engine::Node* entry, int id) {
         relay->onClicked = [screen](engine::Node* obj, int slot) {
             if (screen) screen->OnClicked(obj, slot);
         };
-        engine::Ref<UIButtonBase> target(relay);
-        button->onClick.RemoveOwner(relay);
-        button->onClick.Add(engine::Callback<>(relay, [target] {
-            if (target) target->OnClick();
-        }));
+        relay->Listen(*button);
     }
 }
 

@@ -441,11 +441,7 @@ void EventScreen::BindRowButton(engine::Node* node, int slot) {
         if (UIBase* screen = self.Get()) screen->OnClicked(obj, s);
     };
     // Binding again replaces the earlier binding.
-    engine::Ref<UIButtonBase> target(relay);
-    clicked->onClick.RemoveOwner(relay);
-    clicked->onClick.Add(engine::Callback<>(relay, [target] {
-        if (target) target->OnClick();
-    }));
+    relay->Listen(*clicked);
 }
 
 Velmor::OnUnanswered EventScreen::UnlockOnUnanswered() {

@@ -232,7 +232,6 @@ private:
     engine::Routine _railSlide(engine::Ref<BoardTile> next);
     template <class T>
     T* MakePart(const std::string& key, engine::Node* parent, engine::Vec3 position, bool& made);
-    void DelayedUpdateCategory();
 
     BlockMoveControl* _moveControl = nullptr;
     BlockSpriteControl* _spriteControl = nullptr;

@@ -245,7 +245,6 @@ private:
     Block* PrepareLineBlock(bool bKeepCategory);
     // The random box rule: a rainbow is replaced, any other kept.
     Block* PrepareBoxBlock();
-    bool NextSearch(BoardTile* tile, VXDirection& direction, OrderedSet<const BoardTile*>& visited) const;
     BoardTile* NextBoardTile(BoardTile* tile, VXDirection& direction, OrderedSet<const BoardTile*>& visited) const;
     BoardTile* NextFromExit(const BoardTile* exit, VXDirection& direction, OrderedSet<const BoardTile*>& visited) const;
 

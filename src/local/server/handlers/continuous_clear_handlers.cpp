@@ -150,8 +150,9 @@ void ResetLadder(HandlerContext& ctx) {
     if (st::Int(p, "cleared") < kLadder) p["cleared"] = 0;
 }
 
-void Fail(HandlerContext& ctx, const StageContinuousClearEvent_FailStageReq& req,
-          StageContinuousClearEvent_FailStageRes& res) {
+// The fail and the exit of a play, which end it alike.
+template <class Req, class Res>
+void EndPlay(HandlerContext& ctx, const Req& req, Res& res) {
     if (!st::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno())) return;
     ResetLadder(ctx);
     st::ClosePlay(ctx);
@@ -160,17 +161,9 @@ void Fail(HandlerContext& ctx, const StageContinuousClearEvent_FailStageReq& req
     res.set_stageno(req.stageno());
 }
 
-void Exit(HandlerContext& ctx, const StageContinuousClearEvent_ExitStageReq& req,
-          StageContinuousClearEvent_ExitStageRes& res) {
-    if (!st::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno())) return;
-    ResetLadder(ctx);
-    st::ClosePlay(ctx);
-    st::RefillHearts(ctx);
-    st::PushHearts(ctx);
-    res.set_stageno(req.stageno());
-}
-
-const bool registered = local::Handlers::Add(&Ready) && local::Handlers::Add(&Start) && local::Handlers::Add(&Clear) &&
-                        local::Handlers::Add(&Fail) && local::Handlers::Add(&Exit);
+const bool registered =
+    local::Handlers::Add(&Ready) && local::Handlers::Add(&Start) && local::Handlers::Add(&Clear) &&
+    local::Handlers::Add(&EndPlay<StageContinuousClearEvent_FailStageReq, StageContinuousClearEvent_FailStageRes>) &&
+    local::Handlers::Add(&EndPlay<StageContinuousClearEvent_ExitStageReq, StageContinuousClearEvent_ExitStageRes>);
 
 }  // namespace

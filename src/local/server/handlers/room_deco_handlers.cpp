@@ -221,8 +221,9 @@ void ClearStage(HandlerContext& ctx, const Velmor::Mission::StickerDeco_ClearSta
     res.set_rewardpankoromedalqty(kMedalsPerClear);
 }
 
-void FailStage(HandlerContext& ctx, const Velmor::Mission::StickerDeco_FailStageReq& req,
-               Velmor::Mission::StickerDeco_FailStageRes& res) {
+// The fail and the exit of a play, which end it alike.
+template <class Req, class Res>
+void EndStage(HandlerContext& ctx, const Req& req, Res& res) {
     if (!stage::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno())) return;
     stage::ClosePlay(ctx);
     stage::RefillHearts(ctx);
@@ -231,19 +232,13 @@ void FailStage(HandlerContext& ctx, const Velmor::Mission::StickerDeco_FailStage
     res.set_stageno(req.stageno());
 }
 
-void ExitStage(HandlerContext& ctx, const Velmor::Mission::StickerDeco_ExitStageReq& req,
-               Velmor::Mission::StickerDeco_ExitStageRes& res) {
-    if (!stage::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno())) return;
-    stage::ClosePlay(ctx);
-    stage::RefillHearts(ctx);
-    stage::PushHearts(ctx);
-    res.set_themeno(kTheme);
-    res.set_stageno(req.stageno());
-}
-
+using Velmor::Mission::StickerDeco_ExitStageReq, Velmor::Mission::StickerDeco_ExitStageRes;
+using Velmor::Mission::StickerDeco_FailStageReq, Velmor::Mission::StickerDeco_FailStageRes;
 const bool registered = Handlers::Add(&Enter) && Handlers::Add(&Put) && Handlers::Add(&GetRewardList) &&
                         Handlers::Add(&Reward) && Handlers::Add(&ReadyStage) && Handlers::Add(&StartStage) &&
-                        Handlers::Add(&ClearStage) && Handlers::Add(&FailStage) && Handlers::Add(&ExitStage);
+                        Handlers::Add(&ClearStage) &&
+                        Handlers::Add(&EndStage<StickerDeco_FailStageReq, StickerDeco_FailStageRes>) &&
+                        Handlers::Add(&EndStage<StickerDeco_ExitStageReq, StickerDeco_ExitStageRes>);
 
 }  // namespace
 }  // namespace local::town

@@ -295,3 +295,68 @@ TEST_F(GlTest, APictureReadTwiceIsOneTexture) {
     const uint8_t* pixel = again->CpuImage()->PixelBytes(3, 3);
     EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{90, 0, 0, 255}));
 }
+
+// A picture decoded ahead on a worker thread shows the same pixels as one read at its first
+// upload, across the strips' seams; one that cannot be read ahead goes the ordinary way, and
+// one whose texture dies while it is read leaves nothing behind.
+TEST_F(GlTest, APictureDecodedAheadGoesUpWithTheSamePixels) {
+    Image bands;
+    bands.width = 1024;
+    bands.height = 1100;
+    bands.rgba.resize(static_cast<size_t>(bands.width) * bands.height * 4);
+    const std::array<std::array<uint8_t, 4>, 4> colours{
+        {{220, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 210, 255}, {250, 250, 250, 255}}};
+    for (int y = 0; y < bands.height; ++y)
+        for (int x = 0; x < bands.width; ++x)
+            std::memcpy(&bands.rgba[(static_cast<size_t>(y) * bands.width + x) * 4],
+                        colours[y * 4 / bands.height].data(), 4);
+    const std::vector<uint8_t> png = bands.EncodePng();
+    auto texture = Texture::FromMemory(png);
+    ASSERT_TRUE(texture);
+    texture->DecodeAhead();
+    EXPECT_TRUE(texture->DecodingAhead());
+    Sprite(texture, {0, 0, 0}, 1.0f / 20);
+    Frame();
+    EXPECT_FALSE(texture->DecodingAhead());
+    EXPECT_TRUE(Near(At(0, 20), {220, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(0, 7), {0, 200, 0, 255}));
+    EXPECT_TRUE(Near(At(0, -7), {0, 0, 210, 255}));
+    EXPECT_TRUE(Near(At(0, -20), {250, 250, 250, 255}));
+    // In the context already: nothing to decode.
+    texture->DecodeAhead();
+    EXPECT_FALSE(texture->DecodingAhead());
+
+    // A header that reads but a body cut short: drawn as the ordinary reading draws it.
+    std::vector<uint8_t> cut(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    auto broken = Texture::FromMemory(cut);
+    ASSERT_TRUE(broken);
+    broken->DecodeAhead();
+    Sprite(broken, {30, 30, 0}, 1.0f / 20);
+    Frame();
+    EXPECT_NE(broken->GlName(), 0u);
+
+    // Let go while a worker may be reading it, and another asked right after.
+    auto dropped = Texture::FromMemory(bands.Crop(0, 0, 1024, 1000).EncodePng());
+    dropped->DecodeAhead();
+    dropped.reset();
+    engine::Log::ResetExceptionCount();
+}
+
+// Pixels decoded ahead for a scene that never drew them are let go at the first frame of the
+// second scene after the one they were asked in.
+TEST_F(GlTest, PixelsDecodedAheadAndNeverDrawnAreLetGo) {
+    Image image;
+    image.width = image.height = 16;
+    image.rgba.assign(16 * 16 * 4, 200);
+    auto texture = Texture::FromMemory(image.EncodePng());
+    texture->DecodeAhead();
+    Scenes::Register("Blank", [](Scene&) {});
+    Scenes::Register("Next", [](Scene&) {});
+    scene = &Scenes::LoadNow("Blank");
+    Frame();
+    EXPECT_TRUE(texture->DecodingAhead());
+    scene = &Scenes::LoadNow("Next");
+    Frame();
+    EXPECT_FALSE(texture->DecodingAhead());
+    EXPECT_EQ(texture->GlName(), 0u);
+}

@@ -70,6 +70,7 @@ engine::Routine UILogin::StartLoginPipeline() {
     SetStatus(_hasDowndloadAsset ? "Download Asset...(4/4)" : "Load Asset...(4/4)", 0);  // 10
     co_await DownloadAssetBundle();
     shell::RegisterBundleAtlases();
+    shell::DecodeTownSheetsAhead();
     co_await WaitPopup();                   // 11
     SQLiteDataManager::instance().Reset();  // 12
     SQLiteDataManager::instance().Init();

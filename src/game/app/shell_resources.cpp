@@ -18,6 +18,9 @@ namespace {
 constexpr std::string_view kAtlasSuffix = ".atlas.json";
 // The sheets every screen before the download draws with.
 constexpr const char* kBuiltInSheets[] = {"gadget", "title"};
+// The sheets the town's first frame draws: the first season's town, and its lobby's buttons
+// and icons; the biggest first.
+constexpr const char* kFirstTownSheets[] = {"townkit", "icons", "gadget"};
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -88,6 +91,12 @@ int RegisterBundleAtlases() {
     // copies are read afresh.
     engine::Templates::Reload();
     return count;
+}
+
+void DecodeTownSheetsAhead() {
+    for (const char* sheet : kFirstTownSheets)
+        if (auto atlas = engine::UIResources::FindAtlas(sheet); atlas && atlas->GetTexture())
+            atlas->GetTexture()->DecodeAhead();
 }
 
 }  // namespace shell

@@ -342,21 +342,54 @@ TEST_F(GlTest, APictureDecodedAheadGoesUpWithTheSamePixels) {
     engine::Log::ResetExceptionCount();
 }
 
-// Pixels decoded ahead for a scene that never drew them are let go at the first frame of the
-// second scene after the one they were asked in.
-TEST_F(GlTest, PixelsDecodedAheadAndNeverDrawnAreLetGo) {
-    Image image;
-    image.width = image.height = 16;
-    image.rgba.assign(16 * 16 * 4, 200);
-    auto texture = Texture::FromMemory(image.EncodePng());
-    texture->DecodeAhead();
+// Pixels decoded ahead go up at the start of a frame once they are in, and stay in the
+// context through the scene change to the scene that draws them; those of a scene that never
+// drew them are let go at the first frame of the second scene after the one they were asked in.
+TEST_F(GlTest, PixelsDecodedAheadWaitInTheContextForTheSceneThatDrawsThem) {
+    auto picture = [](uint8_t r, uint8_t g) {
+        Image image;
+        image.width = image.height = 16;
+        image.rgba.resize(16 * 16 * 4);
+        for (size_t i = 0; i < image.rgba.size(); i += 4)
+            image.rgba[i] = r, image.rgba[i + 1] = g, image.rgba[i + 3] = 255;
+        return Texture::FromMemory(image.EncodePng());
+    };
+    auto drawn = picture(220, 0), never = picture(0, 200);
+    drawn->DecodeAhead();
+    never->DecodeAhead();
+    for (int frame = 0; frame < 2000 && (drawn->GlName() == 0 || never->GlName() == 0); ++frame) {
+        Frame();
+        SDL_Delay(1);
+    }
+    ASSERT_NE(drawn->GlName(), 0u);
+    EXPECT_FALSE(drawn->DecodingAhead());
+    const unsigned name = drawn->GlName();
+
+    Scenes::Register("Next", [&](Scene& next) {
+        auto* cam = next.CreateRoot("Main Camera")->AddComponent<Camera>();
+        cam->SetOrthographicSize(kSize / 2.0f);
+        cam->SetClearColor({0, 0, 0, 1});
+        auto* sprite = next.CreateRoot("Drawn")->AddComponent<SpriteRenderer>();
+        sprite->SetFrame(Atlas::Single("t", drawn), "t");
+        sprite->SetShader(ShaderMode::Normal);
+        sprite->SetTint({1, 1, 1, 1});
+    });
     Scenes::Register("Blank", [](Scene&) {});
-    Scenes::Register("Next", [](Scene&) {});
-    scene = &Scenes::LoadNow("Blank");
-    Frame();
-    EXPECT_TRUE(texture->DecodingAhead());
     scene = &Scenes::LoadNow("Next");
     Frame();
-    EXPECT_FALSE(texture->DecodingAhead());
-    EXPECT_EQ(texture->GlName(), 0u);
+    EXPECT_EQ(drawn->GlName(), name);  // not let go and uploaded again
+    EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
+    EXPECT_NE(never->GlName(), 0u);
+    scene = &Scenes::LoadNow("Blank");
+    Frame();
+    EXPECT_EQ(never->GlName(), 0u);
+
+    // Asked and never finished before its second scene: let go unread.
+    auto late = picture(0, 0);
+    late->DecodeAhead();
+    scene = &Scenes::LoadNow("Next");
+    scene = &Scenes::LoadNow("Blank");
+    Frame();
+    EXPECT_FALSE(late->DecodingAhead());
+    EXPECT_EQ(late->GlName(), 0u);
 }

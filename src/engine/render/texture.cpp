@@ -399,6 +399,12 @@ struct Texture::Ahead {
         return failed ? -1 : decodedRows;
     }
 
+    // Whether every row is in, without waiting.
+    bool Done() {
+        std::lock_guard lock(mutex);
+        return finished && !failed;
+    }
+
     uint8_t* Row(int y) { return pixels + static_cast<size_t>(y) * rowBytes; }
     // Gives the pages wholly before row `y` back to the system.
     void Release(int y) {
@@ -548,6 +554,8 @@ int Texture::ReleaseIdle() {
     for (Texture* texture : Textures().all) {
         // Pixels decoded ahead for a scene that has come and gone without drawing them.
         if (texture->_ahead && texture->_ahead->scene < Scenes::Generation() - 1) texture->DropAhead();
+        // Gone up ahead of the scene that draws them, this one or the one before.
+        if (texture->_aheadScene >= Scenes::Generation() - 1) continue;
         if (!texture->_encoded || !texture->_ownsGl || !texture->_gl) continue;
         if (texture->_generation != Renderer::ContextGeneration() || texture->_boundFrame >= frame - 1) continue;
         glDeleteTextures(1, &texture->_gl);
@@ -586,6 +594,20 @@ void Texture::DecodeAhead() {
     if (!job->pixels) return;
     job->scene = Scenes::Generation();
     if (AheadDecoder::Get().Push(job)) _ahead = std::move(job);
+}
+
+int Texture::UploadDecodedAhead() {
+    if (!Renderer::Ready()) return 0;
+    int uploaded = 0;
+    std::lock_guard lock(Textures().mutex);
+    for (Texture* texture : Textures().all) {
+        if (!texture->_ahead || !texture->_ahead->Done()) continue;
+        const int64_t scene = texture->_ahead->scene;
+        texture->Upload();
+        texture->_aheadScene = scene;
+        ++uploaded;
+    }
+    return uploaded;
 }
 
 void Texture::DropAhead() {
@@ -807,6 +829,7 @@ unsigned Texture::Bind() {
     }
     if (_dirty && _ownsGl) Upload();
     _boundFrame = Time::FrameCount();
+    _aheadScene = -1;
     glBindTexture(GL_TEXTURE_2D, _gl);
     if (_filterDirty) {
         GLint f = _filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;

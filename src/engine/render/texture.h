@@ -104,6 +104,12 @@ public:
     // before drew does not stay resident beside what the new one draws. The count let go.
     static int ReleaseIdle();
 
+    // Uploads every picture whose decoding ahead has ended, at the start of a frame, drawn or
+    // not: the frame that first draws them finds them in the context, and their pixels are
+    // not held beside that frame's own work. They stay in the context through the next scene
+    // change (ReleaseIdle), until drawn. The count uploaded.
+    static int UploadDecodedAhead();
+
     // The GL name, uploading first if needed; 0 when there is no GL context.
     unsigned Bind();
     unsigned GlName() const { return _gl; }
@@ -118,6 +124,7 @@ private:
     bool UploadAhead();
     void DropAhead();
     std::shared_ptr<Ahead> _ahead;  // the picture's pixels being decoded on a worker thread
+    int64_t _aheadScene = -1;       // the scene generation it went up ahead for, until drawn
     Image _cpu;
     const Image* _owned = nullptr;                         // pixels kept by the owner, in place of _cpu
     std::shared_ptr<const std::vector<uint8_t>> _encoded;  // the picture it was read from, if any

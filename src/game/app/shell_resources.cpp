@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/content/asset_library.h"
+#include "engine/content/bundle.h"
 #include "engine/core/log.h"
 #include "engine/render/atlas.h"
 #include "engine/render/texture.h"
@@ -43,6 +44,16 @@ engine::AtlasPtr MakeAtlas(const std::string& sheet, const std::shared_ptr<const
     }
 }
 
+// Registers the bundle's sheet for the widgets; false when one of that name is registered
+// already (built in, or from a bundle before) and keeps its texture, as widgets hold it.
+bool RegisterBundleSheet(const engine::Bundle& bundle, const std::string& sheet) {
+    if (engine::UIResources::FindAtlas(sheet)) return false;
+    auto atlas = MakeAtlas(sheet, bundle.Asset(sheet + ".png"), bundle.Asset(sheet + std::string(kAtlasSuffix)));
+    if (!atlas) return false;
+    engine::UIResources::AddAtlas(sheet, atlas);
+    return true;
+}
+
 // Template text by name: the loaded bundles first, then the built-in resources.
 std::optional<std::string> TemplateText(std::string_view name) {
     std::string key = Lower(name);
@@ -77,16 +88,10 @@ int RegisterBundleAtlases() {
     auto& library = engine::AssetLibrary::Main();
     int count = 0;
     for (const auto& bundle : library.Bundles())
-        for (const auto& asset : bundle->AssetNames()) {
-            if (!asset.ends_with(kAtlasSuffix)) continue;
-            std::string sheet = asset.substr(0, asset.size() - kAtlasSuffix.size());
-            // A sheet already registered (built in) keeps its texture: widgets hold it.
-            if (engine::UIResources::FindAtlas(sheet)) continue;
-            if (auto atlas = MakeAtlas(sheet, bundle->Asset(sheet + ".png"), bundle->Asset(asset))) {
-                engine::UIResources::AddAtlas(sheet, atlas);
+        for (const auto& asset : bundle->AssetNames())
+            if (asset.ends_with(kAtlasSuffix) &&
+                RegisterBundleSheet(*bundle, asset.substr(0, asset.size() - kAtlasSuffix.size())))
                 ++count;
-            }
-        }
     // Templates decoded before the download came from the built-in copies; the bundle's
     // copies are read afresh.
     engine::Templates::Reload();
@@ -94,9 +99,16 @@ int RegisterBundleAtlases() {
 }
 
 void DecodeTownSheetsAhead() {
-    for (const char* sheet : kFirstTownSheets)
+    auto& library = engine::AssetLibrary::Main();
+    for (const std::string sheet : kFirstTownSheets) {
+        for (const auto& bundle : library.Bundles())
+            if (bundle->Contains(sheet + std::string(kAtlasSuffix))) {
+                RegisterBundleSheet(*bundle, sheet);
+                break;
+            }
         if (auto atlas = engine::UIResources::FindAtlas(sheet); atlas && atlas->GetTexture())
             atlas->GetTexture()->DecodeAhead();
+    }
 }
 
 }  // namespace shell

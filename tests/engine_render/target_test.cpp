@@ -295,3 +295,101 @@ TEST_F(GlTest, APictureReadTwiceIsOneTexture) {
     const uint8_t* pixel = again->CpuImage()->PixelBytes(3, 3);
     EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{90, 0, 0, 255}));
 }
+
+// A picture decoded ahead on a worker thread shows the same pixels as one read at its first
+// upload, across the strips' seams; one that cannot be read ahead goes the ordinary way, and
+// one whose texture dies while it is read leaves nothing behind.
+TEST_F(GlTest, APictureDecodedAheadGoesUpWithTheSamePixels) {
+    Image bands;
+    bands.width = 1024;
+    bands.height = 1100;
+    bands.rgba.resize(static_cast<size_t>(bands.width) * bands.height * 4);
+    const std::array<std::array<uint8_t, 4>, 4> colours{
+        {{220, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 210, 255}, {250, 250, 250, 255}}};
+    for (int y = 0; y < bands.height; ++y)
+        for (int x = 0; x < bands.width; ++x)
+            std::memcpy(&bands.rgba[(static_cast<size_t>(y) * bands.width + x) * 4],
+                        colours[y * 4 / bands.height].data(), 4);
+    const std::vector<uint8_t> png = bands.EncodePng();
+    auto texture = Texture::FromMemory(png);
+    ASSERT_TRUE(texture);
+    texture->DecodeAhead();
+    EXPECT_TRUE(texture->DecodingAhead());
+    Sprite(texture, {0, 0, 0}, 1.0f / 20);
+    Frame();
+    EXPECT_FALSE(texture->DecodingAhead());
+    EXPECT_TRUE(Near(At(0, 20), {220, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(0, 7), {0, 200, 0, 255}));
+    EXPECT_TRUE(Near(At(0, -7), {0, 0, 210, 255}));
+    EXPECT_TRUE(Near(At(0, -20), {250, 250, 250, 255}));
+    // In the context already: nothing to decode.
+    texture->DecodeAhead();
+    EXPECT_FALSE(texture->DecodingAhead());
+
+    // A header that reads but a body cut short: drawn as the ordinary reading draws it.
+    std::vector<uint8_t> cut(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    auto broken = Texture::FromMemory(cut);
+    ASSERT_TRUE(broken);
+    broken->DecodeAhead();
+    Sprite(broken, {30, 30, 0}, 1.0f / 20);
+    Frame();
+    EXPECT_NE(broken->GlName(), 0u);
+
+    // Let go while a worker may be reading it, and another asked right after.
+    auto dropped = Texture::FromMemory(bands.Crop(0, 0, 1024, 1000).EncodePng());
+    dropped->DecodeAhead();
+    dropped.reset();
+    engine::Log::ResetExceptionCount();
+}
+
+// Pixels decoded ahead go up at the start of a frame once they are in, and stay in the
+// context through the scene change to the scene that draws them; those of a scene that never
+// drew them are let go at the first frame of the second scene after the one they were asked in.
+TEST_F(GlTest, PixelsDecodedAheadWaitInTheContextForTheSceneThatDrawsThem) {
+    auto picture = [](uint8_t r, uint8_t g) {
+        Image image;
+        image.width = image.height = 16;
+        image.rgba.resize(16 * 16 * 4);
+        for (size_t i = 0; i < image.rgba.size(); i += 4)
+            image.rgba[i] = r, image.rgba[i + 1] = g, image.rgba[i + 3] = 255;
+        return Texture::FromMemory(image.EncodePng());
+    };
+    auto drawn = picture(220, 0), never = picture(0, 200);
+    drawn->DecodeAhead();
+    never->DecodeAhead();
+    for (int frame = 0; frame < 2000 && (drawn->GlName() == 0 || never->GlName() == 0); ++frame) {
+        Frame();
+        SDL_Delay(1);
+    }
+    ASSERT_NE(drawn->GlName(), 0u);
+    EXPECT_FALSE(drawn->DecodingAhead());
+    const unsigned name = drawn->GlName();
+
+    Scenes::Register("Next", [&](Scene& next) {
+        auto* cam = next.CreateRoot("Main Camera")->AddComponent<Camera>();
+        cam->SetOrthographicSize(kSize / 2.0f);
+        cam->SetClearColor({0, 0, 0, 1});
+        auto* sprite = next.CreateRoot("Drawn")->AddComponent<SpriteRenderer>();
+        sprite->SetFrame(Atlas::Single("t", drawn), "t");
+        sprite->SetShader(ShaderMode::Normal);
+        sprite->SetTint({1, 1, 1, 1});
+    });
+    Scenes::Register("Blank", [](Scene&) {});
+    scene = &Scenes::LoadNow("Next");
+    Frame();
+    EXPECT_EQ(drawn->GlName(), name);  // not let go and uploaded again
+    EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
+    EXPECT_NE(never->GlName(), 0u);
+    scene = &Scenes::LoadNow("Blank");
+    Frame();
+    EXPECT_EQ(never->GlName(), 0u);
+
+    // Asked and never finished before its second scene: let go unread.
+    auto late = picture(0, 0);
+    late->DecodeAhead();
+    scene = &Scenes::LoadNow("Next");
+    scene = &Scenes::LoadNow("Blank");
+    Frame();
+    EXPECT_FALSE(late->DecodingAhead());
+    EXPECT_EQ(late->GlName(), 0u);
+}

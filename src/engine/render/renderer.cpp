@@ -374,6 +374,7 @@ bool Renderer::Init() {
     s.ready = true;
     if (!s.stage)
         s.stage = Engine::AddStage(FrameStage::Draw, [] {
+            Texture::UploadDecodedAhead();
             if (S().frameDrawing) RenderFrame();
         });
     return true;

@@ -4,15 +4,24 @@
 #include <SDL_image.h>
 #include <png.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/core/log.h"
+#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
@@ -113,64 +122,85 @@ void ReadPng(png_structp png, png_bytep out, png_size_t count) {
     source->at += count;
 }
 
-// Reads the PNG `bytes` of `width` x `height` row by row into the bound texture, in strips,
-// as straight RGBA8 (the decoder's reading of it). False, with nothing uploaded, for a picture
-// of another size, an interlaced one or one whose header cannot be read; rows past a fault
-// further on go up blank.
-bool UploadPngInStrips(std::span<const uint8_t> bytes, int width, int height) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
+// Reads a PNG row by row as straight RGBA8 (the decoder's reading of it), a strip of rows at
+// a time, into storage the caller hands it: the context's strips as they go up, or pixels
+// decoded ahead on a worker thread. A fault stops the reading for good.
+class PngRows {
+public:
+    explicit PngRows(std::span<const uint8_t> bytes) : _source{bytes} {
+        _png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        _info = _png ? png_create_info_struct(_png) : nullptr;
     }
-    PngSource source{bytes};
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    const int stripRows = static_cast<int>(std::max<size_t>(1, kStripBytes / rowBytes));
-    std::vector<uint8_t> strip(static_cast<size_t>(stripRows) * rowBytes);  // sized before the jump point
-    volatile int done = -1;  // rows gone up; -1 until the texture is made
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        if (done < 0) return false;
-        std::fill(strip.begin(), strip.end(), uint8_t{0});
-        for (int y = done; y < height; y += stripRows)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(stripRows, height - y), GL_RGBA, GL_UNSIGNED_BYTE,
-                            strip.data());
+    ~PngRows() { png_destroy_read_struct(&_png, _info ? &_info : nullptr, nullptr); }
+    PngRows(const PngRows&) = delete;
+    PngRows& operator=(const PngRows&) = delete;
+
+    // Reads the header: false for a picture of another size than `width` x `height`, an
+    // interlaced one or one whose header cannot be read.
+    bool Open(int width, int height) {
+        if (!_info) return false;
+        if (setjmp(png_jmpbuf(_png))) return false;
+        png_set_read_fn(_png, &_source, ReadPng);
+        // Sheets this big come in bundles whose files matched their hashes: the picture's own
+        // checksums of every chunk and of its compressed stream are not summed again (a tenth
+        // of its reading). A damaged stream still stops the decoder.
+        png_set_crc_action(_png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+        png_set_option(_png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+        png_read_info(_png, _info);
+        if (png_get_image_width(_png, _info) != static_cast<png_uint_32>(width) ||
+            png_get_image_height(_png, _info) != static_cast<png_uint_32>(height) ||
+            png_get_interlace_type(_png, _info) != PNG_INTERLACE_NONE)
+            return false;
+        png_set_expand(_png);  // palettes, small greys and a transparent colour to 8-bit channels
+        png_set_strip_16(_png);
+        png_set_gray_to_rgb(_png);
+        png_set_add_alpha(_png, 0xFF, PNG_FILLER_AFTER);
+        png_read_update_info(_png, _info);
+        if (png_get_rowbytes(_png, _info) != static_cast<size_t>(width) * 4) return false;
+        _open = true;
         return true;
     }
-    png_set_read_fn(png, &source, ReadPng);
-    // Sheets this big come in bundles whose files matched their hashes: the picture's own
-    // checksums of every chunk and of its compressed stream are not summed again (a tenth of
-    // its reading). A damaged stream still stops the decoder.
-    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-#ifdef PNG_IGNORE_ADLER32
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
-#endif
-    png_read_info(png, info);
-    if (png_get_image_width(png, info) != static_cast<png_uint_32>(width) ||
-        png_get_image_height(png, info) != static_cast<png_uint_32>(height) ||
-        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
+
+    // The next `count` rows into `out`, each `stride` bytes after the one before; false
+    // once the picture is found damaged (the rows of that strip are then undefined).
+    bool Read(uint8_t* out, int count, size_t stride) {
+        if (!_open) return false;
+        if (setjmp(png_jmpbuf(_png))) {
+            _open = false;
+            return false;
+        }
+        for (int r = 0; r < count; ++r) png_read_row(_png, out + static_cast<size_t>(r) * stride, nullptr);
+        return true;
     }
-    png_set_expand(png);  // palettes, small greys and a transparent colour to 8-bit channels
-    png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
-    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != rowBytes) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
+
+private:
+    PngSource _source;
+    png_structp _png = nullptr;
+    png_infop _info = nullptr;
+    bool _open = false;
+};
+
+int StripRows(int width) {
+    return static_cast<int>(std::max<size_t>(1, kStripBytes / (static_cast<size_t>(width) * 4)));
+}
+
+// Reads the PNG `bytes` of `width` x `height` row by row into the bound texture, in strips.
+// False, with nothing uploaded, when its header does not fit (PngRows::Open); rows past a
+// fault further on go up blank.
+bool UploadPngInStrips(std::span<const uint8_t> bytes, int width, int height) {
+    PngRows reader(bytes);
+    if (!reader.Open(width, height)) return false;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const int stripRows = StripRows(width);
+    std::vector<uint8_t> strip(static_cast<size_t>(stripRows) * rowBytes);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    done = 0;
-    while (done < height) {
-        const int rows = std::min(stripRows, height - done);
-        for (int r = 0; r < rows; ++r) png_read_row(png, strip.data() + static_cast<size_t>(r) * rowBytes, nullptr);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, done, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
-        done = done + rows;
+    for (int y = 0; y < height; y += stripRows) {
+        const int rows = std::min(stripRows, height - y);
+        if (!reader.Read(strip.data(), rows, rowBytes)) std::fill(strip.begin(), strip.end(), uint8_t{0});
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, strip.data());
     }
-    png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
@@ -296,6 +326,178 @@ Image Image::Crop(int x, int y, int w, int h) const {
     return out;
 }
 
+// ---- decoding ahead ----------------------------------------------------------------------------
+
+// A picture's pixels decoded on a worker thread, row by row, for its texture's first upload.
+// They are kept in pages of their own: each strip that has gone up to the context goes back
+// to the system at once, so a picture is never held whole beside the context's copy of it.
+struct Texture::Ahead {
+    Ahead(std::shared_ptr<const std::vector<uint8_t>> picture, int width, int height)
+        : encoded(std::move(picture)), width(width), height(height), rowBytes(static_cast<size_t>(width) * 4) {
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        mapped = (rowBytes * height + page - 1) / page * page;
+        void* at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at == MAP_FAILED) {
+            mapped = 0;
+            Finish(false);
+            return;
+        }
+        pixels = static_cast<uint8_t*>(at);
+    }
+    ~Ahead() {
+        if (mapped > released) munmap(pixels + released, mapped - released);
+    }
+    Ahead(const Ahead&) = delete;
+    Ahead& operator=(const Ahead&) = delete;
+
+    // On a worker: reads the picture, telling the rows as each strip is in. Rows past a fault
+    // stay blank (the pages come zeroed), as they would have gone up.
+    void Decode() {
+        PngRows reader(*encoded);
+        if (!reader.Open(width, height)) return Finish(false);
+        {
+            std::lock_guard lock(mutex);
+            opened = true;
+        }
+        ready.notify_all();
+        const int stripRows = StripRows(width);
+        for (int y = 0; y < height; y += stripRows) {
+            if (cancelled.load(std::memory_order_relaxed)) return Finish(false);
+            const int rows = std::min(stripRows, height - y);
+            if (!reader.Read(Row(y), rows, rowBytes)) {
+                std::memset(Row(y), 0, rowBytes * rows);
+                break;
+            }
+            std::lock_guard lock(mutex);
+            decodedRows = y + rows;
+            ready.notify_all();
+        }
+        Finish(true);
+    }
+
+    void Finish(bool ok) {
+        {
+            std::lock_guard lock(mutex);
+            finished = true;
+            failed = !ok;
+            if (ok) decodedRows = height;
+        }
+        ready.notify_all();
+    }
+
+    // On the main thread: waits until the header has been read; false when it could not be
+    // (the picture goes the ordinary way then).
+    bool WaitOpened() {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [&] { return opened || finished; });
+        return opened && !(finished && failed);
+    }
+    // Waits until at least `rows` rows are in (or the decoding ended); the rows in.
+    int WaitRows(int rows) {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [&] { return decodedRows >= rows || finished; });
+        return failed ? -1 : decodedRows;
+    }
+
+    // Whether every row is in, without waiting.
+    bool Done() {
+        std::lock_guard lock(mutex);
+        return finished && !failed;
+    }
+
+    uint8_t* Row(int y) { return pixels + static_cast<size_t>(y) * rowBytes; }
+    // Gives the pages wholly before row `y` back to the system.
+    void Release(int y) {
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        const size_t upTo = std::min(mapped, static_cast<size_t>(y) * rowBytes / page * page);
+        if (upTo <= released) return;
+        munmap(pixels + released, upTo - released);
+        released = upTo;
+    }
+
+    const std::shared_ptr<const std::vector<uint8_t>> encoded;
+    const int width, height;
+    const size_t rowBytes;
+    uint8_t* pixels = nullptr;
+    size_t mapped = 0, released = 0;
+    std::atomic<bool> cancelled{false};
+    int64_t scene = 0;  // the scene generation it was asked in
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool opened = false, finished = false, failed = false;
+    int decodedRows = 0;
+};
+
+namespace {
+
+// The worker threads that decode pictures ahead, in the order asked. A picture whose texture
+// has let it go before a worker reached it is skipped; at the process's end the workers
+// stop at their next strip.
+class AheadDecoder {
+public:
+    static constexpr int kWorkers = 2;
+
+    static AheadDecoder& Get() {
+        static AheadDecoder decoder;
+        return decoder;
+    }
+    ~AheadDecoder() {
+        {
+            std::lock_guard lock(_mutex);
+            _stopping = true;
+            for (auto& weak : _queue)
+                if (auto job = weak.lock()) job->cancelled = true;
+            for (auto& weak : _busy)
+                if (auto job = weak.lock()) job->cancelled = true;
+        }
+        _wake.notify_all();
+        for (auto& worker : _workers) worker.join();
+    }
+
+    // False when no worker could be started (the picture goes the ordinary way).
+    bool Push(const std::shared_ptr<Texture::Ahead>& job) {
+        std::lock_guard lock(_mutex);
+        if (_stopping) return false;
+        try {
+            if (_workers.size() < kWorkers) _workers.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            if (_workers.empty()) return false;
+        }
+        _queue.push_back(job);
+        _wake.notify_one();
+        return true;
+    }
+
+private:
+    void Work() {
+        for (;;) {
+            std::shared_ptr<Texture::Ahead> job;
+            {
+                std::unique_lock lock(_mutex);
+                _wake.wait(lock, [&] { return _stopping || !_queue.empty(); });
+                if (_stopping) return;
+                job = _queue.front().lock();
+                _queue.pop_front();
+                if (job) _busy.push_back(job);
+            }
+            if (!job) continue;
+            job->Decode();
+            std::lock_guard lock(_mutex);
+            std::erase_if(
+                _busy, [&](const std::weak_ptr<Texture::Ahead>& busy) { return busy.expired() || busy.lock() == job; });
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<std::weak_ptr<Texture::Ahead>> _queue;
+    std::vector<std::weak_ptr<Texture::Ahead>> _busy;
+    std::vector<std::thread> _workers;
+    bool _stopping = false;
+};
+
+}  // namespace
+
 // ---- Texture ---------------------------------------------------------------------------------
 
 namespace {
@@ -336,6 +538,7 @@ Texture::Texture() {
 }
 
 Texture::~Texture() {
+    DropAhead();
     {
         std::lock_guard lock(Textures().mutex);
         Textures().all.erase(this);
@@ -349,6 +552,10 @@ int Texture::ReleaseIdle() {
     int released = 0;
     std::lock_guard lock(Textures().mutex);
     for (Texture* texture : Textures().all) {
+        // Pixels decoded ahead for a scene that has come and gone without drawing them.
+        if (texture->_ahead && texture->_ahead->scene < Scenes::Generation() - 1) texture->DropAhead();
+        // Gone up ahead of the scene that draws them, this one or the one before.
+        if (texture->_aheadScene >= Scenes::Generation() - 1) continue;
         if (!texture->_encoded || !texture->_ownsGl || !texture->_gl) continue;
         if (texture->_generation != Renderer::ContextGeneration() || texture->_boundFrame >= frame - 1) continue;
         glDeleteTextures(1, &texture->_gl);
@@ -377,6 +584,62 @@ bool PngSize(std::span<const uint8_t> bytes, int& width, int& height) {
 }
 
 }  // namespace
+
+void Texture::DecodeAhead() {
+    if (_ahead || !_encoded || !_cpu.Empty() || !_ownsGl) return;
+    if (_gl && !_dirty && _generation == Renderer::ContextGeneration()) return;  // in the context already
+    int width = 0, height = 0;
+    if (!PngSize(*_encoded, width, height) || width != _width || height != _height) return;
+    auto job = std::make_shared<Ahead>(_encoded, _width, _height);
+    if (!job->pixels) return;
+    job->scene = Scenes::Generation();
+    if (AheadDecoder::Get().Push(job)) _ahead = std::move(job);
+}
+
+int Texture::UploadDecodedAhead() {
+    if (!Renderer::Ready()) return 0;
+    int uploaded = 0;
+    std::lock_guard lock(Textures().mutex);
+    for (Texture* texture : Textures().all) {
+        if (!texture->_ahead || !texture->_ahead->Done()) continue;
+        const int64_t scene = texture->_ahead->scene;
+        texture->Upload();
+        texture->_aheadScene = scene;
+        ++uploaded;
+    }
+    return uploaded;
+}
+
+void Texture::DropAhead() {
+    if (!_ahead) return;
+    _ahead->cancelled = true;
+    _ahead.reset();
+}
+
+// Uploads the pixels decoded ahead into the bound texture, each strip as soon as it is in;
+// false, with nothing uploaded, when their header could not be read.
+bool Texture::UploadAhead() {
+    std::shared_ptr<Ahead> ahead = std::move(_ahead);
+    if (!ahead->WaitOpened()) return false;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const int stripRows = StripRows(_width);
+    for (int y = 0; y < _height;) {
+        const int in = ahead->WaitRows(std::min(y + stripRows, _height));
+        if (in < 0) {
+            // Stopped half way (the process is ending): what is missing goes up blank.
+            ahead->Release(y);
+            std::vector<uint8_t> blank(ahead->rowBytes * stripRows, 0);
+            for (; y < _height; y += stripRows)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, _width, std::min(stripRows, _height - y), GL_RGBA,
+                                GL_UNSIGNED_BYTE, blank.data());
+            return true;
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, _width, in - y, GL_RGBA, GL_UNSIGNED_BYTE, ahead->Row(y));
+        y = in;
+        ahead->Release(y);
+    }
+    return true;
+}
 
 TexturePtr Texture::Load(const std::string& path, TextureFilter filter) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
@@ -484,6 +747,7 @@ void Texture::SetFilter(TextureFilter filter) {
 }
 
 void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
+    DropAhead();
     _encoded.reset();
     _owned = nullptr;
     _cpu.width = width;
@@ -522,6 +786,8 @@ void Texture::Upload() {
     _generation = Renderer::ContextGeneration();
 
     const bool fromPicture = _encoded && _cpu.Empty();
+    if (fromPicture && _ahead && UploadAhead()) return;
+    DropAhead();
     const size_t decodedBytes = static_cast<size_t>(_width) * _height * 4;
     if (fromPicture && decodedBytes >= kStripsFrom && _width <= static_cast<int>(kMaxDecodedSide) &&
         _height <= static_cast<int>(kMaxDecodedSide) && UploadPngInStrips(*_encoded, _width, _height))
@@ -563,6 +829,7 @@ unsigned Texture::Bind() {
     }
     if (_dirty && _ownsGl) Upload();
     _boundFrame = Time::FrameCount();
+    _aheadScene = -1;
     glBindTexture(GL_TEXTURE_2D, _gl);
     if (_filterDirty) {
         GLint f = _filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;

@@ -87,12 +87,28 @@ public:
     // and wrapped GL textures, or when the picture cannot be decoded.
     const Image* CpuImage();
 
+    // Starts decoding the picture on a worker thread, for one that the frames to come are
+    // known to draw while the main thread has other work first (a scene that is loading, a
+    // login waiting on its answers): its first upload then only copies the rows, waiting for
+    // those not yet in. Only a PNG not in the context yet is decoded ahead. Its pixels are let
+    // go as they go up, when the texture is given other pixels or dies, or at the first frame
+    // of the second scene after the one it was asked in, if nothing drew it by then.
+    void DecodeAhead();
+    bool DecodingAhead() const { return _ahead != nullptr; }
+    struct Ahead;  // the pixels of a picture decoded ahead (the texture's source)
+
     // ---- renderer side ----------------------------------------------------------------
     // Lets the GL context go of every texture read from an encoded picture that was not
     // bound in the frame before this one; each is decoded and uploaded again when next drawn.
     // The renderer calls it on the first frame of a new scene, so that what only the scene
     // before drew does not stay resident beside what the new one draws. The count let go.
     static int ReleaseIdle();
+
+    // Uploads every picture whose decoding ahead has ended, at the start of a frame, drawn or
+    // not: the frame that first draws them finds them in the context, and their pixels are
+    // not held beside that frame's own work. They stay in the context through the next scene
+    // change (ReleaseIdle), until drawn. The count uploaded.
+    static int UploadDecodedAhead();
 
     // The GL name, uploading first if needed; 0 when there is no GL context.
     unsigned Bind();
@@ -105,6 +121,10 @@ private:
     void Upload();
     // Decodes the encoded picture into the pixels when they are not in memory.
     bool Decode();
+    bool UploadAhead();
+    void DropAhead();
+    std::shared_ptr<Ahead> _ahead;  // the picture's pixels being decoded on a worker thread
+    int64_t _aheadScene = -1;       // the scene generation it went up ahead for, until drawn
     Image _cpu;
     const Image* _owned = nullptr;                         // pixels kept by the owner, in place of _cpu
     std::shared_ptr<const std::vector<uint8_t>> _encoded;  // the picture it was read from, if any

@@ -69,6 +69,7 @@ engine::Routine UILogin::StartLoginPipeline() {
     co_await engine::EndOfFrame();
     SetStatus(_hasDowndloadAsset ? "Download Asset...(4/4)" : "Load Asset...(4/4)", 0);  // 10
     co_await DownloadAssetBundle();
+    shell::DecodeTownSheetsAhead();
     shell::RegisterBundleAtlases();
     co_await WaitPopup();                   // 11
     SQLiteDataManager::instance().Reset();  // 12

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/content/asset_library.h"
+#include "engine/content/bundle.h"
 #include "engine/core/log.h"
 #include "engine/render/atlas.h"
 #include "engine/render/texture.h"
@@ -18,6 +19,9 @@ namespace {
 constexpr std::string_view kAtlasSuffix = ".atlas.json";
 // The sheets every screen before the download draws with.
 constexpr const char* kBuiltInSheets[] = {"gadget", "title"};
+// The sheets the town's first frame draws: the first season's town, and its lobby's buttons
+// and icons; the biggest first.
+constexpr const char* kFirstTownSheets[] = {"townkit", "icons", "gadget"};
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -38,6 +42,16 @@ engine::AtlasPtr MakeAtlas(const std::string& sheet, const std::shared_ptr<const
         engine::Log::Error("art sheet {}: {}", sheet, e.what());
         return nullptr;
     }
+}
+
+// Registers the bundle's sheet for the widgets; false when one of that name is registered
+// already (built in, or from a bundle before) and keeps its texture, as widgets hold it.
+bool RegisterBundleSheet(const engine::Bundle& bundle, const std::string& sheet) {
+    if (engine::UIResources::FindAtlas(sheet)) return false;
+    auto atlas = MakeAtlas(sheet, bundle.Asset(sheet + ".png"), bundle.Asset(sheet + std::string(kAtlasSuffix)));
+    if (!atlas) return false;
+    engine::UIResources::AddAtlas(sheet, atlas);
+    return true;
 }
 
 // Template text by name: the loaded bundles first, then the built-in resources.
@@ -74,20 +88,27 @@ int RegisterBundleAtlases() {
     auto& library = engine::AssetLibrary::Main();
     int count = 0;
     for (const auto& bundle : library.Bundles())
-        for (const auto& asset : bundle->AssetNames()) {
-            if (!asset.ends_with(kAtlasSuffix)) continue;
-            std::string sheet = asset.substr(0, asset.size() - kAtlasSuffix.size());
-            // A sheet already registered (built in) keeps its texture: widgets hold it.
-            if (engine::UIResources::FindAtlas(sheet)) continue;
-            if (auto atlas = MakeAtlas(sheet, bundle->Asset(sheet + ".png"), bundle->Asset(asset))) {
-                engine::UIResources::AddAtlas(sheet, atlas);
+        for (const auto& asset : bundle->AssetNames())
+            if (asset.ends_with(kAtlasSuffix) &&
+                RegisterBundleSheet(*bundle, asset.substr(0, asset.size() - kAtlasSuffix.size())))
                 ++count;
-            }
-        }
     // Templates decoded before the download came from the built-in copies; the bundle's
     // copies are read afresh.
     engine::Templates::Reload();
     return count;
+}
+
+void DecodeTownSheetsAhead() {
+    auto& library = engine::AssetLibrary::Main();
+    for (const std::string sheet : kFirstTownSheets) {
+        for (const auto& bundle : library.Bundles())
+            if (bundle->Contains(sheet + std::string(kAtlasSuffix))) {
+                RegisterBundleSheet(*bundle, sheet);
+                break;
+            }
+        if (auto atlas = engine::UIResources::FindAtlas(sheet); atlas && atlas->GetTexture())
+            atlas->GetTexture()->DecodeAhead();
+    }
 }
 
 }  // namespace shell

@@ -17,5 +17,9 @@ void InstallResourceSources();
 // Registers the art sheets of the loaded bundles ("<sheet>.png" beside "<sheet>.atlas.json");
 // the pipeline calls it once the download is done. Answers how many were registered.
 int RegisterBundleAtlases();
+// Registers the sheets the town's first frame draws with its lobby, and starts decoding them
+// (Texture::DecodeAhead) while the login goes on: the pipeline calls it as soon as the
+// bundles are loaded, before registering the others.
+void DecodeTownSheetsAhead();
 
 }  // namespace shell

@@ -303,8 +303,8 @@ TEST_F(EventServerTest, AContinueDiscountSetsWhatTheContinueTakes) {
         auto sale = offered.Pushes<Event::StageContinueDiscount_NotiPush>();
         ASSERT_EQ(sale.size(), 1u) << bought;
         EXPECT_EQ(sale[0].costgem(), 3);
-        ASSERT_EQ(offered.codes.size(), 2u);
-        EXPECT_EQ(offered.codes.back(), GetMsgCode<Game::GetStageContinueInfoRes>());
+        ASSERT_EQ(offered.messages.size(), 2u);
+        EXPECT_EQ(offered.messages.back().first, GetMsgCode<Game::GetStageContinueInfoRes>());
         EXPECT_GT(offered.res.costgem(), 3);
         Game::ContinueStageReq buy;
         buy.set_stageno(5);

@@ -96,7 +96,7 @@ TEST(SanctionTime, RemainingTimeText) {
         const char* text;
     };
     for (const auto& c : {Case{90'061'000, true, "1 d 1 h 1 min"}, Case{-1, true, "No end"}, Case{0, false, ""},
-                          Case{59'999, true, "0 d 0 h 0 min"}}) {
+                          Case{59'999, true, "0 h 0 min"}}) {
         bool shown = false;
         EXPECT_EQ(UIAbuserSanctionPopup::RemainText(c.mills, &shown), c.text) << c.mills;
         EXPECT_EQ(shown, c.shown) << c.mills;

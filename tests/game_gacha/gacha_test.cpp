@@ -20,10 +20,11 @@ protected:
     std::string ScenarioJson() const override {
         return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 0, "bell": 5000, "hp": 5},
             "characterMaxInventory": )" +
-               std::to_string(capacity) + R"(}, "errors": )" + errors + "}";
+               std::to_string(capacity) + R"(}, "errors": )" + errors + R"(, "events": )" + events + "}";
     }
     int capacity = 100;
     std::string errors = "[]";
+    std::string events = "[]";
 
     UIGacha* Open() {
         UIGacha::RequestEnterGacha();
@@ -99,6 +100,31 @@ TEST_F(GachaScreen, ATenDrawWalksItsTenCardsOneConfirmEach) {
     }
     ASSERT_TRUE(Tap(g, "Button_Confirm", 3));
     EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
+}
+
+// A set boost whose set no character belongs to shows its badge on the offers of its kind,
+// nameless and without a countdown.
+class GachaSetBoost : public GachaScreen {
+protected:
+    void SetUp() override {
+        events = R"([{"type": "CHARACTER_GACHA_SET_RATIO_UP", "pushes": [{"type":
+            "Velmor.Event.CharacterGachaSetRatioUpEvent_NotiPush", "on": ["gacha"], "body": {"normalSetNo": 99}}]}])";
+        GachaScreen::SetUp();
+    }
+};
+
+TEST_F(GachaSetBoost, ASetWithoutCharactersShowsItsBadgeWithoutACountdown) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    engine::Node* badge = g->GetControl("Button_Gacha (1)")->FindDeep("Gacha_SetRatioUp", true);
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->ActiveSelf());
+    EXPECT_TRUE(g->strSetUpNameNormal.empty());
+    // No countdown ran: the period label keeps no time ("6d 23h 59m left" when one runs).
+    const std::string left = OfferText(g, "Button_Gacha (1)", "Label_ChanceUp_Period_Yellow");
+    EXPECT_EQ(left.find("23"), std::string::npos) << left;
+    // The premium offers have no set of their own: no badge.
+    EXPECT_FALSE(g->GetControl("Button_Gacha (3)")->FindDeep("Gacha_SetRatioUp", true)->ActiveSelf());
 }
 
 class GachaRefusals : public GachaScreen {

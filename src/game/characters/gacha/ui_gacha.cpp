@@ -317,14 +317,21 @@ void UIGacha::UpdateOffer(FriendsGachaInfo& offer) {
         if (setNo >= 1) {
             // The last row of the set names it, in the master's order.
             std::string name;
+            bool named = false;
             if (auto* master = SQLiteDataManager::instance().GetMasterData<CharacterdataMaster>())
                 for (const auto& [id, data] : master->GetDataList())
-                    if (auto row = std::dynamic_pointer_cast<CharacterdataSQLData>(data); row && row->set_no == setNo)
+                    if (auto row = std::dynamic_pointer_cast<CharacterdataSQLData>(data); row && row->set_no == setNo) {
                         name = GetText(row->set_keyname);
+                        named = true;
+                    }
             (normal ? strSetUpNameNormal : strSetUpNamePremium) = name;
             chanceLabels(YUUtils::GetTextFormat("text_gacha_prob_up_set", name));
-            UpdateTime(setRatioUpPush->period(), Find(button, "Gacha_SetRatioUp"), "Label_ChanceUp_Period_Yellow",
-                       "Label_ChanceUp_Period_Red", true);
+            // A set that no character belongs to shows its badge, nameless and without a countdown.
+            if (named)
+                UpdateTime(setRatioUpPush->period(), Find(button, "Gacha_SetRatioUp"), "Label_ChanceUp_Period_Yellow",
+                           "Label_ChanceUp_Period_Red", true);
+            else
+                Show(button, "Gacha_SetRatioUp", true);
         }
     } else if (bonusEventPush && bonusEventPush->period().remainmills() >= 1 && !offer.is10Gacha()) {
         const bool free = (bonusEventPush->isnormalfree() && offer.gachaType == en::NORMAL_GACHA) ||

@@ -23,6 +23,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/town_ui/ui_room_deco.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/yu_utils.h"
@@ -173,8 +174,12 @@ TEST_F(RoomDecoWelcome, TheQuestBoardWaitsUntilThePlayerLeavesTheRoom) {
     // Well past the board's half-second delay: the room stays alone on the popup layer.
     ASSERT_FALSE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }, 3));
     EXPECT_TRUE(Menu()->IsLoginProcess());
-    Popup("UI_RoomDeco")->OnCloseUI();
-    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RoomDeco") == nullptr; }));
+    ASSERT_TRUE(UIMainStatus::instance);
+    EXPECT_EQ(UIMainStatus::instance->bellType(), E_MAIN_BELL_TYPE::SILVER);
+    // Left by the back key, not its close button: the town's bells count again all the same.
+    Popup("UI_RoomDeco")->OnBackButtonClicked();
+    ASSERT_TRUE(RunUntil([] { return UIRoomDeco::instance == nullptr; }));
+    EXPECT_EQ(UIMainStatus::instance->bellType(), E_MAIN_BELL_TYPE::NORMAL);
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));
 }
 

@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine_render/gl_window.h"
 
 class GlTest : public ::testing::Test {
 protected:
@@ -22,16 +23,7 @@ protected:
     void SetUp() override {
         // One window and context for the whole program (the driver keeps them to the end);
         // the renderer is set up afresh for each test.
-        if (!window) {
-            ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-            window = SDL_CreateWindow("test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-            ASSERT_NE(window, nullptr) << SDL_GetError();
-            context = SDL_GL_CreateContext(window);
-            ASSERT_NE(context, nullptr) << SDL_GetError();
-        }
+        ASSERT_NO_FATAL_FAILURE(OpenHiddenGlWindow(window, context, "test", kSize, kSize));
         ASSERT_TRUE(engine::Renderer::Init());
         engine::Renderer::SetScreenSize(kSize, kSize);
         engine::Time::Reset();

@@ -23,6 +23,7 @@
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_root.h"
+#include "engine_render/gl_window.h"
 
 class UiTest : public ::testing::Test {
 protected:
@@ -30,16 +31,7 @@ protected:
     static constexpr int kHeight = 320;
 
     void SetUp() override {
-        if (!window) {
-            ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-            window = SDL_CreateWindow("ui", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-            ASSERT_NE(window, nullptr) << SDL_GetError();
-            context = SDL_GL_CreateContext(window);
-            ASSERT_NE(context, nullptr) << SDL_GetError();
-        }
+        ASSERT_NO_FATAL_FAILURE(OpenHiddenGlWindow(window, context, "ui", kWidth, kHeight));
         ASSERT_TRUE(engine::Renderer::Init());
         engine::Renderer::SetScreenSize(kWidth, kHeight);
         engine::Time::Reset();

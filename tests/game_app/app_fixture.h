@@ -33,6 +33,7 @@
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/values/text.h"
+#include "engine_render/gl_window.h"
 #include "game/app/game_start.h"
 #include "game/app/network_control.h"
 #include "game/app/setting_services.h"
@@ -115,15 +116,7 @@ inline void InstallTexts() {
 class AppTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (window) return;
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("app", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
+        ASSERT_NO_FATAL_FAILURE(OpenHiddenGlWindow(window, context, "app", kWidth, kHeight));
     }
 
     void SetUp() override {

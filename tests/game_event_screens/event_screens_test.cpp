@@ -31,17 +31,6 @@ protected:
         auto* sprite = node ? node->GetComponent<engine::UISprite>() : nullptr;
         return sprite ? sprite->SpriteName() : "<none>";
     }
-    bool TapNode(engine::Node* node) {
-        if (!node || !node->ActiveInHierarchy()) return false;
-        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
-        engine::Input::InjectPointerMove(at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, true, at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, false, at);
-        Frames(1);
-        return true;
-    }
     // Taps the place's claim and confirms the question.
     void Claim(int n) {
         ASSERT_TRUE(TapNode(Place(n)->FindDeep("Button_Get", true)));

@@ -17,17 +17,6 @@ namespace {
 
 class EventTapScreens : public StageScreenTest {
 protected:
-    bool TapNode(engine::Node* node) {
-        if (!node || !node->ActiveInHierarchy()) return false;
-        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
-        engine::Input::InjectPointerMove(at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, true, at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, false, at);
-        Frames(1);
-        return true;
-    }
     std::string NodeText(engine::Node* root, const char* name) {
         engine::Node* node = root ? root->FindDeep(name, true) : nullptr;
         auto* label = node ? node->GetComponent<engine::UILabel>() : nullptr;

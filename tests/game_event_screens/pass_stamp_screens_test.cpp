@@ -26,17 +26,6 @@ protected:
     engine::Node* NormalRow(int n) {
         return Pass() ? Pass()->GetNode()->FindDeep("NormalRewardOri_" + std::to_string(n), true) : nullptr;
     }
-    bool TapNode(engine::Node* node) {
-        if (!node || !node->ActiveInHierarchy()) return false;
-        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
-        engine::Input::InjectPointerMove(at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, true, at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, false, at);
-        Frames(1);
-        return true;
-    }
     static bool ShownIn(engine::Node* row, const char* name) {
         engine::Node* node = row ? row->FindDeep(name, true) : nullptr;
         return node && node->ActiveInHierarchy();

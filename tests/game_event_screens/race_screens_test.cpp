@@ -38,17 +38,6 @@ protected:
         auto* label = node ? node->GetComponent<engine::UILabel>() : nullptr;
         return label ? label->Text() : "<none>";
     }
-    bool TapNode(engine::Node* node) {
-        if (!node || !node->ActiveInHierarchy()) return false;
-        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
-        engine::Input::InjectPointerMove(at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, true, at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, false, at);
-        Frames(1);
-        return true;
-    }
 };
 
 TEST_F(RaceScreens, TheTournamentShowsTheOwnTierThePodiumAndTheRules) {

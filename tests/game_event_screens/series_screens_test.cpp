@@ -28,17 +28,6 @@ protected:
     UIBase* Birthday() { return Popup("UI_BirthdayStageEvent"); }
     bool UIInputOn() { return VXCommon::Existing() && VXCommon::Existing()->IsInputEnable(); }
     engine::Node* Entry(const char* name) { return Cartoon() ? Cartoon()->GetNode()->FindDeep(name, true) : nullptr; }
-    bool TapNode(engine::Node* node) {
-        if (!node || !node->ActiveInHierarchy()) return false;
-        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
-        engine::Input::InjectPointerMove(at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, true, at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, false, at);
-        Frames(1);
-        return true;
-    }
     bool TapPlay(const char* entry) {
         engine::Node* node = Entry(entry);
         return TapNode(node ? node->FindDeep("Button_Play", true) : nullptr);

@@ -2,6 +2,7 @@
 // local server: the HUD slides, the side menu, the play and star-map buttons, the town buttons.
 
 #include "content/Event.pb.h"
+#include "content/Mission.pb.h"
 #include "engine/anim/tween_component.h"
 #include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
@@ -22,6 +23,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/town_ui/ui_room_deco.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/yu_utils.h"
@@ -146,6 +148,47 @@ TEST_F(RankingRewards, OpenTheRewardPopupInTurnWithTheirOwnTitles) {
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));
     EXPECT_FALSE(PushCache::Has("Velmor.Event.RazorivEvent_RankingRewardPush"));
     EXPECT_FALSE(PushCache::Has("Velmor.Event.StageGroupRankMatchEvent_RankingRewardPush"));
+}
+
+// The month's room-decoration welcome: its confirm enters the room, and the quest board that
+// ends the sequence waits until the player is back from it instead of opening over it.
+class RoomDecoWelcome : public Lobby {
+protected:
+    void BeforeMenu() override {
+        Velmor::Mission::StickerDecoIconPush icon;
+        icon.set_active(true);
+        PushCache::Set(icon);
+    }
+    // The push stays cached by design: it goes with the test, not into the next one.
+    void TearDown() override {
+        PushCache::Remove("Velmor.Mission.StickerDecoIconPush");
+        Lobby::TearDown();
+    }
+};
+
+TEST_F(RoomDecoWelcome, TheQuestBoardWaitsUntilThePlayerLeavesTheRoom) {
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RoomDecoWelcomePopup") != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_RoomDecoWelcomePopup"), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RoomDeco") != nullptr; }));
+    // Well past the board's half-second delay: the room stays alone on the popup layer.
+    ASSERT_FALSE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }, 3));
+    EXPECT_TRUE(Menu()->IsLoginProcess());
+    ASSERT_TRUE(UIMainStatus::instance);
+    EXPECT_EQ(UIMainStatus::instance->bellType(), E_MAIN_BELL_TYPE::SILVER);
+    // Left by the back key, not its close button: the town's bells count again all the same.
+    Popup("UI_RoomDeco")->OnBackButtonClicked();
+    ASSERT_TRUE(RunUntil([] { return UIRoomDeco::instance == nullptr; }));
+    EXPECT_EQ(UIMainStatus::instance->bellType(), E_MAIN_BELL_TYPE::NORMAL);
+    EXPECT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));
+}
+
+TEST_F(RoomDecoWelcome, ClosedWithoutEnteringTheBoardFollowsAtOnce) {
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RoomDecoWelcomePopup") != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_RoomDecoWelcomePopup"), "Close_Button"));
+    EXPECT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }, 3));
+    EXPECT_FALSE(Popup("UI_RoomDeco"));
 }
 
 TEST_F(Lobby, PastStageTwentyTheBoardWaitsForTheSeventhGame) {

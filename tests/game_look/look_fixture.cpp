@@ -12,6 +12,7 @@
 #include "engine/render/atlas.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine_render/gl_window.h"
 
 namespace look_test {
 
@@ -41,16 +42,7 @@ Coverage Measure(const engine::Image& shot, int x, int y, int w, int h) {
 LookFixture::LookFixture(int width, int height) : width(width), height(height) {}
 
 void LookFixture::SetUp() {
-    if (!window) {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("look", 0, 0, 2048, 2048, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
-    }
+    ASSERT_NO_FATAL_FAILURE(OpenHiddenGlWindow(window, context, "look", 2048, 2048));
     ASSERT_TRUE(engine::Renderer::Init());
     engine::Time::Reset();
     engine::Log::ResetExceptionCount();

@@ -24,6 +24,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/template.h"
+#include "engine_render/gl_window.h"
 #include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
 #include "game/core/tutorial_hooks.h"
@@ -64,14 +65,7 @@ constexpr int kWidth = 1136, kHeight = 640;
 class PuzzleSceneTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
+        ASSERT_NO_FATAL_FAILURE(OpenHiddenGlWindow(window, context, "test", kWidth, kHeight));
     }
     // The window and its context live to the end of the process, as the GL driver's own
     // allocations do.

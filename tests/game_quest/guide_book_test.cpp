@@ -13,26 +13,12 @@
 #include "game/quest/ui_guide_book.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_manager.h"
+#include "quest_screen_fixture.h"
 
 namespace {
 
-class GuideBookTest : public ::testing::Test {
+class GuideBookTest : public QuestScreenTest {
 protected:
-    void SetUp() override {
-        engine::Time::Reset();
-        engine::Log::ResetExceptionCount();
-        engine::Templates::Clear();
-        engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
-        engine::Renderer::SetScreenSize(1136, 640);
-        engine::Scenes::Register("Test", [](engine::Scene&) {});
-        engine::Scenes::LoadNow("Test");
-        ASSERT_TRUE(UIManager::instance());
-    }
-    void TearDown() override {
-        engine::Engine::Shutdown();
-        engine::Templates::Clear();
-        EXPECT_EQ(engine::Log::ExceptionCount(), 0);
-    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine::Engine::Tick(1.0f / 60);
     }

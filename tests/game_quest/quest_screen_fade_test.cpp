@@ -19,27 +19,13 @@
 #include "game/quest/quest_screen_fade.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "quest_screen_fixture.h"
 
 namespace {
 
-class QuestScreenFadeTest : public ::testing::Test {
+class QuestScreenFadeTest : public QuestScreenTest {
 protected:
-    void SetUp() override {
-        engine::Time::Reset();
-        engine::Log::ResetExceptionCount();
-        engine::Templates::Clear();
-        engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
-        engine::Renderer::SetScreenSize(1136, 640);
-        UIHooks::Get() = {};
-        engine::Scenes::Register("Test", [](engine::Scene&) {});
-        engine::Scenes::LoadNow("Test");
-        ASSERT_TRUE(UIManager::instance());
-    }
-    void TearDown() override {
-        engine::Engine::Shutdown();
-        engine::Templates::Clear();
-        EXPECT_EQ(engine::Log::ExceptionCount(), 0);
-    }
+    QuestScreenFadeTest() : QuestScreenTest(true) {}
     void Seconds(float s) {
         for (int i = 0; i < static_cast<int>(s * 60); ++i) engine::Engine::Tick(1.0f / 60);
     }

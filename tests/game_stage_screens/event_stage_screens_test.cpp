@@ -63,17 +63,6 @@ protected:
               {"type": "Velmor.Event.ComebackRewardEvent_BoxNotiPush", "on": ["ready"],
                "body": {"maxPlayCnt": 5, "myPlayCnt": 2}}]}]})";
     }
-    bool TapNode(engine::Node* node) {
-        if (!node || !node->ActiveInHierarchy()) return false;
-        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
-        engine::Input::InjectPointerMove(at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, true, at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, false, at);
-        Frames(1);
-        return true;
-    }
     // The family's ready for `stage`, as the event's screen sends it; the start popup opens.
     void Ready(Z mode, int stage) {
         StageFlow::SetSelectMode(mode);

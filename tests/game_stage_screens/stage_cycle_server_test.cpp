@@ -13,103 +13,53 @@
 #include "content/Item.pb.h"
 #include "content/Mission.pb.h"
 #include "content/Social.pb.h"
-#include "local/kit/kit_token.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handlers/stage_rules.h"
+#include "local_server/server_fixture.h"
 
 using namespace Velmor;
 
 namespace {
 
-class StageCycleTest : public ::testing::Test {
+using mabrel_test::Has;
+using mabrel_test::Reply;
+
+class StageCycleTest : public mabrel_test::ServerFixture {
 protected:
-    void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() / ("mabrel_stage_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        Open();
-    }
-    void TearDown() override {
-        server.reset();
-        std::filesystem::remove_all(dir);
-    }
+    StageCycleTest() : ServerFixture("p1") {}
+
+    void SetUp() override { Open(); }
+    // A server on the test's folder as the last one left it: the packed stages the rules read
+    // and the starting player.
     void Open() {
-        server.reset();
-        local::ServerOptions options;
-        options.dataDir = dir;
-        options.contentDir = MABREL_CONTENT_CDN;  // the packed stages the rules read
-        server = std::make_unique<local::GameServer>(options);
+        local::ServerOptions options = Options({.content = false, .clocked = false});
+        options.contentDir = MABREL_CONTENT_CDN;
+        OpenServer(options);
         server->GetScenario() = local::Scenario::FromJson(local::Json::parse(R"({"player": {
             "purse": {"gem": 20, "hp": 5},
             "buffItems": {"101": 1, "102": 0},
             "gameItems": {"201": 1}}})"));
     }
-
-    struct Reply {
-        int32_t error = 0;
-        std::vector<std::pair<int32_t, std::string>> messages;
-        template <class T>
-        bool Get(T* out) const {
-            for (auto& [code, bytes] : messages)
-                if (code == GetMsgCode<T>()) return out->ParseFromString(bytes);
-            return false;
-        }
-        template <class T>
-        int Count() const {
-            int n = 0;
-            for (auto& m : messages) n += m.first == GetMsgCode<T>();
-            return n;
-        }
-    };
-    Reply Send(const google::protobuf::Message& m) {
-        std::string s = m.SerializeAsString();
-        Bytes frame = BuildRequestFrame(GetMsgCode(m), ++seq, Bytes(s.begin(), s.end()));
-        return Decode(GetMsgCode(m), server->HandleGame(GetMsgCode(m), "p1", token, frame));
-    }
-    Reply Decode(int32_t code, local::GameServer::Result r) {
-        Reply out;
-        EXPECT_EQ(r.status, 200);
-        auto frame = ReadReplyFrame(code, r.body);
-        if (!frame) return out;
-        for (auto& m : frame->messages) out.messages.emplace_back(m.code, std::string(m.bytes.begin(), m.bytes.end()));
-        Error::ErrorDetail e;
-        e.ParseFromArray(frame->errorBlock.data(), static_cast<int>(frame->errorBlock.size()));
-        out.error = e.errcode();
-        return out;
-    }
-    void Login() {
-        Auth::LoginRes res;
-        Auth::LoginReq req;
-        req.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), "p1"));  // as the kit mints it
-        ASSERT_TRUE(Send(req).Get(&res));
-        token = res.token();
-    }
-    local::Json State() {
-        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
-        s.Bind(1, std::string("p1"));
-        return s.Step() ? local::Json::parse(s.Text(0)) : local::Json();
-    }
     void Patch(const local::Json& patch) {
         local::Json state = State();
         state.merge_patch(patch);
         local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = ?");
-        s.Bind(1, state.dump()).Bind(2, std::string("p1")).Run();
+        s.Bind(1, state.dump()).Bind(2, userKey).Run();
     }
 
     Game::StartMainStageRes Start(int stage, std::vector<Enum::StageBuffItemSId> boosts = {},
                                   int32_t* error = nullptr) {
         Game::ReadyMainStageReq ready;
         ready.set_stageno(stage);
-        EXPECT_EQ(Send(ready).error, 0);
+        EXPECT_EQ(Call(ready).error, 0);
         Game::StartMainStageReq start;
         start.set_stageno(stage);
         for (auto b : boosts) start.add_equipstagebuffitemsids(b);
-        Reply r = Send(start);
+        Reply r = Call(start);
         if (error) *error = r.error;
         Game::StartMainStageRes res;
-        r.Get(&res);
+        Has(r.messages, &res);
         return res;
     }
     Reply Clear(int stage, int64_t uid, int happiness) {
@@ -117,19 +67,14 @@ protected:
         req.set_stageno(stage);
         req.set_stageuid(uid);
         (*req.mutable_clearblockmap())["PANKORO"] = happiness;
-        return Send(req);
+        return Call(req);
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
-    std::string token;
-    int32_t seq = 0;
 };
 
 }  // namespace
 
 TEST_F(StageCycleTest, ClearEarnsStarsBellsAndMedalsMovesToTheNextStageAndSurvivesARestart) {
-    Login();
+    LogIn();
     auto play = Start(1, {Enum::MOVE_3});
     EXPECT_GT(play.stageuid(), 0);
     ASSERT_EQ(play.usedstagebuffitemsids_size(), 1);
@@ -140,7 +85,7 @@ TEST_F(StageCycleTest, ClearEarnsStarsBellsAndMedalsMovesToTheNextStageAndSurviv
     Reply r = Clear(1, play.stageuid(), play.starterms(1));  // two stars
     ASSERT_EQ(r.error, 0);
     Game::ClearMainStageRes res;
-    ASSERT_TRUE(r.Get(&res));
+    ASSERT_TRUE(Has(r.messages, &res));
     EXPECT_EQ(res.prestarqty(), 0);
     EXPECT_EQ(res.rewardstarqty(), 2);
     EXPECT_EQ(res.rewardbellqty(), local::stage::kClearBells + 2 * local::stage::kBellsPerStar);
@@ -150,7 +95,7 @@ TEST_F(StageCycleTest, ClearEarnsStarsBellsAndMedalsMovesToTheNextStageAndSurviv
     EXPECT_EQ(r.messages.front().first, GetMsgCode<Game::MainStageSyncPush>());
     EXPECT_EQ(r.messages.back().first, GetMsgCode<Game::ClearMainStageRes>());
     Game::MainStageSyncPush sync;
-    ASSERT_TRUE(r.Get(&sync));
+    ASSERT_TRUE(Has(r.messages, &sync));
     EXPECT_EQ(sync.stageno(), 2);
     // The last stage that exists (the packed campaign's count), not the one just reached; a
     // clear adds no stage to the game, so it announces none.
@@ -160,10 +105,10 @@ TEST_F(StageCycleTest, ClearEarnsStarsBellsAndMedalsMovesToTheNextStageAndSurviv
     // The same play cannot be reported twice; a replay with fewer stars keeps the best.
     EXPECT_EQ(Clear(1, play.stageuid(), 99999).error, Error::INVALID_STAGE_NO);
     Open();
-    Login();
+    LogIn();
     auto replay = Start(1);
     Reply again = Clear(1, replay.stageuid(), 0);
-    ASSERT_TRUE(again.Get(&res));
+    ASSERT_TRUE(Has(again.messages, &res));
     EXPECT_EQ(res.prestarqty(), 2);
     EXPECT_EQ(res.rewardpankoromedalqty(), 0);
     EXPECT_EQ(State()["stars"]["1"], 2);
@@ -172,7 +117,7 @@ TEST_F(StageCycleTest, ClearEarnsStarsBellsAndMedalsMovesToTheNextStageAndSurviv
 }
 
 TEST_F(StageCycleTest, RefusalsChargeNothing) {
-    Login();
+    LogIn();
     int32_t error = 0;
     Start(1, {Enum::RAINBOW}, &error);
     EXPECT_EQ(error, Error::NOT_ENOUGH_STAGE_BUFF_RAINBOW);
@@ -181,26 +126,26 @@ TEST_F(StageCycleTest, RefusalsChargeNothing) {
     // current stage and takes it.
     Game::ReadyMainStageReq ready;
     ready.set_stageno(3);
-    EXPECT_EQ(Send(ready).error, Error::UNABLE_NOT_OPENED_STAGE);
+    EXPECT_EQ(Call(ready).error, Error::UNABLE_NOT_OPENED_STAGE);
     ready.set_entryspot(Game::ReadyMainStageReq::STAR_MAP);
-    EXPECT_EQ(Send(ready).error, Error::UNABLE_NOT_OPENED_STAGE);
+    EXPECT_EQ(Call(ready).error, Error::UNABLE_NOT_OPENED_STAGE);
     ready.set_stageno(1);
-    EXPECT_EQ(Send(ready).error, 0);
+    EXPECT_EQ(Call(ready).error, 0);
     // Start of stage 1 without a ready (the first-stage tutorial) is accepted.
     Game::StartMainStageReq start;
     start.set_stageno(1);
-    EXPECT_EQ(Send(start).error, 0);
+    EXPECT_EQ(Call(start).error, 0);
 }
 
 TEST_F(StageCycleTest, ContinueIsChargedOncePerOfferAndGetsDearer) {
-    Login();
+    LogIn();
     auto play = Start(1);
     Game::GetStageContinueInfoReq info;
     info.set_stageno(1);
     info.set_stageuid(play.stageuid());
     info.set_stagefailtype(Enum::MOVE_STAGE_FAIL);
     Game::GetStageContinueInfoRes offer;
-    ASSERT_TRUE(Send(info).Get(&offer));
+    ASSERT_TRUE(Has(Call(info).messages, &offer));
     EXPECT_EQ(offer.costgem(), local::stage::kContinueBaseGems);
     EXPECT_EQ(offer.stagecontinuetype(), Enum::MOVE5_CONTINUE);
 
@@ -208,81 +153,81 @@ TEST_F(StageCycleTest, ContinueIsChargedOncePerOfferAndGetsDearer) {
     buy.set_continueid(offer.continueid());
     buy.set_stageno(1);
     buy.set_stageuid(play.stageuid());
-    Reply bought = Send(buy);
+    Reply bought = Call(buy);
     ASSERT_EQ(bought.error, 0);
-    EXPECT_EQ(bought.Count<Item::GemInventorySyncPush>(), 1);
+    EXPECT_EQ(bought.Pushes<Item::GemInventorySyncPush>().size(), 1u);
     EXPECT_EQ(State()["purse"]["gem"], 20 - local::stage::kContinueBaseGems);
     // The same offer again (a new frame) is refused and charges nothing.
-    EXPECT_EQ(Send(buy).error, Error::INVALID_STAGE_NO);
+    EXPECT_EQ(Call(buy).error, Error::INVALID_STAGE_NO);
     EXPECT_EQ(State()["purse"]["gem"], 20 - local::stage::kContinueBaseGems);
 
     info.set_continuecnt(1);
-    ASSERT_TRUE(Send(info).Get(&offer));
+    ASSERT_TRUE(Has(Call(info).messages, &offer));
     EXPECT_EQ(offer.costgem(), local::stage::kContinueBaseGems + local::stage::kContinueStepGems);
     buy.set_continueid(offer.continueid());
     buy.set_continuecnt(1);
-    EXPECT_EQ(Send(buy).error, Error::NOT_ENOUGH_GEM);  // 11 gems left, 14 asked
+    EXPECT_EQ(Call(buy).error, Error::NOT_ENOUGH_GEM);  // 11 gems left, 14 asked
 
     // A fail ends the play: no more offers for it.
     Game::FailMainStageReq fail;
     fail.set_stageno(1);
     fail.set_stageuid(play.stageuid());
     Game::FailMainStageRes failed;
-    ASSERT_TRUE(Send(fail).Get(&failed));
-    EXPECT_EQ(Send(info).error, Error::INVALID_STAGE_NO);
+    ASSERT_TRUE(Has(Call(fail).messages, &failed));
+    EXPECT_EQ(Call(info).error, Error::INVALID_STAGE_NO);
 }
 
 TEST_F(StageCycleTest, InStageItemsAreChargedAndPushed) {
-    Login();
+    LogIn();
     auto play = Start(1);
     Game::UseStageGameItemReq use;
     use.set_stageno(1);
     use.set_stageuid(play.stageuid());
     use.set_usestagegameitemsid(Enum::HAMMER);
-    Reply r = Send(use);
+    Reply r = Call(use);
     ASSERT_EQ(r.error, 0);
     Item::StageGameItemInventorySyncPush items;
-    ASSERT_TRUE(r.Get(&items));
+    ASSERT_TRUE(Has(r.messages, &items));
     EXPECT_EQ(items.stagegameitemqtys(0), 0);
-    EXPECT_EQ(Send(use).error, Error::NOT_ENOUGH_STAGE_GAME_HAMMER);
+    EXPECT_EQ(Call(use).error, Error::NOT_ENOUGH_STAGE_GAME_HAMMER);
     use.set_stageuid(play.stageuid() + 1);
-    EXPECT_EQ(Send(use).error, Error::INVALID_STAGE_NO);
+    EXPECT_EQ(Call(use).error, Error::INVALID_STAGE_NO);
 }
 
 TEST_F(StageCycleTest, StarMapListsClearedStagesWithoutTheCurrentOne) {
-    Login();
+    LogIn();
     for (int stage = 1; stage <= 3; ++stage) {
         auto play = Start(stage);
         ASSERT_EQ(Clear(stage, play.stageuid(), stage == 2 ? 99999 : 0).error, 0);
     }
     Game::EnterMainStageStarMapReq req;  // offset 0, size 0: everything
     Game::EnterMainStageStarMapRes res;
-    ASSERT_TRUE(Send(req).Get(&res));
+    ASSERT_TRUE(Has(Call(req).messages, &res));
     ASSERT_EQ(res.mainstages_size(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(res.mainstages(i).stageno(), i + 1);
     EXPECT_EQ(res.mainstages(1).starqty(), 3);
     EXPECT_EQ(res.starqty(), 3);
     req.set_offset(2);
     req.set_size(1);
-    ASSERT_TRUE(Send(req).Get(&res));
+    ASSERT_TRUE(Has(Call(req).messages, &res));
     ASSERT_EQ(res.mainstages_size(), 1);
     EXPECT_EQ(res.mainstages(0).stageno(), 2);
     // The replay from the map.
     Game::ReadyMainStageReq ready;
     ready.set_stageno(2);
     ready.set_entryspot(Game::ReadyMainStageReq::STAR_MAP);
-    EXPECT_EQ(Send(ready).error, 0);
+    EXPECT_EQ(Call(ready).error, 0);
 }
 
 TEST_F(StageCycleTest, HeartsRunOutAndComeBackOnTheClock) {
-    Login();
+    LogIn();
     for (int i = 0; i < 5; ++i) {
         auto play = Start(1);
         Game::ExitMainStageReq exit;
         exit.set_stageno(1);
         exit.set_stageuid(play.stageuid());
         exit.set_isretry(true);
-        ASSERT_EQ(Send(exit).error, 0);
+        ASSERT_EQ(Call(exit).error, 0);
     }
     EXPECT_EQ(State()["purse"]["hp"], 0);
     int32_t error = 0;
@@ -290,7 +235,7 @@ TEST_F(StageCycleTest, HeartsRunOutAndComeBackOnTheClock) {
     EXPECT_EQ(error, Error::NOT_ENOUGH_HP);
 
     Item::HPInventorySyncPush hearts;
-    ASSERT_TRUE(Send(Item::RefreshHPInventoryReq()).Get(&hearts));
+    ASSERT_TRUE(Has(Call(Item::RefreshHPInventoryReq()).messages, &hearts));
     EXPECT_EQ(hearts.hpqty(), 0);
     EXPECT_GT(hearts.remainmills(), 0);  // never 0 below the maximum
     EXPECT_LE(hearts.remainmills(), local::stage::kDefaultHeartChargeMillis);
@@ -298,34 +243,34 @@ TEST_F(StageCycleTest, HeartsRunOutAndComeBackOnTheClock) {
     // One charge period later a heart is back, and the next one is charging.
     int64_t start = State()["hpChargeStartMillis"].get<int64_t>();
     Patch({{"hpChargeStartMillis", start - local::stage::kDefaultHeartChargeMillis - 1000}});
-    ASSERT_TRUE(Send(Item::RefreshHPInventoryReq()).Get(&hearts));
+    ASSERT_TRUE(Has(Call(Item::RefreshHPInventoryReq()).messages, &hearts));
     EXPECT_EQ(hearts.hpqty(), 1);
     EXPECT_GT(hearts.remainmills(), 0);
     Start(1, {}, &error);
     EXPECT_EQ(error, 0);
     // Long away: full, never above the maximum.
     Patch({{"hpChargeStartMillis", 0}});
-    ASSERT_TRUE(Send(Item::RefreshHPInventoryReq()).Get(&hearts));
+    ASSERT_TRUE(Has(Call(Item::RefreshHPInventoryReq()).messages, &hearts));
     EXPECT_EQ(hearts.hpqty(), local::stage::kDefaultHeartMax);
     EXPECT_EQ(hearts.remainmills(), 0);
 }
 
 TEST_F(StageCycleTest, EveryOpenStageClearedAnswersAllClear) {
-    Login();
+    LogIn();
     Patch({{"mainStageCount", 2}});
     for (int stage = 1; stage <= 2; ++stage) ASSERT_EQ(Clear(stage, Start(stage).stageuid(), 0).error, 0);
     EXPECT_EQ(State()["stage"], 3);  // one above the last stage that exists
     Game::ReadyMainStageReq ready;
     ready.set_stageno(3);
     Game::ReadyMainStageRes res;
-    ASSERT_TRUE(Send(ready).Get(&res));
+    ASSERT_TRUE(Has(Call(ready).messages, &res));
     EXPECT_EQ(res.result(), Game::ReadyMainStageRes::ALL_MAIN_STAGE_CLEAR);
 }
 
 // The stars the server grants are the ones the board shows: every start sends the stage
 // file's own thresholds (its "ConLevel" keys), on the scale the board scores on.
 TEST_F(StageCycleTest, StarTermsAreTheStageFilesOwn) {
-    Login();
+    LogIn();
     Patch({{"stage", 10}, {"lastStage", 10}, {"purse", {{"hp", 10}}}});
     for (int stage = 1; stage <= 10; ++stage) {
         std::ifstream file(std::string(MABREL_ASSETS) + "/stages/mapfile_normal_" + std::to_string(stage) + ".grid");
@@ -342,7 +287,7 @@ TEST_F(StageCycleTest, StarTermsAreTheStageFilesOwn) {
         EXPECT_EQ(terms, levels) << "stage " << stage;
         // A score between the second and third thresholds rates two stars.
         Game::ClearMainStageRes res;
-        ASSERT_TRUE(Clear(stage, play.stageuid(), (levels.at(1) + levels.at(2)) / 2).Get(&res)) << stage;
+        ASSERT_TRUE(Has(Clear(stage, play.stageuid(), (levels.at(1) + levels.at(2)) / 2).messages, &res)) << stage;
         EXPECT_EQ(res.rewardstarqty(), 2) << stage;
     }
 }
@@ -356,14 +301,14 @@ protected:
     void RunEvents(const char* eventsJson) {
         server->GetScenario() = local::Scenario::FromJson(local::Json::parse(
             std::string(R"({"player": {"purse": {"gem": 20, "hp": 5}}, "events": )") + eventsJson + "}"));
-        Login();
+        LogIn();
     }
     template <class Res>
     Res Get(const google::protobuf::Message& req, int32_t* error = nullptr) {
-        Reply r = Send(req);
+        Reply r = Call(req);
         if (error) *error = r.error;
         Res res;
-        r.Get(&res);
+        Has(r.messages, &res);
         return res;
     }
     Event::TilviStageEvent_StartStageRes StartTilvi(int stage, int32_t* error = nullptr) {
@@ -375,7 +320,7 @@ protected:
         Event::TilviStageEvent_ClearStageReq clear;
         clear.set_stageno(stage);
         clear.set_stageuid(uid);
-        return Send(clear);
+        return Call(clear);
     }
 };
 
@@ -422,17 +367,17 @@ TEST_F(EventStageCycleTest, StickerStagesAdvanceTheRoomAndCreditThePromisedSilve
     Mission::StickerDeco_ClearStageReq clear;  // the theme stays 0
     clear.set_stageno(1);
     clear.set_stageuid(play.stageuid());
-    Reply r = Send(clear);
+    Reply r = Call(clear);
     ASSERT_EQ(r.error, 0);
     Mission::StickerDeco_ClearStageRes res;
-    ASSERT_TRUE(r.Get(&res));
+    ASSERT_TRUE(Has(r.messages, &res));
     EXPECT_EQ(res.rewardsiverbellqty(), promised);
     EXPECT_EQ(res.rewardpankoromedalqty(), 2);
     Item::SilverBellInventorySyncPush push;
-    ASSERT_TRUE(r.Get(&push));
+    ASSERT_TRUE(Has(r.messages, &push));
     EXPECT_EQ(push.silverbellqty(), silver + promised);
     EXPECT_EQ(State()["purse"]["silverBell"], silver + promised);
-    EXPECT_EQ(Send(clear).error, Error::INVALID_STAGE_NO);  // the play is closed: paid once
+    EXPECT_EQ(Call(clear).error, Error::INVALID_STAGE_NO);  // the play is closed: paid once
     EXPECT_EQ(State()["purse"]["silverBell"], silver + promised);
 
     // The board reopens on stage 2, and only stage 2 is open.
@@ -457,10 +402,10 @@ TEST_F(EventStageCycleTest, AClearPaysOnceOpensTheNextStageAndStopsAtTheLast) {
     Reply r = ClearTilvi(1, play.stageuid());
     ASSERT_EQ(r.error, 0);
     Event::TilviStageEvent_ClearStageRes res;
-    ASSERT_TRUE(r.Get(&res));
+    ASSERT_TRUE(Has(r.messages, &res));
     EXPECT_EQ(res.melonbreadcnts(), 5);  // stage 1's buns
     EXPECT_GT(res.rewardpankoromedalqty(), 0);
-    EXPECT_EQ(r.Count<Item::PankoroMedalInventorySyncPush>(), 1);
+    EXPECT_EQ(r.Pushes<Item::PankoroMedalInventorySyncPush>().size(), 1u);
     int medals = State()["purse"]["pankoroMedal"];
     EXPECT_EQ(ClearTilvi(1, play.stageuid()).error, Error::INVALID_STAGE_NO);  // the play is closed
     EXPECT_EQ(State()["purse"]["pankoroMedal"], medals);
@@ -552,10 +497,10 @@ TEST_F(EventStageCycleTest, AnOpenGiftBoxPaysOnceAndTheChainMovesOn) {
     EXPECT_EQ(error, Error::INVALID_ITEM);  // stage 3 is not cleared yet
     Patch({{"stage", 4}});
     int gems = State()["purse"]["gem"];
-    Reply r = Send(Event::StageGiftBoxEvent_RewardReq{});
+    Reply r = Call(Event::StageGiftBoxEvent_RewardReq{});
     ASSERT_EQ(r.error, 0);
     Event::StageGiftBoxEvent_NotiPush next;
-    ASSERT_TRUE(r.Get(&next));  // ahead of the reply: the next box of the chain, closed
+    ASSERT_TRUE(Has(r.messages, &next));  // ahead of the reply: the next box of the chain, closed
     EXPECT_EQ(next.stageno(), 6);
     EXPECT_FALSE(next.isableopen());
     EXPECT_GT(State()["purse"]["gem"].get<int>(), gems);
@@ -566,18 +511,18 @@ TEST_F(EventStageCycleTest, AnOpenGiftBoxPaysOnceAndTheChainMovesOn) {
 TEST_F(EventStageCycleTest, PassingAFriendIsToldOnceAndBraggedAboutOnce) {
     server->GetScenario() = local::Scenario::FromJson(local::Json::parse(
         R"({"player": {"purse": {"hp": 5}}, "friends": [{"userKey": "friend-1", "name": "Pia", "stage": 1}]})"));
-    Login();
+    LogIn();
     auto play = Start(1);
     Game::ClearMainStageRes res;
-    ASSERT_TRUE(Clear(1, play.stageuid(), 100).Get(&res));
+    ASSERT_TRUE(Has(Clear(1, play.stageuid(), 100).messages, &res));
     EXPECT_EQ(res.overtakenuserkey(), "friend-1");
     Social::BoastOverTakeStageReq boast;
     boast.set_stageno(1);
     boast.set_overtakenuserkey("friend-1");
-    EXPECT_EQ(Send(boast).error, 0);
-    EXPECT_EQ(Send(boast).error, Error::INVALID_STAGE_NO);
+    EXPECT_EQ(Call(boast).error, 0);
+    EXPECT_EQ(Call(boast).error, Error::INVALID_STAGE_NO);
     auto again = Start(1);
-    ASSERT_TRUE(Clear(1, again.stageuid(), 100).Get(&res));
+    ASSERT_TRUE(Has(Clear(1, again.stageuid(), 100).messages, &res));
     EXPECT_EQ(res.overtakenuserkey(), "");
 }
 
@@ -602,7 +547,7 @@ TEST_F(EventStageCycleTest, TheLadderOpensItsBonusStagesAfterFourAndALossStartsI
     Event::StageContinuousClearEvent_FailStageReq fail;
     fail.set_stageno(2);
     fail.set_stageuid(play(2));
-    EXPECT_EQ(Send(fail).error, 0);
+    EXPECT_EQ(Call(fail).error, 0);
     EXPECT_EQ(ready().stageno(), 1);  // back to the start
     for (int stage = 1; stage <= 4; ++stage) EXPECT_EQ(clear(stage, play(stage)).rewards_size(), stage == 4 ? 3 : 0);
     auto bonus = ready();

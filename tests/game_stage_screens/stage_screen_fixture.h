@@ -191,9 +191,8 @@ protected:
     }
     UIBase* Popup(const char* name) { return Screen(E_UI_LAYER_POPUP, name); }
 
-    // A press and release at a widget's place on the screen, as a finger would.
-    bool Tap(UIBase* screen, const char* name, int frames = 1) {
-        engine::Node* node = screen ? screen->GetControl(name) : nullptr;
+    // A press and release at a node's place on the screen, as a finger would.
+    bool TapNode(engine::Node* node, int frames = 1) {
         if (!node || !node->ActiveInHierarchy()) return false;
         engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
         engine::Input::InjectPointerMove(at);
@@ -203,6 +202,9 @@ protected:
         engine::Input::InjectPointerButton(0, false, at);
         Frames(frames);
         return true;
+    }
+    bool Tap(UIBase* screen, const char* name, int frames = 1) {
+        return TapNode(screen ? screen->GetControl(name) : nullptr, frames);
     }
     void BackKey() {
         engine::Input::InjectKey(engine::Key::Escape, true);

@@ -10,6 +10,7 @@
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
 #include "engine/render/atlas.h"
+#include "engine_render/gl_window.h"
 #include "game/core/master_source.h"
 #include "game/ui/common_message_popup.h"
 #include "game/ui/menu_bars.h"
@@ -139,15 +140,7 @@ float Warmth(const Image& shot, int x0, int y0, int w, int h) {
 class ScreenshotTest : public ScreenTest {
 protected:
     static void SetUpTestSuite() {
-        if (window) return;
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("shots", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        context = SDL_GL_CreateContext(window);
-        ASSERT_NE(context, nullptr) << SDL_GetError();
+        ASSERT_NO_FATAL_FAILURE(OpenHiddenGlWindow(window, context, "shots", kWidth, kHeight));
     }
     // The window and its context stay until the process ends, as the GL driver expects.
     void SetUp() override {

@@ -269,6 +269,11 @@ engine::Routine UIMainMenu::LoginProcess() {
             co_await engine::Seconds(kStep);
             OpenPopupNow("UI_RoomDecoWelcomePopup");
             co_await WaitScreenOpenedAndClosed("UI_RoomDecoWelcomePopup");
+            // Its confirm asks for the room: the sequence waits for the answer and, when the
+            // room opens, until the player leaves it, as a visit from the leaderboard holds it,
+            // so the quest board never opens over the room.
+            while (Velmor::NetworkManager::Instance().IsSending()) co_await engine::Seconds(kStep);
+            while (ui->GetUIObject(E_UI_LAYER_POPUP, "UI_RoomDeco")) co_await engine::Seconds(kStep);
         }
     }
     // 15: the Fizzmo package, whose notice stays cached.

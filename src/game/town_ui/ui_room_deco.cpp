@@ -188,6 +188,11 @@ void UIRoomDeco::OnDestroy() {
     if (!DataControl::IsInstanceNull()) DataControl::instance()->SaveAll();
     if (VXCommon* root = VXCommon::Existing())
         if (root->soundManager) root->soundManager->PlayBGMSound(Sound::TownMusic());
+    // However the room goes (its close button, the back key, a lesson or the town closing
+    // every screen), the town's status bar counts its usual bells again, not the room's
+    // silver ones; a room stage's own screens put the silver back.
+    if (UIMainStatus* status = UIMainStatus::instance; status && status->bellType() == E_MAIN_BELL_TYPE::SILVER)
+        status->set_bellType(E_MAIN_BELL_TYPE::NORMAL);
 }
 
 engine::Routine UIRoomDeco::InitCommonStatus() {

@@ -118,13 +118,8 @@ engine::AtlasPtr LoadTownSheet(const std::string& name) {
 }
 
 // The town art: its first sheet and the second season's buildings on a sheet of their own.
-// The first sheet, which every town of the first season draws, is decoded while the login
-// and the scene's building go on, so that the town's first frame only uploads it.
 void LoadTownAtlas() {
-    if (auto atlas = LoadTownSheet("townkit")) {
-        if (const auto& texture = atlas->GetTexture()) texture->DecodeAhead();
-        WorldAssets::SetAtlas(std::move(atlas), LoadTownSheet("townkit2"));
-    }
+    if (auto atlas = LoadTownSheet("townkit")) WorldAssets::SetAtlas(std::move(atlas), LoadTownSheet("townkit2"));
 }
 
 // The town's transform clips (the speech balloon's).

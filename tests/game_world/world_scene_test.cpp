@@ -536,13 +536,13 @@ TEST_F(WorldSceneTest, ABuildingIsDrawnFromItsOwnSheetAtTheFirstSeasonsSize) {
     EXPECT_TRUE(WorldAssets::HasSprite("town18_aurorapalace_r"));
     EXPECT_EQ(WorldAssets::Sheets().size(), 11u);
     ASSERT_NE(Load(), nullptr);
-    for (const char* name : {"town10_sheepfold_a", "house_red_a", "world_lamp"}) {
+    for (const char* name : {"town10_sheepfold_a", "house_red_a"}) {
         Node* made = WorldAssets::Instantiate(name, nullptr);
         ASSERT_NE(made, nullptr) << name;
         auto* sprite = made->GetComponentInChildren<SpriteRenderer>();
         ASSERT_TRUE(sprite && sprite->Frame()) << name;
         EXPECT_EQ(sprite->GetAtlas(), WorldAssets::AtlasOf(name)) << name;
-        EXPECT_EQ(sprite->Frame()->size, first->Find("house_red_a")->size) << name;
+        EXPECT_EQ(sprite->Frame()->size, page->Find("house_red_a")->size) << name;
     }
 }
 

@@ -169,13 +169,13 @@ TEST_F(PackTest, ADrawingTwoSheetsShareRepacksBoth) {
     EXPECT_EQ(report.unitsBuilt, 2);
     auto bundle = Bundle::FromBytes("board_atlas", *ReadFileBytes(Cdn() / "board_atlas"));
     ASSERT_TRUE(bundle);
-    for (const char* sheet : {"townkit.atlas.json", "townkit2.atlas.json"}) {
+    // The first town's island is on its page of the first sheet.
+    for (const auto& [sheet, island] :
+         {std::pair{"townkit_1.atlas.json", "island_meadow"}, std::pair{"townkit2.atlas.json", "island_aurora"}}) {
         auto json = bundle->Asset(sheet);
         ASSERT_TRUE(json) << sheet;
         const auto atlas = nlohmann::json::parse(json->begin(), json->end());
-        EXPECT_NE(atlas.dump().find(std::string(sheet) == "townkit.atlas.json" ? "island_meadow" : "island_aurora"),
-                  std::string::npos)
-            << sheet;
+        EXPECT_TRUE(atlas.at("frames").contains(island)) << sheet;
     }
 }
 

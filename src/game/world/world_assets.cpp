@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/anim/clip_player.h"
+#include "engine/anim/draw_atlases.h"
 #include "engine/anim/frame_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -113,9 +114,14 @@ int CharacterOfTemplate(std::string_view name) {
 
 void WorldAssets::SetSheets(std::vector<Sheet> sheets) {
     std::erase_if(sheets, [](const Sheet& sheet) { return !sheet.atlas; });
+    for (const Sheet& sheet : s_sheets) DrawAtlases::Remove(sheet.atlas);
     s_sheets = std::move(sheets);
-    // The screens over the town draw its pictures too (building cards, decoration thumbnails).
-    for (const Sheet& sheet : s_sheets) UIResources::AddAtlas(sheet.name, sheet.atlas);
+    // The screens over the town draw its pictures too (building cards, decoration thumbnails),
+    // and a town theme's rig draws its parts by name from whichever sheet or page holds them.
+    for (const Sheet& sheet : s_sheets) {
+        UIResources::AddAtlas(sheet.name, sheet.atlas);
+        DrawAtlases::Add(sheet.atlas);
+    }
     s_templates.clear();
 }
 

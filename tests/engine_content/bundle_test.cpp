@@ -149,6 +149,41 @@ TEST(BundleCacheTest, CutOrAlteredBundleIsRefusedByItsHash) {
     EXPECT_FALSE(cache.Has("data", hash));
 }
 
+// Sums taken ahead, side by side, serve the loads that follow; a file cut after its sum was
+// taken is summed again at its load and refused, and a sum serves one load only.
+TEST(BundleCacheTest, SumsTakenAheadServeTheLoadsOfTheFilesAsSummed) {
+    TempFolder temp;
+    BundleCache cache(temp.path);
+    const Bytes first = MakeBundle({{"a.txt", "alpha"}}), second = MakeBundle({{"b.txt", "beta"}});
+    const std::string firstHash = Sha256Hex(first), secondHash = Sha256Hex(second);
+    ASSERT_TRUE(cache.Store("first", firstHash, first));
+    ASSERT_TRUE(cache.Store("second", secondHash, second));
+    cache.SumAhead({{"first", firstHash}, {"second", secondHash}, {"absent", std::string(64, 'a')}, {"../x", "y"}});
+
+    auto loaded = cache.Load("first", firstHash);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded->Asset("a.txt"), Text("alpha"));
+    const auto file = temp.path / "second" / (secondHash + ".bundle");
+    const Bytes cut(second.begin(), second.begin() + static_cast<std::ptrdiff_t>(second.size() / 2));
+    ASSERT_TRUE(WriteFileAtomically(file, cut));
+    EXPECT_FALSE(cache.Load("second", secondHash));
+    EXPECT_FALSE(cache.Has("second", secondHash));
+
+    // Summed once, loaded twice, damaged in between in place (same size, same time): the
+    // second load sums the file again.
+    cache.SumAhead({{"first", firstHash}});
+    ASSERT_TRUE(cache.Load("first", firstHash));
+    const auto firstFile = temp.path / "first" / (firstHash + ".bundle");
+    const auto time = std::filesystem::last_write_time(firstFile);
+    {
+        std::fstream out(firstFile, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(first.size() / 2));
+        out.put(static_cast<char>(first[first.size() / 2] ^ 0x20));
+    }
+    std::filesystem::last_write_time(firstFile, time);
+    EXPECT_FALSE(cache.Load("first", firstHash));
+}
+
 // A cached bundle is read from its file, not held in memory: it reads on after its file is
 // removed (a newer version took its place), and an entry damaged on disk afterwards gives
 // no bytes rather than wrong ones.

@@ -123,6 +123,29 @@ TEST_F(GlTest, OneAtlasIsOneDrawCallAndTexturesSplitRuns) {
     EXPECT_EQ(Renderer::Batch().drawCalls, 3);
 }
 
+// Pictures of two sheets in turn share one call per sheet where they do not overlap (a row
+// of buttons, each a frame under a label); where they overlap, the later stays on top and
+// the calls split again.
+TEST_F(GlTest, SheetsInTurnShareTheirCallsUnlessTheyOverlap) {
+    auto red = Flat(255, 0, 0), blue = Flat(0, 0, 255);
+    for (int i = 0; i < 6; ++i) Sprite(i % 2 ? blue : red, {-25.0f + 10 * static_cast<float>(i), 0, 0});
+    Frame();
+    EXPECT_EQ(Renderer::Stats().drawCalls, 2);
+    EXPECT_EQ(Renderer::Batch().drawCalls, 2);
+    EXPECT_TRUE(Near(At(-25, 0), kRed));
+    EXPECT_TRUE(Near(At(-15, 0), kBlue));
+
+    // A red one over the first blue, then a blue one over that red: each must follow the
+    // one it covers, so neither can join an earlier call.
+    Sprite(red, {-13, 0, 0});
+    Sprite(blue, {-11, 0, 0});
+    Frame();
+    EXPECT_EQ(Renderer::Stats().drawCalls, 4);
+    EXPECT_EQ(Renderer::Batch().drawCalls, 4);
+    EXPECT_TRUE(Near(At(-16, 0), kRed));   // the red over the first blue
+    EXPECT_TRUE(Near(At(-10, 0), kBlue));  // the last blue over that red
+}
+
 TEST_F(GlTest, StillFrameRebuildsNothing) {
     auto red = Flat(255, 0, 0);
     auto* a = Sprite(red, {0, 0, 0});

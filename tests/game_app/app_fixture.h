@@ -65,14 +65,19 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return buffer.str();
 }
 
-// Draws a sheet of the art the way the packer does and registers its atlas. A sheet is drawn
-// once for the whole program: every test reads the same art, and drawing it takes seconds.
+// Draws a sheet of the art the way the packer does and registers its atlas and its pages'. A
+// sheet is drawn once for the whole program: every test reads the same art, and drawing it
+// takes seconds.
 inline void LoadSheet(const std::string& sheet) {
     const packer::Outputs& out = testing_support::DrawnSheet(MABREL_ASSETS, sheet);
-    const packer::Bytes& png = out.at(sheet + ".png");
-    const packer::Bytes& json = out.at(sheet + ".atlas.json");
-    auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));
-    engine::UIResources::AddAtlas(sheet, engine::Atlas::Parse(std::string(json.begin(), json.end()), ".", texture));
+    for (const auto& [file, json] : out) {
+        const std::string suffix = ".atlas.json";
+        if (!file.ends_with(suffix)) continue;
+        const std::string atlas = file.substr(0, file.size() - suffix.size());
+        const packer::Bytes& png = out.at(atlas + ".png");
+        auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));
+        engine::UIResources::AddAtlas(atlas, engine::Atlas::Parse(std::string(json.begin(), json.end()), ".", texture));
+    }
 }
 
 inline std::vector<std::string> SplitCsv(const std::string& line) {

@@ -33,16 +33,23 @@ std::string ReadFile(const std::filesystem::path& path) {
     return buffer.str();
 }
 
-// Draws a sheet of assets/art the way the packer does and registers its atlas. A sheet is
-// drawn once for the whole program: every test reads the same art, and drawing it takes seconds.
+// Draws a sheet of assets/art the way the packer does and registers its atlas and its pages'
+// (the sheet's own is returned). A sheet is drawn once for the whole program: every test reads
+// the same art, and drawing it takes seconds.
 AtlasPtr LoadSheet(const std::string& sheet) {
     const packer::Outputs& out = testing_support::DrawnSheet(MABREL_ASSETS, sheet);
-    const Bytes& png = out.at(sheet + ".png");
-    const Bytes& json = out.at(sheet + ".atlas.json");
-    auto texture = Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));
-    auto atlas = Atlas::Parse(std::string(json.begin(), json.end()), ".", texture);
-    UIResources::AddAtlas(sheet, atlas);
-    return atlas;
+    AtlasPtr own;
+    for (const auto& [file, json] : out) {
+        const std::string suffix = ".atlas.json";
+        if (!file.ends_with(suffix)) continue;
+        const std::string name = file.substr(0, file.size() - suffix.size());
+        const Bytes& png = out.at(name + ".png");
+        auto texture = Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));
+        auto atlas = Atlas::Parse(std::string(json.begin(), json.end()), ".", texture);
+        UIResources::AddAtlas(name, atlas);
+        if (name == sheet) own = atlas;
+    }
+    return own;
 }
 
 // Splits one CSV line; fields may be quoted.

@@ -4,6 +4,7 @@
 // source. Tests install them and load the real scene "VXWorld".
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -92,10 +93,15 @@ inline std::string LayoutText(int season) {
     return packer::ExpandTownLayout({path.string(), ReadText(path)});
 }
 
-// One sheet of the town art ("townkit", "townkit2"), packed from its sources once.
-inline engine::AtlasPtr LoadAtlas(const std::string& name = "townkit") {
-    static std::map<std::string, engine::AtlasPtr> atlases;
-    if (auto it = atlases.find(name); it != atlases.end()) return it->second;
+// The atlases one art sheet of the town ("townkit", "townkit2") packs into, its own and its
+// pages', by name, packed from its sources once; `pages` the pages its atlas names.
+struct PackedSheet {
+    std::map<std::string, engine::AtlasPtr> atlases;
+    std::vector<std::string> pages;
+};
+inline const PackedSheet& PackSheet(const std::string& name) {
+    static std::map<std::string, PackedSheet> packed;
+    if (auto it = packed.find(name); it != packed.end()) return it->second;
     packer::Source sheet{"art/" + name + ".art", ReadText(Assets() / "art" / (name + ".art"))};
     std::map<std::string, packer::Source> drawings;
     for (auto& item : fs::directory_iterator(Assets() / "art" / name)) {
@@ -109,9 +115,31 @@ inline engine::AtlasPtr LoadAtlas(const std::string& name = "townkit") {
         if (!drawings.contains(rel)) drawings[rel] = {rel, ReadText(Assets() / rel)};
     }
     packer::Outputs out = packer::PackAtlas(sheet, drawings);
-    auto& png = out.at(name + ".png");
-    std::string json(out.at(name + ".atlas.json").begin(), out.at(name + ".atlas.json").end());
-    return atlases[name] = engine::Atlas::Parse(json, "", engine::Texture::FromMemory(png));
+    PackedSheet result;
+    for (const auto& [file, bytes] : out) {
+        const std::string suffix = ".atlas.json";
+        if (!file.ends_with(suffix)) continue;
+        const std::string atlas = file.substr(0, file.size() - suffix.size());
+        const std::string json(bytes.begin(), bytes.end());
+        result.atlases[atlas] = engine::Atlas::Parse(json, "", engine::Texture::FromMemory(out.at(atlas + ".png")));
+        if (atlas == name) result.pages = nlohmann::json::parse(json).value("pages", std::vector<std::string>{});
+    }
+    return packed[name] = std::move(result);
+}
+
+// One atlas of the town art: a sheet's own or one of its pages ("townkit_1").
+inline engine::AtlasPtr LoadAtlas(const std::string& name = "townkit") {
+    for (const char* sheet : {"townkit", "townkit2"})
+        if (auto it = PackSheet(sheet).atlases.find(name); it != PackSheet(sheet).atlases.end()) return it->second;
+    return nullptr;
+}
+
+// The town art as the game loads it: the first sheet, its pages and the second sheet.
+inline std::vector<WorldAssets::Sheet> LoadSheets() {
+    std::vector<WorldAssets::Sheet> sheets{{"townkit", LoadAtlas()}};
+    for (const std::string& page : PackSheet("townkit").pages) sheets.push_back({page, LoadAtlas(page)});
+    sheets.push_back({"townkit2", LoadAtlas("townkit2")});
+    return sheets;
 }
 
 inline void InstallTexts() {
@@ -149,7 +177,7 @@ inline void PushWorld(int season, const std::vector<std::pair<int, int>>& builtA
 // The town's hooks with the test's content; requests answer from `enterWorld`.
 inline void InstallWorld() {
     WorldTables::Install(LoadTables());
-    WorldAssets::SetAtlas(LoadAtlas(), LoadAtlas("townkit2"));
+    WorldAssets::SetSheets(LoadSheets());
     engine::AnimationLibrary::LoadClipFile(ReadText(Assets() / "art" / "townkit.clips.json"));
     InstallTexts();
     WorldControlHooks::loadLayout = [](int season) -> std::optional<std::string> { return LayoutText(season); };

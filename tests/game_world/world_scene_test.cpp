@@ -520,17 +520,21 @@ TEST_F(WorldSceneTest, GizmosFollowTheRecordAndPointAtTheirGroup) {
     EXPECT_EQ(markers, 0);
 }
 
-// The second season's buildings live on the town art's second sheet: a building is drawn
-// from the sheet that holds it, a copy of its template looks its frame up there again, and
-// it is drawn as large as a first-season building.
-TEST_F(WorldSceneTest, ASecondSheetBuildingIsDrawnFromItsOwnSheetAtTheFirstSeasonsSize) {
-    const AtlasPtr first = world_test::LoadAtlas(), second = world_test::LoadAtlas("townkit2");
-    ASSERT_TRUE(first && second);
+// The second season's buildings live on the town art's second sheet, and what one town of
+// the first season alone draws on that town's page: a building is drawn from the sheet that
+// holds it, a copy of its template looks its frame up there again, and it is drawn as large
+// as a first-season building. What several towns draw stays on the first sheet.
+TEST_F(WorldSceneTest, ABuildingIsDrawnFromItsOwnSheetAtTheFirstSeasonsSize) {
+    const AtlasPtr first = world_test::LoadAtlas(), second = world_test::LoadAtlas("townkit2"),
+                   page = world_test::LoadAtlas("townkit_1");
+    ASSERT_TRUE(first && second && page);
     EXPECT_EQ(WorldAssets::AtlasOf("town10_sheepfold_a"), second);
-    EXPECT_EQ(WorldAssets::AtlasOf("house_red_a"), first);
+    EXPECT_EQ(WorldAssets::AtlasOf("house_red_a"), page);
+    EXPECT_EQ(WorldAssets::AtlasOf("island_blossom"), world_test::LoadAtlas("townkit_9"));
+    EXPECT_EQ(WorldAssets::AtlasOf("world_lamp"), first);
     EXPECT_EQ(WorldAssets::AtlasOf("no_such_picture"), first);
     EXPECT_TRUE(WorldAssets::HasSprite("town18_aurorapalace_r"));
-    EXPECT_EQ(WorldAssets::Sheets().size(), 2u);
+    EXPECT_EQ(WorldAssets::Sheets().size(), 11u);
     ASSERT_NE(Load(), nullptr);
     for (const char* name : {"town10_sheepfold_a", "house_red_a"}) {
         Node* made = WorldAssets::Instantiate(name, nullptr);
@@ -538,7 +542,7 @@ TEST_F(WorldSceneTest, ASecondSheetBuildingIsDrawnFromItsOwnSheetAtTheFirstSeaso
         auto* sprite = made->GetComponentInChildren<SpriteRenderer>();
         ASSERT_TRUE(sprite && sprite->Frame()) << name;
         EXPECT_EQ(sprite->GetAtlas(), WorldAssets::AtlasOf(name)) << name;
-        EXPECT_EQ(sprite->Frame()->size, first->Find("house_red_a")->size) << name;
+        EXPECT_EQ(sprite->Frame()->size, page->Find("house_red_a")->size) << name;
     }
 }
 
@@ -560,4 +564,24 @@ TEST_F(WorldSceneTest, TheTownsCameraFitsTheDesignToTheWindow) {
         EXPECT_NEAR(camera->OrthographicSize(), shape.halfHeight, 0.5f) << shape.width << "x" << shape.height;
     }
     Renderer::SetScreenSize(1136, 640);
+}
+
+// The sky is one colour: the town's camera clears to it and its tiles, shown where the camera
+// looks, draw nothing over it, so the sky's pixels are filled once, not twice.
+TEST_F(WorldSceneTest, AFlatSkyIsTheCamerasClearingAndItsTilesDrawNothing) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    Camera* camera = root->node().FindDeep("WorldCamera")->GetComponent<Camera>();
+    ASSERT_NE(camera, nullptr);
+    const AtlasFrame* sky = WorldAssets::Atlas()->Find("worldbg1_0_0");
+    ASSERT_TRUE(sky && sky->flat);
+    EXPECT_EQ(camera->ClearColor(), *sky->flat);
+    int shown = 0;
+    for (const auto& tile : root->backgroundControl()->objects()) {
+        if (!tile.gameObject || !tile.gameObject->ActiveSelf()) continue;
+        ++shown;
+        ASSERT_TRUE(tile.sprite);
+        EXPECT_FALSE(tile.sprite->Enabled()) << tile.textureName;
+    }
+    EXPECT_GT(shown, 0);
 }

@@ -169,13 +169,13 @@ TEST_F(PackTest, ADrawingTwoSheetsShareRepacksBoth) {
     EXPECT_EQ(report.unitsBuilt, 2);
     auto bundle = Bundle::FromBytes("board_atlas", *ReadFileBytes(Cdn() / "board_atlas"));
     ASSERT_TRUE(bundle);
-    for (const char* sheet : {"townkit.atlas.json", "townkit2.atlas.json"}) {
+    // The first town's island is on its page of the first sheet.
+    for (const auto& [sheet, island] :
+         {std::pair{"townkit_1.atlas.json", "island_meadow"}, std::pair{"townkit2.atlas.json", "island_aurora"}}) {
         auto json = bundle->Asset(sheet);
         ASSERT_TRUE(json) << sheet;
         const auto atlas = nlohmann::json::parse(json->begin(), json->end());
-        EXPECT_NE(atlas.dump().find(std::string(sheet) == "townkit.atlas.json" ? "island_meadow" : "island_aurora"),
-                  std::string::npos)
-            << sheet;
+        EXPECT_TRUE(atlas.at("frames").contains(island)) << sheet;
     }
 }
 
@@ -286,6 +286,50 @@ TEST(ArtSheets, APalettesPartShowsInItsOwnSpriteOnly) {
         const int x = rect[0].get<int>(), y = rect[1].get<int>();
         EXPECT_EQ(image.PixelBytes(x + 10, y + 20)[3] > 200, ownLeft) << name;
         EXPECT_EQ(image.PixelBytes(x + 30, y + 20)[3] > 200, !ownLeft) << name;
+    }
+}
+
+// A sheet's pages: the sprites a page lists are packed and drawn on an atlas of their own,
+// with the names that point at them, and the sheet's own atlas names its pages; a page that
+// lists no sprite of the sheet, or a sprite on two pages, stops the pack. A sprite of one
+// opaque colour says so (the sky that a camera's clearing draws).
+TEST(ArtSheets, PagesHoldTheirOwnSpritesAndAFlatSpriteSaysItsColour) {
+    auto sheetWith = [](const std::string& pages) {
+        return packer::Source{"art/kit.art", R"({"drawings": {"tile": {"svg": "kit/tile.svg", "size": [16, 16]}},
+            "palettes": {"sky": {"ground": "#b7def4"}, "sea": {"ground": "#2060a0"}, "dot": {"ground": "#ff0000"}},
+            "sprites": [{"name": "tile_{palette}", "drawing": "tile", "palettes": ["sky", "sea", "dot"]}],
+            "pages": )" + pages + R"(, "names": {"far_sky": "tile_sky", "deep": "tile_sea"}})"};
+    };
+    std::map<std::string, packer::Source> drawings{
+        {"art/kit/tile.svg",
+         {"art/kit/tile.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16" width="16" height="16">)"
+                              R"(<rect class="ground" width="16" height="16" fill="#000"/>)"
+                              R"(<circle class="palette-dot" cx="8" cy="8" r="4" fill="#fff"/></svg>)"}}};
+    const packer::Outputs out = packer::PackAtlas(sheetWith(R"({"kit_sea": ["tile_sea"]})"), drawings);
+    auto json = [&](const std::string& atlas) {
+        const auto& bytes = out.at(atlas + ".atlas.json");
+        return nlohmann::json::parse(bytes.begin(), bytes.end());
+    };
+    ASSERT_TRUE(out.contains("kit.png") && out.contains("kit_sea.png"));
+    const auto kit = json("kit"), sea = json("kit_sea");
+    EXPECT_EQ(kit.at("pages"), nlohmann::json::array({"kit_sea"}));
+    EXPECT_FALSE(sea.contains("pages"));
+    EXPECT_TRUE(kit.at("frames").contains("tile_sky") && kit.at("frames").contains("tile_dot"));
+    EXPECT_FALSE(kit.at("frames").contains("tile_sea"));
+    EXPECT_EQ(sea.at("frames").size(), 1u);
+    EXPECT_EQ(kit.at("names"), nlohmann::json({{"far_sky", "tile_sky"}}));
+    EXPECT_EQ(sea.at("names"), nlohmann::json({{"deep", "tile_sea"}}));
+    EXPECT_EQ(kit.at("frames").at("tile_sky").at("flat"), nlohmann::json::array({0xb7, 0xde, 0xf4}));
+    EXPECT_EQ(sea.at("frames").at("tile_sea").at("flat"), nlohmann::json::array({0x20, 0x60, 0xa0}));
+    EXPECT_FALSE(kit.at("frames").at("tile_dot").contains("flat"));
+    const Image page = Image::Decode(out.at("kit_sea.png"));
+    ASSERT_FALSE(page.Empty());
+    EXPECT_LE(page.width * page.height, 24 * 24);  // one tile and its padding
+
+    for (const char* bad : {R"({"kit_sea": ["tile_none"]})", R"({"kit_sea": ["tile_sea"], "kit_b": ["tile_sea"]})",
+                            R"({"kit": ["tile_sea"]})"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(packer::PackAtlas(sheetWith(bad), drawings), packer::PackError);
     }
 }
 

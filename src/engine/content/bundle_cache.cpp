@@ -1,6 +1,8 @@
 #include "engine/content/bundle_cache.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "engine/content/manifest.h"
 #include "engine/core/log.h"
@@ -112,7 +114,7 @@ std::shared_ptr<const Bundle> BundleCache::Load(std::string_view bundle, std::st
         SetError(error, "refused bundle name or hash: \"" + std::string(bundle) + "\"");
         return nullptr;
     }
-    const auto actual = Sha256HexOfFile(*file);
+    const auto actual = TakeSum(*file);
     if (!actual) {
         SetError(error, "bundle " + std::string(bundle) + " is not cached");
         return nullptr;
@@ -127,6 +129,47 @@ std::shared_ptr<const Bundle> BundleCache::Load(std::string_view bundle, std::st
     // The file is the stored archive byte for byte, and that one read through when it was
     // stored: its entries are read (and their checksums compared) only when asked for.
     return Bundle::FromFile(std::string(bundle), *file, error, false);
+}
+
+BundleCache::Sum BundleCache::SumOf(const fs::path& file) {
+    Sum sum;
+    std::error_code ec;
+    sum.size = fs::file_size(file, ec);
+    if (ec) return sum;
+    sum.time = fs::last_write_time(file, ec);
+    if (ec) return sum;
+    sum.hex = Sha256HexOfFile(file);
+    return sum;
+}
+
+void BundleCache::SumAhead(const std::vector<std::pair<std::string, std::string>>& versions) {
+    std::vector<fs::path> files;
+    for (const auto& [bundle, hash] : versions)
+        if (auto file = File(bundle, hash); file && Has(bundle, hash)) files.push_back(*file);
+    std::vector<Sum> sums(files.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < files.size(); ++i) {
+        try {
+            threads.emplace_back([&, i] { sums[i] = SumOf(files[i]); });
+        } catch (const std::system_error&) {
+            break;  // the rest are summed by their Load
+        }
+    }
+    for (auto& thread : threads) thread.join();
+    for (size_t i = 0; i < threads.size(); ++i)
+        if (sums[i].hex) _sums[files[i]] = std::move(sums[i]);
+}
+
+std::optional<std::string> BundleCache::TakeSum(const fs::path& file) {
+    auto found = _sums.find(file);
+    if (found == _sums.end()) return Sha256HexOfFile(file);
+    Sum sum = std::move(found->second);
+    _sums.erase(found);
+    std::error_code sizeError, timeError;
+    const auto size = fs::file_size(file, sizeError);
+    const auto time = fs::last_write_time(file, timeError);
+    if (sizeError || timeError || size != sum.size || time != sum.time) return Sha256HexOfFile(file);
+    return sum.hex;
 }
 
 void BundleCache::Clear(std::string_view bundle) { ClearAllBut(bundle, {}); }

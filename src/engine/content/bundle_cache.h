@@ -5,15 +5,19 @@
 //
 // The cache trusts nothing it is given: bundle names must be safe content names (a name
 // from the manifest is never used as a raw path), a bundle is stored only when its bytes
-// hash to the expected value, every store is atomic, and every load hashes the file again,
-// so a cut, altered or half-written bundle is refused and removed, never loaded. Whatever
+// hash to the expected value, every store is atomic, and every load hashes the file again
+// (or takes the sum taken of it just before, while it keeps its size and time), so a cut,
+// altered or half-written bundle is refused and removed, never loaded. Whatever
 // fails, nothing is written outside the root.
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/content/bundle.h"
@@ -45,6 +49,11 @@ public:
     // assets from the file: the archive is not held in memory, and its entries, which read
     // through when it was stored, are read only when asked for.
     std::shared_ptr<const Bundle> Load(std::string_view bundle, std::string_view hash, std::string* error = nullptr);
+    // Sums the stored files of these versions (name, hash) side by side, a thread each, for
+    // the Load() of each that follows: a start loads every cached bundle, and their sums one
+    // after another were most of that. A sum serves one Load of its file, and only while the
+    // file keeps the size and time it had when summed.
+    void SumAhead(const std::vector<std::pair<std::string, std::string>>& versions);
 
     // Removes every version of `bundle`.
     void Clear(std::string_view bundle);
@@ -57,7 +66,17 @@ private:
     std::optional<std::filesystem::path> Folder(std::string_view bundle) const;
     std::optional<std::filesystem::path> File(std::string_view bundle, std::string_view hash) const;
 
+    // The sum of a stored file, with the size and time it had when summed (SumAhead).
+    struct Sum {
+        std::optional<std::string> hex;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type time;
+    };
+    static Sum SumOf(const std::filesystem::path& file);
+    std::optional<std::string> TakeSum(const std::filesystem::path& file);
+
     std::filesystem::path _root;
+    std::map<std::filesystem::path, Sum> _sums;
 };
 
 }  // namespace engine

@@ -68,6 +68,10 @@ std::shared_ptr<Atlas> Read(const nlohmann::json& doc, const std::string& direct
             auto b = Numbers<4>(value["border"], "border", name);
             frame.border = {b[0], b[1], b[2], b[3]};
         }
+        if (value.contains("flat")) {
+            auto c = Numbers<3>(value["flat"], "flat", name);
+            frame.flat = Color(c[0] / 255.0f, c[1] / 255.0f, c[2] / 255.0f, 1.0f);
+        }
         atlas->AddFrame(std::move(frame));
     }
     // Sprite names that point at frames: several names may share one drawing.

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ struct AtlasFrame {
     Vec2 offset{0, 0};        // trimmed rectangle inside the untrimmed one, from its top left
     Vec2 pivot{0.5f, 0.5f};   // 0..1 of the untrimmed size, from the bottom left
     Vec4 border{0, 0, 0, 0};  // 9-slice: left, bottom, right, top, pixels
+    // The frame's one colour when every pixel of it is that colour and opaque (a sky tile):
+    // what draws it may fill instead of reading the texture.
+    std::optional<Color> flat;
 
     // Texture coordinates of the rectangle: (u0, v0) top left, (u1, v1) bottom right.
     Vec4 uv{0, 0, 1, 1};

@@ -106,6 +106,11 @@ public:
     void Clear();
     // Sorts the items into draw order (stable).
     void Sort();
+    // Moves items of the sorted list back to an earlier run of their draw state when they
+    // overlap nothing drawn in between, so that the frame looks the same in fewer draw calls:
+    // the buttons of a menu, each a frame of the widgets' sheet under a label of the glyph
+    // sheet, become one run of frames and one of labels. Items that overlap keep their order.
+    void MergeRuns();
     const std::vector<Item>& Items() const { return _items; }
     const std::vector<Vertex>& Vertices() const { return _vertices; }
     const std::vector<uint32_t>& Indices() const { return _indices; }
@@ -114,7 +119,25 @@ public:
     size_t QuadCount() const { return _quads; }
 
 private:
+    // An item's extent in world units, from its vertices.
+    struct Box {
+        float minX, minY, maxX, maxY;
+        bool Overlaps(const Box& o) const {
+            return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY;
+        }
+    };
+    struct Run {
+        DrawState state;
+        Box box;  // the union of its items' boxes
+    };
+    Box BoxOf(const Item& item) const;
+
     std::vector<Item> _items;
+    // MergeRuns' scratch, kept so that a frame makes no allocations.
+    std::vector<Run> _runs;
+    std::vector<std::vector<uint32_t>> _runMembers;  // each run's items, in draw order
+    std::vector<Box> _boxes;
+    std::vector<Item> _merged;
     std::vector<Vertex> _vertices;
     std::vector<uint32_t> _indices;  // absolute vertex indices
     std::vector<ClipState> _clips;

@@ -217,6 +217,7 @@ void CollectCamera(const Camera& camera, DrawList& list, RenderStats& stats) {
         d->Submit(list, camera);
     }
     list.Sort();
+    list.MergeRuns();
     stats.items += static_cast<int>(list.Items().size());
     stats.quads += static_cast<int>(list.QuadCount());
     stats.vertices += static_cast<int>(list.Vertices().size());

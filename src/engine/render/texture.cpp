@@ -585,6 +585,14 @@ bool PngSize(std::span<const uint8_t> bytes, int& width, int& height) {
 
 }  // namespace
 
+namespace {
+// The textures with pixels being decoded ahead, so that a frame with none looks at no texture.
+std::atomic<int>& AheadCount() {
+    static std::atomic<int> count{0};
+    return count;
+}
+}  // namespace
+
 void Texture::DecodeAhead() {
     if (_ahead || !_encoded || !_cpu.Empty() || !_ownsGl) return;
     if (_gl && !_dirty && _generation == Renderer::ContextGeneration()) return;  // in the context already
@@ -593,11 +601,13 @@ void Texture::DecodeAhead() {
     auto job = std::make_shared<Ahead>(_encoded, _width, _height);
     if (!job->pixels) return;
     job->scene = Scenes::Generation();
-    if (AheadDecoder::Get().Push(job)) _ahead = std::move(job);
+    if (!AheadDecoder::Get().Push(job)) return;
+    _ahead = std::move(job);
+    AheadCount().fetch_add(1);
 }
 
 int Texture::UploadDecodedAhead() {
-    if (!Renderer::Ready()) return 0;
+    if (!Renderer::Ready() || AheadCount().load() == 0) return 0;
     int uploaded = 0;
     std::lock_guard lock(Textures().mutex);
     for (Texture* texture : Textures().all) {
@@ -614,12 +624,14 @@ void Texture::DropAhead() {
     if (!_ahead) return;
     _ahead->cancelled = true;
     _ahead.reset();
+    AheadCount().fetch_sub(1);
 }
 
 // Uploads the pixels decoded ahead into the bound texture, each strip as soon as it is in;
 // false, with nothing uploaded, when their header could not be read.
 bool Texture::UploadAhead() {
     std::shared_ptr<Ahead> ahead = std::move(_ahead);
+    AheadCount().fetch_sub(1);
     if (!ahead->WaitOpened()) return false;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     const int stripRows = StripRows(_width);

@@ -19,9 +19,9 @@ namespace {
 constexpr std::string_view kAtlasSuffix = ".atlas.json";
 // The sheets every screen before the download draws with.
 constexpr const char* kBuiltInSheets[] = {"gadget", "title"};
-// The sheets the town's first frame draws: the first season's town, and its lobby's buttons
-// and icons; the biggest first.
-constexpr const char* kFirstTownSheets[] = {"townkit", "icons", "gadget"};
+// The sheets the town's first frame draws: the town art's shared sheet, and its lobby's
+// buttons and the page of their icons; the biggest first.
+constexpr const char* kFirstTownSheets[] = {"townkit", "gadget", "icons_common"};
 
 std::string Lower(std::string_view text) {
     std::string out(text);

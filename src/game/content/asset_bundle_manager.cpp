@@ -236,6 +236,12 @@ engine::Routine AssetBundleManagerDownload::StartDownload() {
     }
     _isUpdateProgress = true;
     const engine::Manifest manifest = *_assetBundleManifest;
+    // The cached versions are checked against their hashes side by side before they are read.
+    std::vector<std::pair<std::string, std::string>> cached;
+    for (const engine::ManifestEntry& entry : manifest.bundles)
+        if (entry.name.find(kAtlasMarker) == std::string::npos || entry.name.ends_with(language))
+            cached.emplace_back(entry.name, entry.hash);
+    Cache().SumAhead(cached);
     for (const engine::ManifestEntry& entry : manifest.bundles) {
         engine::Log::Info("StartDownload assetbundleName = {}", entry.name);
         if (entry.name.find(kAtlasMarker) != std::string::npos) {

@@ -5,6 +5,8 @@
 #include <span>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/draw_atlases.h"
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
@@ -30,6 +32,7 @@ constexpr const char* kBackdrops[] = {"bg_stage_meadow", "bg_stage_dusk", "bg_st
 struct State {
     engine::AtlasPtr blocks, title, gadgets, gimmicks, icons, effects;
     std::vector<engine::AtlasPtr> backdrops;
+    std::vector<engine::AtlasPtr> pages;  // of the sheets above: each gimmick's own, the common icons
     bool rigsLoaded = false;
 };
 State& S() {
@@ -50,6 +53,11 @@ engine::AtlasPtr LoadAtlas(const std::string& sheet, bool keepUiAtlas = false) {
         engine::DrawAtlases::Add(atlas);
         // A sheet the widgets already hold keeps its texture there.
         if (!keepUiAtlas || !engine::UIResources::FindAtlas(sheet)) engine::UIResources::AddAtlas(sheet, atlas);
+        // Its pages go beside it: a board draws the sheet's frames by name from any of them,
+        // and only a page something on the board shows is decoded.
+        for (const auto& page : nlohmann::json::parse(*json).value("pages", nlohmann::json::array()))
+            if (page.is_string())
+                if (auto loaded = LoadAtlas(page.get<std::string>(), keepUiAtlas)) S().pages.push_back(loaded);
         return atlas;
     } catch (const std::exception& e) {
         engine::Log::Error("PuzzleContent: the {} atlas: {}", sheet, e.what());
@@ -101,6 +109,7 @@ void PuzzleContent::Clear() {
     for (auto* a : {&s.blocks, &s.title, &s.gadgets, &s.gimmicks, &s.icons, &s.effects})
         if (*a) engine::DrawAtlases::Remove(*a);
     for (const auto& backdrop : s.backdrops) engine::DrawAtlases::Remove(backdrop);
+    for (const auto& page : s.pages) engine::DrawAtlases::Remove(page);
     s = State{};
 }
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "engine/anim/clip_player.h"
+#include "engine/anim/draw_atlases.h"
 #include "engine/anim/frame_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -22,8 +23,8 @@ using namespace engine;
 
 namespace {
 
-AtlasPtr s_atlas;
-AtlasPtr s_second;  // the town art's second sheet
+std::vector<WorldAssets::Sheet> s_sheets;  // the first first
+const AtlasPtr s_none;
 // Effects draw over the town's objects and characters.
 constexpr int kEffectOrder = 800;
 constexpr float kVisitorMarkLift = 6;  // the visitor mark floats this far over its object
@@ -41,7 +42,7 @@ std::vector<std::string> Frames(int character, const char* state) {
     std::vector<std::string> frames;
     for (int i = 0; i < 8; ++i) {
         std::string name = fmt::format("chara_c{}_{}{}", character, state, i);
-        if (!s_atlas || !s_atlas->Find(name)) break;
+        if (!WorldAssets::Atlas() || !WorldAssets::Atlas()->Find(name)) break;
         frames.push_back(name);
     }
     return frames;
@@ -111,25 +112,30 @@ int CharacterOfTemplate(std::string_view name) {
 
 }  // namespace
 
-void WorldAssets::SetAtlas(AtlasPtr atlas, AtlasPtr second) {
-    s_atlas = std::move(atlas);
-    s_second = std::move(second);
-    // The screens over the town draw its pictures too (building cards, decoration thumbnails).
-    if (s_atlas) UIResources::AddAtlas("townkit", s_atlas);
-    if (s_second) UIResources::AddAtlas("townkit2", s_second);
+void WorldAssets::SetSheets(std::vector<Sheet> sheets) {
+    std::erase_if(sheets, [](const Sheet& sheet) { return !sheet.atlas; });
+    for (const Sheet& sheet : s_sheets) DrawAtlases::Remove(sheet.atlas);
+    s_sheets = std::move(sheets);
+    // The screens over the town draw its pictures too (building cards, decoration thumbnails),
+    // and a town theme's rig draws its parts by name from whichever sheet or page holds them.
+    for (const Sheet& sheet : s_sheets) {
+        UIResources::AddAtlas(sheet.name, sheet.atlas);
+        DrawAtlases::Add(sheet.atlas);
+    }
     s_templates.clear();
 }
 
-const AtlasPtr& WorldAssets::Atlas() { return s_atlas; }
+const AtlasPtr& WorldAssets::Atlas() { return s_sheets.empty() ? s_none : s_sheets.front().atlas; }
 
 const AtlasPtr& WorldAssets::AtlasOf(std::string_view frame) {
-    return s_second && s_second->Find(frame) && !(s_atlas && s_atlas->Find(frame)) ? s_second : s_atlas;
+    for (const Sheet& sheet : s_sheets)
+        if (sheet.atlas->Find(frame)) return sheet.atlas;
+    return Atlas();
 }
 
 std::vector<AtlasPtr> WorldAssets::Sheets() {
     std::vector<AtlasPtr> sheets;
-    for (const AtlasPtr& sheet : {s_atlas, s_second})
-        if (sheet) sheets.push_back(sheet);
+    for (const Sheet& sheet : s_sheets) sheets.push_back(sheet.atlas);
     return sheets;
 }
 
@@ -140,7 +146,7 @@ bool WorldAssets::HasSprite(const std::string& name) {
 
 std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
     if (int character = CharacterOfTemplate(name)) return BuildCharacter(character);
-    if (name == "WorldPlayer") return WorldPlayerObject::BuildTemplate(s_atlas);
+    if (name == "WorldPlayer") return WorldPlayerObject::BuildTemplate(Atlas());
     if (name == "WorldHeartTree") return WorldHeartTreeObject::BuildTemplate();
     if (name == "WorldSeasonPortal") return WorldSeasonObject::BuildTemplate();
     if (name.starts_with("effect_common_") && HasSprite(name)) {

@@ -22,11 +22,19 @@ public:
     // An effect template of the content bundles by path, or null (the town art's own), the same way.
     static const engine::Node* LoadEffectTemplate(const std::string& path);
 
-    // The town atlas (sprites of ground, buildings, clouds, characters, balloons) and the
-    // second sheet of the town art (the second season's buildings), which may be null.
-    static void SetAtlas(engine::AtlasPtr atlas, engine::AtlasPtr second = nullptr);
+    // A sheet of the town art, with the name the widgets know it by.
+    struct Sheet {
+        std::string name;
+        engine::AtlasPtr atlas;
+    };
+    // The town art: its first sheet (what every town draws: the sky, paths, trees, props,
+    // characters, balloons), the pages of what one town alone draws (its island, its hill, its
+    // buildings) and the second season's sheet. Each picture is decoded when first drawn, so
+    // a town holds the first sheet and the pages of the towns in view.
+    static void SetSheets(std::vector<Sheet> sheets);
+    // The first sheet, or null.
     static const engine::AtlasPtr& Atlas();
-    // The sheet that holds a picture: the second one for its own pictures, else the first.
+    // The sheet that holds a picture: the first that has it, else the first.
     static const engine::AtlasPtr& AtlasOf(std::string_view frame);
     // Every sheet of the town art that is in, the first first.
     static std::vector<engine::AtlasPtr> Sheets();

@@ -79,7 +79,7 @@ void PlaySound(const std::string& name) {
 void SetSprite(SpriteRenderer* sprite, const std::string& name) {
     if (!sprite) return;
     if (WorldAssets::HasSprite(name)) {
-        sprite->SetFrame(WorldAssets::Atlas(), name);
+        sprite->SetFrame(WorldAssets::AtlasOf(name), name);
     } else if (AtlasPtr atlas = UIResources::AtlasOfSprite(name)) {
         sprite->SetFrame(atlas, name);
     } else {

@@ -12,6 +12,7 @@
 #include "game/world/town_object_manager.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <map>
 #include <set>
@@ -104,27 +105,35 @@ std::shared_ptr<WorldTables> TablesFromMasters() {
 
 // ---- content of the bundles ------------------------------------------------------------------
 
-engine::AtlasPtr LoadTownSheet(const std::string& name) {
+// A sheet of the town art, and the pages its description names (none for a page).
+engine::AtlasPtr LoadTownSheet(const std::string& name, std::vector<std::string>* pages = nullptr) {
     auto json = ResourceManager::LoadText(std::string(kAtlasFolder) + name + ".atlas.json");
     auto png = ResourceManager::Load(std::string(kAtlasFolder) + name + ".png");
     if (!json || !png) return nullptr;  // the bundles are not in yet
     try {
         auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png->data(), png->size()));
-        return engine::Atlas::Parse(*json, "", texture);
+        auto atlas = engine::Atlas::Parse(*json, "", texture);
+        if (pages && atlas)
+            for (const auto& page : nlohmann::json::parse(*json).value("pages", nlohmann::json::array()))
+                if (page.is_string()) pages->push_back(page.get<std::string>());
+        return atlas;
     } catch (const std::exception& e) {
         engine::Log::Error("the town atlas {}: {}", name, e.what());
         return nullptr;
     }
 }
 
-// The town art: its first sheet and the second season's buildings on a sheet of their own.
-// The first sheet, which every town of the first season draws, is decoded while the login
-// and the scene's building go on, so that the town's first frame only uploads it.
+// The town art: its first sheet, the pages of each town of the first season that it names and
+// the second season's buildings on a sheet of their own. A page's picture is decoded only when
+// something on it is first drawn, and let go with the scene that drew it.
 void LoadTownAtlas() {
-    if (auto atlas = LoadTownSheet("townkit")) {
-        if (const auto& texture = atlas->GetTexture()) texture->DecodeAhead();
-        WorldAssets::SetAtlas(std::move(atlas), LoadTownSheet("townkit2"));
-    }
+    std::vector<std::string> pages;
+    auto first = LoadTownSheet("townkit", &pages);
+    if (!first) return;
+    std::vector<WorldAssets::Sheet> sheets{{"townkit", std::move(first)}};
+    pages.push_back("townkit2");
+    for (const std::string& page : pages) sheets.push_back({page, LoadTownSheet(page)});
+    WorldAssets::SetSheets(std::move(sheets));
 }
 
 // The town's transform clips (the speech balloon's).

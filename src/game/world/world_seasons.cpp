@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/render/camera.h"
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
@@ -180,6 +181,13 @@ void WorldBackgroundControl::OnUpdateWorldPosition(Vec2 position, float scale) {
                     sprite->SetPixelsPerUnit(size.x > 0 ? size.x * kInner / r.width : 1);
                     node->SetLocalPosition(Vec3(r.x + r.width / 2, r.y + r.height / 2, 0));
                     sprite->SetSortingOrder(-1000);
+                    // A sky of one colour is the camera's clearing: its tiles, over the whole
+                    // screen under everything, would only fill the same colour again.
+                    if (const AtlasFrame* drawn = sprite->Frame(); drawn && drawn->flat)
+                        if (Camera* camera = Camera::ForNode(*node)) {
+                            camera->SetClearColor(*drawn->flat);
+                            sprite->SetEnabled(false);
+                        }
                 } else {
                     Log::Missing("texture", tile.textureName);
                 }

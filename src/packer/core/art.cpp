@@ -15,7 +15,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
 #include <regex>
 
 #include "packer/core/steps.h"
@@ -114,6 +118,29 @@ std::pair<int, int> Pack(std::vector<Frame>& frames, int padding) {
     return Shelve(frames, padding, bestWidth);
 }
 
+void DrawPage(const std::string& source, const std::string& atlas, std::vector<Frame> frames, int padding,
+              const OrderedJson& names, const std::vector<std::string>& pages, Outputs& outputs);
+
+// The red, green and blue of a drawing whose every pixel is one opaque colour, or none.
+std::optional<std::array<int, 3>> FlatColour(cairo_surface_t* surface) {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    if (!data || width <= 0 || height <= 0) return std::nullopt;
+    uint32_t first = 0;
+    std::memcpy(&first, data, 4);
+    if (first >> 24 != 0xFF) return std::nullopt;  // cairo's pixels are native words of A, R, G, B
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint32_t pixel = 0;
+            std::memcpy(&pixel, data + static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 4, 4);
+            if (pixel != first) return std::nullopt;
+        }
+    return std::array<int, 3>{static_cast<int>(first >> 16 & 0xFF), static_cast<int>(first >> 8 & 0xFF),
+                              static_cast<int>(first & 0xFF)};
+}
+
 }  // namespace
 
 Outputs PackAtlas(const Source& sheet, const std::map<std::string, Source>& drawings) {
@@ -197,72 +224,118 @@ Outputs PackAtlas(const Source& sheet, const std::map<std::string, Source>& draw
             }
         }
         if (frames.empty()) fail("sheet makes no sprite");
-        auto [width, height] = Pack(frames, padding);
-        if (width == 0) fail("sprites do not fit a 4096 x 4096 atlas");
 
-        cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        cairo_t* cr = cairo_create(page);
-        OrderedJson out;
-        out["format"] = 1;
-        out["image"] = atlas + ".png";
-        out["width"] = width;
-        out["height"] = height;
-        OrderedJson frameList = OrderedJson::object();
-        std::vector<const Frame*> byName;
-        for (const Frame& f : frames) byName.push_back(&f);
-        std::sort(byName.begin(), byName.end(), [](const Frame* a, const Frame* b) { return a->name < b->name; });
-        for (const Frame* f : byName) {
-            // The edge pixels run on into the padding, so that filtering at a sprite's border
-            // (a sliced frame's pieces, tiles laid edge to edge) never blends in its neighbours
-            // or the empty page: no seams where pieces meet.
-            cairo_set_source_surface(cr, f->surface, f->x, f->y);
-            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-            int bleed = std::min(padding / 2, 1);
-            cairo_rectangle(cr, f->x - bleed, f->y - bleed, f->width + 2 * bleed, f->height + 2 * bleed);
-            cairo_fill(cr);
-            OrderedJson item;
-            item["rect"] = {f->x, f->y, f->width, f->height};
-            item["uv"] = {static_cast<double>(f->x) / width, static_cast<double>(f->y) / height,
-                          static_cast<double>(f->x + f->width) / width, static_cast<double>(f->y + f->height) / height};
-            // The atlas counts pivots from the bottom left and borders as left, bottom, right, top;
-            // drawings give them from the top left and as left, top, right, bottom.
-            item["pivot"] = {f->pivot[0], 1.0 - f->pivot[1]};
-            item["border"] = {f->border[0], f->border[3], f->border[2], f->border[1]};
-            frameList[f->name] = item;
-        }
-        cairo_destroy(cr);
-        out["frames"] = frameList;
-        OrderedJson names = OrderedJson::object();
-        const Json aliases = json.value("names", Json::object());
-        for (const auto& [alias, target] : aliases.items()) {
-            if (!target.is_string() || !frameList.contains(target.get<std::string>())) {
-                cairo_surface_destroy(page);
-                fail("name \"" + alias + "\" points at no sprite");
+        // The pages: sprites a sheet names under "pages" go on an atlas of that name, each
+        // packed and drawn on its own, the rest on the sheet's own atlas, which names the pages.
+        std::map<std::string, std::string> pageOf;  // sprite -> page
+        std::vector<std::string> pages;
+        const Json pageRules = json.value("pages", Json::object());
+        if (!pageRules.is_object()) fail("\"pages\" maps each page to the sprites on it");
+        for (const auto& [page, names] : pageRules.items()) {
+            if (page == atlas || !names.is_array() || page != engine::ToLower(page))
+                fail("page \"" + page + "\" needs a name of its own in lower case and a list of sprites");
+            pages.push_back(page);
+            for (const auto& name : names) {
+                const std::string sprite = name.is_string() ? name.get<std::string>() : "";
+                if (std::ranges::none_of(frames, [&](const Frame& f) { return f.name == sprite; }))
+                    fail("page \"" + page + "\" names no sprite \"" + sprite + "\"");
+                if (!pageOf.emplace(sprite, page).second) fail("sprite \"" + sprite + "\" is on two pages");
             }
-            names[alias] = target;
         }
-        out["names"] = names;
+        const Json aliases = json.value("names", Json::object());
+        for (const auto& [alias, target] : aliases.items())
+            if (!target.is_string() ||
+                std::ranges::none_of(frames, [&](const Frame& f) { return f.name == target.get<std::string>(); }))
+                fail("name \"" + alias + "\" points at no sprite");
 
-        Bytes png;
-        cairo_surface_write_to_png_stream(
-            page,
-            [](void* closure, const unsigned char* data, unsigned int length) {
-                auto* bytes = static_cast<Bytes*>(closure);
-                bytes->insert(bytes->end(), data, data + length);
-                return CAIRO_STATUS_SUCCESS;
-            },
-            &png);
-        cairo_surface_destroy(page);
-        cleanup();
         Outputs outputs;
-        outputs[atlas + ".png"] = std::move(png);
-        outputs[atlas + ".atlas.json"] = ToBytes(out.dump() + "\n");
+        pages.insert(pages.begin(), atlas);
+        for (const std::string& pageName : pages) {
+            std::vector<Frame> onPage;
+            for (const Frame& f : frames) {
+                auto it = pageOf.find(f.name);
+                if ((it == pageOf.end() ? atlas : it->second) == pageName) onPage.push_back(f);
+            }
+            OrderedJson names = OrderedJson::object();
+            for (const auto& [alias, target] : aliases.items()) {
+                auto it = pageOf.find(target.get<std::string>());
+                if ((it == pageOf.end() ? atlas : it->second) == pageName) names[alias] = target;
+            }
+            DrawPage(sheet.path, pageName, onPage, padding, names,
+                     pageName == atlas ? std::vector<std::string>(pages.begin() + 1, pages.end())
+                                       : std::vector<std::string>{},
+                     outputs);
+        }
+        cleanup();
         return outputs;
     } catch (...) {
         cleanup();
         throw;
     }
 }
+
+namespace {
+
+// Packs one atlas of `frames` and draws it: "<atlas>.png" and "<atlas>.atlas.json" into
+// `outputs`; the sheet's own atlas names its `pages`.
+void DrawPage(const std::string& source, const std::string& atlas, std::vector<Frame> frames, int padding,
+              const OrderedJson& names, const std::vector<std::string>& pages, Outputs& outputs) {
+    auto fail = [&](const std::string& why) { throw PackError(source, 0, atlas + ": " + why); };
+    if (frames.empty()) fail("the page holds no sprite");
+    auto [width, height] = Pack(frames, padding);
+    if (width == 0) fail("sprites do not fit a 4096 x 4096 atlas");
+
+    cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(page);
+    OrderedJson out;
+    out["format"] = 1;
+    out["image"] = atlas + ".png";
+    out["width"] = width;
+    out["height"] = height;
+    if (!pages.empty()) out["pages"] = pages;
+    OrderedJson frameList = OrderedJson::object();
+    std::vector<const Frame*> byName;
+    for (const Frame& f : frames) byName.push_back(&f);
+    std::sort(byName.begin(), byName.end(), [](const Frame* a, const Frame* b) { return a->name < b->name; });
+    for (const Frame* f : byName) {
+        // The edge pixels run on into the padding, so that filtering at a sprite's border
+        // (a sliced frame's pieces, tiles laid edge to edge) never blends in its neighbours
+        // or the empty page: no seams where pieces meet.
+        cairo_set_source_surface(cr, f->surface, f->x, f->y);
+        cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+        int bleed = std::min(padding / 2, 1);
+        cairo_rectangle(cr, f->x - bleed, f->y - bleed, f->width + 2 * bleed, f->height + 2 * bleed);
+        cairo_fill(cr);
+        OrderedJson item;
+        item["rect"] = {f->x, f->y, f->width, f->height};
+        item["uv"] = {static_cast<double>(f->x) / width, static_cast<double>(f->y) / height,
+                      static_cast<double>(f->x + f->width) / width, static_cast<double>(f->y + f->height) / height};
+        // The atlas counts pivots from the bottom left and borders as left, bottom, right, top;
+        // drawings give them from the top left and as left, top, right, bottom.
+        item["pivot"] = {f->pivot[0], 1.0 - f->pivot[1]};
+        item["border"] = {f->border[0], f->border[3], f->border[2], f->border[1]};
+        if (auto colour = FlatColour(f->surface)) item["flat"] = *colour;
+        frameList[f->name] = item;
+    }
+    cairo_destroy(cr);
+    out["frames"] = frameList;
+    out["names"] = names;
+
+    Bytes png;
+    cairo_surface_write_to_png_stream(
+        page,
+        [](void* closure, const unsigned char* data, unsigned int length) {
+            auto* bytes = static_cast<Bytes*>(closure);
+            bytes->insert(bytes->end(), data, data + length);
+            return CAIRO_STATUS_SUCCESS;
+        },
+        &png);
+    cairo_surface_destroy(page);
+    outputs[atlas + ".png"] = std::move(png);
+    outputs[atlas + ".atlas.json"] = ToBytes(out.dump() + "\n");
+}
+
+}  // namespace
 
 Bytes ContactSheet(const Bytes& atlasPng, const Bytes& atlasJson, bool grey) {
     struct Reader {

@@ -123,6 +123,26 @@ TEST_F(ScreenManagerTest, BoardInputOnlyWhileNoScreenIsListed) {
     Seconds(0.5f);
 }
 
+// A common screen's own inner panel (the status bar's gift boxes) goes under a main-layer screen
+// that holds the input (a stage's result and its dark sheet) and comes back when it closes; a
+// main screen that holds no input leaves it where it was.
+TEST_F(ScreenManagerTest, ACommonScreensInnerPanelLiesUnderAMainScreenThatHoldsTheInput) {
+    auto* bar = manager->CreateUINow(E_UI_LAYER_COMMON, "UI_A", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    auto* boxes = bar->GetNode()->AddChild("Boxes")->AddComponent<UIPanel>();
+    manager->CreateUINow(E_UI_LAYER_MAIN, "UI_Single", E_UI_CREATE_MODE_SINGLE);
+    manager->RefreshCommonOrder();
+    EXPECT_EQ(boxes->SortingOrder(), 0);
+
+    auto* result = manager->CreateUINow(E_UI_LAYER_MAIN, "UI_B", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+    EXPECT_LT(boxes->SortingOrder(), 0);
+    EXPECT_EQ(boxes->node().Layer(), result->GetNode()->Layer());
+    EXPECT_EQ(bar->GetNode()->GetComponent<UIPanel>()->SortingOrder(), 0);  // the bar itself stays
+
+    result->OnCloseUINow();
+    EXPECT_EQ(boxes->SortingOrder(), 0);
+    EXPECT_EQ(boxes->node().Layer(), bar->GetNode()->Layer());
+}
+
 TEST_F(ScreenManagerTest, MissingTemplateLeavesNoReservationAndNoLock) {
     EXPECT_EQ(manager->CreateUINow(E_UI_LAYER_POPUP, "UI_Nowhere", E_UI_CREATE_MODE_ADDITIVE), nullptr);
     EXPECT_FALSE(manager->IsUIReserved(E_UI_LAYER_POPUP, "ui_nowhere"));

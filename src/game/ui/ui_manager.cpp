@@ -63,6 +63,9 @@ int BaseDepth(E_UI_LAYER layer) {
 // The sorting order that lifts the common layer over every other layer, the popups' dim and
 // their particles included.
 constexpr int kCommonOnTopOrder = 10;
+// The sorting order that puts a common screen's own inner panels under a main-layer screen and
+// the dark sheet it stands on (which sorts at minus one).
+constexpr int kUnderMainOrder = -2;
 UIPanel* RootPanel(Node* node) { return node ? node->GetComponent<UIPanel>() : nullptr; }
 // Popup clips fade the screen's root panel through its "color" alpha.
 void RegisterWidgetProperties() {
@@ -675,6 +678,26 @@ void UIManager::RefreshCommonOrder() {
     // status bar's gift boxes) stays under the popups.
     for (auto& ref : m_dicUIObj[E_UI_LAYER_COMMON])
         if (auto* panel = RootPanel(ref.Get())) panel->SetSortingOrder(onTop ? kCommonOnTopOrder : 0);
+    // A screen of the main layer that holds the input (a stage's result over the board) lies
+    // under the bar, which keeps its counts in sight for the rewards flying to them; the panels
+    // a common screen keeps of its own (the gift boxes) go under that screen and its dark sheet
+    // with the rest of the board, drawn first by the screen's camera.
+    Node* cover = nullptr;
+    for (auto& ref : m_dicUIObj[E_UI_LAYER_MAIN]) {
+        Node* obj = ref.Get();
+        auto* screen = obj && !obj->IsDestroying() ? obj->GetComponent<UIBase>() : nullptr;
+        if (screen && screen->HasInputBlocker()) cover = obj;
+    }
+    for (auto& ref : m_dicUIObj[E_UI_LAYER_COMMON]) {
+        Node* obj = ref.Get();
+        if (!obj) continue;
+        UIPanel* root = RootPanel(obj);
+        for (auto* nested : obj->GetComponentsInChildren<UIPanel>(true)) {
+            if (nested == root || (nested->SortingOrder() != 0 && nested->SortingOrder() != kUnderMainOrder)) continue;
+            nested->node().SetLayerRecursive(cover ? cover->Layer() : obj->Layer());
+            nested->SetSortingOrder(cover ? kUnderMainOrder : 0);
+        }
+    }
 }
 
 void UIManager::RefreshInputGates() {

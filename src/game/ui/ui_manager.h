@@ -100,6 +100,10 @@ public:
     engine::Node* GetUIObject(E_UI_LAYER layer, const std::string& resName);
     UIBase* GetUIBase(E_UI_LAYER layer, const std::string& resName);
     int GetUICount(E_UI_LAYER layer) const;
+    // The common layer over the others while an open screen keeps it on top, else under them;
+    // the common screens' own inner panels under a main-layer screen that holds the input. A
+    // common screen that makes an inner panel later calls it again.
+    void RefreshCommonOrder();
     int GetUICountAll() const;
     int GetPopupUICount() const;
     // A queued message popup is being made.
@@ -283,8 +287,6 @@ private:
     static bool WaitsForAnswer(const engine::Node* screen);
     // The screen of a layer that takes the back key: a waiting error, else the last opened.
     engine::Node* TopOf(E_UI_LAYER layer);
-    // The common layer over the others while an open screen keeps it on top, else under them.
-    void RefreshCommonOrder();
     void Reserve(E_UI_LAYER layer, const std::string& resName);
     void Unreserve(E_UI_LAYER layer, const std::string& resName);
     engine::Routine CloseWithClip(engine::Ref<engine::Node> screen, float length);

@@ -5,6 +5,7 @@
 #include "game_road.h"
 #include "game/app/event_state_manager.h"
 #include "game/core/player_place.h"
+#include "game/core/tutorial_hooks.h"
 
 namespace app_test {
 namespace {
@@ -160,6 +161,36 @@ TEST_F(GameRoad, TheLoadingOverlayHopsInAnewAtEveryShowing) {
     EXPECT_EQ(common->GetNode()->FindDeep("LoadingAni"), node) << "one runner, kept";
     EXPECT_EQ(runner->State()->Current(0)->time, 0.0f);
     common->HideLoadingAni();
+}
+
+// What a town entry waits on when the player is sent back to login: a lesson asking the server
+// whether it was already played. The cleared queue ends that request, but the entry that asked
+// must not take the end as its go-ahead and play on in the login scene.
+engine::Routine WaitsOnItsAnswer(std::shared_ptr<bool> reached, std::shared_ptr<bool> answered,
+                                 std::shared_ptr<int> after) {
+    *reached = true;
+    while (!*answered) co_await engine::NextFrame();
+    ++*after;
+}
+
+TEST_F(GameRoad, ARestartToLoginEndsTheTownEntryBeforeWhatItWaitsOnAnswers) {
+    ASSERT_TRUE(PlayLogin());
+    auto reached = std::make_shared<bool>(false);
+    auto answered = std::make_shared<bool>(false);
+    auto after = std::make_shared<int>(0);
+    auto& hooks = TutorialHooks::Get();
+    auto kept = hooks.onEnterWorld;
+    hooks.onEnterWorld = [reached, answered, after] { return WaitsOnItsAnswer(reached, answered, after); };
+    VXCommon::instance()->StartEnterWorld();
+    const bool waiting = RunUntil([&] { return *reached; });
+    if (waiting) {
+        VXCommon::instance()->GotoIntroScene();
+        *answered = true;  // as the cleared queue's end does
+        EXPECT_TRUE(WaitScene("LoginScene"));
+    }
+    hooks.onEnterWorld = kept;
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(*after, 0);
 }
 
 // A restart to login in the middle of a visit ends the visit: the next town entry builds the

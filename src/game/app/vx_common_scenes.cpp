@@ -266,6 +266,10 @@ void VXCommon::GotoIntroScene() {
     if (userDataManager) userDataManager->m_bReserveNextSync = true;
     ShowLoadingIcon(false);
     PlatformManager::DestroyInstance();
+    // The town's entry ends before anything it waits on answers: a lesson it is starting would
+    // otherwise take the cleared queue's end as its start and play on in the login scene.
+    StopRoutine(_enterWorld);
+    _enterWorld = {};
     // The requests still waiting end first: their failure paths put back what they had changed
     // (a visit's flags), and the reset below must have the last word, or the login's town entry
     // takes the player for a visitor and shows no lobby.

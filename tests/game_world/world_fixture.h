@@ -134,11 +134,13 @@ inline engine::AtlasPtr LoadAtlas(const std::string& name = "townkit") {
     return nullptr;
 }
 
-// The town art as the game loads it: the first sheet, its pages and the second sheet.
+// The town art as the game loads it: each sheet followed by its pages.
 inline std::vector<WorldAssets::Sheet> LoadSheets() {
-    std::vector<WorldAssets::Sheet> sheets{{"townkit", LoadAtlas()}};
-    for (const std::string& page : PackSheet("townkit").pages) sheets.push_back({page, LoadAtlas(page)});
-    sheets.push_back({"townkit2", LoadAtlas("townkit2")});
+    std::vector<WorldAssets::Sheet> sheets;
+    for (const char* sheet : {"townkit", "townkit2"}) {
+        sheets.push_back({sheet, LoadAtlas(sheet)});
+        for (const std::string& page : PackSheet(sheet).pages) sheets.push_back({page, LoadAtlas(page)});
+    }
     return sheets;
 }
 

@@ -533,8 +533,8 @@ TEST_F(WorldSceneTest, ABuildingIsDrawnFromItsOwnSheetAtTheFirstSeasonsSize) {
     EXPECT_EQ(WorldAssets::AtlasOf("island_blossom"), world_test::LoadAtlas("townkit_9"));
     EXPECT_EQ(WorldAssets::AtlasOf("world_lamp"), first);
     EXPECT_EQ(WorldAssets::AtlasOf("no_such_picture"), first);
-    EXPECT_TRUE(WorldAssets::HasSprite("town18_aurorapalace_r"));
-    EXPECT_EQ(WorldAssets::Sheets().size(), 11u);
+    EXPECT_EQ(WorldAssets::AtlasOf("town18_aurorapalace_r"), world_test::LoadAtlas("townkit2_18"));
+    EXPECT_EQ(WorldAssets::Sheets().size(), 19u);  // two sheets, nine and eight pages
     ASSERT_NE(Load(), nullptr);
     for (const char* name : {"town10_sheepfold_a", "house_red_a"}) {
         Node* made = WorldAssets::Instantiate(name, nullptr);

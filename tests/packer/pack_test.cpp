@@ -169,9 +169,11 @@ TEST_F(PackTest, ADrawingTwoSheetsShareRepacksBoth) {
     EXPECT_EQ(report.unitsBuilt, 2);
     auto bundle = Bundle::FromBytes("board_atlas", *ReadFileBytes(Cdn() / "board_atlas"));
     ASSERT_TRUE(bundle);
-    // The first town's island is on its page of the first sheet.
+    // The first town's island is on its page of the first sheet, the second season's first
+    // town's on the second sheet itself and its last town's on that town's page.
     for (const auto& [sheet, island] :
-         {std::pair{"townkit_1.atlas.json", "island_meadow"}, std::pair{"townkit2.atlas.json", "island_aurora"}}) {
+         {std::pair{"townkit_1.atlas.json", "island_meadow"}, std::pair{"townkit2.atlas.json", "island_frostmoss"},
+          std::pair{"townkit2_18.atlas.json", "island_aurora"}}) {
         auto json = bundle->Asset(sheet);
         ASSERT_TRUE(json) << sheet;
         const auto atlas = nlohmann::json::parse(json->begin(), json->end());

@@ -123,17 +123,20 @@ engine::AtlasPtr LoadTownSheet(const std::string& name, std::vector<std::string>
     }
 }
 
-// The town art: its first sheet, the pages of each town of the first season that it names and
-// the second season's buildings on a sheet of their own. A page's picture is decoded only when
-// something on it is first drawn, and let go with the scene that drew it.
+// The town art: its first sheet with the page of each town of the first season that it names,
+// and the second season's sheet (its first town's art) with the pages of its other towns. A
+// page's picture is decoded only when something on it is first drawn, and let go with the
+// scene that drew it.
 void LoadTownAtlas() {
-    std::vector<std::string> pages;
-    auto first = LoadTownSheet("townkit", &pages);
-    if (!first) return;
-    std::vector<WorldAssets::Sheet> sheets{{"townkit", std::move(first)}};
-    pages.push_back("townkit2");
-    for (const std::string& page : pages) sheets.push_back({page, LoadTownSheet(page)});
-    WorldAssets::SetSheets(std::move(sheets));
+    std::vector<WorldAssets::Sheet> sheets;
+    for (const char* name : {"townkit", "townkit2"}) {
+        std::vector<std::string> pages;
+        auto sheet = LoadTownSheet(name, &pages);
+        if (!sheet) continue;
+        sheets.push_back({name, std::move(sheet)});
+        for (const std::string& page : pages) sheets.push_back({page, LoadTownSheet(page)});
+    }
+    if (!sheets.empty() && sheets.front().name == "townkit") WorldAssets::SetSheets(std::move(sheets));
 }
 
 // The town's transform clips (the speech balloon's).

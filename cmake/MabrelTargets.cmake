@@ -2,9 +2,41 @@
 # Headers are included from src/ ("engine/core/node.h").
 # Libraries are shared: components and table rows register themselves from static
 # initialisers, which a static archive would drop, and a relink stays small.
+# With MABREL_ONE_PROGRAM (the release preset) they are object libraries instead, and each
+# program links the objects of every library it reaches (mabrel_link_programs, below): all
+# static initialisers stay, and a start binds no library of ours.
+option(MABREL_ONE_PROGRAM "Link the libraries' objects into each program" OFF)
 
 # A subfolder with a CMakeLists.txt of its own is another library: its sources stay out.
 function(mabrel_library name dir)
+    _mabrel_library(${name} ${dir} "" ${ARGN})
+endfunction()
+
+# mabrel_loaded_library(NAME DIR DEPS...): a library the game opens at run time and never
+# links, shared under every preset.
+function(mabrel_loaded_library name dir)
+    _mabrel_library(${name} ${dir} SHARED ${ARGN})
+endfunction()
+
+# The kind of library mabrel_library makes under this preset.
+function(mabrel_library_kind out)
+    if(MABREL_ONE_PROGRAM)
+        set(${out} OBJECT PARENT_SCOPE)
+    else()
+        set(${out} SHARED PARENT_SCOPE)
+    endif()
+endfunction()
+
+# add_library for the libraries of ours: OBJECT ones are remembered for the programs.
+function(mabrel_add_library name kind)
+    add_library(${name} ${kind} ${ARGN})
+    if(kind STREQUAL OBJECT)
+        set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        set_property(GLOBAL APPEND PROPERTY MABREL_OBJECT_LIBRARIES ${name})
+    endif()
+endfunction()
+
+function(_mabrel_library name dir kind)
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS ${dir}/*.cpp)
     file(GLOB_RECURSE _nested CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
     foreach(_list ${_nested})
@@ -22,7 +54,10 @@ function(mabrel_library name dir)
         target_link_libraries(${name} INTERFACE ${ARGN})
         return()
     endif()
-    add_library(${name} SHARED ${_sources})
+    if(NOT kind)
+        mabrel_library_kind(kind)
+    endif()
+    mabrel_add_library(${name} ${kind} ${_sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARGN})
     if(TARGET mabrel_pch_engine)
@@ -84,4 +119,77 @@ function(mabrel_benchmark name dir)
     add_executable(${name} ${_sources})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench)
     target_link_libraries(${name} PRIVATE ${ARGN} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# The object libraries a target reaches through its links, each after those it links (so that
+# their static initialisers run in the order the shared libraries' would), into OUT.
+function(_mabrel_reached target out)
+    get_property(_objects GLOBAL PROPERTY MABREL_OBJECT_LIBRARIES)
+    set(_order)
+    set(_seen)
+    set(_stack ${target})
+    # An iterative depth-first walk: a target is emitted once all it links are.
+    while(_stack)
+        list(GET _stack -1 _top)
+        get_target_property(_type ${_top} TYPE)
+        if(_type STREQUAL EXECUTABLE)
+            get_target_property(_links ${_top} LINK_LIBRARIES)
+        else()
+            get_target_property(_links ${_top} INTERFACE_LINK_LIBRARIES)
+        endif()
+        set(_pending)
+        foreach(_link ${_links})
+            string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" _link "${_link}")
+            if(_link IN_LIST _objects AND NOT _link IN_LIST _seen AND NOT _link IN_LIST _stack)
+                list(APPEND _pending ${_link})
+            endif()
+        endforeach()
+        if(_pending)
+            list(GET _pending 0 _next)
+            list(APPEND _stack ${_next})
+        else()
+            list(POP_BACK _stack)
+            list(APPEND _seen ${_top})
+            if(NOT _top STREQUAL target)
+                list(APPEND _order ${_top})
+            endif()
+        endif()
+    endwhile()
+    set(${out} ${_order} PARENT_SCOPE)
+endfunction()
+
+# The programs' targets below DIR, into OUT.
+function(_mabrel_programs dir out)
+    set(_found)
+    get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(_target ${_targets})
+        get_target_property(_type ${_target} TYPE)
+        if(_type STREQUAL EXECUTABLE)
+            list(APPEND _found ${_target})
+        endif()
+    endforeach()
+    get_property(_subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(_subdirectory ${_subdirectories})
+        _mabrel_programs(${_subdirectory} _below)
+        list(APPEND _found ${_below})
+    endforeach()
+    set(${out} ${_found} PARENT_SCOPE)
+endfunction()
+
+# Called once every target is defined: each program links every object library it reaches,
+# directly, since an object library's objects reach only the targets that name it.
+function(mabrel_link_programs)
+    if(NOT MABREL_ONE_PROGRAM)
+        return()
+    endif()
+    _mabrel_programs(${CMAKE_SOURCE_DIR} _programs)
+    foreach(_program ${_programs})
+        _mabrel_reached(${_program} _reached)
+        get_target_property(_links ${_program} LINK_LIBRARIES)
+        if(NOT _links)
+            set(_links)
+        endif()
+        list(REMOVE_ITEM _links ${_reached})
+        set_property(TARGET ${_program} PROPERTY LINK_LIBRARIES ${_reached} ${_links})
+    endforeach()
 endfunction()

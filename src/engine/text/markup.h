@@ -40,6 +40,5 @@ std::string StripMarkup(std::string_view text);
 // UTF-8 helpers.
 std::u32string DecodeUtf8(std::string_view text);
 std::string EncodeUtf8(std::u32string_view text);
-void AppendUtf8(std::string& out, char32_t code);
 
 }  // namespace engine

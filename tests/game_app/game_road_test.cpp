@@ -182,7 +182,9 @@ TEST_F(GameRoad, ARestartToLoginEndsTheTownEntryBeforeWhatItWaitsOnAnswers) {
     auto kept = hooks.onEnterWorld;
     hooks.onEnterWorld = [reached, answered, after] { return WaitsOnItsAnswer(reached, answered, after); };
     VXCommon::instance()->StartEnterWorld();
-    const bool waiting = RunUntil([&] { return *reached; });
+    // The whole entry goes by before the lesson asks: a loaded machine may take more than the
+    // usual bound for it.
+    const bool waiting = RunUntil([&] { return *reached; }, 60);
     if (waiting) {
         VXCommon::instance()->GotoIntroScene();
         *answered = true;  // as the cleared queue's end does

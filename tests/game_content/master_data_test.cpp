@@ -393,6 +393,37 @@ TEST_F(MasterDataTest, ServerSyncDropsTownsNotOpenYet) {
     SQLiteDataManager::s_openTown = nullptr;
 }
 
+TEST_F(MasterDataTest, ReloadKeepsTheMastersOfTheSameImageOnly) {
+    int reloads = 0;
+    SQLiteDataManager::s_onReload.push_back([&reloads] { ++reloads; });
+    manager.Init();  // the built-in image: no bundle is loaded here
+    auto* texts = manager.GetMasterData<TextdataMaster>();
+    ASSERT_TRUE(texts);
+    reloads = 0;
+    // The same image again: the same masters, and the views are told once.
+    EXPECT_TRUE(manager.Reload());
+    EXPECT_EQ(manager.GetMasterData<TextdataMaster>(), texts);
+    EXPECT_EQ(reloads, 1);
+    // Rows dropped since the load come back with a load of their own.
+    auto* episodes = manager.GetMasterData<EpisodequestdataMaster>();
+    const size_t rows = episodes->GetDataList().Size();
+    SQLiteDataManager::s_openTown = [] { return 0; };
+    manager.UpdateServerSync();
+    SQLiteDataManager::s_openTown = nullptr;
+    ASSERT_LT(episodes->GetDataList().Size(), rows);
+    reloads = 0;
+    EXPECT_TRUE(manager.Reload());
+    EXPECT_EQ(manager.GetMasterData<EpisodequestdataMaster>()->GetDataList().Size(), rows);
+    EXPECT_EQ(reloads, 2);  // the reset and the load
+    // Masters of another image are not the built-in one's: they are loaded again.
+    manager.Reset();
+    ASSERT_TRUE(manager.Init(Image("create table text_data (id integer primary key, keyname text);")));
+    EXPECT_EQ(manager.GetMasterData<TextdataMaster>()->GetDataList().Size(), 0u);
+    EXPECT_TRUE(manager.Reload());
+    EXPECT_GT(manager.GetMasterData<TextdataMaster>()->GetDataList().Size(), 0u);
+    SQLiteDataManager::s_onReload.pop_back();
+}
+
 TEST(SQLiteHandlerTest, KeepsTheFirstImageUntilClosedAndGettersTestTheClass) {
     auto& handler = YUSQLiteHandler::instance();
     handler.DBClose();

@@ -71,10 +71,8 @@ engine::Routine UILogin::StartLoginPipeline() {
     co_await DownloadAssetBundle();
     shell::DecodeTownSheetsAhead();
     shell::RegisterBundleAtlases();
-    co_await WaitPopup();                   // 11
-    SQLiteDataManager::instance().Reset();  // 12
-    SQLiteDataManager::instance().Init();
-    if (!SQLiteDataManager::instance().IsInit()) {
+    co_await WaitPopup();                           // 11
+    if (!SQLiteDataManager::instance().Reload()) {  // 12
         MessagePopupManager::instance()->ShowHighPriorityMessage(
             YUUtils::GetText("err_etc"), UIAction(this, [this] { Refresh(); }), UIAction(this, [this] { Refresh(); }));
         co_await engine::Until([] { return false; });

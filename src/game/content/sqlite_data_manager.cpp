@@ -11,14 +11,19 @@ SQLiteDataManager& SQLiteDataManager::instance() {
     return *s_Instance;
 }
 
+std::shared_ptr<const engine::Bytes> SQLiteDataManager::FindImage() {
+    auto image = ResourceManager::Load("doveziv.bytes");
+    if (!image) {
+        engine::Log::Info("SqliteDataManager.Init() : trying to load sql from Resources!");
+        image = engine::AssetLibrary::Main().BuiltIn("sql/doveziv");
+    }
+    return image;
+}
+
 void SQLiteDataManager::Init() {
     if (m_bInit) return;
     engine::Log::Info("SqliteDataManager.Init()");
-    txtAsset = ResourceManager::Load("doveziv.bytes");
-    if (!txtAsset) {
-        engine::Log::Info("SqliteDataManager.Init() : trying to load sql from Resources!");
-        txtAsset = engine::AssetLibrary::Main().BuiltIn("sql/doveziv");
-    }
+    txtAsset = FindImage();
     if (!txtAsset) {
         engine::Log::Error("SqliteDataManager.Init() : txtAsset is null");
         return;
@@ -38,6 +43,7 @@ bool SQLiteDataManager::Init(const engine::Bytes& bytes) {
     RegisterLoginSet();
     engine::Log::Info("SQLite Load Complete!!");
     m_bInit = true;
+    _rowsDropped = false;
     for (const auto& hook : s_onReload) hook();
     return true;
 }
@@ -57,6 +63,21 @@ void SQLiteDataManager::Reset() {
     m_bInit = false;
     YUSQLiteHandler::instance().DBClose();
     for (const auto& hook : s_onReload) hook();
+}
+
+bool SQLiteDataManager::Reload() {
+    if (m_bInit && !_rowsDropped && txtAsset) {
+        auto image = FindImage();
+        if (image && (image == txtAsset || *image == *txtAsset)) {
+            engine::Log::Info("SqliteDataManager.Reload() : the image is unchanged");
+            txtAsset = std::move(image);
+            for (const auto& hook : s_onReload) hook();
+            return true;
+        }
+    }
+    Reset();
+    Init();
+    return m_bInit;
 }
 
 void SQLiteDataManager::UnInit() {

@@ -132,6 +132,7 @@ bool PrepareGame(const StartOptions& options) {
     AssetBundleManager::CdnServerUrl = base + "/cdn";
     AssetBundleManager::s_mainVersion = MyApplication::mainVersion();
     AssetBundleManager::s_cacheRoot = options.dataDir / "bundles";
+    AssetBundleManager::ReadCacheAhead();
     AssetBundleManager::s_language = [] {
         auto* root = VXCommon::Existing();
         return root && root->GetUserData() ? root->GetUserData()->GetLocalization() : std::string();

@@ -9,6 +9,7 @@ namespace {
 struct State {
     std::vector<std::pair<std::string, AtlasPtr>> atlases;
     std::map<std::string, TexturePtr, std::less<>> textures;
+    std::function<void()> pendingAtlases;
     std::function<AtlasPtr(std::string_view)> atlasLoader;
     std::function<TexturePtr(std::string_view)> textureLoader;
     std::function<std::string(std::string_view)> text;
@@ -19,7 +20,19 @@ State& S() {
 }
 }  // namespace
 
+void UIResources::SetPendingAtlases(std::function<void()> add) {
+    FinishPendingAtlases();
+    S().pendingAtlases = std::move(add);
+}
+
+void UIResources::FinishPendingAtlases() {
+    std::function<void()> add = std::move(S().pendingAtlases);
+    S().pendingAtlases = nullptr;
+    if (add) add();
+}
+
 void UIResources::AddAtlas(std::string name, AtlasPtr atlas) {
+    FinishPendingAtlases();
     for (auto& [n, a] : S().atlases)
         if (n == name) return void(a = std::move(atlas));
     S().atlases.emplace_back(std::move(name), std::move(atlas));
@@ -32,6 +45,10 @@ void UIResources::SetAtlasLoader(std::function<AtlasPtr(std::string_view)> loade
 AtlasPtr UIResources::FindAtlas(std::string_view name) {
     for (auto& [n, a] : S().atlases)
         if (n == name) return a;
+    if (S().pendingAtlases) {
+        FinishPendingAtlases();
+        return FindAtlas(name);
+    }
     if (S().atlasLoader)
         if (AtlasPtr a = S().atlasLoader(name)) {
             AddAtlas(std::string(name), a);
@@ -43,6 +60,10 @@ AtlasPtr UIResources::FindAtlas(std::string_view name) {
 AtlasPtr UIResources::AtlasOfSprite(std::string_view sprite) {
     for (auto& [n, a] : S().atlases)
         if (a && a->Find(sprite)) return a;
+    if (S().pendingAtlases) {
+        FinishPendingAtlases();
+        return AtlasOfSprite(sprite);
+    }
     return nullptr;
 }
 

@@ -26,13 +26,45 @@ void SQLiteDataManager::Init() {
     txtAsset = FindImage();
     if (!txtAsset) {
         engine::Log::Error("SqliteDataManager.Init() : txtAsset is null");
+        DropAhead();
         return;
     }
+    if (_loadedAhead && (_loadedAhead == txtAsset || *_loadedAhead == *txtAsset)) {
+        _loadedAhead = nullptr;
+        engine::Log::Info("SQLite Load Complete!!");
+        m_bInit = true;
+        _rowsDropped = false;
+        ++_loads;
+        for (const auto& hook : s_onReload) hook();
+        return;
+    }
+    DropAhead();
     Init(*txtAsset);
+}
+
+bool SQLiteDataManager::LoadAhead(std::shared_ptr<const engine::Bytes> image) {
+    if (m_bInit || _loadedAhead || !image) return false;
+    try {
+        YUSQLiteHandler::instance().Init(*image);
+    } catch (const SQLiteOpenError&) {
+        return false;  // the Init that follows opens it again and tells why
+    }
+    RegisterLoginSet();
+    _loadedAhead = std::move(image);
+    return true;
+}
+
+void SQLiteDataManager::DropAhead() {
+    if (!_loadedAhead) return;
+    _loadedAhead = nullptr;
+    masterDataList.clear();
+    _index.clear();
+    YUSQLiteHandler::instance().DBClose();
 }
 
 bool SQLiteDataManager::Init(const engine::Bytes& bytes) {
     if (m_bInit) return true;
+    DropAhead();
     try {
         YUSQLiteHandler::instance().Init(bytes);
     } catch (const SQLiteOpenError& error) {
@@ -44,6 +76,7 @@ bool SQLiteDataManager::Init(const engine::Bytes& bytes) {
     engine::Log::Info("SQLite Load Complete!!");
     m_bInit = true;
     _rowsDropped = false;
+    ++_loads;
     for (const auto& hook : s_onReload) hook();
     return true;
 }
@@ -57,6 +90,7 @@ void SQLiteDataManager::RegisterLoginSet() {
 }
 
 void SQLiteDataManager::Reset() {
+    _loadedAhead = nullptr;
     masterDataList.clear();
     _index.clear();
     txtAsset = nullptr;

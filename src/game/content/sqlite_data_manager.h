@@ -32,8 +32,16 @@ public:
     // (the bundles may hold what they read besides the masters). False when no masters are
     // loaded after it.
     bool Reload();
+    // Loads the masters from `image` on a thread of its own, before anything else touches
+    // the masters or the database (the process's start, while its window opens): the next
+    // Init whose image is these bytes takes them and tells the views; any other drops them.
+    // False (nothing kept) when the bytes are not a database.
+    bool LoadAhead(std::shared_ptr<const engine::Bytes> image);
     void UnInit();
     bool IsInit() const { return m_bInit; }
+    // Counts the loads of the masters: views made from them stand while the count does
+    // (a login that keeps the masters keeps it).
+    int Loads() const { return _loads; }
 
     template <class T>
     T* GetMasterData() const {
@@ -61,7 +69,10 @@ public:
         for (const auto& [id, row] : master->GetDataList())
             if (auto typed = std::dynamic_pointer_cast<D>(row); typed && removeFunc(*typed)) ids.push_back(id);
         for (int id : ids) master->GetDataList().Erase(id);
-        if (!ids.empty()) _rowsDropped = true;
+        if (!ids.empty()) {
+            _rowsDropped = true;
+            ++_loads;  // the views no longer show these masters
+        }
     }
 
     // The opened town of the cached world push (3 when none); the shell points it at the
@@ -83,6 +94,9 @@ private:
     std::map<std::type_index, MasterDataInterface*> _index;
     bool m_bInit = false;
     bool _rowsDropped = false;  // RemoveTable took rows out since the load
+    int _loads = 0;
+    std::shared_ptr<const engine::Bytes> _loadedAhead;  // the image of masters loaded ahead
+    void DropAhead();
     std::shared_ptr<const engine::Bytes> txtAsset;
 };
 

@@ -19,6 +19,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/world/bonus_deco_manager.h"
 #include "game/world/town_object_manager.h"
+#include "game/world/world_assets.h"
 #include "game/world/world_data.h"
 #include "game/world/world_drag_panel.h"
 #include "game/world/world_object.h"
@@ -390,6 +391,7 @@ void WorldControl::StartWorld() {
         common->townObjectManager = &TownObjectManager::Get();
         common->StartEnterWorld();
     }
+    WorldAssets::DecodeShownPagesAhead();
     // The scene move that brought the town switches its input off once this controller
     // exists, after the world is built here; when the move ends, the screens standing then
     // decide again, or a town entered with nothing to show would stay locked.
@@ -565,6 +567,7 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
     set_isRoamingFriendsEnabled(true);
     if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(true);
     _loadingWorld = false;
+    WorldAssets::DecodeShownPagesAhead();
 }
 
 void WorldControl::OnUpdateWorldPosition(Vec3 worldPosition, float worldScale) {

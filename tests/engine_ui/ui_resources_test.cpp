@@ -10,28 +10,30 @@ namespace {
 
 using engine::UIResources;
 
-engine::AtlasPtr AtlasWith(const char* name, const char* sprite) {
+engine::AtlasPtr AtlasWith(const char* name, std::initializer_list<const char*> sprites) {
     auto atlas = std::make_shared<engine::Atlas>(name, nullptr);
-    engine::AtlasFrame frame;
-    frame.name = sprite;
-    frame.rect = {0, 0, 4, 4};
-    frame.size = frame.rect.Size();
-    atlas->AddFrame(frame);
+    for (const char* sprite : sprites) {
+        engine::AtlasFrame frame;
+        frame.name = sprite;
+        frame.rect = {0, 0, 4, 4};
+        frame.size = frame.rect.Size();
+        atlas->AddFrame(frame);
+    }
     return atlas;
 }
 
 struct UIResourcesTest : ::testing::Test {
     void SetUp() override {
         UIResources::Clear();
-        UIResources::AddAtlas("built_in", AtlasWith("built_in", "button"));
+        UIResources::AddAtlas("built_in", AtlasWith("built_in", {"button"}));
     }
     void TearDown() override { UIResources::Clear(); }
     // Pending: "sheet" (with "button" and "star") after "built_in"; counts its runs.
     void SetPending() {
         UIResources::SetPendingAtlases([this] {
             ++runs;
-            UIResources::AddAtlas("sheet", AtlasWith("sheet", "star"));
-            UIResources::AddAtlas("other", AtlasWith("other", "button"));
+            UIResources::AddAtlas("sheet", AtlasWith("sheet", {"star"}));
+            UIResources::AddAtlas("other", AtlasWith("other", {"button"}));
         });
     }
     int runs = 0;
@@ -50,7 +52,14 @@ TEST_F(UIResourcesTest, PendingAtlasesAreAddedBeforeTheFirstLookupTheyCouldAnswe
         {"a pending name", [] { EXPECT_EQ(UIResources::FindAtlas("sheet")->Name(), "sheet"); }, 1},
         {"a pending sprite", [] { EXPECT_EQ(UIResources::AtlasOfSprite("star")->Name(), "sheet"); }, 1},
         {"a name nobody has", [] { EXPECT_EQ(UIResources::FindAtlas("absent"), nullptr); }, 1},
-        {"an atlas added", [] { UIResources::AddAtlas("late", AtlasWith("late", "star")); }, 1},
+        // Added meanwhile: it waits for the pending ones and follows them.
+        {"an atlas added", [] { UIResources::AddAtlas("late", AtlasWith("late", {"star"})); }, 0},
+        {"a name added meanwhile",
+         [] {
+             UIResources::AddAtlas("built_in", AtlasWith("built_in", {"button", "moon"}));
+             EXPECT_TRUE(UIResources::FindAtlas("built_in")->Find("moon"));
+         },
+         1},
         {"the finish", [] { UIResources::FinishPendingAtlases(); }, 1},
     };
     for (const Case& c : cases) {
@@ -60,6 +69,7 @@ TEST_F(UIResourcesTest, PendingAtlasesAreAddedBeforeTheFirstLookupTheyCouldAnswe
         c.lookup();
         EXPECT_EQ(runs, c.runs) << c.what;
         // Once added they keep their place: the pending ones come before one added later.
+        EXPECT_EQ(UIResources::FindAtlas("late") != nullptr, std::string_view(c.what) == "an atlas added") << c.what;
         EXPECT_EQ(UIResources::AtlasOfSprite("star")->Name(), "sheet") << c.what;
         EXPECT_EQ(UIResources::AtlasOfSprite("button")->Name(), "built_in") << c.what;
         EXPECT_EQ(runs, 1) << c.what;
@@ -68,7 +78,7 @@ TEST_F(UIResourcesTest, PendingAtlasesAreAddedBeforeTheFirstLookupTheyCouldAnswe
 
 TEST_F(UIResourcesTest, ANewPendingSetFinishesTheOneBeforeAndClearDropsIt) {
     SetPending();
-    UIResources::SetPendingAtlases([] { UIResources::AddAtlas("second", AtlasWith("second", "moon")); });
+    UIResources::SetPendingAtlases([] { UIResources::AddAtlas("second", AtlasWith("second", {"moon"})); });
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(UIResources::FindAtlas("second"));
     SetPending();

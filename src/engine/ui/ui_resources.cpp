@@ -1,6 +1,8 @@
 #include "engine/ui/ui_resources.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -10,6 +12,8 @@ struct State {
     std::vector<std::pair<std::string, AtlasPtr>> atlases;
     std::map<std::string, TexturePtr, std::less<>> textures;
     std::function<void()> pendingAtlases;
+    // Atlases added while others are pending: they follow those, in the order added.
+    std::vector<std::pair<std::string, AtlasPtr>> addedAfterPending;
     std::function<AtlasPtr(std::string_view)> atlasLoader;
     std::function<TexturePtr(std::string_view)> textureLoader;
     std::function<std::string(std::string_view)> text;
@@ -28,11 +32,13 @@ void UIResources::SetPendingAtlases(std::function<void()> add) {
 void UIResources::FinishPendingAtlases() {
     std::function<void()> add = std::move(S().pendingAtlases);
     S().pendingAtlases = nullptr;
-    if (add) add();
+    if (!add) return;
+    add();
+    for (auto& [name, atlas] : std::exchange(S().addedAfterPending, {})) AddAtlas(std::move(name), std::move(atlas));
 }
 
 void UIResources::AddAtlas(std::string name, AtlasPtr atlas) {
-    FinishPendingAtlases();
+    if (S().pendingAtlases) return void(S().addedAfterPending.emplace_back(std::move(name), std::move(atlas)));
     for (auto& [n, a] : S().atlases)
         if (n == name) return void(a = std::move(atlas));
     S().atlases.emplace_back(std::move(name), std::move(atlas));
@@ -43,6 +49,8 @@ void UIResources::SetAtlasLoader(std::function<AtlasPtr(std::string_view)> loade
 }
 
 AtlasPtr UIResources::FindAtlas(std::string_view name) {
+    if (std::ranges::any_of(S().addedAfterPending, [&](const auto& added) { return added.first == name; }))
+        FinishPendingAtlases();
     for (auto& [n, a] : S().atlases)
         if (n == name) return a;
     if (S().pendingAtlases) {
@@ -58,6 +66,8 @@ AtlasPtr UIResources::FindAtlas(std::string_view name) {
 }
 
 AtlasPtr UIResources::AtlasOfSprite(std::string_view sprite) {
+    // An atlas added since may stand in for one of those registered.
+    if (!S().addedAfterPending.empty()) FinishPendingAtlases();
     for (auto& [n, a] : S().atlases)
         if (a && a->Find(sprite)) return a;
     if (S().pendingAtlases) {

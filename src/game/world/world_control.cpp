@@ -391,7 +391,11 @@ void WorldControl::StartWorld() {
         common->townObjectManager = &TownObjectManager::Get();
         common->StartEnterWorld();
     }
-    WorldAssets::DecodeShownPagesAhead();
+    // The first town after the login: its pages are read while its lobby's login steps run.
+    // A town entered again from a stage is drawn at once, while the stage's pictures are
+    // still in memory: nothing is read ahead beside them.
+    if (VXCommon* common = VXCommon::Existing(); common && common->prevCurrentScene() == "LoginScene")
+        WorldAssets::DecodeShownPagesAhead();
     // The scene move that brought the town switches its input off once this controller
     // exists, after the world is built here; when the move ends, the screens standing then
     // decide again, or a town entered with nothing to show would stay locked.
@@ -567,7 +571,6 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
     set_isRoamingFriendsEnabled(true);
     if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(true);
     _loadingWorld = false;
-    WorldAssets::DecodeShownPagesAhead();
 }
 
 void WorldControl::OnUpdateWorldPosition(Vec3 worldPosition, float worldScale) {

@@ -3,14 +3,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -23,36 +17,10 @@ constexpr int kAtlasSize = 1024;
 constexpr int kPadding = 1;
 constexpr int kOpeningSize = 16;  // any size: a face is set to the size each use asks for
 
-// A font file mapped read-only: the face reads its glyphs from memory the system shares
-// with its file cache, not through a seek and a read of the file for each of them.
-struct MappedFile {
-    void* data = nullptr;
-    size_t size = 0;
-    explicit MappedFile(const std::string& path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return;
-        struct stat info{};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-            void* at = ::mmap(nullptr, static_cast<size_t>(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
-            if (at != MAP_FAILED) {
-                data = at;
-                size = static_cast<size_t>(info.st_size);
-            }
-        }
-        ::close(fd);
-    }
-    ~MappedFile() {
-        if (data) ::munmap(data, size);
-    }
-    MappedFile(const MappedFile&) = delete;
-    MappedFile& operator=(const MappedFile&) = delete;
-};
-
 struct OpenFace {
     TTF_Font* font = nullptr;
-    std::shared_ptr<MappedFile> file;  // what the font reads from, while it is open
-    int size = 0;                      // the pixel size the face is set to now
-    bool tried = false;                // opened, or failed to open, once: never tried again
+    int size = 0;        // the pixel size the face is set to now
+    bool tried = false;  // opened, or failed to open, once: never tried again
 };
 
 struct Family {
@@ -147,14 +115,7 @@ OpenFace* FaceAt(Family& family, size_t index) {
     if (!slot.tried) {
         slot.tried = true;
         const FontFace& face = family.faces[index];
-        auto file = std::make_shared<MappedFile>(face.path);
-        if (file->data) {
-            slot.font = TTF_OpenFontIndexRW(SDL_RWFromConstMem(file->data, static_cast<int>(file->size)), 1,
-                                            kOpeningSize, face.index);
-            if (slot.font) slot.file = std::move(file);
-        } else {
-            slot.font = TTF_OpenFontIndex(face.path.c_str(), kOpeningSize, face.index);
-        }
+        slot.font = TTF_OpenFontIndex(face.path.c_str(), kOpeningSize, face.index);
         if (!slot.font) {
             Log::Error("fonts: cannot open {}: {}", face.path, TTF_GetError());
         } else {
@@ -189,7 +150,7 @@ OpenFace* PrimaryAt(Family& family, int size) {
 void CloseFaces(Family& family) {
     for (OpenFace& f : family.open)
         if (f.font) TTF_CloseFont(f.font);
-    family.open.clear();  // the files go after their fonts
+    family.open.clear();
 }
 
 // Finds room for a w x h raster; false when the atlas is full.

@@ -226,6 +226,19 @@ TEST_F(GlTest, PicturesOnlyTheSceneBeforeDrewAreLetGoAtASceneChange) {
     EXPECT_EQ(green->GlName(), 0u);
     EXPECT_NE(red->GlName(), 0u);
     EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
+
+    // Frames left undrawn (a driven game's steps): a scene change among them lets go as well,
+    // and the next drawn frame uploads again what it draws.
+    Renderer::SetFrameDrawing(false);
+    Frame();
+    scene = &Scenes::LoadNow("Blank");
+    Frame();
+    EXPECT_EQ(red->GlName(), 0u);
+    Renderer::SetFrameDrawing(true);
+    scene = &Scenes::LoadNow("Next");
+    Frame();
+    EXPECT_NE(red->GlName(), 0u);
+    EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
 }
 
 // Pixels kept by their owner are read at each upload: a change shows once marked, and an

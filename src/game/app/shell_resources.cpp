@@ -33,11 +33,13 @@ std::string_view AsText(const engine::Bytes& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// The sheet's atlas over its picture, which `source` gives again each time the picture must be
+// decoded: a bundle keeps the bytes of its pictures in its file, not in memory.
 engine::AtlasPtr MakeAtlas(const std::string& sheet, const std::shared_ptr<const engine::Bytes>& png,
-                           const std::shared_ptr<const engine::Bytes>& json) {
+                           const std::shared_ptr<const engine::Bytes>& json, engine::PictureSource source) {
     if (!png || !json) return nullptr;
     try {
-        return engine::Atlas::Parse(AsText(*json), "", engine::Texture::FromMemory(*png));
+        return engine::Atlas::Parse(AsText(*json), "", engine::Texture::FromSource(*png, std::move(source)));
     } catch (const std::exception& e) {
         engine::Log::Error("art sheet {}: {}", sheet, e.what());
         return nullptr;
@@ -46,9 +48,11 @@ engine::AtlasPtr MakeAtlas(const std::string& sheet, const std::shared_ptr<const
 
 // Registers the bundle's sheet for the widgets; false when one of that name is registered
 // already (built in, or from a bundle before) and keeps its texture, as widgets hold it.
-bool RegisterBundleSheet(const engine::Bundle& bundle, const std::string& sheet) {
+bool RegisterBundleSheet(const std::shared_ptr<const engine::Bundle>& bundle, const std::string& sheet) {
     if (engine::UIResources::FindAtlas(sheet)) return false;
-    auto atlas = MakeAtlas(sheet, bundle.Asset(sheet + ".png"), bundle.Asset(sheet + std::string(kAtlasSuffix)));
+    std::string picture = sheet + ".png";
+    auto atlas = MakeAtlas(sheet, bundle->Asset(picture), bundle->Asset(sheet + std::string(kAtlasSuffix)),
+                           [bundle, picture] { return bundle->Asset(picture); });
     if (!atlas) return false;
     engine::UIResources::AddAtlas(sheet, atlas);
     return true;
@@ -75,7 +79,8 @@ void InstallResourceSources() {
     auto& library = engine::AssetLibrary::Main();
     for (const char* sheet : kBuiltInSheets) {
         std::string base = std::string("atlas/") + sheet;
-        if (auto atlas = MakeAtlas(sheet, library.BuiltIn(base), library.BuiltIn(base + ".json")))
+        if (auto atlas = MakeAtlas(sheet, library.BuiltIn(base), library.BuiltIn(base + ".json"),
+                                   [base] { return engine::AssetLibrary::Main().BuiltIn(base); }))
             engine::UIResources::AddAtlas(sheet, atlas);
         else
             engine::Log::Missing("atlas", sheet);
@@ -90,7 +95,7 @@ int RegisterBundleAtlases() {
     for (const auto& bundle : library.Bundles())
         for (const auto& asset : bundle->AssetNames())
             if (asset.ends_with(kAtlasSuffix) &&
-                RegisterBundleSheet(*bundle, asset.substr(0, asset.size() - kAtlasSuffix.size())))
+                RegisterBundleSheet(bundle, asset.substr(0, asset.size() - kAtlasSuffix.size())))
                 ++count;
     // Templates decoded before the download came from the built-in copies; the bundle's
     // copies are read afresh.
@@ -103,7 +108,7 @@ void DecodeTownSheetsAhead() {
     for (const std::string sheet : kFirstTownSheets) {
         for (const auto& bundle : library.Bundles())
             if (bundle->Contains(sheet + std::string(kAtlasSuffix))) {
-                RegisterBundleSheet(*bundle, sheet);
+                RegisterBundleSheet(bundle, sheet);
                 break;
             }
         if (auto atlas = engine::UIResources::FindAtlas(sheet); atlas && atlas->GetTexture())

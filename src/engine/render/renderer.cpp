@@ -482,6 +482,10 @@ void Renderer::RenderFrame() {
         std::erase_if(s.matrixTargets, [&](auto& entry) {
             return std::find(cameras.begin(), cameras.end(), entry.first) == cameras.end();
         });
+        // The frame goes to the driver now, not at the swap: a window with no screen behind it
+        // (the offscreen video driver) swaps nothing, and the software driver went on adding
+        // every frame's commands to one unfinished frame, to gigabytes within seconds.
+        glFlush();
     }
     s.stats = s.building;
     s.building = RenderStats{};

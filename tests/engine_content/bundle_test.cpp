@@ -149,16 +149,17 @@ TEST(BundleCacheTest, CutOrAlteredBundleIsRefusedByItsHash) {
     EXPECT_FALSE(cache.Has("data", hash));
 }
 
-// Sums taken ahead, side by side, serve the loads that follow; a file cut after its sum was
-// taken is summed again at its load and refused, and a sum serves one load only.
-TEST(BundleCacheTest, SumsTakenAheadServeTheLoadsOfTheFilesAsSummed) {
+// Files checked and opened ahead, side by side, serve the loads that follow; a file cut after
+// it was read ahead is summed again at its load and refused, and what was read ahead serves
+// one load only.
+TEST(BundleCacheTest, BundlesReadAheadServeTheLoadsOfTheFilesAsSummed) {
     TempFolder temp;
     BundleCache cache(temp.path);
     const Bytes first = MakeBundle({{"a.txt", "alpha"}}), second = MakeBundle({{"b.txt", "beta"}});
     const std::string firstHash = Sha256Hex(first), secondHash = Sha256Hex(second);
     ASSERT_TRUE(cache.Store("first", firstHash, first));
     ASSERT_TRUE(cache.Store("second", secondHash, second));
-    cache.SumAhead({{"first", firstHash}, {"second", secondHash}, {"absent", std::string(64, 'a')}, {"../x", "y"}});
+    cache.ReadAhead({{"first", firstHash}, {"second", secondHash}, {"absent", std::string(64, 'a')}, {"../x", "y"}});
 
     auto loaded = cache.Load("first", firstHash);
     ASSERT_TRUE(loaded);
@@ -171,7 +172,7 @@ TEST(BundleCacheTest, SumsTakenAheadServeTheLoadsOfTheFilesAsSummed) {
 
     // Summed once, loaded twice, damaged in between in place (same size, same time): the
     // second load sums the file again.
-    cache.SumAhead({{"first", firstHash}});
+    cache.ReadAhead({{"first", firstHash}});
     ASSERT_TRUE(cache.Load("first", firstHash));
     const auto firstFile = temp.path / "first" / (firstHash + ".bundle");
     const auto time = std::filesystem::last_write_time(firstFile);
@@ -182,6 +183,33 @@ TEST(BundleCacheTest, SumsTakenAheadServeTheLoadsOfTheFilesAsSummed) {
     }
     std::filesystem::last_write_time(firstFile, time);
     EXPECT_FALSE(cache.Load("first", firstHash));
+}
+
+// Every stored version read ahead before any is asked for: a file that does not match the
+// hash it is stored under is never opened, and its load refuses and removes it.
+TEST(BundleCacheTest, EveryStoredVersionIsReadAheadAndABadOneStillRefused) {
+    TempFolder temp;
+    BundleCache cache(temp.path);
+    const Bytes first = MakeBundle({{"a.txt", "alpha"}}), second = MakeBundle({{"b.txt", "beta"}});
+    const std::string firstHash = Sha256Hex(first), secondHash = Sha256Hex(second);
+    ASSERT_TRUE(cache.Store("first", firstHash, first));
+    ASSERT_TRUE(cache.Store("second", secondHash, second));
+    // Damaged on disk, same size: its hash no longer holds.
+    Bytes altered = second;
+    altered[altered.size() / 2] ^= 0x20;
+    ASSERT_TRUE(WriteFileAtomically(temp.path / "second" / (secondHash + ".bundle"), altered));
+    std::filesystem::create_directories(temp.path / "Not A Name");
+    cache.ReadAllAhead();
+
+    auto loaded = cache.Load("first", firstHash);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded->Asset("a.txt"), Text("alpha"));
+    std::string error;
+    EXPECT_FALSE(cache.Load("second", secondHash, &error));
+    EXPECT_NE(error.find("does not match its hash"), std::string::npos) << error;
+    EXPECT_FALSE(cache.Has("second", secondHash));
+    // Taken once: the next load checks and opens the file itself.
+    EXPECT_TRUE(cache.Load("first", firstHash));
 }
 
 // A cached bundle is read from its file, not held in memory: it reads on after its file is

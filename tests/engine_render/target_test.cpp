@@ -226,6 +226,19 @@ TEST_F(GlTest, PicturesOnlyTheSceneBeforeDrewAreLetGoAtASceneChange) {
     EXPECT_EQ(green->GlName(), 0u);
     EXPECT_NE(red->GlName(), 0u);
     EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
+
+    // Frames left undrawn (a driven game's steps): a scene change among them lets go as well,
+    // and the next drawn frame uploads again what it draws.
+    Renderer::SetFrameDrawing(false);
+    Frame();
+    scene = &Scenes::LoadNow("Blank");
+    Frame();
+    EXPECT_EQ(red->GlName(), 0u);
+    Renderer::SetFrameDrawing(true);
+    scene = &Scenes::LoadNow("Next");
+    Frame();
+    EXPECT_NE(red->GlName(), 0u);
+    EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
 }
 
 // Pixels kept by their owner are read at each upload: a change shows once marked, and an
@@ -294,6 +307,61 @@ TEST_F(GlTest, APictureReadTwiceIsOneTexture) {
     ASSERT_TRUE(again && again->CpuImage());
     const uint8_t* pixel = again->CpuImage()->PixelBytes(3, 3);
     EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 4), (std::vector<uint8_t>{90, 0, 0, 255}));
+}
+
+// A picture whose source gives it again is not kept: it is asked for at each decoding (its
+// first upload, after being let go, ahead, for its pixels), and one read elsewhere from the
+// same bytes is the same texture. A source that no longer gives it, or gives a picture of
+// another size, leaves the texture blank rather than drawn wrong.
+TEST_F(GlTest, APictureFromItsSourceIsReadAgainAtEachDecoding) {
+    auto encode = [](uint8_t r, int side = 8) {
+        Image image;
+        image.width = image.height = side;
+        image.rgba.resize(static_cast<size_t>(side) * side * 4);
+        for (size_t i = 0; i < image.rgba.size(); i += 4) image.rgba[i] = r, image.rgba[i + 3] = 255;
+        return std::make_shared<const std::vector<uint8_t>>(image.EncodePng());
+    };
+    auto kept = encode(220);
+    int asked = 0;
+    auto texture = Texture::FromSource(*kept, [&] {
+        ++asked;
+        return kept;
+    });
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Size(), Vec2(8, 8));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Texture::FromMemory(*encode(220)), texture);  // compared with what the source gives
+    EXPECT_NE(Texture::FromMemory(*encode(221)), texture);
+    asked = 0;
+    engine::SpriteRenderer* sprite = Sprite(texture, {0, 0, 0}, 2);
+    Frame();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
+
+    // Let go at a scene change it was not drawn in, and read again when drawn next.
+    sprite->GetNode()->SetActive(false);
+    Frame();
+    Frame();
+    EXPECT_EQ(Texture::ReleaseIdle(), 1);
+    texture->DecodeAhead();
+    EXPECT_EQ(asked, 2);
+    sprite->GetNode()->SetActive(true);
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
+    ASSERT_TRUE(texture->CpuImage());
+    EXPECT_EQ(asked, 3);
+
+    // Gone from its source, or another picture there: blank, and said.
+    for (auto given : {std::shared_ptr<const std::vector<uint8_t>>(), encode(90, 16)}) {
+        auto source = encode(40);
+        auto lost = Texture::FromSource(*source, [&] { return given; });
+        ASSERT_TRUE(lost);
+        EXPECT_EQ(lost->CpuImage(), nullptr);
+        Sprite(lost, {20, 20, 0}, 1);
+        Frame();
+        EXPECT_NE(lost->GlName(), 0u);
+        EXPECT_TRUE(Near(At(20, 20), {0, 0, 0, 0}) || Near(At(20, 20), {0, 0, 0, 255}));
+    }
 }
 
 // A picture decoded ahead on a worker thread shows the same pixels as one read at its first

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "engine/content/asset_library.h"
 #include "engine/content/file_util.h"
@@ -391,6 +392,74 @@ TEST_F(MasterDataTest, ServerSyncDropsTownsNotOpenYet) {
     EXPECT_TRUE(towns->GetDataList().Contains(3));
     EXPECT_FALSE(manager.GetMasterData<ClearhousedataMaster>()->GetDataList().Contains(4));
     SQLiteDataManager::s_openTown = nullptr;
+}
+
+TEST_F(MasterDataTest, ReloadKeepsTheMastersOfTheSameImageOnly) {
+    int reloads = 0;
+    SQLiteDataManager::s_onReload.push_back([&reloads] { ++reloads; });
+    manager.Init();  // the built-in image: no bundle is loaded here
+    auto* texts = manager.GetMasterData<TextdataMaster>();
+    ASSERT_TRUE(texts);
+    reloads = 0;
+    // The same image again: the same masters, and the views are told once.
+    EXPECT_TRUE(manager.Reload());
+    EXPECT_EQ(manager.GetMasterData<TextdataMaster>(), texts);
+    EXPECT_EQ(reloads, 1);
+    // Rows dropped since the load come back with a load of their own.
+    auto* episodes = manager.GetMasterData<EpisodequestdataMaster>();
+    const size_t rows = episodes->GetDataList().Size();
+    SQLiteDataManager::s_openTown = [] { return 0; };
+    manager.UpdateServerSync();
+    SQLiteDataManager::s_openTown = nullptr;
+    ASSERT_LT(episodes->GetDataList().Size(), rows);
+    reloads = 0;
+    EXPECT_TRUE(manager.Reload());
+    EXPECT_EQ(manager.GetMasterData<EpisodequestdataMaster>()->GetDataList().Size(), rows);
+    EXPECT_EQ(reloads, 2);  // the reset and the load
+    // Masters of another image are not the built-in one's: they are loaded again.
+    manager.Reset();
+    ASSERT_TRUE(manager.Init(Image("create table text_data (id integer primary key, keyname text);")));
+    EXPECT_EQ(manager.GetMasterData<TextdataMaster>()->GetDataList().Size(), 0u);
+    EXPECT_TRUE(manager.Reload());
+    EXPECT_GT(manager.GetMasterData<TextdataMaster>()->GetDataList().Size(), 0u);
+    SQLiteDataManager::s_onReload.pop_back();
+}
+
+TEST_F(MasterDataTest, MastersLoadedAheadAreTakenByTheInitOfTheirImageOnly) {
+    int reloads = 0;
+    SQLiteDataManager::s_onReload.push_back([&reloads] { ++reloads; });
+    auto builtIn = engine::AssetLibrary::Main().BuiltIn("sql/doveziv");
+    ASSERT_TRUE(builtIn);
+    // Loaded ahead, on a thread of its own: not loaded until an Init takes it.
+    std::thread([&] { EXPECT_TRUE(manager.LoadAhead(builtIn)); }).join();
+    EXPECT_FALSE(manager.IsInit());
+    EXPECT_EQ(reloads, 0);
+    auto* texts = manager.GetMasterData<TextdataMaster>();
+    ASSERT_TRUE(texts);
+    manager.Init();  // finds the built-in image: no bundle is loaded here
+    EXPECT_TRUE(manager.IsInit());
+    EXPECT_EQ(manager.GetMasterData<TextdataMaster>(), texts);
+    EXPECT_EQ(manager.Masters().size(), 59u);
+    EXPECT_EQ(reloads, 1);
+    // Another image's masters give way to the one Init finds, and to the bytes Init is given.
+    const engine::Bytes empty = Image("create table text_data (id integer primary key, keyname text);");
+    for (bool given : {false, true}) {
+        manager.Reset();
+        EXPECT_TRUE(manager.LoadAhead(std::make_shared<const engine::Bytes>(empty)));
+        if (given)
+            EXPECT_TRUE(manager.Init(PackedImage()));
+        else
+            manager.Init();
+        EXPECT_GT(manager.GetMasterData<TextdataMaster>()->GetDataList().Size(), 0u) << given;
+        EXPECT_EQ(manager.Masters().size(), 59u) << given;
+    }
+    // Junk is not kept, and a loaded manager takes nothing ahead.
+    manager.Reset();
+    EXPECT_FALSE(manager.LoadAhead(std::make_shared<const engine::Bytes>(engine::Bytes(4096, 0x42))));
+    manager.Init();
+    EXPECT_TRUE(manager.IsInit());
+    EXPECT_FALSE(manager.LoadAhead(builtIn));
+    SQLiteDataManager::s_onReload.pop_back();
 }
 
 TEST(SQLiteHandlerTest, KeepsTheFirstImageUntilClosedAndGettersTestTheClass) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <system_error>
-#include <thread>
 
 #include "engine/content/manifest.h"
 #include "engine/core/log.h"
@@ -114,7 +113,8 @@ std::shared_ptr<const Bundle> BundleCache::Load(std::string_view bundle, std::st
         SetError(error, "refused bundle name or hash: \"" + std::string(bundle) + "\"");
         return nullptr;
     }
-    const auto actual = TakeSum(*file);
+    auto ahead = TakeAhead(*file);
+    const auto actual = ahead ? ahead->sum.hex : Sha256HexOfFile(*file);
     if (!actual) {
         SetError(error, "bundle " + std::string(bundle) + " is not cached");
         return nullptr;
@@ -125,6 +125,10 @@ std::shared_ptr<const Bundle> BundleCache::Load(std::string_view bundle, std::st
         fs::remove(*file, ec);
         SetError(error, "cached bundle " + std::string(bundle) + " does not match its hash");
         return nullptr;
+    }
+    if (ahead) {
+        if (!ahead->bundle) SetError(error, ahead->error);
+        return ahead->bundle;
     }
     // The file is the stored archive byte for byte, and that one read through when it was
     // stored: its entries are read (and their checksums compared) only when asked for.
@@ -142,34 +146,45 @@ BundleCache::Sum BundleCache::SumOf(const fs::path& file) {
     return sum;
 }
 
-void BundleCache::SumAhead(const std::vector<std::pair<std::string, std::string>>& versions) {
-    std::vector<fs::path> files;
-    for (const auto& [bundle, hash] : versions)
-        if (auto file = File(bundle, hash); file && Has(bundle, hash)) files.push_back(*file);
-    std::vector<Sum> sums(files.size());
-    std::vector<std::thread> threads;
-    for (size_t i = 0; i < files.size(); ++i) {
+void BundleCache::ReadAhead(const std::vector<std::pair<std::string, std::string>>& versions) {
+    for (const auto& [bundle, hash] : versions) {
+        auto file = File(bundle, hash);
+        if (!file || _ahead.contains(*file) || !Has(bundle, hash)) continue;
         try {
-            threads.emplace_back([&, i] { sums[i] = SumOf(files[i]); });
+            _ahead.emplace(*file, std::async(std::launch::async, [name = bundle, hash, file = *file] {
+                Ahead ahead;
+                ahead.sum = SumOf(file);
+                if (ahead.sum.hex == hash) ahead.bundle = Bundle::FromFile(name, file, &ahead.error, false);
+                return ahead;
+            }));
         } catch (const std::system_error&) {
-            break;  // the rest are summed by their Load
+            return;  // the rest are checked and opened by their Load
         }
     }
-    for (auto& thread : threads) thread.join();
-    for (size_t i = 0; i < threads.size(); ++i)
-        if (sums[i].hex) _sums[files[i]] = std::move(sums[i]);
 }
 
-std::optional<std::string> BundleCache::TakeSum(const fs::path& file) {
-    auto found = _sums.find(file);
-    if (found == _sums.end()) return Sha256HexOfFile(file);
-    Sum sum = std::move(found->second);
-    _sums.erase(found);
+void BundleCache::ReadAllAhead() {
+    std::vector<std::pair<std::string, std::string>> versions;
+    std::error_code ec;
+    for (const auto& item : fs::directory_iterator(_root, ec)) {
+        const std::string bundle = item.path().filename().string();
+        if (!IsSafeContentName(bundle)) continue;
+        for (std::string& hash : Versions(bundle)) versions.emplace_back(bundle, std::move(hash));
+    }
+    ReadAhead(versions);
+}
+
+std::optional<BundleCache::Ahead> BundleCache::TakeAhead(const fs::path& file) {
+    auto found = _ahead.find(file);
+    if (found == _ahead.end()) return std::nullopt;
+    Ahead ahead = found->second.get();
+    _ahead.erase(found);
     std::error_code sizeError, timeError;
     const auto size = fs::file_size(file, sizeError);
     const auto time = fs::last_write_time(file, timeError);
-    if (sizeError || timeError || size != sum.size || time != sum.time) return Sha256HexOfFile(file);
-    return sum.hex;
+    if (!ahead.sum.hex || sizeError || timeError || size != ahead.sum.size || time != ahead.sum.time)
+        return std::nullopt;
+    return ahead;
 }
 
 void BundleCache::Clear(std::string_view bundle) { ClearAllBut(bundle, {}); }

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,11 +50,16 @@ public:
     // assets from the file: the archive is not held in memory, and its entries, which read
     // through when it was stored, are read only when asked for.
     std::shared_ptr<const Bundle> Load(std::string_view bundle, std::string_view hash, std::string* error = nullptr);
-    // Sums the stored files of these versions (name, hash) side by side, a thread each, for
-    // the Load() of each that follows: a start loads every cached bundle, and their sums one
-    // after another were most of that. A sum serves one Load of its file, and only while the
-    // file keeps the size and time it had when summed.
-    void SumAhead(const std::vector<std::pair<std::string, std::string>>& versions);
+    // Checks the stored files of these versions (name, hash) against their hashes and opens
+    // them, side by side on threads of their own, for the Load() of each that follows: a start
+    // loads every cached bundle, and their sums and opening one after another were most of
+    // that. A file is opened only once it matched its hash. What was read ahead serves one
+    // Load of its file, and only while the file keeps the size and time it had when summed;
+    // a version already being read ahead is not read again.
+    void ReadAhead(const std::vector<std::pair<std::string, std::string>>& versions);
+    // ReadAhead of every version stored, before anything asks for them (a start, before the
+    // manifest names the versions it wants).
+    void ReadAllAhead();
 
     // Removes every version of `bundle`.
     void Clear(std::string_view bundle);
@@ -66,17 +72,24 @@ private:
     std::optional<std::filesystem::path> Folder(std::string_view bundle) const;
     std::optional<std::filesystem::path> File(std::string_view bundle, std::string_view hash) const;
 
-    // The sum of a stored file, with the size and time it had when summed (SumAhead).
+    // The sum of a stored file, with the size and time it had when summed.
     struct Sum {
         std::optional<std::string> hex;
         std::uintmax_t size = 0;
         std::filesystem::file_time_type time;
     };
     static Sum SumOf(const std::filesystem::path& file);
-    std::optional<std::string> TakeSum(const std::filesystem::path& file);
+    // A file read ahead: its sum, and the bundle opened from it when the sum was its hash.
+    struct Ahead {
+        Sum sum;
+        std::shared_ptr<const Bundle> bundle;
+        std::string error;
+    };
+    // What was read ahead of `file`, while it still has the size and time it had then.
+    std::optional<Ahead> TakeAhead(const std::filesystem::path& file);
 
     std::filesystem::path _root;
-    std::map<std::filesystem::path, Sum> _sums;
+    std::map<std::filesystem::path, std::future<Ahead>> _ahead;
 };
 
 }  // namespace engine

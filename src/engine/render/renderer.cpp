@@ -168,6 +168,22 @@ void SetBlend(BlendMode blend) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// The first frame of a new scene, drawn or not: what only the scenes before drew goes from
+// the context before the new one uploads its own, so the two are never resident at once. The
+// driver keeps the pictures of the last frame it drew until it begins another: a frame left
+// undrawn (a driven game's steps between its pictures) clears the window, which begins one,
+// so that they go now and not at the next picture, scenes later.
+void LetPastScenesGo() {
+    auto& s = S();
+    if (!s.ready || Scenes::Generation() == s.sceneGeneration) return;
+    s.sceneGeneration = Scenes::Generation();
+    if (Texture::ReleaseIdle() > 0 && !s.frameDrawing) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
 void ApplyClip(const DrawList& list, int index) {
     auto& s = S();
     if (index < 0 || index >= static_cast<int>(list.Clips().size())) {
@@ -376,6 +392,7 @@ bool Renderer::Init() {
     if (!s.stage)
         s.stage = Engine::AddStage(FrameStage::Draw, [] {
             Texture::UploadDecodedAhead();
+            LetPastScenesGo();
             if (S().frameDrawing) RenderFrame();
         });
     return true;
@@ -448,12 +465,7 @@ void Renderer::RenderFrame() {
     s.building = RenderStats{};
     s.building.rebuilds = rebuilds;
     if (s.ready) {
-        // The first frame of a new scene: what only the scenes before drew goes from the
-        // context before the new one uploads its own, so the two are never resident at once.
-        if (Scenes::Generation() != s.sceneGeneration) {
-            s.sceneGeneration = Scenes::Generation();
-            Texture::ReleaseIdle();
-        }
+        LetPastScenesGo();
         auto cameras = Camera::All();
         // Cameras that draw into a texture go first, each group in depth order: a screen that
         // shows such a texture (a portrait) shows this frame's picture, not an empty target
@@ -470,6 +482,10 @@ void Renderer::RenderFrame() {
         std::erase_if(s.matrixTargets, [&](auto& entry) {
             return std::find(cameras.begin(), cameras.end(), entry.first) == cameras.end();
         });
+        // The frame goes to the driver now, not at the swap: a window with no screen behind it
+        // (the offscreen video driver) swaps nothing, and the software driver went on adding
+        // every frame's commands to one unfinished frame, to gigabytes within seconds.
+        glFlush();
     }
     s.stats = s.building;
     s.building = RenderStats{};

@@ -352,8 +352,10 @@ struct Texture::Ahead {
 
     // On a worker: reads the picture, telling the rows as each strip is in. Rows past a fault
     // stay blank (the pages come zeroed), as they would have gone up.
+    // The encoded picture is let go once read.
     void Decode() {
-        PngRows reader(*encoded);
+        const auto picture = std::move(encoded);
+        PngRows reader(*picture);
         if (!reader.Open(width, height)) return Finish(false);
         {
             std::lock_guard lock(mutex);
@@ -415,7 +417,7 @@ struct Texture::Ahead {
         released = upTo;
     }
 
-    const std::shared_ptr<const std::vector<uint8_t>> encoded;
+    std::shared_ptr<const std::vector<uint8_t>> encoded;  // until a worker reads it
     const int width, height;
     const size_t rowBytes;
     uint8_t* pixels = nullptr;
@@ -556,7 +558,7 @@ int Texture::ReleaseIdle() {
         if (texture->_ahead && texture->_ahead->scene < Scenes::Generation() - 1) texture->DropAhead();
         // Gone up ahead of the scene that draws them, this one or the one before.
         if (texture->_aheadScene >= Scenes::Generation() - 1) continue;
-        if (!texture->_encoded || !texture->_ownsGl || !texture->_gl) continue;
+        if (!texture->FromPicture() || !texture->_ownsGl || !texture->_gl) continue;
         if (texture->_generation != Renderer::ContextGeneration() || texture->_boundFrame >= frame - 1) continue;
         glDeleteTextures(1, &texture->_gl);
         texture->_gl = 0;
@@ -594,11 +596,11 @@ std::atomic<int>& AheadCount() {
 }  // namespace
 
 void Texture::DecodeAhead() {
-    if (_ahead || !_encoded || !_cpu.Empty() || !_ownsGl) return;
+    if (_ahead || !FromPicture() || !_cpu.Empty() || !_ownsGl) return;
     if (_gl && !_dirty && _generation == Renderer::ContextGeneration()) return;  // in the context already
-    int width = 0, height = 0;
-    if (!PngSize(*_encoded, width, height) || width != _width || height != _height) return;
-    auto job = std::make_shared<Ahead>(_encoded, _width, _height);
+    auto picture = Picture();
+    if (!picture) return;
+    auto job = std::make_shared<Ahead>(std::move(picture), _width, _height);
     if (!job->pixels) return;
     job->scene = Scenes::Generation();
     if (!AheadDecoder::Get().Push(job)) return;
@@ -666,27 +668,40 @@ TexturePtr Texture::Load(const std::string& path, TextureFilter filter) {
 }
 
 TexturePtr Texture::FromMemory(std::span<const uint8_t> bytes, TextureFilter filter) {
+    return FromPicture(bytes, nullptr, filter);
+}
+
+TexturePtr Texture::FromSource(std::span<const uint8_t> bytes, PictureSource source, TextureFilter filter) {
+    return FromPicture(bytes, std::move(source), filter);
+}
+
+TexturePtr Texture::FromPicture(std::span<const uint8_t> bytes, PictureSource source, TextureFilter filter) {
     int width = 0, height = 0;
     if (!PngSize(bytes, width, height)) {
         Image image = Image::Decode(bytes);
         if (image.Empty()) return nullptr;
         return FromImage(std::move(image), filter);
     }
+    const size_t hash = PictureHash(bytes);
     auto& pictures = LivePictures();
     std::vector<TexturePtr> seen;  // let go after the lock: the last holder of one may drop it
     std::lock_guard lock(pictures.mutex);
-    auto& same = pictures.byHash[PictureHash(bytes)];
+    auto& same = pictures.byHash[hash];
     for (const auto& live : same)
         if (TexturePtr texture = live.lock()) {
             seen.push_back(texture);
-            if (texture->_filter == filter && texture->_encoded && std::ranges::equal(*texture->_encoded, bytes))
-                return texture;
+            if (texture->_filter != filter || texture->_pictureHash != hash) continue;
+            if (auto picture = texture->Picture(); picture && std::ranges::equal(*picture, bytes)) return texture;
         }
     auto texture = std::make_shared<Texture>();
     texture->_width = width;
     texture->_height = height;
     texture->_filter = filter;
-    texture->_encoded = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    texture->_pictureHash = hash;
+    if (source)
+        texture->_source = std::move(source);
+    else
+        texture->_encoded = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
     std::erase_if(same, [](const std::weak_ptr<Texture>& live) { return live.expired(); });
     same.push_back(texture);
     if (pictures.byHash.size() > pictures.sweepAt) {
@@ -698,10 +713,22 @@ TexturePtr Texture::FromMemory(std::span<const uint8_t> bytes, TextureFilter fil
     return texture;
 }
 
+std::shared_ptr<const std::vector<uint8_t>> Texture::Picture() const {
+    if (_encoded || !_source) return _encoded;
+    auto picture = _source();
+    int width = 0, height = 0;
+    if (!picture || !PngSize(*picture, width, height) || width != _width || height != _height) {
+        Log::Error("texture {}: its picture can no longer be read", _name);
+        return nullptr;
+    }
+    return picture;
+}
+
 bool Texture::Decode() {
     if (!_cpu.Empty()) return true;
-    if (!_encoded) return false;
-    Image image = Image::Decode(*_encoded);
+    auto picture = Picture();
+    if (!picture) return false;
+    Image image = Image::Decode(*picture);
     if (image.width != _width || image.height != _height) {
         Log::Error("texture {}: the picture cannot be decoded", _name);
         return false;
@@ -761,6 +788,8 @@ void Texture::SetFilter(TextureFilter filter) {
 void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
     DropAhead();
     _encoded.reset();
+    _source = nullptr;
+    _pictureHash = 0;
     _owned = nullptr;
     _cpu.width = width;
     _cpu.height = height;
@@ -797,20 +826,21 @@ void Texture::Upload() {
     _filterDirty = false;
     _generation = Renderer::ContextGeneration();
 
-    const bool fromPicture = _encoded && _cpu.Empty();
+    const bool fromPicture = FromPicture() && _cpu.Empty();
     if (fromPicture && _ahead && UploadAhead()) return;
     DropAhead();
+    const auto picture = fromPicture ? Picture() : nullptr;
     const size_t decodedBytes = static_cast<size_t>(_width) * _height * 4;
-    if (fromPicture && decodedBytes >= kStripsFrom && _width <= static_cast<int>(kMaxDecodedSide) &&
-        _height <= static_cast<int>(kMaxDecodedSide) && UploadPngInStrips(*_encoded, _width, _height))
+    if (picture && decodedBytes >= kStripsFrom && _width <= static_cast<int>(kMaxDecodedSide) &&
+        _height <= static_cast<int>(kMaxDecodedSide) && UploadPngInStrips(*picture, _width, _height))
         return;
     // Any other picture is decoded into the decoder's surface and uploaded from there, not
     // copied into the texture's own image: it is in memory twice at most while it goes up (the
     // surface and the context's copy), and once after. One that cannot be decoded is
     // uploaded blank.
     SDL_Surface* decoded = nullptr;
-    if (fromPicture) {
-        decoded = DecodeSurface(*_encoded);
+    if (picture) {
+        decoded = DecodeSurface(*picture);
         if (decoded && (decoded->w != _width || decoded->h != _height || decoded->pitch != _width * 4)) {
             SDL_FreeSurface(decoded);
             decoded = nullptr;
@@ -830,7 +860,7 @@ void Texture::Upload() {
         SDL_UnlockSurface(decoded);
         SDL_FreeSurface(decoded);
     }
-    if (_encoded) _cpu = Image{};  // the context holds the pixels; the picture can give them again
+    if (FromPicture()) _cpu = Image{};  // the context holds the pixels; the picture can give them again
 }
 
 unsigned Texture::Bind() {

@@ -10,11 +10,13 @@
 // A texture read from an encoded picture (a file or bytes) keeps only the encoded form: its
 // size comes from the picture's header, its pixels are decoded when it is first drawn and
 // let go once the GL context holds them; a new context (tests make one each) decodes them
-// again. Pixels given in memory stay in memory, once: in the texture, or with an owner
-// that changes them in place. Texture coordinates have (0, 0) at the top
+// again. A picture whose bytes can be read again where they are kept (a bundle's entry) is
+// not even kept encoded: the texture asks its source for them each time it decodes. Pixels given in memory stay in
+// memory, once: in the texture, or with an owner that changes them in place. Texture coordinates have (0, 0) at the top
 // left of the picture, for images and render textures alike.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -49,11 +51,20 @@ struct Image {
 
 enum class TextureFilter { Point, Linear };
 
+// Gives a picture's encoded bytes again, from where they are kept; null when they can no longer
+// be had. Called on the main thread.
+using PictureSource = std::function<std::shared_ptr<const std::vector<uint8_t>>()>;
+
 class Texture {
 public:
     // A missing or undecodable file gives null (callers probe optional textures).
     static std::shared_ptr<Texture> Load(const std::string& path, TextureFilter filter = TextureFilter::Linear);
     static std::shared_ptr<Texture> FromMemory(std::span<const uint8_t> bytes,
+                                               TextureFilter filter = TextureFilter::Linear);
+    // A PNG that `source` gives again when it must be decoded: only its size is kept here. A
+    // picture of another kind is decoded now and kept as pixels. Bytes that the source no
+    // longer gives, or gives at another size, upload blank.
+    static std::shared_ptr<Texture> FromSource(std::span<const uint8_t> bytes, PictureSource source,
                                                TextureFilter filter = TextureFilter::Linear);
     static std::shared_ptr<Texture> FromImage(Image image, TextureFilter filter = TextureFilter::Linear);
     // Raw RGBA8 pixels, row 0 at the top.
@@ -119,6 +130,12 @@ public:
 private:
     friend class RenderTexture;
     void Upload();
+    static std::shared_ptr<Texture> FromPicture(std::span<const uint8_t> bytes, PictureSource source,
+                                                TextureFilter filter);
+    // Whether the pixels come from an encoded picture, kept or read again.
+    bool FromPicture() const { return _encoded || _source; }
+    // The encoded picture: the one kept, or the source's when it is of this texture's size.
+    std::shared_ptr<const std::vector<uint8_t>> Picture() const;
     // Decodes the encoded picture into the pixels when they are not in memory.
     bool Decode();
     bool UploadAhead();
@@ -127,7 +144,9 @@ private:
     int64_t _aheadScene = -1;       // the scene generation it went up ahead for, until drawn
     Image _cpu;
     const Image* _owned = nullptr;                         // pixels kept by the owner, in place of _cpu
-    std::shared_ptr<const std::vector<uint8_t>> _encoded;  // the picture it was read from, if any
+    std::shared_ptr<const std::vector<uint8_t>> _encoded;  // the picture it was read from, if kept
+    PictureSource _source;                                 // gives the picture again, when not kept
+    size_t _pictureHash = 0;                               // of the picture's bytes, for FromMemory's sharing
     int _width = 0;
     int _height = 0;
     TextureFilter _filter = TextureFilter::Linear;

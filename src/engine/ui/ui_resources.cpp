@@ -1,6 +1,8 @@
 #include "engine/ui/ui_resources.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -9,6 +11,9 @@ namespace {
 struct State {
     std::vector<std::pair<std::string, AtlasPtr>> atlases;
     std::map<std::string, TexturePtr, std::less<>> textures;
+    std::function<void()> pendingAtlases;
+    // Atlases added while others are pending: they follow those, in the order added.
+    std::vector<std::pair<std::string, AtlasPtr>> addedAfterPending;
     std::function<AtlasPtr(std::string_view)> atlasLoader;
     std::function<TexturePtr(std::string_view)> textureLoader;
     std::function<std::string(std::string_view)> text;
@@ -19,7 +24,21 @@ State& S() {
 }
 }  // namespace
 
+void UIResources::SetPendingAtlases(std::function<void()> add) {
+    FinishPendingAtlases();
+    S().pendingAtlases = std::move(add);
+}
+
+void UIResources::FinishPendingAtlases() {
+    std::function<void()> add = std::move(S().pendingAtlases);
+    S().pendingAtlases = nullptr;
+    if (!add) return;
+    add();
+    for (auto& [name, atlas] : std::exchange(S().addedAfterPending, {})) AddAtlas(std::move(name), std::move(atlas));
+}
+
 void UIResources::AddAtlas(std::string name, AtlasPtr atlas) {
+    if (S().pendingAtlases) return void(S().addedAfterPending.emplace_back(std::move(name), std::move(atlas)));
     for (auto& [n, a] : S().atlases)
         if (n == name) return void(a = std::move(atlas));
     S().atlases.emplace_back(std::move(name), std::move(atlas));
@@ -30,8 +49,14 @@ void UIResources::SetAtlasLoader(std::function<AtlasPtr(std::string_view)> loade
 }
 
 AtlasPtr UIResources::FindAtlas(std::string_view name) {
+    if (std::ranges::any_of(S().addedAfterPending, [&](const auto& added) { return added.first == name; }))
+        FinishPendingAtlases();
     for (auto& [n, a] : S().atlases)
         if (n == name) return a;
+    if (S().pendingAtlases) {
+        FinishPendingAtlases();
+        return FindAtlas(name);
+    }
     if (S().atlasLoader)
         if (AtlasPtr a = S().atlasLoader(name)) {
             AddAtlas(std::string(name), a);
@@ -41,8 +66,14 @@ AtlasPtr UIResources::FindAtlas(std::string_view name) {
 }
 
 AtlasPtr UIResources::AtlasOfSprite(std::string_view sprite) {
+    // An atlas added since may stand in for one of those registered.
+    if (!S().addedAfterPending.empty()) FinishPendingAtlases();
     for (auto& [n, a] : S().atlases)
         if (a && a->Find(sprite)) return a;
+    if (S().pendingAtlases) {
+        FinishPendingAtlases();
+        return AtlasOfSprite(sprite);
+    }
     return nullptr;
 }
 

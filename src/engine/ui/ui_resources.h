@@ -25,6 +25,13 @@ public:
     static AtlasPtr FindAtlas(std::string_view name);
     // The atlas holding a sprite name, searching every registered atlas; null if none.
     static AtlasPtr AtlasOfSprite(std::string_view sprite);
+    // Atlases still being read elsewhere (on other threads): `add` registers them, and runs
+    // once, before the registered atlases are next looked through for a name or sprite they
+    // do not hold yet (or one added since), or at FinishPendingAtlases, so that every lookup
+    // sees them in the order they would have been added in; an atlas added meanwhile follows
+    // them. A new one finishes the one before.
+    static void SetPendingAtlases(std::function<void()> add);
+    static void FinishPendingAtlases();
 
     static void AddTexture(std::string name, TexturePtr texture);
     static void SetTextureLoader(std::function<TexturePtr(std::string_view)> loader);

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +27,7 @@
 #include "game/content/asset_bundle_manager.h"
 #include "game/content/content_http.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/content/sqlite_handler.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
@@ -40,6 +43,22 @@
 
 namespace {
 bool s_lastLoadCorrupt = false;
+
+// The built-in resources being read ahead (ReadBuiltInAhead): their content folder, and
+// whether they loaded. Made after what the reading fills, so that a program that ends before
+// PrepareGame waits for the reading before those go.
+struct BuiltInAhead {
+    std::filesystem::path contentDir;
+    std::future<bool> loaded;
+};
+std::optional<BuiltInAhead>& Ahead() {
+    static std::optional<BuiltInAhead> ahead;
+    return ahead;
+}
+
+bool LoadBuiltIn(const std::filesystem::path& contentDir) {
+    return engine::AssetLibrary::Main().LoadBuiltIn(contentDir / "builtin.bundle");
+}
 // The engine's preference file behind the game's plain preferences; saved at every flush.
 class FilePreferences : public PreferenceBackend {
 public:
@@ -84,6 +103,25 @@ std::filesystem::path DefaultDataDir() {
     return "mabrel-data";
 }
 
+void ReadBuiltInAhead(const std::filesystem::path& contentDir) {
+    engine::AssetLibrary::Main();
+    SQLiteDataManager::instance();
+    YUSQLiteHandler::instance();
+    auto& ahead = Ahead();
+    if (ahead) return;
+    try {
+        ahead = BuiltInAhead{
+            contentDir, std::async(std::launch::async, [contentDir] {
+                if (!LoadBuiltIn(contentDir)) return false;
+                // The image the first Init finds: no bundle is loaded yet.
+                SQLiteDataManager::instance().LoadAhead(engine::AssetLibrary::Main().BuiltIn("sql/doveziv"));
+                return true;
+            })};
+    } catch (const std::system_error&) {
+        ahead.reset();  // read by PrepareGame
+    }
+}
+
 bool PrepareGame(const StartOptions& options) {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
@@ -92,7 +130,14 @@ bool PrepareGame(const StartOptions& options) {
     UrlTextures::s_cacheFolder = options.dataDir / "cache" / "pictures";
     LogManager::Init();
     PlayerPrefsSecure::ResetForTests();
-    bool ok = engine::AssetLibrary::Main().LoadBuiltIn(options.contentDir / "builtin.bundle");
+    bool ok = false;
+    if (auto& ahead = Ahead()) {
+        ok = ahead->loaded.get();
+        if (ahead->contentDir != options.contentDir) ok = LoadBuiltIn(options.contentDir);
+        ahead.reset();
+    } else {
+        ok = LoadBuiltIn(options.contentDir);
+    }
     if (!ok) engine::Log::Error("built-in resources missing in {}", options.contentDir.string());
     InstallResourceSources();
     InstallFontSwitch();
@@ -132,6 +177,7 @@ bool PrepareGame(const StartOptions& options) {
     AssetBundleManager::CdnServerUrl = base + "/cdn";
     AssetBundleManager::s_mainVersion = MyApplication::mainVersion();
     AssetBundleManager::s_cacheRoot = options.dataDir / "bundles";
+    AssetBundleManager::ReadCacheAhead();
     AssetBundleManager::s_language = [] {
         auto* root = VXCommon::Existing();
         return root && root->GetUserData() ? root->GetUserData()->GetLocalization() : std::string();

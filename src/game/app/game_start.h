@@ -13,6 +13,10 @@ struct StartOptions {
     std::string serverUrl;             // the game and content server ("http://127.0.0.1:PORT")
     std::string kitTokenKey;           // what the kit signs its tokens with (the server's); empty: the kit's own
 };
+// Reads the built-in resources of `contentDir` and the master tables from their image on a
+// thread of its own, while the program opens its window; PrepareGame with the same content
+// folder takes what it read. Nothing else may touch the asset library or the masters until then.
+void ReadBuiltInAhead(const std::filesystem::path& contentDir);
 // False (logged) when the built-in resources are missing.
 bool PrepareGame(const StartOptions& options);
 // The plain preferences from "preferences.json" in the data folder, read now (a damaged

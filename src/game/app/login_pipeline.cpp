@@ -70,11 +70,9 @@ engine::Routine UILogin::StartLoginPipeline() {
     SetStatus(_hasDowndloadAsset ? "Download Asset...(4/4)" : "Load Asset...(4/4)", 0);  // 10
     co_await DownloadAssetBundle();
     shell::DecodeTownSheetsAhead();
-    shell::RegisterBundleAtlases();
-    co_await WaitPopup();                   // 11
-    SQLiteDataManager::instance().Reset();  // 12
-    SQLiteDataManager::instance().Init();
-    if (!SQLiteDataManager::instance().IsInit()) {
+    shell::ReadBundleAtlases();
+    co_await WaitPopup();                           // 11
+    if (!SQLiteDataManager::instance().Reload()) {  // 12
         MessagePopupManager::instance()->ShowHighPriorityMessage(
             YUUtils::GetText("err_etc"), UIAction(this, [this] { Refresh(); }), UIAction(this, [this] { Refresh(); }));
         co_await engine::Until([] { return false; });
@@ -84,7 +82,8 @@ engine::Routine UILogin::StartLoginPipeline() {
     setProgress(1);  // 13
     co_await WaitFirstDownloadCompletedPopup();
     co_await engine::EndOfFrame();  // 14
-    co_await MoveScene();           // 15
+    shell::FinishBundleAtlases();
+    co_await MoveScene();  // 15
 }
 
 void UILogin::ShowSignInError() {

@@ -1,7 +1,13 @@
 #include "game/app/shell_resources.h"
 
+#include <algorithm>
+#include <atomic>
+#include <future>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "engine/content/asset_library.h"
 #include "engine/content/bundle.h"
@@ -17,6 +23,8 @@
 
 namespace {
 constexpr std::string_view kAtlasSuffix = ".atlas.json";
+// At most this many threads read the bundles' sheets at once.
+constexpr unsigned kSheetReaders = 4;
 // The sheets every screen before the download draws with.
 constexpr const char* kBuiltInSheets[] = {"gadget", "title"};
 // The sheets the town's first frame draws: the town art's shared sheet, and its lobby's
@@ -33,22 +41,31 @@ std::string_view AsText(const engine::Bytes& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// The sheet's atlas over its picture, which `source` gives again each time the picture must be
+// decoded: a bundle keeps the bytes of its pictures in its file, not in memory.
 engine::AtlasPtr MakeAtlas(const std::string& sheet, const std::shared_ptr<const engine::Bytes>& png,
-                           const std::shared_ptr<const engine::Bytes>& json) {
+                           const std::shared_ptr<const engine::Bytes>& json, engine::PictureSource source) {
     if (!png || !json) return nullptr;
     try {
-        return engine::Atlas::Parse(AsText(*json), "", engine::Texture::FromMemory(*png));
+        return engine::Atlas::Parse(AsText(*json), "", engine::Texture::FromSource(*png, std::move(source)));
     } catch (const std::exception& e) {
         engine::Log::Error("art sheet {}: {}", sheet, e.what());
         return nullptr;
     }
 }
 
+// The bundle's sheet, its picture not decoded; null (logged) when it cannot be read.
+engine::AtlasPtr ReadSheet(const std::shared_ptr<const engine::Bundle>& bundle, const std::string& sheet) {
+    std::string picture = sheet + ".png";
+    return MakeAtlas(sheet, bundle->Asset(picture), bundle->Asset(sheet + std::string(kAtlasSuffix)),
+                     [bundle, picture] { return bundle->Asset(picture); });
+}
+
 // Registers the bundle's sheet for the widgets; false when one of that name is registered
 // already (built in, or from a bundle before) and keeps its texture, as widgets hold it.
-bool RegisterBundleSheet(const engine::Bundle& bundle, const std::string& sheet) {
+bool RegisterBundleSheet(const std::shared_ptr<const engine::Bundle>& bundle, const std::string& sheet) {
     if (engine::UIResources::FindAtlas(sheet)) return false;
-    auto atlas = MakeAtlas(sheet, bundle.Asset(sheet + ".png"), bundle.Asset(sheet + std::string(kAtlasSuffix)));
+    auto atlas = ReadSheet(bundle, sheet);
     if (!atlas) return false;
     engine::UIResources::AddAtlas(sheet, atlas);
     return true;
@@ -75,7 +92,8 @@ void InstallResourceSources() {
     auto& library = engine::AssetLibrary::Main();
     for (const char* sheet : kBuiltInSheets) {
         std::string base = std::string("atlas/") + sheet;
-        if (auto atlas = MakeAtlas(sheet, library.BuiltIn(base), library.BuiltIn(base + ".json")))
+        if (auto atlas = MakeAtlas(sheet, library.BuiltIn(base), library.BuiltIn(base + ".json"),
+                                   [base] { return engine::AssetLibrary::Main().BuiltIn(base); }))
             engine::UIResources::AddAtlas(sheet, atlas);
         else
             engine::Log::Missing("atlas", sheet);
@@ -84,18 +102,83 @@ void InstallResourceSources() {
     if (auto boot = shell::BootAtlas()) engine::UIResources::AddAtlas("boot", boot);
 }
 
-int RegisterBundleAtlases() {
+void ReadBundleAtlases() {
     auto& library = engine::AssetLibrary::Main();
-    int count = 0;
+    // Every sheet of the bundles in their order. The first of each name not registered yet is
+    // read (its picture's bytes, its description parsed) on a few threads of their own, while
+    // the login goes on; they are registered in the order they come, a name by the first of
+    // its sheets that reads (a later one is read only when the first did not), before anything
+    // next looks through the registered sheets or at the pipeline's FinishBundleAtlases.
+    struct Candidate {
+        std::shared_ptr<const engine::Bundle> bundle;
+        std::string sheet;
+        std::optional<std::future<engine::AtlasPtr>> ahead;
+    };
+    struct Reading {
+        std::vector<Candidate> candidates;
+        std::vector<std::pair<size_t, std::promise<engine::AtlasPtr>>> jobs;
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> readers;
+        void Read() {
+            for (size_t job = next++; job < jobs.size(); job = next++) {
+                const Candidate& candidate = candidates[jobs[job].first];
+                try {
+                    jobs[job].second.set_value(ReadSheet(candidate.bundle, candidate.sheet));
+                } catch (...) {
+                    jobs[job].second.set_exception(std::current_exception());
+                }
+            }
+        }
+        // Reads what no reader has taken yet, then waits for the readers.
+        void Join() {
+            Read();
+            for (auto& reader : readers) reader.join();
+            readers.clear();
+        }
+        ~Reading() {
+            next = jobs.size();
+            for (auto& reader : readers) reader.join();
+        }
+    };
+    auto reading = std::make_shared<Reading>();
     for (const auto& bundle : library.Bundles())
         for (const auto& asset : bundle->AssetNames())
-            if (asset.ends_with(kAtlasSuffix) &&
-                RegisterBundleSheet(*bundle, asset.substr(0, asset.size() - kAtlasSuffix.size())))
-                ++count;
+            if (asset.ends_with(kAtlasSuffix))
+                reading->candidates.push_back(
+                    {bundle, asset.substr(0, asset.size() - kAtlasSuffix.size()), std::nullopt});
+    std::set<std::string, std::less<>> first;
+    for (size_t i = 0; i < reading->candidates.size(); ++i) {
+        Candidate& candidate = reading->candidates[i];
+        if (engine::UIResources::FindAtlas(candidate.sheet) || !first.insert(candidate.sheet).second) continue;
+        reading->jobs.emplace_back(i, std::promise<engine::AtlasPtr>());
+        candidate.ahead = reading->jobs.back().second.get_future();
+    }
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kSheetReaders);
+    for (unsigned i = 0; i < threads && i < reading->jobs.size(); ++i) {
+        try {
+            reading->readers.emplace_back([raw = reading.get()] { raw->Read(); });
+        } catch (const std::system_error&) {
+            break;  // the rest are read when the sheets are registered
+        }
+    }
+    engine::UIResources::SetPendingAtlases([reading] {
+        reading->Join();
+        for (Candidate& candidate : reading->candidates) {
+            if (engine::UIResources::FindAtlas(candidate.sheet)) continue;
+            auto atlas = candidate.ahead ? candidate.ahead->get() : ReadSheet(candidate.bundle, candidate.sheet);
+            if (atlas) engine::UIResources::AddAtlas(candidate.sheet, atlas);
+        }
+    });
     // Templates decoded before the download came from the built-in copies; the bundle's
     // copies are read afresh.
     engine::Templates::Reload();
-    return count;
+}
+
+void FinishBundleAtlases() { engine::UIResources::FinishPendingAtlases(); }
+
+void RegisterBundleAtlases() {
+    ReadBundleAtlases();
+    FinishBundleAtlases();
 }
 
 void DecodeTownSheetsAhead() {
@@ -103,7 +186,7 @@ void DecodeTownSheetsAhead() {
     for (const std::string sheet : kFirstTownSheets) {
         for (const auto& bundle : library.Bundles())
             if (bundle->Contains(sheet + std::string(kAtlasSuffix))) {
-                RegisterBundleSheet(*bundle, sheet);
+                RegisterBundleSheet(bundle, sheet);
                 break;
             }
         if (auto atlas = engine::UIResources::FindAtlas(sheet); atlas && atlas->GetTexture())

@@ -14,9 +14,15 @@ namespace shell {
 // Points the template library and the screen manager at the built-in resources and the
 // loaded bundles, and registers the built-in art sheets (idempotent).
 void InstallResourceSources();
-// Registers the art sheets of the loaded bundles ("<sheet>.png" beside "<sheet>.atlas.json");
-// the pipeline calls it once the download is done. Answers how many were registered.
-int RegisterBundleAtlases();
+// Reads the art sheets of the loaded bundles ("<sheet>.png" beside "<sheet>.atlas.json") on
+// threads of their own, and registers them for the widgets before anything next looks through
+// the registered sheets (engine::UIResources::SetPendingAtlases); the pipeline calls it once
+// the download is done, and FinishBundleAtlases before it moves to the town.
+void ReadBundleAtlases();
+void FinishBundleAtlases();
+// Both at once: the sheets are registered on return (the editors, which load the bundles
+// themselves).
+void RegisterBundleAtlases();
 // Registers the sheets the town's first frame draws with its lobby, and starts decoding them
 // (Texture::DecodeAhead) while the login goes on: the pipeline calls it as soon as the
 // bundles are loaded, before registering the others.

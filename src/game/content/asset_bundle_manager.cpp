@@ -37,6 +37,10 @@ AssetBundleManager* AssetBundleManager::instance() {
     return s_instance.Get();
 }
 
+void AssetBundleManager::ReadCacheAhead() {
+    if (auto* manager = dynamic_cast<AssetBundleManagerDownload*>(instance())) manager->Cache().ReadAllAhead();
+}
+
 void AssetBundleManager::OnDestroy() {
     if (s_instance.Get() == this) s_instance.Reset();
 }
@@ -236,12 +240,13 @@ engine::Routine AssetBundleManagerDownload::StartDownload() {
     }
     _isUpdateProgress = true;
     const engine::Manifest manifest = *_assetBundleManifest;
-    // The cached versions are checked against their hashes side by side before they are read.
+    // The cached versions are checked against their hashes and opened side by side before
+    // they are read (most of them since the start: ReadCacheAhead).
     std::vector<std::pair<std::string, std::string>> cached;
     for (const engine::ManifestEntry& entry : manifest.bundles)
         if (entry.name.find(kAtlasMarker) == std::string::npos || entry.name.ends_with(language))
             cached.emplace_back(entry.name, entry.hash);
-    Cache().SumAhead(cached);
+    Cache().ReadAhead(cached);
     for (const engine::ManifestEntry& entry : manifest.bundles) {
         engine::Log::Info("StartDownload assetbundleName = {}", entry.name);
         if (entry.name.find(kAtlasMarker) != std::string::npos) {

@@ -77,6 +77,9 @@ public:
     // The bundles' base address by phase: "{cdn}/{main version}/AOS/" when staging or
     // released, the development server's "/cdn/inhouse/..." or "/cdn/dev/..." before.
     static std::string AssetBundleURL();
+    // Starts checking and opening the cached bundles on threads of their own, at the start of
+    // the process, so that the download's loads of them find them ready (s_cacheRoot set).
+    static void ReadCacheAhead();
 
 protected:
     void OnDestroy() override;

@@ -65,6 +65,11 @@ public:
     }
 
     void Reload() {
+        // Made once for each load of the masters: a login that keeps them keeps these too.
+        auto& manager = SQLiteDataManager::instance();
+        const int load = manager.IsInit() ? manager.Loads() : -1;
+        if (load >= 0 && load == _madeOfLoad) return;
+        _madeOfLoad = load;
         Fill<TextRow, TextdataMaster>(_texts, ToText);
         _textByKey.clear();
         for (const auto& row : _texts.rows) _textByKey.emplace(row->keyname, row);
@@ -100,6 +105,7 @@ public:
     }
 
 private:
+    int _madeOfLoad = -1;  // SQLiteDataManager::Loads of the masters these are made from
     MasterTable<TextRow> _texts;
     mutable std::unordered_map<std::string, std::shared_ptr<const TextRow>, MasterDataInterface::StringHash,
                                std::equal_to<>>

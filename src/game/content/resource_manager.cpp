@@ -25,9 +25,11 @@ std::map<std::string, DecodedTemplate, std::less<>>& Templates() {
     return templates;
 }
 
+// Loaded atlases by name, each with the description it was made from: a newer bundle's atlas
+// of the same name comes with a description of its own, and is made afresh. The picture is not
+// held: its texture reads it again from the bundle when it must decode it.
 struct LoadedAtlas {
     std::shared_ptr<const engine::Bytes> json;
-    std::shared_ptr<const engine::Bytes> picture;
     engine::AtlasPtr atlas;
 };
 std::map<std::string, LoadedAtlas, std::less<>>& Atlases() {
@@ -129,6 +131,7 @@ engine::AtlasPtr ResourceManager::LoadAtlas(std::string_view jsonPath) {
     if (!json) return nullptr;
     auto& atlases = Atlases();
     auto it = atlases.find(name);
+    if (it != atlases.end() && it->second.json == json) return it->second.atlas;
     try {
         std::string_view text(reinterpret_cast<const char*>(json->data()), json->size());
         auto image = nlohmann::json::parse(text).at("image").get<std::string>();
@@ -137,8 +140,7 @@ engine::AtlasPtr ResourceManager::LoadAtlas(std::string_view jsonPath) {
             engine::Log::Error("ResourceManager: the picture {} of atlas {} is missing", image, name);
             return nullptr;
         }
-        if (it != atlases.end() && it->second.json == json && it->second.picture == picture) return it->second.atlas;
-        auto texture = engine::Texture::FromMemory(*picture);
+        auto texture = engine::Texture::FromSource(*picture, [image] { return Load(image); });
         if (!texture) {
             engine::Log::Error("ResourceManager: the picture {} of atlas {} is no picture", image, name);
             return nullptr;
@@ -146,7 +148,7 @@ engine::AtlasPtr ResourceManager::LoadAtlas(std::string_view jsonPath) {
         engine::AtlasPtr atlas = engine::Atlas::Parse(text, "", texture);
         if (it != atlases.end()) engine::DrawAtlases::Remove(it->second.atlas);  // a newer bundle's version
         engine::DrawAtlases::Add(atlas);
-        atlases[name] = LoadedAtlas{json, picture, atlas};
+        atlases[name] = LoadedAtlas{json, atlas};
         return atlas;
     } catch (const std::exception& error) {
         engine::Log::Error("ResourceManager: atlas {} is malformed: {}", name, error.what());

@@ -11,23 +11,60 @@ SQLiteDataManager& SQLiteDataManager::instance() {
     return *s_Instance;
 }
 
+std::shared_ptr<const engine::Bytes> SQLiteDataManager::FindImage() {
+    auto image = ResourceManager::Load("doveziv.bytes");
+    if (!image) {
+        engine::Log::Info("SqliteDataManager.Init() : trying to load sql from Resources!");
+        image = engine::AssetLibrary::Main().BuiltIn("sql/doveziv");
+    }
+    return image;
+}
+
 void SQLiteDataManager::Init() {
     if (m_bInit) return;
     engine::Log::Info("SqliteDataManager.Init()");
-    txtAsset = ResourceManager::Load("doveziv.bytes");
-    if (!txtAsset) {
-        engine::Log::Info("SqliteDataManager.Init() : trying to load sql from Resources!");
-        txtAsset = engine::AssetLibrary::Main().BuiltIn("sql/doveziv");
-    }
+    txtAsset = FindImage();
     if (!txtAsset) {
         engine::Log::Error("SqliteDataManager.Init() : txtAsset is null");
+        DropAhead();
         return;
     }
+    if (_loadedAhead && (_loadedAhead == txtAsset || *_loadedAhead == *txtAsset)) {
+        _loadedAhead = nullptr;
+        engine::Log::Info("SQLite Load Complete!!");
+        m_bInit = true;
+        _rowsDropped = false;
+        ++_loads;
+        for (const auto& hook : s_onReload) hook();
+        return;
+    }
+    DropAhead();
     Init(*txtAsset);
+}
+
+bool SQLiteDataManager::LoadAhead(std::shared_ptr<const engine::Bytes> image) {
+    if (m_bInit || _loadedAhead || !image) return false;
+    try {
+        YUSQLiteHandler::instance().Init(*image);
+    } catch (const SQLiteOpenError&) {
+        return false;  // the Init that follows opens it again and tells why
+    }
+    RegisterLoginSet();
+    _loadedAhead = std::move(image);
+    return true;
+}
+
+void SQLiteDataManager::DropAhead() {
+    if (!_loadedAhead) return;
+    _loadedAhead = nullptr;
+    masterDataList.clear();
+    _index.clear();
+    YUSQLiteHandler::instance().DBClose();
 }
 
 bool SQLiteDataManager::Init(const engine::Bytes& bytes) {
     if (m_bInit) return true;
+    DropAhead();
     try {
         YUSQLiteHandler::instance().Init(bytes);
     } catch (const SQLiteOpenError& error) {
@@ -38,6 +75,8 @@ bool SQLiteDataManager::Init(const engine::Bytes& bytes) {
     RegisterLoginSet();
     engine::Log::Info("SQLite Load Complete!!");
     m_bInit = true;
+    _rowsDropped = false;
+    ++_loads;
     for (const auto& hook : s_onReload) hook();
     return true;
 }
@@ -51,12 +90,28 @@ void SQLiteDataManager::RegisterLoginSet() {
 }
 
 void SQLiteDataManager::Reset() {
+    _loadedAhead = nullptr;
     masterDataList.clear();
     _index.clear();
     txtAsset = nullptr;
     m_bInit = false;
     YUSQLiteHandler::instance().DBClose();
     for (const auto& hook : s_onReload) hook();
+}
+
+bool SQLiteDataManager::Reload() {
+    if (m_bInit && !_rowsDropped && txtAsset) {
+        auto image = FindImage();
+        if (image && (image == txtAsset || *image == *txtAsset)) {
+            engine::Log::Info("SqliteDataManager.Reload() : the image is unchanged");
+            txtAsset = std::move(image);
+            for (const auto& hook : s_onReload) hook();
+            return true;
+        }
+    }
+    Reset();
+    Init();
+    return m_bInit;
 }
 
 void SQLiteDataManager::UnInit() {

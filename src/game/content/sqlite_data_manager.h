@@ -4,9 +4,9 @@
 // masters in their fixed order. Features reach a master by its class and test it for null
 // (18 master classes are never registered, and their callers expect null).
 //
-// The login calls Reset, then Init, so that each login reloads every master from the
-// image of the current bundles. A junk image is refused with a logged error and leaves the
-// manager uninitialised; the next Init tries again.
+// The login reloads every master from the image of the current bundles (Reload: Reset, then
+// Init). A junk image is refused with a logged error and leaves the manager uninitialised;
+// the next Init tries again.
 
 #include <functional>
 #include <map>
@@ -26,8 +26,22 @@ public:
     // False when the bytes are not a database (logged); true once the masters are loaded.
     bool Init(const engine::Bytes& bytes);
     void Reset();
+    // Reset, then Init from the image the bundles give now. When that image is, byte for byte,
+    // the one the masters were loaded from and no rows were dropped since, the masters are
+    // those a new load would make: they stay, and only the views of the tables are told
+    // (the bundles may hold what they read besides the masters). False when no masters are
+    // loaded after it.
+    bool Reload();
+    // Loads the masters from `image` on a thread of its own, before anything else touches
+    // the masters or the database (the process's start, while its window opens): the next
+    // Init whose image is these bytes takes them and tells the views; any other drops them.
+    // False (nothing kept) when the bytes are not a database.
+    bool LoadAhead(std::shared_ptr<const engine::Bytes> image);
     void UnInit();
     bool IsInit() const { return m_bInit; }
+    // Counts the loads of the masters: views made from them stand while the count does
+    // (a login that keeps the masters keeps it).
+    int Loads() const { return _loads; }
 
     template <class T>
     T* GetMasterData() const {
@@ -55,6 +69,10 @@ public:
         for (const auto& [id, row] : master->GetDataList())
             if (auto typed = std::dynamic_pointer_cast<D>(row); typed && removeFunc(*typed)) ids.push_back(id);
         for (int id : ids) master->GetDataList().Erase(id);
+        if (!ids.empty()) {
+            _rowsDropped = true;
+            ++_loads;  // the views no longer show these masters
+        }
     }
 
     // The opened town of the cached world push (3 when none); the shell points it at the
@@ -70,9 +88,15 @@ private:
     // The process-wide manager; UnInit drops it and the next `instance` makes a new one.
     static inline std::unique_ptr<SQLiteDataManager> s_Instance;
     void RegisterLoginSet();
+    // The database image the masters are to be read from: the bundles' or the built-in one.
+    static std::shared_ptr<const engine::Bytes> FindImage();
     std::vector<std::unique_ptr<MasterDataInterface>> masterDataList;
     std::map<std::type_index, MasterDataInterface*> _index;
     bool m_bInit = false;
+    bool _rowsDropped = false;  // RemoveTable took rows out since the load
+    int _loads = 0;
+    std::shared_ptr<const engine::Bytes> _loadedAhead;  // the image of masters loaded ahead
+    void DropAhead();
     std::shared_ptr<const engine::Bytes> txtAsset;
 };
 

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <set>
+
 #include "engine/anim/clip_player.h"
 #include "engine/anim/draw_atlases.h"
 #include "engine/anim/frame_clip.h"
@@ -142,6 +144,18 @@ std::vector<AtlasPtr> WorldAssets::Sheets() {
 bool WorldAssets::HasSprite(const std::string& name) {
     const AtlasPtr& sheet = AtlasOf(name);
     return sheet && sheet->Find(name);
+}
+
+void WorldAssets::DecodeShownPagesAhead() {
+    std::set<const engine::Atlas*> pages;
+    for (size_t i = 1; i < s_sheets.size(); ++i) pages.insert(s_sheets[i].atlas.get());
+    for (Drawable* drawable : Drawable::Registered()) {
+        if (pages.empty()) return;
+        if (drawable->IsDestroyed() || !drawable->IsActiveAndEnabled() || !drawable->Visible()) continue;
+        auto* sprite = dynamic_cast<SpriteRenderer*>(drawable);
+        const AtlasPtr& atlas = sprite ? sprite->GetAtlas() : s_none;
+        if (atlas && pages.erase(atlas.get()) && atlas->GetTexture()) atlas->GetTexture()->DecodeAhead();
+    }
 }
 
 std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {

@@ -39,6 +39,10 @@ public:
     // Every sheet of the town art that is in, the first first.
     static std::vector<engine::AtlasPtr> Sheets();
     static bool HasSprite(const std::string& name);
+    // Starts decoding the pictures of the pages that the town's shown sprites draw
+    // (engine::Texture::DecodeAhead), for a town just built whose first frame is still to
+    // come: they are then read while the frames before it run, not in it.
+    static void DecodeShownPagesAhead();
 
     // A template by name, or null when neither the loader nor the town art has one. The
     // templates made here live until Clear.

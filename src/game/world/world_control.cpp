@@ -19,6 +19,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/world/bonus_deco_manager.h"
 #include "game/world/town_object_manager.h"
+#include "game/world/world_assets.h"
 #include "game/world/world_data.h"
 #include "game/world/world_drag_panel.h"
 #include "game/world/world_object.h"
@@ -390,6 +391,11 @@ void WorldControl::StartWorld() {
         common->townObjectManager = &TownObjectManager::Get();
         common->StartEnterWorld();
     }
+    // The first town after the login: its pages are read while its lobby's login steps run.
+    // A town entered again from a stage is drawn at once, while the stage's pictures are
+    // still in memory: nothing is read ahead beside them.
+    if (VXCommon* common = VXCommon::Existing(); common && common->prevCurrentScene() == "LoginScene")
+        WorldAssets::DecodeShownPagesAhead();
     // The scene move that brought the town switches its input off once this controller
     // exists, after the world is built here; when the move ends, the screens standing then
     // decide again, or a town entered with nothing to show would stay locked.

@@ -155,7 +155,16 @@ void ReloadContent() {
         WorldTables::Install(nullptr);
         return;
     }
-    WorldTables::Install(TablesFromMasters());
+    // Made once for each load of the masters: a login that keeps them keeps these too.
+    static std::weak_ptr<const WorldTables> made;
+    static int madeOfLoad = -1;
+    const auto current = made.lock();
+    if (!current || current.get() != &WorldTables::Get() || madeOfLoad != SQLiteDataManager::instance().Loads()) {
+        std::shared_ptr<const WorldTables> tables = TablesFromMasters();
+        made = tables;
+        madeOfLoad = SQLiteDataManager::instance().Loads();
+        WorldTables::Install(std::move(tables));
+    }
     LoadTownAtlas();
     LoadTownClips();
 }

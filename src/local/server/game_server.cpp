@@ -1,6 +1,7 @@
 #include "local/server/game_server.h"
 
 #include "local/server/handlers/market_orders.h"
+#include "local/server/handlers/master_image.h"
 #include "local/server/handlers/notices.h"
 #include "local/server/handlers/store_rules.h"
 
@@ -211,6 +212,11 @@ bool GameServer::Start() {
         _impl->http.Serve();
         _impl->ended = true;
     });
+    // The rule tables of the login's and the town's first requests read the master image,
+    // which is inflated out of a bundle of thousands of entries: it is opened now, beside the
+    // game's own start, not while the first of them waits.
+    if (sqlite3_threadsafe() == 1 && !_warmUp.joinable())
+        _warmUp = std::thread([content = _options.contentDir] { SharedMasterImage(content); });
     // A stop that comes before the loop runs would be missed: wait until it serves.
     while (!_impl->http.Serving() && !_impl->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return !_impl->ended;
@@ -224,6 +230,7 @@ bool GameServer::Run() {
 void GameServer::Stop() {
     _impl->http.Stop();
     if (_thread.joinable()) _thread.join();
+    if (_warmUp.joinable()) _warmUp.join();
 }
 
 std::string GameServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_string(_port); }

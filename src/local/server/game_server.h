@@ -91,7 +91,8 @@ private:
     std::unique_ptr<Database> _db;
     std::unique_ptr<Impl> _impl;
     std::thread _thread;
-    std::mutex _mutex;  // one request at a time against the database
+    std::thread _warmUp;  // opens the master image while the first requests are still to come
+    std::mutex _mutex;    // one request at a time against the database
     int _port = 0;
 };
 

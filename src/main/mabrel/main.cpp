@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
 
     std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
     std::filesystem::path content = bin.parent_path() / "content";
+    // Read while the window opens: nothing else touches them before the game is prepared.
+    shell::ReadBuiltInAhead(content);
     std::unique_ptr<local::GameServer> local;
     // An editor sends no request: no server is started for it.
     if (!tool.empty()) server = kNoServer;

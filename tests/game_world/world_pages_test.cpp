@@ -1,0 +1,56 @@
+// A town just built starts decoding the pages its shown sprites draw, and no other.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/render/atlas.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "game/world/world_assets.h"
+
+namespace {
+
+using namespace engine;
+
+// An atlas of one frame, `frame`, on a picture of its own read from PNG bytes.
+AtlasPtr PageWith(const std::string& name, const std::string& frame, uint8_t shade) {
+    Image image;
+    image.width = image.height = 8;
+    image.rgba.assign(8 * 8 * 4, shade);
+    auto atlas = std::make_shared<Atlas>(name, Texture::FromMemory(image.EncodePng()));
+    AtlasFrame f;
+    f.name = frame;
+    f.rect = {0, 0, 8, 8};
+    f.size = f.rect.Size();
+    atlas->AddFrame(f);
+    return atlas;
+}
+
+TEST(WorldPagesTest, TheShownSpritesPagesAreDecodedAheadAndNoOther) {
+    Scenes::Register("Pages", [](Scene&) {});
+    Scenes::LoadNow("Pages");
+    const std::vector<WorldAssets::Sheet> sheets{{"first", PageWith("first", "sky", 10)},
+                                                 {"page_shown", PageWith("page_shown", "island", 20)},
+                                                 {"page_hidden", PageWith("page_hidden", "hill", 30)},
+                                                 {"page_unused", PageWith("page_unused", "boat", 40)}};
+    WorldAssets::SetSheets(sheets);
+    auto sprite = [](const char* frame, bool shown) {
+        Node* node = Scenes::Active()->CreateRoot(frame);
+        node->AddComponent<SpriteRenderer>()->SetFrame(WorldAssets::AtlasOf(frame), frame);
+        node->SetActive(shown);
+    };
+    sprite("sky", true);
+    sprite("island", true);
+    sprite("hill", false);
+    WorldAssets::DecodeShownPagesAhead();
+    // The first sheet is not a page: the town's own start decodes it.
+    EXPECT_FALSE(sheets[0].atlas->GetTexture()->DecodingAhead());
+    EXPECT_TRUE(sheets[1].atlas->GetTexture()->DecodingAhead());
+    EXPECT_FALSE(sheets[2].atlas->GetTexture()->DecodingAhead());
+    EXPECT_FALSE(sheets[3].atlas->GetTexture()->DecodingAhead());
+    WorldAssets::SetSheets({});
+    Engine::Shutdown();
+}
+
+}  // namespace

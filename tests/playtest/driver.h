@@ -59,7 +59,7 @@
 #include "game/world/world_control.h"
 #include "game/world/world_drag_panel.h"
 #include "local/server/game_server.h"
-#include "packer/core/tools_expand.h"
+#include "packer_run.h"
 
 namespace playtest {
 using engine::Node;
@@ -696,23 +696,35 @@ struct Driver {
             if (ok) Frames(3);
         } else if (cmd == "tool-expand") {
             // tool-expand DIR: the editors' files expanded from the assets into DIR
+            const PackerRun stages = RunPacker(bin, {"--assets", MABREL_ASSETS, "--expand-tools", rest, "--quiet"});
+            for (const std::string& error : stages.errors) std::cerr << "line " << lineNo << ": " << error << "\n";
+            ok = stages.status == 0;
             try {
-                packer::ExpandForTools(MABREL_ASSETS, rest);
-                tools::quest::ExpandQuestsForTools(MABREL_ASSETS, rest);
+                if (ok) tools::quest::ExpandQuestsForTools(MABREL_ASSETS, rest);
             } catch (const std::exception& e) {
                 std::cerr << "line " << lineNo << ": " << e.what() << "\n";
                 ok = false;
             }
         } else if (cmd == "tool-adopt") {
             // tool-adopt DIR: what the editors changed in DIR written back into the assets
+            // The packer writes each stage file it adopted; it ends with 1 when it refused some
+            // (each told on its error output), which is no failure of the line.
+            const PackerRun stages = RunPacker(bin, {"--assets", MABREL_ASSETS, "--adopt-tools", rest});
+            constexpr std::string_view kRefused = "mabrel-pack: not adopted: ";
+            bool refusedOnly = !stages.errors.empty();
+            for (const std::string& error : stages.errors) {
+                const bool refused = error.starts_with(kRefused);
+                refusedOnly = refusedOnly && refused;
+                std::cerr << "line " << lineNo << ": "
+                          << (refused ? "not adopted: " + error.substr(kRefused.size()) : error) << "\n";
+            }
+            ok = stages.status == 0 || (stages.status == 1 && refusedOnly);
             try {
-                packer::AdoptReport stages = packer::AdoptFromTools(MABREL_ASSETS, rest);
+                if (!ok) throw std::runtime_error("the stages were not adopted, so neither are the quests");
                 tools::quest::QuestAdoptReport quests = tools::quest::AdoptQuestsFromTools(MABREL_ASSETS, rest);
-                for (const std::string& file : stages.written) std::cout << "adopted " << file << "\n";
                 for (const std::string& quest : quests.changed) std::cout << "adopted quest " << quest << "\n";
-                for (const auto* refused : {&stages.refused, &quests.refused})
-                    for (const std::string& why : *refused)
-                        std::cerr << "line " << lineNo << ": not adopted: " << why << "\n";
+                for (const std::string& why : quests.refused)
+                    std::cerr << "line " << lineNo << ": not adopted: " << why << "\n";
             } catch (const std::exception& e) {
                 std::cerr << "line " << lineNo << ": " << e.what() << "\n";
                 ok = false;

@@ -24,7 +24,7 @@
 namespace {
 constexpr std::string_view kAtlasSuffix = ".atlas.json";
 // At most this many threads read the bundles' sheets at once.
-constexpr unsigned kSheetReaders = 4;
+constexpr unsigned kSheetReaders = 2;
 // The sheets every screen before the download draws with.
 constexpr const char* kBuiltInSheets[] = {"gadget", "title"};
 // The sheets the town's first frame draws: the town art's shared sheet, and its lobby's

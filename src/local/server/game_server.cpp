@@ -212,11 +212,15 @@ bool GameServer::Start() {
         _impl->http.Serve();
         _impl->ended = true;
     });
-    // The rule tables of the login's and the town's first requests read the master image,
-    // which is inflated out of a bundle of thousands of entries: it is opened now, beside the
-    // game's own start, not while the first of them waits.
-    if (sqlite3_threadsafe() == 1 && !_warmUp.joinable())
-        _warmUp = std::thread([content = _options.contentDir] { SharedMasterImage(content); });
+    // The first requests find their messages by the protocol's index, whose descriptors are
+    // built on first use, and the rule tables of the login's and the town's first requests
+    // read the master image, which is inflated out of a bundle of thousands of entries: both
+    // are made now, beside the game's own start, not while the first of them waits.
+    if (!_warmUp.joinable())
+        _warmUp = std::thread([content = _options.contentDir] {
+            Velmor::MessageIndex::Get();
+            if (sqlite3_threadsafe() == 1) SharedMasterImage(content);
+        });
     // A stop that comes before the loop runs would be missed: wait until it serves.
     while (!_impl->http.Serving() && !_impl->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return !_impl->ended;

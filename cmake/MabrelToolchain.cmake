@@ -23,6 +23,13 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     add_compile_options(-Xclang -fno-pch-timestamp)
 endif()
 
+# A program linked whole (the release preset, see MabrelTargets.cmake) keeps only the functions
+# and data it reaches, and one copy of functions whose code is the same: less of it is mapped.
+if(MABREL_ONE_PROGRAM)
+    add_compile_options(-ffunction-sections -fdata-sections)
+    add_link_options(-Wl,--gc-sections -Wl,--icf=safe)
+endif()
+
 option(MABREL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(MABREL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

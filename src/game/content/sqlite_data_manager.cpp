@@ -14,16 +14,17 @@ SQLiteDataManager& SQLiteDataManager::instance() {
 void SQLiteDataManager::Init() {
     if (m_bInit) return;
     engine::Log::Info("SqliteDataManager.Init()");
-    txtAsset = ResourceManager::Load("doveziv.bytes");
-    if (!txtAsset) {
+    // The database takes a copy of its own: the image read here goes when it is open.
+    auto image = ResourceManager::Load("doveziv.bytes");
+    if (!image) {
         engine::Log::Info("SqliteDataManager.Init() : trying to load sql from Resources!");
-        txtAsset = engine::AssetLibrary::Main().BuiltIn("sql/doveziv");
+        image = engine::AssetLibrary::Main().BuiltIn("sql/doveziv");
     }
-    if (!txtAsset) {
+    if (!image) {
         engine::Log::Error("SqliteDataManager.Init() : txtAsset is null");
         return;
     }
-    Init(*txtAsset);
+    Init(*image);
 }
 
 bool SQLiteDataManager::Init(const engine::Bytes& bytes) {
@@ -32,7 +33,6 @@ bool SQLiteDataManager::Init(const engine::Bytes& bytes) {
         YUSQLiteHandler::instance().Init(bytes);
     } catch (const SQLiteOpenError& error) {
         engine::Log::Error("SqliteDataManager.Init() : {}", error.what());
-        txtAsset = nullptr;
         return false;
     }
     RegisterLoginSet();
@@ -53,7 +53,6 @@ void SQLiteDataManager::RegisterLoginSet() {
 void SQLiteDataManager::Reset() {
     masterDataList.clear();
     _index.clear();
-    txtAsset = nullptr;
     m_bInit = false;
     YUSQLiteHandler::instance().DBClose();
     for (const auto& hook : s_onReload) hook();
@@ -62,7 +61,6 @@ void SQLiteDataManager::Reset() {
 void SQLiteDataManager::UnInit() {
     masterDataList.clear();
     _index.clear();
-    txtAsset = nullptr;
     m_bInit = false;
     for (const auto& hook : s_onReload) hook();
     // The database stays open. This manager goes last: nothing of it is touched after.

@@ -73,7 +73,6 @@ private:
     std::vector<std::unique_ptr<MasterDataInterface>> masterDataList;
     std::map<std::type_index, MasterDataInterface*> _index;
     bool m_bInit = false;
-    std::shared_ptr<const engine::Bytes> txtAsset;
 };
 
 // Installs the master data behind the core's text and row lookups, the board pool's rows

@@ -207,7 +207,7 @@ TEST_F(GlTest, PicturesOnlyTheSceneBeforeDrewAreLetGoAtASceneChange) {
     Frame();
     EXPECT_TRUE(Near(At(8, 0), {0, 200, 0, 255}));
 
-    // Through a blank scene into one that draws only the red picture.
+    // Into a scene that draws only the red picture, and through a blank one back to it.
     Scenes::Register("Blank", [](Scene&) {});
     Scenes::Register("Next", [&](Scene& next) {
         auto* cam = next.CreateRoot("Main Camera")->AddComponent<Camera>();
@@ -219,8 +219,18 @@ TEST_F(GlTest, PicturesOnlyTheSceneBeforeDrewAreLetGoAtASceneChange) {
         sprite->SetShader(ShaderMode::Normal);
         sprite->SetTint({1, 1, 1, 1});
     });
+    // Straight from a frame that drew both (as every frame of a player's game is drawn): what
+    // the new scene draws stays as it was, the rest goes before the new scene's uploads.
+    const unsigned redName = red->GlName();
+    scene = &Scenes::LoadNow("Next");
+    Frame();
+    EXPECT_EQ(green->GlName(), 0u);
+    EXPECT_EQ(red->GlName(), redName);
+    EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
+
     scene = &Scenes::LoadNow("Blank");
     Frame();
+    EXPECT_EQ(red->GlName(), 0u);
     scene = &Scenes::LoadNow("Next");
     Frame();
     EXPECT_EQ(green->GlName(), 0u);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -168,22 +169,6 @@ void SetBlend(BlendMode blend) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-// The first frame of a new scene, drawn or not: what only the scenes before drew goes from
-// the context before the new one uploads its own, so the two are never resident at once. The
-// driver keeps the pictures of the last frame it drew until it begins another: a frame left
-// undrawn (a driven game's steps between its pictures) clears the window, which begins one,
-// so that they go now and not at the next picture, scenes later.
-void LetPastScenesGo() {
-    auto& s = S();
-    if (!s.ready || Scenes::Generation() == s.sceneGeneration) return;
-    s.sceneGeneration = Scenes::Generation();
-    if (Texture::ReleaseIdle() > 0 && !s.frameDrawing) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-}
-
 void ApplyClip(const DrawList& list, int index) {
     auto& s = S();
     if (index < 0 || index >= static_cast<int>(list.Clips().size())) {
@@ -247,6 +232,33 @@ int CountRuns(const DrawList& list) {
     for (size_t i = 0; i < items.size(); ++i)
         if (i == 0 || !(items[i].state == items[i - 1].state)) ++runs;
     return runs;
+}
+
+// The first frame of a new scene, drawn or not: what only the scenes before drew goes from
+// the context before the new one uploads its own, so the two are never resident at once,
+// and what the new scene draws in this frame stays (a sheet both scenes draw). The driver
+// keeps the pictures of the last frame it drew until it begins another: a frame left
+// undrawn (a driven game's steps between its pictures) clears the window, which begins one,
+// so that they go now and not at the next picture, scenes later.
+void LetPastScenesGo() {
+    auto& s = S();
+    if (!s.ready || Scenes::Generation() == s.sceneGeneration) return;
+    s.sceneGeneration = Scenes::Generation();
+    std::unordered_set<const Texture*> drawn;
+    RenderStats unused;
+    for (Camera* camera : Camera::All()) {
+        CollectCamera(*camera, s.list, unused);
+        for (const auto& item : s.list.Items())
+            if (item.state.texture) drawn.insert(item.state.texture);
+        for (const auto& clip : s.list.Clips())
+            if (clip.mask) drawn.insert(clip.mask.get());
+    }
+    s.list.Clear();
+    if (Texture::ReleaseIdle(&drawn) > 0 && !s.frameDrawing) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 }
 
 void DrawCamera(const Camera& camera, Rect pixels, bool flipY) {

@@ -548,7 +548,7 @@ Texture::~Texture() {
     if (_gl && _ownsGl && Renderer::Ready() && _generation == Renderer::ContextGeneration()) glDeleteTextures(1, &_gl);
 }
 
-int Texture::ReleaseIdle() {
+int Texture::ReleaseIdle(const std::unordered_set<const Texture*>* drawn) {
     if (!Renderer::Ready()) return 0;
     const int64_t frame = Time::FrameCount();
     int released = 0;
@@ -559,7 +559,8 @@ int Texture::ReleaseIdle() {
         // Gone up ahead of the scene that draws them, this one or the one before.
         if (texture->_aheadScene >= Scenes::Generation() - 1) continue;
         if (!texture->FromPicture() || !texture->_ownsGl || !texture->_gl) continue;
-        if (texture->_generation != Renderer::ContextGeneration() || texture->_boundFrame >= frame - 1) continue;
+        if (texture->_generation != Renderer::ContextGeneration()) continue;
+        if (drawn ? drawn->contains(texture) : texture->_boundFrame >= frame - 1) continue;
         glDeleteTextures(1, &texture->_gl);
         texture->_gl = 0;
         texture->_dirty = true;

@@ -20,6 +20,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -110,10 +111,12 @@ public:
 
     // ---- renderer side ----------------------------------------------------------------
     // Lets the GL context go of every texture read from an encoded picture that was not
-    // bound in the frame before this one; each is decoded and uploaded again when next drawn.
-    // The renderer calls it on the first frame of a new scene, so that what only the scene
-    // before drew does not stay resident beside what the new one draws. The count let go.
-    static int ReleaseIdle();
+    // bound in the frame before this one, or, given `drawn`, that is not among the textures
+    // the frame to come draws; each is decoded and uploaded again when next drawn. The
+    // renderer calls it on the first frame of a new scene with what that frame draws, so that
+    // what only the scene before drew is gone before the new one uploads its own, and what
+    // both draw stays. The count let go.
+    static int ReleaseIdle(const std::unordered_set<const Texture*>* drawn = nullptr);
 
     // Uploads every picture whose decoding ahead has ended, at the start of a frame, drawn or
     // not: the frame that first draws them finds them in the context, and their pixels are

@@ -1,6 +1,7 @@
 #include "game/content/sqlite_data_manager.h"
 
 #include "engine/content/asset_library.h"
+#include "engine/content/file_util.h"
 #include "engine/core/log.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
@@ -23,14 +24,15 @@ std::shared_ptr<const engine::Bytes> SQLiteDataManager::FindImage() {
 void SQLiteDataManager::Init() {
     if (m_bInit) return;
     engine::Log::Info("SqliteDataManager.Init()");
-    txtAsset = FindImage();
-    if (!txtAsset) {
+    const auto image = FindImage();
+    if (!image) {
         engine::Log::Error("SqliteDataManager.Init() : txtAsset is null");
         DropAhead();
         return;
     }
-    if (_loadedAhead && (_loadedAhead == txtAsset || *_loadedAhead == *txtAsset)) {
+    if (_loadedAhead && (_loadedAhead == image || *_loadedAhead == *image)) {
         _loadedAhead = nullptr;
+        _imageDigest = engine::Sha256Hex(*image);
         engine::Log::Info("SQLite Load Complete!!");
         m_bInit = true;
         _rowsDropped = false;
@@ -39,7 +41,7 @@ void SQLiteDataManager::Init() {
         return;
     }
     DropAhead();
-    Init(*txtAsset);
+    Init(*image);
 }
 
 bool SQLiteDataManager::LoadAhead(std::shared_ptr<const engine::Bytes> image) {
@@ -69,9 +71,10 @@ bool SQLiteDataManager::Init(const engine::Bytes& bytes) {
         YUSQLiteHandler::instance().Init(bytes);
     } catch (const SQLiteOpenError& error) {
         engine::Log::Error("SqliteDataManager.Init() : {}", error.what());
-        txtAsset = nullptr;
+        _imageDigest.clear();
         return false;
     }
+    _imageDigest = engine::Sha256Hex(bytes);
     RegisterLoginSet();
     engine::Log::Info("SQLite Load Complete!!");
     m_bInit = true;
@@ -93,18 +96,17 @@ void SQLiteDataManager::Reset() {
     _loadedAhead = nullptr;
     masterDataList.clear();
     _index.clear();
-    txtAsset = nullptr;
+    _imageDigest.clear();
     m_bInit = false;
     YUSQLiteHandler::instance().DBClose();
     for (const auto& hook : s_onReload) hook();
 }
 
 bool SQLiteDataManager::Reload() {
-    if (m_bInit && !_rowsDropped && txtAsset) {
-        auto image = FindImage();
-        if (image && (image == txtAsset || *image == *txtAsset)) {
+    if (m_bInit && !_rowsDropped && !_imageDigest.empty()) {
+        const auto image = FindImage();
+        if (image && engine::Sha256Hex(*image) == _imageDigest) {
             engine::Log::Info("SqliteDataManager.Reload() : the image is unchanged");
-            txtAsset = std::move(image);
             for (const auto& hook : s_onReload) hook();
             return true;
         }
@@ -117,7 +119,7 @@ bool SQLiteDataManager::Reload() {
 void SQLiteDataManager::UnInit() {
     masterDataList.clear();
     _index.clear();
-    txtAsset = nullptr;
+    _imageDigest.clear();
     m_bInit = false;
     for (const auto& hook : s_onReload) hook();
     // The database stays open. This manager goes last: nothing of it is touched after.

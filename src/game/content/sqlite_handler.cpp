@@ -134,6 +134,8 @@ void YUSQLiteHandler::OpenDB(const engine::Bytes& bytes) {
         sqlite3_close(db);
         throw SQLiteOpenError(failure);
     }
+    // Pages are read in place from the image, not copied into a page cache beside it.
+    sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     // A file opened before any image gives way to the image.
     if (m_pkSQLiteDB) sqlite3_close(m_pkSQLiteDB);
     m_pkSQLiteDB = db;

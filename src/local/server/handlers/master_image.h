@@ -30,7 +30,10 @@ public:
                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
             sqlite3_close(_db);
             _db = nullptr;
+            return;
         }
+        // Pages are read in place from the image, not copied into a page cache beside it.
+        sqlite3_exec(_db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     }
     ~MasterImage() {
         if (_db) sqlite3_close(_db);

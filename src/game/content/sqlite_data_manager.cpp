@@ -1,7 +1,6 @@
 #include "game/content/sqlite_data_manager.h"
 
 #include "engine/content/asset_library.h"
-#include "engine/content/file_util.h"
 #include "engine/core/log.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
@@ -24,15 +23,14 @@ std::shared_ptr<const engine::Bytes> SQLiteDataManager::FindImage() {
 void SQLiteDataManager::Init() {
     if (m_bInit) return;
     engine::Log::Info("SqliteDataManager.Init()");
-    const auto image = FindImage();
-    if (!image) {
+    txtAsset = FindImage();
+    if (!txtAsset) {
         engine::Log::Error("SqliteDataManager.Init() : txtAsset is null");
         DropAhead();
         return;
     }
-    if (_loadedAhead && (_loadedAhead == image || *_loadedAhead == *image)) {
+    if (_loadedAhead && (_loadedAhead == txtAsset || *_loadedAhead == *txtAsset)) {
         _loadedAhead = nullptr;
-        _imageDigest = engine::Sha256Hex(*image);
         engine::Log::Info("SQLite Load Complete!!");
         m_bInit = true;
         _rowsDropped = false;
@@ -41,7 +39,7 @@ void SQLiteDataManager::Init() {
         return;
     }
     DropAhead();
-    Init(*image);
+    Init(*txtAsset);
 }
 
 bool SQLiteDataManager::LoadAhead(std::shared_ptr<const engine::Bytes> image) {
@@ -71,10 +69,9 @@ bool SQLiteDataManager::Init(const engine::Bytes& bytes) {
         YUSQLiteHandler::instance().Init(bytes);
     } catch (const SQLiteOpenError& error) {
         engine::Log::Error("SqliteDataManager.Init() : {}", error.what());
-        _imageDigest.clear();
+        txtAsset = nullptr;
         return false;
     }
-    _imageDigest = engine::Sha256Hex(bytes);
     RegisterLoginSet();
     engine::Log::Info("SQLite Load Complete!!");
     m_bInit = true;
@@ -96,17 +93,18 @@ void SQLiteDataManager::Reset() {
     _loadedAhead = nullptr;
     masterDataList.clear();
     _index.clear();
-    _imageDigest.clear();
+    txtAsset = nullptr;
     m_bInit = false;
     YUSQLiteHandler::instance().DBClose();
     for (const auto& hook : s_onReload) hook();
 }
 
 bool SQLiteDataManager::Reload() {
-    if (m_bInit && !_rowsDropped && !_imageDigest.empty()) {
-        const auto image = FindImage();
-        if (image && engine::Sha256Hex(*image) == _imageDigest) {
+    if (m_bInit && !_rowsDropped && txtAsset) {
+        auto image = FindImage();
+        if (image && (image == txtAsset || *image == *txtAsset)) {
             engine::Log::Info("SqliteDataManager.Reload() : the image is unchanged");
+            txtAsset = std::move(image);
             for (const auto& hook : s_onReload) hook();
             return true;
         }
@@ -119,7 +117,7 @@ bool SQLiteDataManager::Reload() {
 void SQLiteDataManager::UnInit() {
     masterDataList.clear();
     _index.clear();
-    _imageDigest.clear();
+    txtAsset = nullptr;
     m_bInit = false;
     for (const auto& hook : s_onReload) hook();
     // The database stays open. This manager goes last: nothing of it is touched after.

@@ -97,9 +97,7 @@ private:
     int _loads = 0;
     std::shared_ptr<const engine::Bytes> _loadedAhead;  // the image of masters loaded ahead
     void DropAhead();
-    // The digest of the image the masters were loaded from: the database holds its own copy,
-    // so the image itself goes once it is open.
-    std::string _imageDigest;
+    std::shared_ptr<const engine::Bytes> txtAsset;
 };
 
 // Installs the master data behind the core's text and row lookups, the board pool's rows

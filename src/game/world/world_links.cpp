@@ -108,10 +108,13 @@ std::shared_ptr<WorldTables> TablesFromMasters() {
 // A sheet of the town art, and the pages its description names (none for a page).
 engine::AtlasPtr LoadTownSheet(const std::string& name, std::vector<std::string>* pages = nullptr) {
     auto json = ResourceManager::LoadText(std::string(kAtlasFolder) + name + ".atlas.json");
-    auto png = ResourceManager::Load(std::string(kAtlasFolder) + name + ".png");
+    const std::string picture = std::string(kAtlasFolder) + name + ".png";
+    auto png = ResourceManager::Load(picture);
     if (!json || !png) return nullptr;  // the bundles are not in yet
     try {
-        auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png->data(), png->size()));
+        // The picture stays in its bundle: the texture reads it again each time it decodes it.
+        auto texture = engine::Texture::FromSource(std::span<const uint8_t>(png->data(), png->size()),
+                                                   [picture] { return ResourceManager::Load(picture); });
         auto atlas = engine::Atlas::Parse(*json, "", texture);
         if (pages && atlas)
             for (const auto& page : nlohmann::json::parse(*json).value("pages", nlohmann::json::array()))

@@ -191,5 +191,13 @@ function(mabrel_link_programs)
         endif()
         list(REMOVE_ITEM _links ${_reached})
         set_property(TARGET ${_program} PROPERTY LINK_LIBRARIES ${_reached} ${_links})
+        # What a library builds beside it (the kit's library the game opens at run time) is
+        # built with each program that links the library's objects.
+        foreach(_library ${_reached})
+            get_target_property(_beside ${_library} MANUALLY_ADDED_DEPENDENCIES)
+            if(_beside)
+                add_dependencies(${_program} ${_beside})
+            endif()
+        endforeach()
     endforeach()
 endfunction()

@@ -161,7 +161,11 @@ int main(int argc, char** argv) {
     }
     std::string line;
     int lineNo = 0;
-    while (std::getline(*in, line)) driver.Command(line, ++lineNo);
+    // A script stops at its first failed line, since each line after it stands on it; the
+    // gallery goes on, each of its screens a tour of its own.
+    while (std::getline(*in, line)) {
+        if (!driver.Command(line, ++lineNo) && !*galleryCmd) break;
+    }
     const int errors = game.Errors();
     game.Stop();
     if (*galleryCmd)

@@ -42,7 +42,7 @@ LESSON
     # the star total, on the star map
     printf 'tap Button_StarMap\nwait UI_StarMapPopup\nseconds 1\ntree\n'
 } >"$scratch/first.txt"
-timeout 600 "$playtest" --data-dir "$scratch/data" script "$scratch/first.txt" >"$scratch/first.log" 2>&1 || true
+timeout -k 10 600 "$playtest" --data-dir "$scratch/data" script "$scratch/first.txt" >"$scratch/first.log" 2>&1 || true
 tail -n 1 "$scratch/first.log"
 cp "$here/scripts/stage_road_again.txt" "$scratch/again.txt"
 for label in Label_Level Label_Heart Label_Gem Label_Bell Label_Medal; do
@@ -60,4 +60,4 @@ if [ -z "$stars" ]; then
 fi
 printf 'tap Button_StarMap\nwait UI_StarMapPopup\nseconds 1\nexpect Label_MyStarCount %s\n' "$stars" >>"$scratch/again.txt"
 grep "^expect" "$scratch/again.txt" | tr "\n" " "; echo
-timeout 300 "$playtest" --data-dir "$scratch/data" script "$scratch/again.txt" 2>&1 | tail -n 1
+timeout -k 10 300 "$playtest" --data-dir "$scratch/data" script "$scratch/again.txt" 2>&1 | tail -n 1

@@ -33,4 +33,5 @@ if ! [ -s "$scratch/display" ]; then
     exit 0
 fi
 export DISPLAY=":$(cat "$scratch/display")" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy
-timeout 300 "$playtest" --window --data-dir "$scratch/data" script "$here/scripts/window_road.txt"
+# The game takes a TERM as a request to quit, which a stuck script may not reach: KILL follows.
+timeout -k 10 300 "$playtest" --window --data-dir "$scratch/data" script "$here/scripts/window_road.txt"

@@ -282,6 +282,31 @@ TEST_F(GlTest, OwnedPixelsAreReadInPlaceAtEachUpload) {
     EXPECT_NE(texture->GlName(), 0u);
 }
 
+// Coverage kept by its owner (the glyph sheet) draws white with that alpha, tinted like any
+// picture; it is read in place at each marked upload, and coverage the owner let go leaves a
+// blank texture, not a read past its end.
+TEST_F(GlTest, CoverageDrawsWhiteWithItsAlpha) {
+    Coverage sheet;
+    sheet.width = sheet.height = 8;
+    sheet.alpha.assign(8 * 8, 255);
+    auto texture = Texture::FromOwnedCoverage(&sheet, TextureFilter::Point);
+    EXPECT_EQ(texture->Size(), Vec2(8, 8));
+    EXPECT_EQ(texture->CpuImage(), nullptr);
+    Sprite(texture, {0, 0, 0}, 2);
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), {255, 255, 255, 255}));
+
+    std::fill(sheet.alpha.begin(), sheet.alpha.end(), uint8_t{0});
+    texture->MarkChanged();
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), {0, 0, 0, 255}));  // nothing covered: the cleared window shows
+
+    sheet = Coverage{};
+    texture->MarkChanged();
+    Frame();
+    EXPECT_NE(texture->GlName(), 0u);
+}
+
 // One picture read by two loaders is one texture: decoded and uploaded once, and drawn by
 // both. Another filter, other bytes or new pixels make a texture of their own, and a
 // picture read again after every holder let go is read afresh.

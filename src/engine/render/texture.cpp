@@ -740,6 +740,7 @@ bool Texture::Decode() {
 
 const Image* Texture::CpuImage() {
     if (_owned) return _owned;
+    if (_coverage) return nullptr;
     return Decode() ? &_cpu : nullptr;
 }
 
@@ -759,6 +760,15 @@ TexturePtr Texture::FromPixels(int width, int height, std::span<const uint8_t> r
     image.rgba.assign(rgba.begin(), rgba.end());
     image.rgba.resize(static_cast<size_t>(width) * height * 4, 0);
     return FromImage(std::move(image), filter);
+}
+
+TexturePtr Texture::FromOwnedCoverage(const Coverage* coverage, TextureFilter filter) {
+    auto texture = std::make_shared<Texture>();
+    texture->_coverage = coverage;
+    texture->_width = coverage ? coverage->width : 0;
+    texture->_height = coverage ? coverage->height : 0;
+    texture->_filter = filter;
+    return texture;
 }
 
 TexturePtr Texture::FromOwnedPixels(const Image* pixels, TextureFilter filter) {
@@ -792,6 +802,7 @@ void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
     _source = nullptr;
     _pictureHash = 0;
     _owned = nullptr;
+    _coverage = nullptr;
     _cpu.width = width;
     _cpu.height = height;
     _cpu.rgba.assign(rgba.begin(), rgba.end());
@@ -827,6 +838,19 @@ void Texture::Upload() {
     _filterDirty = false;
     _generation = Renderer::ContextGeneration();
 
+    if (_coverage) {
+        // White with the coverage as alpha, as the one shader samples every picture. Coverage
+        // of another size than the texture's (its owner let it go) uploads blank.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+        const bool fits = _coverage->width == _width && _coverage->height == _height &&
+                          _coverage->alpha.size() == static_cast<size_t>(_width) * _height;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, _width, _height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     fits ? _coverage->alpha.data() : nullptr);
+        return;
+    }
     const bool fromPicture = FromPicture() && _cpu.Empty();
     if (fromPicture && _ahead && UploadAhead()) return;
     DropAhead();

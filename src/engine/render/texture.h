@@ -50,6 +50,17 @@ struct Image {
     Image Crop(int x, int y, int w, int h) const;
 };
 
+// A white picture's coverage, one byte a pixel, row 0 at the top: what the glyph sheet
+// holds. As a texture it samples as white with this alpha, at a quarter of an RGBA
+// picture's memory both here and in the GL context.
+struct Coverage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> alpha;  // width * height
+
+    bool Empty() const { return width <= 0 || height <= 0; }
+};
+
 enum class TextureFilter { Point, Linear };
 
 // Gives a picture's encoded bytes again, from where they are kept; null when they can no longer
@@ -75,6 +86,9 @@ public:
     // never copied here. The owner keeps `pixels` alive at one size while the texture lives,
     // and calls MarkChanged after writing to them.
     static std::shared_ptr<Texture> FromOwnedPixels(const Image* pixels, TextureFilter filter = TextureFilter::Linear);
+    // The same for coverage (the glyph sheet), kept on the GPU at one byte a pixel.
+    static std::shared_ptr<Texture> FromOwnedCoverage(const Coverage* coverage,
+                                                      TextureFilter filter = TextureFilter::Linear);
     // A 1x1 white texture, for flat colour.
     static const std::shared_ptr<Texture>& White();
 
@@ -95,8 +109,9 @@ public:
     void SetPixels(int width, int height, std::span<const uint8_t> rgba);
     // The owner's pixels have changed: uploaded again on next use.
     void MarkChanged() { _dirty = true; }
-    // The pixels, decoded first for a texture of an encoded picture; null for render textures
-    // and wrapped GL textures, or when the picture cannot be decoded.
+    // The pixels, decoded first for a texture of an encoded picture; null for render textures,
+    // wrapped GL textures and coverage (its owner has it), or when the picture cannot be
+    // decoded.
     const Image* CpuImage();
 
     // Starts decoding the picture on a worker thread, for one that the frames to come are
@@ -147,6 +162,7 @@ private:
     int64_t _aheadScene = -1;       // the scene generation it went up ahead for, until drawn
     Image _cpu;
     const Image* _owned = nullptr;                         // pixels kept by the owner, in place of _cpu
+    const Coverage* _coverage = nullptr;                   // or coverage kept by the owner
     std::shared_ptr<const std::vector<uint8_t>> _encoded;  // the picture it was read from, if kept
     PictureSource _source;                                 // gives the picture again, when not kept
     size_t _pictureHash = 0;                               // of the picture's bytes, for FromMemory's sharing

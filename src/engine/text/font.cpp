@@ -54,7 +54,7 @@ struct State {
     bool ttfStarted = false;
     std::map<std::string, Family, std::less<>> families;
     std::unordered_map<GlyphKey, Glyph, GlyphKeyHash> glyphs;
-    Image atlas;
+    Coverage atlas;  // white glyphs: their coverage only
     TexturePtr texture;
     int penX = 0, penY = 0, rowHeight = 0;
     bool dirty = false;
@@ -72,13 +72,10 @@ State& S() {
 void ResetAtlas() {
     auto& s = S();
     s.atlas.width = s.atlas.height = kAtlasSize;
-    s.atlas.rgba.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4, 0);
+    s.atlas.alpha.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
     // A white 4 x 4 block at the top left for underlines and flat quads.
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            uint8_t* p = &s.atlas.rgba[(static_cast<size_t>(y) * kAtlasSize + x) * 4];
-            p[0] = p[1] = p[2] = p[3] = 255;
-        }
+        for (int x = 0; x < 4; ++x) s.atlas.alpha[static_cast<size_t>(y) * kAtlasSize + x] = 255;
     s.penX = 4 + kPadding;
     s.penY = 0;
     s.rowHeight = 4;
@@ -207,9 +204,8 @@ Glyph Rasterise(Family& family, int size, char32_t code) {
         auto& s = S();
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                uint8_t* dst = &s.atlas.rgba[(static_cast<size_t>(ay + y) * kAtlasSize + ax + x) * 4];
-                dst[0] = dst[1] = dst[2] = 255;
-                dst[3] = px[(y0 + y) * surface->pitch + (x0 + x) * 4 + 3];
+                s.atlas.alpha[static_cast<size_t>(ay + y) * kAtlasSize + ax + x] =
+                    px[(y0 + y) * surface->pitch + (x0 + x) * 4 + 3];
             }
         s.dirty = true;
         ++s.uploads;
@@ -309,7 +305,7 @@ const TexturePtr& Fonts::AtlasTexture() {
     auto& s = S();
     if (s.atlas.Empty()) ResetAtlas();
     if (!s.texture) {
-        s.texture = Texture::FromOwnedPixels(&s.atlas, TextureFilter::Linear);
+        s.texture = Texture::FromOwnedCoverage(&s.atlas, TextureFilter::Linear);
         s.texture->SetName("glyphs");
         s.dirty = false;
     }
@@ -340,7 +336,7 @@ void Fonts::Shutdown() {
     for (auto& [name, family] : s.families) CloseFaces(family);
     s.families.clear();
     s.glyphs.clear();
-    s.atlas = Image{};
+    s.atlas = Coverage{};
     s.texture.reset();
     s.changed.Clear();
     if (s.ttfStarted) TTF_Quit();

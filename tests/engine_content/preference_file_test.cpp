@@ -140,3 +140,53 @@ TEST(PreferenceFileTest, AFolderWhereTheFileShouldBeIsSetAside) {
     EXPECT_TRUE(prefs.Save());
     EXPECT_EQ(PreferenceFile(path).Load(), PreferenceFile::LoadResult::Loaded);
 }
+
+TEST(PreferenceFileTest, OnlyAChangeLeavesTheValuesUnsaved) {
+    TempFolder temp;
+    auto path = temp.path / "prefs.json";
+    PreferenceFile prefs(path);
+    prefs.Load();
+    EXPECT_TRUE(prefs.Unsaved());  // no file yet: the first save writes one
+    prefs.SetInt("Stage", 7);
+    prefs.SetFloat("Volume", 0.5f);
+    prefs.SetString("Language", "en");
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_FALSE(prefs.Unsaved());
+
+    struct Case {
+        const char* what;
+        void (*step)(PreferenceFile&);
+        bool changes;
+    };
+    const Case cases[] = {
+        {"the same int", [](PreferenceFile& p) { p.SetInt("Stage", 7); }, false},
+        {"the same float", [](PreferenceFile& p) { p.SetFloat("Volume", 0.5f); }, false},
+        {"the same text", [](PreferenceFile& p) { p.SetString("Language", "en"); }, false},
+        {"an absent key deleted", [](PreferenceFile& p) { p.DeleteKey("Missing"); }, false},
+        {"another int", [](PreferenceFile& p) { p.SetInt("Stage", 8); }, true},
+        {"the same digits as text", [](PreferenceFile& p) { p.SetString("Stage", "7"); }, true},
+        {"an int where a float was", [](PreferenceFile& p) { p.SetInt("Volume", 0); }, true},
+        {"a new key", [](PreferenceFile& p) { p.SetString("Name", ""); }, true},
+        {"a key deleted", [](PreferenceFile& p) { p.DeleteKey("Language"); }, true},
+        {"everything deleted", [](PreferenceFile& p) { p.DeleteAll(); }, true},
+    };
+    for (const Case& c : cases) {
+        PreferenceFile file(path);
+        ASSERT_EQ(file.Load(), PreferenceFile::LoadResult::Loaded) << c.what;
+        EXPECT_FALSE(file.Unsaved()) << c.what;
+        c.step(file);
+        EXPECT_EQ(file.Unsaved(), c.changes) << c.what;
+    }
+
+    // A file that could not be read whole, and a save that failed, stay to be written.
+    WriteRaw(path, R"({"format": 1, "int": {"Stage": "three", "Sound": 0}})");
+    PreferenceFile repaired(path);
+    EXPECT_EQ(repaired.Load(), PreferenceFile::LoadResult::Repaired);
+    EXPECT_TRUE(repaired.Unsaved());
+    WriteRaw(temp.path / "blocker", "a file where a folder should be");
+    PreferenceFile blocked(temp.path / "blocker" / "prefs.json");
+    blocked.SetInt("Stage", 1);
+    EXPECT_FALSE(blocked.Save());
+    EXPECT_TRUE(blocked.Unsaved());
+    TakeFileNotices();
+}

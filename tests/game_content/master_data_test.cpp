@@ -428,19 +428,33 @@ TEST_F(MasterDataTest, ReloadKeepsTheMastersOfTheSameImageOnly) {
 TEST_F(MasterDataTest, MastersLoadedAheadAreTakenByTheInitOfTheirImageOnly) {
     int reloads = 0;
     SQLiteDataManager::s_onReload.push_back([&reloads] { ++reloads; });
+    // The views made ahead are made on the loading thread, from the masters it loaded.
+    std::vector<std::pair<std::thread::id, size_t>> madeAhead;
+    SQLiteDataManager::s_onLoadedAhead.push_back([&] {
+        auto* made = SQLiteDataManager::instance().GetMasterData<TextdataMaster>();
+        madeAhead.emplace_back(std::this_thread::get_id(), made ? made->GetDataList().Size() : 0);
+    });
     auto builtIn = engine::AssetLibrary::Main().BuiltIn("sql/doveziv");
     ASSERT_TRUE(builtIn);
     // Loaded ahead, on a thread of its own: not loaded until an Init takes it.
-    std::thread([&] { EXPECT_TRUE(manager.LoadAhead(builtIn)); }).join();
+    std::thread::id loader;
+    std::thread([&] {
+        loader = std::this_thread::get_id();
+        EXPECT_TRUE(manager.LoadAhead(builtIn));
+    }).join();
     EXPECT_FALSE(manager.IsInit());
     EXPECT_EQ(reloads, 0);
     auto* texts = manager.GetMasterData<TextdataMaster>();
     ASSERT_TRUE(texts);
+    ASSERT_EQ(madeAhead.size(), 1u);
+    EXPECT_EQ(madeAhead[0].first, loader);
+    EXPECT_EQ(madeAhead[0].second, texts->GetDataList().Size());
     manager.Init();  // finds the built-in image: no bundle is loaded here
     EXPECT_TRUE(manager.IsInit());
     EXPECT_EQ(manager.GetMasterData<TextdataMaster>(), texts);
     EXPECT_EQ(manager.Masters().size(), 59u);
     EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(manager.AheadLoad(), manager.Loads());  // what was made ahead is current
     // Another image's masters give way to the one Init finds, and to the bytes Init is given.
     const engine::Bytes empty = Image("create table text_data (id integer primary key, keyname text);");
     for (bool given : {false, true}) {
@@ -452,6 +466,7 @@ TEST_F(MasterDataTest, MastersLoadedAheadAreTakenByTheInitOfTheirImageOnly) {
             manager.Init();
         EXPECT_GT(manager.GetMasterData<TextdataMaster>()->GetDataList().Size(), 0u) << given;
         EXPECT_EQ(manager.Masters().size(), 59u) << given;
+        EXPECT_NE(manager.AheadLoad(), manager.Loads()) << given;  // made from the image dropped
     }
     // Junk is not kept, and a loaded manager takes nothing ahead.
     manager.Reset();
@@ -459,6 +474,8 @@ TEST_F(MasterDataTest, MastersLoadedAheadAreTakenByTheInitOfTheirImageOnly) {
     manager.Init();
     EXPECT_TRUE(manager.IsInit());
     EXPECT_FALSE(manager.LoadAhead(builtIn));
+    EXPECT_EQ(madeAhead.size(), 3u);  // one for each load ahead that was kept
+    SQLiteDataManager::s_onLoadedAhead.pop_back();
     SQLiteDataManager::s_onReload.pop_back();
 }
 

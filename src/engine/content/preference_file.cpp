@@ -21,6 +21,8 @@ PreferenceFile::PreferenceFile(std::filesystem::path path) : _path(std::move(pat
 
 PreferenceFile::LoadResult PreferenceFile::Load() {
     _values.clear();
+    // Only a file read whole holds what memory holds; anything else is written at the next save.
+    _unsaved = true;
     std::error_code ec;
     std::filesystem::path temp = _path;
     temp += std::string(kTempSuffix);
@@ -61,10 +63,11 @@ PreferenceFile::LoadResult PreferenceFile::Load() {
         SetAsideDamaged(_path, true);
         return LoadResult::Repaired;
     }
+    _unsaved = false;
     return LoadResult::Loaded;
 }
 
-bool PreferenceFile::Save() const {
+bool PreferenceFile::Save() {
     nlohmann::ordered_json json;
     json["format"] = kFormat;
     json["int"] = nlohmann::ordered_json::object();
@@ -87,6 +90,7 @@ bool PreferenceFile::Save() const {
         if (fault == WriteFault::NotWritable) PostFileNotice({FileNoticeKind::NotWritable, _path, {}});
         return false;
     }
+    _unsaved = false;
     return true;
 }
 
@@ -111,16 +115,31 @@ std::string PreferenceFile::GetString(std::string_view key, std::string_view fal
     return value ? *value : std::string(fallback);
 }
 
-void PreferenceFile::SetInt(std::string_view key, int value) { _values[std::string(key)] = value; }
-void PreferenceFile::SetFloat(std::string_view key, float value) { _values[std::string(key)] = value; }
-void PreferenceFile::SetString(std::string_view key, std::string_view value) {
-    _values[std::string(key)] = std::string(value);
+void PreferenceFile::Put(std::string_view key, Value value) {
+    auto found = _values.find(key);
+    if (found == _values.end()) {
+        _values.emplace(std::string(key), std::move(value));
+    } else {
+        if (found->second == value) return;
+        found->second = std::move(value);
+    }
+    _unsaved = true;
 }
+
+void PreferenceFile::SetInt(std::string_view key, int value) { Put(key, value); }
+void PreferenceFile::SetFloat(std::string_view key, float value) { Put(key, value); }
+void PreferenceFile::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
 bool PreferenceFile::HasKey(std::string_view key) const { return _values.contains(key); }
 void PreferenceFile::DeleteKey(std::string_view key) {
     auto found = _values.find(key);
-    if (found != _values.end()) _values.erase(found);
+    if (found == _values.end()) return;
+    _values.erase(found);
+    _unsaved = true;
 }
-void PreferenceFile::DeleteAll() { _values.clear(); }
+void PreferenceFile::DeleteAll() {
+    if (_values.empty()) return;
+    _values.clear();
+    _unsaved = true;
+}
 
 }  // namespace engine

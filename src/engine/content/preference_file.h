@@ -10,6 +10,10 @@
 // the others kept, and a copy of the file as it was is kept aside. Either is posted as a
 // file notice, so the player hears of it; a damaged file never stops the game.
 //
+// The file keeps track of whether its values are the ones last written or read: setting a key
+// to the value it holds, or deleting one that is absent, changes nothing, and `Unsaved` tells
+// its owner whether a save has anything to write (each save waits for the disk twice).
+//
 //   {"format": 1, "int": {"BGMSound": 1}, "float": {"Volume": 0.5}, "string": {"Language": "en"}}
 
 #include <filesystem>
@@ -30,8 +34,12 @@ public:
 
     // Replaces the values in memory with the file's.
     LoadResult Load();
-    // Writes every value; false when the file could not be written (the old one stays).
-    bool Save() const;
+    // Writes every value; false when the file could not be written (the old one stays, and
+    // the values stay unsaved).
+    bool Save();
+    // Whether the values differ from the file's, as last read or written: true after a load
+    // that found no sound file, after a change, and after a save that failed.
+    bool Unsaved() const { return _unsaved; }
 
     int GetInt(std::string_view key, int fallback = 0) const;
     float GetFloat(std::string_view key, float fallback = 0.0f) const;
@@ -46,8 +54,12 @@ public:
 private:
     using Value = std::variant<int, float, std::string>;
 
+    // Puts `value` under `key`; a change only when the key held something else.
+    void Put(std::string_view key, Value value);
+
     std::filesystem::path _path;
     std::map<std::string, Value, std::less<>> _values;
+    bool _unsaved = true;
 };
 
 }  // namespace engine

@@ -59,7 +59,8 @@ std::optional<BuiltInAhead>& Ahead() {
 bool LoadBuiltIn(const std::filesystem::path& contentDir) {
     return engine::AssetLibrary::Main().LoadBuiltIn(contentDir / "builtin.bundle");
 }
-// The engine's preference file behind the game's plain preferences; saved at every flush.
+// The engine's preference file behind the game's plain preferences: every change is saved at
+// once, and a flush writes what a failed save left unwritten.
 class FilePreferences : public PreferenceBackend {
 public:
     explicit FilePreferences(std::filesystem::path path) : _file(std::move(path)) {
@@ -72,15 +73,19 @@ public:
         if (!_file.HasKey(key)) return std::nullopt;
         return _file.GetString(key);
     }
+    // A value set as it stands, a key deleted that is absent and a flush with nothing new
+    // write nothing: the file already holds them, and each save waits for the disk.
     void Set(std::string_view key, std::string_view value) override {
         _file.SetString(key, value);
-        _file.Save();
+        Flush();
     }
     void Delete(std::string_view key) override {
         _file.DeleteKey(key);
-        _file.Save();
+        Flush();
     }
-    void Flush() override { _file.Save(); }
+    void Flush() override {
+        if (_file.Unsaved()) _file.Save();
+    }
 
 private:
     engine::PreferenceFile _file;

@@ -1,6 +1,8 @@
 // The master data behind the core's lookups: texts, characters, secret inventory, episode
 // quests and clear episodes, the board pool's rows and the pools' template loader.
 
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "game/content/atlas_pool.h"
@@ -70,6 +72,23 @@ public:
         const int load = manager.IsInit() ? manager.Loads() : -1;
         if (load >= 0 && load == _madeOfLoad) return;
         _madeOfLoad = load;
+        // Made on the loading thread from the masters loaded ahead: the load that takes those
+        // masters keeps them.
+        if (std::exchange(_madeAhead, false) && load >= 0 && manager.AheadLoad() == load) return;
+        Make();
+    }
+
+    // The views made from the masters loaded ahead, on their thread, before anything else
+    // touches them (SQLiteDataManager::s_onLoadedAhead).
+    static std::shared_ptr<SQLiteMasterSource> MadeAhead() {
+        auto source = std::make_shared<SQLiteMasterSource>();
+        source->Make();
+        source->_madeAhead = true;
+        return source;
+    }
+
+private:
+    void Make() {
         Fill<TextRow, TextdataMaster>(_texts, ToText);
         _textByKey.clear();
         for (const auto& row : _texts.rows) _textByKey.emplace(row->keyname, row);
@@ -104,8 +123,8 @@ public:
         });
     }
 
-private:
-    int _madeOfLoad = -1;  // SQLiteDataManager::Loads of the masters these are made from
+    int _madeOfLoad = -1;     // SQLiteDataManager::Loads of the masters these are made from
+    bool _madeAhead = false;  // from the masters loaded ahead, before their load
     MasterTable<TextRow> _texts;
     mutable std::unordered_map<std::string, std::shared_ptr<const TextRow>, MasterDataInterface::StringHash,
                                std::equal_to<>>
@@ -117,13 +136,27 @@ private:
     MasterTable<ClearEpisodeRow> _clearEpisodes;
 };
 
+// The views made while the window opens, for the first load; null once taken.
+std::shared_ptr<SQLiteMasterSource>& SourceAhead() {
+    static std::shared_ptr<SQLiteMasterSource> source;
+    return source;
+}
+
+[[maybe_unused]] const bool kMadeAhead = [] {
+    SQLiteDataManager::s_onLoadedAhead.push_back([] { SourceAhead() = SQLiteMasterSource::MadeAhead(); });
+    return true;
+}();
+
 }  // namespace
 
 void InstallContentServices() {
     static std::shared_ptr<SQLiteMasterSource> source;
     if (source) return;
-    source = std::make_shared<SQLiteMasterSource>();
-    source->Reload();
+    source = std::exchange(SourceAhead(), nullptr);
+    if (!source) {
+        source = std::make_shared<SQLiteMasterSource>();
+        source->Reload();
+    }
     SQLiteDataManager::s_onReload.push_back([] { source->Reload(); });
     MasterSource::Install(source);
 

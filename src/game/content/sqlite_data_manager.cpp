@@ -34,7 +34,7 @@ void SQLiteDataManager::Init() {
         engine::Log::Info("SQLite Load Complete!!");
         m_bInit = true;
         _rowsDropped = false;
-        ++_loads;
+        _aheadLoad = ++_loads;
         for (const auto& hook : s_onReload) hook();
         return;
     }
@@ -51,6 +51,7 @@ bool SQLiteDataManager::LoadAhead(std::shared_ptr<const engine::Bytes> image) {
     }
     RegisterLoginSet();
     _loadedAhead = std::move(image);
+    for (const auto& hook : s_onLoadedAhead) hook();
     return true;
 }
 

@@ -42,6 +42,9 @@ public:
     // Counts the loads of the masters: views made from them stand while the count does
     // (a login that keeps the masters keeps it).
     int Loads() const { return _loads; }
+    // The count of the load that took the masters loaded ahead (Loads), or -1 when none did:
+    // while the two are equal, views made from the masters on LoadAhead's thread are current.
+    int AheadLoad() const { return _aheadLoad; }
 
     template <class T>
     T* GetMasterData() const {
@@ -82,6 +85,10 @@ public:
     static inline std::function<std::string()> s_activeScene;
     // Called after every successful load and every reset, so that views of the tables refresh.
     static inline std::vector<std::function<void()>> s_onReload;
+    // Called on LoadAhead's thread once its masters are in, while nothing else touches them:
+    // a view that the first load's s_onReload hooks would make from them may be made there,
+    // and taken by its hook when AheadLoad is the current load. Registered before main.
+    static inline std::vector<std::function<void()>> s_onLoadedAhead;
 
 private:
     SQLiteDataManager() = default;
@@ -95,6 +102,7 @@ private:
     bool m_bInit = false;
     bool _rowsDropped = false;  // RemoveTable took rows out since the load
     int _loads = 0;
+    int _aheadLoad = -1;
     std::shared_ptr<const engine::Bytes> _loadedAhead;  // the image of masters loaded ahead
     void DropAhead();
     std::shared_ptr<const engine::Bytes> txtAsset;

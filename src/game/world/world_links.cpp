@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 #include <span>
+#include <utility>
 
 #include "content/Social.pb.h"
 #include "content/World.pb.h"
@@ -103,6 +104,13 @@ std::shared_ptr<WorldTables> TablesFromMasters() {
 #undef MABREL_WORLD_MASTER
 #undef MABREL_TEXT_COLUMN
 
+// The town's tables made from the masters loaded ahead, on their thread, for the first load's
+// ReloadContent; null once taken.
+std::shared_ptr<const WorldTables>& TablesAhead() {
+    static std::shared_ptr<const WorldTables> tables;
+    return tables;
+}
+
 // ---- content of the bundles ------------------------------------------------------------------
 
 // A sheet of the town art, and the pages its description names (none for a page).
@@ -153,6 +161,7 @@ std::set<std::string>& BundleMisses() {
 }
 
 void ReloadContent() {
+    std::shared_ptr<const WorldTables> ahead = std::exchange(TablesAhead(), nullptr);
     BundleMisses().clear();
     if (!SQLiteDataManager::instance().IsInit()) {
         WorldTables::Install(nullptr);
@@ -163,7 +172,9 @@ void ReloadContent() {
     static int madeOfLoad = -1;
     const auto current = made.lock();
     if (!current || current.get() != &WorldTables::Get() || madeOfLoad != SQLiteDataManager::instance().Loads()) {
-        std::shared_ptr<const WorldTables> tables = TablesFromMasters();
+        auto& manager = SQLiteDataManager::instance();
+        std::shared_ptr<const WorldTables> tables =
+            ahead && manager.AheadLoad() == manager.Loads() ? std::move(ahead) : TablesFromMasters();
         made = tables;
         madeOfLoad = SQLiteDataManager::instance().Loads();
         WorldTables::Install(std::move(tables));
@@ -313,6 +324,8 @@ void Send(const Req& req, Done done, std::function<void()> failed) {
 
 void InstallHooks() {
     SQLiteDataManager::s_onReload.push_back(ReloadContent);
+    // Made while the window opens, off the main thread.
+    SQLiteDataManager::s_onLoadedAhead.push_back([] { TablesAhead() = TablesFromMasters(); });
     // The screen manager opens the town's touch input whenever only the lobby stands, and
     // mutes the town's ambient sound under its screens.
     auto& ui = UIHooks::Get();

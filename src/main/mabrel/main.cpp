@@ -8,7 +8,9 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <future>
 #include <memory>
+#include <system_error>
 
 #include "engine/content/file_notices.h"
 #include "engine/core/engine.h"
@@ -57,7 +59,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<local::GameServer> local;
     // An editor sends no request: no server is started for it.
     if (!tool.empty()) server = kNoServer;
-    if (server.empty()) {
+    // The local server opens its database and starts serving while the window opens; false
+    // when it could not serve.
+    auto startLocal = [&local, &dataDir, &content] {
         local::ServerOptions options;
         options.dataDir = std::filesystem::path(dataDir) / "server";
         options.contentDir = content / "cdn";
@@ -75,13 +79,25 @@ int main(int argc, char** argv) {
                                     options.dataDir / "server.db",
                                     {}});
         }
-        if (local && !local->Start()) return 1;
-        server = local ? local->BaseUrl() : std::string(kNoServer);
-        if (local) kitKey = local->KitTokenKey();
+        return !local || local->Start();
+    };
+    std::future<bool> localStarted;
+    if (server.empty()) {
+        try {
+            localStarted = std::async(std::launch::async, startLocal);
+        } catch (const std::system_error&) {
+            localStarted = std::async(std::launch::deferred, startLocal);  // no thread: started below
+        }
     }
     const int zoneMinutes = engine::Time::GetClock().TimeZoneMinutes();
     engine::Application app(launchFigures ? launch::Config() : engine::ApplicationConfig{});
-    if (!app.Open()) return 1;
+    const bool opened = app.Open();
+    if (localStarted.valid()) {
+        if (!localStarted.get()) return 1;
+        server = local ? local->BaseUrl() : std::string(kNoServer);
+        if (local) kitKey = local->KitTokenKey();
+    }
+    if (!opened) return 1;
     if (launchFigures) launch::SetWallClock(zoneMinutes);
     // The phone's services in their desktop forms; saved pictures go under the data folder.
     local::DesktopState().dataDir = dataDir;

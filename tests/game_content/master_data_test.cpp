@@ -20,6 +20,8 @@
 #include "game/content/sqlite_handler.h"
 #include "game/content/ui_localization.h"
 #include "game/ui/yu_utils.h"
+#include "game/world/world_links.h"
+#include "game/world/world_tables.h"
 
 namespace {
 
@@ -477,6 +479,39 @@ TEST_F(MasterDataTest, MastersLoadedAheadAreTakenByTheInitOfTheirImageOnly) {
     EXPECT_EQ(madeAhead.size(), 3u);  // one for each load ahead that was kept
     SQLiteDataManager::s_onLoadedAhead.pop_back();
     SQLiteDataManager::s_onReload.pop_back();
+}
+
+// The town's tables made on the loading thread stand for the load that takes their masters
+// only: a load of other masters, given or found, makes its own.
+TEST_F(MasterDataTest, TownTablesMadeAheadStandForTheMastersTheyWereMadeOf) {
+    WorldLinks::Install();
+    auto builtIn = engine::AssetLibrary::Main().BuiltIn("sql/doveziv");
+    ASSERT_TRUE(builtIn);
+    const auto noTowns =
+        std::make_shared<const engine::Bytes>(Image("create table text_data (id integer primary key, keyname text);"));
+    auto loadAhead = [&](std::shared_ptr<const engine::Bytes> image) {
+        manager.Reset();
+        std::thread([&] { EXPECT_TRUE(manager.LoadAhead(image)); }).join();
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<const engine::Bytes> ahead;
+        const engine::Bytes* given;  // else the image Init finds, the built-in one
+        bool towns;
+    } const cases[] = {
+        {"the built-in masters, taken", builtIn, nullptr, true},
+        {"other masters ahead, the built-in found", noTowns, nullptr, true},
+        {"the built-in ahead, other masters given", builtIn, noTowns.get(), false},
+    };
+    for (const Case& c : cases) {
+        loadAhead(c.ahead);
+        if (c.given)
+            ASSERT_TRUE(manager.Init(*c.given)) << c.what;
+        else
+            manager.Init();
+        ASSERT_TRUE(manager.IsInit()) << c.what;
+        EXPECT_EQ(!WorldTables::Get().town.empty(), c.towns) << c.what;
+    }
 }
 
 TEST(SQLiteHandlerTest, KeepsTheFirstImageUntilClosedAndGettersTestTheClass) {

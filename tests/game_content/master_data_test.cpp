@@ -19,6 +19,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/content/sqlite_handler.h"
 #include "game/content/ui_localization.h"
+#include "game/core/master_source.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_links.h"
 #include "game/world/world_tables.h"
@@ -581,6 +582,29 @@ TEST(MasterTableTest, AMasterQueriesOnlyThroughItsHandlerAndQuotesItsNames) {
     EXPECT_EQ(rows->size(), 1u);
     EXPECT_EQ(MasterDataInterface::kSelectWhere, "select * from {0} where {1} = {2}");
     handler.DBClose();
+}
+
+// The master views are installed once a process, so each start is a process of its own here:
+// the first load keeps the views made ahead when it takes their masters, and makes its own
+// when it finds others.
+TEST(MasterViewsAheadTest, TheFirstLoadKeepsTheViewsMadeAheadOfItsOwnMastersOnly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (bool builtInAhead : {true, false}) {
+        EXPECT_EXIT(
+            {
+                engine::AssetLibrary::Main().LoadBuiltIn(std::string(MABREL_CONTENT_DIR) + "/builtin.bundle");
+                auto image = builtInAhead ? engine::AssetLibrary::Main().BuiltIn("sql/doveziv")
+                                          : std::make_shared<const engine::Bytes>(Image(
+                                                "create table text_data (id integer primary key, keyname text);"));
+                std::thread([&] { SQLiteDataManager::instance().LoadAhead(image); }).join();
+                InstallContentServices();  // as the game is prepared: before the first load
+                SQLiteDataManager::instance().Init();
+                const auto* texts = MasterSource::Get().Texts();
+                _exit(texts && !texts->rows.empty() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << builtInAhead;
+    }
 }
 
 }  // namespace

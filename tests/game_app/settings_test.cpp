@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app_fixture.h"
+#include "engine/content/file_notices.h"
+#include "engine/content/preference_file.h"
 #include "engine/platform/audio.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
@@ -323,6 +325,46 @@ TEST(FontResources, FacesComeInTheirOrderWithoutTheMissingFiles) {
     EXPECT_EQ(faces[1].path, (dir / "first.otf").string());
     EXPECT_EQ(faces[1].index, 0);
     EXPECT_TRUE(shell::FontFacesOf(nlohmann::json::object()).empty());
+    std::filesystem::remove_all(dir);
+}
+
+// Each preference is in the file once it is set, as a start after a kill reads it, and a set
+// to the value held writes nothing new; a save that fails is made again at the next set, even
+// of the value that memory holds already.
+TEST(FilePreferencesTest, EverySetIsInTheFileAndAFailedSaveIsMadeAgain) {
+    const auto dir = std::filesystem::temp_directory_path() / "mabrel_file_preferences";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "preferences.json";
+    auto inFile = [&](std::string_view key) {
+        engine::PreferenceFile read(file);
+        read.Load();
+        return read.GetString(key, "(absent)");
+    };
+    shell::InstallFilePreferences(dir);
+    Preferences::SetString("Localization", "JP");
+    Preferences::SetInt("BGMSound", 0);
+    EXPECT_EQ(inFile("Localization"), "JP");
+    EXPECT_EQ(inFile("BGMSound"), "0");
+    const auto written = std::filesystem::last_write_time(file);
+    std::filesystem::last_write_time(file, written - std::chrono::hours(1));
+    Preferences::SetString("Localization", "JP");
+    Preferences::Save();
+    EXPECT_EQ(std::filesystem::last_write_time(file), written - std::chrono::hours(1));
+
+    // A folder where the file goes: the save fails and the change stays to be written.
+    std::filesystem::remove(file);
+    std::filesystem::create_directories(file / "in the way");
+    Preferences::SetString("Localization", "EN");
+    std::filesystem::remove_all(file);
+    Preferences::SetString("Localization", "EN");
+    EXPECT_EQ(inFile("Localization"), "EN");
+    EXPECT_EQ(inFile("BGMSound"), "0");
+    Preferences::DeleteKey("BGMSound");
+    EXPECT_EQ(inFile("BGMSound"), "(absent)");
+
+    engine::TakeFileNotices();
+    Preferences::Install(std::make_shared<MemoryPreferences>());
     std::filesystem::remove_all(dir);
 }
 

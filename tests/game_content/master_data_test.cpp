@@ -19,7 +19,10 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/content/sqlite_handler.h"
 #include "game/content/ui_localization.h"
+#include "game/core/master_source.h"
 #include "game/ui/yu_utils.h"
+#include "game/world/world_links.h"
+#include "game/world/world_tables.h"
 
 namespace {
 
@@ -479,6 +482,39 @@ TEST_F(MasterDataTest, MastersLoadedAheadAreTakenByTheInitOfTheirImageOnly) {
     SQLiteDataManager::s_onReload.pop_back();
 }
 
+// The town's tables made on the loading thread stand for the load that takes their masters
+// only: a load of other masters, given or found, makes its own.
+TEST_F(MasterDataTest, TownTablesMadeAheadStandForTheMastersTheyWereMadeOf) {
+    WorldLinks::Install();
+    auto builtIn = engine::AssetLibrary::Main().BuiltIn("sql/doveziv");
+    ASSERT_TRUE(builtIn);
+    const auto noTowns =
+        std::make_shared<const engine::Bytes>(Image("create table text_data (id integer primary key, keyname text);"));
+    auto loadAhead = [&](std::shared_ptr<const engine::Bytes> image) {
+        manager.Reset();
+        std::thread([&] { EXPECT_TRUE(manager.LoadAhead(image)); }).join();
+    };
+    struct Case {
+        const char* what;
+        std::shared_ptr<const engine::Bytes> ahead;
+        const engine::Bytes* given;  // else the image Init finds, the built-in one
+        bool towns;
+    } const cases[] = {
+        {"the built-in masters, taken", builtIn, nullptr, true},
+        {"other masters ahead, the built-in found", noTowns, nullptr, true},
+        {"the built-in ahead, other masters given", builtIn, noTowns.get(), false},
+    };
+    for (const Case& c : cases) {
+        loadAhead(c.ahead);
+        if (c.given)
+            ASSERT_TRUE(manager.Init(*c.given)) << c.what;
+        else
+            manager.Init();
+        ASSERT_TRUE(manager.IsInit()) << c.what;
+        EXPECT_EQ(!WorldTables::Get().town.empty(), c.towns) << c.what;
+    }
+}
+
 TEST(SQLiteHandlerTest, KeepsTheFirstImageUntilClosedAndGettersTestTheClass) {
     auto& handler = YUSQLiteHandler::instance();
     handler.DBClose();
@@ -546,6 +582,29 @@ TEST(MasterTableTest, AMasterQueriesOnlyThroughItsHandlerAndQuotesItsNames) {
     EXPECT_EQ(rows->size(), 1u);
     EXPECT_EQ(MasterDataInterface::kSelectWhere, "select * from {0} where {1} = {2}");
     handler.DBClose();
+}
+
+// The master views are installed once a process, so each start is a process of its own here:
+// the first load keeps the views made ahead when it takes their masters, and makes its own
+// when it finds others.
+TEST(MasterViewsAheadTest, TheFirstLoadKeepsTheViewsMadeAheadOfItsOwnMastersOnly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (bool builtInAhead : {true, false}) {
+        EXPECT_EXIT(
+            {
+                engine::AssetLibrary::Main().LoadBuiltIn(std::string(MABREL_CONTENT_DIR) + "/builtin.bundle");
+                auto image = builtInAhead ? engine::AssetLibrary::Main().BuiltIn("sql/doveziv")
+                                          : std::make_shared<const engine::Bytes>(Image(
+                                                "create table text_data (id integer primary key, keyname text);"));
+                std::thread([&] { SQLiteDataManager::instance().LoadAhead(image); }).join();
+                InstallContentServices();  // as the game is prepared: before the first load
+                SQLiteDataManager::instance().Init();
+                const auto* texts = MasterSource::Get().Texts();
+                _exit(texts && !texts->rows.empty() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << builtInAhead;
+    }
 }
 
 }  // namespace

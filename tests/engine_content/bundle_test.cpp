@@ -185,6 +185,36 @@ TEST(BundleCacheTest, BundlesReadAheadServeTheLoadsOfTheFilesAsSummed) {
     EXPECT_FALSE(cache.Load("first", firstHash));
 }
 
+// An asset named to be inflated ahead is inflated on the reading thread and kept with its
+// bundle, even one past the size that is kept once asked for; the others are inflated only
+// when asked and let go after; a bundle without that asset reads as before.
+TEST(BundleCacheTest, AssetsNamedAheadAreInflatedAndKeptWithTheirBundle) {
+    TempFolder temp;
+    BundleCache cache(temp.path);
+    const std::string big(200 * 1024, 'm');
+    BundleWriter writer;
+    ASSERT_TRUE(writer.Add("image.bytes", Text(big)));
+    ASSERT_TRUE(writer.Add("other.bytes", Text(big)));
+    const Bytes first = *writer.Finish(), second = MakeBundle({{"b.txt", "beta"}});
+    const std::string firstHash = Sha256Hex(first), secondHash = Sha256Hex(second);
+    ASSERT_TRUE(cache.Store("first", firstHash, first));
+    ASSERT_TRUE(cache.Store("second", secondHash, second));
+    cache.InflateAhead({"image.bytes"});
+    cache.ReadAllAhead();
+
+    auto loaded = cache.Load("first", firstHash);
+    ASSERT_TRUE(loaded);
+    std::weak_ptr<const Bytes> image = loaded->Asset("image.bytes"), other = loaded->Asset("other.bytes");
+    EXPECT_FALSE(image.expired());
+    EXPECT_TRUE(other.expired());
+    EXPECT_EQ(*loaded->Asset("IMAGE.bytes"), Text(big));
+    EXPECT_EQ(*loaded->Asset("other.bytes"), Text(big));
+    auto plain = cache.Load("second", secondHash);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(*plain->Asset("b.txt"), Text("beta"));
+    EXPECT_FALSE(plain->Keep("image.bytes"));
+}
+
 // Every stored version read ahead before any is asked for: a file that does not match the
 // hash it is stored under is never opened, and its load refuses and removes it.
 TEST(BundleCacheTest, EveryStoredVersionIsReadAheadAndABadOneStillRefused) {

@@ -183,6 +183,19 @@ std::shared_ptr<const Bytes> Bundle::Asset(std::string_view asset) const {
     return bytes;
 }
 
+bool Bundle::Keep(std::string_view asset) const {
+    auto found = _assets.find(ToLower(asset));
+    if (found == _assets.end()) return false;
+    const Entry& entry = found->second;
+    std::lock_guard lock(_mutex);
+    if (entry.kept) return true;
+    auto bytes = entry.live.lock();
+    if (!bytes) bytes = Inflate(entry);
+    if (!bytes) return false;
+    entry.kept = std::move(bytes);
+    return true;
+}
+
 bool BundleWriter::Add(std::string_view name, Bytes bytes, bool compress, bool folders) {
     if (folders ? !IsSafeContentPath(name) : !IsSafeContentName(name)) return false;
     for (const Entry& entry : _entries)

@@ -61,6 +61,10 @@ public:
     // The bytes of one asset by its name (any letter case), or null; null too for an entry
     // whose bytes no longer match the archive's checksum.
     std::shared_ptr<const Bytes> Asset(std::string_view asset) const;
+    // Inflates an asset now, if it is not held already, and keeps its bytes with the bundle as a
+    // small asset's are kept: for a big one that is wanted soon and would otherwise be inflated
+    // by the thread that asks for it. False when the bundle has no such asset or it is damaged.
+    bool Keep(std::string_view asset) const;
     // Bytes of the archive itself held in memory: none for one read from its file.
     size_t ArchiveBytesHeld() const { return _archiveBytes.size(); }
 

@@ -151,12 +151,15 @@ void BundleCache::ReadAhead(const std::vector<std::pair<std::string, std::string
         auto file = File(bundle, hash);
         if (!file || _ahead.contains(*file) || !Has(bundle, hash)) continue;
         try {
-            _ahead.emplace(*file, std::async(std::launch::async, [name = bundle, hash, file = *file] {
-                Ahead ahead;
-                ahead.sum = SumOf(file);
-                if (ahead.sum.hex == hash) ahead.bundle = Bundle::FromFile(name, file, &ahead.error, false);
-                return ahead;
-            }));
+            _ahead.emplace(
+                *file, std::async(std::launch::async, [name = bundle, hash, file = *file, inflate = _inflatedAhead] {
+                    Ahead ahead;
+                    ahead.sum = SumOf(file);
+                    if (ahead.sum.hex == hash) ahead.bundle = Bundle::FromFile(name, file, &ahead.error, false);
+                    if (ahead.bundle)
+                        for (const std::string& asset : inflate) ahead.bundle->Keep(asset);
+                    return ahead;
+                }));
         } catch (const std::system_error&) {
             return;  // the rest are checked and opened by their Load
         }

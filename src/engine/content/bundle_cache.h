@@ -57,6 +57,9 @@ public:
     // Load of its file, and only while the file keeps the size and time it had when summed;
     // a version already being read ahead is not read again.
     void ReadAhead(const std::vector<std::pair<std::string, std::string>>& versions);
+    // Assets that a bundle read ahead inflates, and keeps (Bundle::Keep), as soon as it is
+    // open, on its own thread: big ones a start asks for at once.
+    void InflateAhead(std::vector<std::string> assets) { _inflatedAhead = std::move(assets); }
     // ReadAhead of every version stored, before anything asks for them (a start, before the
     // manifest names the versions it wants).
     void ReadAllAhead();
@@ -90,6 +93,7 @@ private:
 
     std::filesystem::path _root;
     std::map<std::filesystem::path, std::future<Ahead>> _ahead;
+    std::vector<std::string> _inflatedAhead;
 };
 
 }  // namespace engine

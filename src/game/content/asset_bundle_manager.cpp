@@ -70,6 +70,8 @@ engine::BundleCache& AssetBundleManagerDownload::Cache() {
     if (!_cache || _cache->Root() != s_cacheRoot) {
         _cache = std::make_unique<engine::BundleCache>(s_cacheRoot);
         _cache->Sweep();
+        // The master image, which the login reads as soon as the bundles are loaded.
+        _cache->InflateAhead({"doveziv.bytes"});
     }
     return *_cache;
 }

@@ -64,6 +64,7 @@ Application::Application(ApplicationConfig config) : _config(std::move(config)) 
 }
 
 Application::~Application() {
+    TakeBackContext(true);
     Renderer::Shutdown();
     Audio::Close();
     if (_gl) SDL_GL_DeleteContext(_gl);
@@ -104,6 +105,7 @@ bool Application::Open() {
     SDL_GL_SetSwapInterval(_config.vsync && !_config.virtualClock ? 1 : 0);
     g_current = this;
     Renderer::Init();
+    LendContext();
     UpdateScreenSize();
     Input::Install();
     Audio::Install();
@@ -113,6 +115,28 @@ bool Application::Open() {
         Renderer::SetFrameDrawing(false);
     }
     _lastSeconds = Time::RealtimeNow();
+    return true;
+}
+
+void Application::LendContext() {
+    if (!Renderer::Ready() || SDL_GL_MakeCurrent(_window, nullptr) != 0) return;
+    Renderer::SetContextLent(true);
+    _prepared = false;
+    _preparing = std::thread([this] {
+        if (SDL_GL_MakeCurrent(_window, _gl) == 0) {
+            Renderer::PrepareDrawStates();
+            SDL_GL_MakeCurrent(_window, nullptr);
+        }
+        _prepared = true;
+    });
+}
+
+bool Application::TakeBackContext(bool wait) {
+    if (!_preparing.joinable()) return true;
+    if (!wait && !_prepared) return false;
+    _preparing.join();
+    if (SDL_GL_MakeCurrent(_window, _gl) != 0) Log::Error("OpenGL ES context: {}", SDL_GetError());
+    Renderer::SetContextLent(false);
     return true;
 }
 
@@ -212,6 +236,8 @@ bool Application::Step(bool draw) {
     }
     bool drawNow = !_config.virtualClock || draw || _drawRequested;
     _drawRequested = false;
+    // A picture asked for waits for the context; any other frame goes on without drawing.
+    if (!TakeBackContext(drawNow && _config.virtualClock)) drawNow = false;
     Renderer::SetFrameDrawing(drawNow);
     Engine::Tick(static_cast<float>(step));
     if (drawNow) SDL_GL_SwapWindow(_window);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -122,13 +123,20 @@ void Application::LendContext() {
     if (!Renderer::Ready() || SDL_GL_MakeCurrent(_window, nullptr) != 0) return;
     Renderer::SetContextLent(true);
     _prepared = false;
-    _preparing = std::thread([this] {
-        if (SDL_GL_MakeCurrent(_window, _gl) == 0) {
-            Renderer::PrepareDrawStates();
-            SDL_GL_MakeCurrent(_window, nullptr);
-        }
-        _prepared = true;
-    });
+    try {
+        _preparing = std::thread([this] {
+            if (SDL_GL_MakeCurrent(_window, _gl) == 0) {
+                Renderer::PrepareDrawStates();
+                SDL_GL_MakeCurrent(_window, nullptr);
+            }
+            _prepared = true;
+        });
+    } catch (const std::system_error& error) {
+        // No thread to lend it to: the first frame makes the driver's program, as it would.
+        Log::Warning("renderer: no thread to prepare the draw states: {}", error.what());
+        SDL_GL_MakeCurrent(_window, _gl);
+        Renderer::SetContextLent(false);
+    }
 }
 
 bool Application::TakeBackContext(bool wait) {

@@ -118,6 +118,18 @@ TEST_F(ApplicationTest, DrawsOnRequestAndSavesAPicture) {
     EXPECT_GT(centre.r + centre.g + centre.b, 1.5f);
 }
 
+// The context lent to prepare the draw states comes back within a few frames, which run
+// meanwhile without waiting for it.
+TEST_F(ApplicationTest, TheContextComesBackWithoutAFrameWaiting) {
+    for (int frame = 0; frame < 200 && !Renderer::Ready(); ++frame) {
+        ASSERT_TRUE(app->Step());
+        SDL_Delay(10);
+    }
+    EXPECT_TRUE(Renderer::Ready());
+    ASSERT_TRUE(app->Step(true));
+    EXPECT_FALSE(Renderer::CaptureNow().Empty());
+}
+
 TEST_F(ApplicationTest, MinimisePausesFocusDoesNotAndMouseIsTheFinger) {
     auto* probe = scene->CreateRoot("Probe")->AddComponent<PauseProbe>();
     auto push = [&](Uint8 event) {

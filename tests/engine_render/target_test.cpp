@@ -496,3 +496,17 @@ TEST_F(GlTest, PixelsDecodedAheadWaitInTheContextForTheSceneThatDrawsThem) {
     EXPECT_FALSE(late->DecodingAhead());
     EXPECT_EQ(late->GlName(), 0u);
 }
+
+// The draw state a frame begins with, prepared ahead on the window (as the application does on
+// a thread of its own), changes no pixel and leaves no state that the next frame draws with.
+TEST_F(GlTest, PreparingTheDrawStateChangesNoPixelAndNoFrame) {
+    Sprite(Flat(200, 40, 90, 128), {-8, 0, 0}, 2);
+    Sprite(Flat(30, 220, 60), {8, 0, 0}, 2, "Opaque");
+    Frame();
+    const Image drawn = Renderer::CaptureNow();
+    Renderer::PrepareDrawStates();
+    EXPECT_EQ(Renderer::CaptureNow().rgba, drawn.rgba);
+    Frame();
+    EXPECT_EQ(Renderer::CaptureNow().rgba, drawn.rgba);
+    EXPECT_EQ(Renderer::Stats().drawCalls, 2);
+}

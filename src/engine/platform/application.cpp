@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <system_error>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -64,6 +65,7 @@ Application::Application(ApplicationConfig config) : _config(std::move(config)) 
 }
 
 Application::~Application() {
+    TakeBackContext(true);
     Renderer::Shutdown();
     Audio::Close();
     if (_gl) SDL_GL_DeleteContext(_gl);
@@ -104,6 +106,7 @@ bool Application::Open() {
     SDL_GL_SetSwapInterval(_config.vsync && !_config.virtualClock ? 1 : 0);
     g_current = this;
     Renderer::Init();
+    LendContext();
     UpdateScreenSize();
     Input::Install();
     Audio::Install();
@@ -113,6 +116,35 @@ bool Application::Open() {
         Renderer::SetFrameDrawing(false);
     }
     _lastSeconds = Time::RealtimeNow();
+    return true;
+}
+
+void Application::LendContext() {
+    if (!Renderer::Ready() || SDL_GL_MakeCurrent(_window, nullptr) != 0) return;
+    Renderer::SetContextLent(true);
+    _prepared = false;
+    try {
+        _preparing = std::thread([this] {
+            if (SDL_GL_MakeCurrent(_window, _gl) == 0) {
+                Renderer::PrepareDrawStates();
+                SDL_GL_MakeCurrent(_window, nullptr);
+            }
+            _prepared = true;
+        });
+    } catch (const std::system_error& error) {
+        // No thread to lend it to: the first frame makes the driver's program, as it would.
+        Log::Warning("renderer: no thread to prepare the draw states: {}", error.what());
+        SDL_GL_MakeCurrent(_window, _gl);
+        Renderer::SetContextLent(false);
+    }
+}
+
+bool Application::TakeBackContext(bool wait) {
+    if (!_preparing.joinable()) return true;
+    if (!wait && !_prepared) return false;
+    _preparing.join();
+    if (SDL_GL_MakeCurrent(_window, _gl) != 0) Log::Error("OpenGL ES context: {}", SDL_GetError());
+    Renderer::SetContextLent(false);
     return true;
 }
 
@@ -212,6 +244,8 @@ bool Application::Step(bool draw) {
     }
     bool drawNow = !_config.virtualClock || draw || _drawRequested;
     _drawRequested = false;
+    // A picture asked for waits for the context; any other frame goes on without drawing.
+    if (!TakeBackContext(drawNow && _config.virtualClock)) drawNow = false;
     Renderer::SetFrameDrawing(drawNow);
     Engine::Tick(static_cast<float>(step));
     if (drawNow) SDL_GL_SwapWindow(_window);

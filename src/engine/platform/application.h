@@ -10,9 +10,16 @@
 // VirtualClock advanced by a fixed step per frame, there is no vsync wait, and a frame is
 // drawn only when asked (Step(true) or RequestDraw). With no display, run with
 // SDL_VIDEODRIVER=offscreen; with no sound device audio runs silent with the same timing.
+//
+// As the window opens, its context is lent to a thread of its own, which prepares the
+// renderer's draw states (Renderer::PrepareDrawStates) while the game starts; each frame takes
+// it back once that is done, never waiting for it. A frame before then runs but is not drawn,
+// unless it is a picture asked for on a virtual clock, which waits.
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/core/math.h"
 
@@ -67,6 +74,10 @@ public:
 private:
     void PumpEvents();
     void UpdateScreenSize();
+    void LendContext();
+    // Makes the context current here again once the draw states are prepared (or, with
+    // `wait`, after waiting for them); false while it is still lent.
+    bool TakeBackContext(bool wait);
 
     ApplicationConfig _config;
     SDL_Window* _window = nullptr;
@@ -76,6 +87,8 @@ private:
     bool _drawRequested = false;
     double _lastSeconds = 0;
     bool _sdlStarted = false;
+    std::thread _preparing;  // holds the context while it prepares the draw states
+    std::atomic<bool> _prepared{false};
 };
 
 }  // namespace engine

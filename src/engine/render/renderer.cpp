@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <unordered_set>
@@ -139,6 +140,7 @@ GLuint Link(const char* vs, const char* fs) {
 
 struct State {
     bool ready = false;
+    std::atomic<bool> lent{false};  // the context is current on another thread
     int generation = 0;
     int64_t sceneGeneration = 0;  // the scene change the textures were last sorted at
     bool frameDrawing = true;
@@ -403,9 +405,12 @@ bool Renderer::Init() {
     s.ready = true;
     if (!s.stage)
         s.stage = Engine::AddStage(FrameStage::Draw, [] {
-            Texture::UploadDecodedAhead();
+            if (Ready()) Texture::UploadDecodedAhead();
+            // Even while the context is lent (it lets nothing go then: nothing went up), so
+            // that labels lay out and glyphs go on the glyph sheet in the same frames and
+            // order whenever the context comes back.
             LetPastScenesGo();
-            if (S().frameDrawing) RenderFrame();
+            if (S().frameDrawing && Ready()) RenderFrame();
         });
     return true;
 }
@@ -428,7 +433,76 @@ void Renderer::Shutdown() {
     s.ready = false;
 }
 
-bool Renderer::Ready() { return S().ready; }
+bool Renderer::Ready() { return S().ready && !S().lent; }
+
+void Renderer::SetContextLent(bool lent) { S().lent = lent; }
+
+// The state prepared is the one of a sheet's pictures (RGBA, sides that are not powers of
+// two, linear sampling, unit 1 empty) under the alpha blend, which every frame draws first.
+// The glyph sheet's coverage is left to its first draw, which costs little once the driver
+// has made its first program.
+void Renderer::PrepareDrawStates() {
+    auto& s = S();
+    if (!s.ready) return;
+    constexpr int kSide = 3;
+    GLuint vao = 0, buffers[2] = {}, texture = 0;
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(2, buffers);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, add)));
+    // A quad over the viewport of fully transparent texels: under the alpha blend it leaves
+    // every colour and alpha of the framebuffer as it was.
+    Vertex quad[4];
+    quad[0].position = {-1, -1};
+    quad[1].position = {1, -1};
+    quad[2].position = {1, 1};
+    quad[3].position = {-1, 1};
+    const uint32_t indices[6] = {0, 1, 2, 0, 2, 3};
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STREAM_DRAW);
+    const std::vector<uint8_t> clear(kSide * kSide * 4, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+
+    glUseProgram(s.program);
+    glUniform4f(s.uView, 1, 1, 0, 0);
+    glUniform1i(s.uTex, 0);
+    glUniform1i(s.uMask, 1);
+    glViewport(0, 0, 1, 1);
+    glEnable(GL_BLEND);
+    SetBlend(BlendMode::Alpha);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+
+    glDisable(GL_BLEND);
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glDeleteTextures(1, &texture);
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &vao);
+    // Its drawing is done here too, not in the first frame of the thread the context goes to.
+    glFinish();
+}
+
 int Renderer::ContextGeneration() { return S().generation; }
 
 void Renderer::SetScreenSize(int width, int height) {
@@ -441,7 +515,7 @@ bool Renderer::FrameDrawing() { return S().frameDrawing; }
 
 void Renderer::RenderCamera(Camera& camera) {
     auto& s = S();
-    if (!s.ready) return;
+    if (!Ready()) return;
     RenderTexture* target = camera.Target().get();
     bool toTexture = target && target->BindFramebuffer();
     if (!toTexture) glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -476,7 +550,7 @@ void Renderer::RenderFrame() {
     int rebuilds = s.building.rebuilds;
     s.building = RenderStats{};
     s.building.rebuilds = rebuilds;
-    if (s.ready) {
+    if (Ready()) {
         LetPastScenesGo();
         auto cameras = Camera::All();
         // Cameras that draw into a texture go first, each group in depth order: a screen that
@@ -522,13 +596,13 @@ RenderStats Renderer::Batch() {
 }
 
 void Renderer::Finish() {
-    if (S().ready) glFinish();
+    if (Ready()) glFinish();
 }
 
 Image Renderer::CaptureNow() {
     auto& s = S();
     Image image;
-    if (!s.ready) return image;
+    if (!Ready()) return image;
     int w = static_cast<int>(s.screen.x), h = static_cast<int>(s.screen.y);
     image.width = w;
     image.height = h;

@@ -37,6 +37,17 @@ public:
     // Counts GL contexts the renderer was set up on; GL names of an older one are stale.
     static int ContextGeneration();
 
+    // Draws one invisible quad in the draw state a frame of the game begins with, into the
+    // window's framebuffer, so that the driver makes what it makes for a state at its first
+    // draw (a software driver compiles a program for each combination of blend, texture
+    // format and sampling) now rather than in the first frame. Runs on whichever thread the
+    // context is current on, and changes no pixel and no state a frame relies on.
+    static void PrepareDrawStates();
+    // While the context is lent to another thread (Application prepares the draw states on
+    // one as the game starts), Ready() is false: nothing is uploaded, drawn, read or deleted
+    // until the context is back, and a frame in between is not drawn.
+    static void SetContextLent(bool lent);
+
     // The window's drawable size in pixels (set by the platform layer on every resize).
     static void SetScreenSize(int width, int height);
     static Vec2 ScreenSize();

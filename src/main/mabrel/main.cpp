@@ -20,6 +20,7 @@
 #include "engine/http/http.h"
 #include "engine/platform/application.h"
 #include "engine/platform/audio.h"
+#include "engine/text/font.h"
 #include "game/app/game_start.h"
 #include "game/platform/device.h"
 #include "game/tools/common/tool_scene.h"
@@ -92,9 +93,10 @@ int main(int argc, char** argv) {
         }
     }
     const int zoneMinutes = engine::Time::GetClock().TimeZoneMinutes();
-    // The HTTP client's and the mixer's libraries are not linked: they are opened from here
-    // on, beside the window's opening, and are open long before the login's first request
-    // and the first sound (system_library.h).
+    // The HTTP client's, the mixer's and the glyph library are not linked: they are opened
+    // from here on, beside the window's opening, and are open long before the first family of
+    // fonts, the login's first request and the first sound (system_library.h).
+    engine::Fonts::OpenAhead();
     engine::Http::OpenAhead();
     engine::Audio::OpenLibraryAhead();
     engine::Application app(launchFigures ? launch::Config() : engine::ApplicationConfig{});

@@ -24,12 +24,23 @@ namespace {
 
 // libcurl is opened at run time (system_library.h): with its protocols' libraries it is a
 // fifth of what the loader would bind before `main`. The entries the client calls:
-#define MABREL_CURL_ENTRIES(X)                                                                                  \
-    X(curl_global_init)                                                                                         \
-    X(curl_multi_init)                                                                                          \
-    X(curl_multi_cleanup) X(curl_multi_add_handle) X(curl_multi_remove_handle) X(curl_multi_perform)            \
-        X(curl_multi_info_read) X(curl_easy_init) X(curl_easy_cleanup) X(curl_easy_setopt) X(curl_easy_getinfo) \
-            X(curl_easy_strerror) X(curl_slist_append) X(curl_slist_free_all)
+// clang-format off
+#define MABREL_CURL_ENTRIES(X)  \
+    X(curl_global_init)         \
+    X(curl_multi_init)          \
+    X(curl_multi_cleanup)       \
+    X(curl_multi_add_handle)    \
+    X(curl_multi_remove_handle) \
+    X(curl_multi_perform)       \
+    X(curl_multi_info_read)     \
+    X(curl_easy_init)           \
+    X(curl_easy_cleanup)        \
+    X(curl_easy_setopt)         \
+    X(curl_easy_getinfo)        \
+    X(curl_easy_strerror)       \
+    X(curl_slist_append)        \
+    X(curl_slist_free_all)
+// clang-format on
 
 struct CurlEntries {
 #define MABREL_CURL_ENTRY(name) decltype(&::name) name = nullptr;

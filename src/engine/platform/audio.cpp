@@ -24,11 +24,21 @@ namespace {
 
 // The mixer is opened at run time (system_library.h): with its decoders' libraries it is a
 // tenth of what the loader would bind before `main`. The entries the players call:
-#define MABREL_MIXER_ENTRIES(X)                                                                                       \
-    X(Mix_OpenAudio)                                                                                                  \
-    X(Mix_CloseAudio)                                                                                                 \
-    X(Mix_AllocateChannels) X(Mix_QuerySpec) X(Mix_LoadWAV_RW) X(Mix_FreeChunk) X(Mix_PlayChannel) X(Mix_HaltChannel) \
-        X(Mix_Volume) X(Mix_Pause) X(Mix_Resume) X(Mix_GetChunk)
+// clang-format off
+#define MABREL_MIXER_ENTRIES(X) \
+    X(Mix_OpenAudio)            \
+    X(Mix_CloseAudio)           \
+    X(Mix_AllocateChannels)     \
+    X(Mix_QuerySpec)            \
+    X(Mix_LoadWAV_RW)           \
+    X(Mix_FreeChunk)            \
+    X(Mix_PlayChannel)          \
+    X(Mix_HaltChannel)          \
+    X(Mix_Volume)               \
+    X(Mix_Pause)                \
+    X(Mix_Resume)               \
+    X(Mix_GetChunk)
+// clang-format on
 
 struct MixerEntries {
 #define MABREL_MIXER_ENTRY(name) decltype(&::name) name = nullptr;

@@ -17,11 +17,20 @@ namespace {
 // The glyph library is opened at run time (engine/core/system_library.h): with the shaping
 // and outline libraries it needs, it is a tenth of what the loader would bind before `main`.
 // The entries the fonts call:
-#define MABREL_TTF_ENTRIES(X)                                                                                          \
-    X(TTF_Init)                                                                                                        \
-    X(TTF_Quit)                                                                                                        \
-    X(TTF_OpenFontIndex) X(TTF_CloseFont) X(TTF_SetFontHinting) X(TTF_SetFontSize) X(TTF_FontAscent) X(TTF_FontHeight) \
-        X(TTF_GlyphIsProvided32) X(TTF_GlyphMetrics32) X(TTF_RenderGlyph32_Blended)
+// clang-format off
+#define MABREL_TTF_ENTRIES(X)    \
+    X(TTF_Init)                  \
+    X(TTF_Quit)                  \
+    X(TTF_OpenFontIndex)         \
+    X(TTF_CloseFont)             \
+    X(TTF_SetFontHinting)        \
+    X(TTF_SetFontSize)           \
+    X(TTF_FontAscent)            \
+    X(TTF_FontHeight)            \
+    X(TTF_GlyphIsProvided32)     \
+    X(TTF_GlyphMetrics32)        \
+    X(TTF_RenderGlyph32_Blended)
+// clang-format on
 
 struct TtfEntries {
 #define MABREL_TTF_ENTRY(name) decltype(&::name) name = nullptr;

@@ -15,16 +15,33 @@ namespace {
 // The decoder's library and the container's are opened at the first film, not linked: nothing
 // before that plays one, and with what they need they are a twentieth of what the loader would
 // bind before `main` (engine/core/system_library.h).
-#define MABREL_OGG_ENTRIES(X)                                                                       \
-    X(ogg_sync_init)                                                                                \
-    X(ogg_sync_clear)                                                                               \
-    X(ogg_sync_buffer) X(ogg_sync_wrote) X(ogg_sync_pageout) X(ogg_stream_init) X(ogg_stream_clear) \
-        X(ogg_stream_pagein) X(ogg_stream_packetout) X(ogg_stream_packetpeek) X(ogg_page_bos) X(ogg_page_serialno)
-#define MABREL_THEORA_ENTRIES(X)                                                                                       \
-    X(th_info_init)                                                                                                    \
-    X(th_info_clear)                                                                                                   \
-    X(th_comment_init) X(th_comment_clear) X(th_setup_free) X(th_decode_headerin) X(th_decode_alloc) X(th_decode_free) \
-        X(th_decode_packetin) X(th_decode_ycbcr_out) X(th_packet_isheader)
+// clang-format off
+#define MABREL_OGG_ENTRIES(X) \
+    X(ogg_sync_init)          \
+    X(ogg_sync_clear)         \
+    X(ogg_sync_buffer)        \
+    X(ogg_sync_wrote)         \
+    X(ogg_sync_pageout)       \
+    X(ogg_stream_init)        \
+    X(ogg_stream_clear)       \
+    X(ogg_stream_pagein)      \
+    X(ogg_stream_packetout)   \
+    X(ogg_stream_packetpeek)  \
+    X(ogg_page_bos)           \
+    X(ogg_page_serialno)
+#define MABREL_THEORA_ENTRIES(X) \
+    X(th_info_init)              \
+    X(th_info_clear)             \
+    X(th_comment_init)           \
+    X(th_comment_clear)          \
+    X(th_setup_free)             \
+    X(th_decode_headerin)        \
+    X(th_decode_alloc)           \
+    X(th_decode_free)            \
+    X(th_decode_packetin)        \
+    X(th_decode_ycbcr_out)       \
+    X(th_packet_isheader)
+// clang-format on
 
 struct TheoraEntries {
 #define MABREL_THEORA_ENTRY(name) decltype(&::name) name = nullptr;

@@ -11,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/system_library.h"
 
 namespace engine {
 
@@ -21,15 +22,73 @@ struct HttpRequest::Internal {
 
 namespace {
 
+// libcurl is opened at run time (system_library.h): with its protocols' libraries it is a
+// fifth of what the loader would bind before `main`. The entries the client calls:
+// clang-format off
+#define MABREL_CURL_ENTRIES(X)  \
+    X(curl_global_init)         \
+    X(curl_multi_init)          \
+    X(curl_multi_cleanup)       \
+    X(curl_multi_add_handle)    \
+    X(curl_multi_remove_handle) \
+    X(curl_multi_perform)       \
+    X(curl_multi_info_read)     \
+    X(curl_easy_init)           \
+    X(curl_easy_cleanup)        \
+    X(curl_easy_setopt)         \
+    X(curl_easy_getinfo)        \
+    X(curl_easy_strerror)       \
+    X(curl_slist_append)        \
+    X(curl_slist_free_all)
+// clang-format on
+
+struct CurlEntries {
+#define MABREL_CURL_ENTRY(name) decltype(&::name) name = nullptr;
+    MABREL_CURL_ENTRIES(MABREL_CURL_ENTRY)
+#undef MABREL_CURL_ENTRY
+    bool complete = false;
+};
+
+SystemLibrary& CurlLibrary() {
+    static SystemLibrary library("libcurl.so.4");
+    return library;
+}
+
+std::string NoClientText();
+
+// libcurl's entries, once it is open; `complete` is false when it or one of them is missing
+// (then every request fails as a network error).
+const CurlEntries& Curl() {
+    static const CurlEntries entries = [] {
+        CurlLibrary().Handle();
+        CurlEntries e;
+        e.complete = true;
+#define MABREL_CURL_ENTRY(name)                                               \
+    e.name = reinterpret_cast<decltype(&::name)>(CurlLibrary().Entry(#name)); \
+    e.complete = e.complete && e.name;
+        MABREL_CURL_ENTRIES(MABREL_CURL_ENTRY)
+#undef MABREL_CURL_ENTRY
+        if (e.complete)
+            e.curl_global_init(CURL_GLOBAL_DEFAULT);
+        else
+            Log::Error("{}", NoClientText());
+        return e;
+    }();
+    return entries;
+}
+
+std::string NoClientText() { return "no HTTP client: " + CurlLibrary().Error(); }
+
 struct ClientState {
-    CURLM* multi = nullptr;
+    CURLM* multi = nullptr;  // made at the first request sent, once libcurl is open
     std::map<CURL*, std::shared_ptr<HttpRequest>> inFlight;
     std::vector<std::shared_ptr<HttpRequest>> localReads;  // finished in the next poll
+    std::vector<std::shared_ptr<HttpRequest>> unsent;      // failed in the next poll: no libcurl
     bool stageInstalled = false;
 
-    ClientState() {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        multi = curl_multi_init();
+    CURLM* Multi() {
+        if (!multi) multi = Curl().curl_multi_init();
+        return multi;
     }
 };
 
@@ -124,8 +183,8 @@ std::optional<std::string> HttpRequest::ResponseHeader(std::string_view name) co
 
 HttpRequest::~HttpRequest() {
     if (_internal) {
-        if (_internal->easy) curl_easy_cleanup(_internal->easy);
-        if (_internal->headers) curl_slist_free_all(_internal->headers);
+        if (_internal->easy) Curl().curl_easy_cleanup(_internal->easy);
+        if (_internal->headers) Curl().curl_slist_free_all(_internal->headers);
     }
 }
 
@@ -151,25 +210,29 @@ void HttpRequest::Send() {
         State().localReads.push_back(shared_from_this());
         return;
     }
+    if (!Curl().complete) {
+        State().unsent.push_back(shared_from_this());
+        return;
+    }
     _internal = std::make_unique<Internal>();
-    CURL* easy = curl_easy_init();
+    CURL* easy = Curl().curl_easy_init();
     _internal->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, _url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().curl_easy_setopt(easy, CURLOPT_URL, _url.c_str());
+    Curl().curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // A request is small and waits for its answer: sent at once, never held back for an
     // acknowledgement of the one before it on a reused connection.
-    curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
+    Curl().curl_easy_setopt(easy, CURLOPT_TCP_NODELAY, 1L);
     // Local files are read above; a transfer speaks HTTP only, redirects included.
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnData);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &_data);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &_responseHeaders);
-    if (_method == "HEAD") curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(
+    Curl().curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &OnData);
+    Curl().curl_easy_setopt(easy, CURLOPT_WRITEDATA, &_data);
+    Curl().curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &OnHeader);
+    Curl().curl_easy_setopt(easy, CURLOPT_HEADERDATA, &_responseHeaders);
+    if (_method == "HEAD") Curl().curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+    Curl().curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    Curl().curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    Curl().curl_easy_setopt(
         easy, CURLOPT_XFERINFOFUNCTION,
         +[](void* user, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal, curl_off_t ulNow) {
             auto* r = static_cast<HttpRequest*>(user);
@@ -179,22 +242,22 @@ void HttpRequest::Send() {
             r->_upNow = static_cast<double>(ulNow);
             return 0;
         });
-    if (_timeoutSec > 0) curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(_timeoutSec));
+    if (_timeoutSec > 0) Curl().curl_easy_setopt(easy, CURLOPT_TIMEOUT, static_cast<long>(_timeoutSec));
     if (_method == "POST") {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(_body.data()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_body.size()));
+        Curl().curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        Curl().curl_easy_setopt(easy, CURLOPT_POSTFIELDS, reinterpret_cast<const char*>(_body.data()));
+        Curl().curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(_body.size()));
         _upTotal = static_cast<double>(_body.size());
         // The body goes out at once, in one piece.
-        _internal->headers = curl_slist_append(_internal->headers, "Expect:");
-        _internal->headers = curl_slist_append(_internal->headers, "Transfer-Encoding:");
+        _internal->headers = Curl().curl_slist_append(_internal->headers, "Expect:");
+        _internal->headers = Curl().curl_slist_append(_internal->headers, "Transfer-Encoding:");
     }
     for (auto& [name, value] : _headers) {
         // "Name;" is how libcurl sends a header with an empty value ("Name:" would remove it).
         std::string line = value.empty() ? name + ";" : name + ": " + value;
-        _internal->headers = curl_slist_append(_internal->headers, line.c_str());
+        _internal->headers = Curl().curl_slist_append(_internal->headers, line.c_str());
     }
-    if (_internal->headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, _internal->headers);
+    if (_internal->headers) Curl().curl_easy_setopt(easy, CURLOPT_HTTPHEADER, _internal->headers);
     Http::Start(shared_from_this());
 }
 
@@ -238,7 +301,7 @@ void HttpRequest::Finish(int curlCode, int64_t status) {
         _error = kTimeoutText;
     } else if (curlCode != CURLE_OK) {
         _networkError = true;
-        _error = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        _error = Curl().complete ? Curl().curl_easy_strerror(static_cast<CURLcode>(curlCode)) : NoClientText();
     } else if (status >= 400) {
         _httpError = true;
         _error = "HTTP/1.1 " + std::to_string(status);
@@ -249,16 +312,17 @@ void Http::Start(std::shared_ptr<HttpRequest> request) {
     auto& s = State();
     CURL* easy = request->_internal->easy;
     s.inFlight[easy] = std::move(request);
-    curl_multi_add_handle(s.multi, easy);
+    Curl().curl_multi_add_handle(s.Multi(), easy);
 }
 
 void Http::Remove(HttpRequest* request) {
     auto& s = State();
     std::erase_if(s.localReads, [&](auto& r) { return r.get() == request; });
+    std::erase_if(s.unsent, [&](auto& r) { return r.get() == request; });
     if (!request->_internal || !request->_internal->easy) return;
     auto it = s.inFlight.find(request->_internal->easy);
     if (it == s.inFlight.end()) return;
-    curl_multi_remove_handle(s.multi, request->_internal->easy);
+    Curl().curl_multi_remove_handle(s.multi, request->_internal->easy);
     auto keep = std::move(it->second);  // freed after the map entry is gone
     s.inFlight.erase(it);
 }
@@ -270,11 +334,17 @@ void Http::Poll() {
         s.localReads.clear();
         for (auto& r : reads) r->ReadLocalFile();
     }
+    if (!s.unsent.empty()) {
+        auto failed = std::move(s.unsent);
+        s.unsent.clear();
+        for (auto& r : failed) r->Finish(CURLE_FAILED_INIT, 0);
+    }
     if (s.inFlight.empty()) return;
+    const CurlEntries& curl = Curl();
     int running = 0;
-    curl_multi_perform(s.multi, &running);
+    curl.curl_multi_perform(s.multi, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+    while (CURLMsg* msg = curl.curl_multi_info_read(s.multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         CURL* easy = msg->easy_handle;
         CURLcode code = msg->data.result;
@@ -282,9 +352,9 @@ void Http::Poll() {
         if (it == s.inFlight.end()) continue;
         auto request = std::move(it->second);
         s.inFlight.erase(it);
-        curl_multi_remove_handle(s.multi, easy);
+        curl.curl_multi_remove_handle(s.multi, easy);
         long status = 0;
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        curl.curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
         request->Finish(code, status);
     }
 }
@@ -293,12 +363,15 @@ void Http::CloseConnections() {
     auto& s = State();
     std::vector<std::shared_ptr<HttpRequest>> active;
     for (auto& [easy, request] : s.inFlight) active.push_back(request);
+    for (auto& request : s.unsent) active.push_back(request);
     for (auto& request : active) request->Abort();
     s.localReads.clear();
-    curl_multi_cleanup(s.multi);
-    s.multi = curl_multi_init();
+    if (s.multi) Curl().curl_multi_cleanup(s.multi);
+    s.multi = nullptr;  // made again at the next request
 }
 
-size_t Http::Active() { return State().inFlight.size() + State().localReads.size(); }
+size_t Http::Active() { return State().inFlight.size() + State().localReads.size() + State().unsent.size(); }
+
+void Http::OpenAhead() { CurlLibrary().OpenAhead(); }
 
 }  // namespace engine

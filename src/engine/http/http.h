@@ -90,6 +90,9 @@ public:
     // Advances every transfer without waiting; completed ones are marked done. The engine
     // calls this in its Input stage; tests may call it directly.
     static void Poll();
+    // Starts opening libcurl on a thread of its own, so that the first request finds it
+    // open (the first request opens it itself otherwise).
+    static void OpenAhead();
     // Transfers in flight.
     static size_t Active();
     // Aborts every transfer and closes the kept-alive connections (tests, shutdown).

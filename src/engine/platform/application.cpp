@@ -110,7 +110,7 @@ bool Application::Open() {
     UpdateScreenSize();
     Input::Install();
     Audio::Install();
-    if (_config.audio) Audio::Open();
+    if (_config.audio) Audio::OpenAhead();
     if (_config.virtualClock) {
         Time::SetClock(std::make_unique<VirtualClock>());
         Renderer::SetFrameDrawing(false);

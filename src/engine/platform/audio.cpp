@@ -7,20 +7,78 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
+#include "engine/core/system_library.h"
 #include "engine/core/time.h"
 
 namespace engine {
 namespace {
 
+// The mixer is opened at run time (system_library.h): with its decoders' libraries it is a
+// tenth of what the loader would bind before `main`. The entries the players call:
+// clang-format off
+#define MABREL_MIXER_ENTRIES(X) \
+    X(Mix_OpenAudio)            \
+    X(Mix_CloseAudio)           \
+    X(Mix_AllocateChannels)     \
+    X(Mix_QuerySpec)            \
+    X(Mix_LoadWAV_RW)           \
+    X(Mix_FreeChunk)            \
+    X(Mix_PlayChannel)          \
+    X(Mix_HaltChannel)          \
+    X(Mix_Volume)               \
+    X(Mix_Pause)                \
+    X(Mix_Resume)               \
+    X(Mix_GetChunk)
+// clang-format on
+
+struct MixerEntries {
+#define MABREL_MIXER_ENTRY(name) decltype(&::name) name = nullptr;
+    MABREL_MIXER_ENTRIES(MABREL_MIXER_ENTRY)
+#undef MABREL_MIXER_ENTRY
+    bool complete = false;
+};
+
+SystemLibrary& MixerLibrary() {
+    static SystemLibrary library("libSDL2_mixer-2.0.so.0");
+    return library;
+}
+
+// The mixer's entries, once its library is open; `complete` is false when it or one of them
+// is missing (then the game runs silent).
+const MixerEntries& Mixer() {
+    static const MixerEntries entries = [] {
+        MixerEntries e;
+        e.complete = true;
+#define MABREL_MIXER_ENTRY(name)                                               \
+    e.name = reinterpret_cast<decltype(&::name)>(MixerLibrary().Entry(#name)); \
+    e.complete = e.complete && e.name;
+        MABREL_MIXER_ENTRIES(MABREL_MIXER_ENTRY)
+#undef MABREL_MIXER_ENTRY
+        if (!e.complete) Log::Error("audio: no mixer: {}", MixerLibrary().Error());
+        return e;
+    }();
+    return entries;
+}
+
+// What opening the device came to, on the thread that opened it.
+struct Opening {
+    bool open = false;
+    std::string error;
+};
+
 struct State {
     bool open = false;
     bool triedOpen = false;
+    std::future<Opening> opening;  // while the device is being opened
     bool paused = false;
     float groups[2] = {1, 1};
     std::vector<AudioSource*> playing;
@@ -55,32 +113,58 @@ std::vector<uint8_t> MakeWav(std::span<const int16_t> samples, int rate, int cha
     return out;
 }
 
+Opening OpenDevice() {
+    const MixerEntries& mix = Mixer();
+    if (!mix.complete) return {false, MixerLibrary().Error()};
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || mix.Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
+        return {false, SDL_GetError()};
+    mix.Mix_AllocateChannels(32);
+    return {true, {}};
+}
+
+// Whether the device is open, once its opening has ended.
+bool Opened() {
+    auto& s = S();
+    if (s.opening.valid()) {
+        Opening opening = s.opening.get();
+        s.open = opening.open;
+        if (!opening.open) Log::Warning("audio: no device ({}); running silent", opening.error);
+    }
+    return s.open;
+}
+
 }  // namespace
 
 // ---- Audio -----------------------------------------------------------------------------------
 
-bool Audio::Open() {
+void Audio::OpenAhead() {
     auto& s = S();
-    if (s.triedOpen) return s.open;
+    if (s.triedOpen) return;
     s.triedOpen = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Warning("audio: no device ({}); running silent", SDL_GetError());
-        return false;
+    // One thread opens the mixer's library and then the device.
+    try {
+        s.opening = std::async(std::launch::async, OpenDevice);
+    } catch (const std::system_error&) {
+        s.opening = std::async(std::launch::deferred, OpenDevice);  // no thread: opened at first use
     }
-    Mix_AllocateChannels(32);
-    s.open = true;
-    return true;
+}
+
+void Audio::OpenLibraryAhead() { MixerLibrary().OpenAhead(); }
+
+bool Audio::Open() {
+    OpenAhead();
+    return Opened();
 }
 
 void Audio::Close() {
     auto& s = S();
     for (AudioSource* source : std::vector(s.playing)) source->Stop();
-    if (s.open) Mix_CloseAudio();
+    if (Opened()) Mixer().Mix_CloseAudio();
     s.open = false;
     s.triedOpen = false;
 }
 
-bool Audio::DeviceOpen() { return S().open; }
+bool Audio::DeviceOpen() { return Opened(); }
 
 void Audio::SetGroupVolume(AudioGroup group, float volume) {
     GroupRef(group) = std::clamp(volume, 0.0f, 1.0f);
@@ -91,11 +175,11 @@ float Audio::GroupVolume(AudioGroup group) { return GroupRef(group); }
 
 void Audio::PauseAll(bool paused) {
     S().paused = paused;
-    if (!S().open) return;
+    if (!Opened()) return;
     if (paused)
-        Mix_Pause(-1);
+        Mixer().Mix_Pause(-1);
     else
-        Mix_Resume(-1);
+        Mixer().Mix_Resume(-1);
 }
 
 void Audio::Update(float realDelta) {
@@ -110,7 +194,7 @@ void Audio::Install() {
 // ---- AudioClip -------------------------------------------------------------------------------
 
 AudioClip::~AudioClip() {
-    if (_chunk && S().open) Mix_FreeChunk(static_cast<Mix_Chunk*>(_chunk));
+    if (_chunk && Opened()) Mixer().Mix_FreeChunk(static_cast<Mix_Chunk*>(_chunk));
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
@@ -137,7 +221,7 @@ std::shared_ptr<AudioClip> AudioClip::FromMemory(std::span<const uint8_t> bytes,
     } else if (clip->Chunk()) {
         int freq = 0, channels = 0;
         Uint16 format = 0;
-        Mix_QuerySpec(&freq, &format, &channels);
+        Mixer().Mix_QuerySpec(&freq, &format, &channels);
         auto* chunk = static_cast<Mix_Chunk*>(clip->_chunk);
         int frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
         if (frameBytes > 0 && freq > 0) clip->_length = static_cast<float>(chunk->alen) / frameBytes / freq;
@@ -154,8 +238,8 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::span<const int16_t> sampl
 }
 
 void* AudioClip::Chunk() {
-    if (!_chunk && S().open && !_data.empty())
-        _chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(_data.data(), static_cast<int>(_data.size())), 1);
+    if (!_chunk && Opened() && !_data.empty())
+        _chunk = Mixer().Mix_LoadWAV_RW(SDL_RWFromConstMem(_data.data(), static_cast<int>(_data.size())), 1);
     return _chunk;
 }
 
@@ -186,8 +270,8 @@ void AudioSource::SetVolume(float volume) {
 }
 
 void AudioSource::ApplyVolume() {
-    if (_channel >= 0 && S().open)
-        Mix_Volume(_channel, static_cast<int>(std::lround(_volume * GroupRef(_group) * MIX_MAX_VOLUME)));
+    if (_channel >= 0 && Opened())
+        Mixer().Mix_Volume(_channel, static_cast<int>(std::lround(_volume * GroupRef(_group) * MIX_MAX_VOLUME)));
 }
 
 void AudioSource::Play() {
@@ -201,7 +285,7 @@ void AudioSource::Play() {
         return;
     }
     if (auto* chunk = static_cast<Mix_Chunk*>(_clip->Chunk())) {
-        _channel = Mix_PlayChannel(-1, chunk, _loop ? -1 : 0);
+        _channel = Mixer().Mix_PlayChannel(-1, chunk, _loop ? -1 : 0);
         ApplyVolume();
     }
     if (std::find(S().playing.begin(), S().playing.end(), this) == S().playing.end()) S().playing.push_back(this);
@@ -210,15 +294,16 @@ void AudioSource::Play() {
 void AudioSource::PlayOneShot(AudioClipPtr clip, float volume) {
     if (!clip) return;
     if (auto* chunk = static_cast<Mix_Chunk*>(clip->Chunk())) {
-        int channel = Mix_PlayChannel(-1, chunk, 0);
+        int channel = Mixer().Mix_PlayChannel(-1, chunk, 0);
         if (channel >= 0)
-            Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * _volume *
-                                                             GroupRef(_group) * MIX_MAX_VOLUME)));
+            Mixer().Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * _volume *
+                                                                     GroupRef(_group) * MIX_MAX_VOLUME)));
     }
 }
 
 void AudioSource::Stop() {
-    if (_channel >= 0 && S().open && _clip && Mix_GetChunk(_channel) == _clip->Chunk()) Mix_HaltChannel(_channel);
+    if (_channel >= 0 && Opened() && _clip && Mixer().Mix_GetChunk(_channel) == _clip->Chunk())
+        Mixer().Mix_HaltChannel(_channel);
     _channel = -1;
     _playing = false;
     _paused = false;
@@ -229,13 +314,13 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
     if (!_playing || _paused) return;
     _paused = true;
-    if (_channel >= 0 && S().open) Mix_Pause(_channel);
+    if (_channel >= 0 && Opened()) Mixer().Mix_Pause(_channel);
 }
 
 void AudioSource::UnPause() {
     if (!_paused) return;
     _paused = false;
-    if (_channel >= 0 && S().open) Mix_Resume(_channel);
+    if (_channel >= 0 && Opened()) Mixer().Mix_Resume(_channel);
 }
 
 void AudioSource::OnDisable() { Stop(); }

@@ -50,7 +50,14 @@ enum class AudioGroup { Effect, Music };
 
 class Audio {
 public:
-    // Opens the device; false (and silent from then on) on failure. Idempotent.
+    // Starts opening the mixer's library (system_library.h) on a thread of its own; the
+    // device is not touched. Idempotent; any thread, before SDL is started too.
+    static void OpenLibraryAhead();
+    // Starts opening the mixer's library and then the device on a thread of their own, once
+    // SDL is started; the first call that needs the device waits for them. Idempotent.
+    static void OpenAhead();
+    // Opens the device (or waits for OpenAhead's opening); false (and silent from then on) on
+    // failure, the mixer's library missing included. Idempotent.
     static bool Open();
     static void Close();
     static bool DeviceOpen();

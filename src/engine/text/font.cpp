@@ -8,10 +8,57 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/core/system_library.h"
 
 namespace engine {
 
 namespace {
+
+// The glyph library is opened at run time (engine/core/system_library.h): with the shaping
+// and outline libraries it needs, it is a tenth of what the loader would bind before `main`.
+// The entries the fonts call:
+// clang-format off
+#define MABREL_TTF_ENTRIES(X)    \
+    X(TTF_Init)                  \
+    X(TTF_Quit)                  \
+    X(TTF_OpenFontIndex)         \
+    X(TTF_CloseFont)             \
+    X(TTF_SetFontHinting)        \
+    X(TTF_SetFontSize)           \
+    X(TTF_FontAscent)            \
+    X(TTF_FontHeight)            \
+    X(TTF_GlyphIsProvided32)     \
+    X(TTF_GlyphMetrics32)        \
+    X(TTF_RenderGlyph32_Blended)
+// clang-format on
+
+struct TtfEntries {
+#define MABREL_TTF_ENTRY(name) decltype(&::name) name = nullptr;
+    MABREL_TTF_ENTRIES(MABREL_TTF_ENTRY)
+#undef MABREL_TTF_ENTRY
+    bool complete = false;
+};
+
+SystemLibrary& TtfLibrary() {
+    static SystemLibrary library("libSDL2_ttf-2.0.so.0");
+    return library;
+}
+
+// The glyph library's entries, once it is open; `complete` is false when it or one of them is
+// missing (then no face opens, and every label is empty).
+const TtfEntries& Ttf() {
+    static const TtfEntries entries = [] {
+        TtfEntries e;
+        e.complete = true;
+#define MABREL_TTF_ENTRY(name)                                               \
+    e.name = reinterpret_cast<decltype(&::name)>(TtfLibrary().Entry(#name)); \
+    e.complete = e.complete && e.name;
+        MABREL_TTF_ENTRIES(MABREL_TTF_ENTRY)
+#undef MABREL_TTF_ENTRY
+        return e;
+    }();
+    return entries;
+}
 
 constexpr int kAtlasSize = 1024;
 constexpr int kPadding = 1;
@@ -87,7 +134,11 @@ void ResetAtlas() {
 bool StartTtf() {
     auto& s = S();
     if (s.ttfStarted) return true;
-    if (TTF_Init() != 0) {
+    if (!Ttf().complete) {
+        Log::Error("fonts: no glyph library: {}", TtfLibrary().Error());
+        return false;
+    }
+    if (Ttf().TTF_Init() != 0) {
         Log::Error("fonts: {}", TTF_GetError());
         return false;
     }
@@ -112,11 +163,11 @@ OpenFace* FaceAt(Family& family, size_t index) {
     if (!slot.tried) {
         slot.tried = true;
         const FontFace& face = family.faces[index];
-        slot.font = TTF_OpenFontIndex(face.path.c_str(), kOpeningSize, face.index);
+        slot.font = Ttf().TTF_OpenFontIndex(face.path.c_str(), kOpeningSize, face.index);
         if (!slot.font) {
             Log::Error("fonts: cannot open {}: {}", face.path, TTF_GetError());
         } else {
-            TTF_SetFontHinting(slot.font, TTF_HINTING_LIGHT);
+            Ttf().TTF_SetFontHinting(slot.font, TTF_HINTING_LIGHT);
             slot.size = kOpeningSize;
             ++S().facesOpened;
         }
@@ -128,7 +179,7 @@ OpenFace* FaceAt(Family& family, size_t index) {
 OpenFace* FaceAt(Family& family, int size, size_t index) {
     OpenFace* face = FaceAt(family, index);
     if (face && face->size != size) {
-        if (TTF_SetFontSize(face->font, size) != 0) {
+        if (Ttf().TTF_SetFontSize(face->font, size) != 0) {
             Log::Error("fonts: cannot set {} to {} pixels: {}", family.faces[index].path, size, TTF_GetError());
             return nullptr;
         }
@@ -146,7 +197,7 @@ OpenFace* PrimaryAt(Family& family, int size) {
 
 void CloseFaces(Family& family) {
     for (OpenFace& f : family.open)
-        if (f.font) TTF_CloseFont(f.font);
+        if (f.font) Ttf().TTF_CloseFont(f.font);
     family.open.clear();
 }
 
@@ -171,15 +222,15 @@ Glyph Rasterise(Family& family, int size, char32_t code) {
     OpenFace* face = PrimaryAt(family, size);
     if (!face) return g;
     for (size_t i = 0; i < family.faces.size(); ++i)
-        if (OpenFace* f = FaceAt(family, size, i); f && TTF_GlyphIsProvided32(f->font, code)) {
+        if (OpenFace* f = FaceAt(family, size, i); f && Ttf().TTF_GlyphIsProvided32(f->font, code)) {
             face = f;
             break;
         }
     int minx, maxx, miny, maxy, advance;
-    if (TTF_GlyphMetrics32(face->font, code, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
+    if (Ttf().TTF_GlyphMetrics32(face->font, code, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
     g.advance = static_cast<float>(advance);
     if (code == ' ' || code == '\t' || code == 0x3000) return g;
-    SDL_Surface* raw = TTF_RenderGlyph32_Blended(face->font, code, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* raw = Ttf().TTF_RenderGlyph32_Blended(face->font, code, SDL_Color{255, 255, 255, 255});
     if (!raw) return g;
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
@@ -212,7 +263,7 @@ Glyph Rasterise(Family& family, int size, char32_t code) {
         g.empty = false;
         g.size = {static_cast<float>(w), static_cast<float>(h)};
         g.left = static_cast<float>(x0);
-        g.top = static_cast<float>(TTF_FontAscent(face->font) - y0);
+        g.top = static_cast<float>(Ttf().TTF_FontAscent(face->font) - y0);
         float inv = 1.0f / kAtlasSize;
         g.uv = {ax * inv, ay * inv, (ax + w) * inv, (ay + h) * inv};
     }
@@ -221,6 +272,8 @@ Glyph Rasterise(Family& family, int size, char32_t code) {
 }
 
 }  // namespace
+
+void Fonts::OpenAhead() { TtfLibrary().OpenAhead(); }
 
 bool Fonts::Register(std::string family, std::vector<FontFace> faces) {
     if (!StartTtf()) return false;
@@ -282,8 +335,8 @@ Family::Metrics MetricsAt(std::string_view familyName, int pixelSize) {
     if (auto it = family->metrics.find(pixelSize); it != family->metrics.end()) return it->second;
     const OpenFace* face = PrimaryAt(*family, pixelSize);
     if (!face) return {static_cast<float>(pixelSize), static_cast<float>(pixelSize)};
-    const Family::Metrics metrics{static_cast<float>(TTF_FontAscent(face->font)),
-                                  static_cast<float>(TTF_FontHeight(face->font))};
+    const Family::Metrics metrics{static_cast<float>(Ttf().TTF_FontAscent(face->font)),
+                                  static_cast<float>(Ttf().TTF_FontHeight(face->font))};
     return family->metrics[pixelSize] = metrics;
 }
 
@@ -297,7 +350,7 @@ bool Fonts::HasCharacter(std::string_view familyName, char32_t code) {
     Family* family = FindFamily(familyName);
     if (!family) return false;
     for (size_t i = 0; i < family->faces.size(); ++i)
-        if (OpenFace* f = FaceAt(*family, i); f && TTF_GlyphIsProvided32(f->font, code)) return true;
+        if (OpenFace* f = FaceAt(*family, i); f && Ttf().TTF_GlyphIsProvided32(f->font, code)) return true;
     return false;
 }
 
@@ -339,7 +392,7 @@ void Fonts::Shutdown() {
     s.atlas = Coverage{};
     s.texture.reset();
     s.changed.Clear();
-    if (s.ttfStarted) TTF_Quit();
+    if (s.ttfStarted) Ttf().TTF_Quit();
     s.ttfStarted = false;
 }
 

@@ -39,6 +39,9 @@ struct Glyph {
 
 class Fonts {
 public:
+    // Starts opening the glyph library on a thread of its own (engine/core/system_library.h);
+    // the first family registered waits for it. Idempotent.
+    static void OpenAhead();
     // Registers (or replaces) a family; false when no face could be opened.
     static bool Register(std::string family, std::vector<FontFace> faces);
     static bool Has(std::string_view family);

@@ -6,8 +6,76 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/log.h"
+#include "engine/core/system_library.h"
+
 namespace local {
 namespace {
+
+// The decoder's library and the container's are opened at the first film, not linked: nothing
+// before that plays one, and with what they need they are a twentieth of what the loader would
+// bind before `main` (engine/core/system_library.h).
+// clang-format off
+#define MABREL_OGG_ENTRIES(X) \
+    X(ogg_sync_init)          \
+    X(ogg_sync_clear)         \
+    X(ogg_sync_buffer)        \
+    X(ogg_sync_wrote)         \
+    X(ogg_sync_pageout)       \
+    X(ogg_stream_init)        \
+    X(ogg_stream_clear)       \
+    X(ogg_stream_pagein)      \
+    X(ogg_stream_packetout)   \
+    X(ogg_stream_packetpeek)  \
+    X(ogg_page_bos)           \
+    X(ogg_page_serialno)
+#define MABREL_THEORA_ENTRIES(X) \
+    X(th_info_init)              \
+    X(th_info_clear)             \
+    X(th_comment_init)           \
+    X(th_comment_clear)          \
+    X(th_setup_free)             \
+    X(th_decode_headerin)        \
+    X(th_decode_alloc)           \
+    X(th_decode_free)            \
+    X(th_decode_packetin)        \
+    X(th_decode_ycbcr_out)       \
+    X(th_packet_isheader)
+// clang-format on
+
+struct TheoraEntries {
+#define MABREL_THEORA_ENTRY(name) decltype(&::name) name = nullptr;
+    MABREL_OGG_ENTRIES(MABREL_THEORA_ENTRY)
+    MABREL_THEORA_ENTRIES(MABREL_THEORA_ENTRY)
+#undef MABREL_THEORA_ENTRY
+    bool complete = false;
+};
+
+// The decoder's entries; `complete` is false when its library or one of them is missing
+// (then no film opens, as a damaged one does not).
+const TheoraEntries& Theora() {
+    static const TheoraEntries entries = [] {
+        static engine::SystemLibrary container("libogg.so.0");
+        static engine::SystemLibrary decoder("libtheoradec.so.1");
+        TheoraEntries e;
+        e.complete = true;
+#define MABREL_THEORA_ENTRY_OF(library, name)                           \
+    e.name = reinterpret_cast<decltype(&::name)>(library.Entry(#name)); \
+    e.complete = e.complete && e.name;
+#define MABREL_OGG_ENTRY(name) MABREL_THEORA_ENTRY_OF(container, name)
+#define MABREL_THEORA_ENTRY(name) MABREL_THEORA_ENTRY_OF(decoder, name)
+        MABREL_OGG_ENTRIES(MABREL_OGG_ENTRY)
+        MABREL_THEORA_ENTRIES(MABREL_THEORA_ENTRY)
+#undef MABREL_THEORA_ENTRY
+#undef MABREL_OGG_ENTRY
+#undef MABREL_THEORA_ENTRY_OF
+        if (!e.complete)
+            engine::Log::Error("video: no decoder: {}",
+                               container.Error().empty() ? decoder.Error() : container.Error());
+        return e;
+    }();
+    return entries;
+}
 
 uint8_t Clamp(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 
@@ -16,37 +84,39 @@ uint8_t Clamp(int v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
 class TheoraDecoder : public device::VideoDecoder {
 public:
     TheoraDecoder() {
-        ogg_sync_init(&_sync);
-        th_info_init(&_info);
-        th_comment_init(&_comment);
+        if (!_t.complete) return;
+        _t.ogg_sync_init(&_sync);
+        _t.th_info_init(&_info);
+        _t.th_comment_init(&_comment);
     }
     ~TheoraDecoder() override {
-        if (_decoder) th_decode_free(_decoder);
-        if (_setup) th_setup_free(_setup);
-        if (_streamOpen) ogg_stream_clear(&_stream);
-        th_comment_clear(&_comment);
-        th_info_clear(&_info);
-        ogg_sync_clear(&_sync);
+        if (!_t.complete) return;
+        if (_decoder) _t.th_decode_free(_decoder);
+        if (_setup) _t.th_setup_free(_setup);
+        if (_streamOpen) _t.ogg_stream_clear(&_stream);
+        _t.th_comment_clear(&_comment);
+        _t.th_info_clear(&_info);
+        _t.ogg_sync_clear(&_sync);
     }
 
     bool Open(std::vector<uint8_t> bytes) override {
-        if (_decoder || bytes.empty()) return false;
-        char* buffer = ogg_sync_buffer(&_sync, static_cast<long>(bytes.size()));
+        if (!_t.complete || _decoder || bytes.empty()) return false;
+        char* buffer = _t.ogg_sync_buffer(&_sync, static_cast<long>(bytes.size()));
         if (!buffer) return false;
         std::memcpy(buffer, bytes.data(), bytes.size());
-        ogg_sync_wrote(&_sync, static_cast<long>(bytes.size()));
+        _t.ogg_sync_wrote(&_sync, static_cast<long>(bytes.size()));
         // Headers: the three packets at the start of the Theora stream.
         int headers = 0;
         ogg_packet packet;
         while (headers < 3) {
-            if (_streamOpen && ogg_stream_packetout(&_stream, &packet) > 0) {
-                if (th_decode_headerin(&_info, &_comment, &_setup, &packet) <= 0) return false;
+            if (_streamOpen && _t.ogg_stream_packetout(&_stream, &packet) > 0) {
+                if (_t.th_decode_headerin(&_info, &_comment, &_setup, &packet) <= 0) return false;
                 ++headers;
                 continue;
             }
             if (!NextPage()) return false;
         }
-        _decoder = th_decode_alloc(&_info, _setup);
+        _decoder = _t.th_decode_alloc(&_info, _setup);
         if (!_decoder || _info.fps_denominator == 0 || _info.pic_width == 0 || _info.pic_height == 0) return false;
         return true;
     }
@@ -59,13 +129,13 @@ public:
         if (!_decoder || _ended) return false;
         ogg_packet packet;
         for (;;) {
-            int got = ogg_stream_packetout(&_stream, &packet);
+            int got = _t.ogg_stream_packetout(&_stream, &packet);
             if (got < 0) continue;  // a gap in the stream: read on from the next packet
             if (got == 0) {
                 if (!NextPage()) return End();
                 continue;
             }
-            const int result = th_decode_packetin(_decoder, &packet, nullptr);
+            const int result = _t.th_decode_packetin(_decoder, &packet, nullptr);
             if (result == TH_DUPFRAME && _hasPicture) break;
             if (result == 0) {
                 _hasPicture = true;
@@ -74,7 +144,7 @@ public:
             if (result < 0) return End();
         }
         th_ycbcr_buffer planes;
-        if (th_decode_ycbcr_out(_decoder, planes) != 0) return End();
+        if (_t.th_decode_ycbcr_out(_decoder, planes) != 0) return End();
         ToRgba(planes, frame);
         return true;
     }
@@ -89,25 +159,25 @@ private:
     // header); false at the end of the bytes.
     bool NextPage() {
         ogg_page page;
-        while (ogg_sync_pageout(&_sync, &page) != 0) {
+        while (_t.ogg_sync_pageout(&_sync, &page) != 0) {
             if (!_streamOpen) {
-                if (!ogg_page_bos(&page)) continue;
+                if (!_t.ogg_page_bos(&page)) continue;
                 ogg_stream_state probe;
-                ogg_stream_init(&probe, ogg_page_serialno(&page));
-                ogg_stream_pagein(&probe, &page);
+                _t.ogg_stream_init(&probe, _t.ogg_page_serialno(&page));
+                _t.ogg_stream_pagein(&probe, &page);
                 ogg_packet first;
-                const bool theora = ogg_stream_packetpeek(&probe, &first) > 0 && th_packet_isheader(&first) &&
+                const bool theora = _t.ogg_stream_packetpeek(&probe, &first) > 0 && _t.th_packet_isheader(&first) &&
                                     first.bytes > 7 && std::memcmp(first.packet + 1, "theora", 6) == 0;
                 if (!theora) {
-                    ogg_stream_clear(&probe);
+                    _t.ogg_stream_clear(&probe);
                     continue;
                 }
                 _stream = probe;
                 _streamOpen = true;
                 return true;
             }
-            if (ogg_page_serialno(&page) != _stream.serialno) continue;
-            if (ogg_stream_pagein(&_stream, &page) == 0) return true;
+            if (_t.ogg_page_serialno(&page) != _stream.serialno) continue;
+            if (_t.ogg_stream_pagein(&_stream, &page) == 0) return true;
         }
         return false;
     }
@@ -139,6 +209,7 @@ private:
         }
     }
 
+    const TheoraEntries& _t = Theora();
     ogg_sync_state _sync{};
     ogg_stream_state _stream{};
     bool _streamOpen = false;

@@ -17,7 +17,10 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/http/http.h"
 #include "engine/platform/application.h"
+#include "engine/platform/audio.h"
+#include "engine/text/font.h"
 #include "game/app/game_start.h"
 #include "game/platform/device.h"
 #include "game/tools/common/tool_scene.h"
@@ -90,6 +93,12 @@ int main(int argc, char** argv) {
         }
     }
     const int zoneMinutes = engine::Time::GetClock().TimeZoneMinutes();
+    // The HTTP client's, the mixer's and the glyph library are not linked: they are opened
+    // from here on, beside the window's opening, and are open long before the first family of
+    // fonts, the login's first request and the first sound (system_library.h).
+    engine::Fonts::OpenAhead();
+    engine::Http::OpenAhead();
+    engine::Audio::OpenLibraryAhead();
     engine::Application app(launchFigures ? launch::Config() : engine::ApplicationConfig{});
     const bool opened = app.Open();
     if (localStarted.valid()) {

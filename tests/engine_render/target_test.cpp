@@ -119,6 +119,15 @@ TEST(AtlasTest, ParsesFramesAndRefusesMalformedInput) {
     EXPECT_EQ(Atlas::Load("no/such.atlas.json"), nullptr);
 }
 
+TEST(AtlasTest, KeepsThePagesItNamesInTheirOrder) {
+    auto texture = Texture::FromPixels(4, 4, {});
+    auto pagesOf = [&](const char* json) { return Atlas::Parse(json, "", texture)->Pages(); };
+    EXPECT_EQ(pagesOf(R"({"frames": {}, "pages": ["kit_b", "kit_a", 3, "kit_c"]})"),
+              (std::vector<std::string>{"kit_b", "kit_a", "kit_c"}));  // a name that is not text is no page
+    EXPECT_TRUE(pagesOf(R"({"frames": {}})").empty());
+    EXPECT_TRUE(pagesOf(R"({"frames": {}, "pages": "kit_a"})").empty());
+}
+
 TEST_F(GlTest, APictureIsDecodedWhenDrawnAndAgainForANewContext) {
     Image red;
     red.width = red.height = 8;

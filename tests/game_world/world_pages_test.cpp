@@ -53,4 +53,28 @@ TEST(WorldPagesTest, TheShownSpritesPagesAreDecodedAheadAndNoOther) {
     Engine::Shutdown();
 }
 
+TEST(WorldPagesTest, SheetsSetLaterAreReadOnceWhenFirstAskedFor) {
+    int reads = 0;
+    const AtlasPtr first = PageWith("first", "sky", 10), page = PageWith("page", "island", 20);
+    WorldAssets::SetSheets({{"old", PageWith("old", "boat", 30)}});
+    WorldAssets::SetSheetsLater([&] {
+        ++reads;
+        return std::vector<WorldAssets::Sheet>{{"first", first}, {"page", page}};
+    });
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(WorldAssets::AtlasOf("island"), page);  // the old sheets went with the call
+    EXPECT_EQ(WorldAssets::Atlas(), first);
+    EXPECT_EQ(WorldAssets::Sheets().size(), 2u);
+    EXPECT_EQ(reads, 1);
+    // Sheets set meanwhile stand in place of those to be read.
+    WorldAssets::SetSheetsLater([&] {
+        ++reads;
+        return std::vector<WorldAssets::Sheet>{};
+    });
+    WorldAssets::SetSheets({{"page", page}});
+    EXPECT_EQ(WorldAssets::Atlas(), page);
+    EXPECT_EQ(reads, 1);
+    WorldAssets::SetSheets({});
+}
+
 }  // namespace

@@ -78,6 +78,26 @@ private:
 
 }  // namespace
 
+TEST(PackCompressionTest, ASoundIsDeflatedOnlyWhereThatPays) {
+    // A tone that repeats, and one that does not: the noise of a fixed generator.
+    engine::Bytes tone(64 * 1024), noise(64 * 1024);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<uint8_t>(i % 32 < 16 ? 40 : 200);
+    std::mt19937 random(7);
+    for (uint8_t& sample : noise) sample = static_cast<uint8_t>(random());
+    const engine::Bytes text = {'{', '"', 'a', '"', ':', '1', '}'}, empty;
+    struct Case {
+        const char* name;
+        const engine::Bytes& bytes;
+        bool deflated;
+    };
+    const Case cases[] = {
+        {"town.txt", text, true},        {"ui_main.prefab", noise, true}, {"bgm_tone.wav", tone, true},
+        {"bgm_noise.wav", noise, false}, {"sheet.png", tone, false},      {"clip.ogv", tone, false},
+        {"empty.wav", empty, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(packer::Compressible(c.name, c.bytes), c.deflated) << c.name;
+}
+
 TEST_F(PackTest, PackedBundlesGoThroughTheCacheAndLoad) {
     Run();
     Manifest manifest = ReadManifest();

@@ -45,6 +45,12 @@ std::shared_ptr<Atlas> Read(const nlohmann::json& doc, const std::string& direct
     }
     if (!doc.contains("frames") || !doc["frames"].is_object()) throw std::runtime_error("\"frames\" is missing");
     auto atlas = std::make_shared<Atlas>(doc.value("name", std::string()), texture);
+    if (auto pages = doc.find("pages"); pages != doc.end() && pages->is_array()) {
+        std::vector<std::string> names;
+        for (const auto& page : *pages)
+            if (page.is_string()) names.push_back(page.get<std::string>());
+        atlas->SetPages(std::move(names));
+    }
     for (auto& [name, value] : doc["frames"].items()) {
         if (!value.is_object() || !value.contains("rect"))
             throw std::runtime_error(fmt::format("frame \"{}\" has no \"rect\"", name));

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/render/rect.h"
 #include "engine/render/texture.h"
@@ -58,12 +59,16 @@ public:
     // One frame covering the whole texture, named as the texture.
     static std::shared_ptr<Atlas> Single(std::string name, TexturePtr texture);
     const std::map<std::string, AtlasFrame, std::less<>>& Frames() const { return _frames; }
+    // The sheets that the file names as the pages of this one (its "pages"), in its order.
+    const std::vector<std::string>& Pages() const { return _pages; }
+    void SetPages(std::vector<std::string> pages) { _pages = std::move(pages); }
 
 private:
     std::string _name;
     TexturePtr _texture;
     std::map<std::string, AtlasFrame, std::less<>> _frames;
     std::map<std::string, std::string, std::less<>> _aliases;
+    std::vector<std::string> _pages;
 };
 
 using AtlasPtr = std::shared_ptr<Atlas>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <future>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -41,6 +42,17 @@ std::string_view AsText(const engine::Bytes& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+// What the last reading of the bundles' sheets made, by name, with the bundle each came
+// from: the town takes its sheets from here rather than reading them again.
+struct ReadSheetRecord {
+    std::weak_ptr<const engine::Bundle> bundle;
+    std::weak_ptr<engine::Atlas> atlas;
+};
+std::map<std::string, ReadSheetRecord, std::less<>>& ReadSheets() {
+    static std::map<std::string, ReadSheetRecord, std::less<>> sheets;
+    return sheets;
+}
+
 // The sheet's atlas over its picture, which `source` gives again each time the picture must be
 // decoded: a bundle keeps the bytes of its pictures in its file, not in memory.
 engine::AtlasPtr MakeAtlas(const std::string& sheet, const std::shared_ptr<const engine::Bytes>& png,
@@ -68,6 +80,7 @@ bool RegisterBundleSheet(const std::shared_ptr<const engine::Bundle>& bundle, co
     auto atlas = ReadSheet(bundle, sheet);
     if (!atlas) return false;
     engine::UIResources::AddAtlas(sheet, atlas);
+    ReadSheets()[sheet] = {bundle, atlas};
     return true;
 }
 
@@ -166,7 +179,9 @@ void ReadBundleAtlases() {
         for (Candidate& candidate : reading->candidates) {
             if (engine::UIResources::FindAtlas(candidate.sheet)) continue;
             auto atlas = candidate.ahead ? candidate.ahead->get() : ReadSheet(candidate.bundle, candidate.sheet);
-            if (atlas) engine::UIResources::AddAtlas(candidate.sheet, atlas);
+            if (!atlas) continue;
+            engine::UIResources::AddAtlas(candidate.sheet, atlas);
+            ReadSheets()[candidate.sheet] = {candidate.bundle, atlas};
         }
     });
     // Templates decoded before the download came from the built-in copies; the bundle's
@@ -175,6 +190,18 @@ void ReadBundleAtlases() {
 }
 
 void FinishBundleAtlases() { engine::UIResources::FinishPendingAtlases(); }
+
+engine::AtlasPtr BundleSheetRead(std::string_view name) {
+    auto found = ReadSheets().find(name);
+    if (found == ReadSheets().end()) return nullptr;
+    auto bundle = found->second.bundle.lock();
+    auto atlas = found->second.atlas.lock();
+    // Only a sheet of a bundle that is loaded now: one of the content before a new download
+    // stands for pictures that may have changed.
+    const auto& bundles = engine::AssetLibrary::Main().Bundles();
+    if (!bundle || !atlas || std::find(bundles.begin(), bundles.end(), bundle) == bundles.end()) return nullptr;
+    return atlas;
+}
 
 void RegisterBundleAtlases() {
     ReadBundleAtlases();

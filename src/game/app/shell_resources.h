@@ -8,6 +8,9 @@
 // registered for the widgets.
 
 #include <string>
+#include <string_view>
+
+#include "engine/render/atlas.h"
 
 namespace shell {
 
@@ -27,5 +30,9 @@ void RegisterBundleAtlases();
 // (Texture::DecodeAhead) while the login goes on: the pipeline calls it as soon as the
 // bundles are loaded, before registering the others.
 void DecodeTownSheetsAhead();
+// The sheet of that name that the last of those readings made from a bundle loaded now, once
+// it is registered (the town takes its art from here instead of reading it again); null when
+// none did: a sheet registered before the reading kept its place and was not read again.
+engine::AtlasPtr BundleSheetRead(std::string_view name);
 
 }  // namespace shell

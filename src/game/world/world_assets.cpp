@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include <set>
+#include <utility>
 
 #include "engine/anim/clip_player.h"
 #include "engine/anim/draw_atlases.h"
@@ -25,7 +26,13 @@ using namespace engine;
 
 namespace {
 
-std::vector<WorldAssets::Sheet> s_sheets;  // the first first
+std::vector<WorldAssets::Sheet> s_sheets;                      // the first first
+std::function<std::vector<WorldAssets::Sheet>()> s_readLater;  // gives s_sheets when first asked for
+
+// Reads the sheets that SetSheetsLater left to be read.
+void Settle() {
+    if (s_readLater) WorldAssets::SetSheets(std::exchange(s_readLater, nullptr)());
+}
 const AtlasPtr s_none;
 // Effects draw over the town's objects and characters.
 constexpr int kEffectOrder = 800;
@@ -115,6 +122,7 @@ int CharacterOfTemplate(std::string_view name) {
 }  // namespace
 
 void WorldAssets::SetSheets(std::vector<Sheet> sheets) {
+    s_readLater = nullptr;
     std::erase_if(sheets, [](const Sheet& sheet) { return !sheet.atlas; });
     for (const Sheet& sheet : s_sheets) DrawAtlases::Remove(sheet.atlas);
     s_sheets = std::move(sheets);
@@ -127,15 +135,25 @@ void WorldAssets::SetSheets(std::vector<Sheet> sheets) {
     s_templates.clear();
 }
 
-const AtlasPtr& WorldAssets::Atlas() { return s_sheets.empty() ? s_none : s_sheets.front().atlas; }
+void WorldAssets::SetSheetsLater(std::function<std::vector<Sheet>()> read) {
+    SetSheets({});
+    s_readLater = std::move(read);
+}
+
+const AtlasPtr& WorldAssets::Atlas() {
+    Settle();
+    return s_sheets.empty() ? s_none : s_sheets.front().atlas;
+}
 
 const AtlasPtr& WorldAssets::AtlasOf(std::string_view frame) {
+    Settle();
     for (const Sheet& sheet : s_sheets)
         if (sheet.atlas->Find(frame)) return sheet.atlas;
     return Atlas();
 }
 
 std::vector<AtlasPtr> WorldAssets::Sheets() {
+    Settle();
     std::vector<AtlasPtr> sheets;
     for (const Sheet& sheet : s_sheets) sheets.push_back(sheet.atlas);
     return sheets;
@@ -147,6 +165,7 @@ bool WorldAssets::HasSprite(const std::string& name) {
 }
 
 void WorldAssets::DecodeShownPagesAhead() {
+    Settle();
     std::set<const engine::Atlas*> pages;
     for (size_t i = 1; i < s_sheets.size(); ++i) pages.insert(s_sheets[i].atlas.get());
     for (Drawable* drawable : Drawable::Registered()) {

@@ -5,6 +5,7 @@
 // characters with their frame clips, "WorldPlayer" the holder of a walking character.
 // The bundles' templates come first, through the content's resource loader (in the town's links).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,10 @@ public:
     // buildings) and the second season's sheet. Each picture is decoded when first drawn, so
     // a town holds the first sheet and the pages of the towns in view.
     static void SetSheets(std::vector<Sheet> sheets);
+    // Lets the sheets go and has `read` give the next ones when the town art is first asked
+    // for: a load of the masters comes before the bundles' own reading of their sheets is
+    // registered, and the town takes its sheets from that reading when it can.
+    static void SetSheetsLater(std::function<std::vector<Sheet>()> read);
     // The first sheet, or null.
     static const engine::AtlasPtr& Atlas();
     // The sheet that holds a picture: the first that has it, else the first.

@@ -12,7 +12,6 @@
 #include "game/world/town_object_manager.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <map>
 #include <set>
@@ -32,6 +31,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
+#include "game/app/shell_resources.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
 #include "game/app/ui_setting.h"
@@ -115,6 +115,11 @@ std::shared_ptr<const WorldTables>& TablesAhead() {
 
 // A sheet of the town art, and the pages its description names (none for a page).
 engine::AtlasPtr LoadTownSheet(const std::string& name, std::vector<std::string>* pages = nullptr) {
+    // The bundles' sheets were read on threads of their own while the login went on.
+    if (auto read = shell::BundleSheetRead(name)) {
+        if (pages) *pages = read->Pages();
+        return read;
+    }
     auto json = ResourceManager::LoadText(std::string(kAtlasFolder) + name + ".atlas.json");
     const std::string picture = std::string(kAtlasFolder) + name + ".png";
     auto png = ResourceManager::Load(picture);
@@ -124,9 +129,7 @@ engine::AtlasPtr LoadTownSheet(const std::string& name, std::vector<std::string>
         auto texture = engine::Texture::FromSource(std::span<const uint8_t>(png->data(), png->size()),
                                                    [picture] { return ResourceManager::Load(picture); });
         auto atlas = engine::Atlas::Parse(*json, "", texture);
-        if (pages && atlas)
-            for (const auto& page : nlohmann::json::parse(*json).value("pages", nlohmann::json::array()))
-                if (page.is_string()) pages->push_back(page.get<std::string>());
+        if (pages && atlas) *pages = atlas->Pages();
         return atlas;
     } catch (const std::exception& e) {
         engine::Log::Error("the town atlas {}: {}", name, e.what());
@@ -138,7 +141,7 @@ engine::AtlasPtr LoadTownSheet(const std::string& name, std::vector<std::string>
 // and the second season's sheet (its first town's art) with the pages of its other towns. A
 // page's picture is decoded only when something on it is first drawn, and let go with the
 // scene that drew it.
-void LoadTownAtlas() {
+std::vector<WorldAssets::Sheet> ReadTownSheets() {
     std::vector<WorldAssets::Sheet> sheets;
     for (const char* name : {"townkit", "townkit2"}) {
         std::vector<std::string> pages;
@@ -147,14 +150,19 @@ void LoadTownAtlas() {
         sheets.push_back({name, std::move(sheet)});
         for (const std::string& page : pages) sheets.push_back({page, LoadTownSheet(page)});
     }
-    if (!sheets.empty() && sheets.front().name == "townkit") WorldAssets::SetSheets(std::move(sheets));
+    if (sheets.empty() || sheets.front().name != "townkit") return {};
+    return sheets;
+}
+
+void LoadTownAtlas() {
+    if (auto sheets = ReadTownSheets(); !sheets.empty()) WorldAssets::SetSheets(std::move(sheets));
 }
 
 // The town's transform clips (the speech balloon's).
 void LoadTownClips() { ClipFiles::LoadOnce(std::string(kAtlasFolder) + "townkit.clips.json"); }
 
-// After every load of the masters (the bundles are in by then) the town reads the new
-// rows and art; a reset leaves it empty tables until the next login.
+// After every load of the masters the town reads the new rows, and its art when it is
+// next asked for; a reset leaves it empty tables until the next login.
 std::set<std::string>& BundleMisses() {
     static std::set<std::string> misses;
     return misses;
@@ -179,7 +187,9 @@ void ReloadContent() {
         madeOfLoad = SQLiteDataManager::instance().Loads();
         WorldTables::Install(std::move(tables));
     }
-    LoadTownAtlas();
+    // Read when the town first asks for them: by then the bundles' sheets, read ahead on their
+    // own threads, are registered, and the town takes its own from them.
+    WorldAssets::SetSheetsLater(ReadTownSheets);
     LoadTownClips();
 }
 

@@ -214,12 +214,15 @@ bool GameServer::Start() {
     });
     // The first requests find their messages by the protocol's index, whose descriptors are
     // built on first use, and the rule tables of the login's and the town's first requests
-    // read the master image, which is inflated out of a bundle of thousands of entries: both
-    // are made now, beside the game's own start, not while the first of them waits.
+    // read the master image, which is inflated out of a bundle of thousands of entries: the
+    // index, the image and the tables the world entry reads are made now, beside the game's
+    // own start, not while the first of them waits.
     if (!_warmUp.joinable())
         _warmUp = std::thread([content = _options.contentDir] {
             Velmor::MessageIndex::Get();
-            if (sqlite3_threadsafe() == 1) SharedMasterImage(content);
+            if (sqlite3_threadsafe() != 1) return;
+            SharedMasterImage(content);
+            WarmUpTables(content);
         });
     // A stop that comes before the loop runs would be missed: wait until it serves.
     while (!_impl->http.Serving() && !_impl->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -304,7 +307,7 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
             HandlerContext ctx{*_db,
                                _scenario,
                                userKey,
-                               player ? *player : _scenario.StartingPlayer(),
+                               player ? std::move(*player) : _scenario.StartingPlayer(),
                                _options.clock ? _options.clock() : NowMillis(),
                                _options.contentDir};
             ctx.baseUrl = BaseUrl();

@@ -1,5 +1,6 @@
 #include "local/server/player_database.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -103,7 +104,83 @@ void MoveRecordAside(Database& db, const std::string& userKey, const std::string
     Log("the record of " + userKey + " does not read (" + why + "); set aside");
 }
 
+// Builds the values as the library's own reader does, but appends each key of an object
+// without looking for it among the keys before it. Whether a key came twice is asked once the
+// object is whole.
+class StateReader {
+public:
+    bool null() { return Put(nullptr); }
+    bool boolean(bool value) { return Put(value); }
+    bool number_integer(Json::number_integer_t value) { return Put(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return Put(value); }
+    bool number_float(Json::number_float_t value, const std::string&) { return Put(value); }
+    bool string(std::string& value) { return Put(std::move(value)); }
+    bool binary(Json::binary_t& value) { return Put(Json::binary(std::move(value))); }
+    bool start_object(size_t) { return Open(Json::object()); }
+    bool key(std::string& key) {
+        _key = std::move(key);
+        return true;
+    }
+    bool end_object() {
+        const Json::object_t& object = *_open.back()->get_ptr<const Json::object_t*>();
+        if (object.size() > 1) {
+            std::vector<std::string_view> keys;
+            keys.reserve(object.size());
+            for (const auto& [key, value] : object) keys.push_back(key);
+            std::sort(keys.begin(), keys.end());
+            if (std::adjacent_find(keys.begin(), keys.end()) != keys.end()) _repeated = true;
+        }
+        _open.pop_back();
+        return true;
+    }
+    bool start_array(size_t) { return Open(Json::array()); }
+    bool end_array() {
+        _open.pop_back();
+        return true;
+    }
+    bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    Json& Root() { return _root; }
+    bool Repeated() const { return _repeated; }
+
+private:
+    template <class Value>
+    bool Put(Value&& value) {
+        Place() = Json(std::forward<Value>(value));
+        return true;
+    }
+    bool Open(Json value) {
+        Json& placed = Place();
+        placed = std::move(value);
+        _open.push_back(&placed);
+        return true;
+    }
+    // Where the next value goes: the root, the end of the open array, or the open object's
+    // new key (appended: a key named twice is found by end_object).
+    Json& Place() {
+        if (_open.empty()) return _root;
+        Json& parent = *_open.back();
+        if (parent.is_array()) return parent.emplace_back();
+        auto& entries = static_cast<Json::object_t::Container&>(*parent.get_ptr<Json::object_t*>());
+        return entries.emplace_back(std::move(_key), Json()).second;
+    }
+
+    Json _root;
+    std::vector<Json*> _open;  // the arrays and objects not closed yet, innermost last
+    std::string _key;
+    bool _repeated = false;
+};
+
 }  // namespace
+
+Json ParseState(std::string_view text) {
+    StateReader reader;
+    if (!Json::sax_parse(text, &reader)) return Json(Json::value_t::discarded);
+    // An object that names a key twice keeps the first place and the last value of it, as
+    // the library reads it.
+    if (reader.Repeated()) return Json::parse(text, nullptr, false);
+    return std::move(reader.Root());
+}
 
 fs::path DamagedName(const fs::path& file) {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -157,7 +234,7 @@ std::optional<Json> ReadPlayerRecord(Database& db, const std::string& userKey, s
     if (!s.Step()) return std::nullopt;
     *token = s.Text(0);
     const std::string state = s.Text(1);
-    Json parsed = Json::parse(state, nullptr, false);
+    Json parsed = ParseState(state);
     if (!parsed.is_discarded() && parsed.is_object() && NumbersFitIntegers(parsed)) return parsed;
 
     MoveRecordAside(db, userKey, *token, state, "not a player's state");

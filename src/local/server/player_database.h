@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "local/server/database.h"
 #include "local/server/scenario.h"
@@ -29,6 +30,12 @@ std::unique_ptr<Database> OpenPlayerDatabase(const std::filesystem::path& path);
 // transaction, reads as none, and sets `setAside`: the caller commits even when it fails
 // the request, so that the record stays aside.
 std::optional<Json> ReadPlayerRecord(Database& db, const std::string& userKey, std::string* token, bool* setAside);
+
+// A record's state text as `Json::parse(text, nullptr, false)` reads it (discarded when it is
+// not JSON), in time that grows with its length alone: the library's parser of an
+// insertion-ordered object looks for each new key among those before it, and a player's
+// stars are an object of a key for every stage played.
+Json ParseState(std::string_view text);
 
 // Moves `userKey`'s record, which the rules could not read, to `set_aside` in a transaction
 // of its own; false when there is none.

@@ -1,5 +1,6 @@
 #include "packer/core/pack.h"
 
+#include <zlib.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -128,8 +129,6 @@ Unit WithStyles(Unit unit, const std::vector<const Source*>& styleFiles) {
     return unit;
 }
 
-bool Compressible(const std::string& name) { return !name.ends_with(".png") && !name.ends_with(".ogv"); }
-
 // Writes `bytes` to `path` unless it already holds them; true when written.
 bool Update(const fs::path& path, const Bytes& bytes) {
     auto old = engine::ReadFileBytes(path);
@@ -159,6 +158,20 @@ void WriteContactSheets(const MadeAssets& assets, const fs::path& folder) {
 PackFailure::PackFailure(std::vector<Diagnostic> diagnostics)
     : std::runtime_error(diagnostics.empty() ? "pack failed" : diagnostics.front().Text()),
       _diagnostics(std::move(diagnostics)) {}
+
+// Whether an asset is deflated in its bundle. Text is; a picture or a film, compressed already,
+// is stored; a sound is deflated only where that takes an eighth off it at least: a synthesised
+// tune barely shrinks (the town's keeps 94% of its size), yet the game inflates it on the main
+// thread each time the music changes to it.
+bool Compressible(const std::string& name, const engine::Bytes& bytes) {
+    constexpr int kLevel = 9;  // the bundle writer's
+    if (name.ends_with(".png") || name.ends_with(".ogv")) return false;
+    if (!name.ends_with(".wav") || bytes.empty()) return true;
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::vector<Bytef> deflated(size);
+    if (compress2(deflated.data(), &size, bytes.data(), static_cast<uLong>(bytes.size()), kLevel) != Z_OK) return true;
+    return size <= bytes.size() - bytes.size() / 8;
+}
 
 PackReport Pack(const PackOptions& options) {
     std::vector<Diagnostic> failures;
@@ -319,7 +332,7 @@ PackReport Pack(const PackOptions& options) {
                 continue;
             }
             BundleWriter writer;
-            for (const auto& [name, bytes] : outputs) writer.Add(name, bytes, Compressible(name));
+            for (const auto& [name, bytes] : outputs) writer.Add(name, bytes, Compressible(name, bytes));
             if (auto archive = writer.Finish()) engine::WriteFileAtomically(cached, *archive);
             ++report.unitsBuilt;
         }
@@ -365,7 +378,7 @@ PackReport Pack(const PackOptions& options) {
                                       [&](const std::string& f) { return Under(made.first, f) || made.first == f; });
             if (!inside) continue;
             if (!bundled.insert(asset).second) continue;
-            writer.Add(asset, made.second, Compressible(asset));
+            writer.Add(asset, made.second, Compressible(asset, made.second));
             entry.assets.push_back(asset);
         }
         auto archive = writer.Finish();
@@ -407,7 +420,7 @@ PackReport Pack(const PackOptions& options) {
             continue;
         }
         bundled.insert(target);
-        if (!builtIn.Add(ToLower(name), found->second.second, Compressible(target), true))
+        if (!builtIn.Add(ToLower(name), found->second.second, Compressible(target, found->second.second), true))
             failures.push_back({"pack.json", 0, "bad built-in name \"" + name + "\""});
     }
     for (const auto& [asset, made] : assets)

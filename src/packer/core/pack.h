@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/file_util.h"
 #include "packer/core/diagnostics.h"
 
 namespace packer {
@@ -44,6 +45,10 @@ public:
 private:
     std::vector<Diagnostic> _diagnostics;
 };
+
+// Whether `bytes`, the asset `name`, is deflated in its bundle (else stored): text is, a picture
+// or a film is not, a sound only where that takes an eighth off it at least.
+bool Compressible(const std::string& name, const engine::Bytes& bytes);
 
 // Throws PackFailure on refused input; nothing is written then but the cache.
 PackReport Pack(const PackOptions& options);

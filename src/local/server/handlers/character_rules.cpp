@@ -84,8 +84,9 @@ int Masters::Constant(const std::string& key, int fallback) const {
     return it == constants.end() ? fallback : std::atoi(it->second.c_str());
 }
 
-const Masters& Tables(const HandlerContext& ctx) {
-    return ReadOncePerContent<Masters>(ctx.contentDir, [](const MasterImage& db, Masters& m) {
+namespace {
+const Masters& TablesOf(const std::filesystem::path& contentDir) {
+    return ReadOncePerContent<Masters>(contentDir, [](const MasterImage& db, Masters& m) {
         std::set<int> secretNumbers;
         db.Select("select id, tool_id, tool_str_id, ribbon_type, url from secret_inventory_data where tool_type = 0",
                   [&](sqlite3_stmt* s) {
@@ -138,6 +139,12 @@ const Masters& Tables(const HandlerContext& ctx) {
                   [&](sqlite3_stmt* s) { m.constants[MasterImage::Text(s, 0)] = MasterImage::Text(s, 1); });
     });
 }
+
+// Every world entry lists the characters.
+[[maybe_unused]] const bool kWarmed = AddTableWarmUp([](const std::filesystem::path& dir) { (void)TablesOf(dir); });
+}  // namespace
+
+const Masters& Tables(const HandlerContext& ctx) { return TablesOf(ctx.contentDir); }
 
 // ---- owned characters ------------------------------------------------------------------------
 

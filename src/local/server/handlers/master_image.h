@@ -126,4 +126,24 @@ const T& ReadOncePerContent(const std::filesystem::path& contentDir, Read read) 
     return it->second;
 }
 
+// The rule tables that the world entry of every start reads are made as the server starts,
+// on its warm-up thread beside the game's own start, not while that request waits. Each
+// table's file registers the read of its table here (at static initialisation); the
+// warm-up thread makes them all, in the order they registered, once the image is open.
+using TableWarmUp = void (*)(const std::filesystem::path& contentDir);
+
+inline std::vector<TableWarmUp>& TableWarmUps() {
+    static std::vector<TableWarmUp> warmUps;
+    return warmUps;
+}
+
+inline bool AddTableWarmUp(TableWarmUp warmUp) {
+    TableWarmUps().push_back(warmUp);
+    return true;
+}
+
+inline void WarmUpTables(const std::filesystem::path& contentDir) {
+    for (TableWarmUp warmUp : TableWarmUps()) warmUp(contentDir);
+}
+
 }  // namespace local

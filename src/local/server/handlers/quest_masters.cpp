@@ -43,6 +43,11 @@ const QuestMasters& Masters(const std::filesystem::path& contentDir) {
     });
 }
 
+namespace {
+// Every world entry sends the quests' sync.
+[[maybe_unused]] const bool kWarmed = AddTableWarmUp([](const std::filesystem::path& dir) { (void)Masters(dir); });
+}  // namespace
+
 const QuestGroup* QuestMasters::GroupOf(int questSubId) const {
     for (const auto& g : groups)
         for (int q : g.quests)

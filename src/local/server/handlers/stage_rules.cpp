@@ -48,6 +48,9 @@ const HeartRules& Hearts(const std::filesystem::path& contentDir) {
                   });
     });
 }
+
+// Every world entry refills the hearts.
+[[maybe_unused]] const bool kHeartsWarmed = AddTableWarmUp([](const std::filesystem::path& dir) { (void)Hearts(dir); });
 }  // namespace
 
 int HeartMax(const HandlerContext& ctx) { return Hearts(ctx.contentDir).max; }

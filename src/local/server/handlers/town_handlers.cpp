@@ -80,6 +80,9 @@ const Masters& Load(const std::filesystem::path& contentDir) {
     });
 }
 
+// Every world entry lists the town's articles.
+[[maybe_unused]] const bool kWarmed = AddTableWarmUp([](const std::filesystem::path& dir) { (void)Load(dir); });
+
 const Json& Articles(const HandlerContext& ctx) {
     static const Json empty = Json::object();
     const Json& town = ctx.player.contains("town") ? ctx.player["town"] : empty;

@@ -53,6 +53,9 @@ AtlasPtr PieceAtlas() {
     return atlas;
 }
 
+// Whether the renderer was without its context right after the window opened.
+bool lentAtOpen = false;
+
 class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -65,6 +68,7 @@ protected:
             config.hidden = true;
             auto* a = new Application(config);
             a->Open();
+            lentAtOpen = !Renderer::Ready();
             return a;
         }();
         app = shared;
@@ -82,6 +86,21 @@ protected:
 };
 
 }  // namespace
+
+// As the window opens, its context is lent to prepare the draw states: nothing may be drawn
+// until it is back. It comes back within a few frames that ask for no picture, which run
+// meanwhile without waiting for it. First of the program, so that it sees the lend: the other
+// tests ask for pictures, and a picture asked for waits for the context.
+TEST_F(ApplicationTest, TheContextComesBackWithoutAFrameWaiting) {
+    EXPECT_TRUE(lentAtOpen);
+    for (int frame = 0; frame < 200 && !Renderer::Ready(); ++frame) {
+        ASSERT_TRUE(app->Step());
+        SDL_Delay(10);
+    }
+    EXPECT_TRUE(Renderer::Ready());
+    ASSERT_TRUE(app->Step(true));
+    EXPECT_FALSE(Renderer::CaptureNow().Empty());
+}
 
 TEST_F(ApplicationTest, DrawsOnRequestAndSavesAPicture) {
     EXPECT_EQ(Renderer::ScreenSize(), Vec2(1136, 640));
@@ -116,18 +135,6 @@ TEST_F(ApplicationTest, DrawsOnRequestAndSavesAPicture) {
     // The centre piece is flashed: brighter than its neighbour of the same colour.
     Color centre = picture.Pixel(568, 320);
     EXPECT_GT(centre.r + centre.g + centre.b, 1.5f);
-}
-
-// The context lent to prepare the draw states comes back within a few frames, which run
-// meanwhile without waiting for it.
-TEST_F(ApplicationTest, TheContextComesBackWithoutAFrameWaiting) {
-    for (int frame = 0; frame < 200 && !Renderer::Ready(); ++frame) {
-        ASSERT_TRUE(app->Step());
-        SDL_Delay(10);
-    }
-    EXPECT_TRUE(Renderer::Ready());
-    ASSERT_TRUE(app->Step(true));
-    EXPECT_FALSE(Renderer::CaptureNow().Empty());
 }
 
 TEST_F(ApplicationTest, MinimisePausesFocusDoesNotAndMouseIsTheFinger) {

@@ -44,8 +44,9 @@ public:
     // context is current on, and changes no pixel and no state a frame relies on.
     static void PrepareDrawStates();
     // While the context is lent to another thread (Application prepares the draw states on
-    // one as the game starts), Ready() is false: nothing is uploaded, drawn, read or deleted
-    // until the context is back, and a frame in between is not drawn.
+    // one as the game starts), Ready() is false: nothing is uploaded, drawn or read until the
+    // context is back, and a frame in between is not drawn. It is lent before any picture has
+    // gone up, so that what is let go meanwhile has no name in the context to delete.
     static void SetContextLent(bool lent);
 
     // The window's drawable size in pixels (set by the platform layer on every resize).

@@ -137,7 +137,8 @@ void* SystemLibrary::Open() {
 }
 
 SystemLibrary::~SystemLibrary() {
-    if (_handle.valid()) _handle.wait();
+    // One left to the first use (no thread could start) is not opened now.
+    if (_handle.valid() && _handle.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) _handle.wait();
 }
 
 void SystemLibrary::OpenAhead() {

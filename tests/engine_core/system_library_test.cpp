@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -106,4 +107,15 @@ TEST(SystemLibraryTest, AMissingLibraryIsToldByName) {
     EXPECT_EQ(missing.Handle(), nullptr);
     EXPECT_EQ(missing.Entry("anything"), nullptr);
     EXPECT_NE(missing.Error().find("libmabrel-absent.so.0"), std::string::npos) << missing.Error();
+}
+
+TEST(SystemLibraryTest, AnOpeningOvertakenByItsOwnersEndFinishesFirst) {
+    // The owner goes while its opening is still under way (a program that ends at once): the
+    // opening's failure is written before the owner's members go, never into them (the
+    // sanitizers find the write, or the error it leaks).
+    for (int round = 0; round < 20; ++round) {
+        auto library = std::make_unique<SystemLibrary>("libmabrel-absent-" + std::to_string(round) + ".so.0");
+        library->OpenAhead();
+        library.reset();
+    }
 }

@@ -32,13 +32,14 @@ bool ReadAt(std::ifstream& in, uint64_t fileSize, uint64_t offset, void* out, si
     return static_cast<size_t>(in.gcount()) == size;
 }
 
-// The folder the C library was loaded from: the system's libraries are beside it.
+// The folder the C library was loaded from: the system's libraries are beside it. Never
+// destroyed: an opening that the process's end overtakes still reads it.
 const std::string& SystemFolder() {
-    static const std::string folder = [] {
+    static const std::string& folder = *new std::string([] {
         Dl_info info{};
         if (!dladdr(reinterpret_cast<void*>(&gnu_get_libc_version), &info) || !info.dli_fname) return std::string();
         return std::filesystem::path(info.dli_fname).parent_path().string();
-    }();
+    }());
     return folder;
 }
 
@@ -133,6 +134,11 @@ void* SystemLibrary::Open() {
         _error = why ? why : _file + " cannot be opened";
     }
     return handle;
+}
+
+SystemLibrary::~SystemLibrary() {
+    // One left to the first use (no thread could start) is not opened now.
+    if (_handle.valid() && _handle.wait_for(std::chrono::seconds(0)) != std::future_status::deferred) _handle.wait();
 }
 
 void SystemLibrary::OpenAhead() {

@@ -21,6 +21,8 @@ namespace engine {
 class SystemLibrary {
 public:
     explicit SystemLibrary(std::string file) : _file(std::move(file)) {}
+    // Waits for an opening still under way: it writes the error and reads the name.
+    ~SystemLibrary();
     SystemLibrary(const SystemLibrary&) = delete;
     SystemLibrary& operator=(const SystemLibrary&) = delete;
 

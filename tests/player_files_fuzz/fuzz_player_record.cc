@@ -12,6 +12,7 @@
 #include "local/kit/kit_token.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
+#include "local/server/player_database.h"
 #include "local/server/record_numbers.h"
 #include "player_files_fuzz/fuzz_folder.h"
 #include "player_files_fuzz/fuzz_server.h"
@@ -42,8 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Velmor::World::EnterWorldReq enter;
     Send(server, enter, ++seq, token);
 
-    // A record that does not read as a player's state is kept aside, word for word.
+    // The server's own reader of a record gives what the JSON library's reader gives: the same
+    // failures, values, kinds of number and order of keys.
     const auto parsed = local::Json::parse(state, nullptr, false);
+    const auto read = local::ParseState(state);
+    if (read.is_discarded() != parsed.is_discarded()) std::abort();
+    if (!parsed.is_discarded() && (read != parsed || read.dump() != parsed.dump())) std::abort();
+
+    // A record that does not read as a player's state is kept aside, word for word.
     if (parsed.is_discarded() || !parsed.is_object() || !local::NumbersFitIntegers(parsed)) {
         local::Statement kept(server.GetDatabase(), "SELECT count(*) FROM set_aside WHERE user_key = ? AND state = ?");
         kept.Bind(1, std::string(kKey)).Bind(2, state);

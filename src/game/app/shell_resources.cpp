@@ -196,10 +196,15 @@ engine::AtlasPtr BundleSheetRead(std::string_view name) {
     if (found == ReadSheets().end()) return nullptr;
     auto bundle = found->second.bundle.lock();
     auto atlas = found->second.atlas.lock();
-    // Only a sheet of a bundle that is loaded now: one of the content before a new download
-    // stands for pictures that may have changed.
-    const auto& bundles = engine::AssetLibrary::Main().Bundles();
-    if (!bundle || !atlas || std::find(bundles.begin(), bundles.end(), bundle) == bundles.end()) return nullptr;
+    // Only a sheet of the bundle that the content's loader reads its description and its
+    // picture from now: one of the content before a new download stands for pictures that may
+    // have changed, and where two loaded bundles hold the sheet the loader takes the later one,
+    // while the reading took the first.
+    const auto& library = engine::AssetLibrary::Main();
+    const std::string sheet(name);
+    if (!bundle || !atlas || library.BundleOf(sheet + std::string(kAtlasSuffix)) != bundle ||
+        library.BundleOf(sheet + ".png") != bundle)
+        return nullptr;
     return atlas;
 }
 

@@ -129,3 +129,44 @@ TEST_F(PlatformTest, SoundKeepsItsTimingWithNoDevice) {
     Audio::PauseAll(false);
     Audio::Close();
 }
+
+TEST_F(PlatformTest, TheMusicStreamPlaysOneSourceAtATime) {
+    Audio::Open();
+    std::vector<int16_t> samples(22050, 1000);
+    auto clip = AudioClip::FromSamples(samples, 22050, 2, "tune");
+    Node* firstNode = scene->CreateRoot("First");
+    auto* first = firstNode->AddComponent<AudioSource>();
+    auto* second = scene->CreateRoot("Second")->AddComponent<AudioSource>();
+    for (AudioSource* source : {first, second}) {
+        source->SetStreamed(true);
+        source->SetClip(clip);
+        source->SetLoop(true);
+    }
+    first->Play();
+    for (int i = 0; i < 10; ++i) Frame(0.02f);
+    EXPECT_TRUE(first->IsPlaying());
+    EXPECT_NEAR(first->Time(), 0.2f, 0.03f);
+
+    // The second takes the stream; the first's stop leaves it playing.
+    second->Play();
+    EXPECT_FALSE(first->IsPlaying());
+    EXPECT_TRUE(second->IsPlaying());
+    first->Stop();
+    second->Pause();
+    Audio::PauseAll(true);
+    Audio::PauseAll(false);  // the source's own pause stands
+    for (int i = 0; i < 10; ++i) Frame(0.02f);
+    EXPECT_FALSE(second->IsPlaying());
+    second->UnPause();
+    for (int i = 0; i < 20; ++i) Frame(0.02f);
+    EXPECT_TRUE(second->IsPlaying());
+    EXPECT_NEAR(second->Time(), 0.4f, 0.03f);
+
+    // A source that goes while it has the stream gives it back.
+    first->Play();
+    Engine::DestroyImmediate(firstNode);
+    second->Play();
+    EXPECT_TRUE(second->IsPlaying());
+    Audio::Close();
+    EXPECT_FALSE(second->IsPlaying());
+}

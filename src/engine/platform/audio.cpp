@@ -37,7 +37,14 @@ namespace {
     X(Mix_Volume)               \
     X(Mix_Pause)                \
     X(Mix_Resume)               \
-    X(Mix_GetChunk)
+    X(Mix_GetChunk)             \
+    X(Mix_LoadMUS_RW)           \
+    X(Mix_FreeMusic)            \
+    X(Mix_PlayMusic)            \
+    X(Mix_HaltMusic)            \
+    X(Mix_VolumeMusic)          \
+    X(Mix_PauseMusic)           \
+    X(Mix_ResumeMusic)
 // clang-format on
 
 struct MixerEntries {
@@ -82,6 +89,7 @@ struct State {
     bool paused = false;
     float groups[2] = {1, 1};
     std::vector<AudioSource*> playing;
+    AudioSource* streaming = nullptr;  // the source the music stream plays
     int stage = 0;
 };
 
@@ -176,10 +184,13 @@ float Audio::GroupVolume(AudioGroup group) { return GroupRef(group); }
 void Audio::PauseAll(bool paused) {
     S().paused = paused;
     if (!Opened()) return;
-    if (paused)
+    if (paused) {
         Mixer().Mix_Pause(-1);
-    else
+        Mixer().Mix_PauseMusic();
+    } else {
         Mixer().Mix_Resume(-1);
+        if (S().streaming && !S().streaming->IsPaused()) Mixer().Mix_ResumeMusic();
+    }
 }
 
 void Audio::Update(float realDelta) {
@@ -195,6 +206,7 @@ void Audio::Install() {
 
 AudioClip::~AudioClip() {
     if (_chunk && Opened()) Mixer().Mix_FreeChunk(static_cast<Mix_Chunk*>(_chunk));
+    if (_music && Opened()) Mixer().Mix_FreeMusic(static_cast<Mix_Music*>(_music));
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
@@ -243,6 +255,13 @@ void* AudioClip::Chunk() {
     return _chunk;
 }
 
+void* AudioClip::Music() {
+    // The stream reads _data, which lives as long as the music.
+    if (!_music && Opened() && !_data.empty())
+        _music = Mixer().Mix_LoadMUS_RW(SDL_RWFromConstMem(_data.data(), static_cast<int>(_data.size())), 1);
+    return _music;
+}
+
 // ---- AudioSource -----------------------------------------------------------------------------
 
 void AudioSource::Describe(Type<AudioSource>& type) {
@@ -250,9 +269,17 @@ void AudioSource::Describe(Type<AudioSource>& type) {
 }
 
 AudioSource::~AudioSource() {
-    if (_playing) Stop();
+    if (_playing || Streaming()) Stop();
     std::erase(S().playing, this);
 }
+
+void AudioSource::SetStreamed(bool streamed) {
+    if (streamed == _streamed) return;
+    if (_playing) Stop();
+    _streamed = streamed;
+}
+
+bool AudioSource::Streaming() const { return S().streaming == this; }
 
 void AudioSource::SetClip(AudioClipPtr clip) {
     if (_playing) Stop();
@@ -270,8 +297,12 @@ void AudioSource::SetVolume(float volume) {
 }
 
 void AudioSource::ApplyVolume() {
-    if (_channel >= 0 && Opened())
-        Mixer().Mix_Volume(_channel, static_cast<int>(std::lround(_volume * GroupRef(_group) * MIX_MAX_VOLUME)));
+    if ((_channel < 0 && !Streaming()) || !Opened()) return;
+    const int volume = static_cast<int>(std::lround(_volume * GroupRef(_group) * MIX_MAX_VOLUME));
+    if (Streaming())
+        Mixer().Mix_VolumeMusic(volume);
+    else
+        Mixer().Mix_Volume(_channel, volume);
 }
 
 void AudioSource::Play() {
@@ -284,7 +315,20 @@ void AudioSource::Play() {
         _playing = false;  // nothing to hear: done at once
         return;
     }
-    if (auto* chunk = static_cast<Mix_Chunk*>(_clip->Chunk())) {
+    // The stream is one: the source that had it is done.
+    if (AudioSource* before = S().streaming; _streamed && before) before->Stop();
+    auto* music = _streamed ? static_cast<Mix_Music*>(_clip->Music()) : nullptr;
+    if (music) {
+        S().streaming = this;
+        ApplyVolume();  // before the first samples are mixed
+        if (Mixer().Mix_PlayMusic(music, _loop ? -1 : 0) != 0)
+            S().streaming = nullptr;
+        else if (S().paused)
+            Mixer().Mix_PauseMusic();
+    }
+    // Not streamed, or a sound the stream cannot read: decoded whole.
+    auto* chunk = Streaming() ? nullptr : static_cast<Mix_Chunk*>(_clip->Chunk());
+    if (chunk) {
         _channel = Mixer().Mix_PlayChannel(-1, chunk, _loop ? -1 : 0);
         ApplyVolume();
     }
@@ -302,6 +346,10 @@ void AudioSource::PlayOneShot(AudioClipPtr clip, float volume) {
 }
 
 void AudioSource::Stop() {
+    if (Streaming()) {
+        if (Opened()) Mixer().Mix_HaltMusic();
+        S().streaming = nullptr;
+    }
     if (_channel >= 0 && Opened() && _clip && Mixer().Mix_GetChunk(_channel) == _clip->Chunk())
         Mixer().Mix_HaltChannel(_channel);
     _channel = -1;
@@ -314,12 +362,14 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
     if (!_playing || _paused) return;
     _paused = true;
+    if (Streaming() && Opened()) Mixer().Mix_PauseMusic();
     if (_channel >= 0 && Opened()) Mixer().Mix_Pause(_channel);
 }
 
 void AudioSource::UnPause() {
     if (!_paused) return;
     _paused = false;
+    if (Streaming() && Opened() && !S().paused) Mixer().Mix_ResumeMusic();
     if (_channel >= 0 && Opened()) Mixer().Mix_Resume(_channel);
 }
 

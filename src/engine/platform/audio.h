@@ -1,6 +1,10 @@
 #pragma once
 // Sound: clips, a music player and effect players, over SDL2_mixer.
 //
+// A clip plays on a channel from its samples decoded whole, in the device's format, at its
+// first play; the music player's clip is decoded as it plays instead, on the mixer's one music
+// stream (a minute of music is ten megabytes in the device's format).
+//
 // Timing never depends on the device: a clip knows its length from its samples, a player
 // counts its own play time on the real (unscaled) clock, and IsPlaying, Time and looping
 // behave the same whether sound is heard, the device is the dummy one, or opening it failed
@@ -35,12 +39,16 @@ public:
     // ---- player side ---------------------------------------------------------------------
     // The mixer's chunk, made on first use; null while silent.
     void* Chunk();
+    // The mixer's music, read from the encoded sound as it plays; made on first use, null
+    // while silent.
+    void* Music();
 
 private:
     AudioClip() = default;
     std::string _name;
     float _length = 0;
     void* _chunk = nullptr;      // Mix_Chunk, while the device is open
+    void* _music = nullptr;      // Mix_Music over _data, while the device is open
     std::vector<uint8_t> _data;  // the encoded sound, to make the chunk when the device opens
 };
 
@@ -87,6 +95,10 @@ public:
     void SetVolume(float volume);  // clamped to 0..1
     bool Loop() const { return _loop; }
     void SetLoop(bool loop) { _loop = loop; }
+    // Whether the clip plays on the mixer's one music stream: decoded as it plays, and the
+    // streamed source played last stops the one before it.
+    bool Streamed() const { return _streamed; }
+    void SetStreamed(bool streamed);
 
     void Play();
     // Plays a clip once without changing the source's clip.
@@ -106,11 +118,13 @@ public:
 
 private:
     void ApplyVolume();
+    bool Streaming() const;  // the music stream plays this source's clip
     AudioClipPtr _clip;
     AudioClipPtr _oneShot;
     AudioGroup _group = AudioGroup::Effect;
     float _volume = 1;
     bool _loop = false;
+    bool _streamed = false;
     bool _playing = false;
     bool _paused = false;
     float _time = 0;

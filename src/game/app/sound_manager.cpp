@@ -89,6 +89,7 @@ void SoundManager::Init() {
     _bgm = Ref<AudioSource>(bgm->AddComponent<AudioSource>());
     _bgm->SetGroup(engine::AudioGroup::Music);
     _bgm->SetLoop(true);
+    _bgm->SetStreamed(true);
     Node* voice = MakeChild(self, "VoiceObject");
     _voice = Ref<AudioSource>(voice->AddComponent<AudioSource>());
     _voice->SetLoop(false);

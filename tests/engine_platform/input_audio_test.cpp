@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/system_library.h"
 #include "engine/core/time.h"
 #include "engine/platform/audio.h"
 #include "engine/platform/input.h"
@@ -131,7 +132,13 @@ TEST_F(PlatformTest, SoundKeepsItsTimingWithNoDevice) {
 }
 
 TEST_F(PlatformTest, TheMusicStreamPlaysOneSourceAtATime) {
-    Audio::Open();
+    if (!Audio::Open()) GTEST_SKIP() << "no mixer: nothing streams";
+    SystemLibrary mixer("libSDL2_mixer-2.0.so.0");  // the mixer's own view of its stream
+    auto playing = reinterpret_cast<int (*)()>(mixer.Entry("Mix_PlayingMusic"));
+    auto paused = reinterpret_cast<int (*)()>(mixer.Entry("Mix_PausedMusic"));
+    auto volume = reinterpret_cast<int (*)(int)>(mixer.Entry("Mix_VolumeMusic"));
+    auto channelPaused = reinterpret_cast<int (*)(int)>(mixer.Entry("Mix_Paused"));
+    ASSERT_TRUE(playing && paused && volume && channelPaused);
     std::vector<int16_t> samples(22050, 1000);
     auto clip = AudioClip::FromSamples(samples, 22050, 2, "tune");
     Node* firstNode = scene->CreateRoot("First");
@@ -152,21 +159,48 @@ TEST_F(PlatformTest, TheMusicStreamPlaysOneSourceAtATime) {
     EXPECT_FALSE(first->IsPlaying());
     EXPECT_TRUE(second->IsPlaying());
     first->Stop();
+    EXPECT_EQ(playing(), 1);
+    second->SetVolume(0.5f);
+    EXPECT_EQ(volume(-1), 64);
     second->Pause();
     Audio::PauseAll(true);
     Audio::PauseAll(false);  // the source's own pause stands
+    EXPECT_EQ(paused(), 1);
     for (int i = 0; i < 10; ++i) Frame(0.02f);
     EXPECT_FALSE(second->IsPlaying());
     second->UnPause();
+    EXPECT_EQ(paused(), 0);
     for (int i = 0; i < 20; ++i) Frame(0.02f);
     EXPECT_TRUE(second->IsPlaying());
     EXPECT_NEAR(second->Time(), 0.4f, 0.03f);
+    Audio::PauseAll(true);  // started during the application's pause: silent until it ends
+    second->Play();
+    EXPECT_EQ(paused(), 1);
+    Audio::PauseAll(false);
+    EXPECT_EQ(paused(), 0);
 
     // A source that goes while it has the stream gives it back.
     first->Play();
     Engine::DestroyImmediate(firstNode);
+    EXPECT_EQ(playing(), 0);
     second->Play();
     EXPECT_TRUE(second->IsPlaying());
+
+    // A player on a channel, paused on its own, stays paused through the application's pause.
+    auto* effect = scene->CreateRoot("Effect")->AddComponent<AudioSource>();
+    effect->SetClip(clip);
+    effect->SetLoop(true);
+    effect->Play();
+    ASSERT_GE(effect->Channel(), 0);
+    effect->Pause();
+    Audio::PauseAll(true);
+    Audio::PauseAll(false);
+    EXPECT_EQ(channelPaused(effect->Channel()), 1);
+    Audio::PauseAll(true);
+    effect->UnPause();  // the application's pause still holds it
+    EXPECT_EQ(channelPaused(effect->Channel()), 1);
+    Audio::PauseAll(false);
+    EXPECT_EQ(channelPaused(effect->Channel()), 0);
     Audio::Close();
     EXPECT_FALSE(second->IsPlaying());
 }

@@ -64,6 +64,15 @@ TEST_F(TownSheetsTest, TheReadingStandsOnlyForTheBundleTheLoaderReads) {
     ASSERT_NE(UIResources::FindAtlas("townkit"), nullptr);
     EXPECT_TRUE(UIResources::FindAtlas("townkit")->Find("sky"));
     EXPECT_EQ(shell::BundleSheetRead("townkit"), nullptr);
+
+    // Only the picture changed, in a later bundle: the loader reads that picture.
+    Image picture;
+    picture.width = picture.height = 8;
+    picture.rgba.assign(8 * 8 * 4, 50);
+    BundleWriter writer;
+    writer.Add("townkit.png", picture.EncodePng(), false);
+    Start({first, Bundle::FromBytes("picture", *writer.Finish())});
+    EXPECT_EQ(shell::BundleSheetRead("townkit"), nullptr);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 namespace engine {
 namespace {
 
+constexpr int kChannels = 32;  // the mixer's channels, one a sounding clip
+
 // The mixer is opened at run time (system_library.h): with its decoders' libraries it is a
 // tenth of what the loader would bind before `main`. The entries the players call:
 // clang-format off
@@ -126,7 +128,7 @@ Opening OpenDevice() {
     if (!mix.complete) return {false, MixerLibrary().Error()};
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || mix.Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0)
         return {false, SDL_GetError()};
-    mix.Mix_AllocateChannels(32);
+    mix.Mix_AllocateChannels(kChannels);
     return {true, {}};
 }
 
@@ -188,7 +190,13 @@ void Audio::PauseAll(bool paused) {
         Mixer().Mix_Pause(-1);
         Mixer().Mix_PauseMusic();
     } else {
-        Mixer().Mix_Resume(-1);
+        // A player paused on its own stays paused.
+        std::vector<bool> held(kChannels);
+        for (AudioSource* source : S().playing)
+            if (source->IsPaused() && source->Channel() >= 0 && source->Channel() < kChannels)
+                held[source->Channel()] = true;
+        for (int channel = 0; channel < kChannels; ++channel)
+            if (!held[channel]) Mixer().Mix_Resume(channel);
         if (S().streaming && !S().streaming->IsPaused()) Mixer().Mix_ResumeMusic();
     }
 }
@@ -370,7 +378,7 @@ void AudioSource::UnPause() {
     if (!_paused) return;
     _paused = false;
     if (Streaming() && Opened() && !S().paused) Mixer().Mix_ResumeMusic();
-    if (_channel >= 0 && Opened()) Mixer().Mix_Resume(_channel);
+    if (_channel >= 0 && Opened() && !S().paused) Mixer().Mix_Resume(_channel);
 }
 
 void AudioSource::OnDisable() { Stop(); }

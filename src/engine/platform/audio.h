@@ -115,6 +115,7 @@ public:
 
     // ---- audio side -------------------------------------------------------------------------
     void Advance(float realDelta);
+    int Channel() const { return _channel; }  // the mixer's channel it sounds on, or -1
 
 private:
     void ApplyVolume();

@@ -19,7 +19,6 @@
 #include "game/app/vx_common.h"
 #include "game/characters/screens/character_cards.h"
 #include "game/characters/screens/character_grade_rules.h"
-#include "game/characters/screens/character_screen_links.h"
 #include "game/characters/screens/lasting_owner.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/content/masters.h"
@@ -743,27 +742,8 @@ void UICharacterInfoPopup::RefetchCard() {
 
 // The collection screen takes over: opened when needed, given the target and the tables.
 void UICharacterInfoPopup::HandToCollection(bool levelUp, const std::function<void(UICharacterManage&)>& fill) {
-    if (!UIManager::Exists()) return;
-    if (!UICharacterManage::instance)
-        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UICharacterManage::kTemplate,
-                                           E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true);
-    // A gacha under the popup steps aside and comes back through its request when the
-    // collection closes.
-    if (levelUp && UIGachaLink::stepAsideToBackList) UIGachaLink::stepAsideToBackList();
-    UICharacterManage* manage = UICharacterManage::instance;
-    if (!manage) return;
-    manage->targetCostumeInfo = cardInfo;
-    fill(*manage);
-    // The status bar stays over the collection screen and takes taps.
-    if (UIBase* status = UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus")) {
-        status->SetClickable(true);
-        if (auto* panel = status->GetNode()->GetComponent<engine::UIPanel>()) {
-            commonPanel = engine::Ref<engine::UIPanel>(panel);
-            panel->SetDepth(commonDepth);
-            panel->SetSortingOrder(commonSortOrder);
-        }
-    }
-    OnCloseUINow();
+    if (UICharacterManage::TakeTarget(cardInfo, levelUp, commonDepth, commonSortOrder, commonPanel, fill))
+        OnCloseUINow();
 }
 
 void UICharacterInfoPopup::OnLevelUp() {

@@ -116,6 +116,27 @@ void UICharacterManage::RequestEnterCharacterManage() {
         {Lasting(instance), [](const Res& res) { SetInfo(res.charactermaxinventory()); }});
 }
 
+bool UICharacterManage::TakeTarget(CharacterRef target, bool stepAsideGacha, int statusDepth, int statusOrder,
+                                   engine::Ref<engine::UIPanel>& statusPanel,
+                                   const std::function<void(UICharacterManage&)>& fill) {
+    if (!UIManager::Exists()) return false;
+    if (!instance)
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, kTemplate, E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true);
+    if (stepAsideGacha && UIGachaLink::stepAsideToBackList) UIGachaLink::stepAsideToBackList();
+    if (!instance) return false;
+    instance->targetCostumeInfo = std::move(target);
+    fill(*instance);
+    if (UIBase* status = UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus")) {
+        status->SetClickable(true);
+        if (auto* panel = status->GetNode()->GetComponent<engine::UIPanel>()) {
+            statusPanel = engine::Ref<engine::UIPanel>(panel);
+            panel->SetDepth(statusDepth);
+            panel->SetSortingOrder(statusOrder);
+        }
+    }
+    return true;
+}
+
 void UICharacterManage::SetInfo(int characterMaxInventory) {
     s_maxInventory = characterMaxInventory;
     if (!instance) return;

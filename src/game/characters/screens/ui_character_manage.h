@@ -10,6 +10,7 @@
 // the player state, the detail popup and the level-up result redraw it through the
 // refreshes below. The server decides every change; the screen sends and shows.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +57,15 @@ public:
     static void SetInfo(int characterMaxInventory);
     // The screen takes taps once the way in has finished its fade and lesson check.
     static inline bool m_bClickable = true;
+    // A detail popup's hand-over to the level-up or grade-up view of `target`: creates the
+    // screen when none is open (with `stepAsideGacha`, a gacha under the popup then steps
+    // aside and comes back through its request when this screen closes), sets the target and
+    // lets `fill` give it the answer and the mode. The status bar then stays over this screen
+    // and takes taps, its panel (kept in `statusPanel`) at `statusDepth` and `statusOrder`.
+    // False, and nothing handed over, when no screen could be made.
+    static bool TakeTarget(CharacterRef target, bool stepAsideGacha, int statusDepth, int statusOrder,
+                           engine::Ref<engine::UIPanel>& statusPanel,
+                           const std::function<void(UICharacterManage&)>& fill);
 
     // ---- the timers (kept in the shell library, read by the stage-start popup too) ------------
     using Timers = CharacterManageTimers;

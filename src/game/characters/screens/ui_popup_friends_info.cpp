@@ -8,12 +8,10 @@
 #include "engine/render/draw_list.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
-#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
 #include "game/characters/screens/character_grade_rules.h"
-#include "game/characters/screens/character_screen_links.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/screens/ui_friends_book.h"
@@ -411,25 +409,8 @@ void UIPopupFriendsInfo::OnEquip() {
 // ---- the level-up and grade-up views ----------------------------------------------------------------
 
 void UIPopupFriendsInfo::HandToCollection(bool levelUp, const std::function<void(UICharacterManage&)>& fill) {
-    if (!UIManager::Exists()) return;
-    if (!UICharacterManage::instance)
-        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UICharacterManage::kTemplate,
-                                           E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true);
-    // The back button then re-enters the gacha through its request.
-    if (levelUp && UIGachaLink::stepAsideToBackList) UIGachaLink::stepAsideToBackList();
-    UICharacterManage* manage = UICharacterManage::instance;
-    if (!manage) return;
-    manage->targetCostumeInfo = cardInfo;
-    fill(*manage);
-    if (UIBase* status = UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus")) {
-        status->SetClickable(true);
-        if (auto* panel = status->GetNode()->GetComponent<engine::UIPanel>()) {
-            commonPanel = engine::Ref<engine::UIPanel>(panel);
-            panel->SetDepth(commonDepth);
-            panel->SetSortingOrder(commonSortOrder);
-        }
-    }
-    OnCloseUINow();
+    if (UICharacterManage::TakeTarget(cardInfo, levelUp, commonDepth, commonSortOrder, commonPanel, fill))
+        OnCloseUINow();
 }
 
 void UIPopupFriendsInfo::LevelupProcess() {

@@ -53,73 +53,20 @@
 #include "local/kit/kit_token.h"
 #include "local/server/game_server.h"
 #include "packer/drawn_sheet.h"
+#include "support/game_texts.h"
+#include "support/screen_test.h"
 
 namespace app_test {
 
 constexpr int kWidth = 1136, kHeight = 640;
 
-inline std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
-
-// Draws a sheet of the art the way the packer does and registers its atlas and its pages'. A
-// sheet is drawn once for the whole program: every test reads the same art, and drawing it
-// takes seconds.
-inline void LoadSheet(const std::string& sheet) {
-    const packer::Outputs& out = testing_support::DrawnSheet(MABREL_ASSETS, sheet);
-    for (const auto& [file, json] : out) {
-        const std::string suffix = ".atlas.json";
-        if (!file.ends_with(suffix)) continue;
-        const std::string atlas = file.substr(0, file.size() - suffix.size());
-        const packer::Bytes& png = out.at(atlas + ".png");
-        auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));
-        engine::UIResources::AddAtlas(atlas, engine::Atlas::Parse(std::string(json.begin(), json.end()), ".", texture));
-    }
-}
-
-inline std::vector<std::string> SplitCsv(const std::string& line) {
-    std::vector<std::string> out(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"')
-            out.back() += '"', ++i;
-        else if (c == '"')
-            quoted = !quoted;
-        else if (c == ',' && !quoted)
-            out.emplace_back();
-        else if (c != '\r')
-            out.back() += c;
-    }
-    return out;
-}
-
 // The game's own text rows, from every text_data file of the tables.
-inline void InstallTexts() {
-    auto source = std::make_shared<ListMasterSource>();
-    for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MABREL_ASSETS) / "tables")) {
-        if (entry.path().filename().string().rfind("text_data", 0) != 0) continue;
-        std::istringstream in(ReadFile(entry.path()));
-        std::string line;
-        std::getline(in, line);
-        while (std::getline(in, line)) {
-            auto f = SplitCsv(line);
-            if (f.size() < 6 || f[0].empty()) continue;
-            auto row = std::make_shared<TextRow>();
-            row->keyname = engine::ToLowerAscii(f[0]);
-            row->kr = f[2], row->en = f[3], row->jp = f[4], row->tw = f[5];
-            source->texts.rows.push_back(row);
-        }
-    }
-    source->texts.loaded = true;
-    MasterSource::Install(source);
-}
+inline void InstallTexts() { testing_support::InstallTexts(std::filesystem::path(MABREL_ASSETS) / "tables"); }
 
-class AppTest : public ::testing::Test {
+class AppTest : public testing_support::GameScreenTest {
 protected:
+    AppTest() : GameScreenTest(10) {}
+
     static void SetUpTestSuite() {
         ASSERT_NO_FATAL_FAILURE(OpenHiddenGlWindow(window, context, "app", kWidth, kHeight));
     }
@@ -128,8 +75,8 @@ protected:
         using namespace engine;
         ASSERT_TRUE(Renderer::Init());
         UIResources::Clear();
-        LoadSheet("gadget");
-        LoadSheet("icons");
+        testing_support::AddDrawnSheet(MABREL_ASSETS, "gadget");
+        testing_support::AddDrawnSheet(MABREL_ASSETS, "icons");
         dir =
             std::filesystem::temp_directory_path() / ("mabrel_app_" + std::to_string(::getpid()) + "_" +
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -206,60 +153,7 @@ protected:
         Boot();
     }
 
-    void Frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) engine::Engine::Tick(dt);
-    }
     void Seconds(float s) { Frames(static_cast<int>(s * 60) + 1); }
-    bool RunUntil(const std::function<bool()>& done, double seconds = 10) {
-        auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    bool Idle() {
-        return RunUntil([this] { return !net->IsSending() && !root->IsMoving(); });
-    }
-    void Login() {
-        net->SetUserKey("player-1");
-        Velmor::Auth::LoginReq req;
-        req.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), "player-1"));  // as the kit mints it
-        req.set_appver("1.0.0");
-        net->Request<Velmor::Auth::LoginRes>(
-            req, Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(
-                     [this](const Velmor::Auth::LoginRes& res) { net->SetToken(res.token()); }));
-        Velmor::World::EnterWorldReq enter;
-        enter.set_isfirstenterworld(true);
-        enter.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
-        net->Request<Velmor::World::EnterWorldRes>(enter);
-        ASSERT_TRUE(Idle());
-        ASSERT_FALSE(net->Token().empty());
-    }
-
-    UIBase* Popup(const char* name) {
-        auto* ui = UIManager::instance()->GetUIBase(E_UI_LAYER_POPUP, name);
-        return ui && !ui->GetNode()->IsDestroying() ? ui : nullptr;
-    }
-    engine::Vec2 ScreenPoint(engine::Node* node) {
-        return engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
-    }
-    // A press and release at a node's place on the screen, as a finger would.
-    bool TapNode(engine::Node* node, int frames = 1) {
-        if (!node || !node->ActiveInHierarchy()) return false;
-        engine::Vec2 at = ScreenPoint(node);
-        engine::Input::InjectPointerMove(at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, true, at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, false, at);
-        Frames(frames);
-        return true;
-    }
-    bool Tap(UIBase* screen, const char* name, int frames = 1) {
-        return TapNode(screen ? screen->GetControl(name) : nullptr, frames);
-    }
     // A finger drag from one screen point to another, in steps.
     void Drag(engine::Vec2 from, engine::Vec2 to) {
         engine::Input::InjectPointerMove(from);
@@ -272,19 +166,6 @@ protected:
         }
         engine::Input::InjectPointerButton(0, false, to);
         Frames(2);
-    }
-    void BackKey() {
-        engine::Input::InjectKey(engine::Key::Escape, true);
-        Frames(1);
-        engine::Input::InjectKey(engine::Key::Escape, false);
-        Frames(1);
-    }
-    UIMessagePopup* TopMessage() {
-        auto* manager = UIManager::instance();
-        for (int i = manager->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
-            if (auto* obj = manager->GetUIObject(E_UI_LAYER_POPUP, i))
-                if (auto* p = obj->GetComponent<UIMessagePopup>(); p && !obj->IsDestroying()) return p;
-        return nullptr;
     }
     // Waits for a queued message to open. What opens it may come from the kit's own thread, so
     // the wait is in wall time, not frames: a loaded machine must not turn it into a failure.
@@ -306,11 +187,6 @@ protected:
         Seconds(0.4f);
         return tapped;
     }
-    std::string Text(UIBase* screen, const char* name) {
-        auto* label = screen ? screen->GetLabel(name) : nullptr;
-        return label ? label->Text() : "<none>";
-    }
-
     // The frame as a picture, kept in the system's temporary folder for a look by eye.
     engine::Image Shot(const std::string& file) {
         engine::Engine::Tick(1.0f / 60);
@@ -324,11 +200,8 @@ protected:
     }
 
     std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
     // Non-zero: the server's wall clock stands at these UTC milliseconds (exact countdowns).
     std::atomic<int64_t> serverMillis{0};
-    VXCommon* root = nullptr;
-    Velmor::NetworkManager* net = nullptr;
     // The stand-in scenes stay registered for the whole process, after this fixture is
     // gone, so they record into one list of the process.
     static std::vector<std::string>& SceneLoads() {

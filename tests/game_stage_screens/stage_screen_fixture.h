@@ -45,9 +45,15 @@
 #include "game/ui/yu_utils.h"
 #include "local/kit/kit_token.h"
 #include "local/server/game_server.h"
+#include "support/game_texts.h"
+#include "support/screen_test.h"
 
-class StageScreenTest : public ::testing::Test {
+class StageScreenTest : public testing_support::GameScreenTest {
 protected:
+    // The bound is generous: under the sanitizers on a busy machine a frame can take a tenth
+    // of a second.
+    StageScreenTest() : GameScreenTest(30) {}
+
     // The player's starting state and forced errors, as a scenario file holds them.
     virtual std::string ScenarioJson() const {
         return R"({"player": {"stage": 3, "lastStage": 10, "stars": {"1": 3, "2": 2},
@@ -67,7 +73,7 @@ protected:
         Templates::AddDirectory(MABREL_ASSETS "/templates");
         Renderer::SetScreenSize(1136, 640);
         UIHooks::Get() = {};
-        LoadTexts();
+        testing_support::InstallTexts(MABREL_ASSETS "/tables");
         YUUtils::s_languageSource = [] { return std::string("EN"); };
         UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
 
@@ -109,64 +115,6 @@ protected:
         EXPECT_EQ(engine::Log::ExceptionCount(), 0);
     }
 
-    // The texts of the screens under test, read from the tables the packer ships.
-    static void LoadTexts() {
-        auto source = std::make_shared<ListMasterSource>();
-        source->texts.loaded = true;
-        for (auto& entry : std::filesystem::directory_iterator(MABREL_ASSETS "/tables")) {
-            std::string file = entry.path().filename().string();
-            if (file.rfind("text_data", 0) != 0) continue;
-            std::ifstream in(entry.path());
-            std::string line;
-            std::getline(in, line);
-            while (std::getline(in, line)) {
-                std::vector<std::string> cells;
-                std::stringstream cells_in(line);
-                for (std::string cell; std::getline(cells_in, cell, ',');) cells.push_back(cell);
-                if (cells.size() < 6) continue;
-                auto row = std::make_shared<TextRow>();
-                row->keyname = engine::ToLowerAscii(cells[0]);
-                row->kr = cells[2], row->en = cells[3], row->jp = cells[4], row->tw = cells[5];
-                source->texts.rows.push_back(row);
-            }
-        }
-        MasterSource::Install(source);
-    }
-
-    void Frames(int n, float dt = 1.0f / 60) {
-        for (int i = 0; i < n; ++i) engine::Engine::Tick(dt);
-    }
-    // Frames with real time passing until `done` holds (replies come over loopback). The
-    // bound is generous: under the sanitizers on a busy machine a frame can take a tenth of
-    // a second.
-    bool RunUntil(const std::function<bool()>& done, double seconds = 30) {
-        auto start = std::chrono::steady_clock::now();
-        while (!done()) {
-            if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) return false;
-            Frames(1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    bool Idle() {
-        return RunUntil([this] { return !net->IsSending() && !root->IsMoving(); });
-    }
-    void Login() {
-        net->SetUserKey("player-1");
-        Velmor::Auth::LoginReq req;
-        req.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), "player-1"));  // as the kit mints it
-        req.set_appver("1.0.0");
-        net->Request<Velmor::Auth::LoginRes>(
-            req, Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(
-                     [this](const Velmor::Auth::LoginRes& res) { net->SetToken(res.token()); }));
-        Velmor::World::EnterWorldReq enter;
-        enter.set_isfirstenterworld(true);
-        enter.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
-        net->Request<Velmor::World::EnterWorldRes>(enter);
-        ASSERT_TRUE(Idle());
-        ASSERT_FALSE(net->Token().empty());
-    }
-
     // The lobby's HUD as the town entry shows it, once the post-login sequence has run; the
     // quest board that ends the sequence up to stage 20 is closed as the player closes it.
     void ShowLobby() {
@@ -185,44 +133,6 @@ protected:
         Frames(30);  // the groups' slide
     }
     UserDataManager& User() { return *UserDataManager::instance(); }
-    UIBase* Screen(E_UI_LAYER layer, const char* name) {
-        auto* ui = UIManager::instance()->GetUIBase(layer, name);
-        return ui && !ui->GetNode()->IsDestroying() ? ui : nullptr;
-    }
-    UIBase* Popup(const char* name) { return Screen(E_UI_LAYER_POPUP, name); }
-
-    // A press and release at a node's place on the screen, as a finger would.
-    bool TapNode(engine::Node* node, int frames = 1) {
-        if (!node || !node->ActiveInHierarchy()) return false;
-        engine::Vec2 at = engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
-        engine::Input::InjectPointerMove(at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, true, at);
-        Frames(1);
-        engine::Input::InjectPointerButton(0, false, at);
-        Frames(frames);
-        return true;
-    }
-    bool Tap(UIBase* screen, const char* name, int frames = 1) {
-        return TapNode(screen ? screen->GetControl(name) : nullptr, frames);
-    }
-    void BackKey() {
-        engine::Input::InjectKey(engine::Key::Escape, true);
-        Frames(1);
-        engine::Input::InjectKey(engine::Key::Escape, false);
-        Frames(1);
-    }
-    UIMessagePopup* TopMessage() {
-        auto* manager = UIManager::instance();
-        for (int i = manager->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
-            if (auto* obj = manager->GetUIObject(E_UI_LAYER_POPUP, i))
-                if (auto* p = obj->GetComponent<UIMessagePopup>(); p && !obj->IsDestroying()) return p;
-        return nullptr;
-    }
-    std::string Text(UIBase* screen, const char* name) {
-        auto* label = screen ? screen->GetLabel(name) : nullptr;
-        return label ? label->Text() : "<none>";
-    }
     bool Shown(UIBase* screen, const char* name) {
         engine::Node* node = screen ? screen->GetControl(name) : nullptr;
         return node && node->ActiveInHierarchy();
@@ -244,8 +154,5 @@ protected:
         return sprite ? sprite->Size() : engine::Vec2(-1, -1);
     }
     std::filesystem::path dir;
-    std::unique_ptr<local::GameServer> server;
-    VXCommon* root = nullptr;
-    Velmor::NetworkManager* net = nullptr;
     std::vector<std::string> sceneLoads;
 };

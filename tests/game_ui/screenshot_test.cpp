@@ -20,6 +20,7 @@
 #include "game/ui/ui_list_base.h"
 #include "packer/drawn_sheet.h"
 #include "screen_fixture.h"
+#include "support/game_texts.h"
 
 using namespace engine;
 
@@ -34,61 +35,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // Draws a sheet of assets/art the way the packer does and registers its atlas and its pages'
-// (the sheet's own is returned). A sheet is drawn once for the whole program: every test reads
-// the same art, and drawing it takes seconds.
-AtlasPtr LoadSheet(const std::string& sheet) {
-    const packer::Outputs& out = testing_support::DrawnSheet(MABREL_ASSETS, sheet);
-    AtlasPtr own;
-    for (const auto& [file, json] : out) {
-        const std::string suffix = ".atlas.json";
-        if (!file.ends_with(suffix)) continue;
-        const std::string name = file.substr(0, file.size() - suffix.size());
-        const Bytes& png = out.at(name + ".png");
-        auto texture = Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));
-        auto atlas = Atlas::Parse(std::string(json.begin(), json.end()), ".", texture);
-        UIResources::AddAtlas(name, atlas);
-        if (name == sheet) own = atlas;
-    }
-    return own;
-}
-
-// Splits one CSV line; fields may be quoted.
-std::vector<std::string> SplitCsv(const std::string& line) {
-    std::vector<std::string> out(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        char c = line[i];
-        if (c == '"' && quoted && i + 1 < line.size() && line[i + 1] == '"')
-            out.back() += '"', ++i;
-        else if (c == '"')
-            quoted = !quoted;
-        else if (c == ',' && !quoted)
-            out.emplace_back();
-        else if (c != '\r')
-            out.back() += c;
-    }
-    return out;
-}
-
-// The game's own text rows, from every text_data file of assets/tables.
-void InstallTexts() {
-    auto source = std::make_shared<ListMasterSource>();
-    for (auto& entry : std::filesystem::directory_iterator(std::filesystem::path(MABREL_ASSETS) / "tables")) {
-        if (entry.path().filename().string().rfind("text_data", 0) != 0) continue;
-        std::istringstream in(ReadFile(entry.path()));
-        std::string line;
-        std::getline(in, line);  // the header
-        while (std::getline(in, line)) {
-            auto f = SplitCsv(line);
-            if (f.size() < 6 || f[0].empty()) continue;
-            auto row = std::make_shared<TextRow>();
-            row->keyname = f[0], row->kr = f[2], row->en = f[3], row->jp = f[4], row->tw = f[5];
-            source->texts.rows.push_back(row);
-        }
-    }
-    source->texts.loaded = true;
-    MasterSource::Install(source);
-}
+// (the sheet's own is returned).
+AtlasPtr LoadSheet(const std::string& sheet) { return testing_support::AddDrawnSheet(MABREL_ASSETS, sheet); }
 
 // A bright town-like backdrop on the MAIN layer, so the veil shows.
 class UIBackdrop : public UIBase {
@@ -160,7 +108,7 @@ protected:
         Camera::Main()->SetClearColor({0, 0, 0, 1});
         UITemplates::Register("UI_Backdrop", Backdrop);
         YUUtils::s_languageSource = [] { return std::string("EN"); };
-        InstallTexts();
+        testing_support::InstallTexts(std::filesystem::path(MABREL_ASSETS) / "tables");
     }
     void TearDown() override {
         ScreenTest::TearDown();

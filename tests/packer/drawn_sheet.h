@@ -10,6 +10,9 @@
 #include <sstream>
 #include <string>
 
+#include "engine/render/atlas.h"
+#include "engine/render/texture.h"
+#include "engine/ui/ui_resources.h"
 #include "packer/core/steps.h"
 
 namespace testing_support {
@@ -41,6 +44,24 @@ inline const packer::Outputs& DrawnSheet(const std::filesystem::path& assets, co
         found = drawn.emplace(sheet, packer::PackAtlas(source, drawings)).first;
     }
     return found->second;
+}
+
+// Registers the drawn sheet's atlas and those of its pages with the widgets' resources, under
+// their names; returns the sheet's own.
+inline engine::AtlasPtr AddDrawnSheet(const std::filesystem::path& assets, const std::string& sheet) {
+    const packer::Outputs& out = DrawnSheet(assets, sheet);
+    engine::AtlasPtr own;
+    for (const auto& [file, json] : out) {
+        const std::string suffix = ".atlas.json";
+        if (!file.ends_with(suffix)) continue;
+        const std::string name = file.substr(0, file.size() - suffix.size());
+        const packer::Bytes& png = out.at(name + ".png");
+        auto texture = engine::Texture::FromMemory(std::span<const uint8_t>(png.data(), png.size()));
+        auto atlas = engine::Atlas::Parse(std::string(json.begin(), json.end()), ".", texture);
+        engine::UIResources::AddAtlas(name, atlas);
+        if (name == sheet) own = atlas;
+    }
+    return own;
 }
 
 }  // namespace testing_support

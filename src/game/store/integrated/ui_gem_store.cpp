@@ -7,6 +7,7 @@
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/platform/platform_manager.h"
+#include "game/store/purchase/purchase_terms.h"
 #include "game/store/shops/ui_heart_shop.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/screens.h"
@@ -153,12 +154,7 @@ void UIGemStore::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     const std::string& name = obj->Name();
     if (name == "Button_Close") return OnCloseUI();
-    if (name == "Button_Info_01")
-        return PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, "QZMVTA_sikin",
-                                                           YUUtils::GetText("text_gem_shop_12"));
-    if (name == "Button_Info_02")
-        return PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms,
-                                                           "RUVUR_ebiz_rules", YUUtils::GetText("text_gem_shop_13"));
+    if (PurchaseTerms::Open(name)) return;
     if (name != "Button_Buy") return;
     auto found = m_dicBuyInfo.find(SlotNum);
     if (found == m_dicBuyInfo.end()) return;

@@ -14,7 +14,7 @@
 #include "game/app/network_control.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
-#include "game/platform/platform_manager.h"
+#include "game/store/purchase/purchase_terms.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
@@ -88,8 +88,7 @@ void UIIntegratedStore::InitUI() {
     SetLabelText("Label_Desc", YUUtils::GetText("text_180_shop_main_ui_4"));
     auto* user = UserDataManager::instance();
     const bool jp = user && user->GetLocalization() == "JP";
-    SetActive("Button_Info_01", jp);
-    SetActive("Button_Info_02", jp);
+    PurchaseTerms::ShowButtons(*this);
     if (engine::Node* desc = GetControl("Label_Desc")) {
         desc->SetLocalPosition({jp ? -25.0f : 0.0f, desc->LocalPosition().y, 0});
         if (auto* label = desc->GetComponent<engine::UILabel>())
@@ -283,12 +282,7 @@ void UIIntegratedStore::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Button_PackageShop") return SetTab(E_STORE_TAB_PACKAGE);
     if (name == "Button_GemShop") return SetTab(E_STORE_TAB_GEM);
     if (name == "Button_PankoroShop") return SetTab(E_STORE_TAB_PANKORO);
-    if (name == "Button_Info_01")
-        return PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, "QZMVTA_sikin",
-                                                           YUUtils::GetText("text_gem_shop_12"));
-    if (name == "Button_Info_02")
-        return PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms,
-                                                           "RUVUR_ebiz_rules", YUUtils::GetText("text_gem_shop_13"));
+    if (PurchaseTerms::Open(name)) return;
     if (OnClickedPackageBanner(obj, SlotNum)) return;
     if (name == "Button_Buy") return OnClickedBuyGem(obj, SlotNum);
     if (name == "Button_Purchase" || name == "Button_PurchaseLuckyBox" || name == "Button_Limit_Info" ||

@@ -9,10 +9,9 @@
 #include "engine/core/node.h"
 #include "engine/values/format.h"
 #include "game/core/extension_protobuf.h"
-#include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
-#include "game/platform/platform_manager.h"
 #include "game/store/packages/ui_sale_package.h"
+#include "game/store/purchase/purchase_terms.h"
 #include "game/store/purchase/real_money_purchase.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_button_base.h"
@@ -90,10 +89,7 @@ void UIFizzmoPackage::SetInfo(int64_t remainMills) {
         {"Label_InfoPopup", "text_fizznopack_main_12"},
     };
     for (const auto& [child, key] : kLabels) SetLabelText(root, child, GetText(key, true, false), false);
-    auto* user = UserDataManager::instance();
-    const bool japanese = user && user->GetLocalization() == "JP";
-    SetActive("Button_Info (1)", japanese);
-    SetActive("Button_Info (2)", japanese);
+    PurchaseTerms::ShowButtons(*this, "Button_Info (1)", "Button_Info (2)");
     for (size_t i = 0; i < _offers.size(); ++i) {
         Offer& offer = _offers[i];
         offer.productId = RealMoneyPurchase::ProductIdOf(offer.packageId);
@@ -117,18 +113,14 @@ void UIFizzmoPackage::OnClicked(engine::Node* obj, int slot) {
         OnCloseUI();
     } else if (name == "Button_Buy" && slot >= 0 && slot < static_cast<int>(_offers.size())) {
         OnClickPurchase(_offers[slot]);
-    } else if (name == "Button_Info (1)") {
-        PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, "QZMVTA_sikin",
-                                                    GetText("text_gem_shop_12"));
-    } else if (name == "Button_Info (2)") {
-        PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, "RUVUR_ebiz_rules",
-                                                    GetText("text_gem_shop_13"));
     } else if (name == "Button_Help") {
         PlayHelp(GetNode(), "UIFizzmoPopupAnimationOpen", true);
     } else if (name == "Button_InfoPopupClose") {
         PlayHelp(GetNode(), "UIFizzmoPopupAnimationClose", false);
     } else if (name == "Button_TitleButton") {
         UISalePackage::OpenOdds();
+    } else {
+        PurchaseTerms::Open(name, "Button_Info (1)", "Button_Info (2)");
     }
 }
 

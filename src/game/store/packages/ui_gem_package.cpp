@@ -13,8 +13,8 @@
 #include "game/core/extension_protobuf.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
-#include "game/platform/platform_manager.h"
 #include "game/store/packages/ui_sale_package.h"
+#include "game/store/purchase/purchase_terms.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/screens.h"
@@ -203,12 +203,8 @@ void UIGemPackage::OnClicked(engine::Node* obj, int slot) {
              }},
             {this, [self] { self->SetClickable(true); }}, GetText("cm_bt_cancel"), GetText("cm_bt_ok"), false,
             E_MSG_POPUP_STATE_OKCANCEL);
-    } else if (name == "Button_Info_01") {
-        PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, "QZMVTA_sikin",
-                                                    GetText("text_gem_shop_12"));
-    } else if (name == "Button_Info_02") {
-        PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, "RUVUR_ebiz_rules",
-                                                    GetText("text_gem_shop_13"));
+    } else {
+        PurchaseTerms::Open(name);
     }
 }
 

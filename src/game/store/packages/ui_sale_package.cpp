@@ -19,7 +19,7 @@
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
-#include "game/platform/platform_manager.h"
+#include "game/store/purchase/purchase_terms.h"
 #include "game/store/purchase/real_money_purchase.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/message_popup_manager.h"
@@ -38,8 +38,6 @@ using Velmor::Enum::EventType;
 
 constexpr float kCountdownSeconds = 1;
 constexpr const char* kEndedKey = "1.1.0_event_common_15";
-constexpr const char* kFundsDocument = "QZMVTA_sikin";
-constexpr const char* kTradeDocument = "RUVUR_ebiz_rules";
 constexpr const char* kOddsScreen = "UI_GachaPercentageByType";
 constexpr int kGemItem = Velmor::Enum::GEM_ITEM;
 constexpr int kCharacterItem = Velmor::Enum::CHARACTER_ITEM;
@@ -352,10 +350,7 @@ void UISalePackage::InitUI() {
     for (const auto& [child, key] : _member->labels) setLabel(child, GetText(key, true, false));
     setLabel("Label_Caution_01", GetText("text_gem_shop_12", true, false));
     setLabel("Label_Caution_02", GetText("text_gem_shop_13", true, false));
-    auto* user = UserDataManager::instance();
-    const bool japanese = user && user->GetLocalization() == "JP";
-    SetActive("Button_Info_01", japanese);
-    SetActive("Button_Info_02", japanese);
+    PurchaseTerms::ShowButtons(*this);
 
     _productId = RealMoneyPurchase::ProductIdOf(_member->packageId);
     _displayRealPrice = RealMoneyPurchase::PriceText(_productId);
@@ -522,14 +517,10 @@ void UISalePackage::OnClicked(engine::Node* obj, int slot) {
         OnCloseUI();
     } else if (name == "Button_Buy") {
         Buy();
-    } else if (name == "Button_Info_01") {
-        PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, kFundsDocument,
-                                                    GetText("text_gem_shop_12"));
-    } else if (name == "Button_Info_02") {
-        PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, kTradeDocument,
-                                                    GetText("text_gem_shop_13"));
     } else if (name == "Button_Percentage" && _member && _member->odds) {
         OpenOdds();
+    } else {
+        PurchaseTerms::Open(name);
     }
 }
 

@@ -12,9 +12,8 @@
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
-#include "game/core/user_data_manager.h"
-#include "game/platform/platform_manager.h"
 #include "game/store/packages/ui_sale_package.h"
+#include "game/store/purchase/purchase_terms.h"
 #include "game/store/purchase/real_money_purchase.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/screens.h"
@@ -104,10 +103,7 @@ void UISlotPackage::InitUI() {
     for (const auto& [child, key] : _member->labels) SetLabelText(GetNode(), child, GetText(key, true, false), false);
     SetLabelText(GetNode(), "Label_Caution_01", GetText("text_gem_shop_12", true, false), false);
     SetLabelText(GetNode(), "Label_Caution_02", GetText("text_gem_shop_13", true, false), false);
-    auto* user = UserDataManager::instance();
-    const bool japanese = user && user->GetLocalization() == "JP";
-    SetActive("Button_Info_01", japanese);
-    SetActive("Button_Info_02", japanese);
+    PurchaseTerms::ShowButtons(*this);
     SetPackageInfo();
     ShowPackageInfo();
 }
@@ -184,12 +180,8 @@ void UISlotPackage::OnClicked(engine::Node* obj, int slot) {
         Buy(slot);
     } else if (name == "Button_Ticket_Info") {
         UISalePackage::OpenOdds();
-    } else if (name == "Button_Info_01") {
-        PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, "QZMVTA_sikin",
-                                                    GetText("text_gem_shop_12"));
-    } else if (name == "Button_Info_02") {
-        PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, "RUVUR_ebiz_rules",
-                                                    GetText("text_gem_shop_13"));
+    } else {
+        PurchaseTerms::Open(name);
     }
 }
 

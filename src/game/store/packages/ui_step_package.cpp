@@ -13,10 +13,9 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/extension_protobuf.h"
-#include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
-#include "game/platform/platform_manager.h"
 #include "game/store/packages/ui_sale_package.h"
+#include "game/store/purchase/purchase_terms.h"
 #include "game/store/purchase/real_money_purchase.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_hooks.h"
@@ -164,10 +163,7 @@ void UIStepPackage::InitUI() {
     for (const auto& [child, key] : _member->labels) SetLabelText(GetNode(), child, GetText(key, true, false), false);
     SetLabelText(GetNode(), "Label_Caution_01", GetText("text_gem_shop_12", true, false), false);
     SetLabelText(GetNode(), "Label_Caution_02", GetText("text_gem_shop_13", true, false), false);
-    auto* user = UserDataManager::instance();
-    const bool japanese = user && user->GetLocalization() == "JP";
-    SetActive("Button_Info_01", japanese);
-    SetActive("Button_Info_02", japanese);
+    PurchaseTerms::ShowButtons(*this);
 }
 
 void UIStepPackage::SetInfo(int curStep, const std::string& packageId, int64_t remainMills) {
@@ -253,14 +249,10 @@ void UIStepPackage::OnClicked(engine::Node* obj, int slot) {
         OnCloseUI();
     } else if (name == "Button_Buy") {
         Buy();
-    } else if (name == "Button_Info_01") {
-        PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, "QZMVTA_sikin",
-                                                    GetText("text_gem_shop_12"));
-    } else if (name == "Button_Info_02") {
-        PlatformManager::instance().ShowBoardWindow(Orvane::MZNoticeService::MZNoticeBoardTerms, "RUVUR_ebiz_rules",
-                                                    GetText("text_gem_shop_13"));
     } else if (name == "Button_Percentage" && _member && _member->odds) {
         UISalePackage::OpenOdds();
+    } else {
+        PurchaseTerms::Open(name);
     }
 }
 

@@ -210,10 +210,11 @@ protected:
         Velmor::NetworkManager::Instance().Request<BonusRes>(
             BonusReq{}, typename Velmor::Response<BonusRes>::Dispatch(this, granted), UnlockOnUnanswered());
     }
-    // Sends `EnterReq` again, clicks off until any end of it; `shown` gets the answer.
+    // Sends `EnterReq` again, clicks off (unless not `locks`) until any end of it; `shown`
+    // gets the answer.
     template <class EnterReq, class EnterRes>
-    void Reenter(std::function<void(const EnterRes&)> shown) {
-        Lock();
+    void Reenter(std::function<void(const EnterRes&)> shown, bool locks = true) {
+        if (locks) Lock();
         Velmor::NetworkManager::Instance().Request<EnterRes>(
             EnterReq{},
             typename Velmor::Response<EnterRes>::Dispatch(this,
@@ -222,6 +223,32 @@ protected:
                                                               shown(res);
                                                           }),
             UnlockOnUnanswered());
+    }
+
+    // Claims `product` of an exchange list with `RewardReq` once the row's confirmation, asked
+    // against `balance`, is given; for a row whose claims lock, clicks stay off until any end of
+    // the request. The answer shows the product's reward; once its popup is gone the screen is
+    // entered again with `EnterReq`, clicks off as for the claim, and `refilled` gets the answer.
+    template <class RewardReq, class RewardRes, class EnterReq, class EnterRes, class Product>
+    void ClaimProduct(const Product& product, int64_t balance, std::function<void(const EnterRes&)> refilled) {
+        engine::Ref<EventScreen> self(this);
+        ConfirmClaim(product.itempack(), product.cost(), balance,
+                     [self, productId = product.productid(), refilled = std::move(refilled)] {
+                         if (!self) return;
+                         if (self->Row().claimLocks) self->Lock();
+                         RewardReq req;
+                         req.set_rewardproductid(productId);
+                         auto granted = [self, refilled](const RewardRes& res) {
+                             self->Unlock();
+                             auto reward = std::make_shared<RewardRes>(res);
+                             self->ShowReward(&reward->reward().itempack(), [self, reward, refilled] {
+                                 if (self) self->template Reenter<EnterReq, EnterRes>(refilled, self->Row().claimLocks);
+                             });
+                         };
+                         Velmor::NetworkManager::Instance().Request<RewardRes>(
+                             req, typename Velmor::Response<RewardRes>::Dispatch(self.Get(), granted),
+                             self->UnlockOnUnanswered());
+                     });
     }
 
 private:

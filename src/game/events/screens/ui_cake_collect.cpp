@@ -236,37 +236,14 @@ void UICakeCollect::onRelativeMove() {
 
 void UICakeCollect::Claim(int index) {
     if (!_res || index < 0 || index >= _res->rewards_size()) return;
-    const Velmor::Struct::EventProduct product = _res->rewards(index);
-    engine::Ref<UICakeCollect> self(this);
-    ConfirmClaim(product.itempack(), product.cost(), _res->myblockcnt(), [self, product] {
-        if (!self) return;
-        if (self->Row().claimLocks) self->Lock();
-        using RewardRes = ev::PointBlockCollectNExchangeEvent_RewardRes;
-        ev::PointBlockCollectNExchangeEvent_RewardReq req;
-        req.set_rewardproductid(product.productid());
-        Velmor::NetworkManager::Instance().Request<RewardRes>(
-            req,
-            Velmor::Response<RewardRes>::Dispatch(self.Get(),
-                                                  [self](const RewardRes& res) {
-                                                      self->Unlock();
-                                                      auto granted = std::make_shared<RewardRes>(res);
-                                                      self->ShowReward(&granted->reward().itempack(), [self, granted] {
-                                                          if (self) self->Refresh();
-                                                      });
-                                                  }),
-            self->UnlockOnUnanswered());
-    });
+    ClaimProduct<ev::PointBlockCollectNExchangeEvent_RewardReq, ev::PointBlockCollectNExchangeEvent_RewardRes,
+                 ev::PointBlockCollectNExchangeEvent_EnterReq, Res>(_res->rewards(index), _res->myblockcnt(),
+                                                                    [this](const Res& res) { SetInfo(res); });
 }
 
 void UICakeCollect::Refresh() {
-    if (Row().claimLocks) Lock();
-    Velmor::NetworkManager::Instance().Request<Res>(ev::PointBlockCollectNExchangeEvent_EnterReq{},
-                                                    Velmor::Response<Res>::Dispatch(this,
-                                                                                    [this](const Res& res) {
-                                                                                        Unlock();
-                                                                                        SetInfo(res);
-                                                                                    }),
-                                                    UnlockOnUnanswered());
+    Reenter<ev::PointBlockCollectNExchangeEvent_EnterReq, Res>([this](const Res& res) { SetInfo(res); },
+                                                               Row().claimLocks);
 }
 
 MABREL_COMPONENT(UICakeCollect)

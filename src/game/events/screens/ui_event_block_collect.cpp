@@ -166,39 +166,17 @@ void UIEventBlockCollect::OnClicked(engine::Node* obj, int SlotNum) {
 
 void UIEventBlockCollect::Claim(int index) {
     if (!_res || index < 0 || index >= _res->rewards_size()) return;
-    const Velmor::Struct::EventProduct product = _res->rewards(index);
-    engine::Ref<UIEventBlockCollect> self(this);
-    ConfirmClaim(product.itempack(), product.cost(), _res->myblockcnt(), [self, product] {
-        if (!self) return;
-        // No clicks from here to the refresh after the popup; every end without an answer
-        // gives them back.
-        if (self->Row().claimLocks) self->Lock();
-        Velmor::Event::EventBlockCollectNExchangeEvent_RewardReq req;
-        req.set_rewardproductid(product.productid());
-        using RewardRes = Velmor::Event::EventBlockCollectNExchangeEvent_RewardRes;
-        Velmor::NetworkManager::Instance().Request<RewardRes>(
-            req,
-            Velmor::Response<RewardRes>::Dispatch(self.Get(),
-                                                  [self](const RewardRes& res) {
-                                                      self->Unlock();
-                                                      auto granted = std::make_shared<RewardRes>(res);
-                                                      self->ShowReward(&granted->reward().itempack(), [self, granted] {
-                                                          if (self) self->Refresh();
-                                                      });
-                                                  }),
-            self->UnlockOnUnanswered());
-    });
+    // For this row no clicks from the sending to the refresh after the popup; every end
+    // without an answer gives them back.
+    ClaimProduct<Velmor::Event::EventBlockCollectNExchangeEvent_RewardReq,
+                 Velmor::Event::EventBlockCollectNExchangeEvent_RewardRes,
+                 Velmor::Event::EventBlockCollectNExchangeEvent_EnterReq, Res>(
+        _res->rewards(index), _res->myblockcnt(), [this](const Res& res) { SetInfo(res); });
 }
 
 void UIEventBlockCollect::Refresh() {
-    if (Row().claimLocks) Lock();
-    Velmor::NetworkManager::Instance().Request<Res>(Velmor::Event::EventBlockCollectNExchangeEvent_EnterReq{},
-                                                    Velmor::Response<Res>::Dispatch(this,
-                                                                                    [this](const Res& res) {
-                                                                                        Unlock();
-                                                                                        SetInfo(res);
-                                                                                    }),
-                                                    UnlockOnUnanswered());
+    Reenter<Velmor::Event::EventBlockCollectNExchangeEvent_EnterReq, Res>([this](const Res& res) { SetInfo(res); },
+                                                                          Row().claimLocks);
 }
 
 MABREL_COMPONENT(UIEventBlockCollect)

@@ -58,9 +58,9 @@
 using namespace engine;
 
 namespace {
-using screen_bench::LoadTexts;
 using screen_bench::Percentile;
 using screen_bench::RunUntil;
+using testing_support::InstallTexts;
 
 constexpr int kOwned = 300;
 
@@ -146,52 +146,18 @@ void BM_CollectionOf300(benchmark::State& state) {
     Templates::AddDirectory(MABREL_ASSETS "/templates");
     Renderer::SetScreenSize(1136, 640);
     UIHooks::Get() = {};
-    LoadTexts(MABREL_ASSETS "/tables");
+    InstallTexts(MABREL_ASSETS "/tables");
     YUUtils::s_languageSource = [] { return std::string("EN"); };
     UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
 
     const auto dir = std::filesystem::temp_directory_path() / ("mabrel_collection_bench_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "scenario.json") << Scenario();
-    local::ServerOptions options;
-    options.dataDir = dir;
-    options.scenarioFile = (dir / "scenario.json").string();
-    options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
-    auto server = std::make_unique<local::GameServer>(options);
-    if (!server->Start()) {
+    auto server = screen_bench::StartServer(dir, Scenario());
+    if (!server) {
         state.SkipWithError("the local server did not start");
         return;
     }
-    Scenes::Register("VXWorld", [](Scene&) {});
-    Scenes::Register("VXGame", [](Scene&) {});
-    Scenes::LoadNow("VXWorld");
-    VXCommon::instance();  // the common root, with the player state the replies fill
+    screen_bench::EnterLobby(*server);
     auto& net = Velmor::NetworkManager::Instance();
-    NetworkControl::instance()->Initialize();
-    net.SetURL(server->BaseUrl() + "/game/v1_0");
-    auto idle = [&] { return RunUntil([&] { return !net.IsSending() && !VXCommon::instance()->IsMoving(); }); };
-
-    net.SetUserKey("player-1");
-    Velmor::Auth::LoginReq login;
-    login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), "player-1"));
-    login.set_appver("1.0.0");
-    net.Request<Velmor::Auth::LoginRes>(login,
-                                        Velmor::Response<Velmor::Auth::LoginRes>::Dispatch(
-                                            [&](const Velmor::Auth::LoginRes& res) { net.SetToken(res.token()); }));
-    Velmor::World::EnterWorldReq enter;
-    enter.set_isfirstenterworld(true);
-    enter.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
-    net.Request<Velmor::World::EnterWorldRes>(enter);
-    idle();
-    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
-    UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
-    PlayerChanges::Get().townEntered();
-    RunUntil([] {
-        return UIMainMenu::instance && !UIMainMenu::instance->IsLoginProcess() &&
-               UIMainMenu::instance->GetState() == E_MAIN_UI_STATE_SHOW;
-    });
-    for (int i = 0; i < 30; ++i) Engine::Tick(1.0f / 60);
     Node* button = UIMainMenu::instance ? UIMainMenu::instance->GetControl("Button_MyFriends") : nullptr;
     if (!button) {
         state.SkipWithError("no lobby");

@@ -52,7 +52,6 @@ public:
     // Only drawables of the scene this camera stands in: a scene's own camera then never
     // draws the trees of the persistent scene, which their own cameras draw at their scale.
     void SetOwnSceneOnly(bool only) { _ownSceneOnly = only; }
-    bool OwnSceneOnly() const { return _ownSceneOnly; }
 
     // ---- where and how -----------------------------------------------------------------------
     CameraClear Clear() const { return _clear; }

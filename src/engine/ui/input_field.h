@@ -34,7 +34,6 @@ public:
     UILabel* Label() const { return _label.Get(); }
     void SetLabel(UILabel* label);
     void SetDefaultText(std::string text);
-    int CharacterLimit() const { return _limit; }
     void SetCharacterLimit(int characters) { _limit = characters; }
     // A number field keeps only what can be part of a whole number: digits, and a minus
     // sign in front.

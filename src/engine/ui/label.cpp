@@ -80,9 +80,6 @@ void UILabel::SetEffect(TextEffect effect) {
 void UILabel::SetEffectColor(Color color) {
     if (color != _effectColor) _effectColor = color, Invalidate();
 }
-void UILabel::SetEffectDistance(Vec2 distance) {
-    if (distance != _effectDistance) _effectDistance = distance, Invalidate();
-}
 void UILabel::SetGradient(bool on, Color top, Color bottom) {
     _gradient = on;
     _gradientTop = top;

@@ -55,7 +55,6 @@ public:
     void SetIsEnabled(bool enabled);
     // Greyed: the same disabled look, yet the button still takes clicks, for one that
     // answers a tap with why it cannot act yet.
-    bool IsGreyed() const { return _greyed; }
     void SetGreyed(bool greyed);
     UIButtonState State() const { return _state; }
     void SetState(UIButtonState state);

@@ -50,6 +50,7 @@ public:
     uint32_t EventMask() const { return _eventMask; }
     Camera* GetCamera() const;
 
+    // ---- state of the pointer ------------------------------------------------------------
     static Node* PressedObject();
     static Node* SelectedObject();
     static void SetSelectedObject(Node* node);

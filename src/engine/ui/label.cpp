@@ -66,11 +66,6 @@ void UILabel::SetOverflow(TextOverflow overflow) {
 void UILabel::SetAlignment(TextAlign align) {
     if (align != _align) _align = align, Invalidate();
 }
-void UILabel::SetSpacing(Vec2 spacing) {
-    _spacing.x = spacing.x;
-    _spacing.y = spacing.y;
-    Invalidate();
-}
 void UILabel::SetMaxLineCount(int lines) {
     if (lines != _maxLines) _maxLines = lines, Invalidate();
 }

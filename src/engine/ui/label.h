@@ -44,14 +44,11 @@ public:
     void SetOverflow(TextOverflow overflow);
     TextAlign Alignment() const { return _align; }
     void SetAlignment(TextAlign align);
-    Vec2 Spacing() const { return _spacing; }
-    void SetSpacing(Vec2 spacing);
     void SetMaxLineCount(int lines);
     TextEffect Effect() const { return _effect; }
     void SetEffect(TextEffect effect);
     Color EffectColor() const { return _effectColor; }
     void SetEffectColor(Color color);
-    bool Gradient() const { return _gradient; }
     void SetGradient(bool on, Color top = {1, 1, 1, 1}, Color bottom = {0.7f, 0.7f, 0.7f, 1});
 
     // ---- on a greyed button ----------------------------------------------------------------------

@@ -58,10 +58,6 @@ void SpriteAnimator::Stop() {
     _hasPendingCompletion = false;
 }
 
-std::string SpriteAnimator::CurrentFrame() const {
-    return _clip && _frame < static_cast<int>(_clip->frames.size()) ? _clip->frames[_frame] : std::string();
-}
-
 void SpriteAnimator::ShowFrame() {
     if (_clip && GetNode()) Properties::SetText(node(), "frame", _clip->frames[_frame]);
 }

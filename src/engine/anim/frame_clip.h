@@ -50,12 +50,9 @@ public:
     bool IsPlaying() const { return _clip && !_paused; }
     bool IsPlaying(std::string_view name) const { return IsPlaying() && _clip->name == name; }
     const FrameClip* CurrentClip() const { return _clip.get(); }
-    int CurrentFrameIndex() const { return _frame; }
-    std::string CurrentFrame() const;
 
     // The one completion slot: replaced, not added to. Called with the clip's name.
     void SetCompletionHandler(Callback<const std::string&> handler) { _completed = std::move(handler); }
-    void ClearCompletionHandler() { _completed = nullptr; }
 
     float speed = 1;
     std::string clipName;  // played when enabled, from a template

@@ -17,7 +17,6 @@ public:
     static void Describe(Type<ParticleRenderer>& type);
 
     void SetAtlas(AtlasPtr atlas) { _atlas = std::move(atlas); }
-    BlendMode Blend() const { return _blend; }
     void SetBlend(BlendMode blend) { _blend = blend; }
     bool additive = false;  // from a template: the additive blend
 

@@ -161,10 +161,6 @@ TrackEntryPtr AnimationState::AddAnimation(int track, std::string_view name, boo
 
 void AnimationState::ClearTracks() { _tracks.clear(); }
 
-void AnimationState::ClearTrack(int track) {
-    if (track < static_cast<int>(_tracks.size())) _tracks[track] = {};
-}
-
 TrackEntryPtr AnimationState::Current(int track) const {
     return track < static_cast<int>(_tracks.size()) ? _tracks[track].current : nullptr;
 }

@@ -202,7 +202,6 @@ public:
     // follows it directly), > 0 from its start.
     TrackEntryPtr AddAnimation(int track, std::string_view name, bool loop, float delay = 0);
     void ClearTracks();
-    void ClearTrack(int track);
     TrackEntryPtr Current(int track) const;
 
     // Advances the time and fires completions and events; Apply then poses the skeleton.

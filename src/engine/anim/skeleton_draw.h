@@ -30,7 +30,6 @@ public:
 
     ShaderMode Shader() const { return _shader; }
     void SetShader(ShaderMode shader);
-    BlendMode Blend() const { return _blend; }
     void SetBlend(BlendMode blend);
 
     // Quads drawn at the last Submit (parts shown and found).

@@ -74,7 +74,6 @@ public:
     // Neither completed nor killed.
     bool IsActive() const { return !_ended; }
     bool IsPlaying() const { return !_ended && !_paused && _delayLeft <= 0; }
-    bool IsBackwards() const { return _direction < 0; }
     float Duration() const { return _duration; }
     float Delay() const { return _delay; }
     float Elapsed() const { return _elapsed; }

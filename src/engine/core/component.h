@@ -49,8 +49,6 @@ public:
     // Calls a method described by this type (see reflect.h) after a delay in scaled
     // seconds; 0 waits one frame. An unknown name is harmless.
     void Invoke(std::string method, float delaySeconds);
-    void CancelInvoke(const std::string& method);
-    void CancelInvoke();
     // The reflected type of this component, or null when it was never described.
     const TypeInfo* GetTypeInfo() const;
 

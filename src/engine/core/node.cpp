@@ -270,8 +270,6 @@ void Node::PropagateDeactivation() {
     }
 }
 
-void Node::SetSceneRecursive(Scene* scene) { _scene = scene; }
-
 // ---- Node: components ----------------------------------------------------------------------
 
 Component* Node::AttachComponent(std::unique_ptr<Component> component) {

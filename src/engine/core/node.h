@@ -174,7 +174,6 @@ private:
     void PropagateDeactivation();
     static void EnableComponent(Component& component);
     static void DisableComponent(Component& component);
-    void SetSceneRecursive(Scene* scene);
 
     std::string _name;
     Node* _parent = nullptr;

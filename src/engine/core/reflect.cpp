@@ -126,13 +126,6 @@ void Component::Invoke(std::string method, float delaySeconds) {
     StartRoutine(std::move(name), InvokeLater(this, std::move(method), delaySeconds));
 }
 
-void Component::CancelInvoke(const std::string& method) { StopRoutine("invoke:" + method); }
-
-void Component::CancelInvoke() {
-    // Invokes are the routines whose names start with "invoke:".
-    Routines::StopHostedByPrefix(Handle(), "invoke:");
-}
-
 // ---- deep copies ------------------------------------------------------------------------------
 
 namespace {

@@ -32,7 +32,6 @@ public:
     int64_t WallMillisUtc() const override { return _wallStart + static_cast<int64_t>(_seconds * 1000.0); }
     int TimeZoneMinutes() const override { return _zone; }
     void Advance(double seconds) { _seconds += seconds; }
-    void SetWallStart(int64_t millis) { _wallStart = millis; }
 
 private:
     double _seconds = 0;

@@ -106,8 +106,6 @@ public:
     const std::string& CurrentName() const { return _current->Name(); }
     // The current state is `state` or one of its children.
     bool IsIn(const State* state) const { return state && _current->IsWithin(state); }
-    // How deep dispatches are nested right now (0 outside any handler).
-    int DispatchDepth() const { return _depth; }
 
 private:
     void FreeRemoved();

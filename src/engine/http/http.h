@@ -60,7 +60,6 @@ public:
     const std::string& Url() const { return _url; }
     // A header of the final reply (after redirects), by name in any case; none when absent.
     std::optional<std::string> ResponseHeader(std::string_view name) const;
-    const Headers& ResponseHeaders() const { return _responseHeaders; }
 
     struct Internal;
 

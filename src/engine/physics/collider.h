@@ -61,7 +61,6 @@ private:
 class CircleCollider : public Collider {
 public:
     static void Describe(Type<CircleCollider>& type);
-    float Radius() const { return _radius; }
     void SetRadius(float radius) { _radius = radius; }
 
 protected:

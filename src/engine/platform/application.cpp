@@ -160,12 +160,6 @@ Vec2 Application::WindowSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
-void Application::SetWindowSize(int width, int height) {
-    if (!_window) return;
-    SDL_SetWindowSize(_window, width, height);
-    UpdateScreenSize();
-}
-
 void Application::PumpEvents() {
     // Window points to screen pixels from the bottom left.
     auto toScreen = [this](int x, int y) {

@@ -63,8 +63,6 @@ public:
 
     // Window size in screen pixels; the drawable size may differ on high-density screens.
     Vec2 WindowSize() const;
-    void SetWindowSize(int width, int height);
-    bool Minimised() const { return _minimised; }
     const ApplicationConfig& Config() const { return _config; }
     SDL_Window* Window() const { return _window; }
 

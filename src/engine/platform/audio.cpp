@@ -174,15 +174,6 @@ void Audio::Close() {
     s.triedOpen = false;
 }
 
-bool Audio::DeviceOpen() { return Opened(); }
-
-void Audio::SetGroupVolume(AudioGroup group, float volume) {
-    GroupRef(group) = std::clamp(volume, 0.0f, 1.0f);
-    for (AudioSource* source : S().playing) source->SetVolume(source->Volume());
-}
-
-float Audio::GroupVolume(AudioGroup group) { return GroupRef(group); }
-
 void Audio::PauseAll(bool paused) {
     S().paused = paused;
     if (!Opened()) return;
@@ -341,16 +332,6 @@ void AudioSource::Play() {
         ApplyVolume();
     }
     if (std::find(S().playing.begin(), S().playing.end(), this) == S().playing.end()) S().playing.push_back(this);
-}
-
-void AudioSource::PlayOneShot(AudioClipPtr clip, float volume) {
-    if (!clip) return;
-    if (auto* chunk = static_cast<Mix_Chunk*>(clip->Chunk())) {
-        int channel = Mixer().Mix_PlayChannel(-1, chunk, 0);
-        if (channel >= 0)
-            Mixer().Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * _volume *
-                                                                     GroupRef(_group) * MIX_MAX_VOLUME)));
-    }
 }
 
 void AudioSource::Stop() {

@@ -68,10 +68,6 @@ public:
     // failure, the mixer's library missing included. Idempotent.
     static bool Open();
     static void Close();
-    static bool DeviceOpen();
-    // Group volumes multiply each player's volume (the options screen's switches).
-    static void SetGroupVolume(AudioGroup group, float volume);
-    static float GroupVolume(AudioGroup group);
     // Pauses every player (application pause) and resumes them.
     static void PauseAll(bool paused);
     // Advances every player's clock (the engine's Animation stage calls it).
@@ -95,14 +91,9 @@ public:
     void SetVolume(float volume);  // clamped to 0..1
     bool Loop() const { return _loop; }
     void SetLoop(bool loop) { _loop = loop; }
-    // Whether the clip plays on the mixer's one music stream: decoded as it plays, and the
-    // streamed source played last stops the one before it.
-    bool Streamed() const { return _streamed; }
     void SetStreamed(bool streamed);
 
     void Play();
-    // Plays a clip once without changing the source's clip.
-    void PlayOneShot(AudioClipPtr clip, float volume = 1);
     void Stop();
     void Pause();
     void UnPause();

@@ -65,10 +65,8 @@ float Input::WheelDeltaX() { return S().wheelX; }
 bool Input::GetKeyDown(Key key) { return S().keysDown.contains(key); }
 bool Input::GetKey(Key key) { return S().keysHeld.contains(key); }
 bool Input::GetKeyUp(Key key) { return S().keysUp.contains(key); }
-bool Input::AnyKeyDown() { return !S().keysDown.empty() || S().down[0] || S().down[1] || S().down[2]; }
 const std::string& Input::TextTyped() { return S().text; }
 void Input::SetTextInputActive(bool active) { S().textActive = active; }
-bool Input::TextInputActive() { return S().textActive; }
 
 void Input::SetWidgetHitQuery(std::function<bool(Vec2)> query) { S().widgetQuery = std::move(query); }
 bool Input::IsOverWidget(Vec2 screen) { return S().widgetQuery && S().widgetQuery(screen); }

@@ -52,19 +52,15 @@ public:
     static float WheelDelta();
     // Sideways wheel steps this frame (positive to the right): a tilted wheel or a touchpad.
     static float WheelDeltaX();
-    // 1 while the finger (button 0) is down, else 0.
-    static int TouchCount() { return GetMouseButton(0) ? 1 : 0; }
 
     // ---- keys -------------------------------------------------------------------------------
     static bool GetKeyDown(Key key);
     static bool GetKey(Key key);
     static bool GetKeyUp(Key key);
-    static bool AnyKeyDown();
     // Text typed this frame (UTF-8).
     static const std::string& TextTyped();
     // Whether text input events are wanted (an on-screen keyboard on devices).
     static void SetTextInputActive(bool active);
-    static bool TextInputActive();
 
     // ---- "is the pointer over a widget" -------------------------------------------------------
     // Answered by the UI toolkit; false when no one answers.

@@ -38,9 +38,6 @@ public:
     void SetOrthographicSize(float halfHeight) { _orthographicSize = halfHeight; }
     float Depth() const { return _depth; }
     void SetDepth(float depth) { _depth = depth; }
-    // The part of the target drawn into, 0..1 from the bottom left.
-    Rect Viewport() const { return _viewport; }
-    void SetViewport(Rect viewport) { _viewport = viewport; }
 
     // ---- what is drawn ----------------------------------------------------------------------
     uint32_t CullingMask() const { return _cullingMask; }
@@ -52,7 +49,6 @@ public:
     // Only drawables of the scene this camera stands in: a scene's own camera then never
     // draws the trees of the persistent scene, which their own cameras draw at their scale.
     void SetOwnSceneOnly(bool only) { _ownSceneOnly = only; }
-    bool OwnSceneOnly() const { return _ownSceneOnly; }
 
     // ---- where and how -----------------------------------------------------------------------
     CameraClear Clear() const { return _clear; }
@@ -98,7 +94,7 @@ public:
 private:
     float _orthographicSize = 320;
     float _depth = 0;
-    Rect _viewport{0, 0, 1, 1};
+    Rect _viewport{0, 0, 1, 1};  // the part of the target drawn into, 0..1 from the bottom left
     uint32_t _cullingMask = Layers::kEverything;
     Ref<Node> _subtree;
     bool _ownSceneOnly = false;

@@ -46,17 +46,6 @@ std::string_view ShaderName(ShaderMode mode) {
     return kShaders[0].name;
 }
 
-std::span<Vertex> DrawList::AddMesh(const DrawState& state, const SortKey& key, int vertexCount,
-                                    std::span<const uint16_t> indices) {
-    uint32_t first = static_cast<uint32_t>(_vertices.size());
-    _items.push_back({state, key, static_cast<uint32_t>(_items.size()), first, static_cast<uint32_t>(vertexCount),
-                      static_cast<uint32_t>(_indices.size()), static_cast<uint32_t>(indices.size())});
-    _vertices.resize(_vertices.size() + vertexCount);
-    for (uint16_t i : indices) _indices.push_back(first + i);
-    _quads += indices.size() / 6;
-    return {_vertices.data() + first, static_cast<size_t>(vertexCount)};
-}
-
 std::span<Vertex> DrawList::AddQuads(const DrawState& state, const SortKey& key, int quadCount) {
     uint32_t first = static_cast<uint32_t>(_vertices.size());
     _items.push_back({state, key, static_cast<uint32_t>(_items.size()), first, static_cast<uint32_t>(quadCount * 4),

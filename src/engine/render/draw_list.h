@@ -81,10 +81,6 @@ struct SortKey {
 
 class DrawList {
 public:
-    // Appends a mesh of `vertexCount` vertices (to be filled through the returned span) and
-    // its triangle indices, relative to the mesh's first vertex.
-    std::span<Vertex> AddMesh(const DrawState& state, const SortKey& key, int vertexCount,
-                              std::span<const uint16_t> indices);
     // Appends quads: four vertices each, bottom left, bottom right, top right, top left.
     std::span<Vertex> AddQuads(const DrawState& state, const SortKey& key, int quadCount);
     // Copies ready vertices (quads in the order above).

@@ -36,19 +36,12 @@ public:
     // ---- look ----------------------------------------------------------------------------
     Color Tint() const { return _tint; }
     void SetTint(Color tint);
-    Color AddColor() const { return _add; }
     void SetAddColor(Color add);
     ShaderMode Shader() const { return _shader; }
     void SetShader(ShaderMode shader);
-    BlendMode Blend() const { return _blend; }
     void SetBlend(BlendMode blend);
-    bool FlipX() const { return _flipX; }
-    bool FlipY() const { return _flipY; }
     void SetFlip(bool x, bool y);
-    // The kept part of the frame, 0..1 from its bottom left: (x, y, width, height).
-    Rect ClipRect() const { return _clip; }
     void SetClipRect(Rect clip);
-    float PixelsPerUnit() const { return _pixelsPerUnit; }
     void SetPixelsPerUnit(float ppu);
     // Size in local units of the whole (untrimmed) frame.
     Vec2 LocalSize() const;

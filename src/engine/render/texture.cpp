@@ -310,7 +310,6 @@ static bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes
 }
 
 bool Image::SavePng(const std::string& path) const { return WriteFile(path, EncodePng()); }
-bool Image::SaveJpg(const std::string& path, int quality) const { return WriteFile(path, EncodeJpg(quality)); }
 
 Image Image::Crop(int x, int y, int w, int h) const {
     Image out;

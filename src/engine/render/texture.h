@@ -45,7 +45,6 @@ struct Image {
     std::vector<uint8_t> EncodePng() const;
     std::vector<uint8_t> EncodeJpg(int quality = 90) const;
     bool SavePng(const std::string& path) const;
-    bool SaveJpg(const std::string& path, int quality = 90) const;
     // A copy of the rectangle (x, y, w, h), y from the top; parts outside stay transparent.
     Image Crop(int x, int y, int w, int h) const;
 };

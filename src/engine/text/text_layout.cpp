@@ -169,11 +169,6 @@ void PushQuad(std::vector<Vertex>& out, Vec2 min, Vec2 max, Vec4 uv, Color botto
 
 }  // namespace
 
-Vec2 MeasureText(const Markup& markup, const TextSettings& settings) {
-    if (!Fonts::Has(settings.font)) return {0, 0};
-    return FitLines(markup, settings).size;
-}
-
 TextLayout LayoutText(const Markup& m, const TextSettings& s) {
     ++s_layouts;
     TextLayout out;

@@ -60,8 +60,6 @@ struct TextLayout {
 };
 
 TextLayout LayoutText(const Markup& markup, const TextSettings& settings);
-// Measures without producing quads' colours; the same size LayoutText would print.
-Vec2 MeasureText(const Markup& markup, const TextSettings& settings);
 int64_t TextLayoutCount();
 
 }  // namespace engine

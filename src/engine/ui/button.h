@@ -35,13 +35,11 @@ public:
     CallbackList<> onClick;
     // The one replaceable handler: SetHandler replaces whatever was there.
     void SetHandler(Callback<int> handler) { _handler = std::move(handler); }
-    void ClearHandler() { _handler = nullptr; }
     int Slot() const { return _slot; }
     void SetSlot(int slot) { _slot = slot; }
     // A method called by name on a component (template-bound handlers).
     void BindMethod(Component* target, std::string method);
     Component* MethodTarget() const { return _target.Get(); }
-    const std::string& MethodName() const { return _method; }
     // A record the click carries for its handler (an event's reward, a shop item).
     const std::any& Data() const { return _data; }
     void SetData(std::any data) { _data = std::move(data); }
@@ -57,7 +55,6 @@ public:
     void SetIsEnabled(bool enabled);
     // Greyed: the same disabled look, yet the button still takes clicks, for one that
     // answers a tap with why it cannot act yet.
-    bool IsGreyed() const { return _greyed; }
     void SetGreyed(bool greyed);
     UIButtonState State() const { return _state; }
     void SetState(UIButtonState state);
@@ -110,9 +107,6 @@ public:
     void SetValue(bool value) { Set(value, true); }
     int Group() const { return _group; }
     void SetGroup(int group);
-    bool OptionCanBeNone() const { return _optionCanBeNone; }
-    void SetOptionCanBeNone(bool can) { _optionCanBeNone = can; }
-    bool StartsActive() const { return _startsActive; }
     bool Started() const { return _started; }
     UIWidget* ActiveSprite() const { return _activeSprite.Get(); }
     void SetActiveSprite(UIWidget* widget);

@@ -100,7 +100,6 @@ UICamera::~UICamera() { std::erase(S().cameras, this); }
 
 Camera* UICamera::GetCamera() const { return node().GetComponent<Camera>(); }
 
-Node* UICamera::HoveredObject() { return S().hovered.Get(); }
 Node* UICamera::PressedObject() { return S().pressed.Get(); }
 Node* UICamera::SelectedObject() { return S().selected.Get(); }
 UICamera* UICamera::Current() { return S().current.Get(); }

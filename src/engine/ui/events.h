@@ -48,11 +48,9 @@ public:
 
     // Layers whose colliders this camera's input sees (intersected with the camera's mask).
     uint32_t EventMask() const { return _eventMask; }
-    void SetEventMask(uint32_t mask) { _eventMask = mask; }
     Camera* GetCamera() const;
 
     // ---- state of the pointer ------------------------------------------------------------
-    static Node* HoveredObject();
     static Node* PressedObject();
     static Node* SelectedObject();
     static void SetSelectedObject(Node* node);

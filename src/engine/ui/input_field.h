@@ -34,12 +34,7 @@ public:
     UILabel* Label() const { return _label.Get(); }
     void SetLabel(UILabel* label);
     void SetDefaultText(std::string text);
-    int CharacterLimit() const { return _limit; }
     void SetCharacterLimit(int characters) { _limit = characters; }
-    // A number field keeps only what can be part of a whole number: digits, and a minus
-    // sign in front.
-    bool IsNumeric() const { return _numeric; }
-    void SetNumeric(bool numeric) { _numeric = numeric; }
     bool IsSelected() const;
     void SetSelected(bool selected);
 
@@ -61,7 +56,7 @@ private:
     std::string _value;
     std::string _defaultText;
     int _limit = 0;
-    bool _numeric = false;
+    bool _numeric = false;  // keeps only digits, and a minus sign in front
     Ref<UILabel> _label;
     Ref<Component> _changeTarget, _submitTarget;
     std::string _changeMethod, _submitMethod;

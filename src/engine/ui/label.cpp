@@ -66,11 +66,6 @@ void UILabel::SetOverflow(TextOverflow overflow) {
 void UILabel::SetAlignment(TextAlign align) {
     if (align != _align) _align = align, Invalidate();
 }
-void UILabel::SetSpacing(Vec2 spacing) {
-    _spacing.x = spacing.x;
-    _spacing.y = spacing.y;
-    Invalidate();
-}
 void UILabel::SetMaxLineCount(int lines) {
     if (lines != _maxLines) _maxLines = lines, Invalidate();
 }
@@ -79,9 +74,6 @@ void UILabel::SetEffect(TextEffect effect) {
 }
 void UILabel::SetEffectColor(Color color) {
     if (color != _effectColor) _effectColor = color, Invalidate();
-}
-void UILabel::SetEffectDistance(Vec2 distance) {
-    if (distance != _effectDistance) _effectDistance = distance, Invalidate();
 }
 void UILabel::SetGradient(bool on, Color top, Color bottom) {
     _gradient = on;

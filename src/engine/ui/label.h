@@ -31,7 +31,6 @@ public:
     // A text key: the text becomes UIResources::Text(key), again at every font refresh.
     const std::string& Key() const { return _key; }
     void SetKey(std::string key);
-    bool SupportEncoding() const { return _encoding; }
     void SetSupportEncoding(bool on);
     // The text without markup.
     std::string ProcessedText() const;
@@ -45,17 +44,11 @@ public:
     void SetOverflow(TextOverflow overflow);
     TextAlign Alignment() const { return _align; }
     void SetAlignment(TextAlign align);
-    Vec2 Spacing() const { return _spacing; }
-    void SetSpacing(Vec2 spacing);
-    int MaxLineCount() const { return _maxLines; }
     void SetMaxLineCount(int lines);
     TextEffect Effect() const { return _effect; }
     void SetEffect(TextEffect effect);
     Color EffectColor() const { return _effectColor; }
     void SetEffectColor(Color color);
-    Vec2 EffectDistance() const { return _effectDistance; }
-    void SetEffectDistance(Vec2 distance);
-    bool Gradient() const { return _gradient; }
     void SetGradient(bool on, Color top = {1, 1, 1, 1}, Color bottom = {0.7f, 0.7f, 0.7f, 1});
 
     // ---- on a greyed button ----------------------------------------------------------------------
@@ -65,7 +58,6 @@ public:
     // ink. Its own colours, kept meanwhile, come back when the look is cleared.
     static constexpr Color kDisabledInk{0x4f / 255.0f, 0x4a / 255.0f, 0x44 / 255.0f, 1};
     static constexpr Color kDisabledRim{0xf4 / 255.0f, 0xf1 / 255.0f, 0xec / 255.0f, 1};
-    bool DisabledLook() const { return _disabledLook; }
     void SetDisabledLook(bool on);
 
     // ---- measuring -------------------------------------------------------------------------------

@@ -48,9 +48,7 @@ public:
     void SetClipOffset(Vec2 offset) { _clipOffset = offset; }
     Vec2 ClipSoftness() const { return _clipSoftness; }
     void SetClipSoftness(Vec2 softness) { _clipSoftness = softness; }
-    const TexturePtr& ClipTexture() const { return _clipTexture; }
     void SetClipTexture(TexturePtr mask) { _clipTexture = std::move(mask); }
-    bool ReversedMask() const { return _reversedMask; }
     void SetReversedMask(bool reversed) { _reversedMask = reversed; }
     bool HasClipping() const { return _clipping != UIClipping::None; }
     // The clip rectangle in local pixels, offset applied (the whole screen when unclipped).

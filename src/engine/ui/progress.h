@@ -29,16 +29,13 @@ public:
     float Value() const { return _value; }
     // Clamped to 0..1 and snapped to steps; the change list fires when it changed.
     void SetValue(float value, bool notify = true);
-    int NumberOfSteps() const { return _steps; }
     void SetNumberOfSteps(int steps) { _steps = steps; }
-    UIFillSide FillSide() const { return _side; }
     void SetFillSide(UIFillSide side);
     UIWidget* Foreground() const { return _foreground.Get(); }
     void SetForeground(UIWidget* widget);
     UIWidget* Background() const { return _background.Get(); }
     void SetBackground(UIWidget* widget);
     Node* Thumb() const { return _thumb.Get(); }
-    void SetThumb(Node* thumb) { _thumb = Ref<Node>(thumb); }
 
     CallbackList<> onChange;
     static UIProgressBar* Current();

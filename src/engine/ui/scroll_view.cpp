@@ -127,13 +127,6 @@ void UIScrollView::MoveRelative(Vec2 relative) {
     onMove.Invoke();
 }
 
-void UIScrollView::MoveAbsolute(Vec2 world) {
-    Node* parent = node().Parent();
-    Vec2 a = parent ? parent->WorldToLocal(Vec2(0, 0)) : Vec2(0, 0);
-    Vec2 b = parent ? parent->WorldToLocal(world) : world;
-    MoveRelative(b - a);
-}
-
 void UIScrollView::SetDragAmount(float x, float y, bool updateScrollbars) {
     UIPanel* panel = Panel();
     if (!panel) return;
@@ -437,19 +430,6 @@ Rect UIRecycleList::ContentBounds() const {
         if (auto* w = t->GetComponent<UIWidget>()) breadth = horizontal ? w->Height() : w->Width();
     if (horizontal) return {origin.x, origin.y - breadth * 0.5f, length, breadth};
     return {origin.x - breadth * 0.5f, origin.y - length, breadth, length};
-}
-
-void UIRecycleList::ScrollTo(int index) {
-    UIScrollView* view = ScrollView();
-    if (!view || _count <= 0) return;
-    UIPanel* panel = view->Panel();
-    Rect clip = panel->FinalClipRegion();
-    Rect b = ContentBounds();
-    Vec2 shift = horizontal ? Vec2(clip.x - (b.x + index * itemSize), 0)
-                            : Vec2(0, clip.y + clip.height - (b.y + b.height - index * itemSize));
-    view->MoveRelative(shift);
-    view->RestrictWithinBounds(true);
-    Refresh();
 }
 
 void UIRecycleList::Refresh() {

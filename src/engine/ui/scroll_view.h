@@ -77,8 +77,6 @@ public:
     virtual void SetDragAmount(float x, float y, bool updateScrollbars = true);
     virtual Vec2 DragAmount() const;
     virtual void MoveRelative(Vec2 relative);
-    // Moves by a world-space offset.
-    void MoveAbsolute(Vec2 world);
     virtual void UpdateScrollbars();
     // Back to the top left, stopping any motion.
     void ResetPosition();
@@ -182,8 +180,6 @@ public:
     int RowCount() const;
     // The row showing an index, or null when that index is out of view.
     Node* RowFor(int index) const;
-    // Shows index at the top (left) of the view.
-    void ScrollTo(int index);
     // Assigns rows for the current scroll position.
     void Refresh();
 

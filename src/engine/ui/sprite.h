@@ -36,7 +36,6 @@ public:
     void SetType(UISpriteType type);
     float FillAmount() const { return _fillAmount; }
     void SetFillAmount(float amount);
-    UIFillDirection FillDirection() const { return _fillDirection; }
     void SetFillDirection(UIFillDirection direction);
     bool InvertFill() const { return _invert; }
     void SetInvertFill(bool invert);

@@ -806,8 +806,6 @@ std::unique_ptr<Node> Templates::Parse(std::string_view xml, const std::string& 
     return builder.Build(doc);
 }
 
-void Templates::Validate(std::string_view xml, const std::string& file) { Parse(xml, file); }
-
 void Templates::SetSource(Source source) { Library().source = std::move(source); }
 void Templates::AddDirectory(std::string directory) { Library().directories.push_back(std::move(directory)); }
 

@@ -48,8 +48,6 @@ public:
     static Node* Load(std::string_view name);
     // Reads XML into a detached prototype; throws TemplateError.
     static std::unique_ptr<Node> Parse(std::string_view xml, const std::string& file);
-    // Checks a template without keeping it (the packer's validator); throws TemplateError.
-    static void Validate(std::string_view xml, const std::string& file);
 
     // A live copy of a template under `parent` (null: a root of the active scene); null
     // when the template is missing. With cloneSuffix the copy is named name + "(Clone)".

@@ -44,10 +44,6 @@ void UIResources::AddAtlas(std::string name, AtlasPtr atlas) {
     S().atlases.emplace_back(std::move(name), std::move(atlas));
 }
 
-void UIResources::SetAtlasLoader(std::function<AtlasPtr(std::string_view)> loader) {
-    S().atlasLoader = std::move(loader);
-}
-
 AtlasPtr UIResources::FindAtlas(std::string_view name) {
     if (std::ranges::any_of(S().addedAfterPending, [&](const auto& added) { return added.first == name; }))
         FinishPendingAtlases();
@@ -79,10 +75,6 @@ AtlasPtr UIResources::AtlasOfSprite(std::string_view sprite) {
 
 void UIResources::AddTexture(std::string name, TexturePtr texture) {
     S().textures[std::move(name)] = std::move(texture);
-}
-
-void UIResources::SetTextureLoader(std::function<TexturePtr(std::string_view)> loader) {
-    S().textureLoader = std::move(loader);
 }
 
 TexturePtr UIResources::FindTexture(std::string_view name) {

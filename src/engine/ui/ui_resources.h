@@ -21,7 +21,6 @@ namespace engine {
 class UIResources {
 public:
     static void AddAtlas(std::string name, AtlasPtr atlas);
-    static void SetAtlasLoader(std::function<AtlasPtr(std::string_view)> loader);
     static AtlasPtr FindAtlas(std::string_view name);
     // The atlas holding a sprite name, searching every registered atlas; null if none.
     static AtlasPtr AtlasOfSprite(std::string_view sprite);
@@ -34,7 +33,6 @@ public:
     static void FinishPendingAtlases();
 
     static void AddTexture(std::string name, TexturePtr texture);
-    static void SetTextureLoader(std::function<TexturePtr(std::string_view)> loader);
     static TexturePtr FindTexture(std::string_view name);
 
     static void SetTextSource(std::function<std::string(std::string_view key)> source);

@@ -44,10 +44,6 @@ public:
     // The safe area in the root's local pixels.
     Rect SafeRect() const;
 
-    // Manual size of the design; the root fits it into the window.
-    Vec2 DesignSize() const { return _design; }
-    void SetDesignSize(Vec2 size) { _design = size; }
-
     // Sets a camera up to show this root: orthographic half height 1 unit, centred on it.
     void SetupCamera(Camera& camera) const;
     // Applies the scale for the current window size (Update does it too).

@@ -66,7 +66,6 @@ public:
     // A colour matrix applied to this widget's pixels after its shader (none: drawn as is).
     const std::optional<ColorMatrix>& GetColorMatrix() const { return _colorMatrix; }
     void SetColorMatrix(std::optional<ColorMatrix> matrix) { _colorMatrix = matrix; }
-    bool AutoResizeCollider() const { return _autoResizeCollider; }
     void SetAutoResizeCollider(bool on);
     // Fits a BoxCollider on this node to the rectangle now.
     void ResizeCollider();

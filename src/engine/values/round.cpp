@@ -40,6 +40,4 @@ int RoundToInt(double value) {
     return static_cast<int>(r);
 }
 
-double RoundHalfAway(double value) { return std::round(value); }
-
 }  // namespace engine

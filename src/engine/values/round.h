@@ -13,7 +13,5 @@ double RoundHalfEven(double value, int digits);
 // RoundHalfEven as an int; saturates at the int range.
 int RoundToInt(double value);
 int64_t RoundToInt64(double value);
-// Halves away from zero, for the few places that ask for it.
-double RoundHalfAway(double value);
 
 }  // namespace engine

@@ -79,13 +79,6 @@ std::string ToLowerAscii(std::string_view text) {
     return out;
 }
 
-std::string ToUpperAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) { return ToLowerAscii(a) == ToLowerAscii(b); }
 
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {

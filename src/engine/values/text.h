@@ -21,7 +21,6 @@ std::string ToUtf8(std::u32string_view text);
 void AppendUtf8(std::string& out, char32_t c);
 
 std::string ToLowerAscii(std::string_view text);
-std::string ToUpperAscii(std::string_view text);
 bool EqualsIgnoreCase(std::string_view a, std::string_view b);
 // Every occurrence of `from` replaced by `to` (nothing for an empty `from`).
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);

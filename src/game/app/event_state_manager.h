@@ -111,7 +111,6 @@ struct EventStateManager {
         return true;
     }
     static bool HasReturn(int type) { return returns().contains(type); }
-    static bool HasCustomReturn(const std::string& name) { return customReturns().contains(name); }
 
     // Every registered entry; tests save and restore it around their own.
     struct Returns {

@@ -42,8 +42,6 @@
 #include "game/ui/yu_utils.h"
 
 namespace {
-bool s_lastLoadCorrupt = false;
-
 // The built-in resources being read ahead (ReadBuiltInAhead): their content folder, and
 // whether they loaded. Made after what the reading fills, so that a program that ends before
 // PrepareGame waits for the reading before those go.
@@ -65,9 +63,7 @@ class FilePreferences : public PreferenceBackend {
 public:
     explicit FilePreferences(std::filesystem::path path) : _file(std::move(path)) {
         // A damaged file has been set aside and posted as a file notice, which the player is told.
-        const auto loaded = _file.Load();
-        s_lastLoadCorrupt = loaded == engine::PreferenceFile::LoadResult::Corrupt ||
-                            loaded == engine::PreferenceFile::LoadResult::Repaired;
+        _file.Load();
     }
     std::optional<std::string> Get(std::string_view key) const override {
         if (!_file.HasKey(key)) return std::nullopt;
@@ -94,10 +90,7 @@ private:
 
 namespace shell {
 
-bool PreferencesWereCorrupt() { return s_lastLoadCorrupt; }
-
 void InstallFilePreferences(const std::filesystem::path& dataDir) {
-    s_lastLoadCorrupt = false;
     Preferences::Install(std::make_shared<FilePreferences>(dataDir / "preferences.json"));
 }
 

@@ -22,8 +22,6 @@ bool PrepareGame(const StartOptions& options);
 // The plain preferences from "preferences.json" in the data folder, read now (a damaged
 // file is set aside and the defaults answer).
 void InstallFilePreferences(const std::filesystem::path& dataDir);
-// True when the last start found the preference file damaged (it was set aside).
-bool PreferencesWereCorrupt();
 // The player's data folder: $XDG_DATA_HOME/mabrel, else ~/.local/share/mabrel.
 std::filesystem::path DefaultDataDir();
 }  // namespace shell

@@ -29,8 +29,6 @@ public:
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
 
-    static bool ProcessSettingsApplied() { return s_applied; }
-
 private:
     static inline bool s_applied = false;
 };

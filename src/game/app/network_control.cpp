@@ -188,11 +188,6 @@ void NetworkControl::DispathObserver(const std::string& type) {
     }
 }
 
-size_t NetworkControl::ObserverCount(const std::string& type) const {
-    auto it = messageObserver.find(type);
-    return it == messageObserver.end() ? 0 : it->second.size();
-}
-
 void NetworkControl::Clear() {
     PushCache::Clear();
     messageObserver.clear();

@@ -79,7 +79,6 @@ public:
         DispathObserver(message.GetDescriptor()->full_name());
     }
     void Clear();
-    size_t ObserverCount(const std::string& type) const;
 
     // ---- town accessors of the cached world --------------------------------------------
     static int openWorld();
@@ -101,8 +100,6 @@ public:
     // The client passes its own time-out; the log shows this component's.
     void OnStartDelay(float elapseSec, float reqestTimeoutSec);
     void OnEndDelay(float elapseSec, float reqestTimeoutSec);
-
-    size_t RegisteredPushCount() const { return _registered; }
 
     // The quests' acquisition banner for a secret tool (the quests install it).
     static inline std::function<void(const Velmor::Struct::SecretTool&)> s_onSecretToolAcquired;

@@ -186,22 +186,6 @@ ShellButton* AddGadgetButton(engine::Node* parent, const std::string& name, cons
     return shellButton;
 }
 
-void SetGadgetPalette(ShellButton* button, const std::string& palette) {
-    if (!button) return;
-    engine::Node* node = button->GetNode();
-    const std::string normal = "gadget_button_" + palette + "_normal",
-                      pressed = "gadget_button_" + palette + "_pressed";
-    if (auto* face = node->GetComponent<engine::UISprite>()) face->SetSpriteName(normal);
-    if (auto* ui = node->GetComponent<engine::UIButton>()) ui->SetStateSprites(normal, normal, pressed, normal);
-    const bool light = palette == "plain" || palette == "disabled";
-    if (engine::Node* child = node->Find("Label"))
-        if (auto* label = child->GetComponent<engine::UILabel>()) {
-            label->SetColor(light ? kInk : Color(1, 1, 1, 1));
-            label->SetEffect(light ? engine::TextEffect::None : engine::TextEffect::Outline);
-            label->SetEffectColor(GadgetLineColor(palette));
-        }
-}
-
 Color GadgetLineColor(const std::string& palette) {
     struct Row {
         const char* palette;

@@ -91,8 +91,6 @@ engine::Color GadgetLineColor(const std::string& palette);
 // A chunky kit button of a palette ("primary", "plain", "blue", ...), pressed look included.
 ShellButton* AddGadgetButton(engine::Node* parent, const std::string& name, const std::string& text, engine::Vec2 at,
                              engine::Vec2 size, const std::string& palette, int depth, std::function<void()> onClick);
-// Repaints a kit button in another palette (a chosen option stands out).
-void SetGadgetPalette(ShellButton* button, const std::string& palette);
 // A child holding a label with `text`.
 engine::UILabel* AddLabel(engine::Node* parent, const std::string& name, const std::string& text, engine::Vec2 at,
                           int fontSize = 28, engine::Color color = kInk, int depth = 20);

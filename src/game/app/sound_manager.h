@@ -82,8 +82,6 @@ public:
     engine::AudioSource* BGMAudioSource() const { return _bgm.Get(); }
     engine::AudioSource* VoiceAudioSource() const { return _voice.Get(); }
     GameObjectPool* EffectPool() const { return EffectGameObjPool.Get(); }
-    // The effect last started (for tests and the playtest's log).
-    const std::string& LastEffect() const { return _lastEffect; }
 
     // Finds a clip by asset name (bundles, then built-in "Audio/"); replaceable in tests.
     static inline std::function<std::shared_ptr<engine::AudioClip>(const std::string& file)> s_loadAsset;
@@ -130,7 +128,6 @@ public:
     void Update() override {
         if (_trigger != static_cast<int>(trigger)) _trigger = static_cast<int>(trigger);
     }
-    int CurrentTrigger() const { return _trigger; }
 
     std::vector<std::string> clips;
     float trigger = 0;

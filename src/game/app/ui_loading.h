@@ -21,7 +21,6 @@ public:
     // Shows the tip of row `id`; false (nothing changed) when no row has it.
     bool ShowTip(int id);
     int RowCount() const { return static_cast<int>(dicLoadingData.size()); }
-    int ShownTip() const { return _shown; }
     // Takes the table again and draws a tip: the login screen is up before the master data
     // is loaded, and calls this once the pipeline has loaded it.
     void ReloadTips();

@@ -396,7 +396,6 @@ void VXCommon::ShowLoadingIcon(bool show) {
     SetInputEnable(!show);
     if (_loadingIcon) _loadingIcon->SetActive(show);
 }
-bool VXCommon::IsLoadingIconShown() const { return _loadingIcon && _loadingIcon->ActiveSelf(); }
 
 // ---- counters ---------------------------------------------------------------------------
 

@@ -83,7 +83,6 @@ public:
     void HideLoadingAni();
     bool IsOpenLoadnAni() const;
     void ShowLoadingIcon(bool show);
-    bool IsLoadingIconShown() const;
 
     // ---- counters and queries ------------------------------------------------------------
     int GetClearedHouseCount();
@@ -170,7 +169,6 @@ public:
     NextScene nextScene() const { return _nextScene; }
     void CaptureNZApplicationResume();
     void ProcessReleaseNZApplicationResume();
-    bool IsCapturePending() const { return isCaptureNZApplicationResume; }
 
     // The town camera of one world type, kept across scene moves and visits.
     struct CWorldPosition {

@@ -99,7 +99,6 @@ public:
     // Inspection.
     std::uint64_t TotalContentSize() const { return _totalContentSize; }
     const std::map<std::string, std::uint64_t>& BundleSizes() const { return _assetbundleSize; }
-    const std::optional<engine::Manifest>& CurrentManifest() const { return _assetBundleManifest; }
     int Downloads() const { return _downloads; }
     engine::BundleCache& Cache();
 

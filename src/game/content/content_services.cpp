@@ -41,9 +41,6 @@ public:
     const MasterTable<EpisodeQuestRow>* EpisodeQuests() const override {
         return _episodes.loaded ? &_episodes : nullptr;
     }
-    const MasterTable<ClearEpisodeRow>* ClearEpisodes() const override {
-        return _clearEpisodes.loaded ? &_clearEpisodes : nullptr;
-    }
 
     std::shared_ptr<const TextRow> Text(std::string_view lowerKey) const override {
         if (auto it = _textByKey.find(lowerKey); it != _textByKey.end()) return it->second;

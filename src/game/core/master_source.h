@@ -64,7 +64,6 @@ public:
     virtual const MasterTable<CharacterRow>* Characters() const { return nullptr; }
     virtual const MasterTable<SecretInventoryRow>* SecretInventory() const { return nullptr; }
     virtual const MasterTable<EpisodeQuestRow>* EpisodeQuests() const { return nullptr; }
-    virtual const MasterTable<ClearEpisodeRow>* ClearEpisodes() const { return nullptr; }
     // Keyed lookups; the default walks the table.
     virtual std::shared_ptr<const TextRow> Text(std::string_view lowerKey) const;
     virtual std::shared_ptr<const CharacterRow> Character(int id) const;
@@ -85,9 +84,6 @@ public:
     }
     const MasterTable<EpisodeQuestRow>* EpisodeQuests() const override {
         return episodeQuests.loaded ? &episodeQuests : nullptr;
-    }
-    const MasterTable<ClearEpisodeRow>* ClearEpisodes() const override {
-        return clearEpisodes.loaded ? &clearEpisodes : nullptr;
     }
 
     MasterTable<TextRow> texts;

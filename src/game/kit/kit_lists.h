@@ -224,9 +224,6 @@ public:
     void setitem(const std::string& key, const Text& value) {
         OrvanePINVOKE::StringStringMap_setitem(swigCPtr, key.c_str(), CText(value));
     }
-    bool ContainsKey(const std::string& key) {
-        return OrvanePINVOKE::StringStringMap_ContainsKey(swigCPtr, key.c_str()) != 0;
-    }
     void Add(const std::string& key, const Text& value) {
         OrvanePINVOKE::StringStringMap_Add(swigCPtr, key.c_str(), CText(value));
     }

@@ -28,7 +28,6 @@
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
-#include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 
 namespace ev = Velmor::Event;
@@ -73,14 +72,6 @@ void SetAlpha(engine::Node* node, float alpha) {
 }  // namespace
 
 // ---- shared -------------------------------------------------------------------------------------
-
-bool UIGiftBoxPopups::OpenIfPresent(const std::string& name) {
-    if (!UITemplates::Lookup(name)) {
-        engine::Log::Info("{} is not here yet", name);
-        return false;
-    }
-    return UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE) != nullptr;
-}
 
 void UIGiftBoxPopups::OpenBoxInfo(const std::string& boxSprite, const std::string& title, const std::string& message,
                                   std::function<void()> confirm) {

@@ -81,8 +81,6 @@ private:
 
 // Shared openings of the gift-box widget.
 struct UIGiftBoxPopups {
-    // Opens a popup of another feature when its template is here.
-    static bool OpenIfPresent(const std::string& name);
     // The box information popup; until the store's popup is here, the reward list at once.
     static void OpenBoxInfo(const std::string& boxSprite, const std::string& title, const std::string& message,
                             std::function<void()> confirm);

@@ -155,9 +155,7 @@ void GadgetPopup::OnEnable() {
     if (_player && _player->HasClip(kPopupOpen)) _player->Play(kPopupOpen);
 }
 
-float GadgetPopup::OpenSeconds() const { return _player ? _player->Length(kPopupOpen) : 0; }
 float GadgetPopup::CloseSeconds() const { return _player ? _player->Length(kPopupClose) : 0; }
-bool GadgetPopup::IsOpening() const { return _player && _player->IsPlaying(kPopupOpen); }
 
 void GadgetPopup::SetTitle(std::string text) {
     if (_title) _title->SetText(std::move(text));

@@ -75,13 +75,11 @@ class GadgetPopup : public engine::Component {
 public:
     static void Describe(engine::Type<GadgetPopup>& type);
 
-    // Seconds of the open and close clips (0 when the clip library lacks them).
-    float OpenSeconds() const;
+    // Seconds of the close clip (0 when the clip library lacks it).
     float CloseSeconds() const;
     // Plays the close clip and waits for it; the caller then hides or destroys the popup.
     engine::Routine Close();
     void SetTitle(std::string text);
-    bool IsOpening() const;
 
     void Awake() override;
     void OnEnable() override;

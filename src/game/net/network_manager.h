@@ -112,7 +112,6 @@ public:
 
     // ---- parts, for the glue and tests ------------------------------------------------------
     const GameProtocol& Protocol() const { return *_protocol; }
-    const MessageSequencer& Sequencer() const { return _sequencer; }
     size_t QueueCount() const { return _queue.Count(); }
 
     void Start() override;

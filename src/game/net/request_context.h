@@ -57,8 +57,6 @@ public:
     const Bytes& GetBody() const { return _body; }
     int GetTimeoutSec() const { return _timeoutSec; }
 
-    // The response type the callback takes, or null when the request has no callback.
-    virtual const google::protobuf::Descriptor* ResponseType() const = 0;
     // Offers one response message of a reply. Throws when it is not of the callback's
     // type (the send loop logs that and goes on); returns false when there is no callback.
     virtual bool Deliver(const google::protobuf::Message& response) = 0;
@@ -89,7 +87,6 @@ public:
                         typename Response<RES>::Dispatch dispatch, OnUnanswered unanswered)
         : RequestContext(msgSeq, reqMsg, timeoutSec, std::move(unanswered)), _dispatch(std::move(dispatch)) {}
 
-    const google::protobuf::Descriptor* ResponseType() const override { return RES::descriptor(); }
     bool Deliver(const google::protobuf::Message& response) override {
         if (response.GetDescriptor() != RES::descriptor())
             throw std::runtime_error("response " + response.GetDescriptor()->full_name() + " cannot be delivered to " +

@@ -17,7 +17,6 @@ public:
         return s_source ? s_source() : NetworkReachability::ReachableViaLocalAreaNetwork;
     }
     static bool ViaLocalAreaNetwork() { return Current() == NetworkReachability::ReachableViaLocalAreaNetwork; }
-    static bool ViaCarrierDataNetwork() { return Current() == NetworkReachability::ReachableViaCarrierDataNetwork; }
     // Null answers as a desktop does.
     static inline std::function<NetworkReachability()> s_source;
 };

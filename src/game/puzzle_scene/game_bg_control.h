@@ -52,7 +52,6 @@ public:
     engine::Node* skillFriends() const { return _skillFriends.Get(); }
 
     const std::string& templateName() const { return _templateName; }
-    engine::Node* gameBG() const { return _goGameBG.Get(); }
     engine::Node* anchorFriends() const { return _anchorFriends.Get(); }
     // The built-in background's picture; null under a bundle template.
     engine::SpriteRenderer* picture() const { return _picture.Get(); }

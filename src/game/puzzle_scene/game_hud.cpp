@@ -53,11 +53,6 @@ constexpr float kTurnBoardY = 196, kGoalBoardY = 20, kScoreBoardY = -170;
 constexpr const char* kPauseScreen = "ui_gamepause";
 }  // namespace
 
-std::string GameHUD::PaletteOf(int category) {
-    static const char* kPalettes[] = {"happy", "pink", "blue", "green", "yellow", "white", "red"};
-    return category >= 0 && category <= 6 ? kPalettes[category] : "rainbow";
-}
-
 engine::Node* GameHUD::Box(engine::Node* parent, const std::string& name, Vec2 at, Vec2 size, const std::string& sprite,
                            int depth) {
     engine::Node* n = parent->AddChild(name);
@@ -286,7 +281,6 @@ void GameHUD::UpdateRemainTurnEff() {
     if (_remainTurnEff && !_board->remainTurnEff) _board->remainTurnEff = engine::Ref<engine::Node>(_remainTurnEff);
 }
 
-std::string GameHUD::ScoreText() const { return _score ? _score->Text() : std::string(); }
 std::vector<std::string> GameHUD::GoalTexts() const {
     std::vector<std::string> texts;
     if (_control)

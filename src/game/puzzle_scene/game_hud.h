@@ -58,18 +58,11 @@ public:
     // What the widgets show (tests, the playtest's tree).
     std::string MovesText() const;
     std::vector<std::string> GoalTexts() const;
-    std::string ScoreText() const;
-    int starsLit() const { return _starsLit; }
-    const std::string& praiseShown() const { return _praiseShown; }
-    int pauseRequests() const { return _pauseRequests; }
     // The pause button's centre in world units.
     engine::Vec2 PauseButtonPosition() const;
     // The share of the view's width, from its left edge, that the left column and the item
     // strip beside it cover: a window laid over the stage keeps to the right of it.
     float LeftColumnShare() const;
-
-    // The palette word of a block colour in the art's sprite names ("pink", "green", ...).
-    static std::string PaletteOf(int category);
 
     // ---- the bottom board (game_hud_bottom): template "UI_IngameBottom" ----------------------
     static constexpr const char* kBottomTemplate = "UI_IngameBottom";
@@ -79,8 +72,6 @@ public:
                                                       "Button_Claw"};
     engine::Vec2 ButtonPosition(const std::string& name) const;
     bool bottomBoardBuilt() const { return _bottom != nullptr; }
-    // The text the item balloon shows (empty when hidden).
-    std::string BalloonText() const;
 
 private:
     void BuildBottomBoard();

@@ -92,14 +92,6 @@ Vec2 GameHUD::ButtonPosition(const std::string& name) const {
     return Vec2(p.x, p.y);
 }
 
-std::string GameHUD::BalloonText() const {
-    engine::Node* n = Bottom("Anim_ItemBallon");
-    if (!n || !n->ActiveSelf()) n = Bottom("Anim_MiniBallon");
-    if (!n || !n->ActiveSelf()) return {};
-    auto* l = n->GetComponentInChildren<engine::UILabel>();
-    return l ? l->Text() : std::string();
-}
-
 // The item widgets are the board controller's (it shows its item state on them); the
 // display keeps the character panels shown while they have someone to show.
 void GameHUD::UpdateBottomBoard() {

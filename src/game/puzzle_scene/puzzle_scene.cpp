@@ -400,11 +400,6 @@ void PuzzleScene::FitBoard() {
     root.SetLocalPosition(Vec3(kBoardCentre.x - centre.x, kBoardCentre.y - centre.y, 0));
 }
 
-Vec2 PuzzleScene::ScreenToBoard(Vec2 screen) const {
-    if (!_camera || !_board || !_board->anchor()) return screen;
-    return _board->anchor()->WorldToLocal(_camera->ScreenToWorld(screen));
-}
-
 Vec2 PuzzleScene::BoardToScreen(Vec2 board) const {
     if (!_camera || !_board || !_board->anchor()) return board;
     return _camera->WorldToScreen(_board->anchor()->LocalToWorld(board));

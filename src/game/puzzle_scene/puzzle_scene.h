@@ -87,8 +87,6 @@ public:
     puzzle::GameUIControl* board() const { return _board; }
     GameHUD* hud() const { return _hud; }
     engine::Camera* camera() const { return _camera; }
-    // Screen pixels to the board anchor's units.
-    engine::Vec2 ScreenToBoard(engine::Vec2 screen) const;
     // The board anchor's units to screen pixels (the playtest and the bot aim with it).
     engine::Vec2 BoardToScreen(engine::Vec2 board) const;
     // Half the visible design area in world units (it grows past 568 x 320 with the window).

@@ -10,30 +10,6 @@
 #include "game/ui/ui_manager.h"
 #include "game/world/world_control.h"
 
-bool QuestUtils::NextQuestOfOpenGroup(std::shared_ptr<EpisodequestdataSQLData>& group, int& index, int& stage) {
-    UserDataManager* user = UserDataManager::instance();
-    stage = 0;
-    if (!user) return false;
-    for (const auto& row : QuestTables::EpisodeGroups()) {
-        if (user->GetEPQuestState(row->id, E_QUEST_LIST_TYPE_STARTQUEST) != E_QUEST_LIST_TYPE_STARTQUEST) continue;
-        if (user->GetQuestState(row->prequest_id, E_QUEST_LIST_TYPE_STARTQUEST) == E_QUEST_LIST_TYPE_STARTQUEST)
-            return false;  // the group's introduction has not played yet
-        int i = 0;
-        for (const auto& part : engine::Split(row->quest_ids, ';')) {
-            if (part == "0") break;
-            int id = engine::ParseInt(part).value_or(0);
-            if (user->GetQuestState(id, E_QUEST_LIST_TYPE_STARTQUEST) == E_QUEST_LIST_TYPE_STARTQUEST) {
-                group = row;
-                index = i;
-                return true;
-            }
-            ++i;
-        }
-        return false;
-    }
-    return false;
-}
-
 void QuestUtils::OnQuestFriendsClicked(int friendType) {
     (void)friendType;
     WorldControl* world = WorldControl::instance();

@@ -51,8 +51,6 @@ public:
     bool IsQuestOnProgress() const { return !m_QuestObjList.empty(); }
     bool IsQuestOnProgress(int questId) const { return m_QuestObjList.count(questId) > 0; }
     QuestManager* GetRunner(int questId) const;
-    // The first open group's next quest not done, and the stage its condition names (0 none).
-    static bool NextQuestOfOpenGroup(std::shared_ptr<EpisodequestdataSQLData>& group, int& index, int& stage);
     // A tap on the marked quest character (quest_starter.cpp).
     void OnQuestFriendsClicked(int friendType);
 

@@ -158,12 +158,10 @@ public:
     std::deque<int> removeSceneQueue, addedSceneQueue;
     int RemainQuestCount = 0, CompletedQuestCount = 0, RemovedQuest = 0;
     int EpisodeID = 0, QuestIdx = -1;
-    bool listReady() const { return _listReady; }
     // The board's opening fade is still running: a lesson that points into it waits.
     bool isPlayingQuestAnimation() const { return _fadeIn; }
     std::shared_ptr<SecretToolInfo> _secretToolInfo;
     int _albumStyleRandomSeed = 0;
-    const std::vector<std::shared_ptr<SecretPageInfo>>& bookPages() const { return _bookPages; }
 
 private:
     void InitQuestTab();

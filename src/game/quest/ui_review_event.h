@@ -15,7 +15,6 @@ public:
     void InitUI() override;
     void OnClicked(engine::Node* obj, int slot) override;
     void OnApplicationPause(bool paused) override;
-    bool waitingForUnpause() const { return m_bWaitForUnPause; }
 
 private:
     bool m_bWaitForUnPause = false;

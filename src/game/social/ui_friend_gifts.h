@@ -75,7 +75,6 @@ public:
     };
 
     void SetInfo(const Velmor::Social::EnterGiveGiftDailyPopupRes& res);
-    bool IsSendGift() const { return _isSendGift; }
     bool AlreadyGiven(const std::string& userKey) const;
     int RowCount() const { return _listView.GetInfoCount(); }
 

@@ -86,7 +86,6 @@ public:
     void ApplyVariation();
 
     const std::vector<ListDecoInfo>& cards() const { return _cards; }
-    bool isApplied() const { return _isApplied; }
     bool isInputEnabled() const { return _isInputEnabled; }
 
     static constexpr float kPageSlideSeconds = 0.25f;

@@ -52,7 +52,6 @@ public:
     // Whether the slot offers its claim button.
     static bool IsReady(bool ownBook, const Velmor::Struct::TotalVisitorCountReward& reward, int totalVisitors);
 
-    bool isOwnBook() const { return _ownBook; }
     const UIListBase& listView() const { return *_listView; }
 
 private:

@@ -81,7 +81,6 @@ public:
     void OnClicked(engine::Node* obj, int SlotNum);
     engine::Routine CheckEndTutorial();
     const std::string& reward() const { return rewardValue; }
-    bool buttonShown() const { return _buttonShown; }
     bool ending() const { return _ending; }
 
 protected:

@@ -77,7 +77,6 @@ public:
     void CreateBoardTile(const std::vector<engine::Vec2>& cells, bool sweat = false);
     // Whether the board has laid out those cells with their blocks.
     static bool CellsLaidOut(const std::vector<engine::Vec2>& cells);
-    const std::vector<engine::Ref<game::puzzle::Block>>& copiedBlocks() const { return lstBlock; }
 
     // The overlay position of a world point seen by the board camera.
     static engine::Vec3 OverlayPosition(engine::Vec3 world);

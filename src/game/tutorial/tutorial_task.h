@@ -36,8 +36,6 @@ public:
 
     void Update() override;  // the double-tap detector
 
-    E_TUTORIAL_INDEX tutoIndex() const { return m_eTutoIndex; }
-    bool enterWorldCompleted() const { return m_bEnterWorldCompleted; }
     bool waitingForDoubleTap() const { return m_bWaitForDoubleTap; }
 
     // ---- shared operations (public) ------------------------------------------------------

@@ -98,8 +98,6 @@ void UITutorial::SetInputLock(bool bLock) {
     if (objInputBlocker) objInputBlocker->SetActive(bLock);
 }
 
-bool UITutorial::InputBlocked() const { return objInputBlocker && objInputBlocker->ActiveSelf(); }
-
 void UITutorial::SetDimmingTuto(bool bOn) {
     _dimmed = bOn;
     UIManager* ui = UIManager::instance();
@@ -371,9 +369,6 @@ void UITutorial::HideBoxHole() {
     if (sprRoundBox) sprRoundBox->node().SetLocalPosition(Vec3(0, kParkedY, 0));
     if (panelBlackScreen) panelBlackScreen->SetClipping(engine::UIClipping::None);
 }
-
-Vec2 UITutorial::roundBoxSize() const { return sprRoundBox ? sprRoundBox->Size() : Vec2(0, 0); }
-Vec3 UITutorial::roundBoxPosition() const { return sprRoundBox ? sprRoundBox->node().LocalPosition() : Vec3(0, 0, 0); }
 
 void UITutorial::ShowCircleHole(Vec2 c, float fSize) {
     SetHole(LoadPng("frm_tutorial_friends_circle"), Vec4(c.x, c.y, fSize, fSize), Vec2(0, 0));

@@ -57,8 +57,6 @@ public:
     void SetInputLock(bool bLock);
     void SetDimmingTuto(bool bOn);
     bool IsDimmed() const;
-    bool IsDimmingOn() const { return _dimmed; }
-    bool InputBlocked() const;
 
     void ShowDialog(int focusedIdx, const std::string& strText, const std::string& strButtonText = {},
                     E_DIALOG_TYPE eDialogType = E_DIALOG_TYPE_NORMAL, int depth = 1000, int sortingOrder = 1000);
@@ -78,7 +76,6 @@ public:
 
     engine::Routine WaitForClickUI(std::string strBtnName);
     engine::Routine WaitForTouch(engine::Vec2 vecCenter, engine::Vec2 vecSize);
-    const std::string& lastClicked() const { return strLastClickedUI; }
     int lastClickSlot() const { return lastClickSlotNum; }
 
     void ShowBoxHole(engine::Vec2 vecCenter, engine::Vec2 vecSize);
@@ -92,9 +89,6 @@ public:
     // How large a board unit is on the overlay, for holes cut over board cells (1: as drawn).
     float puzzleHoleScale = 1;
     void HidePuzzleHole();
-    engine::UIPanel* blackScreenPanel() const { return panelBlackScreen.Get(); }
-    engine::Vec2 roundBoxSize() const;
-    engine::Vec3 roundBoxPosition() const;
 
     void Clear_HighlightBlockInGameTutorialCover() { m_IngameTutorialHighlightList.clear(); }
     void Add_HighlightBlockInGameTutorialCover(int nRow, int nColumn);
@@ -148,7 +142,6 @@ public:
     void ShowGuide(const std::string& strPrefabName, bool bIsLast = true);
     void SetLabelTextByItsKeyName(engine::Node* objBase, const std::string& strLabelName);
     engine::Routine WaitForConfirmNext(float fDefaultWaitSeconds = 3.0f);
-    bool lastPage() const { return m_bLastPage; }
     bool confirmed() const { return bConfirmNext; }
 
 private:

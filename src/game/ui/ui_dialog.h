@@ -69,7 +69,6 @@ public:
     static const std::map<int, DialogCharInfo>& Characters() { return m_dicDialogChar; }
     bool IsClosing() const { return bClosing; }
     bool TextEnded() const { return bTextEnded; }
-    bool ConfirmNext() const { return bConfirmNext; }
     const std::string& CurrentTextureName() const { return m_curTextureName; }
     // The print delay in seconds: the constant, 0.015 when empty, unparsable or not positive.
     static float PrintDelay();

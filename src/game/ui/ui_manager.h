@@ -108,8 +108,6 @@ public:
     int GetPopupUICount() const;
     // A queued message popup is being made.
     bool IsPopupOpening() const { return isPopupOpening; }
-    // Whether message popups open over the super panel (the tutorials switch it off).
-    bool UseSuperPopup() const { return m_bUseSuperPopup; }
     void SetUseSuperPopup(bool use) { m_bUseSuperPopup = use; }
     bool IsUIReserved(E_UI_LAYER layer, const std::string& resName) const;
     void SetVisibleUI(E_UI_LAYER layer, int layerNum, bool bVisible);

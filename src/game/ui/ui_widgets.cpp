@@ -1,7 +1,5 @@
 #include "game/ui/ui_widgets.h"
 
-#include <cmath>
-
 #include "engine/anim/tween_component.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
@@ -41,11 +39,6 @@ Color GetColorFromString(std::string_view s) {
         ch[i / 2] = (hi * 16 + lo) / 255.0f;
     }
     return {ch[0], ch[1], ch[2], ch[3]};
-}
-
-std::string ColorToHex(Color c) {
-    auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-    return Format("{0:X2}{1:X2}{2:X2}{3:X2}", byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 
 // ---- tab group ---------------------------------------------------------------------------------

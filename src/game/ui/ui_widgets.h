@@ -24,8 +24,6 @@ class TweenRotation;
 // An HTML colour: "#RRGGBB", "#RRGGBBAA" (the "#" may be left out) or a few colour names;
 // anything else is opaque white.
 engine::Color GetColorFromString(std::string_view strColor);
-// "RRGGBBAA" of a colour, without "#".
-std::string ColorToHex(engine::Color color);
 
 // A tab group on the parent of its tab buttons: one tab shows the "on" sprite and label
 // colours, the others the "off" ones.

@@ -40,10 +40,7 @@ public:
     void RemoveAll();
     void Destroy() { RemoveAll(); }
     void Press(bool) {}
-    bool IsMovingNThItem() const { return _isMovingNThItem; }
     MovingDirection Direction() const { return _movingDirection; }
-    int HeadPosition() const { return head; }
-    int TailPosition() const { return tail; }
 
     engine::CallbackList<> onAutoMovingStarted;
     engine::CallbackList<> onStoppedAutoMoving;

@@ -43,7 +43,6 @@ public:
     float cellWidth = 100;
     float cellHeight = 100;
     int lineCount = 1;  // columns of a vertical view, rows of a horizontal one
-    engine::Node* ItemTemplate() const { return _itemTemplate.Get(); }
     void SetItemTemplate(engine::Node* prototype) { _itemTemplate = engine::Ref<engine::Node>(prototype); }
 
     // ---- content ------------------------------------------------------------------------------

@@ -51,11 +51,6 @@ const std::vector<std::vector<Vec2>>* WorldObjectCollider::GetCustomCollider(con
     return it == CustomShapes().end() ? nullptr : &it->second;
 }
 
-void WorldObjectCollider::ForgetCustomShapes() {
-    CustomShapes().clear();
-    s_customShapesRead = false;
-}
-
 void WorldObjectCollider::AddShape(Vec2 size, Vec2 center, const std::string& spriteName) {
     if (node().GetComponent<Collider>()) return;
     if (const auto* paths = spriteName.empty() ? nullptr : GetCustomCollider(spriteName)) {

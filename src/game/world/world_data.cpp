@@ -39,10 +39,3 @@ WorldData WorldData::FromFile(std::string_view text) {
     if (!data.is_object()) throw WorldFormatError("\"Data\" is no object");
     return WorldData(&data);
 }
-
-std::string WorldData::ToFile(const WorldJson& data, const std::string& name) {
-    WorldJson top = WorldJson::object();
-    top["Name"] = name;
-    top["Data"] = data;
-    return wj::Write(top);
-}

@@ -31,8 +31,6 @@ public:
 
     // Reads a layout file's text: the "Data" object, or an error. Throws WorldFormatError.
     static WorldData FromFile(std::string_view text);
-    // The file's text for a "Data" object and a name.
-    static std::string ToFile(const WorldJson& data, const std::string& name);
 
 private:
     const WorldJson* Section(const char* key) const;

@@ -47,7 +47,6 @@ public:
     bool InputEnabled() const { return _inputEnabled; }
     void set_InputEnabled(bool enabled) { _inputEnabled = enabled; }
     bool isButtonDown() const { return _isButtonDown; }
-    bool isForcedTween() const { return _isForcedTween; }
 
     std::function<void(engine::Vec3 position, float scale)> _OnUpdatePosition;
     std::function<void(engine::Vec3)> _OnDown, _OnRelease, _OnMove;

@@ -255,13 +255,6 @@ void WorldObjectOutline::UpdateInfo() {
     }
 }
 
-std::vector<std::string> WorldObjectOutline::shownPartTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& label : _lstTextDesc)
-        if (label && label->GetNode()->Parent()->ActiveSelf()) texts.push_back(label->Text());
-    return texts;
-}
-
 // ---- the character place ---------------------------------------------------------------------------------
 
 void WorldPlayerPivot::Describe(Type<WorldPlayerPivot>& type) { (void)type; }

@@ -94,8 +94,6 @@ public:
     void set_isSelected(bool selected) override;
     void UpdateInfo() override;
     void UpdateGizmoType(E_GIZMO_TYPE type) override;
-    // The part labels shown, in order.
-    std::vector<std::string> shownPartTexts() const;
 
 protected:
     void Bind() override;
@@ -141,7 +139,6 @@ public:
     void Init();
     void OnDestroy() override;
     void ToggleGuide();
-    bool isGuideOn() const { return _isGuideOn; }
 
     engine::Ref<engine::SpriteRenderer> _meshLeftGuide, _meshRughtGuide;
     engine::Ref<engine::Node> _goGuide;

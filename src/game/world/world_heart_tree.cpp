@@ -514,12 +514,6 @@ void WorldHeartTreeObject::UpdateMyBonusDeco() {
                   bothEquipped ? "btn_150_bonusDeco_change" : "btn_150_bonusDeco_add");
 }
 
-std::string WorldHeartTreeObject::plusSprite() const {
-    Node* plus = Find(node(), "Plus");
-    auto* sprite = plus ? plus->GetComponent<SpriteRenderer>() : nullptr;
-    return sprite ? sprite->FrameName() : std::string();
-}
-
 void WorldHeartTreeObject::PlaceDeco(WorldHeartTreeDecoData& slot, const BonusDecoManager::Record& record,
                                      bool animate) {
     if (!record || !record->tableData) return;

@@ -66,7 +66,6 @@ public:
 
     HeartRewardState currentState() const { return _currentState; }
     const std::vector<WorldHeartTreeDecoData>& inventories() const { return _inventories; }
-    std::string plusSprite() const;
 
     static constexpr int kTagCount = 6;
 

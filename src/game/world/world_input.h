@@ -52,8 +52,6 @@ public:
 
     // The polygon paths registered for a sprite name in the shape template, or null.
     static const std::vector<std::vector<engine::Vec2>>* GetCustomCollider(const std::string& spriteName);
-    // The shape template's children, by name: a template of the content bundles.
-    static void ForgetCustomShapes();
 
 private:
     void AddShape(engine::Vec2 size, engine::Vec2 center, const std::string& spriteName);

@@ -93,7 +93,6 @@ public:
     virtual void ConvertWorldMipmapObject();
     const glm::quat& objectQuaternion() const { return _objectQuaternion; }
     // One unit per frame animation under the "Anim" child.
-    const std::vector<std::shared_ptr<WorldAnimationUnit>>& subAnimations() const { return _lstSubAnim; }
 
     // ---- pick highlight --------------------------------------------------------------------
     bool isPicked() const { return _isPicked; }
@@ -210,7 +209,6 @@ public:
     void UpdateInfo() override;
     void OnClicked() override;
     void set_objectDepth(int depth) override;
-    const std::string& badgeText() const { return _badgeText; }
     engine::UILabel* label() const;
     void Start() override;
     void OnDestroy() override;

@@ -347,7 +347,6 @@ public:
     void SetSubObjectEnable(bool enabled) override;
     bool hasSubObject() const override { return !_lstSubObjectInfo.empty(); }
     WorldObjectInfoList* GetAllSubObjectInfo() override { return &_lstSubObjectInfo; }
-    const WorldObjectInfoList& subObjects() const { return _lstSubObjectInfo; }
     WorldObjectInfo* GetSubObjectInfo(engine::Vec2 point);
     void GetSubObjectInfo(engine::Vec2 point, WorldObjectInfoList& list);
     WorldObjectInfo* GetSubFriendsInfo(engine::Vec2 point);

@@ -70,7 +70,6 @@ public:
     State state() const { return _state; }
     int rewardCount() const { return _count; }
     const Velmor::Struct::UserProfile* userVisitProfile() const { return _userVisitProfile.get(); }
-    bool isRequesting() const { return _requesting; }
 
     void Awake() override;
 

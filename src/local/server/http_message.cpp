@@ -58,21 +58,6 @@ int64_t Response::BodySize() const {
     return size;
 }
 
-std::string Response::BodyText() const {
-    std::string out;
-    for (const Piece& piece : body) {
-        if (!piece.file) {
-            out += piece.bytes;
-            continue;
-        }
-        const size_t at = out.size();
-        out.resize(at + static_cast<size_t>(piece.length));
-        const ssize_t got = ::pread(piece.file->fd, out.data() + at, static_cast<size_t>(piece.length), piece.offset);
-        out.resize(at + static_cast<size_t>(std::max<ssize_t>(got, 0)));
-    }
-    return out;
-}
-
 const char* StatusText(int status) {
     switch (status) {
         case 100: return "Continue";

@@ -77,8 +77,6 @@ struct Response {
     void SetField(std::string name, std::string value);
     const std::string& Field(std::string_view name) const;
     int64_t BodySize() const;
-    // The body in one string (small bodies: tests, faults).
-    std::string BodyText() const;
 };
 
 const char* StatusText(int status);

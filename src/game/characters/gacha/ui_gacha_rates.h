@@ -43,7 +43,6 @@ public:
     std::vector<Velmor::Struct::CharacterGachaRatio> lstGradeA;  // the A rows of lstPremium
     engine::Ref<VXUIScrollView> scrollNormal;
     engine::Ref<VXUIScrollView> scrollPremium;
-    bool showsGradeA() const { return _gradeA; }
 
 private:
     void ShowPremium(bool gradeA);

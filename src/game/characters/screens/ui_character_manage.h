@@ -87,7 +87,6 @@ public:
     void RefreshScrollView();
     void JustRefreshData();
     void SortCardAndRefresh(E_CARD_SORT_MODE eSortMode);
-    int CurrentFilter() const { return m_nCurSortFriend; }
     const std::vector<CharacterRef>& Cards() const { return listFriendsCardInfo; }
     // The bound card list: its rows are named "CharCardDeck_" + data index.
     const UIListBase& CardList() const { return m_CharacterCardList; }

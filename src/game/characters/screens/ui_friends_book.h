@@ -81,7 +81,6 @@ public:
                                                    const std::vector<int>& closed);
 
     E_CARD_SORT_MODE SortMode() const { return m_eSortMode; }
-    int CurrentFilter() const { return m_nCurSortFriend; }
     int CardCount() const { return static_cast<int>(listFriendsCardInfo.size()); }
 
 private:

@@ -48,7 +48,6 @@ public:
     // Starts a prepared video with its first picture.
     void Play();
     void Stop();
-    bool IsPrepared() const { return _decoder != nullptr; }
     bool IsPlaying() const { return _playing; }
     // Pictures put into the target since the last Play.
     int FramesShown() const { return _shown; }

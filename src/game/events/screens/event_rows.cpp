@@ -194,8 +194,6 @@ const bool registered = [] {
 
 }  // namespace
 
-const std::vector<EventRow>& EventRows() { return kRows; }
-
 namespace {
 // The rows the stage-series screens register as they load; a deque, so that a row found once
 // stays where it is.

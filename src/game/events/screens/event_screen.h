@@ -88,8 +88,6 @@ struct EventRow {
     bool readyOkOnly = false;
 };
 
-// The rows of the events that ride on normal play.
-const std::vector<EventRow>& EventRows();
 // The row of any screen of the frame, the stage-series screens' included.
 const EventRow* FindEventRow(std::string_view screenClass);
 

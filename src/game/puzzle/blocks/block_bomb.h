@@ -128,7 +128,6 @@ public:
     void SetRemainTurn(int turns);
     float alphaCooler() const { return _alphaCooler; }
     void SetAlphaCooler(float alpha);
-    bool isBlowing() const { return static_cast<bool>(_blow); }
 
     void Init(Block* block);
     void ShowFeature(bool) {}

@@ -185,7 +185,6 @@ engine::Routine NumberBlock::_enableAni() {
 std::string NumberBlock::shownText() const {
     return _textNumberA && _textNumberA->visible() ? _textNumberA->text() : std::string();
 }
-engine::Color NumberBlock::shownColor() const { return _textNumberA ? _textNumberA->tint() : engine::colors::kWhite; }
 
 // ---- one place of the order ---------------------------------------------------------------------
 

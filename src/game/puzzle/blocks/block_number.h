@@ -68,7 +68,6 @@ public:
 
     // What the number shows now (tests): empty when hidden.
     std::string shownText() const;
-    engine::Color shownColor() const;
 
 private:
     void UpdateSprite();

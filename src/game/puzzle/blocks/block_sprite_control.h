@@ -88,11 +88,6 @@ public:
     // The clips last started on the two animation players.
     const std::string& blockAni() const { return _blockAniClip; }
     const std::string& blockCenterAni() const { return _blockCenterAniClip; }
-    // The players: `_blockAni` moves the picture from its foot (the "Sprite" node: hint,
-    // jump, squashes, sways), `_blockCenterAni` about its centre (the "Picture" node: pops,
-    // star, scale in and out).
-    engine::ClipPlayer* blockAniPlayer() const { return _blockAni; }
-    engine::ClipPlayer* blockCenterAniPlayer() const { return _blockCenterAni; }
 
     // ---- operations ----------------------------------------------------------------------------
     void Initialize();

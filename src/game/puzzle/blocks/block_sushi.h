@@ -73,8 +73,6 @@ public:
     // What shows: the plate's and the rice's sprites, and which of them show.
     const std::string& plateSprite() const { return _plateName; }
     const std::string& riceSprite() const { return _riceName; }
-    bool plateShown() const { return _plateShown; }
-    bool riceShown() const { return _riceShown; }
 
 private:
     engine::Routine _making();

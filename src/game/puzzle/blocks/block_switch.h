@@ -49,7 +49,6 @@ public:
 
     // What shows: the lever's sprite name, and whether the switch-on picture shows.
     const std::string& leverSprite() const { return _leverName; }
-    bool switchOnShown() const { return _switchOnShown; }
     bool animating() const { return _anim.IsRunning(); }
 
 private:

@@ -115,15 +115,6 @@ bool GameUIControl::IsBombExplode() const {
     return false;
 }
 
-void GameUIControl::AddBombTime(int turns) {
-    for (int x = 0; x < BOARD_WIDTH; ++x)
-        for (int y = 0; y < BOARD_HEIGHT; ++y) {
-            BoardTile* cell = GetBoardTile(x, y);
-            Block* b = cell ? cell->block() : nullptr;
-            if (b && b->feature() == FeatureCategory::Bomb && b->bombTimer()) b->bombTimer()->ShowPlusTime(turns);
-        }
-}
-
 bool GameUIControl::CheckCooler() {
     if (!hasCooler()) return false;
     UpdateCoolerCountCheckAction();

@@ -446,8 +446,6 @@ public:
     bool CheckPopcornPotAction();
     // Up to three popcorn trails from `parent`; true when one started.
     bool ShowPopcornEff(engine::Node* parent);
-    // A bought continue with bombs: every bomb gets `turns` more.
-    void AddBombTime(int turns);
     // The RemoveNumber order: dealt at the arrangement, started by the opening sequence, and
     // moved on after each fall.
     void InitNumberState();
@@ -956,7 +954,6 @@ private:
     engine::Routine _showBurstCombiRR(BlockRef lhs, BlockRef rhs, OrderedSet<TileRef> hashRRBurst, bool doNotBreak);
     engine::Routine _showStripeEff(BlockRef block, std::vector<TileRef> lstBurst, FeatureCategory feature);
     engine::Routine _checkEndAction(std::function<void()> next);
-    engine::Routine _giftBoxTrail(TileRef target);
     engine::Routine _checkTurnEndAction();
     engine::Routine _absorbBlock(BlockRef block, engine::Vec3 target);
     engine::Routine _burstSpecialBlocks(TileRef special, BlockRef target);

@@ -92,7 +92,6 @@ public:
     void UpdateFrozen();
     float curSpeed() const { return _curSpeed; }
     void SetCurSpeed(float v) { _curSpeed = v; }
-    bool spriteShown() const { return _spriteShown; }
     // The parent of the cell's block and gimmick objects.
     engine::Node* anchor() const { return _anchor; }
     BoardTileBurstControl* burstControl() const { return _burstControl; }

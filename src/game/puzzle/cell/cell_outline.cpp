@@ -79,8 +79,6 @@ int EdgeColumn(int piece) {
 
 }  // namespace
 
-const char* BoardTileOutLine::PieceName(int piece) { return kPieceInfo[piece].name; }
-
 void BoardTileOutLine::Build(engine::Node& cell) {
     engine::Node* outline = cell.AddChild("BoardTileOutline");
     outline->SetLocalPosition(engine::Vec3(0, 0, 1));  // behind the cell's picture

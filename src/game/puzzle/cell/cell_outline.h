@@ -50,7 +50,6 @@ public:
 
     // The pieces in field order, for the playtest's tree and tests.
     enum Piece { LBOut, LBIn, RBOut, RBIn, LTOut, LTIn, RTOut, RTIn, TOut, BOut, ROut, LOut, kPieces };
-    static const char* PieceName(int piece);
     bool IsPieceShown(int piece) const;
     // An edge's offset along its side and its length in edge units.
     float EdgeOffset(int piece) const;

@@ -53,7 +53,6 @@ public:
     void OnDestroy() override { _burstTile = {}; }
     // `half` is not used: the rotation already turns the flash to the half.
     void Burst(Category category, bool half, float rotation);
-    const std::string& clipPlayed() const { return _clipPlayed; }
 
 private:
     engine::Routine _burst(std::string clip);
@@ -247,8 +246,6 @@ public:
     std::vector<std::string> Pictures() const;
     // The clip stretches the beam's lights past any board; they are held to the line's cells.
     void LateUpdate() override;
-    // Half the length of the board's line the beam runs along, in the line's units (0: unset).
-    float halfLine() const { return _halfLine; }
 
 private:
     engine::Routine _play(std::function<void()> complete);

@@ -104,19 +104,6 @@ void ShowNode(engine::Node* node, bool show) {
     if (node) node->SetActive(show);
 }
 
-engine::Color EffectColorOf(Category category) {
-    switch (category) {
-        case Category::Happiness: return engine::Color(0.85f, 0.6f, 0.36f, 1);
-        case Category::Pink: return engine::Color(1.0f, 0.5f, 0.71f, 1);
-        case Category::Blue: return engine::Color(0.35f, 0.7f, 1.0f, 1);
-        case Category::Brown: return engine::Color(0.5f, 0.83f, 0.35f, 1);
-        case Category::Yellow: return engine::Color(1.0f, 0.82f, 0.24f, 1);
-        case Category::White: return engine::Color(0.96f, 0.95f, 0.92f, 1);
-        case Category::Red: return engine::Color(1.0f, 0.35f, 0.31f, 1);
-        default: return engine::Color(0.75f, 0.75f, 0.78f, 1);
-    }
-}
-
 std::string_view ClipColorWord(Category category) {
     switch (category) {
         case Category::Happiness: return "Green";

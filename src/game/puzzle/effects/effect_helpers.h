@@ -45,8 +45,6 @@ void PlaySkeletalEffect(const std::string& pool, const std::string& clip, engine
 void RegisterSkeletalEffect(const std::string& pool, const std::string& rig);
 // Shows or hides a node (null is ignored).
 void ShowNode(engine::Node* node, bool show);
-// The picture colour of a block colour in effect tints (happiness a warm brown).
-engine::Color EffectColorOf(Category category);
 // The colour word of the clips and pictures that go by colour ("Pink", "Blue", ...).
 std::string_view ClipColorWord(Category category);
 

@@ -31,7 +31,6 @@ public:
     void SetLotteryEff(engine::Node* parent, engine::Vec3 startPos, std::vector<Lottery*> lstLottery);
     void ShowMatching(std::function<void()> completed);
     void ShowUnmatching(std::function<void()> completed);
-    size_t plateCount() const { return _lstLottery.size(); }
 
 private:
     engine::Routine _matching(std::function<void()> completed);

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "engine/anim/clip_player.h"
-#include "engine/anim/library.h"
 #include "engine/core/node.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board/board_draw.h"
@@ -65,11 +64,6 @@ void StopGimmickClip(engine::Node* node) {
 bool GimmickClipPlaying(const engine::Node* node) {
     const auto* player = node ? node->GetComponent<engine::ClipPlayer>() : nullptr;
     return player && player->IsPlaying();
-}
-
-float GimmickClipLength(std::string_view clip) {
-    engine::ClipPtr c = engine::AnimationLibrary::FindClip(clip);
-    return c ? c->length : 0.0f;
 }
 
 // ---- digits --------------------------------------------------------------------------------------

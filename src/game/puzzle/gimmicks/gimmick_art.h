@@ -58,7 +58,6 @@ private:
 float PlayGimmickClip(engine::Node* node, std::string_view clip);
 void StopGimmickClip(engine::Node* node);
 bool GimmickClipPlaying(const engine::Node* node);
-float GimmickClipLength(std::string_view clip);
 
 // "RRGGBB" as an opaque colour.
 engine::Color HexColor(std::string_view hex);

@@ -60,11 +60,8 @@ public:
     // Plays the halves' break and, once both are gone, gives the stone back to the pool.
     engine::Routine ShowBreakColorStone(bool breakLhs, bool breakRhs);
 
-    // Which halves show their picture, and with what.
-    bool lhsShown() const { return _lhsShown; }
-    bool rhsShown() const { return _rhsShown; }
+    // The left half's picture.
     const std::string& lhsSprite() const { return _lhsSprite; }
-    const std::string& rhsSprite() const { return _rhsSprite; }
 
 private:
     // Shows the half's picture, or hides it once the half is gone.

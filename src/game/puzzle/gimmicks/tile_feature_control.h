@@ -270,7 +270,6 @@ private:
     T* Take(const char* name, engine::Node* parent, engine::Vec3 position);
     // The effect when it plays on (it gives itself back), else null.
     engine::Node* PlayEffect(const char* name, engine::Vec3 position);
-    engine::Routine DelayedClose(std::function<void()> close);
     engine::Routine _emptyRail();
     // When the jelly's burst has played, the jelly settles deeper, if it is still this cell's.
     engine::Routine _settleJelly(engine::Ref<Jelly> jelly, float seconds);

@@ -219,11 +219,6 @@ void BoardTileFeatureControl::ShowRandomFish() {
         BoardPool::Give("RandomFish", obj);
 }
 
-engine::Routine BoardTileFeatureControl::DelayedClose(std::function<void()> close) {
-    co_await engine::NextFrame();
-    close();
-}
-
 }  // namespace game::puzzle
 
 namespace game::puzzle {

@@ -67,12 +67,10 @@ public:
     // Hides the water and plays the closing; `complete` runs when it ends.
     void DisappearFishingHole(std::function<void()> complete);
 
-    // What shows: the float's sprite and clip, the turn counter, the alert.
-    const std::string& floatSprite() const { return _floatSprite; }
+    // What shows: the float's clip, the turn counter, the alert.
     const std::string& floatClip() const { return _floatClip; }
     bool turnCountShown() const { return _turnCountShown; }
     bool alert() const { return _alert; }
-    bool holeShown() const { return !_isFrozen; }
 
 private:
     engine::Routine _showThrowFloat(bool byItem);

@@ -53,9 +53,6 @@ public:
     bool HasWall(VXDirection direction) const;
     bool IsEmpty() const { return _lstDirection.empty(); }
     const std::vector<VXDirection>& GetWallList() const { return _lstDirection; }
-    // Which pictures show: North, West.
-    bool northShown() const { return _north; }
-    bool westShown() const { return _west; }
 
 private:
     void UpdateWall();

@@ -94,18 +94,6 @@ engine::Routine Flash(std::string name, std::string frame, engine::Node* parent,
 
 // ---- JewelBoxJewel -------------------------------------------------------------------------------
 
-const char* JewelBoxJewel::LoopOf(Category c) {
-    switch (c) {
-        case Category::Pink: return "block_fake_pelmy_loop";
-        case Category::Blue: return "block_fake_oxa_loop";
-        case Category::Brown: return "block_fake_gimble_loop";
-        case Category::Yellow: return "block_fake_zorri_loop";
-        case Category::White: return "block_fake_gorp_loop";
-        case Category::Red: return "block_fake_quib_loop";
-        default: return "block_fake_random";
-    }
-}
-
 void JewelBoxJewel::SetCategory(Category c) {
     _category = c == Category::Random ? RandomJewelColour() : c;
     if (!_isClear) ShowGimmickFrame(_jewel, FrameOf(_category));

@@ -37,8 +37,6 @@ public:
 
     void SetCategory(Category c);
     void SetClear(bool clear);
-    // The loop the jewel's picture plays for its colour ("block_fake_pelmy_loop", ...).
-    static const char* LoopOf(Category c);
 };
 
 class JewelBox : public TileFeature {

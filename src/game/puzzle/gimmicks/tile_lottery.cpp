@@ -112,8 +112,6 @@ void Lottery::SetTweenAlpha(float duration, float alpha) {
     _tweenBG = StartRoutine(_tweenAlpha(duration, alpha));
 }
 
-float Lottery::plateAlpha() const { return _imageBG ? _imageBG->Tint().a : 1.0f; }
-
 engine::Routine Lottery::_tweenAlpha(float duration, float alpha) {
     const engine::Color from = _imageBG ? _imageBG->Tint() : kPlateTint;
     const engine::Color to(0.5f, 0.5f, 0.5f, alpha);

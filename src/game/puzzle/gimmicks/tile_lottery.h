@@ -48,7 +48,6 @@ public:
     void ShowMatchingEff();
     // Fades the plate to (0.5, 0.5, 0.5, alpha) over `duration` seconds.
     void SetTweenAlpha(float duration, float alpha);
-    float plateAlpha() const;
     // Takes the plate off its cell (back to the pool).
     void ReturnObject();
 
@@ -58,7 +57,6 @@ public:
     float plateTurn() const { return _plateTurn; }
     float glowTurn() const { return _glowTurn; }
     float glowX() const { return _glowX; }
-    const std::string& glowSprite() const { return _glowSprite; }
 
 private:
     void UpdateLotterySprite();

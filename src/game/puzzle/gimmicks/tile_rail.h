@@ -67,7 +67,6 @@ public:
 
     // What shows: the body sprite with its scale and turn, the arrow, the hole sprite.
     const std::string& bodySprite() const { return _body; }
-    engine::Vec2 bodyScale() const { return _bodyScale; }
     float bodyRotation() const { return _bodyRotation; }
     bool arrowShown() const { return _arrowShown; }
     const std::string& holeSprite() const { return _hole; }

@@ -54,7 +54,6 @@ public:
     // What shows: the mix corners, the plate corners, whether the plate, batter and waffle show.
     const std::array<std::string, 4>& mixCorners() const { return _mix; }
     const std::array<std::string, 4>& plateCorners() const { return _plate; }
-    bool plateShown() const { return _plateShown; }
     bool mixShown() const { return _mixShown; }
     bool waffleShown() const { return _waffleShown; }
 

@@ -99,7 +99,6 @@ public:
     void SyncMissionItems();
     // The goal object the counters stand under (made by `MissionControl`).
     void SetGoalObject(engine::Node* node);
-    engine::Node* goalObject() const { return _goalObject.Get(); }
     const std::vector<engine::Ref<MissionItem>>& missionItems() const { return _missionItems; }
 
 protected:
@@ -145,7 +144,6 @@ public:
     // objects); the goal shown now moves there.
     void SetGoalArea(engine::Node* area, engine::Node* missionItemTemplate);
     engine::Node* missionItemTemplate() const { return _missionItem.Get(); }
-    engine::Node* goalArea() const { return _area.Get(); }
     // Whether this goal runs inside the stage editor (its object stands aside).
     bool inStageEditor = false;
     int highlightCount() const { return _highlightCount; }

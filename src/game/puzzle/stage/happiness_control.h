@@ -115,7 +115,6 @@ public:
     float progress() const { return _fill; }
     int effCount() const { return _effCount; }
     std::array<int, 3> levels() const { return _levels; }
-    bool fireworkRunning() const { return _fireworkRunning; }
 
 private:
     struct Pickup {

@@ -244,7 +244,6 @@ public:
     void SetRemainTime(double remainMills, double totalMills, std::function<void()> next);
     double remainTime() const { return characterInfo.remainTime(); }
     std::string remainTimeText;
-    float skillFill() const { return characterInfo.fill(); }
     static std::string FormatRemain(double mills);
 
     void OnClickedMiniSkill();

@@ -24,7 +24,6 @@ public:
     void OnContinueButtonClicked();
     void OnRestartButtonClicked();
     void OnGotoLobbyButtonClicked();
-    bool IsEnding() const { return _ending; }
 
     // The stage type's ready request, sent behind the exit of the attempt.
     void RestartGame();

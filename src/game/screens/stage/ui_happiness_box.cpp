@@ -98,11 +98,6 @@ void UIHappinessBox::LateUpdate() {
     if (_overCounter) PlaceOverCounter();
 }
 
-void UIHappinessBox::ClearFrom(engine::Node* parent) {
-    engine::Node* obj = parent ? parent->Find(kPrefab) : nullptr;
-    if (auto* box = obj ? obj->GetComponent<UIHappinessBox>() : nullptr) box->ClearUI();
-}
-
 void UIHappinessBox::InitUI() {
     UIBase::InitUI();
     _objStars.clear();

@@ -23,8 +23,6 @@ public:
     // Creates the box under `parent` over the stage HUD's own counter, wherever the window's
     // shape has put that counter.
     static UIHappinessBox* CreateOverCounter(engine::Node* parent);
-    // Clears the box a popup made under `parent`, if any.
-    static void ClearFrom(engine::Node* parent);
     // Where the stage HUD's counter stands in the world (set by the HUD).
     static inline std::function<engine::Vec3()> counterPosition;
 

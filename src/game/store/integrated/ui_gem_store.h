@@ -30,7 +30,6 @@ public:
     void TestCode() { SetGemStorePackageIds(TestPackageIds()); }
 
     const GemProducts& BuyInfo() const { return m_dicBuyInfo; }
-    bool BonusEvent() const { return bBonusEvent; }
 
 private:
     engine::Routine WaitForCatalogue();

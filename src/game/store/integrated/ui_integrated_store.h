@@ -96,12 +96,10 @@ public:
     void RequestPurchase(const UIPankoroMedalShopProduct& info);
     void RequestGachaPankoroMedal();
     void PlayAnimateInfoPopup(bool open);
-    const std::vector<UIPankoroMedalShopProduct>& MedalProducts() const { return _listProduct; }
     // "hh:mm:ss" of the hours of the day part, minutes and seconds: 25 h shows 01:00:00.
     static std::string ResetTimeText(int64_t remainMillis);
 
     const std::string& StoreId() const { return _storeId; }
-    const GemProducts& GemInfo() const { return m_dicBuyGemInfo; }
     E_STORE_TAB Tab() const { return m_eStoreTab; }
 
 private:

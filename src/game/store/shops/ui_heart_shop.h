@@ -67,7 +67,6 @@ public:
 
     int CostGem() const { return m_nCostGem; }
     const std::string& StoreId() const { return strStoreID; }
-    E_HEART_STATUS DrawnStatus() const { return m_eCurHeartStatus; }
 
 private:
     static constexpr float kShowRemainDelay = 0.1f;

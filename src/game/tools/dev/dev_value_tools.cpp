@@ -208,17 +208,4 @@ void Test::Awake() {
     sr = engine::Ref<engine::SpriteRenderer>(renderer);
 }
 
-bool Test::OnValidate() {
-    if (!scd || spriteIndex < 0 || static_cast<size_t>(spriteIndex) >= scd->Frames().size()) return false;
-    engine::Log::Info("valid");
-    const engine::TexturePtr& texture = scd->GetTexture();
-    const engine::Vec2 size = texture ? texture->Size() : engine::Vec2(0);
-    made = engine::AtlasFrame{};
-    made.name = "whole";
-    made.rect = {0, 0, size.x, size.y};
-    made.size = size;
-    made.pivot = {0, 0};
-    return true;
-}
-
 MABREL_COMPONENT(Test)

@@ -142,9 +142,6 @@ class Test : public engine::Component {
 public:
     static void Describe(engine::Type<Test>& type);
     void Awake() override;
-    // The tools' check after the fields were edited; true (logged "valid") when `scd` holds a
-    // sprite at `spriteIndex`, and then `made` is the cut.
-    bool OnValidate();
 
     engine::Ref<engine::SpriteRenderer> sr;
     engine::AtlasPtr scd;

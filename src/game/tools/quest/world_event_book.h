@@ -47,7 +47,6 @@ public:
     const std::vector<WorldQuestInfoPtr>& CurTownQuests() const;
     std::vector<WorldQuestInfoPtr>* TownList(int town);
     const std::vector<std::pair<int, std::vector<WorldQuestInfoPtr>>>& towns() const { return _dicQuest; }
-    const std::vector<WorldQuestInfoPtr>& heldApart() const { return _heldApart; }
     // Every quest in save order: the town lists in the order their towns entered, then those
     // held apart.
     std::vector<WorldQuestInfoPtr> AllQuests() const;

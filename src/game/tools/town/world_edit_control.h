@@ -106,7 +106,6 @@ public:
     void LogMessageReceived(const std::string& condition, const std::string& stackTrace, engine::LogLevel type);
     // An error of the tool: the collected log goes to the error log file, and a notice says so.
     void ReportToolError(const std::string& what);
-    const std::string& collectedLog() const { return _stringBuilder; }
 
     Browser& fileBrowser() { return _fileBrowser; }
 
@@ -130,7 +129,6 @@ public:
     void PickAt(engine::Vec3 localPosition);
     // The objects of the shown layout changed: the next write-back takes the town's own.
     void MarkObjectsEdited() { _objectsEdited = true; }
-    bool objectsEdited() const { return _objectsEdited; }
     void OnToggleGizmoButtonClicked();
     void OnToggleGuideButtonClicked();
     // The catalogue of the selected object's category (the area's without one); the chosen

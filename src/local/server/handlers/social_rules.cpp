@@ -63,17 +63,12 @@ Friend FromScenario(const Json& f) {
 
 struct Tables {
     std::vector<BadgeRow> badges;
-    std::vector<int> badgeDecos, photoDecos;
 };
 
 const Tables& Load(const std::filesystem::path& contentDir) {
     return ReadOncePerContent<Tables>(contentDir, [](const MasterImage& db, Tables& t) {
         db.Select("select id, number_star from badge_data order by id",
                   [&](sqlite3_stmt* s) { t.badges.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1)}); });
-        db.Select("select id from badge_deco_data order by id",
-                  [&](sqlite3_stmt* s) { t.badgeDecos.push_back(sqlite3_column_int(s, 0)); });
-        db.Select("select id from profile_photo_data order by id",
-                  [&](sqlite3_stmt* s) { t.photoDecos.push_back(sqlite3_column_int(s, 0)); });
     });
 }
 
@@ -138,16 +133,6 @@ int BadgeOfStars(const HandlerContext& ctx, int stars) {
     for (const BadgeRow& row : Badges(ctx))
         if (stars >= row.stars) badge = row.id;
     return badge;
-}
-
-std::vector<int> BadgeDecoIds(const HandlerContext& ctx) {
-    const auto& ids = Load(ctx.contentDir).badgeDecos;
-    return ids.empty() ? std::vector<int>{60000001, 60000002, 60000003, 60000004} : ids;
-}
-
-std::vector<int> PhotoDecoIds(const HandlerContext& ctx) {
-    const auto& ids = Load(ctx.contentDir).photoDecos;
-    return ids.empty() ? std::vector<int>{80000001, 80000002, 80000003} : ids;
 }
 
 int OwnStars(const HandlerContext& ctx) { return stage::StarTotal(ctx); }

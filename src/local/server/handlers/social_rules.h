@@ -69,9 +69,6 @@ struct BadgeRow {
     int id = 0, stars = 0;
 };
 std::vector<BadgeRow> Badges(const HandlerContext& ctx);
-// Decoration rows of "badge_deco_data" and "profile_photo_data" (ids).
-std::vector<int> BadgeDecoIds(const HandlerContext& ctx);
-std::vector<int> PhotoDecoIds(const HandlerContext& ctx);
 
 // The player's own facts.
 int OwnStars(const HandlerContext& ctx);

@@ -1,3 +1,9 @@
+#include <fstream>
+#include <sstream>
+
+#include "engine/anim/frame_clip.h"
+#include "engine/anim/library.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -160,4 +166,29 @@ TEST(PinwheelAngles, FiveWingsStandAt72DegreeSteps) {
     EXPECT_EQ(first + 4 * step, 273);
     gp::Pinwheel::WingAngles(2, first, step);
     EXPECT_EQ(first + step, 210);
+}
+
+// Each jewel's picture loops its colour's clip while it waits in the box; a freed jewel's
+// picture goes and stops.
+TEST_F(SquareGimmickTest, EachJewelLoopsItsColoursPictureUntilItIsFreed) {
+    std::ifstream in(std::string(MABREL_STAGES_DIR) + "/../art/blocks.clips.json");
+    std::stringstream clips;
+    clips << in.rdbuf();
+    engine::AnimationLibrary::LoadClipFile(clips.str());
+    LoadWith({{"Property", "JewelBox"}, {"Durability", 3}});
+    gp::JewelBox* box = Feature<gp::JewelBox>({1, 1}, "JewelBox");
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->jewels().size(), 3u);
+    for (const auto& jewel : box->jewels()) {
+        ASSERT_NE(jewel._jewel, nullptr);
+        const auto* animator = jewel._jewel->node().GetComponent<engine::SpriteAnimator>();
+        ASSERT_NE(animator, nullptr);
+        const char* loop = gp::JewelBoxJewel::LoopOf(jewel._category);
+        EXPECT_TRUE(animator->IsPlaying(loop)) << loop;
+    }
+    FC({0, 1})->AddReserveLastCategory();
+    FC({0, 1})->RemoveSubJewelBox();
+    const auto& freed = box->jewels()[2];
+    ASSERT_TRUE(freed._isClear);
+    EXPECT_FALSE(freed._jewel->node().GetComponent<engine::SpriteAnimator>()->IsPlaying());
 }

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/frame_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
@@ -94,17 +95,40 @@ engine::Routine Flash(std::string name, std::string frame, engine::Node* parent,
 
 // ---- JewelBoxJewel -------------------------------------------------------------------------------
 
+const char* JewelBoxJewel::LoopOf(Category c) {
+    switch (c) {
+        case Category::Pink: return "block_fake_pelmy_loop";
+        case Category::Blue: return "block_fake_oxa_loop";
+        case Category::Brown: return "block_fake_gimble_loop";
+        case Category::Yellow: return "block_fake_zorri_loop";
+        case Category::White: return "block_fake_gorp_loop";
+        case Category::Red: return "block_fake_quib_loop";
+        default: return "block_fake_random";
+    }
+}
+
 void JewelBoxJewel::SetCategory(Category c) {
     _category = c == Category::Random ? RandomJewelColour() : c;
-    if (!_isClear) ShowGimmickFrame(_jewel, FrameOf(_category));
+    if (!_isClear) Show();
 }
 
 void JewelBoxJewel::SetClear(bool clear) {
     _isClear = clear;
-    if (clear)
-        HideGimmickSprite(_jewel);
-    else
-        ShowGimmickFrame(_jewel, FrameOf(_category));
+    if (!clear) {
+        Show();
+        return;
+    }
+    HideGimmickSprite(_jewel);
+    if (auto* animator = _jewel ? _jewel->node().GetComponent<engine::SpriteAnimator>() : nullptr) animator->Stop();
+}
+
+void JewelBoxJewel::Show() {
+    ShowGimmickFrame(_jewel, FrameOf(_category));
+    if (!_jewel) return;
+    engine::Node& picture = _jewel->node();
+    auto* animator = picture.GetComponent<engine::SpriteAnimator>();
+    if (!animator) animator = picture.AddComponent<engine::SpriteAnimator>();
+    animator->Play(LoopOf(_category));
 }
 
 // ---- JewelBox ----------------------------------------------------------------------------------

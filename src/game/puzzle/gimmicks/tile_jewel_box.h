@@ -37,6 +37,12 @@ public:
 
     void SetCategory(Category c);
     void SetClear(bool clear);
+    // The loop the jewel's picture plays for its colour ("block_fake_pelmy_loop", ...).
+    static const char* LoopOf(Category c);
+
+private:
+    // The jewel's picture for its colour, its animator playing the colour's loop.
+    void Show();
 };
 
 class JewelBox : public TileFeature {

@@ -56,3 +56,22 @@ private:
 };
 
 }  // namespace engine
+
+// A call table of a system library's entries, from a list macro of their names (`LIST(X)`
+// calls `X(name)` for each): one member each, typed as the library's header declares it, and
+// `Read`, which reads them all from the library. `complete` is true when every one was found.
+#define MABREL_SYSTEM_ENTRY_MEMBER(name) decltype(&::name) name = nullptr;
+#define MABREL_SYSTEM_ENTRY_READ(name)                                      \
+    table.name = reinterpret_cast<decltype(&::name)>(library.Entry(#name)); \
+    table.complete = table.complete && table.name;
+#define MABREL_SYSTEM_ENTRIES(Table, LIST)                    \
+    struct Table {                                            \
+        LIST(MABREL_SYSTEM_ENTRY_MEMBER)                      \
+        bool complete = false;                                \
+        static Table Read(::engine::SystemLibrary& library) { \
+            Table table;                                      \
+            table.complete = true;                            \
+            LIST(MABREL_SYSTEM_ENTRY_READ)                    \
+            return table;                                     \
+        }                                                     \
+    }

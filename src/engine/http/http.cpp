@@ -42,12 +42,7 @@ namespace {
     X(curl_slist_free_all)
 // clang-format on
 
-struct CurlEntries {
-#define MABREL_CURL_ENTRY(name) decltype(&::name) name = nullptr;
-    MABREL_CURL_ENTRIES(MABREL_CURL_ENTRY)
-#undef MABREL_CURL_ENTRY
-    bool complete = false;
-};
+MABREL_SYSTEM_ENTRIES(CurlEntries, MABREL_CURL_ENTRIES);
 
 SystemLibrary& CurlLibrary() {
     static SystemLibrary library("libcurl.so.4");
@@ -61,13 +56,7 @@ std::string NoClientText();
 const CurlEntries& Curl() {
     static const CurlEntries entries = [] {
         CurlLibrary().Handle();
-        CurlEntries e;
-        e.complete = true;
-#define MABREL_CURL_ENTRY(name)                                               \
-    e.name = reinterpret_cast<decltype(&::name)>(CurlLibrary().Entry(#name)); \
-    e.complete = e.complete && e.name;
-        MABREL_CURL_ENTRIES(MABREL_CURL_ENTRY)
-#undef MABREL_CURL_ENTRY
+        CurlEntries e = CurlEntries::Read(CurlLibrary());
         if (e.complete)
             e.curl_global_init(CURL_GLOBAL_DEFAULT);
         else

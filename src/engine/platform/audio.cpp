@@ -49,12 +49,7 @@ constexpr int kChannels = 32;  // the mixer's channels, one a sounding clip
     X(Mix_ResumeMusic)
 // clang-format on
 
-struct MixerEntries {
-#define MABREL_MIXER_ENTRY(name) decltype(&::name) name = nullptr;
-    MABREL_MIXER_ENTRIES(MABREL_MIXER_ENTRY)
-#undef MABREL_MIXER_ENTRY
-    bool complete = false;
-};
+MABREL_SYSTEM_ENTRIES(MixerEntries, MABREL_MIXER_ENTRIES);
 
 SystemLibrary& MixerLibrary() {
     static SystemLibrary library("libSDL2_mixer-2.0.so.0");
@@ -65,13 +60,7 @@ SystemLibrary& MixerLibrary() {
 // is missing (then the game runs silent).
 const MixerEntries& Mixer() {
     static const MixerEntries entries = [] {
-        MixerEntries e;
-        e.complete = true;
-#define MABREL_MIXER_ENTRY(name)                                               \
-    e.name = reinterpret_cast<decltype(&::name)>(MixerLibrary().Entry(#name)); \
-    e.complete = e.complete && e.name;
-        MABREL_MIXER_ENTRIES(MABREL_MIXER_ENTRY)
-#undef MABREL_MIXER_ENTRY
+        MixerEntries e = MixerEntries::Read(MixerLibrary());
         if (!e.complete) Log::Error("audio: no mixer: {}", MixerLibrary().Error());
         return e;
     }();

@@ -32,12 +32,7 @@ namespace {
     X(TTF_RenderGlyph32_Blended)
 // clang-format on
 
-struct TtfEntries {
-#define MABREL_TTF_ENTRY(name) decltype(&::name) name = nullptr;
-    MABREL_TTF_ENTRIES(MABREL_TTF_ENTRY)
-#undef MABREL_TTF_ENTRY
-    bool complete = false;
-};
+MABREL_SYSTEM_ENTRIES(TtfEntries, MABREL_TTF_ENTRIES);
 
 SystemLibrary& TtfLibrary() {
     static SystemLibrary library("libSDL2_ttf-2.0.so.0");
@@ -47,16 +42,7 @@ SystemLibrary& TtfLibrary() {
 // The glyph library's entries, once it is open; `complete` is false when it or one of them is
 // missing (then no face opens, and every label is empty).
 const TtfEntries& Ttf() {
-    static const TtfEntries entries = [] {
-        TtfEntries e;
-        e.complete = true;
-#define MABREL_TTF_ENTRY(name)                                               \
-    e.name = reinterpret_cast<decltype(&::name)>(TtfLibrary().Entry(#name)); \
-    e.complete = e.complete && e.name;
-        MABREL_TTF_ENTRIES(MABREL_TTF_ENTRY)
-#undef MABREL_TTF_ENTRY
-        return e;
-    }();
+    static const TtfEntries entries = TtfEntries::Read(TtfLibrary());
     return entries;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/content/item_util.h"
@@ -318,6 +319,9 @@ TEST_F(Lobby, TheWinterLookIsPutOnWhenTheTownEntryHandsItOver) {
 // where the player is told it opens soon.
 TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
     ShowLobby();
+    // The shop opens from the first start: its button wears no padlock.
+    EXPECT_EQ(Menu()->GetControl("Sprite_PankoroGacha")->GetComponent<engine::UISprite>()->SpriteName(),
+              "btn_main_kobshop");
     auto touchable = [this] {
         auto* collider = Menu()->GetControl("Button_MedalShop")->GetComponent<engine::Collider>();
         return collider && collider->Enabled();

@@ -18,6 +18,7 @@
 #include "local/server/handlers/stage_rules.h"
 #include "local/server/handlers/stamp_cards.h"
 #include "local/server/handlers/store_rules.h"
+#include "local/server/handlers/town_rules.h"
 #include "local/server/handlers/treasure_basket.h"
 
 namespace {
@@ -187,6 +188,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     if (firstClear) ctx.player["stage"] = stage + 1;
     local::basket::OnCleared(ctx, stage);
     local::store::OnMainStageEnd(ctx, stage, true);
+    local::town::OnMainStageCleared(ctx, stage, firstClear);
     local::events::OnMainEnd(ctx, stage, true, firstClear, req.clearblockmap());
     GrantMiniTickets(ctx, req.clearblockmap());
     st::ClosePlay(ctx);  // the play is gone: a repeated clear matches nothing and gives nothing

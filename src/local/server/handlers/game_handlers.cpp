@@ -82,6 +82,7 @@ void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMain
     local::events::OnMainReady(ctx, stage);
     local::basket::PushReady(ctx);
     local::store::PushFailureCare(ctx, stage);
+    local::character::GiveStarterPal(ctx, stage);
     res.set_result(ReadyMainStageRes::OK);
 }
 

@@ -352,9 +352,12 @@ namespace {
 // character parts it draws; none before the bundles are downloaded.
 std::shared_ptr<const engine::SkeletonData> LoadingAniRig() {
     const std::string name = VXCommon::kLoadingAniRig;
-    if (auto rig = engine::AnimationLibrary::FindSkeleton(name)) return rig;
+    if (auto rig = engine::AnimationLibrary::FindSkeleton(name)) {
+        ResourceManager::LoadCharacterSheet();
+        return rig;
+    }
     auto text = ResourceManager::LoadText("Assets/AssetBundles/Game_Data/" + name + ".json");
-    if (!text || !ResourceManager::LoadAtlas("Assets/AssetBundles/Board_Atlas/characters.atlas.json")) return nullptr;
+    if (!text || !ResourceManager::LoadCharacterSheet()) return nullptr;
     try {
         auto rig = engine::SkeletonData::Parse(*text);
         engine::AnimationLibrary::AddSkeleton(name, rig);

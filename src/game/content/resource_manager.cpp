@@ -156,6 +156,10 @@ engine::AtlasPtr ResourceManager::LoadAtlas(std::string_view jsonPath) {
     }
 }
 
+engine::AtlasPtr ResourceManager::LoadCharacterSheet() {
+    return LoadAtlas("Assets/AssetBundles/Board_Atlas/characters.atlas.json");
+}
+
 void ResourceManager::ClearAtlases() {
     for (auto& [name, loaded] : Atlases()) engine::DrawAtlases::Remove(loaded.atlas);
     Atlases().clear();

@@ -95,6 +95,10 @@ public:
     static void ClearTemplates();
     // Takes the loaded atlases off the shared draw atlases and forgets them.
     static void ClearAtlases();
+    // The sheet of the character parts that every character rig draws. A rig read once stays
+    // in the animation library while its sheet goes with the atlases (a restart to the login
+    // unloads the bundles): whoever hands a rig out asks for the sheet too.
+    static engine::AtlasPtr LoadCharacterSheet();
 
 protected:
     void OnDestroy() override;

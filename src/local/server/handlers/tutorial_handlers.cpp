@@ -118,9 +118,10 @@ void local::character::GiveStarterPal(HandlerContext& ctx, int stage) {
     if (SlotHolder(ctx, "active")) return;
     const Kind* kind = Tables(ctx).Find(kStarterPal);
     if (!kind) return;
+    // The mark first: a member added to the player moves the others, the new pal among them.
+    ctx.player["starterPal"] = true;
     Json& pal = Grant(ctx, *kind, 1);
     pal["slot"] = "active";
-    ctx.player["starterPal"] = true;
     Velmor::Character::CharacterIncreasePush increase;
     Fill(pal, 0, increase.add_characters());
     ctx.AddPush(increase);

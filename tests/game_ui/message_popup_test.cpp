@@ -216,8 +216,9 @@ TEST_F(MessagePopupTest, LessonsAndQuestScenesKeepTheQuitQuestionAway) {
     Seconds(0.3f);
     EXPECT_NE(TopMessage(), nullptr);
     EXPECT_TRUE(ran.empty());
-    TopMessage()->OnBackButtonClicked();
+    TopMessage()->OnBackButtonClicked();  // the test's own answer: cancel
     Seconds(0.3f);
+    ran.clear();
 
     // A question asked just before a lesson begins is taken back as cancelled, quitting nothing;
     // other popups stay.

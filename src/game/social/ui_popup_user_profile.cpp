@@ -127,7 +127,7 @@ void UIPopupUserProfile::Draw() {
 
     SetLabelText("Label_Point", engine::Format("{0:N0}", info.decoCount));
     SetLabelText("Label_Star", engine::Format("{0:N0}", info.starQty));
-    SetLabelText("Label_UserStage", engine::Format("Stage {0}", info.stageNum));
+    SetLabelText("Label_UserStage", YUUtils::GetTextFormat("text_rank_score_stage", info.stageNum));
 
     SetChangeProfile(info.profileDecoItemUId);
     DrawCharacters();

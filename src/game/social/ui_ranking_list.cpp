@@ -259,8 +259,8 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
     Show(row, "Label_Stage", !deco);
     Show(row, "Label_Deco", deco);
     std::string score = npc    ? std::string()
-                        : deco ? engine::Format("DecoPoint {0}", info.nScore)
-                               : engine::Format("Stage {0}", info.nScore);
+                        : deco ? YUUtils::GetTextFormat("text_rank_score_deco", info.nScore)
+                               : YUUtils::GetTextFormat("text_rank_score_stage", info.nScore);
     UIBase::SetLabelText(row, deco ? "Label_Deco" : "Label_Stage", score);
 
     if (npc) {

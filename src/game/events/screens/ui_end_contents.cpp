@@ -176,8 +176,11 @@ void UIEndContents::RequestProfilePublicInfo() {
     engine::Ref<UIEndContents> self(this);
     Velmor::NetworkManager::Instance().Request<sys::GetAllOptionRes>(
         sys::GetAllOptionReq(),
-        Velmor::Response<sys::GetAllOptionRes>::Dispatch(
-            this, [self](const sys::GetAllOptionRes& res) { self->SetProfilePublic(res.isprofilepublic()); }));
+        Velmor::Response<sys::GetAllOptionRes>::Dispatch(this, [self](const sys::GetAllOptionRes& res) {
+            // The switch's next press asks for the opposite of the local copy: keep it current.
+            UISetting::setProfilePublic(res.isprofilepublic());
+            self->SetProfilePublic(res.isprofilepublic());
+        }));
 }
 
 void UIEndContents::RequestSetProfilePublic(bool isPublic) {

@@ -196,16 +196,9 @@ void FillRenewal(engine::Node* banner, const std::string& packageId) {
         else
             SetLabel(banner, "Label_RewardCount", engine::Format("x{0}", row->display_real_value));
     }
-    auto* prices = SQLiteDataManager::instance().GetMasterData<ProductpricedataMaster>();
-    auto price =
-        prices ? std::dynamic_pointer_cast<ProductpricedataSQLData>(prices->GetTableData(std::string_view(packageId)))
-               : nullptr;
-    if (!price) return;
-    const std::string& text = price->display_original_price_yen;
-    int yen = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), yen);
-    if (ec == std::errc() && end == text.data() + text.size())
-        SetLabel(banner, "Label_OrgPrice", engine::Format("¥{0:N0}", yen));
+    const std::string original = RealMoneyPurchase::OriginalPriceText(
+        packageId, RealMoneyPurchase::PriceText(RealMoneyPurchase::ProductIdOf(packageId)));
+    if (!original.empty()) SetLabel(banner, "Label_OrgPrice", original);
 }
 
 void FillAnniversary(engine::Node* banner) {

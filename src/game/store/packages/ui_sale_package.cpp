@@ -356,18 +356,9 @@ void UISalePackage::InitUI() {
     _displayRealPrice = RealMoneyPurchase::PriceText(_productId);
     setLabel(_member->priceLabel, _displayRealPrice);
     if (_member->entries == SaleEntries::Renewal) {
-        auto* prices = SQLiteDataManager::instance().GetMasterData<ProductpricedataMaster>();
-        auto row = prices ? std::dynamic_pointer_cast<ProductpricedataSQLData>(
-                                prices->GetTableData(std::string_view(_member->packageId)))
-                          : nullptr;
-        int yen = 0;
-        if (row) {
-            const std::string& text = row->display_original_price_yen;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), yen);
-            // Not a whole number: the original price stays as the template has it.
-            if (ec == std::errc() && end == text.data() + text.size())
-                setLabel("Label_OrgPrice", engine::Format("¥{0:N0}", yen));
-        }
+        const std::string original = RealMoneyPurchase::OriginalPriceText(_member->packageId, _displayRealPrice);
+        // No whole original price: it stays as the template has it.
+        if (!original.empty()) setLabel("Label_OrgPrice", original);
     }
     FillEntries();
 }

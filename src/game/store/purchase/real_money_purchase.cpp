@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+
 #include "consts/Enum.pb.h"
 #include "content/Store.pb.h"
 #include "engine/core/log.h"
@@ -417,6 +419,22 @@ std::string RealMoneyPurchase::PriceText(const std::string& productId) {
         if (found != platform->dicProduct().end()) return found->second.displayPrice;
     }
     return YUUtils::GetText("text_item_purchase");
+}
+
+std::string RealMoneyPurchase::OriginalPriceText(const std::string& packageId, const std::string& livePrice) {
+    auto* prices = SQLiteDataManager::instance().GetMasterData<ProductpricedataMaster>();
+    auto row =
+        prices ? std::dynamic_pointer_cast<ProductpricedataSQLData>(prices->GetTableData(std::string_view(packageId)))
+               : nullptr;
+    if (!row) return {};
+    if (livePrice.starts_with("¥") || livePrice.starts_with("￥")) {
+        const std::string& text = row->display_original_price_yen;
+        int yen = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), yen);
+        return ec == std::errc() && end == text.data() + text.size() ? engine::Format("¥{0:N0}", yen) : std::string();
+    }
+    const std::string& dollars = row->display_original_price_dollar;
+    return dollars.empty() ? std::string() : "$" + dollars;
 }
 
 std::string RealMoneyPurchase::ProductIdOf(const std::string& packageId) {

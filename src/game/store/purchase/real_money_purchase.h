@@ -117,6 +117,10 @@ public:
     // The price text of a platform product: the kit's localised price once the catalogue has
     // it, else "text_item_purchase".
     static std::string PriceText(const std::string& productId);
+    // The struck-out price of a package beside its live price, in the live price's currency:
+    // "¥" with the table's original yen price when the live price is in yen, else "$" with the
+    // original dollar price. Empty when the price table has no whole original price for it.
+    static std::string OriginalPriceText(const std::string& packageId, const std::string& livePrice);
     // The platform product of a store package (`aos_item_id` of its market row); empty when
     // the tables have no such package.
     static std::string ProductIdOf(const std::string& packageId);

@@ -1,13 +1,16 @@
 // The town screens over the real common root and templates: a screen that goes in the middle
 // of a step that took the common input lock gives the lock back, the building strip's lesson
-// look and the visit bar's pages.
+// look, the visit bar's pages and the profile card's tree gift.
 
 #include "common/Struct.pb.h"
 #include "content/Mission.pb.h"
+#include "content/Social.pb.h"
 #include "engine/core/engine.h"
 #include "engine/ui/label.h"
 #include "game/app/network_control.h"
 #include "game/core/tutorial_hooks.h"
+#include "game/core/user_data_manager.h"
+#include "game/social/ui_popup_user_profile.h"
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_room_deco_reward.h"
 #include "game/town_ui/ui_visit_world.h"
@@ -161,6 +164,34 @@ TEST_F(TownScreens, TheVisitBarsNextPageButtonFollowsTheLastFriendOfEachPage) {
     visit.FriendProfiles = keptFriends;
     visit.targetUserKey = keptTarget;
     UIVisitWorld::previousPageIndex = 0;
+}
+
+// The profile card's tree gift: the ranking's list decides for its rows, while the visitor book
+// lets the profile reply say whether that player's tree holds a gift for the player.
+TEST_F(TownScreens, TheProfileCardsTreeGiftFollowsTheOpenersListOrTheReply) {
+    UserDataManager::instance()->heartTreeGiftType = Velmor::Enum::HP_GIFT;
+    struct Case {
+        bool listed, fromReply, replyGift;
+        Velmor::Enum::HeartTreeGiftType shown;
+    };
+    const Case cases[] = {
+        {false, false, false, Velmor::Enum::HP_GIFT},
+        {true, false, true, Velmor::Enum::NONE_GIFT},
+        {true, true, true, Velmor::Enum::HP_GIFT},
+        {false, true, false, Velmor::Enum::NONE_GIFT},
+    };
+    for (const Case& c : cases) {
+        UIPopupUserProfile::OpenArgs args;
+        args.userKey = "pia";
+        args.profile = Velmor::Struct::UserProfile();
+        args.noHeartTreeGift = c.listed;
+        args.giftFromReply = c.fromReply;
+        Velmor::Social::GetUserProfileRes res;
+        res.set_hearttreegift(c.replyGift);
+        UIPopupUserProfile::Fill(args, res);
+        EXPECT_EQ(UIPopupUserProfile::ProfileInfo.heartTreeGiftType, c.shown)
+            << c.listed << " " << c.fromReply << " " << c.replyGift;
+    }
 }
 
 }  // namespace

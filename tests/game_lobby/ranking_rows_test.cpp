@@ -11,9 +11,10 @@ namespace {
 
 class RankingRows : public StageScreenTest {};
 
-// With a tree gift standing, another player's row shows the mark of the gift to fetch on a
-// visit; the player's own row, with no visit and no heart to send, shows none of the three.
-TEST_F(RankingRows, TheOwnRowOffersNoVisitNoHeartAndNoTreeGift) {
+// With a tree gift standing, every row the server does not name as holding no gift shows its
+// mark, the player's own row too; the own row offers no visit and no heart to send, and a
+// row named in the list shows no mark.
+TEST_F(RankingRows, TheOwnRowOffersNoVisitAndNoHeartButShowsTheTreeGift) {
     UIRankingList::m_eFriendsListTab = E_FRIENDSLIST_TAB_STAGE;
     ASSERT_TRUE(UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RankingList", E_UI_CREATE_MODE_ADDITIVE));
     ASSERT_TRUE(Idle());
@@ -41,9 +42,13 @@ TEST_F(RankingRows, TheOwnRowOffersNoVisitNoHeartAndNoTreeGift) {
     row.userKey = PlatformManager::instance().userKey();
     rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
     EXPECT_TRUE(shown("Sprite_MyRank"));
-    EXPECT_FALSE(shown("Sprite_HeartTreeGift"));
+    EXPECT_TRUE(shown("Sprite_HeartTreeGift"));
     EXPECT_FALSE(shown("Button_SendHeart"));
     EXPECT_FALSE(shown("Button_VisitHome"));
+
+    row.noHeartTreeGiftUser = true;
+    rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
+    EXPECT_FALSE(shown("Sprite_HeartTreeGift"));
 }
 
 }  // namespace

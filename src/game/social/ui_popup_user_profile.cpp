@@ -61,7 +61,8 @@ void UIPopupUserProfile::Fill(const OpenArgs& args, const Velmor::Social::GetUse
     info.lstOpenTowns.assign(res.isopentowns().begin(), res.isopentowns().end());
     info.lstEquippedCharacter.assign(res.equippedcharitemuids().begin(), res.equippedcharitemuids().end());
     auto* user = UserDataManager::instance();
-    info.heartTreeGiftType = args.noHeartTreeGift || !user ? Velmor::Enum::NONE_GIFT : user->heartTreeGiftType;
+    const bool noGift = args.giftFromReply ? !res.hearttreegift() : args.noHeartTreeGift;
+    info.heartTreeGiftType = noGift || !user ? Velmor::Enum::NONE_GIFT : user->heartTreeGiftType;
     info.badgeId = res.badgeid();
     info.badgeDecoItemUId = res.badgedecoitemuid();
     info.profileDecoItemUId = res.profilephotodecoid();

@@ -283,9 +283,9 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
 
     auto* user = UserDataManager::instance();
     auto gift = user ? user->heartTreeGiftType : Velmor::Enum::NONE_GIFT;
-    // The mark tells of a friend's tree to visit: the player's own row has none.
-    bool showGift =
-        !own && !info.noHeartTreeGiftUser && (gift == Velmor::Enum::HP_GIFT || gift == Velmor::Enum::PANKORO_MEDAL);
+    // Every row whose tree the server does not name as empty shows the kind of gift the trees
+    // hold now, the player's own row too.
+    bool showGift = !info.noHeartTreeGiftUser && (gift == Velmor::Enum::HP_GIFT || gift == Velmor::Enum::PANKORO_MEDAL);
     Show(row, "Sprite_HeartTreeGift", showGift);
     if (showGift)
         UIBase::SetSprite(row, "Sprite_HeartTreeGift",

@@ -156,6 +156,7 @@ const std::vector<Probe>& Probes() {
         SLOT(QuestHooks, QuestHooks::Get(), sendFunnelEvent),
         SLOT(QuestHooks, QuestHooks::Get(), buildSetting),
         SLOT(QuestHooks, QuestHooks::Get(), showDecoBells),
+        SLOT(QuestHooks, QuestHooks::Get(), showNormalBells),
         SLOT(QuestHooks, QuestHooks::Get(), screenFade),
         STATIC_SLOT(TownUiHooks, TownUiHooks, roomDecoTutorial),
         SLOT(TutorialHooks, TutorialHooks::Get(), init),

@@ -3,6 +3,8 @@
 // a refused one leaves the screen taking taps; and the rules the screens draw by, with the
 // bounds of their lists.
 
+#include <algorithm>
+
 #include "content/Event.pb.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
@@ -14,6 +16,7 @@
 #include "game/events/screens/ui_group_stage_clear_event.h"
 #include "game/ui/lobby_actions.h"
 #include "game_stage_screens/stage_screen_fixture.h"
+#include "game_ui/sound_log.h"
 
 namespace {
 
@@ -30,6 +33,8 @@ protected:
             "events": [{"type": "BINGO"}, {"type": "GROUP_STAGE_CLEAR"}, {"type": "FIND_SECRET_TOOL"},
                        {"type": "COLLECT_MATERIALS_N_CREATE_SET", "moreThanStageNo": 40}],
             "errors": [{"request": "Velmor.Event.GroupStageClearEvent_RewardReq", "error": "EXPIRED_EVENT",
+                        "times": 1},
+                       {"request": "Velmor.Event.GroupStageClearEvent_ReadyStageReq", "error": "EXPIRED_EVENT",
                         "times": 1}]})";
     }
     UIBase* Board() { return Popup("UI_BingoEvent"); }
@@ -109,6 +114,41 @@ TEST_F(BoardScreens, ARefusedStepClaimLeavesTheBandTakingTaps) {
     TapIn(first, "Button_Recieve");
     Frames(5);
     EXPECT_FALSE(net->IsSending());
+}
+
+// A member's play button greets the tap with that member's sound, also when the server refuses
+// the stage; the start popup that follows plays no sound of its own.
+TEST_F(BoardScreens, ABandMembersTapPlaysItsSoundAlsoWhenTheStageIsRefused) {
+    SoundLog sounds;
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_GroupStageClear"));
+    ASSERT_TRUE(RunUntil([this] { return Band() != nullptr && !net->IsSending(); }));
+    Frames(5);
+    engine::Node* second = Band()->GetNode()->FindDeep("Character_1", true);
+    ASSERT_NE(second, nullptr);
+    for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused);
+        sounds.played.clear();
+        ASSERT_TRUE(TapIn(second, "Button_Play"));
+        const auto heard = [&sounds](const char* name) {
+            return std::count(sounds.played.begin(), sounds.played.end(), name);
+        };
+        EXPECT_EQ(heard("sfx_event_band_02"), 1);
+        if (refused) {
+            ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+            EXPECT_EQ(UIGameStart::instance, nullptr);
+            Frames(20);
+            ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+            ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() == nullptr; }));
+            Frames(40);  // the message's closing
+            EXPECT_TRUE(Band()->GetClickable());
+        } else {
+            ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+            EXPECT_EQ(heard("sfx_event_band_02"), 1);
+            EXPECT_EQ(heard("sfx_004"), 0);
+            UIGameStart::instance->OnCloseUINow();
+        }
+    }
 }
 
 // The hunt's claim shows its one reward in the single-reward popup, not the reward list.
@@ -191,6 +231,8 @@ TEST(BoardRules, TheBandsSlotsRestAndCloseAndASixthRecordHasNoCharacter) {
     EXPECT_FALSE(G::Claimable(2, 2, false));
     EXPECT_STREQ(G::ClearVoice(5), "borvik_7");
     EXPECT_STREQ(G::ClearVoice(1), "kob_7");
+    EXPECT_EQ(G::TapSound(0), "sfx_event_band_01");
+    EXPECT_EQ(G::TapSound(4), "sfx_event_band_05");
 }
 
 // A tool kind outside the list (none, or past its end) counts as not held.

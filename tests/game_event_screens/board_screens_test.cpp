@@ -15,6 +15,7 @@
 #include "game/events/screens/ui_find_secret_tool_event.h"
 #include "game/events/screens/ui_group_stage_clear_event.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/vx_scroll_view.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 #include "game_ui/sound_log.h"
 
@@ -172,6 +173,44 @@ TEST_F(BoardScreens, TheBakeryStaysShutBelowItsStage) {
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     EXPECT_EQ(Popup("UI_DessertEvent"), nullptr);
     EXPECT_NE(Text(TopMessage(), "Label_Message").find("40"), std::string::npos);
+}
+
+// The crown's help lists its reward tables: the first trophy row's item a little left of the
+// others, which stand where the row template has them, the gems drawn smaller.
+class CrownScreens : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "BATTLE_FOR_CLOUD_KINGDOM_CROWN"}]})";
+    }
+};
+
+TEST_F(CrownScreens, TheFirstTrophyRowsItemStandsALittleLeftOfTheOthers) {
+    // The row template's place of the item picture.
+    constexpr float kTemplateX = -90;
+    ShowLobby();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_EndContentsDetails", E_UI_CREATE_MODE_ADDITIVE);
+    auto* help = dynamic_cast<UIEndContentsDetails*>(Popup("UI_EndContentsDetails"));
+    ASSERT_NE(help, nullptr);
+    auto list = [help](const char* name) { return help->GetControl(name)->GetComponent<VXUIScrollView>(); };
+    ASSERT_TRUE(RunUntil([&] { return !net->IsSending() && list("ScrollViewRanking")->GetItem(0) != nullptr; }));
+    ASSERT_TRUE(Tap(help, "Button_Sort (2)"));
+    ASSERT_TRUE(RunUntil([&] { return list("ScrollViewPlayed")->GetItem(2) != nullptr; }));
+    auto item = [&](const char* name, int index) -> engine::UISprite* {
+        return list(name)->GetItem(index)->GetNode()->FindDeep("Sprite_Item", true)->GetComponent<engine::UISprite>();
+    };
+    struct Case {
+        int index;
+        float x, scale;  // the gems are drawn smaller
+    };
+    for (const Case& c : {Case{0, kTemplateX - 3, 0.6f}, Case{1, kTemplateX, 0.6f}, Case{2, kTemplateX, 1}}) {
+        engine::UISprite* sprite = item("ScrollViewPlayed", c.index);
+        EXPECT_FLOAT_EQ(sprite->GetNode()->LocalPosition().x, c.x) << c.index;
+        EXPECT_FLOAT_EQ(sprite->GetNode()->LocalScale().x, c.scale) << c.index;
+    }
+    // The ranking table's rows keep the template's place, the first three ranks with a medal.
+    EXPECT_TRUE(list("ScrollViewRanking")->GetItem(0)->GetNode()->FindDeep("Sprite_Ranking", true)->ActiveSelf());
+    EXPECT_FLOAT_EQ(item("ScrollViewRanking", 0)->GetNode()->LocalPosition().x, kTemplateX);
 }
 
 // ---- rules -----------------------------------------------------------------------------------------

@@ -822,6 +822,30 @@ TEST_F(EventNextStages, ARolledOverDayOpensTheNextStageOnlyWhereTheSeriesIgnores
     }
 }
 
+// The pause screen's restart of a cartoon stage reads no result: once the event's day has rolled
+// over, the start popup opens all the same, with no alert, and the pause screen goes.
+TEST_F(EventNextStages, APauseRestartOfACartoonStageOpensItsPopupAfterTheDayRolledOver) {
+    Ready(Z::CARTOON_STAGE, 1);
+    for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    MakeBoard();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    ASSERT_TRUE(UIGamePause::instance);
+    RollTheDayOver();
+    ASSERT_TRUE(Tap(UIGamePause::instance, "Button_Restart", 0));
+    Tap(UIGamePause::instance, "Button_Restart", 0);
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_FALSE(UIGamePause::instance);
+    ASSERT_TRUE(UIGameStart::instance);
+    EXPECT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartCartoonStage>());
+    EXPECT_EQ(TopMessage(), nullptr);
+    UIGameStart::instance->OnCloseUINow();
+    Frames(5);
+}
+
 // Retry on the fail screen once the event's day rolled over: the dessert and secret-tool
 // series open their popup all the same, each with its own sound (the secret tool none); Tilvi
 // shows the reset alert.

@@ -310,25 +310,30 @@ void UIGamePause::RequestNormalRestart() {
                                 StageFlow::ReadyOpener::Play);
 }
 
-void UIGamePause::RequestEventRestart(Z mode, int stageNo, bool staysOnRefusal) {
-    StageFlow::RequestReadyEvent(mode, stageNo, {this, [this, staysOnRefusal](int result) {
-                                                     if (result != 0 && staysOnRefusal) {
-                                                         _ending = false;
-                                                         return;
-                                                     }
-                                                     // A reset shows its own alert; any other refusal or a
-                                                     // lost answer offers the town, as above.
-                                                     if (result != 0 && result != 2) StageFlow::ShowLeadQuestMessage();
-                                                     if (_uiHappinessBox) _uiHappinessBox->ClearUI();
-                                                     OnCloseUINow();
-                                                 }});
+void UIGamePause::RequestEventRestart(Z mode, int stageNo, bool staysOnRefusal, bool anyResult) {
+    StageFlow::RequestReadyEvent(mode, stageNo,
+                                 {this,
+                                  [this, staysOnRefusal, anyResult](int result) {
+                                      if (result != 0 && staysOnRefusal) {
+                                          _ending = false;
+                                          return;
+                                      }
+                                      // A reset shows its own alert, and a series that reads no result has opened its
+                                      // popup; any other refusal or a lost answer offers the town, as above.
+                                      const bool opened = anyResult && result != StageFlow::kUnanswered;
+                                      if (result != 0 && result != 2 && !opened) StageFlow::ShowLeadQuestMessage();
+                                      if (_uiHappinessBox) _uiHappinessBox->ClearUI();
+                                      OnCloseUINow();
+                                  }},
+                                 false, "sfx_004", anyResult);
 }
 
 void UIGamePause::RequestEndContentsRestart() { RequestEventRestart(Z::ENDCONTENTS_STAGE, 0); }
 void UIGamePause::RequestTilviEventRestart() { RequestEventRestart(Z::TILVI_STAGE, SelectedStage()); }
 void UIGamePause::RequestBirthdayEventRestart() { RequestEventRestart(Z::BIRTHDAY_STAGE, SelectedStage()); }
-void UIGamePause::RequestCartoonEventRestart() { RequestEventRestart(Z::CARTOON_STAGE, SelectedStage()); }
-void UIGamePause::RequestConceptEventRestart() { RequestEventRestart(Z::CONCEPT_STAGE, SelectedStage()); }
+// The cartoon, concept and group series read no result here: the popup opens even for a reset day.
+void UIGamePause::RequestCartoonEventRestart() { RequestEventRestart(Z::CARTOON_STAGE, SelectedStage(), false, true); }
+void UIGamePause::RequestConceptEventRestart() { RequestEventRestart(Z::CONCEPT_STAGE, SelectedStage(), false, true); }
 void UIGamePause::RequestDessertEventRestart() { RequestEventRestart(Z::DESSERT_STAGE, SelectedStage()); }
 void UIGamePause::RequestBingoEventRestart() {
     // The request names the tile of the current board; the reply's tile is selected back on it.
@@ -337,7 +342,9 @@ void UIGamePause::RequestBingoEventRestart() {
 }
 void UIGamePause::RequestContinuousClearEventStage() { RequestEventRestart(Z::CONTINUOUSCLEAR_STAGE, 0); }
 void UIGamePause::RequestFindSecretToolEventRestart() { RequestEventRestart(Z::FINDSECRETTOOL_STAGE, SelectedStage()); }
-void UIGamePause::RequestGroupStageClearEventStage() { RequestEventRestart(Z::MARCHING_STAGE, SelectedStage()); }
+void UIGamePause::RequestGroupStageClearEventStage() {
+    RequestEventRestart(Z::MARCHING_STAGE, SelectedStage(), false, true);
+}
 void UIGamePause::RequestRoomDecoStage() { RequestEventRestart(Z::ROOMDECO_STAGE, SelectedStage()); }
 void UIGamePause::RequestSuccessVictoryStage() {
     StageFlow::SetSelectMode(Z::SUCCESSVICTORY_STAGE);

@@ -49,8 +49,9 @@ private:
     // then calls `done` with true on the answer, false when none came.
     void AbortStage(bool retry, std::function<void(bool)> done);
     // The event families' ready: `stageNo` as the request names it; a refusal closes the
-    // screen unless `staysOnRefusal`.
-    void RequestEventRestart(ZELT_StageType mode, int stageNo, bool staysOnRefusal = false);
+    // screen unless `staysOnRefusal`. With `anyResult` the series' popup opens whatever the
+    // answer's result.
+    void RequestEventRestart(ZELT_StageType mode, int stageNo, bool staysOnRefusal = false, bool anyResult = false);
     void CreateHappinessBox();
     void PlaceEventNote();
 

@@ -231,17 +231,18 @@ TEST_F(Tutorials, CompletionWaitsForAnAcceptedAnswerAndFeedsTheFunnel) {
     EXPECT_EQ(funnel, std::vector<std::string>{"E_TUTORIAL_S"});
     EXPECT_EQ(registered.back(), "E_TUTORIAL_S");
 
-    // All funnel tutorials but the last done: completing it sends its own step only, as the
-    // series check runs before it is stored.
+    // All funnel tutorials but two done: the first of the two sends its own step only; the
+    // confirmed last one, counted as done, sends its step and closes the series, whose end
+    // marker reaches the server.
     for (int i = 0; i < E_TUTORIAL_INDEX_MAX; ++i)
-        if (auto t = static_cast<E_TUTORIAL_INDEX>(i); IsFunnelIndex(t) && t != E_TUTORIAL_LOBBY_ROOMDECO)
+        if (auto t = static_cast<E_TUTORIAL_INDEX>(i);
+            IsFunnelIndex(t) && t != E_TUTORIAL_LOBBY_ROOMDECO && t != E_TUTORIAL_LOBBY_RANKING)
             manager->SetCompleteTutorial(t);
     funnel.clear();
-    manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_ROOMDECO, true);
+    manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_RANKING, true);
     Answer();
-    EXPECT_EQ(funnel, std::vector<std::string>{"E_TUTORIAL_LOBBY_ROOMDECO"});
-    // Completed again (the room-decoration guide replays on its info button) with the whole
-    // series done, it closes the series: the end marker reaches the server.
+    EXPECT_EQ(funnel, std::vector<std::string>{"E_TUTORIAL_LOBBY_RANKING"});
+    EXPECT_EQ(registered.back(), "E_TUTORIAL_LOBBY_RANKING");
     funnel.clear();
     manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_ROOMDECO, true);
     Answer();

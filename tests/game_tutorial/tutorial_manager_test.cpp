@@ -404,6 +404,28 @@ TEST(TutorialTask, SafeAreaScale) {
     TutorialManager::safeAreaBottom = 0;
 }
 
+// Showing a bonus lesson's item button registers the lesson with the server at once (with or
+// without a button to show): the server grants the lesson's bonus items then, which the tap on
+// the button goes on to use.
+TEST_F(Tutorials, TheBonusLessonsRegisterAsSoonAsTheirItemButtonShows) {
+    engine::Node* lessons = engine::Scenes::Active()->CreateRoot("Lessons");
+    const struct {
+        TutorialTaskInGame_BonusItem* lesson;
+        E_TUTORIAL_INDEX index;
+    } cases[] = {
+        {lessons->AddChild("hammer")->AddComponent<TutorialTaskInGame_Stage_10>(), E_TUTORIALINGAME_BONUS_HAMMER_STAGE},
+        {lessons->AddChild("shuffle")->AddComponent<TutorialTaskInGame_Stage_12>(),
+         E_TUTORIALINGAME_BONUS_REFRESH_STAGE},
+        {lessons->AddChild("bat")->AddComponent<TutorialTaskInGame_Stage_13>(), E_TUTORIALINGAME_BONUS_COLORBAT_STAGE},
+    };
+    for (const auto& c : cases) {
+        registered.clear();
+        c.lesson->StartRoutine(c.lesson->DoTutorialTask(c.index));  // takes its index, nothing more
+        c.lesson->CreateItemButton();
+        EXPECT_EQ(registered, std::vector<std::string>{std::string(TutorialName(c.index))}) << TutorialName(c.index);
+    }
+}
+
 // The bonus counts on the item buttons: owned plus reward, capped in its text from 100 on.
 TEST(TutorialBonusItems, CountsShowNinetyNinePlusFromAHundred) {
     const struct {

@@ -24,6 +24,7 @@
 #include "game/quest/ui_quest.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/town_ui/ui_room_deco.h"
 #include "game/ui/screens.h"
@@ -486,6 +487,23 @@ TEST_F(Lobby, PlayTwiceSendsOneReadyAndOpensOneStartPopup) {
     ASSERT_TRUE(UIGameStart::instance);
     EXPECT_EQ(UIManager::instance()->GetUICount(E_UI_LAYER_POPUP), 1);
     EXPECT_EQ(Text(Menu(), "Label_Level"), "3");
+}
+
+// While the Christmas event's notice is cached, the start popup the play button opens carries the
+// event's strip; without it, none.
+TEST_F(Lobby, PlayOpensTheStartPopupWithTheChristmasStripWhileItsNoticeIsCached) {
+    ShowLobby();
+    for (bool christmas : {false, true}) {
+        if (christmas) NetworkControl::instance()->SetCache(Velmor::Event::XMasGiftCollectEvent_NotiPush());
+        ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(UIGameStart::instance) << christmas;
+        EXPECT_EQ(UIGameStart::instance->GetNode()->GetComponent<UIGameStartEventChristmas>() != nullptr, christmas);
+        Frames(30);  // the popup's opening
+        ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Close"));
+        ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
+        Frames(30);
+    }
 }
 
 TEST_F(Lobby, NavigationNamesTheOpenTownsAndShowsThreeButtonsInTheSecondSeason) {

@@ -196,6 +196,7 @@ void RealMoneyPurchase::RequestCompletePurchase(std::string packageId, std::stri
     // One finish at a time: a second charge report, or a retry tapped while a finish waits,
     // replaces the waiting one, so that one order shows one success and one refresh.
     if (_finish) StopRoutine(_finish);
+    if (_current) _current->finishedPackageId = packageId;
     _finish = StartRoutine(_requestCompletePurchase(std::move(packageId), std::move(orderId)));
 }
 
@@ -225,7 +226,7 @@ void RealMoneyPurchase::OnFinish(const FinishMarketOrderRes& res) {
     Forget(orderId);
     if (!_current) return;
     const PurchaseRow& row = _current->row;
-    const std::string& packageId = res.packageid();
+    const std::string packageId = _current->finishedPackageId;
     if (row.onFinished) row.onFinished(packageId);
     if (!_current) return;
     const int64_t count = _current->row.successCount ? _current->row.successCount(packageId) : 1;

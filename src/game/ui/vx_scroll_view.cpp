@@ -459,14 +459,14 @@ void VXUIScrollView::MoveToNthItem(int index) {
     }
 }
 
-void VXUIScrollView::MoveToNthItemImmediately(int destIndex) {
+void VXUIScrollView::MoveToNthItemImmediately(int destIndex, bool ignoreRegion) {
     if (movement == UIScrollMovement::Unrestricted) return;
     if (GetCurrentItemIndex() != destIndex) {
         bool vertical = movement == UIScrollMovement::Vertical;
         float cell = vertical ? cellHeight : cellWidth;
         float view = vertical ? ViewHeight() : ViewWidth();
         float s = vertical ? node().LocalPosition().y : -node().LocalPosition().x;
-        float a = IsLessThanRegion() ? 0 : cell * destIndex - s;
+        float a = !ignoreRegion && IsLessThanRegion() ? 0 : cell * destIndex - s;
         float amount = ClampLoFirst(a, 0.0f, std::fmod(view, cell) + totalLength - cell * (GetMakeCount() - 3));
         MoveRelative(vertical ? Vec2(0, amount) : Vec2(-amount, 0));
     }

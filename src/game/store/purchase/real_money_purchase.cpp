@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/values/format.h"
+#include "game/app/vx_common.h"
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
@@ -81,6 +82,10 @@ void SetClickable(const engine::Ref<UIBase>& screen, bool on) {
     if (UIBase* live = screen.Get()) live->SetClickable(on);
 }
 
+void SetRequestLock(bool locked) {
+    if (VXCommon* root = VXCommon::Existing()) root->SetPacketInputEnable(!locked);
+}
+
 }  // namespace
 
 void RealMoneyPurchase::Describe(engine::Type<RealMoneyPurchase>&) {}
@@ -101,7 +106,10 @@ void RealMoneyPurchase::Awake() { s_instance = this; }
 void RealMoneyPurchase::OnDestroy() {
     // The screen must not stay locked by an order that ends with its owner; the order itself
     // stays kept and is finished after the next login.
-    if (_current) SetClickable(_current->screen, true);
+    if (_current) {
+        SetClickable(_current->screen, true);
+        if (_current->row.holdsRequestLock) SetRequestLock(false);
+    }
     if (s_instance.Get() == this) s_instance.Reset();
 }
 
@@ -145,6 +153,10 @@ void RealMoneyPurchase::OnBuyGem() {
     BQNManager::UpdateNotice([self](bool go) {
         auto* owner = self.Get();
         if (!owner || !owner->_current) return;
+        if (owner->_current->row.holdsRequestLock) {
+            SetRequestLock(true);
+            SetClickable(owner->_current->screen, true);
+        }
         if (go) return owner->RequestReadyMarketProductPurchase();
         MessagePopupManager::instance()->PushMessage(PlatformExtension::errorMessage, {}, {}, {}, {}, false,
                                                      E_MSG_POPUP_STATE_SMALL, MessageTone::Error);
@@ -215,6 +227,8 @@ engine::Routine RealMoneyPurchase::_requestCompletePurchase(std::string packageI
 }
 
 void RealMoneyPurchase::OnFinish(const FinishMarketOrderRes& res) {
+    // The lock goes with the finish's answer, and a retry does not take it again.
+    if (_current && _current->row.holdsRequestLock) SetRequestLock(false);
     const std::string orderId = !res.orderid().empty() ? res.orderid() : (_current ? _current->orderId : std::string());
     if (res.mustretry()) {
         std::string packageId = res.packageid();
@@ -285,6 +299,7 @@ void RealMoneyPurchase::EndWithAction(const std::function<void()>& action) {
     if (!_current) return;
     Order ended = std::move(*_current);
     _current.reset();
+    if (ended.row.holdsRequestLock) SetRequestLock(false);
     SetClickable(ended.screen, true);
     if (action) action();
     if (ended.row.onEnd) ended.row.onEnd();

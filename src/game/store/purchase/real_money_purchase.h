@@ -65,6 +65,11 @@ struct PurchaseRow {
     std::string confirmKey = "text_gem_shop_3";
     std::string confirmName;  // {0}: the gem's item name, a package's title
 
+    // The failure-care package holds the common root's request input lock from the notice
+    // check's answer to every end of the attempt (the finish's answer included), its screen
+    // taking clicks again meanwhile.
+    bool holdsRequestLock = false;
+
     // ---- the charge -----------------------------------------------------------------------
     // A screen that offers a single product hands the billing the package id the server
     // answered the order with; the store and the coupon offers hand their own.

@@ -25,7 +25,8 @@ protected:
 class ShortRanking : public RankingRows {
 protected:
     std::string ScenarioJson() const override {
-        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "bell": 100, "hp": 5}},
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "bell": 100, "hp": 5},
+                       "tutorials": ["E_TUTORIAL_LOBBY_RANKING"]},
             "friends": [{"userKey": "friend-1", "name": "Pia", "stage": 40}]})";
     }
 };
@@ -81,6 +82,8 @@ TEST_F(ShortRanking, TheLessonsRowComesUpEvenInAListShorterThanTheView) {
     ASSERT_GE(index, 3) << "the second non-player row follows the friends and the player";
     screen->RefreshFriendsList(npc);
     Frames(2);
+    // Scrolled down the list (never up past its top) by whole rows.
+    EXPECT_GT(view->GetNode()->LocalPosition().y, 0);
     EXPECT_EQ(view->GetCurrentItemIndex(), index - 2);
     EXPECT_TRUE(screen->GetFriendListItem(npc));
 }

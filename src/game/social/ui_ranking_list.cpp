@@ -279,7 +279,8 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
         Place(row, "NameBlock", tag.empty() ? kNamePlain : kNameWithTitle);
         Place(row, "Label_Deco", tag.empty() ? kDecoPlain : kDecoWithTitle);
     }
-    if (!npc) ProfilePicture::Show(TextureOf(row, "Texture_Portrait"), info.nProfileDecoItemUId, info.userPhotoURL);
+    // Every row but the invite row draws its portrait, the NPCs' built-in pictures included.
+    ProfilePicture::Show(TextureOf(row, "Texture_Portrait"), info.nProfileDecoItemUId, info.userPhotoURL);
 
     auto* user = UserDataManager::instance();
     auto gift = user ? user->heartTreeGiftType : Velmor::Enum::NONE_GIFT;
@@ -487,7 +488,8 @@ void UIRankingList::RefreshFriendsList(const std::string& focusUserkey) {
     int index = 0;
     for (int i = 0; i < static_cast<int>(m_lstRanking.size()); ++i)
         if (m_lstRanking[i].userKey == focusUserkey) index = i;
-    if (_rankingView) _rankingView->MoveToNthItemImmediately(std::max(index - 2, 0));
+    // The lesson's row is brought up even in a list shorter than the view.
+    if (_rankingView) _rankingView->MoveToNthItemImmediately(std::max(index - 2, 0), true);
     Lock(false);
 }
 

@@ -313,17 +313,21 @@ void UIGamePause::RequestNormalRestart() {
 void UIGamePause::RequestEventRestart(Z mode, int stageNo, bool staysOnRefusal, bool anyResult) {
     StageFlow::RequestReadyEvent(mode, stageNo,
                                  {this,
-                                  [this, staysOnRefusal, anyResult](int result) {
-                                      if (result != 0 && staysOnRefusal) {
+                                  [this, mode, staysOnRefusal, anyResult](int result) {
+                                      const bool opened = result == StageFlow::kReadyOk ||
+                                                          (anyResult && result != StageFlow::kUnanswered);
+                                      if (!opened && staysOnRefusal) {
                                           _ending = false;
                                           return;
                                       }
-                                      // A reset shows its own alert, and a series that reads no result has opened its
-                                      // popup; any other refusal or a lost answer offers the town, as above.
-                                      const bool opened = anyResult && result != StageFlow::kUnanswered;
-                                      if (result != 0 && result != 2 && !opened) StageFlow::ShowLeadQuestMessage();
+                                      // A reset shows the family's alert, or, in a series that shows none, leads
+                                      // straight to the town: the ended play cannot go on. Any other refusal or a
+                                      // lost answer offers the town, as above.
+                                      const bool reset = result == StageFlow::kReadyTodayPasses && !opened;
+                                      if (!opened && !reset) StageFlow::ShowLeadQuestMessage();
                                       if (_uiHappinessBox) _uiHappinessBox->ClearUI();
                                       OnCloseUINow();
+                                      if (reset && !StageFlow::ShowsResetAlert(mode)) StageFlow::GotoLobby();
                                   }},
                                  false, "sfx_004", anyResult);
 }
@@ -343,6 +347,7 @@ void UIGamePause::RequestBingoEventRestart() {
 void UIGamePause::RequestContinuousClearEventStage() { RequestEventRestart(Z::CONTINUOUSCLEAR_STAGE, 0); }
 void UIGamePause::RequestFindSecretToolEventRestart() { RequestEventRestart(Z::FINDSECRETTOOL_STAGE, SelectedStage()); }
 void UIGamePause::RequestGroupStageClearEventStage() {
+    // The group series opens its start popup for the answer's stage whatever its result.
     RequestEventRestart(Z::MARCHING_STAGE, SelectedStage(), false, true);
 }
 void UIGamePause::RequestRoomDecoStage() { RequestEventRestart(Z::ROOMDECO_STAGE, SelectedStage()); }

@@ -49,8 +49,8 @@ private:
     // then calls `done` with true on the answer, false when none came.
     void AbortStage(bool retry, std::function<void(bool)> done);
     // The event families' ready: `stageNo` as the request names it; a refusal closes the
-    // screen unless `staysOnRefusal`. With `anyResult` the series' popup opens whatever the
-    // answer's result.
+    // screen unless `staysOnRefusal`.
+    // `anyResult`: the family's start popup opens whatever the ready answer holds.
     void RequestEventRestart(ZELT_StageType mode, int stageNo, bool staysOnRefusal = false, bool anyResult = false);
     void CreateHappinessBox();
     void PlaceEventNote();

@@ -288,7 +288,9 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
          .labels = {{"Label_Desc", "1.1.0_package_fighting_2"}, {"Button_Label_Confirm", "cm_bt_ok"}},
          .priceLabel = "Label_Price",
          .entries = E::BaseAndBonus,
-         .closeQuestion = "1.1.0_package_fighting_4"},
+         .closeQuestion = "1.1.0_package_fighting_4",
+         .requestLock = true,
+         .refreshBeforeMessage = true},
     };
     return members;
 }
@@ -525,6 +527,7 @@ void UISalePackage::Buy() {
     // A package screen refuses once billing has ended; it gives no warning ahead.
     row.endOfBillingWarning = false;
     row.confirmName = row.successName = TitleText();
+    row.holdsRequestLock = _member->requestLock;
     row.billingTakesOrderPackageId = true;
     const SalePackageMember* member = _member;
     row.onFinished = [member](const std::string&) {

@@ -65,14 +65,21 @@ struct PurchaseRow {
     std::string confirmKey = "text_gem_shop_3";
     std::string confirmName;  // {0}: the gem's item name, a package's title
 
+    // The failure-care package holds the common root's request input lock from the notice
+    // check's answer to every end of the attempt (the finish's answer included), its screen
+    // taking clicks again meanwhile.
+    bool holdsRequestLock = false;
+
     // ---- the charge -----------------------------------------------------------------------
     // A screen that offers a single product hands the billing the package id the server
-    // answered the order with; the store hands its own.
+    // answered the order with; the store and the coupon offers hand their own.
     bool billingTakesOrderPackageId = false;
 
     // ---- the end --------------------------------------------------------------------------
     std::string successKey = "text_gem_shop_4";
     std::string successName;  // {0}
+    // The finished package id below is the one the finish was sent for: the charge's return
+    // parameter names it, and a retry's answer hands on its own; the final answer's is not read.
     // {0} for the finished package id where it depends on it (a slot offer's bonus count).
     // Unset: successName.
     std::function<std::string(const std::string& packageId)> successNameOf;
@@ -146,7 +153,8 @@ private:
     struct Order {
         engine::Ref<UIBase> screen;
         PurchaseRow row;
-        std::string orderId;  // from the order's opening; the finish falls back to it
+        std::string orderId;            // from the order's opening; the finish falls back to it
+        std::string finishedPackageId;  // what the last finish was sent for (the return parameter, a retry)
     };
 
     void Confirm(engine::Ref<UIBase> screen, PurchaseRow row);

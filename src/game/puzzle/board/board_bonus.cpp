@@ -82,7 +82,7 @@ engine::Routine GameUIControl::_burstBonusBlocks() {
     SetEffCount(effCount() + 1);
     remainTurnCount = turnCount();
     if (!stageEditorList) SetHighlight(true, 0.7f);
-    remainTurnHighlighted = true;
+    HighlightRemainTurn(true);
     if (auto* h = HappinessControl::Find()) h->SetDepth(2);
     if (auto* characters = IngamePuzzleCharacterManager::instance) characters->SetDepth(2);
     StartRoutine("_playMoveCountEfF", _playMoveCountEfF());
@@ -98,7 +98,7 @@ engine::Routine GameUIControl::_burstBonusBlocks() {
     SetTurnCount(0);
     co_await engine::Seconds(1);
     SetEffCount(effCount() - 1);
-    remainTurnHighlighted = false;
+    HighlightRemainTurn(false);
     if (auto* h = HappinessControl::Find()) h->SetDepth(0);
     if (auto* characters = IngamePuzzleCharacterManager::instance) characters->SetDepth(0);
     co_await engine::Seconds(0.3f);

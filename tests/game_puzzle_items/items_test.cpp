@@ -833,9 +833,11 @@ TEST_F(ItemsTest, TheMoveLabelShowsTheMovesLeftAndTheMovesBeingAdded) {
     board->remainTurnEff = engine::Ref<engine::Node>(ring);
     board->InitTopBoard();
     EXPECT_EQ(level->Text(), "2F");
-    // The top board puts the moves at the panel's origin and hides the leftover moves' effect.
+    // The top board puts the moves at the panel's origin and hides the leftover moves' effect;
+    // the bonus's flights start from the moves.
     EXPECT_EQ(moves->GetNode()->LocalPosition(), gp::GameUIControl::kRemainTurnPlace);
     EXPECT_FALSE(ring->ActiveSelf());
+    EXPECT_EQ(board->GetTurnPosition(), moves->GetNode()->Position());
     // The move panel stands over the curtain while moves are added or turn into the bonus.
     auto* order = panel->AddComponent<engine::UIPanel>();
     board->HighlightRemainTurn(true);

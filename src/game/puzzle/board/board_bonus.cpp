@@ -9,6 +9,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
+#include "engine/ui/label.h"
 #include "engine/values/format.h"
 #include "game/core/sound.h"
 #include "game/core/tutorial_hooks.h"
@@ -76,7 +77,9 @@ void GameUIControl::BurstBonusBlocks() {
     if (CanHostRoutines()) StartRoutine("_burstBonusBlocks", _burstBonusBlocks());
 }
 
-engine::Vec3 GameUIControl::GetTurnPosition() const { return turnPosition; }
+engine::Vec3 GameUIControl::GetTurnPosition() const {
+    return _remainTurn ? _remainTurn->GetNode()->Position() : turnPosition;
+}
 
 engine::Routine GameUIControl::_burstBonusBlocks() {
     SetEffCount(effCount() + 1);

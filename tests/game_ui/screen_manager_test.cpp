@@ -1,3 +1,4 @@
+#include "engine/ui/button.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
 #include "game/core/player_prefs_secure.h"
@@ -141,6 +142,47 @@ TEST_F(ScreenManagerTest, ACommonScreensInnerPanelLiesUnderAMainScreenThatHoldsT
     result->OnCloseUINow();
     EXPECT_EQ(boxes->SortingOrder(), 0);
     EXPECT_EQ(boxes->node().Layer(), bar->GetNode()->Layer());
+}
+
+// The bar stands over a screen that keeps it on top, yet under the dimming of a popup opened
+// over that screen; and of stacked popups only the top one shows its close button.
+TEST_F(ScreenManagerTest, APopupOverAnotherDarkensTheBarAndHidesTheLowerCloseButton) {
+    auto* bar = manager->CreateUINow(E_UI_LAYER_COMMON, "UI_Single", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    auto* barPanel = bar->GetNode()->GetComponent<UIPanel>();
+    auto open = [&](const char* name) {
+        auto* screen =
+            static_cast<UITestScreen*>(manager->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE));
+        Node* close = screen->GetNode()->AddChild("Button_RoundClose");
+        auto* sprite = close->AddComponent<UISprite>();
+        sprite->SetSpriteName(UITemplates::kCloseSprite);
+        close->AddComponent<UIButton>();
+        Frames(20);
+        return std::pair{screen, sprite};
+    };
+    auto [event, eventClose] = open("UI_A");
+    event->keepsBarOnTop = true;
+    manager->RefreshCommonOrder();
+    EXPECT_GT(barPanel->SortingOrder(), 0);
+    EXPECT_TRUE(eventClose->Enabled());
+
+    auto [help, helpClose] = open("UI_B");
+    EXPECT_EQ(barPanel->SortingOrder(), 0);
+    EXPECT_FALSE(eventClose->Enabled());
+    EXPECT_TRUE(helpClose->Enabled());
+
+    // A popup that keeps the bar on top itself (a purchase over the start) lifts it again.
+    auto [offer, offerClose] = open("UI_C");
+    offer->keepsBarOnTop = true;
+    manager->RefreshCommonOrder();
+    EXPECT_GT(barPanel->SortingOrder(), 0);
+    EXPECT_FALSE(helpClose->Enabled());
+    offer->OnCloseUINow();
+    EXPECT_EQ(barPanel->SortingOrder(), 0);
+    EXPECT_TRUE(helpClose->Enabled());
+
+    help->OnCloseUINow();
+    EXPECT_GT(barPanel->SortingOrder(), 0);
+    EXPECT_TRUE(eventClose->Enabled());
 }
 
 TEST_F(ScreenManagerTest, MissingTemplateLeavesNoReservationAndNoLock) {

@@ -7,6 +7,7 @@
 
 #include "common/Error.pb.h"
 #include "common/Struct.pb.h"
+#include "local/server/handlers/reported_counts.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace local::events {
@@ -139,7 +140,7 @@ int64_t BuyBoost(HandlerContext& ctx, Json& state, int costGem, int64_t lengthMi
 void GrantPack(HandlerContext& ctx, const Velmor::Struct::ItemPack& pack) {
     Json& purse = ctx.player["purse"];
     const int qty = std::max(0, pack.itemqty());
-    auto add = [&](const char* key) { purse[key] = st::Int(purse, key) + qty; };
+    auto add = [&](const char* key) { counts::Add(ctx, purse, key, qty); };
     switch (pack.itemtype()) {
         case Velmor::Enum::GEM_ITEM: add("gem"), st::PushGems(ctx); break;
         case Velmor::Enum::BELL_ITEM: add("bell"), st::PushBells(ctx); break;

@@ -565,6 +565,40 @@ TEST_F(ServerTest, TutorialsAreRecordedOnceAndTheirBonusGrantedOnce) {
     EXPECT_EQ(hammers(), before + 1);
 }
 
+// Only the tutorials that exist are kept: a made-up id is answered with `retry` and leaves the
+// record as it was, however many come; one an older server took goes with the next lesson.
+TEST_F(ServerTest, OnlyTutorialsThatExistAreRegistered) {
+    std::string token = Login("alice");
+    int32_t seq = 1;
+    auto registerId = [&](const std::string& id) {
+        Tutorial::RegisterTutorialStatusReq req;
+        req.set_tutoid(id);
+        Reply r = Send(req, ++seq, "alice", token);
+        EXPECT_EQ(r.error, Error::OK) << id;
+        return mabrel_test::MessagesOf<Tutorial::RegisterTutorialStatusRes>(r.messages).at(0).retry();
+    };
+    const size_t before = State("alice").dump().size();
+    const std::string odd[] = {"",
+                               "E_TUTORIAL_INDEX_NONE",
+                               "E_TUTORIAL_INDEX_MAX",
+                               "e_tutorial_lobby_start",
+                               "E_TUTORIAL_LOBBY_START ",
+                               std::string(4096, 'E')};
+    for (const std::string& id : odd) EXPECT_TRUE(registerId(id)) << id;
+    for (int i = 0; i < 500; ++i) EXPECT_TRUE(registerId("E_TUTORIAL_MADE_UP_" + std::to_string(i)));
+    EXPECT_FALSE(State("alice").contains("tutorials"));
+    EXPECT_LT(State("alice").dump().size(), before + 64);
+
+    {
+        local::Json state = State("alice");
+        state["tutorials"] = local::Json::array({"E_TUTORIAL_S", "E_TUTORIAL_MADE_UP_1", 7});
+        local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = 'alice'");
+        s.Bind(1, state.dump()).Run();
+    }
+    EXPECT_FALSE(registerId("E_TUTORIAL_LOBBY_START"));
+    EXPECT_EQ(State("alice")["tutorials"], local::Json::array({"E_TUTORIAL_S", "E_TUTORIAL_LOBBY_START"}));
+}
+
 // The campaign runs as far as the served content says: past the first twenty stages with no
 // bundle, and with one, up to its "MapInfo_Normal.bytes" count, after which the next stage is
 // answered with the all-clear result rather than opened.

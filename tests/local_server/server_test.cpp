@@ -26,6 +26,7 @@
 #include "content/Mission.pb.h"
 #include "content/Social.pb.h"
 #include "content/Store.pb.h"
+#include "content/System.pb.h"
 #include "content/Tutorial.pb.h"
 #include "content/World.pb.h"
 #include "local/server/database.h"
@@ -598,6 +599,33 @@ TEST_F(ServerTest, OnlyTutorialsThatExistAreRegistered) {
     }
     EXPECT_FALSE(registerId("E_TUTORIAL_LOBBY_START"));
     EXPECT_EQ(State("alice")["tutorials"], local::Json::array({"E_TUTORIAL_S", "E_TUTORIAL_LOBBY_START"}));
+}
+
+// What a report names is kept only where it names something that exists: an advert's place
+// and event, the day of a month the daily popup was confirmed for.
+TEST_F(ServerTest, ReportsOfAdvertsAndTheDailyPopupKeepOnlyWhatExists) {
+    std::string token = Login("alice");
+    int32_t seq = 1;
+    struct Advert {
+        int place, status;
+        bool counted;
+    };
+    for (const Advert& a :
+         {Advert{System::Ad::AD_PLACE_MAILBOX, System::Ad::AD_ST_CLOSED, true},
+          Advert{System::Ad::AD_PLACE_MAILBOX, System::Ad::AD_ST_CLOSED, true},
+          Advert{99, System::Ad::AD_ST_CLOSED, false}, Advert{System::Ad::AD_PLACE_HOME, -4, false}}) {
+        System::ADStatusReq req;
+        req.set_place(static_cast<System::Ad::Place>(a.place));
+        req.set_status(static_cast<System::Ad::Status>(a.status));
+        EXPECT_EQ(Send(req, ++seq, "alice", token).error, Error::OK);
+    }
+    EXPECT_EQ(State("alice")["adStatus"], local::Json::parse(R"({"1": {"3": 2}})"));
+    for (int day : {12, 0, 32, -3}) {
+        System::DailyPopupConfirmReq req;
+        req.set_dayofmonth(day);
+        EXPECT_EQ(Send(req, ++seq, "alice", token).error, Error::OK);
+        EXPECT_EQ(State("alice")["dailyPopupConfirmedDay"], 12) << day;
+    }
 }
 
 // The campaign runs as far as the served content says: past the first twenty stages with no

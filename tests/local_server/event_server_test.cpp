@@ -582,6 +582,26 @@ TEST_F(EventServerTest, TowerFloorsAreClaimedOnceAfterAClimbClearsThem) {
     EXPECT_TRUE(enter().res.floorinfos(9).clear());
 }
 
+// A challenge has no last round, but no round ahead of the next one is played: a number the
+// client made up would be counted on from.
+TEST_F(EventServerTest, AChallengeRoundIsPlayedNoFurtherThanTheNextOne) {
+    Start({}, "CHALLENGE_SUCCESSIVE_VICTORIES", {{"eventStages", {{"victories", {{"stage", 3}}}}}});
+    struct Round {
+        int asked;
+        int32_t error;
+        int played;
+    };
+    for (const Round& r : {Round{INT32_MAX, Error::UNABLE_NOT_OPENED_STAGE, 0},
+                           Round{4, Error::UNABLE_NOT_OPENED_STAGE, 0}, Round{-1, Error::UNABLE_NOT_OPENED_STAGE, 0},
+                           Round{0, Error::OK, 3}, Round{3, Error::OK, 3}, Round{1, Error::OK, 1}}) {
+        Event::ChallengeSuccessiveVictoriesEvent_StartStageReq start;
+        start.set_stageno(r.asked);
+        auto started = Call<Event::ChallengeSuccessiveVictoriesEvent_StartStageRes>(start);
+        EXPECT_EQ(started.error, r.error) << r.asked;
+        EXPECT_EQ(started.res.stageno(), r.played) << r.asked;
+    }
+}
+
 // The challenge's steps: one the best streak has reached is granted once; one above it and an
 // unknown count are refused, and the enter shows what was claimed.
 TEST_F(EventServerTest, VictoryStepsAreClaimedOnceWhenTheBestStreakReachesThem) {

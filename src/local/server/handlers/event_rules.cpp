@@ -343,7 +343,6 @@ void OnClear(HandlerContext& ctx, const char* family, Json& record, int stage, b
 }
 
 bool Playable(const Json& record, Unlock rule, int stage, int stageCount, int64_t nowMillis) {
-    if (rule == Unlock::Unbounded) return true;
     if (stage < 1 || (stageCount > 0 && stage > stageCount)) return false;
     switch (rule) {
         case Unlock::Sequential: return stage <= st::Int(record, "stage", 1);
@@ -358,7 +357,9 @@ bool Playable(const Json& record, Unlock rule, int stage, int stageCount, int64_
         case Unlock::AnyOpen: return true;
         case Unlock::AnyUncleared: return Clears(record, stage) == 0;
         case Unlock::AnyAwake: return RestUntil(record, stage) <= nowMillis;
-        case Unlock::Unbounded: return true;
+        // No end, but no round ahead of the next one: a number the client made up would be
+        // counted on from.
+        case Unlock::Unbounded: return stage <= st::Int(record, "stage", 1);
     }
     return false;
 }

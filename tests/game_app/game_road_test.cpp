@@ -3,9 +3,12 @@
 // login reaches the server again and keeps nothing of the first session.
 
 #include "game_road.h"
+#include "engine/anim/draw_atlases.h"
+#include "engine/anim/library.h"
 #include "game/app/event_state_manager.h"
 #include "game/core/player_place.h"
 #include "game/core/tutorial_hooks.h"
+#include "game/ui/ui_character_render_texture.h"
 
 namespace app_test {
 namespace {
@@ -161,6 +164,26 @@ TEST_F(GameRoad, TheLoadingOverlayHopsInAnewAtEveryShowing) {
     EXPECT_EQ(common->GetNode()->FindDeep("LoadingAni"), node) << "one runner, kept";
     EXPECT_EQ(runner->State()->Current(0)->time, 0.0f);
     common->HideLoadingAni();
+}
+
+// The characters' rigs are read once, and the bundle check of every login takes every loaded
+// sheet off the draw atlases: after a restart to login the parts of the overlay's runner and of
+// a portrait are found again.
+TEST_F(GameRoad, TheCharactersPartsAreFoundAfterARestartToLogin) {
+    ASSERT_TRUE(PlayLogin());
+    ASSERT_TRUE(UICharacterRenderTexture::LoadTemplate("chara_fox"));
+    std::vector<std::shared_ptr<const engine::SkeletonData>> rigs;
+    for (const char* name : {VXCommon::kLoadingAniRig, "chara_fox"})
+        rigs.push_back(engine::AnimationLibrary::FindSkeleton(name));
+    ASSERT_TRUE(rigs[0] && rigs[1]);
+    VXCommon::instance()->GotoIntroScene();
+    ASSERT_TRUE(WaitScene("LoginScene"));
+    ASSERT_TRUE(PlayLogin());
+    ASSERT_TRUE(UICharacterRenderTexture::LoadTemplate("chara_fox"));
+    for (const auto& rig : rigs)
+        for (const auto& skin : rig->skins)
+            for (const auto& [slot, part] : skin.attachments)
+                EXPECT_TRUE(engine::DrawAtlases::Find(part.image)) << rig->name << ": " << part.image;
 }
 
 // What a town entry waits on when the player is sent back to login: a lesson asking the server

@@ -426,5 +426,22 @@ TEST_F(GameRoad, ASilentKitEndsInTheSignInErrorAndTheNextTryReachesTheTown) {
     EXPECT_TRUE(PlatformManager::instance().isLogined());
 }
 
+// The local server's key file holds no key (a folder in its place): it is put aside and a new
+// key made, the player is told where it was put, and the login signs in with the new key.
+class GameRoadKeyless : public GameRoad {
+protected:
+    void Seed() override { std::filesystem::create_directories(dir / "server" / "kit_token.key" / "inner"); }
+};
+
+TEST_F(GameRoadKeyless, AKeyFileThatHoldsNoKeyIsToldAndTheLoginGoesOn) {
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "server"))
+        if (entry.path().filename().string().starts_with("kit_token.key.damaged-")) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    ASSERT_TRUE(LoginUntilMessage(aside[0].string())) << "the player is not told of the key put aside";
+    ASSERT_TRUE(PlayLogin());
+    EXPECT_FALSE(Velmor::NetworkManager::Instance().Token().empty());
+}
+
 }  // namespace
 }  // namespace app_test

@@ -32,7 +32,7 @@ std::map<std::string, std::unique_ptr<Node>, std::less<>>& BuiltCharacters() {
 std::shared_ptr<const SkeletonData> LoadRig(const std::string& name) {
     auto text = ResourceManager::LoadText("Assets/AssetBundles/Game_Data/" + name + ".json");
     if (!text) return nullptr;
-    if (!ResourceManager::LoadAtlas("Assets/AssetBundles/Board_Atlas/characters.atlas.json"))
+    if (!ResourceManager::LoadStandingAtlas(UICharacterRenderTexture::kCharacterSheet))
         Log::Error("character rig {}: the characters sheet is missing", name);
     try {
         auto rig = SkeletonData::Parse(*text);

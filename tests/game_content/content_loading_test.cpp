@@ -15,6 +15,7 @@
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/pools.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_templates.h"
 
 namespace fs = std::filesystem;
@@ -113,6 +114,17 @@ TEST_F(ContentLoadingTest, LoadedAtlasesAreWhereSkeletonsAndParticlesLookAndLeav
     engine::AtlasPtr again = ResourceManager::LoadAtlas("blocks.atlas.json");
     ASSERT_TRUE(again);
     EXPECT_EQ(engine::DrawAtlases::Find(frame).atlas, again);
+}
+
+// A character drawn from its rig finds its parts again after a restart unloaded the bundles
+// with the atlases: the rig and the character built from it stay, the sheet had gone.
+TEST_F(ContentLoadingTest, ACharacterFromItsRigFindsItsPartsAgainAfterTheAtlasesGo) {
+    ASSERT_TRUE(UICharacterRenderTexture::LoadTemplate("chara_bear"));
+    ASSERT_TRUE(engine::DrawAtlases::Find("chr_bear_body"));
+    UIAtlasPool::ClearAtlasPool();
+    EXPECT_FALSE(engine::DrawAtlases::Find("chr_bear_body"));
+    ASSERT_TRUE(UICharacterRenderTexture::LoadTemplate("chara_bear"));
+    EXPECT_TRUE(engine::DrawAtlases::Find("chr_bear_body"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "game/app/network_control.h"
@@ -16,6 +17,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/player_place.h"
+#include "game/core/preferences.h"
 #include "game/core/push_cache.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/lobby/ui_main_menu.h"
@@ -162,12 +164,28 @@ protected:
         icon.set_active(true);
         PushCache::Set(icon);
     }
-    // The push stays cached by design: it goes with the test, not into the next one.
+    // The push stays cached by design, and the month is kept: both go with the test, not into
+    // the next one.
     void TearDown() override {
         PushCache::Remove("Velmor.Mission.StickerDecoIconPush");
+        Preferences::DeleteKey("UIRoomDecoWelcome");
         Lobby::TearDown();
     }
 };
+
+// A player who has been in the room this month has seen what the welcome would announce.
+class RoomDecoVisited : public RoomDecoWelcome {
+protected:
+    void BeforeMenu() override {
+        RoomDecoWelcome::BeforeMenu();
+        UIMainMenu::NoteRoomDecoVisited();
+    }
+};
+
+TEST_F(RoomDecoVisited, TheMonthsWelcomeIsNotShownAgainAfterAVisit) {
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }, 3));
+    EXPECT_FALSE(Popup("UI_RoomDecoWelcomePopup"));
+}
 
 TEST_F(RoomDecoWelcome, TheQuestBoardWaitsUntilThePlayerLeavesTheRoom) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RoomDecoWelcomePopup") != nullptr; }));
@@ -353,6 +371,9 @@ TEST_F(Lobby, TheWinterLookIsPutOnWhenTheTownEntryHandsItOver) {
 // where the player is told it opens soon.
 TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
     ShowLobby();
+    // The shop opens from the first start: its button wears no padlock.
+    EXPECT_EQ(Menu()->GetControl("Sprite_PankoroGacha")->GetComponent<engine::UISprite>()->SpriteName(),
+              "btn_main_kobshop");
     auto touchable = [this] {
         auto* collider = Menu()->GetControl("Button_MedalShop")->GetComponent<engine::Collider>();
         return collider && collider->Enabled();

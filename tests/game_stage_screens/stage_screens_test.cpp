@@ -589,6 +589,8 @@ TEST_F(StarMapStrip, PagesOfEightRecycleAroundTheCurrentStage) {
     EXPECT_FALSE(page->Find("Button_Stage_6/StarSlot_01")->ActiveSelf());  // no stars to win yet
     EXPECT_TRUE(page->Find("Button_Stage_5/StarSlot_01")->ActiveSelf());
     EXPECT_TRUE(Shown(map, "Label_Progress"));
+    // The bar measures the whole map; its title says where along it the player stands.
+    EXPECT_EQ(map->GetLabel("Label_Progress")->Text(), "Your progress: stage 37 of 100");
     // Only the pages in view plus one, and the two bound markers, exist however long the strip is.
     int made = 0;
     engine::Node* list = map->GetControl("MapList");

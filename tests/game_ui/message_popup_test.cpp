@@ -1,3 +1,4 @@
+#include "game/core/tutorial_hooks.h"
 #include "screen_fixture.h"
 
 using namespace engine;
@@ -171,6 +172,69 @@ TEST_F(MessagePopupTest, BackKeyAnswersTheTopPopupAndAsksToQuitLast) {
     ASSERT_NE(quit, nullptr);
     Click(Find(quit, "Rhs"));
     EXPECT_EQ(quits, 1);
+}
+
+// A lesson leads the screens, and a quest scene of the town plays on while a lesson may follow
+// it: neither lets the key ask a question that the lesson's blocker would leave unanswered.
+TEST_F(MessagePopupTest, LessonsAndQuestScenesKeepTheQuitQuestionAway) {
+    bool lesson = false, scene = false;
+    struct Reset {
+        ~Reset() { TutorialHooks::Get() = {}; }
+    } reset;
+    TutorialHooks::Get().isTutorialOnProgress = [&lesson] { return lesson; };
+    UIHooks::Get().questScenePlays = [&scene] { return scene; };
+    struct Case {
+        bool lesson, scene, asks;
+    } cases[] = {{true, false, false}, {false, true, false}, {true, true, false}, {false, false, true}};
+    for (const Case& c : cases) {
+        lesson = c.lesson;
+        scene = c.scene;
+        BackKey();
+        Frames(10);
+        EXPECT_EQ(TopMessage() != nullptr, c.asks) << c.lesson << c.scene;
+        if (UIMessagePopup* quit = TopMessage()) quit->OnBackButtonClicked();
+        Seconds(0.3f);
+    }
+    // Between a quest's scripts its episode banner stands on the quest layer.
+    RegisterTestScreen("UI_Banner");
+    UIBase* banner = manager->CreateUINow(E_UI_LAYER_QUEST, "UI_Banner", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+    ASSERT_NE(banner, nullptr);
+    Frames(5);
+    BackKey();
+    Frames(10);
+    EXPECT_EQ(TopMessage(), nullptr);
+    EXPECT_TRUE(banner->GetNode()->ActiveInHierarchy());
+    banner->OnCloseUINow();
+    Frames(5);
+    UITemplates::Unregister("UI_Banner");
+
+    // In a lesson the key leaves the screen it points at open.
+    lesson = true;
+    Service()->MessageBox("Buy?", Record("buy"), Record("no"));
+    Frames(20);
+    BackKey();
+    Seconds(0.3f);
+    EXPECT_NE(TopMessage(), nullptr);
+    EXPECT_TRUE(ran.empty());
+    TopMessage()->OnBackButtonClicked();
+    Seconds(0.3f);
+
+    // A question asked just before a lesson begins is taken back as cancelled, quitting nothing;
+    // other popups stay.
+    lesson = false;
+    BackKey();
+    Frames(10);
+    ASSERT_NE(TopMessage(), nullptr);
+    Service()->MessageBox("Later", Record("later"));
+    Frames(20);
+    lesson = true;
+    Seconds(0.5f);
+    UIMessagePopup* left = TopMessage();
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(LabelText(left, "Label_Message"), "Later");
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 1);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(ran.empty());
 }
 
 TEST_F(MessagePopupTest, AnUnansweredErrorSurvivesASceneMove) {

@@ -9,6 +9,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "game/core/player_place.h"
+#include "game/core/preferences.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/world/world_special_reward.h"
 #include "world_fixture.h"
 
@@ -140,6 +142,34 @@ TEST_F(SpecialRewardTest, TheDoorArrowsWordFollowsTheArrowsOrder) {
     Frames(1);
     EXPECT_EQ(sign->GetComponent<UIPanel>()->SortingOrder(), arrow->SortingOrder() + 1);
     EXPECT_TRUE(sign->ActiveInHierarchy());
+}
+
+// The door's arrow bounces beside no lesson's own arrow and goes once the door has been used;
+// its word stays with the door.
+TEST_F(SpecialRewardTest, TheDoorArrowInvitesOutsideLessonsUntilTheDoorIsUsed) {
+    bool lesson = true;
+    TutorialHooks::Get().isTutorialOnProgress = [&lesson] { return lesson; };
+    Node* parent = Scenes::Active()->CreateRoot("Mark");
+    UIVisitorReward* mark = UIVisitorReward::Build(parent, Vec3(0))->GetComponent<UIVisitorReward>();
+    ASSERT_NE(mark, nullptr);
+    mark->set_type(ARROW);
+    Node* arrow = mark->node().FindDeep("Arrow", true);
+    Node* sign = mark->node().FindDeep("Sign", true);
+    ASSERT_TRUE(arrow && sign);
+    struct Step {
+        bool lesson, used, arrow;
+    } steps[] = {{true, false, false}, {false, false, true}, {true, false, false}, {false, true, false}};
+    for (const Step& s : steps) {
+        lesson = s.lesson;
+        if (s.used) UIVisitorReward::NoteDoorUsed();
+        Frames(1);
+        EXPECT_EQ(arrow->ActiveSelf(), s.arrow) << s.lesson << s.used;
+        EXPECT_TRUE(sign->ActiveInHierarchy());
+    }
+    mark->set_type(ARROW);  // a later notice of the kind brings no arrow back
+    EXPECT_FALSE(arrow->ActiveSelf());
+    TutorialHooks::Get() = {};
+    Preferences::DeleteKey("VisitDoorUsed");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "content/Auth.pb.h"
 #include "content/Character.pb.h"
 #include "content/Event.pb.h"
+#include "content/Game.pb.h"
 #include "content/Item.pb.h"
 #include "content/Store.pb.h"
 #include "content/Tutorial.pb.h"
@@ -688,6 +689,40 @@ TEST_F(CharacterServerTest, TheGachaLessonGrantsItsFriendOnce) {
                   .at(0)
                   .equippedskillvalues(0),
               0);
+}
+
+// The stage-11 lesson speaks of a friend on the board: its ready gives a player with an empty
+// puzzle slot a first pal there, once, and nobody who has the lesson behind them or a pal.
+TEST_F(CharacterServerTest, TheFriendLessonsStageFindsAPalInThePuzzleSlot) {
+    auto ready = [this](int stage) {
+        Game::ReadyMainStageReq req;
+        req.set_stageno(stage);
+        return Call<Game::ReadyMainStageRes>(req);
+    };
+    Start({{"player", {{"stage", 11}, {"lastStage", 20}}}});
+    EXPECT_TRUE(ready(10).Pushes<Character::CharacterIncreasePush>().empty());
+    auto first = ready(11);
+    ASSERT_EQ(first.error, Error::OK);
+    ASSERT_EQ(first.Pushes<Character::CharacterIncreasePush>().size(), 1u);
+    const auto changed = first.Pushes<Character::CharacterChangePush>();
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_TRUE(changed.at(0).characters(0).isequippedactiveslot());
+    EXPECT_EQ(State()["characters"].size(), 1u);
+    EXPECT_TRUE(ready(11).Pushes<Character::CharacterIncreasePush>().empty());  // once
+    EXPECT_EQ(State()["characters"].size(), 1u);
+
+    struct Case {
+        const char* why;
+        Json player;
+    } cases[] = {
+        {"lesson done", {{"stage", 11}, {"tutorials", {"E_TUTORIALINGAME_STAGE_11"}}}},
+        {"a pal already", {{"stage", 11}, {"characters", {{{"id", 90002822}, {"slot", "active"}}}}}},
+    };
+    for (const Case& c : cases) {
+        server.reset();
+        Start({{"player", c.player}});
+        EXPECT_TRUE(ready(11).Pushes<Character::CharacterIncreasePush>().empty()) << c.why;
+    }
 }
 
 }  // namespace

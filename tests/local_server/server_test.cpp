@@ -766,6 +766,50 @@ TEST_F(ServerTest, TheRoomEventOpensActiveAndRefusesUnknownStickersAndUnearnedRe
     EXPECT_EQ(Send(claim, 12, "hana", token).error, Error::INVALID_ITEM);  // nothing owned yet
 }
 
+// The room opens to a player who plays up to it: town entries announce its icon only once the
+// first clear of stage 11 has been played, not for a player who merely stands past it.
+TEST_F(ServerTest, TheRoomIsAnnouncedAtTheTownEntryOnceStageElevenIsClearedInPlay) {
+    server->GetScenario() =
+        local::Scenario::FromJson({{"player", {{"stage", 10}, {"lastStage", 30}, {"purse", {{"hp", 5}}}}}});
+    std::string token = Login("ivy");
+    int32_t seq = 10;
+    auto announced = [&] {
+        bool active = false;
+        for (auto& [code, bytes] : Send(World::EnterWorldReq(), ++seq, "ivy", token).messages)
+            if (code == GetMsgCode<Mission::StickerDecoIconPush>()) {
+                Mission::StickerDecoIconPush icon;
+                icon.ParseFromString(bytes);
+                active = icon.active();
+            }
+        return active;
+    };
+    auto clear = [&](int stage) {
+        Game::StartMainStageReq start;
+        start.set_stageno(stage);
+        Game::StartMainStageRes started;
+        for (auto& [code, bytes] : Send(start, ++seq, "ivy", token).messages)
+            if (code == GetMsgCode<Game::StartMainStageRes>()) started.ParseFromString(bytes);
+        Game::ClearMainStageReq req;
+        req.set_stageno(stage);
+        req.set_stageuid(started.stageuid());
+        EXPECT_EQ(Send(req, ++seq, "ivy", token).error, Error::OK) << stage;
+    };
+    EXPECT_FALSE(announced());
+    clear(10);
+    EXPECT_FALSE(announced());
+    clear(11);
+    EXPECT_TRUE(announced());
+    EXPECT_TRUE(announced());  // at every entry from then on
+
+    server->GetScenario() = local::Scenario::FromJson({{"player", {{"stage", 25}, {"lastStage", 30}}}});
+    token = Login("max");
+    World::EnterWorldReq enter;
+    bool pushed = false;
+    for (auto& [code, bytes] : Send(enter, 10, "max", token).messages)
+        pushed = pushed || code == GetMsgCode<Mission::StickerDecoIconPush>();
+    EXPECT_FALSE(pushed);
+}
+
 // The world push comes before the response; the town asks for either opened world and the
 // server remembers the last one; the new world is announced until it is confirmed.
 TEST_F(ServerTest, EnteringAWorldRemembersItAndAnnouncesTheNewOneUntilConfirmed) {

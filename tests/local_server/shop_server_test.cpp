@@ -400,8 +400,10 @@ TEST_F(ShopServerTest, TheDessertEventOffersItsPackageUntilItIsBought) {
     EXPECT_FALSE(offered());
 }
 
-// The failure-care package is offered at the third loss in a row of one stage, once a run:
-// a clear or another stage starts the count again, and a player who bought it is not asked.
+// The failure-care package is offered at the third loss in a row of one stage, once a run, by
+// the ready after that loss and never by the loss itself, which the fail screen would keep for
+// the start popup after it (offering it twice): a clear or another stage starts the count
+// again, and a player who bought it is not asked.
 TEST_F(ShopServerTest, TheThirdLossInARowOffersTheFailureCarePackage) {
     Start({{"player", {{"stage", 7}, {"lastStage", 7}, {"purse", {{"gem", 0}, {"hp", 99}}}}}});
     auto play = [&](int stage, bool clear) {
@@ -420,7 +422,12 @@ TEST_F(ShopServerTest, TheThirdLossInARowOffersTheFailureCarePackage) {
             req.set_stageuid(uid);
             Response<Game::FailMainStageRes>(req, &messages);
         }
-        return Has<Store::NeverGiveUpComboPackageEvent_NotiPush>(messages);
+        EXPECT_FALSE(Has<Store::NeverGiveUpComboPackageEvent_NotiPush>(messages)) << stage;
+        Game::ReadyMainStageReq ready;
+        ready.set_stageno(stage);
+        Messages readied;
+        Response<Game::ReadyMainStageRes>(ready, &readied);
+        return Has<Store::NeverGiveUpComboPackageEvent_NotiPush>(readied);
     };
     // Loss, loss, another stage lost, loss, loss, clear: no run of three on one stage.
     for (auto [stage, clear] : {std::pair{5, false}, {5, false}, {4, false}, {5, false}, {5, false}, {5, true}})
@@ -428,7 +435,12 @@ TEST_F(ShopServerTest, TheThirdLossInARowOffersTheFailureCarePackage) {
     EXPECT_FALSE(play(6, false));
     EXPECT_FALSE(play(6, false));
     EXPECT_TRUE(play(6, false));
-    EXPECT_FALSE(play(6, false));  // the fourth loss asks no more
+    Game::ReadyMainStageReq again;  // a second ready after the same loss asks no more
+    again.set_stageno(6);
+    Messages readied;
+    Response<Game::ReadyMainStageRes>(again, &readied);
+    EXPECT_FALSE(Has<Store::NeverGiveUpComboPackageEvent_NotiPush>(readied));
+    EXPECT_FALSE(play(6, false));  // nor the fourth loss
     // Bought once: never offered again.
     server.reset();
     Start({{"player",

@@ -341,10 +341,16 @@ struct Driver {
     // Signs in as a guest, or with a messenger account when `account` is set.
     bool Login(const std::string& language, const std::string& stopLabel = {}, const std::string& stopText = {},
                bool account = false) {
+        auto stopped = [&] { return !stopLabel.empty() && shell::LabelText(Find(stopLabel)).starts_with(stopText); };
         for (int i = 0; i < 60 * 120; ++i) {
-            if (!stopLabel.empty() && shell::LabelText(Find(stopLabel)).starts_with(stopText)) return true;
+            if (stopped()) return true;
             if (InTown()) {
                 if (onTown) onTown();
+                // A label of the town's first moments (the opening scene's) is waited for there.
+                for (int f = 0; !stopLabel.empty() && f < 60 * 60; ++f) {
+                    if (stopped()) return true;
+                    Frames(1);
+                }
                 Seconds(1.5);
                 SettleLobby();
                 return true;

@@ -353,7 +353,10 @@ namespace {
 // character parts it draws; none before the bundles are downloaded.
 std::shared_ptr<const engine::SkeletonData> LoadingAniRig() {
     const std::string name = VXCommon::kLoadingAniRig;
-    if (auto rig = engine::AnimationLibrary::FindSkeleton(name)) return rig;
+    if (auto rig = engine::AnimationLibrary::FindSkeleton(name)) {
+        ResourceManager::LoadCharacterSheet();
+        return rig;
+    }
     auto text = ResourceManager::LoadText("Assets/AssetBundles/Game_Data/" + name + ".json");
     if (!text || !ResourceManager::LoadStandingAtlas(UICharacterRenderTexture::kCharacterSheet)) return nullptr;
     try {

@@ -174,6 +174,10 @@ void ResourceManager::ReloadStandingAtlases() {
     for (const std::string& path : StandingAtlases()) LoadAtlas(path);
 }
 
+engine::AtlasPtr ResourceManager::LoadCharacterSheet() {
+    return LoadStandingAtlas("Assets/AssetBundles/Board_Atlas/characters.atlas.json");
+}
+
 void ResourceManager::ClearAtlases() {
     for (auto& [name, loaded] : Atlases()) engine::DrawAtlases::Remove(loaded.atlas);
     Atlases().clear();

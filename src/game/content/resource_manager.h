@@ -103,6 +103,11 @@ public:
     // Takes the loaded atlases off the shared draw atlases and forgets them (the standing ones
     // until they are loaded again).
     static void ClearAtlases();
+    // The sheet of the character parts that every character rig draws. A rig read once stays
+    // in the animation library while its sheet goes with the atlases (a restart to the login
+    // unloads the bundles): whoever hands a rig out asks for the sheet too. It is a standing
+    // atlas, so a new set of bundles loads it again.
+    static engine::AtlasPtr LoadCharacterSheet();
 
 protected:
     void OnDestroy() override;

@@ -47,9 +47,10 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-// Our play button stands at the bottom edge: the arrow points down at it from above, over the
-// stage ribbon (86 above the button's middle, 60 high), whose number it must not hide.
-const Vec3 kPlayArrowOffset(0, 152, 0);
+// Our play button stands at the bottom edge under the stage ribbon: the arrow stands at the
+// button's left (half its width is 130), turned to point at it, and not at the ribbon above.
+const Vec3 kPlayArrowOffset(-190, 0, 0);
+constexpr float kPlayArrowTurn = 90;
 // The material's flight into the bell and the bell's pulse.
 constexpr float kBellFlightSpeed = 0.6f, kBellPulse = 1.3f, kBellPulseSeconds = 0.2f;
 // The special-deco lesson's building, its special variation's card and slot.
@@ -126,7 +127,8 @@ Routine TutorialTask_Lobby_Start::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     ui->SetMainUIState(E_MAIN_UI_STATE_SHOW, E_COMMONUI_STATE_SHOW, true);
     manager->ShowTutorialImage(1);
     co_await manager->FocusUIForClick(E_UI_LAYER_MAIN, "UI_MainMenu", "Button_GameStart", "Button_GameStart",
-                                      kPlayArrowOffset, true, [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", 0); });
+                                      kPlayArrowOffset, true,
+                                      [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", kPlayArrowTurn); });
     if (UIMainMenu* menu = UIMainMenu::instance) {
         menu->StopAllRoutines();
         menu->SetClickable(false);

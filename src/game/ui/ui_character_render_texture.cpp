@@ -46,11 +46,19 @@ std::shared_ptr<const SkeletonData> LoadRig(const std::string& name) {
 
 // A character object as the town makes them: the skeleton on the child "Character", an
 // "Anchor" child and the world-character display on the root.
+// The rig and the character built from it outlive the sheet of its parts, which goes with the
+// atlases when the bundles are unloaded: the sheet is asked for at every use.
 const Node* BuildFromRig(const std::string& name) {
     auto& built = BuiltCharacters();
-    if (auto it = built.find(name); it != built.end()) return it->second.get();
+    if (auto it = built.find(name); it != built.end()) {
+        ResourceManager::LoadCharacterSheet();
+        return it->second.get();
+    }
     auto rig = AnimationLibrary::FindSkeleton(name);
-    if (!rig) rig = LoadRig(name);
+    if (rig)
+        ResourceManager::LoadCharacterSheet();
+    else
+        rig = LoadRig(name);
     if (!rig) return nullptr;
     auto root = std::make_unique<Node>(name);
     Node* body = root->AddChild("Character");

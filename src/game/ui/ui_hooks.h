@@ -77,6 +77,8 @@ struct UIHooks {
     // A screen that handles the key itself, or ignores it, is open (the shops, the gacha, ...).
     // Each owner chains its own question to the one before it; unset, none is open.
     std::function<bool()> screenTakesBackKey;
+    // A scene of the town's quests plays (the opening's among them); the town fills it.
+    std::function<bool()> questScenePlays;
     std::function<void()> quitGame;
 
     // ---- town objects on screens ----------------------------------------------------------------

@@ -153,6 +153,9 @@ public:
     void RemoveTop();
     void QuitGame();
     void OnCancelQuit() {}
+    // A quit question still open when a lesson begins would stand under the lesson's blocker,
+    // neither its buttons nor the key answering it: it is withdrawn, as if cancelled.
+    void WithdrawQuitQuestion();
     const std::vector<BackButtonUIInfo>& BackButtonList() const { return m_backButtonUIList; }
     bool IsQueueRunning() const { return coReserved.IsRunning(); }
 

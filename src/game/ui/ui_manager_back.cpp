@@ -11,6 +11,7 @@
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_message_popup.h"
 #include "game/ui/yu_utils.h"
 
 using namespace engine;
@@ -20,10 +21,14 @@ bool Holds(const std::function<bool()>& query) { return query && query(); }
 }  // namespace
 
 void UIManager::Update() {
+    const auto& tutorials = TutorialHooks::Get();
+    const bool lesson = Holds(tutorials.isTutorialOnProgress) || Holds(tutorials.inputLocked);
+    if (lesson) WithdrawQuitQuestion();
     if (!Input::GetKeyUp(Key::Escape)) return;
     auto& hooks = UIHooks::Get();
-    if (ToolPresence::EditorRuns() || Holds(TutorialHooks::Get().inputLocked) || Holds(hooks.screenTakesBackKey))
-        return;
+    // A lesson leads the screens itself: the key neither closes what it points at nor asks a
+    // question under its blocker.
+    if (ToolPresence::EditorRuns() || lesson || Holds(hooks.screenTakesBackKey)) return;
     // The standing anchor of the common popups asks first: false when it took the key.
     if (PopupAnchor::Exists() && !PopupAnchor::instance()->OnBackButtonClicked()) return;
     RemoveTop();
@@ -34,11 +39,25 @@ void UIManager::RemoveTop() {
     if (CloseTopUI(E_UI_LAYER_POPUP, 0)) return;
     if (CloseTopUI(E_UI_LAYER_MAIN, 1)) return;
     if (Holds(UIHooks::Get().stageBackKey)) return;
+    // A scene of the town's quests plays on its own (with its dialog or episode banner on the
+    // quest layer between its scripts) and a lesson may follow it at once: the quit question is
+    // not asked over it.
+    if (Holds(UIHooks::Get().questScenePlays) || GetUICount(E_UI_LAYER_QUEST) > 0) return;
     if (auto* popups = MessagePopupManager::instance())
         // Cancel on the left, OK on the right: staying is as plain a choice as leaving.
         popups->PushMessage(YUUtils::GetText("TEXT_SYSTEM_QUIT"), Callback<>(this, &UIManager::QuitGame),
                             Callback<>(this, &UIManager::OnCancelQuit), YUUtils::GetText("cm_bt_cancel"),
                             YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_SMALL);
+}
+
+void UIManager::WithdrawQuitQuestion() {
+    const UIAction quit(this, &UIManager::QuitGame);
+    for (int i = GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i) {
+        Node* node = GetUIObject(E_UI_LAYER_POPUP, i);
+        auto* popup = node && !node->IsDestroying() ? node->GetComponent<UIMessagePopup>() : nullptr;
+        if (popup && popup->Data() && !popup->Data()->answered && popup->Data()->confirmAction == quit)
+            popup->OnBackButtonClicked();
+    }
 }
 
 void UIManager::QuitGame() {

@@ -345,6 +345,10 @@ void InstallHooks() {
     ui.setTownSoundMute = [](bool mute) {
         if (WorldControl* world = WorldControl::instance()) world->set_isTownSoundMute(mute);
     };
+    ui.questScenePlays = [] {
+        WorldControl* world = WorldControl::instance();
+        return world && world->isQuestProcessing();
+    };
     // The ambient sounds play on the music's volume: the settings' music switch reaches them at once.
     UISetting::s_onMusicVolumeChanged = [] {
         if (WorldSoundControl* sounds = WorldSoundControl::instance()) sounds->UpdatePosition();
@@ -371,7 +375,10 @@ void InstallHooks() {
     WorldFactory::loadSkeleton = [](const std::string& asset) -> std::shared_ptr<const engine::SkeletonData> {
         constexpr std::string_view kSuffix = "_SkeletonData.asset";
         std::string rig = asset.ends_with(kSuffix) ? asset.substr(0, asset.size() - kSuffix.size()) : asset;
-        if (auto known = engine::AnimationLibrary::FindSkeleton(rig)) return known;
+        if (auto known = engine::AnimationLibrary::FindSkeleton(rig)) {
+            ResourceManager::LoadCharacterSheet();
+            return known;
+        }
         if (BundleMisses().contains(asset)) return nullptr;
         auto text = ResourceManager::LoadText(std::string(kRigFolder) + rig + ".json");
         if (!text) {
@@ -381,6 +388,7 @@ void InstallHooks() {
         try {
             auto data = engine::SkeletonData::Parse(*text);
             engine::AnimationLibrary::AddSkeleton(rig, data);
+            ResourceManager::LoadCharacterSheet();
             return data;
         } catch (const std::exception& e) {
             engine::Log::Error("rig {}: {}", rig, e.what());

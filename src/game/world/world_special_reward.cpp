@@ -15,7 +15,9 @@
 #include "engine/ui/ui_resources.h"
 #include "game/app/profile_picture.h"
 #include "game/core/player_place.h"
+#include "game/core/preferences.h"
 #include "game/core/sound.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_types.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
@@ -254,14 +256,14 @@ Node* UIVisitorReward::Build(Node* parent, Vec3 place) {
     AddSprite(mark, "Reward_Coin", "icon_bell_small", Vec2(0), 1);
     Node* visit = mark->AddChild("Reward_Visit");
     AddSprite(visit, "Sprite_Visit", "icon_decobell_small", Vec2(0), 1);
-    // The arrow points down at the door, its tip on the mark's place, and says where the door
-    // leads: a word under the door's foot, like a name plate (over the arrow the lobby's side
-    // buttons would hide it), in the player's language.
+    // The arrow points down at the door, its tip on the mark's place. A word under the door's
+    // foot, like a name plate (over the arrow the lobby's side buttons would hide it), says where
+    // the door leads, in the player's language; it stays when the arrow goes.
     SpriteRenderer* arrow = AddSprite(mark, "Arrow", "hearttree_arrow", Vec2(0), 1);
     float arrowHalf = arrow->Frame() ? arrow->LocalSize().y * 0.5f : kIconSize * 0.5f;
     arrow->node().SetLocalPosition(Vec3(0, arrowHalf, 0));
-    Node* sign = AddPanel(&arrow->node(), "Sign", 2);
-    sign->SetLocalPosition(Vec3(0, -place.y - arrowHalf - kSignFontSize * 0.7f, 0));
+    Node* sign = AddPanel(mark, "Sign", 2);
+    sign->SetLocalPosition(Vec3(0, -place.y - kSignFontSize * 0.7f, 0));
     auto* word = sign->AddChild("Label_Sign")->AddComponent<UILabel>();
     word->SetOverflow(TextOverflow::ResizeFreely);
     word->SetMaxLineCount(1);
@@ -288,8 +290,29 @@ void UIVisitorReward::Awake() {
                                                          Layers::NameToLayer("WorldObject"));
     }
     if (Node* arrow = _goArrow.Get()) _arrowSprite = arrow->GetComponent<SpriteRenderer>();
-    if (Node* sign = node().FindDeep("Sign", true)) _signPanel = sign->GetComponent<UIPanel>();
+    if (Node* sign = node().FindDeep("Sign", true)) {
+        _goSign = sign;
+        _signPanel = sign->GetComponent<UIPanel>();
+    }
     set_type(_type);
+}
+
+namespace {
+constexpr const char* kDoorUsedKey = "VisitDoorUsed";
+}  // namespace
+
+bool UIVisitorReward::ArrowInvites() {
+    if (Preferences::GetInt(kDoorUsedKey, 0) != 0) return false;
+    PlatformManager* platform = PlatformManager::Existing();
+    if (platform && platform->IsGuestLogin(false)) return false;
+    const auto& lessons = TutorialHooks::Get().isTutorialOnProgress;
+    return !(lessons && lessons());
+}
+
+void UIVisitorReward::NoteDoorUsed() {
+    if (Preferences::GetInt(kDoorUsedKey, 0) != 0) return;
+    Preferences::SetInt(kDoorUsedKey, 1);
+    Preferences::Save();
 }
 
 void UIVisitorReward::LateUpdate() {
@@ -297,6 +320,10 @@ void UIVisitorReward::LateUpdate() {
     UIPanel* sign = _signPanel.Get();
     if (arrow && sign && sign->SortingOrder() != arrow->SortingOrder() + 1)
         sign->SetSortingOrder(arrow->SortingOrder() + 1);
+    if (Node* shown = _goArrow.Get(); shown && _type == ARROW) {
+        const bool invites = ArrowInvites();
+        if (shown->ActiveSelf() != invites) shown->SetActive(invites);
+    }
 }
 
 void UIVisitorReward::OnEnable() {
@@ -329,7 +356,8 @@ void UIVisitorReward::set_type(E_VISITOR_REWARD type) {
         if (Node* node = n.Get()) node->SetActive(on);
     };
     show(_goCoin, type == COIN);
-    show(_goArrow, type == ARROW);
+    show(_goArrow, type == ARROW && ArrowInvites());
+    show(_goSign, type == ARROW);
     show(_goHeart, type == HEART || type == SEND_HEART);
     show(_goReward, type == REWARD);
     if (type == HEART || type == SEND_HEART)

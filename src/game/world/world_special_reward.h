@@ -114,8 +114,14 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    // Keeps the arrow's word drawn just over the arrow, whose order the town's depth pass moves.
+    // Keeps the arrow's word drawn just over the arrow, whose order the town's depth pass moves,
+    // and shows the arrow only while it invites (below).
     void LateUpdate() override;
+    // The door's arrow bounces only while the door leads somewhere new: for a player who can
+    // visit (not a guest, whom the door asks to link an account), outside the lessons, whose
+    // own arrows it would stand beside, and until the door has been used once.
+    static bool ArrowInvites();
+    static void NoteDoorUsed();
 
     // Adds the mark's children ("Sprite_Heart", "Reward_Coin", "Reward_Heart", "Reward_Visit"
     // with "Sprite_Visit", "Arrow") under `parent`, at `place`.
@@ -124,7 +130,7 @@ public:
 private:
     E_VISITOR_REWARD _type = NONE;
     engine::Ref<engine::SpriteRenderer> _spriteHeart, _spriteReward;
-    engine::Ref<engine::Node> _goCoin, _goHeart, _goReward, _goArrow;
+    engine::Ref<engine::Node> _goCoin, _goHeart, _goReward, _goArrow, _goSign;
     engine::Ref<engine::SpriteRenderer> _arrowSprite;
     engine::Ref<engine::UIPanel> _signPanel;
 };

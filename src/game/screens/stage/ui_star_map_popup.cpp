@@ -173,6 +173,10 @@ void UIStarMapPopup::RefreshAndSortMapList() {
                             : kProgressWidth;
             w->SetSize({static_cast<float>(width), 12});
         }
+    // The bar measures the whole map, which a new player's stage barely fills: its title says
+    // the stage and the map's length in words.
+    SetLabelText("Label_Progress", YUUtils::GetTextFormat("text_starmap_progress_count", std::min(cur, lastStage),
+                                                          std::max(lastStage, 0)));
     // The bar tells how far along the stages the player is: the filter's list has no such
     // place, and a full bar there would read as all done.
     for (const char* name : {"Label_Progress", "ProgressBack", "Progress"})

@@ -128,4 +128,11 @@ int Holding(HandlerContext& ctx, int itemType);
 void Spend(HandlerContext& ctx, int itemType, int amount);
 void PushHolding(HandlerContext& ctx, int itemType);
 
+// ---- the first puzzle pal ------------------------------------------------------------------
+// The stage-11 lesson shows a friend on the board and its skill gauge, and the first draw's
+// friend lives in the town: a player who readies stage 11 with that lesson not yet done and
+// nobody in the puzzle slot is given a first pal of the lowest grade, put in the puzzle slot,
+// once ("starterPal" marks it) (tutorial_handlers.cpp).
+void GiveStarterPal(HandlerContext& ctx, int stage);
+
 }  // namespace local::character

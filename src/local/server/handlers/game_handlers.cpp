@@ -19,6 +19,7 @@
 #include "local/server/handlers/stage_rules.h"
 #include "local/server/handlers/stamp_cards.h"
 #include "local/server/handlers/store_rules.h"
+#include "local/server/handlers/town_rules.h"
 #include "local/server/handlers/treasure_basket.h"
 
 namespace {
@@ -82,6 +83,7 @@ void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMain
     local::events::OnMainReady(ctx, stage);
     local::basket::PushReady(ctx);
     local::store::PushFailureCare(ctx, stage);
+    local::character::GiveStarterPal(ctx, stage);
     res.set_result(ReadyMainStageRes::OK);
 }
 
@@ -179,6 +181,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     if (firstClear) ctx.player["stage"] = stage + 1;
     local::basket::OnCleared(ctx, stage);
     local::store::OnMainStageEnd(ctx, stage, true);
+    local::town::OnMainStageCleared(ctx, stage, firstClear);
     local::events::OnMainEnd(ctx, stage, true, firstClear, report);
     GrantMiniTickets(ctx, report);
     st::ClosePlay(ctx);  // the play is gone: a repeated clear matches nothing and gives nothing

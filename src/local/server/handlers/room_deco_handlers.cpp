@@ -74,6 +74,8 @@ void PushIcon(HandlerContext& ctx) {
     ctx.AddPush(icon);
 }
 
+constexpr int kRoomOpensAfterStage = 11;
+
 void Enter(HandlerContext& ctx, const Velmor::Mission::StickerDeco_EnterReq&,
            Velmor::Mission::StickerDeco_EnterRes& res) {
     Json& state = State(ctx);
@@ -241,4 +243,14 @@ const bool registered = Handlers::Add(&Enter) && Handlers::Add(&Put) && Handlers
                         Handlers::Add(&EndStage<StickerDeco_ExitStageReq, StickerDeco_ExitStageRes>);
 
 }  // namespace
+
+void OnMainStageCleared(HandlerContext& ctx, int stage, bool firstClear) {
+    if (firstClear && stage == kRoomOpensAfterStage) State(ctx)["open"] = true;
+}
+
+void PushRoomAtEntry(HandlerContext& ctx) {
+    const auto room = ctx.player.find("roomDeco");
+    if (room != ctx.player.end() && room->is_object() && room->value("open", false)) PushIcon(ctx);
+}
+
 }  // namespace local::town

@@ -417,6 +417,8 @@ const bool registered =
 
 namespace {
 
+constexpr const char* kFailureCarePackage = "qzmvta_g1_01";
+
 // The loss in a row of one stage at which each boost becomes free for the rest of the run.
 constexpr std::array<std::pair<int, Velmor::Enum::StageBuffItemSId>, 3> kFreeBoostLadder{
     {{2, Velmor::Enum::MOVE_3}, {4, Velmor::Enum::RAINBOW}, {6, Velmor::Enum::RANDOM}}};
@@ -431,6 +433,12 @@ const Json* CareRun(const HandlerContext& ctx, int stage) {
 }  // namespace
 
 void local::store::PushFailureCare(HandlerContext& ctx, int stage) {
+    if (Json* care = ctx.player.contains("failureCare") ? &ctx.player["failureCare"] : nullptr;
+        care && care->is_object() && care->value("stage", 0) == stage && care->value("packageDue", false)) {
+        care->erase("packageDue");
+        if (!PackageGranted(ctx, kFailureCarePackage))
+            ctx.AddPush(Velmor::Store::NeverGiveUpComboPackageEvent_NotiPush());
+    }
     if (!CareRun(ctx, stage)) return;
     Json& care = ctx.player["failureCare"];
     Velmor::Game::MainStageConsecutiveFailuresCareNotiPush push;
@@ -454,10 +462,10 @@ bool local::store::FreeBoost(const HandlerContext& ctx, int stage, int boostSId)
 }
 
 void local::store::OnMainStageEnd(HandlerContext& ctx, int stage, bool cleared) {
-    // The player keeps "failureCare": {"stage": n, "losses": n, "free": [boost...], "announce": boost},
-    // the last two only once the run has made a boost free.
+    // The player keeps "failureCare": {"stage": n, "losses": n, "free": [boost...], "announce": boost,
+    // "packageDue": true}, the free boosts only once the run has made one free, the package's
+    // mark from the third loss to the next ready.
     constexpr int kLossesToOffer = 3;
-    constexpr const char* kFailureCarePackage = "qzmvta_g1_01";
     Json& care = ctx.player["failureCare"];
     if (cleared || !care.is_object() || care.value("stage", 0) != stage) care = {{"stage", stage}, {"losses", 0}};
     if (cleared) return;
@@ -468,8 +476,7 @@ void local::store::OnMainStageEnd(HandlerContext& ctx, int stage, bool cleared) 
             care["free"].push_back(static_cast<int>(boost));
             care["announce"] = static_cast<int>(boost);
         }
-    if (losses == kLossesToOffer && !PackageGranted(ctx, kFailureCarePackage))
-        ctx.AddPush(Velmor::Store::NeverGiveUpComboPackageEvent_NotiPush());
+    if (losses == kLossesToOffer && !PackageGranted(ctx, kFailureCarePackage)) care["packageDue"] = true;
 }
 
 bool local::store::GemPackageOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type) {

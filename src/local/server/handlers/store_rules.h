@@ -97,15 +97,17 @@ void PushPackageStore(HandlerContext& ctx);
 bool DailyHeartPassBoughtToday(const HandlerContext& ctx);
 
 // The end of a main-stage play, for the failure-care package: a run of lost plays of one stage
-// counts up, a clear or another stage starts it again, and the third loss in a row offers the
-// package (`NeverGiveUpComboPackageEvent_NotiPush`) to a player who has not bought it yet
-// (store_package_handlers.cpp).
+// counts up, a clear or another stage starts it again, and the third loss in a row makes the
+// package due to a player who has not bought it yet (store_package_handlers.cpp).
 void OnMainStageEnd(HandlerContext& ctx, int stage, bool cleared);
 
 // The free boosts of the same run: the second, fourth and sixth loss in a row of one stage each
 // make one more boost free for that stage until the run ends. The ready of that stage pushes
 // `MainStageConsecutiveFailuresCareNotiPush` with the free boosts, naming the one newly made free
-// once only; a start spends no held boost that is free (store_package_handlers.cpp).
+// once only; a start spends no held boost that is free. The package due goes out with that
+// ready too, once (`NeverGiveUpComboPackageEvent_NotiPush`): the fail screen keeps the push for
+// the start popup after it, so a push with the loss itself would offer it twice in a row
+// (store_package_handlers.cpp).
 void PushFailureCare(HandlerContext& ctx, int stage);
 bool FreeBoost(const HandlerContext& ctx, int stage, int boostSId);
 

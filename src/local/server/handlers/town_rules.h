@@ -69,3 +69,12 @@ namespace local::town {
 // "owned": [ids], "giftTaken": [user keys], "heartsGiven": [user keys] }.
 void PushTownExtras(HandlerContext& ctx);
 }  // namespace local::town
+
+namespace local::town {
+// The room-decoration event opens to a player who plays up to it: the first clear of stage 11
+// (the last stage of the first lessons) marks the room "open" ("roomDeco" { "open": true }),
+// and from then on every world entry pushes the room's icon (`StickerDecoIconPush`), whose
+// month's welcome the lobby then shows. Before, the room announces itself only when entered.
+void OnMainStageCleared(HandlerContext& ctx, int stage, bool firstClear);
+void PushRoomAtEntry(HandlerContext& ctx);
+}  // namespace local::town

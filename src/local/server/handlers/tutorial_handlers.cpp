@@ -111,4 +111,24 @@ void RegisterStatus(local::HandlerContext& ctx, const RegisterTutorialStatusReq&
 
 const bool registered = local::Handlers::Add(&GetStatus) && local::Handlers::Add(&RegisterStatus);
 
+constexpr int kPalLessonStage = 11;
+constexpr const char* kPalLesson = "E_TUTORIALINGAME_STAGE_11";
+// Seaside Borvik, the one friend of the lowest grade with a skill for the board.
+constexpr int kStarterPal = 90001051;
+
 }  // namespace
+
+void local::character::GiveStarterPal(HandlerContext& ctx, int stage) {
+    if (stage != kPalLessonStage || ctx.player.value("starterPal", false) || Registered(ctx, kPalLesson)) return;
+    Prepare(ctx);
+    if (SlotHolder(ctx, "active")) return;
+    const Kind* kind = Tables(ctx).Find(kStarterPal);
+    if (!kind) return;
+    Json& pal = Grant(ctx, *kind, 1);
+    pal["slot"] = "active";
+    ctx.player["starterPal"] = true;
+    Velmor::Character::CharacterIncreasePush increase;
+    Fill(pal, 0, increase.add_characters());
+    ctx.AddPush(increase);
+    PushChanged(ctx, {&pal});
+}

@@ -138,6 +138,7 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq& 
     PushCharacters(ctx);
     PushProfile(ctx);
     local::town::PushTownExtras(ctx);
+    local::town::PushRoomAtEntry(ctx);
     PushEventIcons(ctx);
     local::platform::PushPlatformState(ctx);
     local::PushFriendProfiles(ctx);

@@ -237,7 +237,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
                     {"Label_ItemPackName", "package1_desc_3"}},
          .priceLabel = "Label_Price",
          .gemSprite = "icon_gem_lv_02",
-         .timePassName = "package2_desc_2",
+         // Its heart time pass goes by the item's own name: the pack's second line of text
+         // names the draw tickets of the new-year pack.
          .iconType = en::BEGINNER_PACKAGE,
          .push = "Velmor.Event.BeginnerPackageEvent_PopupNotiPush",
          .loginCreates = true,

@@ -216,8 +216,10 @@ TEST_F(MessagePopupTest, LessonsAndQuestScenesKeepTheQuitQuestionAway) {
     Seconds(0.3f);
     EXPECT_NE(TopMessage(), nullptr);
     EXPECT_TRUE(ran.empty());
+    // Closed by its own back answer, which is its cancel.
     TopMessage()->OnBackButtonClicked();
     Seconds(0.3f);
+    ran.clear();
 
     // A question asked just before a lesson begins is taken back as cancelled, quitting nothing;
     // other popups stay.

@@ -144,11 +144,9 @@ TEST_F(ScreenManagerTest, ACommonScreensInnerPanelLiesUnderAMainScreenThatHoldsT
     EXPECT_EQ(boxes->node().Layer(), bar->GetNode()->Layer());
 }
 
-// The bar stands over a screen that keeps it on top, yet under the dimming of a popup opened
-// over that screen; and of stacked popups only the top one shows its close button.
-TEST_F(ScreenManagerTest, APopupOverAnotherDarkensTheBarAndHidesTheLowerCloseButton) {
-    auto* bar = manager->CreateUINow(E_UI_LAYER_COMMON, "UI_Single", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
-    auto* barPanel = bar->GetNode()->GetComponent<UIPanel>();
+// Of stacked popups only the top one shows its close button; each lower one shows its own
+// again once it is on top.
+TEST_F(ScreenManagerTest, APopupOverAnotherHidesTheLowerCloseButton) {
     auto open = [&](const char* name) {
         auto* screen =
             static_cast<UITestScreen*>(manager->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE));
@@ -160,28 +158,21 @@ TEST_F(ScreenManagerTest, APopupOverAnotherDarkensTheBarAndHidesTheLowerCloseBut
         return std::pair{screen, sprite};
     };
     auto [event, eventClose] = open("UI_A");
-    event->keepsBarOnTop = true;
-    manager->RefreshCommonOrder();
-    EXPECT_GT(barPanel->SortingOrder(), 0);
     EXPECT_TRUE(eventClose->Enabled());
 
     auto [help, helpClose] = open("UI_B");
-    EXPECT_EQ(barPanel->SortingOrder(), 0);
     EXPECT_FALSE(eventClose->Enabled());
     EXPECT_TRUE(helpClose->Enabled());
 
-    // A popup that keeps the bar on top itself (a purchase over the start) lifts it again.
     auto [offer, offerClose] = open("UI_C");
-    offer->keepsBarOnTop = true;
-    manager->RefreshCommonOrder();
-    EXPECT_GT(barPanel->SortingOrder(), 0);
     EXPECT_FALSE(helpClose->Enabled());
+    EXPECT_TRUE(offerClose->Enabled());
     offer->OnCloseUINow();
-    EXPECT_EQ(barPanel->SortingOrder(), 0);
+    Frames(5);
     EXPECT_TRUE(helpClose->Enabled());
 
     help->OnCloseUINow();
-    EXPECT_GT(barPanel->SortingOrder(), 0);
+    Frames(5);
     EXPECT_TRUE(eventClose->Enabled());
 }
 

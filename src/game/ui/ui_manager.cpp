@@ -685,34 +685,19 @@ void UIManager::RefreshDepth(E_UI_LAYER layer) {
 
 void UIManager::RefreshCommonOrder() {
     bool onTop = false, question = false;
-    int keeperRank = 0;
     for (auto& [layer, list] : m_dicUIObj) {
         if (layer == E_UI_LAYER_COMMON) continue;
         for (auto& ref : list) {
             Node* obj = ref.Get();
             if (!obj || obj->IsDestroying()) continue;
             auto* screen = obj->GetComponent<UIBase>();
-            if (screen && screen->KeepsCommonUIOnTop()) {
-                keeperRank = onTop ? std::max(keeperRank, StackRank(obj)) : StackRank(obj);
-                onTop = true;
-            }
+            onTop = onTop || (screen && screen->KeepsCommonUIOnTop());
             question = question || obj->GetComponent<UIMessagePopup>();
-        }
-    }
-    // A screen that darkens the rest over every screen keeping the bar on top (a reward list
-    // over the room, a help page over an event) darkens the bar too.
-    bool covered = false;
-    for (auto& [layer, list] : m_dicUIObj) {
-        if (layer == E_UI_LAYER_COMMON || !onTop) continue;
-        for (auto& ref : list) {
-            Node* obj = ref.Get();
-            if (Dims(obj) && !obj->GetComponent<UIBase>()->KeepsCommonUIOnTop() && StackRank(obj) > keeperRank)
-                covered = true;
         }
     }
     // A message is answered before anything else: under it the bar takes no tap, or each tap
     // on a counter would open another message under the bar.
-    onTop = onTop && !question && !covered;
+    onTop = onTop && !question;
     // Only the screens' root panels are lifted: what a screen keeps on panels of its own (the
     // status bar's gift boxes) stays under the popups.
     for (auto& ref : m_dicUIObj[E_UI_LAYER_COMMON])

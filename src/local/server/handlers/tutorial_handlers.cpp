@@ -124,9 +124,10 @@ void local::character::GiveStarterPal(HandlerContext& ctx, int stage) {
     if (SlotHolder(ctx, "active")) return;
     const Kind* kind = Tables(ctx).Find(kStarterPal);
     if (!kind) return;
+    // Marked before the grant: a new key in the record moves its members, the granted pal too.
+    ctx.player["starterPal"] = true;
     Json& pal = Grant(ctx, *kind, 1);
     pal["slot"] = "active";
-    ctx.player["starterPal"] = true;
     Velmor::Character::CharacterIncreasePush increase;
     Fill(pal, 0, increase.add_characters());
     ctx.AddPush(increase);

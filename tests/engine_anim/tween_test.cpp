@@ -132,6 +132,38 @@ TEST_F(AnimTest, TweenComponentAddedAtRunTimeStartsAtOnceReversesFromItsFinishAn
     EXPECT_EQ(node->GetComponent<TweenAlpha>(), nullptr);
 }
 
+TEST_F(AnimTest, AnchorOffsetTweenStartsFromTheOffsetAndWithNoTimeJumpsToItsEnd) {
+    struct Offset : Component {
+        Vec2 offset{4, -2};
+    };
+    static bool registered = [] {
+        Properties::Register<Offset>(
+            "anchorOffset", [](Offset& o) { return Vec4(o.offset, 0, 0); },
+            [](Offset& o, Vec4 v) { o.offset = Vec2(v.x, v.y); });
+        return true;
+    }();
+    (void)registered;
+    struct Case {
+        float duration;
+        bool runs;  // still playing right after Begin
+    };
+    for (const Case c : {Case{0.5f, true}, Case{0, false}, Case{-1, false}}) {
+        SCOPED_TRACE(c.duration);
+        Node* node = Root();
+        auto* widget = node->AddComponent<Offset>();
+        auto* slide = TweenAnchorOffset::Begin(node, c.duration, Vec2(40, 20));
+        EXPECT_EQ(slide->from, Vec2(4, -2));
+        EXPECT_EQ(slide->Enabled(), c.runs);
+        EXPECT_EQ(widget->offset, c.runs ? Vec2(4, -2) : Vec2(40, 20)) << "no time: the end at once";
+        Frames(1);
+        if (c.runs) EXPECT_GT(widget->offset.x, 4);
+        Frames(40);
+        EXPECT_EQ(widget->offset, Vec2(40, 20));
+        EXPECT_FALSE(slide->Enabled());
+        DestroyImmediate(node);
+    }
+}
+
 TEST_F(AnimTest, ParticlesBurstFallAndDieWithNoDisplay) {
     auto* fx = Root()->AddComponent<ParticleEmitter>();
     fx->burst = 20;

@@ -226,3 +226,39 @@ TEST_F(UiTest, AGreyedButtonShowsAGreyFaceAndReadableText) {
     face = At(-80, -40);
     EXPECT_GT(face[1], face[0] + 60);
 }
+
+// A tab is disabled while it is the chosen one: with greying switched off it keeps its face's
+// colour and its text's own ink, and greying it on purpose still greys its text.
+TEST_F(UiTest, AChosenTabIsDisabledWithoutLookingDisabled) {
+    Node* n = panel->node().AddChild("Button_Tab");
+    auto* sprite = n->AddComponent<UISprite>();
+    sprite->SetSpriteName("white");
+    sprite->SetSize({200, 100});
+    sprite->SetColor({0.3f, 0.8f, 0.3f, 1});
+    auto* label = n->AddChild("Label")->AddComponent<UILabel>();
+    label->SetSize({180, 60});
+    label->SetText("Gems");
+    label->SetColor({1, 1, 1, 1});
+    label->SetDepth(2);
+    auto* button = n->AddComponent<UIButton>();
+    button->SetStateColors({1, 1, 1, 1}, {1, 1, 1, 1}, {0.3f, 0.8f, 0.3f, 1});
+    ASSERT_TRUE(TypeRegistry::Of(*button)->FindField("greyWhenDisabled")->setText(*button, "false"));
+    auto inks = [&] {
+        std::vector<Vertex> quads;
+        label->Fill(quads);
+        std::set<std::array<float, 4>> seen;
+        for (const Vertex& v : quads) seen.insert({v.color.r, v.color.g, v.color.b, v.color.a});
+        return seen;
+    };
+    button->SetIsEnabled(false);
+    Frame();
+    auto face = At(-80, -40);
+    EXPECT_GT(face[1], face[0] + 60);  // still green
+    EXPECT_EQ(inks(), (std::set{std::array<float, 4>{1, 1, 1, 1}}));
+
+    button->SetGreyed(true);
+    EXPECT_EQ(inks(), (std::set{std::array<float, 4>{UILabel::kDisabledRim.r, UILabel::kDisabledRim.g,
+                                                     UILabel::kDisabledRim.b, UILabel::kDisabledRim.a},
+                                std::array<float, 4>{UILabel::kDisabledInk.r, UILabel::kDisabledInk.g,
+                                                     UILabel::kDisabledInk.b, UILabel::kDisabledInk.a}}));
+}

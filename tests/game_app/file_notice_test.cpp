@@ -26,18 +26,32 @@ TEST_F(FileNotices, WhatCameTogetherIsToldInOnePopupOnce) {
     Frames(5);
     EXPECT_EQ(TopMessage(), nullptr);
 
-    // The kit's set-aside copies are found in its folder, and told once however often it is looked through.
-    const std::filesystem::path kit = dir / "kit-home";
+    // The kit's and the server's set-aside copies are found in their folders, and told once
+    // however often they are looked through; of the server's only its key, for the server
+    // tells of its database at the next login.
+    const std::filesystem::path kit = dir / "kit-home", serverDir = dir / "server-home";
     std::filesystem::create_directories(kit);
+    std::filesystem::create_directories(serverDir);
     std::ofstream(kit / "accounts.json") << "{";
+    std::ofstream(serverDir / "kit_token.key") << " \n";
+    std::ofstream(serverDir / "other.db") << "?";
     auto aside = engine::SetAsideDamaged(kit / "accounts.json");
-    ASSERT_TRUE(aside);
-    engine::TakeFileNotices();  // as the kit's side, which cannot post
-    FileNoticeTeller::s_watchedFolders = {kit};
+    auto keyAside = engine::SetAsideDamaged(serverDir / "kit_token.key");
+    auto otherAside = engine::SetAsideDamaged(serverDir / "other.db");
+    ASSERT_TRUE(aside && keyAside && otherAside);
+    engine::TakeFileNotices();  // as the kit's side and the server, which cannot post
+    FileNoticeTeller::s_watched = {{kit, ""}, {serverDir, "kit_token.key"}};
     FileNoticeTeller::LookAgain();
     FileNoticeTeller::LookAgain();
-    EXPECT_NE(TopMessageText().find("Your sign-in record was damaged and has been put aside as " + aside->string()),
-              std::string::npos);
+    const std::string told = TopMessageText();
+    EXPECT_NE(told.find("Your sign-in record was damaged and has been put aside as " + aside->string()),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find("The key that checks your sign-ins could not be read and has been put aside as " +
+                        keyAside->string()),
+              std::string::npos)
+        << told;
+    EXPECT_EQ(told.find(otherAside->string()), std::string::npos) << told;
     ASSERT_TRUE(ConfirmMessage());
     Frames(5);
     EXPECT_EQ(TopMessage(), nullptr);

@@ -36,6 +36,7 @@ protected:
         UIHooks::Get() = {};
         dir = std::filesystem::temp_directory_path() / ("mabrel_road_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
+        Seed();
         local::ServerOptions options;
         options.dataDir = dir / "server";
         options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
@@ -45,7 +46,8 @@ protected:
         SettingServices::s_guest = false;
         YUUtils::s_languageSource = nullptr;
         WorldScene::Register();  // the town, over the light stand-in of the other tests
-        ASSERT_TRUE(shell::PrepareGame({dir / "game", MABREL_CONTENT, server->BaseUrl(), server->KitTokenKey()}));
+        ASSERT_TRUE(shell::PrepareGame(
+            {dir / "game", MABREL_CONTENT, server->BaseUrl(), server->KitTokenKey(), dir / "server"}));
         Scenes::LoadNow("CorpLogoScene");
     }
     void TearDown() override {
@@ -60,6 +62,9 @@ protected:
         Preferences::Install(std::make_shared<MemoryPreferences>());
         std::filesystem::remove_all(dir);
     }
+
+    // What lies in the data folder before the server and the game start (none: a new player).
+    virtual void Seed() {}
 
     // While a transfer is in flight the clock keeps pace with the real one, so the server's
     // thread answers within the game's time-outs: a frame waits up to its own length for the

@@ -3,9 +3,12 @@
 // login reaches the server again and keeps nothing of the first session.
 
 #include "game_road.h"
+#include "engine/anim/draw_atlases.h"
+#include "engine/anim/library.h"
 #include "game/app/event_state_manager.h"
 #include "game/core/player_place.h"
 #include "game/core/tutorial_hooks.h"
+#include "game/ui/ui_character_render_texture.h"
 
 namespace app_test {
 namespace {
@@ -161,6 +164,26 @@ TEST_F(GameRoad, TheLoadingOverlayHopsInAnewAtEveryShowing) {
     EXPECT_EQ(common->GetNode()->FindDeep("LoadingAni"), node) << "one runner, kept";
     EXPECT_EQ(runner->State()->Current(0)->time, 0.0f);
     common->HideLoadingAni();
+}
+
+// The characters' rigs are read once, and the bundle check of every login takes every loaded
+// sheet off the draw atlases: after a restart to login the parts of the overlay's runner and of
+// a portrait are found again.
+TEST_F(GameRoad, TheCharactersPartsAreFoundAfterARestartToLogin) {
+    ASSERT_TRUE(PlayLogin());
+    ASSERT_TRUE(UICharacterRenderTexture::LoadTemplate("chara_fox"));
+    std::vector<std::shared_ptr<const engine::SkeletonData>> rigs;
+    for (const char* name : {VXCommon::kLoadingAniRig, "chara_fox"})
+        rigs.push_back(engine::AnimationLibrary::FindSkeleton(name));
+    ASSERT_TRUE(rigs[0] && rigs[1]);
+    VXCommon::instance()->GotoIntroScene();
+    ASSERT_TRUE(WaitScene("LoginScene"));
+    ASSERT_TRUE(PlayLogin());
+    ASSERT_TRUE(UICharacterRenderTexture::LoadTemplate("chara_fox"));
+    for (const auto& rig : rigs)
+        for (const auto& skin : rig->skins)
+            for (const auto& [slot, part] : skin.attachments)
+                EXPECT_TRUE(engine::DrawAtlases::Find(part.image)) << rig->name << ": " << part.image;
 }
 
 // What a town entry waits on when the player is sent back to login: a lesson asking the server
@@ -401,6 +424,23 @@ TEST_F(GameRoad, ASilentKitEndsInTheSignInErrorAndTheNextTryReachesTheTown) {
     pump.manual = false;
     ASSERT_TRUE(PlayLogin());
     EXPECT_TRUE(PlatformManager::instance().isLogined());
+}
+
+// The local server's key file holds no key (a folder in its place): it is put aside and a new
+// key made, the player is told where it was put, and the login signs in with the new key.
+class GameRoadKeyless : public GameRoad {
+protected:
+    void Seed() override { std::filesystem::create_directories(dir / "server" / "kit_token.key" / "inner"); }
+};
+
+TEST_F(GameRoadKeyless, AKeyFileThatHoldsNoKeyIsToldAndTheLoginGoesOn) {
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "server"))
+        if (entry.path().filename().string().starts_with("kit_token.key.damaged-")) aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    ASSERT_TRUE(LoginUntilMessage(aside[0].string())) << "the player is not told of the key put aside";
+    ASSERT_TRUE(PlayLogin());
+    EXPECT_FALSE(Velmor::NetworkManager::Instance().Token().empty());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // a refused one leaves the screen taking taps; and the rules the screens draw by, with the
 // bounds of their lists.
 
+#include <algorithm>
+
 #include "content/Event.pb.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
@@ -13,7 +15,9 @@
 #include "game/events/screens/ui_find_secret_tool_event.h"
 #include "game/events/screens/ui_group_stage_clear_event.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/vx_scroll_view.h"
 #include "game_stage_screens/stage_screen_fixture.h"
+#include "game_ui/sound_log.h"
 
 namespace {
 
@@ -30,6 +34,8 @@ protected:
             "events": [{"type": "BINGO"}, {"type": "GROUP_STAGE_CLEAR"}, {"type": "FIND_SECRET_TOOL"},
                        {"type": "COLLECT_MATERIALS_N_CREATE_SET", "moreThanStageNo": 40}],
             "errors": [{"request": "Velmor.Event.GroupStageClearEvent_RewardReq", "error": "EXPIRED_EVENT",
+                        "times": 1},
+                       {"request": "Velmor.Event.GroupStageClearEvent_ReadyStageReq", "error": "EXPIRED_EVENT",
                         "times": 1}]})";
     }
     UIBase* Board() { return Popup("UI_BingoEvent"); }
@@ -111,6 +117,41 @@ TEST_F(BoardScreens, ARefusedStepClaimLeavesTheBandTakingTaps) {
     EXPECT_FALSE(net->IsSending());
 }
 
+// A member's play button greets the tap with that member's sound, also when the server refuses
+// the stage; the start popup that follows plays no sound of its own.
+TEST_F(BoardScreens, ABandMembersTapPlaysItsSoundAlsoWhenTheStageIsRefused) {
+    SoundLog sounds;
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_GroupStageClear"));
+    ASSERT_TRUE(RunUntil([this] { return Band() != nullptr && !net->IsSending(); }));
+    Frames(5);
+    engine::Node* second = Band()->GetNode()->FindDeep("Character_1", true);
+    ASSERT_NE(second, nullptr);
+    for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused);
+        sounds.played.clear();
+        ASSERT_TRUE(TapIn(second, "Button_Play"));
+        const auto heard = [&sounds](const char* name) {
+            return std::count(sounds.played.begin(), sounds.played.end(), name);
+        };
+        EXPECT_EQ(heard("sfx_event_band_02"), 1);
+        if (refused) {
+            ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+            EXPECT_EQ(UIGameStart::instance, nullptr);
+            Frames(20);
+            ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+            ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() == nullptr; }));
+            Frames(40);  // the message's closing
+            EXPECT_TRUE(Band()->GetClickable());
+        } else {
+            ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+            EXPECT_EQ(heard("sfx_event_band_02"), 1);
+            EXPECT_EQ(heard("sfx_004"), 0);
+            UIGameStart::instance->OnCloseUINow();
+        }
+    }
+}
+
 // The hunt's claim shows its one reward in the single-reward popup, not the reward list.
 TEST_F(BoardScreens, TheSecretToolClaimShowsItsOneReward) {
     ShowLobby();
@@ -132,6 +173,44 @@ TEST_F(BoardScreens, TheBakeryStaysShutBelowItsStage) {
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     EXPECT_EQ(Popup("UI_DessertEvent"), nullptr);
     EXPECT_NE(Text(TopMessage(), "Label_Message").find("40"), std::string::npos);
+}
+
+// The crown's help lists its reward tables: the first trophy row's item a little left of the
+// others, which stand where the row template has them, the gems drawn smaller.
+class CrownScreens : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "BATTLE_FOR_CLOUD_KINGDOM_CROWN"}]})";
+    }
+};
+
+TEST_F(CrownScreens, TheFirstTrophyRowsItemStandsALittleLeftOfTheOthers) {
+    // The row template's place of the item picture.
+    constexpr float kTemplateX = -90;
+    ShowLobby();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_EndContentsDetails", E_UI_CREATE_MODE_ADDITIVE);
+    auto* help = dynamic_cast<UIEndContentsDetails*>(Popup("UI_EndContentsDetails"));
+    ASSERT_NE(help, nullptr);
+    auto list = [help](const char* name) { return help->GetControl(name)->GetComponent<VXUIScrollView>(); };
+    ASSERT_TRUE(RunUntil([&] { return !net->IsSending() && list("ScrollViewRanking")->GetItem(0) != nullptr; }));
+    ASSERT_TRUE(Tap(help, "Button_Sort (2)"));
+    ASSERT_TRUE(RunUntil([&] { return list("ScrollViewPlayed")->GetItem(2) != nullptr; }));
+    auto item = [&](const char* name, int index) -> engine::UISprite* {
+        return list(name)->GetItem(index)->GetNode()->FindDeep("Sprite_Item", true)->GetComponent<engine::UISprite>();
+    };
+    struct Case {
+        int index;
+        float x, scale;  // the gems are drawn smaller
+    };
+    for (const Case& c : {Case{0, kTemplateX - 3, 0.6f}, Case{1, kTemplateX, 0.6f}, Case{2, kTemplateX, 1}}) {
+        engine::UISprite* sprite = item("ScrollViewPlayed", c.index);
+        EXPECT_FLOAT_EQ(sprite->GetNode()->LocalPosition().x, c.x) << c.index;
+        EXPECT_FLOAT_EQ(sprite->GetNode()->LocalScale().x, c.scale) << c.index;
+    }
+    // The ranking table's rows keep the template's place, the first three ranks with a medal.
+    EXPECT_TRUE(list("ScrollViewRanking")->GetItem(0)->GetNode()->FindDeep("Sprite_Ranking", true)->ActiveSelf());
+    EXPECT_FLOAT_EQ(item("ScrollViewRanking", 0)->GetNode()->LocalPosition().x, kTemplateX);
 }
 
 // ---- rules -----------------------------------------------------------------------------------------
@@ -191,6 +270,8 @@ TEST(BoardRules, TheBandsSlotsRestAndCloseAndASixthRecordHasNoCharacter) {
     EXPECT_FALSE(G::Claimable(2, 2, false));
     EXPECT_STREQ(G::ClearVoice(5), "borvik_7");
     EXPECT_STREQ(G::ClearVoice(1), "kob_7");
+    EXPECT_EQ(G::TapSound(0), "sfx_event_band_01");
+    EXPECT_EQ(G::TapSound(4), "sfx_event_band_05");
 }
 
 // A tool kind outside the list (none, or past its end) counts as not held.

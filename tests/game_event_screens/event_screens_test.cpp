@@ -3,9 +3,13 @@
 
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/progress.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "game/app/event_state_manager.h"
 #include "game/events/screens/event_screen.h"
+#include "game/events/screens/ui_cake_collect.h"
 #include "game/events/screens/ui_event_block_collect.h"
 #include "game/events/screens/ui_event_block_collect_accumulate_event.h"
 #include "game/screens/stage/ui_reward_popups.h"
@@ -73,6 +77,66 @@ TEST_F(EventScreens, TheExchangeRoadIsClaimedInOrderAndARefusalLeavesItUsable) {
     EventStateManager::customEventType = "UIEventBlockCollect";
     ASSERT_TRUE(Tap(Exchange(), "Button_Close"));
     EXPECT_TRUE(EventStateManager::customEventType.empty());
+}
+
+// The cake's list scrolls to the current reward by the bar's steps and the background follows
+// the bar: the current slot stands inside the view. A current reward past the fifteen slots
+// scrolls as the first one does; with every reward taken the bar goes to the top.
+class CakeScreen : public StageScreenTest {
+protected:
+    // Products "<set><n>"; the first `taken` of the set are taken.
+    static std::string Scenario(char set, int count) {
+        std::string rewards, taken;
+        for (int n = 1; n <= count; ++n)
+            rewards += std::string(n > 1 ? "," : "") + R"({"productId": ")" + set + std::to_string(n) +
+                       R"(", "itemType": 100, "itemQty": 5, "cost": 10})";
+        // One state for every set, as the server keeps the first it is given.
+        for (const char* id :
+             {"b1", "b2", "b3", "b4", "b5", "b6",  "b7",  "b8",  "b9",  "b10", "c1",  "c2",  "c3", "c4",
+              "c5", "c6", "c7", "c8", "c9", "c10", "c11", "c12", "c13", "c14", "c15", "d1",  "d2", "d3",
+              "d4", "d5", "d6", "d7", "d8", "d9",  "d10", "d11", "d12", "d13", "d14", "d15", "d16"})
+            taken += std::string(taken.empty() ? "" : ",") + "\"" + id + "\"";
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "POINT_BLOCK_COLLECT_N_EXCHANGE", "rewards": [)" +
+               rewards + R"(], "state": {"blocks": 5, "taken": [)" + taken + "]}}]}";
+    }
+    std::string ScenarioJson() const override { return Scenario('a', 15); }
+    UIBase* Cake() { return Popup("UI_CakeCollect"); }
+};
+
+TEST_F(CakeScreen, TheListScrollsToTheCurrentRewardAndTheBackgroundFollowsTheBar) {
+    struct Case {
+        char set;
+        int count, current;  // -1: none
+        float value;
+    };
+    ShowLobby();
+    for (const Case& c :
+         {Case{'a', 15, 0, 1.0f}, Case{'b', 15, 10, 0.5f}, Case{'c', 15, -1, 0.0f}, Case{'d', 20, 16, 1.0f}}) {
+        SCOPED_TRACE(c.set);
+        server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Scenario(c.set, c.count)));
+        ASSERT_TRUE(UICakeCollect::RequestEnter());
+        ASSERT_TRUE(RunUntil([this] { return Cake() != nullptr && !net->IsSending(); }));
+        Frames(30);
+        auto* bar = Cake()->GetControl("ScrollBar")->GetComponent<engine::UIProgressBar>();
+        auto* view = Cake()->GetControl("RewardListBox")->GetComponent<engine::UIScrollView>();
+        ASSERT_TRUE(bar && view);
+        EXPECT_FLOAT_EQ(bar->Value(), c.value);
+        EXPECT_NEAR(view->DragAmount().y, c.value, 0.01f);
+        // The cake's background, not the popup's frame of the same name.
+        EXPECT_NEAR(Cake()->GetControl("CakeView")->FindDeep("Background", true)->LocalPosition().y,
+                    (1 - c.value) * -410.0f, 0.5f);
+        EXPECT_EQ(Cake()->GetNode()->Find("Background")->LocalPosition(), engine::Vec3(0, 0, 0));
+        // The slot the bar scrolled to stands inside the view.
+        const int shown = c.current < 0 ? 14 : c.current < UICakeCollect::REWARD_MAX_COUNT ? c.current : 0;
+        engine::Node* slot = Cake()->GetControl("Rewards")->Children()[static_cast<size_t>(shown)].get();
+        const auto corners = view->Panel()->WorldCorners();
+        const engine::Vec3 at = slot->Position();
+        EXPECT_GT(at.y, std::min(corners[0].y, corners[2].y));
+        EXPECT_LT(at.y, std::max(corners[0].y, corners[2].y));
+        Cake()->OnCloseUINow();
+        Frames(5);
+    }
 }
 
 // Each exchange asks its question in its own text's order: the petals after the item, the

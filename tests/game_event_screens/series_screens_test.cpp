@@ -3,8 +3,11 @@
 // when a screen goes mid-fade, and the rules the screens draw by.
 
 #include "content/Event.pb.h"
+#include "engine/anim/clip_player.h"
+#include "engine/anim/library.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
+#include "game/core/push_cache.h"
 #include "game/events/event_stage_state.h"
 #include "game/events/screens/ui_birthday_stage_event.h"
 #include "game/events/screens/ui_cartoon_stage_event.h"
@@ -91,6 +94,45 @@ TEST_F(SeriesScreens, AScreenClosedMidFadeGivesTheInputBack) {
     Frames(3);
     EXPECT_EQ(Cartoon(), nullptr);
     EXPECT_TRUE(UIInputOn());
+}
+
+// The melon-bun board stamps the day just attended with its clip, which leaves the stamp shown;
+// the days before it show their cover and mark, the later ones neither.
+TEST_F(SeriesScreens, TheAttendanceBoardStampsTheDayJustAttended) {
+    // The events' clips, as the content bundles bring them.
+    std::ifstream clips(MABREL_ASSETS "/art/events.clips.json");
+    engine::AnimationLibrary::LoadClipFile(std::string(std::istreambuf_iterator<char>(clips), {}));
+    ShowLobby();
+    for (int today : {3, 7}) {
+        SCOPED_TRACE(today);
+        Velmor::Event::TilviStageEvent_DailyStampAttendanceNotiPush push;
+        push.mutable_period()->set_remainmills(86'400'000);
+        for (int d = 1; d <= 7; ++d) push.add_melonbreadcnts(d * 10);
+        push.set_curdayseq(today);
+        PushCache::Set(push);
+        ASSERT_NE(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_TilviEventAttendance", E_UI_CREATE_MODE_ADDITIVE),
+            nullptr);
+        UIBase* board = Popup("UI_TilviEventAttendance");
+        ASSERT_NE(board, nullptr);
+        auto day = [board](int d) {
+            return d == 7 ? board->GetControl("Day_LastReward")
+                          : board->GetNode()->FindDeep("Day_" + std::to_string(d), true);
+        };
+        auto* stamp = day(today)->FindDeep("CompleteMark", true)->GetComponent<engine::ClipPlayer>();
+        ASSERT_NE(stamp, nullptr);
+        EXPECT_TRUE(stamp->IsPlaying("UIStampEvent_Ani"));
+        for (int d = 1; d <= 7; ++d) {
+            const bool covered = d < today;
+            EXPECT_EQ(day(d)->FindDeep("Sprite_CompleteCover", true)->ActiveSelf(), covered) << d;
+            EXPECT_EQ(day(d)->FindDeep("Sprite_CompleteMark", true)->ActiveSelf(), covered) << d;
+        }
+        Frames(60);
+        EXPECT_FLOAT_EQ(day(today)->FindDeep("Sprite_Stamp", true)->GetComponent<engine::UISprite>()->Alpha(), 1.0f);
+        board->OnCloseUINow();
+        Frames(3);
+    }
+    PushCache::Remove<Velmor::Event::TilviStageEvent_DailyStampAttendanceNotiPush>();
 }
 
 // Each series screen registered its lobby button and the town's return when its library loaded.

@@ -136,9 +136,9 @@ protected:
     }
 };
 
-// A refused draw from the offers, then a refused one-more: the screen
-// keeps its state and its card, nothing stays locked, and confirm still walks on.
-TEST_F(GachaRefusals, RefusedDrawsLeaveNoLockAndTheResultStillConfirms) {
+// A refused draw from the offers, then a refused one-more: nothing stays locked, and the
+// one-more, whose sending dropped the cards still waiting, leaves the screen on the offers.
+TEST_F(GachaRefusals, RefusedDrawsLeaveNoLockAndARefusedOneMoreReturnsToTheOffers) {
     UIGacha* g = Open();
     ASSERT_TRUE(g);
     ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
@@ -152,7 +152,6 @@ TEST_F(GachaRefusals, RefusedDrawsLeaveNoLockAndTheResultStillConfirms) {
     // The next draw goes through; the one-more after it finds no room.
     ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
     ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
-    const CharacterRef shown = g->resultInfo;
     // A one-more of another kind than the server offered is refused.
     g->oneMoreInfo.gachaType = en::NORMAL_10_GACHA;
     g->oneMoreInfo.costType = en::BELL_ITEM;
@@ -163,12 +162,12 @@ TEST_F(GachaRefusals, RefusedDrawsLeaveNoLockAndTheResultStillConfirms) {
     Frames(30);
     Tap(TopMessage(), "Confirm_Button", 20);
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_OPEN_RESULT);
-    EXPECT_EQ(g->resultInfo, shown);
-    ASSERT_EQ(g->lstResultInfo.size(), 1u);
-    EXPECT_TRUE(Answering());
-    ASSERT_TRUE(Tap(g, "Button_Confirm", 3));
     EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
+    EXPECT_TRUE(g->lstResultInfo.empty());
+    EXPECT_TRUE(g->lstResultNew.empty());
+    EXPECT_FALSE(Shown(g, "CardInfoAndButtons"));
+    EXPECT_TRUE(Shown(g, "Button_Gacha (1)"));
+    EXPECT_TRUE(Answering());
 }
 
 // An answer OK without a character has nothing to reveal: the offers stay and input answers.

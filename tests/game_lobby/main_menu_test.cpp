@@ -9,6 +9,8 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
+#include "engine/ui/widget.h"
+#include "game/app/network_control.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
@@ -24,6 +26,7 @@
 #include "game/quest/ui_quest.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/town_ui/ui_room_deco.h"
 #include "game/ui/screens.h"
@@ -303,6 +306,38 @@ TEST_F(Lobby, SideMenuOpensClosesAndClosesItselfAfterAnotherButton) {
     EXPECT_FALSE(Menu()->isOpenMenu());
 }
 
+// The cartoon introduction's button joins the side menu while its notice is cached: drawn over
+// the menu's card, which grows upwards only (its bottom edge stays over the play button), and
+// gone with the notice.
+TEST_F(Lobby, TheCartoonIntroductionJoinsTheSideMenuOverItsCardWhileItsNoticeIsCached) {
+    ShowLobby();
+    engine::Node* back = Menu()->GetNode()->FindDeep("ExpandBG", true);
+    ASSERT_TRUE(back);
+    auto* card = back->GetComponent<engine::UISprite>();
+    auto bottom = [&] { return back->LocalPosition().y - card->Size().y * 0.5f; };
+    const float plainHeight = card->Size().y, plainBottom = bottom();
+    auto cartoon = [&] { return Menu()->GetNode()->FindDeep("Button_IntroduceCartoon", true); };
+
+    NetworkControl::instance()->SetCache(Velmor::Event::IntroduceCartoonEvent_NotiPush());
+    ASSERT_TRUE(Tap(Menu(), "Button_Expand"));
+    Frames(30);
+    ASSERT_TRUE(cartoon());
+    EXPECT_TRUE(cartoon()->ActiveInHierarchy());
+    for (auto* widget : cartoon()->GetComponentsInChildren<engine::UIWidget>(true))
+        EXPECT_GT(widget->Depth(), card->Depth()) << widget->GetNode()->Name();
+    EXPECT_GT(card->Size().y, plainHeight);
+    EXPECT_FLOAT_EQ(bottom(), plainBottom);
+    ASSERT_TRUE(Tap(Menu(), "Button_CloseExpand"));
+    Frames(30);
+
+    NetworkControl::RemoveCachedMessage<Velmor::Event::IntroduceCartoonEvent_NotiPush>();
+    ASSERT_TRUE(Tap(Menu(), "Button_Expand"));
+    Frames(30);
+    EXPECT_FALSE(cartoon());
+    EXPECT_FLOAT_EQ(card->Size().y, plainHeight);
+    EXPECT_FLOAT_EQ(bottom(), plainBottom);
+}
+
 // The long-press gauge stands over the building pressed, wherever it is, and keeps clear of
 // the screen's top and bottom bars.
 TEST_F(Lobby, TheLongPressGaugeStandsOverTheBuildingPressed) {
@@ -473,6 +508,23 @@ TEST_F(Lobby, PlayTwiceSendsOneReadyAndOpensOneStartPopup) {
     ASSERT_TRUE(UIGameStart::instance);
     EXPECT_EQ(UIManager::instance()->GetUICount(E_UI_LAYER_POPUP), 1);
     EXPECT_EQ(Text(Menu(), "Label_Level"), "3");
+}
+
+// While the Christmas event's notice is cached, the start popup the play button opens carries the
+// event's strip; without it, none.
+TEST_F(Lobby, PlayOpensTheStartPopupWithTheChristmasStripWhileItsNoticeIsCached) {
+    ShowLobby();
+    for (bool christmas : {false, true}) {
+        if (christmas) NetworkControl::instance()->SetCache(Velmor::Event::XMasGiftCollectEvent_NotiPush());
+        ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(UIGameStart::instance) << christmas;
+        EXPECT_EQ(UIGameStart::instance->GetNode()->GetComponent<UIGameStartEventChristmas>() != nullptr, christmas);
+        Frames(30);  // the popup's opening
+        ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Close"));
+        ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
+        Frames(30);
+    }
 }
 
 TEST_F(Lobby, NavigationNamesTheOpenTownsAndShowsThreeButtonsInTheSecondSeason) {

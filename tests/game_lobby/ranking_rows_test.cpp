@@ -4,16 +4,37 @@
 #include "engine/core/node.h"
 #include "game/core/user_data_manager.h"
 #include "game/platform/platform_manager.h"
+#include "game/platform/user_profile_manager.h"
 #include "game/social/ui_ranking_list.h"
+#include "game/ui/vx_scroll_view.h"
 #include "stage_screen_fixture.h"
 
 namespace {
 
-class RankingRows : public StageScreenTest {};
+class RankingRows : public StageScreenTest {
+protected:
+    UIRankingList* Open() {
+        UIRankingList::m_eFriendsListTab = E_FRIENDSLIST_TAB_STAGE;
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RankingList", E_UI_CREATE_MODE_ADDITIVE);
+        if (!Idle()) return nullptr;
+        Frames(10);
+        return UIRankingList::instance;
+    }
+};
 
-// With a tree gift standing, another player's row shows the mark of the gift to fetch on a
-// visit; the player's own row, with no visit and no heart to send, shows none of the three.
-TEST_F(RankingRows, TheOwnRowOffersNoVisitNoHeartAndNoTreeGift) {
+class ShortRanking : public RankingRows {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "bell": 100, "hp": 5},
+                       "tutorials": ["E_TUTORIAL_LOBBY_RANKING"]},
+            "friends": [{"userKey": "friend-1", "name": "Pia", "stage": 40}]})";
+    }
+};
+
+// With a tree gift standing, every row the server does not name as holding no gift shows its
+// mark, the player's own row too; the own row offers no visit and no heart to send, and a
+// row named in the list shows no mark.
+TEST_F(RankingRows, TheOwnRowOffersNoVisitAndNoHeartButShowsTheTreeGift) {
     UIRankingList::m_eFriendsListTab = E_FRIENDSLIST_TAB_STAGE;
     ASSERT_TRUE(UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RankingList", E_UI_CREATE_MODE_ADDITIVE));
     ASSERT_TRUE(Idle());
@@ -41,9 +62,35 @@ TEST_F(RankingRows, TheOwnRowOffersNoVisitNoHeartAndNoTreeGift) {
     row.userKey = PlatformManager::instance().userKey();
     rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
     EXPECT_TRUE(shown("Sprite_MyRank"));
-    EXPECT_FALSE(shown("Sprite_HeartTreeGift"));
+    EXPECT_TRUE(shown("Sprite_HeartTreeGift"));
     EXPECT_FALSE(shown("Button_SendHeart"));
     EXPECT_FALSE(shown("Button_VisitHome"));
+
+    row.noHeartTreeGiftUser = true;
+    rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
+    EXPECT_FALSE(shown("Sprite_HeartTreeGift"));
+}
+
+// A board of a few rows fits its view and opens at the top; the lesson's pointing at a row
+// near its end still brings that row up, two rows below the first shown.
+TEST_F(ShortRanking, TheLessonsRowComesUpEvenInAListShorterThanTheView) {
+    UIRankingList* screen = Open();
+    ASSERT_TRUE(screen);
+    auto* view = screen->GetControl("RankingList")->GetComponent<VXUIScrollView>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(view->IsLessThanRegion()) << screen->GetListCount() << " rows";
+    EXPECT_EQ(view->GetCurrentItemIndex(), 0);
+    const std::string npc = UserProfileManager::instance().NPC_2().userkey();
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(screen->rows().size()); ++i)
+        if (screen->rows()[i].userKey == npc) index = i;
+    ASSERT_GE(index, 3) << "the second non-player row follows the friends and the player";
+    screen->RefreshFriendsList(npc);
+    Frames(2);
+    // Scrolled down the list (never up past its top) by whole rows.
+    EXPECT_GT(view->GetNode()->LocalPosition().y, 0);
+    EXPECT_EQ(view->GetCurrentItemIndex(), index - 2);
+    EXPECT_TRUE(screen->GetFriendListItem(npc));
 }
 
 }  // namespace

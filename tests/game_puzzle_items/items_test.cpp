@@ -828,8 +828,22 @@ TEST_F(ItemsTest, TheMoveLabelShowsTheMovesLeftAndTheMovesBeingAdded) {
     EXPECT_EQ(moves->Text(), "4");
     board->stageType = 3;  // a tower floor names its floor
     board->selectedStage = 2;
+    moves->GetNode()->SetLocalPosition(engine::Vec3(5, 5, 0));
+    engine::Node* ring = panel->AddChild("Anim_RemainTurnEff");
+    board->remainTurnEff = engine::Ref<engine::Node>(ring);
     board->InitTopBoard();
     EXPECT_EQ(level->Text(), "2F");
+    // The top board puts the moves at the panel's origin and hides the leftover moves' effect;
+    // the bonus's flights start from the moves.
+    EXPECT_EQ(moves->GetNode()->LocalPosition(), gp::GameUIControl::kRemainTurnPlace);
+    EXPECT_FALSE(ring->ActiveSelf());
+    EXPECT_EQ(board->GetTurnPosition(), moves->GetNode()->Position());
+    // The move panel stands over the curtain while moves are added or turn into the bonus.
+    auto* order = panel->AddComponent<engine::UIPanel>();
+    board->HighlightRemainTurn(true);
+    EXPECT_EQ(order->SortingOrder(), gp::GameUIControl::kHudSortingBase + gp::GameUIControl::kRemainTurnRaisedOrder);
+    board->HighlightRemainTurn(false);
+    EXPECT_EQ(order->SortingOrder(), gp::GameUIControl::kHudSortingBase + gp::GameUIControl::kRemainTurnRestOrder);
 }
 
 TEST_F(ItemsTest, TheBottomBoardsWidgetsShowTheItemModes) {

@@ -413,6 +413,35 @@ TEST_F(PuzzleSceneTest, AStageThatCannotBeReadSaysSoAndGoesToTheTownOnConfirm) {
     engine::Templates::Clear();
 }
 
+// An item with no target says so in a small popup, with its close button; however the popup
+// is dismissed, the item is put back and the board goes on.
+TEST_F(PuzzleSceneTest, AnItemWithNoTargetIsPutBackHoweverItsMessageIsDismissed) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");  // the message popup's screen
+    Open(2);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    control->stageEditorPresent = false;
+    auto message = []() -> UIMessagePopup* {
+        UIManager* manager = UIManager::instance();
+        for (int i = manager->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
+            if (auto* obj = manager->GetUIObject(E_UI_LAYER_POPUP, i))
+                if (auto* p = obj->GetComponent<UIMessagePopup>(); p && !obj->IsDestroying()) return p;
+        return nullptr;
+    };
+    for (const char* answer : {"Close_Button", "Confirm_Button"}) {
+        SCOPED_TRACE(answer);
+        board->SetSelectItemType(gp::StageGameItemSId::Bat);
+        gp::GameControl::UseItemEvent(gp::VXQSignals::SELECT_ITEM_SIG, gp::StageGameItemSId::Bat).InvaildItem();
+        ASSERT_TRUE(RunUntil([&] { return message() != nullptr; }, 120));
+        UIMessagePopup* popup = message();
+        ASSERT_TRUE(popup->GetControl("Close_Button")->ActiveSelf()) << "a small popup";
+        Frames(30);
+        popup->OnClicked(popup->GetControl(answer), 0);
+        EXPECT_EQ(board->selectItemType(), gp::StageGameItemSId::Unused);
+        ASSERT_TRUE(RunUntil([&] { return message() == nullptr; }, 120));
+    }
+    engine::Templates::Clear();
+}
+
 TEST_F(PuzzleSceneTest, ANewStripeFlashesAndTheClearClipLightsItsStars) {
     Open(1);
     gp::BoardTile* tile = board->GetBoardTile(3, 3);

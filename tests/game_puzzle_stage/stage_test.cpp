@@ -134,6 +134,23 @@ TEST_F(StageTest, GoalCountersAreLaidOutByUnitsAndFollowTheCount) {
     EXPECT_FALSE(items[1]->completeShown());
     EXPECT_FALSE(control->missionControl.IsMissionClear());
 
+    // Three and four units stand in two rows at 0.55, each with a larger tick and number; the
+    // lower row high enough for its numbers to stay on the goal card.
+    for (size_t n : {3u, 4u}) {
+        SCOPED_TRACE(n);
+        std::vector<std::pair<const char*, int>> units = {{"Pink", 1}, {"Blue", 2}, {"Red", 3}, {"White", 4}};
+        units.resize(n);
+        items = load(units);
+        ASSERT_EQ(items.size(), n);
+        const engine::Vec2 grid[] = {{-28, 18}, {28, 18}, {n == 3 ? 0.0f : -28.0f, -24}, {28, -24}};
+        for (size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(items[i]->GetNode()->LocalPosition(), gp::GoalLayout(grid[i])) << i;
+            EXPECT_FLOAT_EQ(items[i]->GetNode()->LocalScale().x, 0.55f);
+            EXPECT_EQ(items[i]->GetNode()->Find("Panel_Count/Label_Count")->GetComponent<engine::UILabel>()->FontSize(),
+                      30);
+            EXPECT_FLOAT_EQ(items[i]->GetNode()->Find("Sprite_Complete")->LocalScale().x, 1.2f);
+        }
+    }
     // Loading again rebuilds the counters; five units all stand on one spot at 0.55.
     items = load({{"Pink", 1}, {"Blue", 1}, {"Red", 1}, {"White", 1}, {"Yellow", 1}});
     ASSERT_EQ(items.size(), 5u);
@@ -183,6 +200,30 @@ TEST_F(StageTest, SushiWidgetShowsItsColourAndCountsDownToItsTick) {
     item->SetInfo(gp::Category::Random, 1);
     EXPECT_EQ(item->plateSprite(), "block_sushi_none");
     EXPECT_EQ(item->riceSprite(), "block_sushi_oxa_02");
+}
+
+// The goal is made again only for another type; new data resets its counts and its clear
+// flag, and only showing it resets the clear effect's flag.
+TEST_F(StageTest, TheSameGoalTypeKeepsItsGoalAndItsDataKeepsTheClearEffect) {
+    gp::MissionControl goals;
+    EXPECT_FALSE(goals.SetMissionType(gp::MissionType::None)) << "no goal already";
+    ASSERT_TRUE(goals.SetMissionType(gp::MissionType::FindFoot));
+    gp::Mission* goal = goals.mission();
+    EXPECT_FALSE(goals.SetMissionType(gp::MissionType::FindFoot));
+    EXPECT_EQ(goals.mission(), goal);
+    const Json one{{"MissionList", Json::array({Json{{"Count", 1}}})}};
+    goals.SetMissionData(one);
+    goals.UpdateMission(std::string("Foot"), false);
+    ASSERT_TRUE(goals.IsMissionClear());
+    goals.SetMissionClearEff(true);
+    goals.SetMissionData(one);
+    EXPECT_FALSE(goals.IsMissionClear());
+    EXPECT_TRUE(goals.IsMissionClearEff());
+    goals.ShowMission();
+    EXPECT_FALSE(goals.IsMissionClearEff());
+    EXPECT_TRUE(goals.SetMissionType(gp::MissionType::None));
+    EXPECT_EQ(goals.mission(), nullptr);
+    EXPECT_FALSE(goals.SetMissionType(gp::MissionType::None));
 }
 
 TEST_F(StageTest, CountingGoalsCountOnlyTheirOwnReport) {

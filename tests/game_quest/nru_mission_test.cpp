@@ -2,6 +2,9 @@
 // bonus may be claimed, the time left in days or as a countdown, and where each shortcut leads.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "game/quest/ui_nru_mission.h"
 
 namespace {
@@ -31,6 +34,21 @@ TEST(NruMissionTest, MissionsShowClaimableInProgressLockedThenClaimed) {
     std::vector<int> ids;
     for (const Mission& m : UINRUMission::Ordered(step)) ids.push_back(m.id());
     EXPECT_EQ(ids, (std::vector<int>{9, 3, 7, 5}));
+}
+
+// Missions of one key (an id the message repeats) keep the message's order, among enough
+// rows that an unstable sort would shuffle them.
+TEST(NruMissionTest, MissionsOfEqualKeysKeepTheMessagesOrder) {
+    Velmor::Mission::NRUMission_Step step;
+    for (int i = 0; i < 40; ++i) {
+        *step.add_missions() = Make(4, i, 100);
+        *step.add_missions() = Make(2, i, 100);
+    }
+    std::vector<std::pair<int, int>> shown, expected;
+    for (const Mission& m : UINRUMission::Ordered(step)) shown.emplace_back(m.id(), m.curpoint());
+    for (int id : {2, 4})
+        for (int i = 0; i < 40; ++i) expected.emplace_back(id, i);
+    EXPECT_EQ(shown, expected);
 }
 
 TEST(NruMissionTest, TheBonusIsClaimableOnlyAtItsGoal) {

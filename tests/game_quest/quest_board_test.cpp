@@ -1,5 +1,5 @@
 // The quest board's pieces that stand without a server: the store of new marks and the tab
-// buttons' looks.
+// buttons' looks, the episode's percent and the album's photo cut.
 #include <gtest/gtest.h>
 
 #include "engine/core/node.h"
@@ -68,6 +68,24 @@ TEST(QuestBoardProgress, ThePercentIsCountedInWholeNumbers) {
     };
     const Case cases[] = {{0, 10, 0}, {53, 100, 53}, {59, 100, 59}, {1, 3, 33}, {2, 3, 66}, {7, 7, 100}, {3, 0, 0}};
     for (const Case& c : cases) EXPECT_EQ(UIQuest::ProgressPercent(c.done, c.all), c.percent) << c.done << "/" << c.all;
+}
+
+// An album photo keeps its frame's width and takes the row's share of the frame's height,
+// counted from its top.
+TEST(QuestBoardAlbum, APhotoIsCutToTheRowsShareOfThePicturesHeight) {
+    const engine::Vec4 frame(0.2f, 0.1f, 0.6f, 0.5f);  // (u0, v0) top left, (u1, v1) bottom right
+    struct Case {
+        float uvY, uvHeight;
+        engine::Rect uv;
+    };
+    const Case cases[] = {{0, 1, {0.2f, 0.1f, 0.4f, 0.4f}}, {0.25f, 0.5f, {0.2f, 0.2f, 0.4f, 0.2f}}};
+    for (const Case& c : cases) {
+        engine::Rect uv = UIQuest::AlbumUv(frame, c.uvY, c.uvHeight);
+        EXPECT_FLOAT_EQ(uv.x, c.uv.x);
+        EXPECT_FLOAT_EQ(uv.y, c.uv.y);
+        EXPECT_FLOAT_EQ(uv.width, c.uv.width);
+        EXPECT_FLOAT_EQ(uv.height, c.uv.height);
+    }
 }
 
 }  // namespace

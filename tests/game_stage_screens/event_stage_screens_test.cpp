@@ -776,7 +776,9 @@ protected:
             {"type": "TILVI_STAGE", "dayEndMillis": )" +
                day + R"(}, {"type": "COLLECT_MATERIALS_N_CREATE_SET", "dayEndMillis": )" + day +
                R"(}, {"type": "FIND_SECRET_TOOL", "dayEndMillis": )" + day +
-               R"(}, {"type": "CARTOON_STAGE", "dayEndMillis": )" + day + "}]}";
+               R"(}, {"type": "CARTOON_STAGE", "dayEndMillis": )" + day +
+               R"(}, {"type": "CONCEPT_STAGE", "dayEndMillis": )" + day +
+               R"(}, {"type": "GROUP_STAGE_CLEAR", "dayEndMillis": )" + day + "}]}";
     }
     void RollTheDayOver() {
         server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(1)));
@@ -822,19 +824,46 @@ TEST_F(EventNextStages, ARolledOverDayOpensTheNextStageOnlyWhereTheSeriesIgnores
     }
 }
 
+// The pause screen's restart of a cartoon stage reads no result: once the event's day has rolled
+// over, the start popup opens all the same, with no alert, and the pause screen goes.
+TEST_F(EventNextStages, APauseRestartOfACartoonStageOpensItsPopupAfterTheDayRolledOver) {
+    Ready(Z::CARTOON_STAGE, 1);
+    for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    MakeBoard();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    ASSERT_TRUE(UIGamePause::instance);
+    RollTheDayOver();
+    ASSERT_TRUE(Tap(UIGamePause::instance, "Button_Restart", 0));
+    Tap(UIGamePause::instance, "Button_Restart", 0);
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_FALSE(UIGamePause::instance);
+    ASSERT_TRUE(UIGameStart::instance);
+    EXPECT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartCartoonStage>());
+    EXPECT_EQ(TopMessage(), nullptr);
+    UIGameStart::instance->OnCloseUINow();
+    Frames(5);
+}
+
 // Retry on the fail screen once the event's day rolled over: the dessert and secret-tool
 // series open their popup all the same, each with its own sound (the secret tool none); Tilvi
-// shows the reset alert.
+// shows the reset alert; the concept and group series show nothing of their own: the fail
+// screen closes and the game goes to the town.
 TEST_F(EventNextStages, ARetryAfterTheDayRolledOverFollowsEachSeriesRule) {
+    enum class Then { Opens, Alert, Town };
     struct Case {
         Z mode;
-        bool opens;
+        Then then;
         const char* sound;
     };
     SoundLog soundLog;
     auto& sounds = soundLog.played;
-    for (Case c : {Case{Z::DESSERT_STAGE, true, "sfx_event_space_04"}, Case{Z::FINDSECRETTOOL_STAGE, true, nullptr},
-                   Case{Z::TILVI_STAGE, false, nullptr}}) {
+    for (Case c : {Case{Z::DESSERT_STAGE, Then::Opens, "sfx_event_space_04"},
+                   Case{Z::FINDSECRETTOOL_STAGE, Then::Opens, nullptr}, Case{Z::TILVI_STAGE, Then::Alert, nullptr},
+                   Case{Z::CONCEPT_STAGE, Then::Town, nullptr}, Case{Z::MARCHING_STAGE, Then::Town, nullptr}}) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(0)));
         Ready(c.mode, 1);
@@ -846,23 +875,57 @@ TEST_F(EventNextStages, ARetryAfterTheDayRolledOverFollowsEachSeriesRule) {
         RollTheDayOver();
         sounds.clear();
         ASSERT_TRUE(Tap(UIResultFail::instance, "Button_Retry", 0));
-        ASSERT_TRUE(RunUntil([this] { return UIGameStart::instance || TopMessage(); }));
+        ASSERT_TRUE(RunUntil(
+            [this] { return UIGameStart::instance || TopMessage() || engine::Scenes::ActiveName() == "VXWorld"; }));
         ASSERT_TRUE(Idle());
         EXPECT_FALSE(UIResultFail::instance);
-        if (c.opens) {
+        if (c.then == Then::Opens) {
             ASSERT_TRUE(UIGameStart::instance);
             EXPECT_EQ(User().GetSelectStage(), 1);
             UIGameStart::instance->OnCloseUINow();
-        } else {
+        } else if (c.then == Then::Alert) {
             EXPECT_FALSE(UIGameStart::instance);
             ASSERT_TRUE(TopMessage());
             EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_event_reset_alert"));
             Tap(TopMessage(), "Confirm_Button");
+        } else {
+            EXPECT_FALSE(UIGameStart::instance);
+            EXPECT_FALSE(TopMessage());
+            EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
         }
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sfx_004"), 0);
         if (c.sound) EXPECT_EQ(std::count(sounds.begin(), sounds.end(), c.sound), 1);
         ASSERT_TRUE(Idle());
         Frames(30);
+    }
+}
+
+// The pause's restart once the event's day rolled over: the group and concept series open
+// their start popup for the answer's stage whatever the answer, with no alert of their own.
+TEST_F(EventNextStages, APauseRestartAfterTheDayRolledOverOpensTheSeriesStartPopupAnyway) {
+    for (Z mode : {Z::MARCHING_STAGE, Z::CONCEPT_STAGE}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(0)));
+        Ready(mode, 1);
+        for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+        ASSERT_TRUE(Idle());
+        ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+        MakeBoard();
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+        Frames(30);
+        ASSERT_TRUE(UIGamePause::instance);
+        RollTheDayOver();
+        ASSERT_TRUE(Tap(UIGamePause::instance, "Button_Restart", 0));
+        ASSERT_TRUE(RunUntil(
+            [this] { return UIGameStart::instance || TopMessage() || engine::Scenes::ActiveName() == "VXWorld"; }));
+        ASSERT_TRUE(Idle());
+        Frames(30);
+        EXPECT_FALSE(UIGamePause::instance);
+        EXPECT_FALSE(TopMessage());
+        // The series' pause restart reads no result: its start popup opens on a reset day too.
+        ASSERT_TRUE(UIGameStart::instance);
+        UIGameStart::instance->OnCloseUINow();
+        Frames(2);
     }
 }
 

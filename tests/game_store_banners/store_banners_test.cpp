@@ -163,6 +163,20 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     EXPECT_EQ(slotOf(banners[4]), 2);
     EXPECT_EQ(slotOf(banners[8]), 3);
     EXPECT_EQ(LabelIn(banners[0], "Label_Price"), "15");
+
+    // Each banner shows every row of its package, as the package's own screen does: the
+    // Zapron first step its gems and hammer, the ten-draw pack its gems under its tickets.
+    auto listed = [](engine::Node* banner) {
+        std::vector<std::string> counts;
+        for (auto& child : YUUtils::FindGameObject(banner, "BonusGrid")->Children())
+            if (child->ActiveSelf() && !child->IsDestroying())
+                counts.push_back(LabelIn(child.get(), "Label_BonusCount"));
+        return counts;
+    };
+    EXPECT_EQ(listed(banners[4]), (std::vector<std::string>{"x50", "x1"}));
+    EXPECT_FALSE(ShownIn(banners[4], "RewardTable"));
+    EXPECT_EQ(LabelIn(banners[8], "Label_RewardCount"), "x10");
+    EXPECT_EQ(listed(banners[8]), (std::vector<std::string>{"x50"}));
     EXPECT_FALSE(LabelIn(banners[0], "Label_Period").empty());
 
     // The daily heart pass: the question, the gems charged, and a refilled store whose banner

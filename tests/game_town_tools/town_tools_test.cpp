@@ -541,7 +541,6 @@ TEST_F(QuestFolder, QuestsOfTownsWithoutAListSurviveASave) {
     WriteQuests({Quest("Zero", 0, 0, 0, 1), Quest("Three", 3, 1, 1, 1), Quest("Nineteen", 19, 1, 1, 1)});
     WorldEventBook book(notices.Fn());
     book.LoadEventDataList();
-    EXPECT_EQ(book.curTownIndex(), 3);
     EXPECT_EQ(book.questTotalCount(), 3);
     ASSERT_TRUE(book.SaveEventDataList(false));
     WorldEventBook again;
@@ -549,6 +548,26 @@ TEST_F(QuestFolder, QuestsOfTownsWithoutAListSurviveASave) {
     std::vector<std::string> names;
     for (const auto& quest : again.AllQuests()) names.push_back(quest->keyName());
     EXPECT_EQ(names, (std::vector<std::string>{"Three", "Zero", "Nineteen"}));
+}
+
+// A load opens at the smallest town of its quests; a town 0 counts only as the first quest's,
+// and then the editor opens at town 1.
+TEST_F(QuestFolder, ALoadOpensAtTheSmallestTownAndATownZeroCountsOnlyFirst) {
+    struct Case {
+        std::vector<int> towns;
+        int shown;
+    };
+    for (const Case& c :
+         {Case{{3, 5}, 3}, Case{{0, 3}, 1}, Case{{3, 0, 2}, 2}, Case{{19, 5}, 5}, Case{{19}, 19}, Case{{}, 1}}) {
+        std::vector<WorldQuestInfoPtr> quests;
+        for (size_t i = 0; i < c.towns.size(); ++i)
+            quests.push_back(Quest("Q" + std::to_string(i), c.towns[i], 1, 1, static_cast<int>(i) + 1));
+        WriteQuests(quests);
+        WorldEventBook book(notices.Fn());
+        book.LoadEventDataList();
+        EXPECT_EQ(book.curTownIndex(), c.shown) << ::testing::PrintToString(c.towns);
+        EXPECT_EQ(book.questTotalCount(), static_cast<int>(c.towns.size()));
+    }
 }
 
 TEST_F(QuestFolder, RepeatedIdsBlockTheSaveZeroIncluded) {

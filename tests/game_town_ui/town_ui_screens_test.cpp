@@ -1,17 +1,23 @@
 // The town screens over the real common root and templates: a screen that goes in the middle
-// of a step that took the common input lock gives the lock back.
+// of a step that took the common input lock gives the lock back, the building strip's lesson
+// look, the visit bar's pages and the profile card's tree gift.
 
 #include "common/Struct.pb.h"
 #include "content/Mission.pb.h"
+#include "content/Social.pb.h"
 #include "engine/core/engine.h"
 #include "engine/ui/label.h"
 #include "game/app/network_control.h"
 #include "game/core/tutorial_hooks.h"
+#include "game/core/user_data_manager.h"
+#include "game/social/ui_popup_user_profile.h"
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_room_deco_reward.h"
+#include "game/town_ui/ui_visit_world.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_input.h"
 #include "game/world/world_tables.h"
+#include "game/world/world_visit_info.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -110,6 +116,82 @@ TEST_F(TownScreens, TheSpecialDecoLessonsLookIsFreeToApply) {
     strip->RequestChangeVariation(3);
     Frames(2);
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetTextFormat("text_special_deco_build_alert_1", 0));
+}
+
+// A visited player's friends are paged nine at a time; on every page the next-page button
+// stands one cell after the last friend shown, and a press past the last page shows the first.
+TEST_F(TownScreens, TheVisitBarsNextPageButtonFollowsTheLastFriendOfEachPage) {
+    WorldVisitInfo& visit = WorldVisitInfo::instance();
+    const auto keptFriends = visit.FriendProfiles;
+    const std::string keptTarget = visit.targetUserKey;
+    struct Case {
+        int friends;
+        std::vector<int> shownPerPage;
+    };
+    const Case cases[] = {{9, {9}}, {10, {9, 1}}, {22, {9, 9, 4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.friends);
+        visit.targetUserKey = "host";
+        visit.FriendProfiles.clear();
+        for (int i = 0; i < c.friends; ++i) {
+            auto friendOf = std::make_shared<Velmor::Struct::UserProfile>();
+            friendOf->set_userkey("friend" + std::to_string(i));
+            friendOf->set_displayname("F" + std::to_string(i));
+            visit.FriendProfiles.push_back(friendOf);
+        }
+        UIVisitWorld::previousPageIndex = 0;
+        auto* bar = static_cast<UIVisitWorld*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_VisitWorld", E_UI_CREATE_MODE_ADDITIVE, true));
+        ASSERT_TRUE(bar);
+        Frames(2);
+        engine::Node* next = bar->GetControl("Button NextPage");
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next->ActiveSelf(), c.shownPerPage.size() > 1);
+        auto button = [bar](int n) { return bar->GetControl("Profile_Button (" + std::to_string(n) + ")"); };
+        const float cell = button(2)->Position().x - button(1)->Position().x;
+        for (size_t press = 0; press <= c.shownPerPage.size(); ++press) {
+            const size_t page = press % c.shownPerPage.size();
+            const int shown = c.shownPerPage[page];
+            EXPECT_EQ(bar->pageIndex(), static_cast<int>(page));
+            EXPECT_TRUE(button(shown + 1)->ActiveSelf());
+            if (shown < 9) EXPECT_FALSE(button(shown + 2)->ActiveSelf());
+            EXPECT_NEAR(next->Position().x - button(shown + 1)->Position().x, cell, std::abs(cell) * 0.01f);
+            bar->OnClicked(next, 0);
+        }
+        engine::Destroy(bar->GetNode());
+        Frames(2);
+    }
+    visit.FriendProfiles = keptFriends;
+    visit.targetUserKey = keptTarget;
+    UIVisitWorld::previousPageIndex = 0;
+}
+
+// The profile card's tree gift: the ranking's list decides for its rows, while the visitor book
+// lets the profile reply say whether that player's tree holds a gift for the player.
+TEST_F(TownScreens, TheProfileCardsTreeGiftFollowsTheOpenersListOrTheReply) {
+    UserDataManager::instance()->heartTreeGiftType = Velmor::Enum::HP_GIFT;
+    struct Case {
+        bool listed, fromReply, replyGift;
+        Velmor::Enum::HeartTreeGiftType shown;
+    };
+    const Case cases[] = {
+        {false, false, false, Velmor::Enum::HP_GIFT},
+        {true, false, true, Velmor::Enum::NONE_GIFT},
+        {true, true, true, Velmor::Enum::HP_GIFT},
+        {false, true, false, Velmor::Enum::NONE_GIFT},
+    };
+    for (const Case& c : cases) {
+        UIPopupUserProfile::OpenArgs args;
+        args.userKey = "pia";
+        args.profile = Velmor::Struct::UserProfile();
+        args.noHeartTreeGift = c.listed;
+        args.giftFromReply = c.fromReply;
+        Velmor::Social::GetUserProfileRes res;
+        res.set_hearttreegift(c.replyGift);
+        UIPopupUserProfile::Fill(args, res);
+        EXPECT_EQ(UIPopupUserProfile::ProfileInfo.heartTreeGiftType, c.shown)
+            << c.listed << " " << c.fromReply << " " << c.replyGift;
+    }
 }
 
 }  // namespace

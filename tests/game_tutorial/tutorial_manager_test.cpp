@@ -231,17 +231,18 @@ TEST_F(Tutorials, CompletionWaitsForAnAcceptedAnswerAndFeedsTheFunnel) {
     EXPECT_EQ(funnel, std::vector<std::string>{"E_TUTORIAL_S"});
     EXPECT_EQ(registered.back(), "E_TUTORIAL_S");
 
-    // All funnel tutorials but the last done: completing it sends its own step only, as the
-    // series check runs before it is stored.
+    // All funnel tutorials but two done: the first of the two sends its own step only; the
+    // confirmed last one, counted as done, sends its step and closes the series, whose end
+    // marker reaches the server.
     for (int i = 0; i < E_TUTORIAL_INDEX_MAX; ++i)
-        if (auto t = static_cast<E_TUTORIAL_INDEX>(i); IsFunnelIndex(t) && t != E_TUTORIAL_LOBBY_ROOMDECO)
+        if (auto t = static_cast<E_TUTORIAL_INDEX>(i);
+            IsFunnelIndex(t) && t != E_TUTORIAL_LOBBY_ROOMDECO && t != E_TUTORIAL_LOBBY_RANKING)
             manager->SetCompleteTutorial(t);
     funnel.clear();
-    manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_ROOMDECO, true);
+    manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_RANKING, true);
     Answer();
-    EXPECT_EQ(funnel, std::vector<std::string>{"E_TUTORIAL_LOBBY_ROOMDECO"});
-    // Completed again (the room-decoration guide replays on its info button) with the whole
-    // series done, it closes the series: the end marker reaches the server.
+    EXPECT_EQ(funnel, std::vector<std::string>{"E_TUTORIAL_LOBBY_RANKING"});
+    EXPECT_EQ(registered.back(), "E_TUTORIAL_LOBBY_RANKING");
     funnel.clear();
     manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_ROOMDECO, true);
     Answer();
@@ -401,6 +402,28 @@ TEST(TutorialTask, SafeAreaScale) {
     TutorialManager::safeAreaBottom = 60;
     EXPECT_FLOAT_EQ(TutorialManager::GetSafeAreaScale(), 553.0f / 603);
     TutorialManager::safeAreaBottom = 0;
+}
+
+// Showing a bonus lesson's item button registers the lesson with the server at once (with or
+// without a button to show): the server grants the lesson's bonus items then, which the tap on
+// the button goes on to use.
+TEST_F(Tutorials, TheBonusLessonsRegisterAsSoonAsTheirItemButtonShows) {
+    engine::Node* lessons = engine::Scenes::Active()->CreateRoot("Lessons");
+    const struct {
+        TutorialTaskInGame_BonusItem* lesson;
+        E_TUTORIAL_INDEX index;
+    } cases[] = {
+        {lessons->AddChild("hammer")->AddComponent<TutorialTaskInGame_Stage_10>(), E_TUTORIALINGAME_BONUS_HAMMER_STAGE},
+        {lessons->AddChild("shuffle")->AddComponent<TutorialTaskInGame_Stage_12>(),
+         E_TUTORIALINGAME_BONUS_REFRESH_STAGE},
+        {lessons->AddChild("bat")->AddComponent<TutorialTaskInGame_Stage_13>(), E_TUTORIALINGAME_BONUS_COLORBAT_STAGE},
+    };
+    for (const auto& c : cases) {
+        registered.clear();
+        c.lesson->StartRoutine(c.lesson->DoTutorialTask(c.index));  // takes its index, nothing more
+        c.lesson->CreateItemButton();
+        EXPECT_EQ(registered, std::vector<std::string>{std::string(TutorialName(c.index))}) << TutorialName(c.index);
+    }
 }
 
 // The bonus counts on the item buttons: owned plus reward, capped in its text from 100 on.

@@ -216,7 +216,8 @@ TEST_F(MessagePopupTest, LessonsAndQuestScenesKeepTheQuitQuestionAway) {
     Seconds(0.3f);
     EXPECT_NE(TopMessage(), nullptr);
     EXPECT_TRUE(ran.empty());
-    TopMessage()->OnBackButtonClicked();  // the test's own answer: cancel
+    // Closed by its own back answer, which is its cancel.
+    TopMessage()->OnBackButtonClicked();
     Seconds(0.3f);
     ran.clear();
 

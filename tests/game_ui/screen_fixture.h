@@ -136,7 +136,9 @@ public:
         UIBase::OnPopupAniEnd();
         ++aniEnds;
     }
+    bool KeepsCommonUIOnTop() const override { return keepsBarOnTop; }
     E_UI_LAYER layerAtInit = E_UI_LAYER_NONE;
+    bool keepsBarOnTop = false;
     int inits = 0, aniEnds = 0;
     std::vector<std::string> clicks;
 };

@@ -1,3 +1,4 @@
+#include "engine/ui/button.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
 #include "game/core/player_prefs_secure.h"
@@ -141,6 +142,38 @@ TEST_F(ScreenManagerTest, ACommonScreensInnerPanelLiesUnderAMainScreenThatHoldsT
     result->OnCloseUINow();
     EXPECT_EQ(boxes->SortingOrder(), 0);
     EXPECT_EQ(boxes->node().Layer(), bar->GetNode()->Layer());
+}
+
+// Of stacked popups only the top one shows its close button; each lower one shows its own
+// again once it is on top.
+TEST_F(ScreenManagerTest, APopupOverAnotherHidesTheLowerCloseButton) {
+    auto open = [&](const char* name) {
+        auto* screen =
+            static_cast<UITestScreen*>(manager->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE));
+        Node* close = screen->GetNode()->AddChild("Button_RoundClose");
+        auto* sprite = close->AddComponent<UISprite>();
+        sprite->SetSpriteName(UITemplates::kCloseSprite);
+        close->AddComponent<UIButton>();
+        Frames(20);
+        return std::pair{screen, sprite};
+    };
+    auto [event, eventClose] = open("UI_A");
+    EXPECT_TRUE(eventClose->Enabled());
+
+    auto [help, helpClose] = open("UI_B");
+    EXPECT_FALSE(eventClose->Enabled());
+    EXPECT_TRUE(helpClose->Enabled());
+
+    auto [offer, offerClose] = open("UI_C");
+    EXPECT_FALSE(helpClose->Enabled());
+    EXPECT_TRUE(offerClose->Enabled());
+    offer->OnCloseUINow();
+    Frames(5);
+    EXPECT_TRUE(helpClose->Enabled());
+
+    help->OnCloseUINow();
+    Frames(5);
+    EXPECT_TRUE(eventClose->Enabled());
 }
 
 TEST_F(ScreenManagerTest, MissingTemplateLeavesNoReservationAndNoLock) {

@@ -1,8 +1,9 @@
 // The town's own records of decoration and visits, through their real code: the heart
-// tree's bonus decorations, the visit record filled from a visit reply, the door's draw
-// and the touch tweaks of "world_modify.json".
+// tree's bonus decorations and its name of the visited player, the visit record filled from a
+// visit reply, the door's draw and the touch tweaks of "world_modify.json".
 #include <gtest/gtest.h>
 
+#include "common/Struct.pb.h"
 #include "content/Social.pb.h"
 #include "content/World.pb.h"
 #include "game/content/masters.h"
@@ -134,6 +135,26 @@ TEST(WorldVisitInfoTest, SetInfoFillsProfilesTownsAndGifts) {
     visit.ClearSpecialReward();
     EXPECT_FALSE(visit.HasSpecialReward(11));
     WorldVisitInfo::isKitFriend = nullptr;
+}
+
+// The tree's heart texts name the visited player as the friend lists do: a private profile by
+// its first letter and stars, and the key alone when the reply brought no profile.
+TEST(WorldHeartTreeTest, TheHeartTextsNameTheVisitedPlayerAsTheListsDo) {
+    WorldVisitInfo& visit = WorldVisitInfo::instance();
+    const auto keptProfile = visit.targetProfile;
+    const std::string keptKey = visit.targetUserKey;
+    auto profile = std::make_shared<Velmor::Struct::UserProfile>();
+    profile->set_userkey("pia");
+    profile->set_displayname("Pia");
+    visit.targetUserKey = "pia";
+    visit.targetProfile = profile;
+    EXPECT_EQ(WorldHeartTreeObject::VisitedName(), "P***");
+    profile->set_ispublicpi(true);
+    EXPECT_EQ(WorldHeartTreeObject::VisitedName(), "Pia");
+    visit.targetProfile = nullptr;
+    EXPECT_EQ(WorldHeartTreeObject::VisitedName(), "pia");
+    visit.targetProfile = keptProfile;
+    visit.targetUserKey = keptKey;
 }
 
 TEST(WorldDoorTest, TheDoorNeverPicksTheTownBeingVisited) {

@@ -281,6 +281,10 @@ TEST_F(KitTest, ADamagedAccountsFileIsSetAsideAndTheAccountKeptWhereItReads) {
         std::ofstream(home / "accounts.json", std::ios::binary | std::ios::trunc) << damaged;
 
         Configure();
+        // The game is closed at the message that tells of it, before anything signs in or
+        // saves: the next start still finds what read, in a whole file.
+        OrvanePINVOKE::Desktop_shutdown();
+        Configure();
         // The file as it was is kept under a name that says so, and is not written over.
         std::vector<std::filesystem::path> aside;
         for (auto& entry : std::filesystem::directory_iterator(home))

@@ -261,8 +261,8 @@ TEST(EventSeriesRules, EachFamilyOpensItsOwnStages) {
         {U::FirstUnstarred, 2, true},  {U::FirstUnstarred, 3, true},   {U::FirstUnstarred, 4, false},
         {U::UpToHighestNext, 3, true}, {U::UpToHighestNext, 4, false}, {U::AnyOpen, 10, true},
         {U::AnyOpen, 11, false},       {U::AnyUncleared, 2, false},    {U::AnyUncleared, 7, true},
-        {U::AnyAwake, 4, false},       {U::AnyAwake, 5, true},         {U::Unbounded, 99, true},
-        {U::Sequential, 0, false},
+        {U::AnyAwake, 4, false},       {U::AnyAwake, 5, true},         {U::Unbounded, 3, true},
+        {U::Unbounded, 4, false},      {U::Sequential, 0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(series::Playable(record, c.rule, c.stage, 10, kStart), c.playable)

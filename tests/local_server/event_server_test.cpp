@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "common/Error.pb.h"
+#include "consts/Enum.pb.h"
 #include "content/Auth.pb.h"
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
@@ -132,6 +133,74 @@ TEST_F(EventServerTest, BoostIsChargedOnceAndStagesCreditWithTheirBonuses) {
     now += 2 * kHour;  // the boost has run out; another costs more gems than are left
     EXPECT_EQ(Enter().res.boostremainmillis(), 0);
     EXPECT_EQ(Boost().error, Error::NOT_ENOUGH_GEM);
+}
+
+// A clear's count is believed up to what one play of the stage can give, from the served
+// stage file: stage 3 has 12 moves on 8 x 9 cells; with the 30 extra moves a play may have,
+// two boards a move, (12 + 30) x 72 x 2 = 6048 blocks. A continue bought adds its 5 moves, an
+// item used one more board's turn; the balance itself stops at the largest count a player
+// holds, and a boost that doubles a count past it doubles nothing into the negative.
+TEST_F(EventServerTest, AClearIsBelievedUpToWhatThePlayOfItsStageCanGive) {
+    withContent = true;
+    extraPlayer = {{"gameItems", {{"201", 1}}}};
+    Start({{"boostCostGem", 0}});
+    // Plays stage 3 with continues bought and items used, and clears it reporting `blocks`.
+    auto play = [&](int blocks, int continues, int items) {
+        Game::StartMainStageReq start;
+        start.set_stageno(3);
+        const int64_t uid = Call<Game::StartMainStageRes>(start).res.stageuid();
+        for (int bought = 0; bought < continues; ++bought) {
+            Game::GetStageContinueInfoReq offer;
+            offer.set_stageno(3);
+            offer.set_stageuid(uid);
+            offer.set_stagefailtype(Velmor::Enum::MOVE_STAGE_FAIL);
+            Game::ContinueStageReq buy;
+            buy.set_stageno(3);
+            buy.set_stageuid(uid);
+            buy.set_continueid(Call<Game::GetStageContinueInfoRes>(offer).res.continueid());
+            buy.set_continuecnt(bought);
+            EXPECT_EQ(Call<Game::ContinueStageRes>(buy).error, Error::OK);
+        }
+        for (int used = 0; used < items; ++used) {
+            Game::UseStageGameItemReq use;
+            use.set_stageno(3);
+            use.set_stageuid(uid);
+            use.set_usestagegameitemsid(static_cast<Enum::StageGameItemSId>(201));
+            EXPECT_EQ(Call<Game::UseStageGameItemRes>(use).error, Error::OK);
+        }
+        Game::ClearMainStageReq clear;
+        clear.set_stageno(3);
+        clear.set_stageuid(uid);
+        (*clear.mutable_clearblockmap())["EVENT_BLOCK"] = blocks;
+        return Call<Game::ClearMainStageRes>(clear)
+            .One<Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush>()
+            .blockcnt();
+    };
+    struct Case {
+        int reported, continues, items, credited;
+    };
+    const Case cases[] = {
+        {6048, 0, 0, 6048},  // the most the play can break is believed whole
+        {6049, 0, 0, 6048}, {2'000'000'000, 0, 0, 6048}, {-5, 0, 0, 0}, {7000, 1, 0, 6768},  // (12 + 30 + 5) x 72 x 2
+        {7000, 0, 1, 6192},  // one more turn of the board: 43 x 72 x 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reported);
+        EXPECT_EQ(play(c.reported, c.continues, c.items), c.credited);
+    }
+
+    // Near the largest count: the sum stops there, boosted or not.
+    Json state = State();
+    state["eventState"]["EVENT_BLOCK_COLLECT_N_EXCHANGE"]["blocks"] = 2'147'480'000;
+    {
+        local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = ?");
+        s.Bind(1, state.dump()).Bind(2, userKey).Run();
+    }
+    ASSERT_EQ(Boost().error, Error::OK);
+    EXPECT_EQ(play(6048, 0, 0), 2 * 6048);  // told as the play earned it
+    EXPECT_EQ(Enter().res.myblockcnt(), 2'147'483'647);
+    play(6048, 0, 0);
+    EXPECT_EQ(Enter().res.myblockcnt(), 2'147'483'647);
 }
 
 // A relative end: the event runs for an hour from the first town entry, then every request of
@@ -511,6 +580,26 @@ TEST_F(EventServerTest, TowerFloorsAreClaimedOnceAfterAClimbClearsThem) {
 
     EXPECT_EQ(climb(14).res.lastclearfloor(), 10);  // above the top counts as the top
     EXPECT_TRUE(enter().res.floorinfos(9).clear());
+}
+
+// A challenge has no last round, but no round ahead of the next one is played: a number the
+// client made up would be counted on from.
+TEST_F(EventServerTest, AChallengeRoundIsPlayedNoFurtherThanTheNextOne) {
+    Start({}, "CHALLENGE_SUCCESSIVE_VICTORIES", {{"eventStages", {{"victories", {{"stage", 3}}}}}});
+    struct Round {
+        int asked;
+        int32_t error;
+        int played;
+    };
+    for (const Round& r : {Round{INT32_MAX, Error::UNABLE_NOT_OPENED_STAGE, 0},
+                           Round{4, Error::UNABLE_NOT_OPENED_STAGE, 0}, Round{-1, Error::UNABLE_NOT_OPENED_STAGE, 0},
+                           Round{0, Error::OK, 3}, Round{3, Error::OK, 3}, Round{1, Error::OK, 1}}) {
+        Event::ChallengeSuccessiveVictoriesEvent_StartStageReq start;
+        start.set_stageno(r.asked);
+        auto started = Call<Event::ChallengeSuccessiveVictoriesEvent_StartStageRes>(start);
+        EXPECT_EQ(started.error, r.error) << r.asked;
+        EXPECT_EQ(started.res.stageno(), r.played) << r.asked;
+    }
 }
 
 // The challenge's steps: one the best streak has reached is granted once; one above it and an

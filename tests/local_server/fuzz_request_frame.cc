@@ -1,6 +1,8 @@
-// libFuzzer target: the server's request reader, through the whole request path. The
-// input is a message code, a flag choosing a valid session, and the frame's bytes; the
-// server must answer each with a status and, for 200, a reply frame it can read back.
+// libFuzzer target: the server's request reader, through the whole request path into the
+// handlers. The input is a message code, a flag choosing a valid session, and the frame's
+// bytes; the server must answer each with a status and, for 200, a reply frame it can read
+// back. It serves the packed content with many events running (CMakeLists.txt), so that the
+// handlers reach their tables, and one player keeps what the inputs did to them.
 
 #include <unistd.h>
 
@@ -24,7 +26,11 @@ struct Fixture {
     Fixture() {
         dir = std::filesystem::temp_directory_path() / ("mabrel_fuzz_" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir);
-        server = std::make_unique<local::GameServer>(local::ServerOptions{0, dir});
+        local::ServerOptions options;
+        options.dataDir = dir;
+        options.contentDir = std::filesystem::path(MABREL_CONTENT) / "cdn";
+        options.scenarioFile = MABREL_FUZZ_SCENARIO;
+        server = std::make_unique<local::GameServer>(std::move(options));
         Velmor::Auth::LoginReq login;
         login.set_ovvousertoken(kit::MintToken(server->KitTokenKey(), "fuzz"));
         std::string body = login.SerializeAsString();

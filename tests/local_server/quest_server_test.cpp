@@ -95,6 +95,34 @@ TEST_F(QuestServerTest, AnEpisodesPhotoKeepsTheTimeItsLastQuestWasReported) {
     EXPECT_EQ(Album()[1], lastReport);
 }
 
+// A report names a quest of the tables and the town's own objects, or it is refused and
+// nothing of it kept: made-up ids would stay in the record for ever.
+TEST_F(QuestServerTest, AReportOfAQuestOrObjectThatDoesNotExistIsRefused) {
+    Login({{"stage", 1}, {"purse", {{"bell", 100000}}}});
+    const auto* group = FirstEpisode().at(0);
+    const int article = masters->objects.at(0).id;
+    struct Case {
+        int quest, article;
+        bool kept;
+    };
+    const Case cases[] = {
+        {990000001, 0, false}, {group->quests[0], 990000001, false}, {group->quests[0], article, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.quest) + " " + std::to_string(c.article));
+        Mission::CompleteQuestReq req;
+        req.set_worldtype(Enum::WORLD_1);
+        req.set_towntype(Enum::TOWN_1);
+        req.set_episodeno(1);
+        req.set_questid(group->id);
+        req.set_questsubid(c.quest);
+        if (c.article) req.add_articles()->set_articleid(c.article);
+        EXPECT_EQ(Call<Mission::CompleteQuestRes>(req).error == 0, c.kept);
+        const Json state = State();
+        EXPECT_EQ(state.contains("quests") && !state["quests"].empty(), c.kept);
+        EXPECT_EQ(state.contains("articles") && state["articles"].contains(std::to_string(c.article)), c.kept);
+    }
+}
+
 // Progress kept from before photos were dated: the first look dates it, and later looks keep
 // that date.
 TEST_F(QuestServerTest, AnEpisodeFinishedBeforeItsPhotoWasKeptIsDatedAtItsFirstLook) {

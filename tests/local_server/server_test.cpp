@@ -26,6 +26,7 @@
 #include "content/Mission.pb.h"
 #include "content/Social.pb.h"
 #include "content/Store.pb.h"
+#include "content/System.pb.h"
 #include "content/Tutorial.pb.h"
 #include "content/World.pb.h"
 #include "local/server/database.h"
@@ -332,6 +333,7 @@ TEST_F(ServerTest, AScenarioThatCannotBePlayedIsRefusedWithItsReason) {
         R"({"player": 5})",                                               // would replace the whole starting state
         R"({"player": {"purse": {"gem": 1.8e22}}})",                      // no integer holds it
         R"({"friends": [{"userKey": "f", "stage": -1e10}]})",
+        R"({"player": {"town": 7}})",  // every player's record would be set aside at its first read
     };
     for (const char* text : refused) {
         try {
@@ -563,6 +565,67 @@ TEST_F(ServerTest, TutorialsAreRecordedOnceAndTheirBonusGrantedOnce) {
     EXPECT_TRUE(status("E_TUTORIALINGAME_BONUS_HAMMER_STAGE", 5));
     EXPECT_FALSE(status("E_TUTORIAL_LOBBY_START", 6));
     EXPECT_EQ(hammers(), before + 1);
+}
+
+// Only the tutorials that exist are kept: a made-up id is answered with `retry` and leaves the
+// record as it was, however many come; one an older server took goes with the next lesson.
+TEST_F(ServerTest, OnlyTutorialsThatExistAreRegistered) {
+    std::string token = Login("alice");
+    int32_t seq = 1;
+    auto registerId = [&](const std::string& id) {
+        Tutorial::RegisterTutorialStatusReq req;
+        req.set_tutoid(id);
+        Reply r = Send(req, ++seq, "alice", token);
+        EXPECT_EQ(r.error, Error::OK) << id;
+        return mabrel_test::MessagesOf<Tutorial::RegisterTutorialStatusRes>(r.messages).at(0).retry();
+    };
+    const size_t before = State("alice").dump().size();
+    const std::string odd[] = {"",
+                               "E_TUTORIAL_INDEX_NONE",
+                               "E_TUTORIAL_INDEX_MAX",
+                               "e_tutorial_lobby_start",
+                               "E_TUTORIAL_LOBBY_START ",
+                               std::string(4096, 'E')};
+    for (const std::string& id : odd) EXPECT_TRUE(registerId(id)) << id;
+    for (int i = 0; i < 500; ++i) EXPECT_TRUE(registerId("E_TUTORIAL_MADE_UP_" + std::to_string(i)));
+    EXPECT_FALSE(State("alice").contains("tutorials"));
+    EXPECT_LT(State("alice").dump().size(), before + 64);
+
+    {
+        local::Json state = State("alice");
+        state["tutorials"] = local::Json::array({"E_TUTORIAL_S", "E_TUTORIAL_MADE_UP_1", 7});
+        local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = 'alice'");
+        s.Bind(1, state.dump()).Run();
+    }
+    EXPECT_FALSE(registerId("E_TUTORIAL_LOBBY_START"));
+    EXPECT_EQ(State("alice")["tutorials"], local::Json::array({"E_TUTORIAL_S", "E_TUTORIAL_LOBBY_START"}));
+}
+
+// What a report names is kept only where it names something that exists: an advert's place
+// and event, the day of a month the daily popup was confirmed for.
+TEST_F(ServerTest, ReportsOfAdvertsAndTheDailyPopupKeepOnlyWhatExists) {
+    std::string token = Login("alice");
+    int32_t seq = 1;
+    struct Advert {
+        int place, status;
+        bool counted;
+    };
+    for (const Advert& a :
+         {Advert{System::Ad::AD_PLACE_MAILBOX, System::Ad::AD_ST_CLOSED, true},
+          Advert{System::Ad::AD_PLACE_MAILBOX, System::Ad::AD_ST_CLOSED, true},
+          Advert{99, System::Ad::AD_ST_CLOSED, false}, Advert{System::Ad::AD_PLACE_HOME, -4, false}}) {
+        System::ADStatusReq req;
+        req.set_place(static_cast<System::Ad::Place>(a.place));
+        req.set_status(static_cast<System::Ad::Status>(a.status));
+        EXPECT_EQ(Send(req, ++seq, "alice", token).error, Error::OK);
+    }
+    EXPECT_EQ(State("alice")["adStatus"], local::Json::parse(R"({"1": {"3": 2}})"));
+    for (int day : {12, 0, 32, -3}) {
+        System::DailyPopupConfirmReq req;
+        req.set_dayofmonth(day);
+        EXPECT_EQ(Send(req, ++seq, "alice", token).error, Error::OK);
+        EXPECT_EQ(State("alice")["dailyPopupConfirmedDay"], 12) << day;
+    }
 }
 
 // The campaign runs as far as the served content says: past the first twenty stages with no
@@ -962,21 +1025,113 @@ TEST_F(ServerTest, ADamagedDatabaseIsSetAsideAndTheNextLoginHearsOfIt) {
     }
 }
 
+// A file of another shape passes SQLite's check but not the server's: a table it reads that is
+// a view, lacks a column or the key it writes by, or refuses the rows it writes locks every
+// player out, so it is damage like any other. The file is set aside, each player whose key and
+// state still read is kept, the next login hears of it, and the new file takes the writes.
+TEST_F(ServerTest, ADatabaseOfAnotherShapeIsSetAsideWithThePlayersThatStillRead) {
+    constexpr const char* kAlice = R"('alice', 'tok', '{"purse": {"gem": 7}}', 1)";
+    struct Case {
+        const char* what;
+        std::string sql;
+        bool setAside, aliceKept;
+    };
+    const Case cases[] = {
+        {"a renamed token column",
+         "CREATE TABLE players (user_key TEXT PRIMARY KEY, tok TEXT, state TEXT NOT NULL, created INTEGER);"
+         "INSERT INTO players VALUES (" +
+             std::string(kAlice) + ")",
+         true, true},
+        {"no creation time",
+         "CREATE TABLE players (user_key TEXT PRIMARY KEY, token TEXT, state TEXT NOT NULL);"
+         "INSERT INTO players VALUES ('alice', 'tok', '{\"purse\": {\"gem\": 7}}')",
+         true, true},
+        {"a renamed state column",
+         "CREATE TABLE players (user_key TEXT PRIMARY KEY, token TEXT, save TEXT, created INTEGER);"
+         "INSERT INTO players VALUES (" +
+             std::string(kAlice) + ")",
+         true, false},
+        {"a view in place of the players",
+         "CREATE TABLE kept (user_key TEXT, token TEXT, state TEXT, created INTEGER);"
+         "INSERT INTO kept VALUES (" +
+             std::string(kAlice) + "); CREATE VIEW players AS SELECT * FROM kept",
+         true, true},
+        {"a view in place of the stored replies",
+         "CREATE TABLE players (user_key TEXT PRIMARY KEY, token TEXT, state TEXT NOT NULL, created INTEGER);"
+         "INSERT INTO players VALUES (" +
+             std::string(kAlice) +
+             ");"
+             "CREATE VIEW replies AS SELECT 1 AS user_key, 1 AS code, 1 AS seq, 1 AS frame_hash, 1 AS reply, 1 AS at",
+         true, true},
+        {"players without their key",
+         "CREATE TABLE players (user_key TEXT, token TEXT, state TEXT NOT NULL, created INTEGER);"
+         "INSERT INTO players VALUES (" +
+             std::string(kAlice) + ")",
+         true, true},
+        {"a column of its own that refuses a row without it",
+         "CREATE TABLE players (user_key TEXT PRIMARY KEY, token TEXT, state TEXT NOT NULL, created INTEGER,"
+         " region TEXT NOT NULL); INSERT INTO players VALUES (" +
+             std::string(kAlice) + ", 'north')",
+         true, true},
+        {"stored replies without row ids",
+         "CREATE TABLE players (user_key TEXT PRIMARY KEY, token TEXT, state TEXT NOT NULL, created INTEGER);"
+         "INSERT INTO players VALUES (" +
+             std::string(kAlice) +
+             ");"
+             "CREATE TABLE replies (user_key TEXT NOT NULL, code INTEGER NOT NULL, seq INTEGER NOT NULL,"
+             " frame_hash BLOB NOT NULL, reply BLOB NOT NULL, at INTEGER NOT NULL, PRIMARY KEY (user_key, code, seq))"
+             " WITHOUT ROWID",
+         true, true},
+        // What the server does not read may differ: an added column it may leave out, looser types.
+        {"a column of its own with a default",
+         "CREATE TABLE players (user_key PRIMARY KEY, token, state, created, region TEXT NOT NULL DEFAULT 'x');"
+         "INSERT INTO players (user_key, token, state, created) VALUES (" +
+             std::string(kAlice) + ")",
+         false, true},
+    };
+    for (const Case& c : cases) {
+        server.reset();
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        {
+            local::Database file((dir / "server.db").string());
+            file.Exec(c.sql.c_str());
+        }
+        ASSERT_NO_THROW(Open()) << c.what;
+        EXPECT_EQ(SetAsideFiles(dir, "server.db").size(), c.setAside ? 1u : 0u) << c.what;
+        EXPECT_EQ(Gems("alice"), c.aliceKept ? 7 : -1) << c.what;
+        Reply r = Send(LoginOf("alice"), 50, "alice", "");
+        EXPECT_EQ(r.error, c.setAside ? Error::RES_ERROR : Error::OK) << c.what;
+        if (c.setAside)
+            EXPECT_EQ(r.errorKey, c.aliceKept ? "text_save_set_aside_kept" : "text_save_set_aside_new") << c.what;
+        // The player goes on: logged in, a grant stored and a repeated frame answered from the
+        // stored replies.
+        const std::string token = Login("alice", 51);
+        Send(Tutorial::TutoFirstZeroHPReq(), 52, "alice", token);
+        EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 52, "alice", token).error, Error::OK) << c.what;
+        EXPECT_EQ(Gems("alice"), (c.aliceKept ? 7 : 0) + 10) << c.what;
+    }
+}
+
 // A record that cannot be read is set aside (and kept) alone: its player is told and starts
 // again, the other players go on. "Cannot be read" is the file's word or the rules': a
-// record whose fields the login or the world entry cannot read would refuse them for ever.
+// record whose fields are of another kind than the rules keep is found at its first read; one
+// whose deeper fields only the world entry cannot read would refuse it for ever.
 TEST_F(ServerTest, AnUnreadablePlayerRecordIsSetAsideAndThePlayerToldOnce) {
     struct Case {
         const char* what;
         const char* state;
-        bool loginReadsIt;  // only the world entry finds the fault: it sends the player back to the login
+        bool worldEntryFindsIt;  // the login reads it: the world entry tells the player on the way back
     };
     const Case cases[] = {
         {"not JSON", R"({"purse": {"gem": 4)", false},
         {"not an object", "[1, 2, 3]", false},
         {"a field the login reads", R"({"oaStatus": "yes"})", false},
-        {"a field the world entry reads", R"({"town": 7})", true},
+        {"a number for the town", R"({"town": 7})", false},
+        {"a list for the purse", R"({"purse": [1, 2], "stage": 3})", false},
+        {"an object for the characters", R"({"characters": {"uuid": 1}})", false},
         {"a number no integer holds", R"({"mails": [{"type": "DIRECT", "remainMillis": 1.8e22}]})", false},
+        {"a field within the town the world entry reads", R"({"town": {"world": "two"}})", true},
     };
     int32_t seq = 10;
     for (const Case& c : cases) {
@@ -989,23 +1144,30 @@ TEST_F(ServerTest, AnUnreadablePlayerRecordIsSetAsideAndThePlayerToldOnce) {
             s.Bind(1, std::string(c.state)).Run();
         }
         World::EnterWorldReq enter;
-        if (c.loginReadsIt) {
-            const std::string token = Login("alice", ++seq);
-            EXPECT_EQ(Send(enter, ++seq, "alice", token).error, Error::NOT_EXIST_USER_KEY) << c.what;
-        }
-        Reply r = Send(LoginOf("alice"), ++seq, "alice", "");
-        EXPECT_EQ(r.error, Error::RES_ERROR) << c.what;
-        EXPECT_EQ(r.errorKey, "text_save_set_aside_new") << c.what;
-        ASSERT_EQ(r.messages.size(), 1u) << c.what;
         Auth::LoginRes res;
-        res.ParseFromString(r.messages[0].second);
+        if (c.worldEntryFindsIt) {
+            // Sent back to the login in the words of the set-aside, not a bare failure; the
+            // login that follows starts afresh and tells nothing twice.
+            const std::string token = Login("alice", ++seq);
+            Reply back = Send(enter, ++seq, "alice", token);
+            EXPECT_EQ(back.error, Error::NOT_EXIST_USER_KEY) << c.what;
+            EXPECT_EQ(back.errorKey, "text_save_set_aside_new") << c.what;
+            res.set_token(Login("alice", ++seq));
+        } else {
+            Reply r = Send(LoginOf("alice"), ++seq, "alice", "");
+            EXPECT_EQ(r.error, Error::RES_ERROR) << c.what;
+            EXPECT_EQ(r.errorKey, "text_save_set_aside_new") << c.what;
+            ASSERT_EQ(r.messages.size(), 1u) << c.what;
+            res.ParseFromString(r.messages[0].second);
+        }
         EXPECT_EQ(Send(enter, ++seq, "alice", res.token()).error, Error::OK) << c.what;
         EXPECT_EQ(Send(LoginOf("alice"), ++seq, "alice", "").error, Error::OK) << c.what;
         {
             local::Statement s(server->GetDatabase(), "SELECT state FROM set_aside WHERE user_key = 'alice'");
             ASSERT_TRUE(s.Step()) << c.what;
             // Word for word; the login before the world entry had written its own fields into it.
-            EXPECT_NE(s.Text(0).find(c.loginReadsIt ? R"("town":7)" : c.state), std::string::npos) << c.what;
+            EXPECT_NE(s.Text(0).find(c.worldEntryFindsIt ? R"("town":{"world":"two"})" : c.state), std::string::npos)
+                << c.what;
         }
         server->GetDatabase().Exec("DELETE FROM set_aside");
         EXPECT_EQ(Gems("bob"), bobGems) << c.what;

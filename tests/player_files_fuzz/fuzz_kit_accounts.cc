@@ -1,6 +1,6 @@
 // libFuzzer target: the kit's accounts file, read as the kit reads it when the game starts.
-// Whatever it holds, the read ends, a damaged file is set aside rather than written over,
-// and what the kit kept of it is written and read back whole.
+// Whatever it holds, the read ends, a damaged file is set aside rather than written over, what
+// still read of it is written beside it, and what the kit kept is written and read back whole.
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     first.Load();
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(home)) ++files;
-    if (files != 1) std::abort();  // the file stays, or its set-aside copy does: never both, never none
+    // The file stays whole; or its set-aside copy stands beside what still read of it, written
+    // back at once: never none, never a third.
+    if (files < 1 || files > 2 || (files == 2 && !std::filesystem::exists(path))) std::abort();
 
     first.Save();
     kit::Kit second;

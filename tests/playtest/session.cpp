@@ -78,7 +78,8 @@ bool Session::Start(const SessionOptions& options) {
     // The phone's services in their desktop forms, as the game's main wires them.
     local::DesktopState().dataDir = dataDir / "game";
     device::Install(local::DesktopServices(device::GameHost()));
-    if (!shell::PrepareGame({dataDir / "game", content, server, _server ? _server->KitTokenKey() : std::string()}))
+    if (!shell::PrepareGame({dataDir / "game", content, server, _server ? _server->KitTokenKey() : std::string(),
+                             _server ? dataDir / "server" : std::filesystem::path()}))
         driver.failures++;
     engine::Scenes::LoadNow("CorpLogoScene");
     return true;

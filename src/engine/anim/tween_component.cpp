@@ -178,6 +178,13 @@ TweenAnchorOffset* TweenAnchorOffset::Begin(Node* node, float duration, Vec2 to)
     auto* t = BeginOn<TweenAnchorOffset>(node, duration);
     if (auto access = Properties::Find(*node, "anchorOffset")) t->from = Vec2(access.Get());
     t->to = to;
+    if (duration <= 0) {
+        // No time to run: the offset takes its end at once and the tween stays off.
+        t->Sample(1);
+        t->SetCurrentValueToEnd();
+        t->SetEnabled(false);
+        return t;
+    }
     t->ResetToBeginning();
     t->PlayForward();
     return t;

@@ -126,6 +126,8 @@ protected:
 class TweenAnchorOffset : public TweenPropertyBase {
 public:
     static void Describe(Type<TweenAnchorOffset>& type);
+    // From the widget's offset now to `to`; with a duration of 0 or less the offset is `to`
+    // at once and the tween is left switched off.
     static TweenAnchorOffset* Begin(Node* node, float duration, Vec2 to);
     Vec2 from{0}, to{0};
 

@@ -41,6 +41,7 @@ public:
     void SetShader(ShaderMode shader);
     void SetBlend(BlendMode blend);
     void SetFlip(bool x, bool y);
+    Rect ClipRect() const { return _clip; }
     void SetClipRect(Rect clip);
     void SetPixelsPerUnit(float ppu);
     // Size in local units of the whole (untrimmed) frame.

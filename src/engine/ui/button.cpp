@@ -29,6 +29,7 @@ void UIButton::Describe(Type<UIButton>& type) {
         .Field("hoverSprite", &UIButton::_hoverSprite)
         .Field("pressedSprite", &UIButton::_pressedSprite)
         .Field("disabledSprite", &UIButton::_disabledSprite)
+        .Field("greyWhenDisabled", &UIButton::_greyWhenDisabled)
         .Field("clickTarget", &UIButton::_target)
         .Field("clickMethod", &UIButton::_method)
         .Method("OnClickForce", &UIButton::OnClickForce);
@@ -75,7 +76,7 @@ void UIButton::SetState(UIButtonState state) {
 void UIButton::Apply() {
     // A greyed button's texts take the readable disabled look; the others their own ink.
     const UIButtonState look = _greyed ? UIButtonState::Disabled : _state;
-    const bool greyed = look == UIButtonState::Disabled;
+    const bool greyed = look == UIButtonState::Disabled && (_greyed || _greyWhenDisabled);
     for (UILabel* label : node().GetComponentsInChildren<UILabel>(true)) label->SetDisabledLook(greyed);
     UIWidget* w = TweenTarget();
     if (!w) return;

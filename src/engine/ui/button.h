@@ -94,6 +94,9 @@ private:
     Color _disabled{0.85f, 0.85f, 0.85f, 1};
     ShaderMode _normalShader = ShaderMode::Normal;
     std::string _normalSprite, _hoverSprite, _pressedSprite, _disabledSprite;
+    // False for a button whose disabled state means "chosen" (a tab): its disabled sprite and
+    // colour are drawn as they are and its texts keep their own ink. Greying still applies.
+    bool _greyWhenDisabled = true;
 };
 
 class UIToggle : public Component, public UIEventHandler {

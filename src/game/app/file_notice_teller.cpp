@@ -20,6 +20,7 @@ constexpr Wording kWordings[] = {
     {"preferences.json", engine::FileNoticeKind::SetAside, "text_file_settings_set_aside"},
     {"preferences.json", engine::FileNoticeKind::Repaired, "text_file_settings_repaired"},
     {"accounts.json", engine::FileNoticeKind::SetAside, "text_file_account_set_aside"},
+    {"kit_token.key", engine::FileNoticeKind::SetAside, "text_file_kit_key_set_aside"},
     {"", engine::FileNoticeKind::SetAside, "text_file_set_aside"},
     {"", engine::FileNoticeKind::Repaired, "text_file_repaired"},
     {"", engine::FileNoticeKind::DiskFull, "text_file_disk_full"},
@@ -29,9 +30,10 @@ constexpr Wording kWordings[] = {
 }  // namespace
 
 void FileNoticeTeller::LookAgain() {
-    for (const auto& folder : s_watchedFolders)
-        for (engine::FileNotice& notice : engine::FindSetAsideSinceStart(folder))
-            if (s_found.insert(notice.aside).second) engine::PostFileNotice(std::move(notice));
+    for (const Watched& watched : s_watched)
+        for (engine::FileNotice& notice : engine::FindSetAsideSinceStart(watched.folder))
+            if ((watched.file.empty() || notice.file.filename() == watched.file) && s_found.insert(notice.aside).second)
+                engine::PostFileNotice(std::move(notice));
 }
 
 std::string FileNoticeTeller::Words(const engine::FileNotice& notice) {

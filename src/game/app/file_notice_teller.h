@@ -4,9 +4,9 @@
 // (engine/content/file_notices.h). What comes together is told in one message popup, as
 // soon as message popups can be shown. It lives on the common root for the whole run.
 //
-// The kit's side cannot post a notice; it sets its damaged files aside under the same
-// names in its own folder, which is looked through at the start and again once the kit has
-// read its files (LookAgain).
+// The kit's side and the local server cannot post a notice; they set their damaged files
+// aside under the same names in their own folders, which are looked through at the start
+// and again once the kit has read its files (LookAgain).
 
 #include <filesystem>
 #include <set>
@@ -21,8 +21,14 @@ class FileNoticeTeller : public engine::Component {
 public:
     static void Describe(engine::Type<FileNoticeTeller>&) {}
 
-    // The folders looked through for set-aside files (the kit's home).
-    static inline std::vector<std::filesystem::path> s_watchedFolders;
+    // A folder looked through for set-aside files, and the one file of it that is told
+    // (empty: every file): the kit's home whole, and of the local server's folder only its
+    // key, since the server tells of its database itself at the next login.
+    struct Watched {
+        std::filesystem::path folder;
+        std::string file;
+    };
+    static inline std::vector<Watched> s_watched;
     static void LookAgain();
 
     // The words for one notice, in the player's language.

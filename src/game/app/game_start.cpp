@@ -145,7 +145,8 @@ bool PrepareGame(const StartOptions& options) {
     std::string base = options.serverUrl;
     while (!base.empty() && base.back() == '/') base.pop_back();
     PlatformManager::KitSettings kit{(options.dataDir / "kit").string()};
-    FileNoticeTeller::s_watchedFolders = {options.dataDir / "kit"};
+    FileNoticeTeller::s_watched = {{options.dataDir / "kit", ""}};
+    if (!options.serverDir.empty()) FileNoticeTeller::s_watched.push_back({options.serverDir, "kit_token.key"});
     if (const char* file = std::getenv("MABREL_KIT_SETTINGS"); file && *file) {
         std::ifstream in(file);
         kit.settings = nlohmann::ordered_json::parse(in, nullptr, false);

@@ -12,6 +12,7 @@ struct StartOptions {
     std::filesystem::path contentDir;  // <bin>/../content
     std::string serverUrl;             // the game and content server ("http://127.0.0.1:PORT")
     std::string kitTokenKey;           // what the kit signs its tokens with (the server's); empty: the kit's own
+    std::filesystem::path serverDir;   // the data folder of the local server in this process; empty: none
 };
 // Reads the built-in resources of `contentDir` and the master tables from their image on a
 // thread of its own, while the program opens its window; PrepareGame with the same content

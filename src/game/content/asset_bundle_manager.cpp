@@ -9,6 +9,7 @@
 #include "engine/values/format.h"
 #include "game/content/atlas_pool.h"
 #include "game/content/content_http.h"
+#include "game/content/resource_manager.h"
 #include "game/core/core_utils.h"
 
 namespace {
@@ -269,6 +270,8 @@ engine::Routine AssetBundleManagerDownload::StartDownload() {
         for (const std::string& asset : _currentAssetBundle->AssetNames())
             _assetbundles[engine::ToLower(engine::FileNameOf(asset))] = _currentAssetBundle;
     }
+    // The sheets the rigs read at an earlier login draw from, out of the bundles just loaded.
+    ResourceManager::ReloadStandingAtlases();
 }
 
 std::shared_ptr<const engine::Bytes> AssetBundleManagerDownload::LoadAsset(std::string_view assetName) {

@@ -148,7 +148,10 @@ std::shared_ptr<SQLiteMasterSource>& SourceAhead() {
 
 void InstallContentServices() {
     static std::shared_ptr<SQLiteMasterSource> source;
-    if (source) return;
+    if (source) {
+        MasterSource::Install(source);  // a later start in the same process finds the same views
+        return;
+    }
     source = std::exchange(SourceAhead(), nullptr);
     if (!source) {
         source = std::make_shared<SQLiteMasterSource>();

@@ -1,5 +1,7 @@
 #include "game/content/resource_manager.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/draw_atlases.h"
@@ -35,6 +37,12 @@ struct LoadedAtlas {
 std::map<std::string, LoadedAtlas, std::less<>>& Atlases() {
     static std::map<std::string, LoadedAtlas, std::less<>> atlases;
     return atlases;
+}
+
+// The asset paths of the standing atlases, in the order first asked for.
+std::vector<std::string>& StandingAtlases() {
+    static std::vector<std::string> standing;
+    return standing;
 }
 
 }  // namespace
@@ -156,8 +164,18 @@ engine::AtlasPtr ResourceManager::LoadAtlas(std::string_view jsonPath) {
     }
 }
 
+engine::AtlasPtr ResourceManager::LoadStandingAtlas(std::string_view jsonPath) {
+    auto& standing = StandingAtlases();
+    if (std::find(standing.begin(), standing.end(), jsonPath) == standing.end()) standing.emplace_back(jsonPath);
+    return LoadAtlas(jsonPath);
+}
+
+void ResourceManager::ReloadStandingAtlases() {
+    for (const std::string& path : StandingAtlases()) LoadAtlas(path);
+}
+
 engine::AtlasPtr ResourceManager::LoadCharacterSheet() {
-    return LoadAtlas("Assets/AssetBundles/Board_Atlas/characters.atlas.json");
+    return LoadStandingAtlas("Assets/AssetBundles/Board_Atlas/characters.atlas.json");
 }
 
 void ResourceManager::ClearAtlases() {

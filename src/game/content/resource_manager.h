@@ -87,17 +87,26 @@ public:
     // shared draw atlases; kept while its bundle's bytes stay the same. Null (logged) when
     // either is missing or malformed.
     static engine::AtlasPtr LoadAtlas(std::string_view jsonPath);
+    // LoadAtlas for a sheet that rigs read once draw their parts from by name (the characters'
+    // sheet): the bundle check of every login takes each loaded atlas off the shared draw
+    // atlases while the rigs stay in the animation library, so a standing atlas is loaded
+    // again from every new set of bundles (ReloadStandingAtlases).
+    static engine::AtlasPtr LoadStandingAtlas(std::string_view jsonPath);
+    // Loads the standing atlases from the bundles now loaded, in the order first asked for.
+    static void ReloadStandingAtlases();
 
     // Builds a prototype from template bytes, owned by the decoder; unset, the toolkit's
     // template loader reads them and the resource manager keeps the prototype.
     static inline std::function<engine::Node*(std::string_view name, const engine::Bytes&)> s_templateDecoder;
     // Drops the decoded templates (their bundles were unloaded).
     static void ClearTemplates();
-    // Takes the loaded atlases off the shared draw atlases and forgets them.
+    // Takes the loaded atlases off the shared draw atlases and forgets them (the standing ones
+    // until they are loaded again).
     static void ClearAtlases();
     // The sheet of the character parts that every character rig draws. A rig read once stays
     // in the animation library while its sheet goes with the atlases (a restart to the login
-    // unloads the bundles): whoever hands a rig out asks for the sheet too.
+    // unloads the bundles): whoever hands a rig out asks for the sheet too. It is a standing
+    // atlas, so a new set of bundles loads it again.
     static engine::AtlasPtr LoadCharacterSheet();
 
 protected:

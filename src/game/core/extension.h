@@ -71,7 +71,10 @@ public:
     // The current frame's untrimmed size in source pixels, times the local scale unless
     // `exceptScale`; (100, 100) without a frame.
     static engine::Vec2 GetSourcePixelSize(engine::SpriteRenderer* sprite, bool exceptScale = false);
-    // Shows the part of the sprite below (`isShowing`) or above a line at `pos`.
+    // The board's clip rule for a picture whose centre stands `pos` above its cell's centre:
+    // shows the part of it below the cell's top edge (`isShowing`) or the part above it. The
+    // sprite is measured as it is drawn (times `scale`), in the units of `pos` and of the
+    // half cell (33.5); (100, 100) without a frame.
     static void SetCliping(engine::SpriteRenderer* sprite, bool isShowing, float pos, float scale);
     // The skeleton's current bounds; (0, 0) for none.
     static engine::Vec2 GetSourcePixelSize(engine::SkeletonAnimation* skeleton);

@@ -40,7 +40,9 @@ engine::Vec2 Extension::GetSourcePixelSize(engine::SpriteRenderer* sprite, bool 
 
 void Extension::SetCliping(engine::SpriteRenderer* sprite, bool isShowing, float pos, float scale) {
     if (!sprite) return;
-    float h = GetSourcePixelSize(sprite).y * scale;
+    const float drawn =
+        sprite->Frame() ? sprite->LocalSize().y * sprite->GetNode()->LocalScale().y : GetSourcePixelSize(sprite).y;
+    const float h = drawn * scale;
     float t = h > 0 ? std::clamp((h * 0.5f - pos + 33.5f) / h, 0.0f, 1.0f) : 0.0f;
     sprite->SetClipRect(isShowing ? engine::Rect{0, 0, 1, t} : engine::Rect{0, t, 1, 1});
 }

@@ -29,10 +29,9 @@ struct StageSeriesEvent {
     // Play is switched off once the period is over (besides the text).
     bool playOffAtEnd;
 
-    // The ready answer: the sound that greets the start popup (null: none; "{0}" takes the
-    // played slot, 1-based, heard on the first play of the slot only), and how its result is read.
+    // The ready answer: the sound that greets the start popup (null: none), and how its result
+    // is read.
     const char* readySound;
-    bool readySoundFirstOnly;
     enum class ReadyResult {
         OkOnly,      // only OK opens the start popup; anything else leaves the screen as it is
         ResetAlert,  // OK opens it; TODAY_PASSES shows "text_event_reset_alert", whose OK closes the screen
@@ -79,7 +78,6 @@ inline constexpr StageSeriesEvent kStageSeriesEvents[] = {
         .periodEnd = "1.1.0_event_common_15",
         .playOffAtEnd = false,
         .readySound = nullptr,
-        .readySoundFirstOnly = false,
         .readyResult = StageSeriesEvent::ReadyResult::OkOnly,
         .free = StageSeriesEvent::Free::EntryFlag,
         .stageSent = StageSeriesEvent::StageSent::Entry,
@@ -99,7 +97,6 @@ inline constexpr StageSeriesEvent kStageSeriesEvents[] = {
         .periodEnd = "1.1.0_event_common_15",
         .playOffAtEnd = false,
         .readySound = nullptr,
-        .readySoundFirstOnly = false,
         .readyResult = StageSeriesEvent::ReadyResult::OkOnly,
         .free = StageSeriesEvent::Free::EntryFlag,
         .stageSent = StageSeriesEvent::StageSent::Entry,
@@ -119,7 +116,6 @@ inline constexpr StageSeriesEvent kStageSeriesEvents[] = {
         .periodEnd = "1.1.0_event_common_15",
         .playOffAtEnd = false,
         .readySound = "sfx_004",
-        .readySoundFirstOnly = false,
         .readyResult = StageSeriesEvent::ReadyResult::ResetAlert,
         .free = StageSeriesEvent::Free::ReplyFlag,
         .stageSent = StageSeriesEvent::StageSent::Entry,
@@ -139,7 +135,6 @@ inline constexpr StageSeriesEvent kStageSeriesEvents[] = {
         .periodEnd = "1.1.0_event_common_15",
         .playOffAtEnd = false,
         .readySound = "sfx_event_space_04",
-        .readySoundFirstOnly = false,
         .readyResult = StageSeriesEvent::ReadyResult::OkOnly,
         .free = StageSeriesEvent::Free::UpToCount,
         .stageSent = StageSeriesEvent::StageSent::Entry,
@@ -158,8 +153,7 @@ inline constexpr StageSeriesEvent kStageSeriesEvents[] = {
         .periodLabel = "Label_Period",
         .periodEnd = "text_svr_err_expired_event",
         .playOffAtEnd = false,
-        .readySound = "sfx_event_band_0{0}",
-        .readySoundFirstOnly = true,
+        .readySound = nullptr,
         .readyResult = StageSeriesEvent::ReadyResult::NotRead,
         .free = StageSeriesEvent::Free::Never,
         .stageSent = StageSeriesEvent::StageSent::Entry,
@@ -179,7 +173,6 @@ inline constexpr StageSeriesEvent kStageSeriesEvents[] = {
         .periodEnd = "text_svr_err_expired_event",
         .playOffAtEnd = false,
         .readySound = nullptr,
-        .readySoundFirstOnly = false,
         .readyResult = StageSeriesEvent::ReadyResult::NotRead,
         .free = StageSeriesEvent::Free::None,
         .stageSent = StageSeriesEvent::StageSent::BoardCell,
@@ -199,7 +192,6 @@ inline constexpr StageSeriesEvent kStageSeriesEvents[] = {
         .periodEnd = "text_svr_err_expired_event",
         .playOffAtEnd = false,
         .readySound = nullptr,
-        .readySoundFirstOnly = false,
         .readyResult = StageSeriesEvent::ReadyResult::NotRead,
         .free = StageSeriesEvent::Free::None,
         .stageSent = StageSeriesEvent::StageSent::Entry,
@@ -219,7 +211,6 @@ inline constexpr StageSeriesEvent kStageSeriesEvents[] = {
         .periodEnd = "text_svr_err_expired_event",
         .playOffAtEnd = false,
         .readySound = nullptr,
-        .readySoundFirstOnly = false,
         .readyResult = StageSeriesEvent::ReadyResult::NotRead,
         .free = StageSeriesEvent::Free::None,
         .stageSent = StageSeriesEvent::StageSent::Entry,
@@ -239,7 +230,6 @@ inline constexpr StageSeriesEvent kStageSeriesEvents[] = {
         .periodEnd = "text_svr_err_expired_event",
         .playOffAtEnd = false,
         .readySound = "sfx_004",
-        .readySoundFirstOnly = false,
         .readyResult = StageSeriesEvent::ReadyResult::OkOnly,
         .free = StageSeriesEvent::Free::None,
         .stageSent = StageSeriesEvent::StageSent::NextOfCleared,
@@ -259,7 +249,6 @@ inline constexpr StageSeriesEvent kStageSeriesEvents[] = {
         .periodEnd = "text_svr_err_expired_event",
         .playOffAtEnd = true,
         .readySound = nullptr,
-        .readySoundFirstOnly = false,
         .readyResult = StageSeriesEvent::ReadyResult::NotRead,
         .free = StageSeriesEvent::Free::None,
         .stageSent = StageSeriesEvent::StageSent::None,
@@ -279,7 +268,6 @@ inline constexpr StageSeriesEvent kStageSeriesEvents[] = {
         .periodEnd = "1.1.0_event_common_15",
         .playOffAtEnd = false,
         .readySound = "sfx_004",
-        .readySoundFirstOnly = false,
         .readyResult = StageSeriesEvent::ReadyResult::OkOnly,
         .free = StageSeriesEvent::Free::None,
         .stageSent = StageSeriesEvent::StageSent::None,
@@ -299,7 +287,6 @@ inline constexpr StageSeriesEvent kStageSeriesEvents[] = {
         .periodEnd = "1.1.0_event_common_15",
         .playOffAtEnd = false,
         .readySound = "sfx_004",
-        .readySoundFirstOnly = false,
         .readyResult = StageSeriesEvent::ReadyResult::OkOnly,
         .free = StageSeriesEvent::Free::Never,
         .stageSent = StageSeriesEvent::StageSent::None,

@@ -497,8 +497,13 @@ void UIMainMenu::OnClickedGameStart() {
     if (QuestUtils* quests = QuestUtils::instance()) quests->OnSkipQuestAll();
     if (UIGameStart::instance) UIGameStart::instance->OnCloseUI();
     _readyInFlight = true;
+    // The start popup of a ready stage carries the Christmas strip while its notice is cached.
     StageFlow::RequestReadyMain(user->GetCurStage(), Velmor::Game::ReadyMainStageReq::WORLD,
-                                {this, [this](int) { _readyInFlight = false; }});
+                                {this, [this](int result) {
+                                     _readyInFlight = false;
+                                     if (result == Velmor::Game::ReadyMainStageRes::OK)
+                                         StageFlow::AddChristmasVariant();
+                                 }});
 }
 
 void UIMainMenu::OpenMedalShop() {

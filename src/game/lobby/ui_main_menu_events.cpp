@@ -19,6 +19,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
@@ -530,27 +531,47 @@ void UIMainMenu::RemoveCustomEventIcon(int eventType) {
 
 // ---- the side menu's cartoon introduction ------------------------------------------------------
 
+namespace {
+// The side menu's card and its column of buttons, as tall as the buttons need. With the
+// cartoon introduction the card grows upwards only: its bottom edge stays above the play
+// button, and the column stays centred on the card.
+void FitExpandCard(engine::Node* back, engine::Node* column, bool withCartoon) {
+    const float height = withCartoon ? kExpandBackHeightWithCartoon : kExpandBackHeight;
+    const float lift = (height - kExpandBackHeight) * 0.5f;
+    if (auto* sprite = back ? back->GetComponent<engine::UISprite>() : nullptr) {
+        sprite->SetSize(engine::Vec2(sprite->Size().x, height));
+        back->SetLocalPosition(engine::Vec3(back->LocalPosition().x, lift, back->LocalPosition().z));
+    }
+    if (!column) return;
+    column->SetLocalPosition(engine::Vec3(column->LocalPosition().x, lift, column->LocalPosition().z));
+    Reposition(column);
+}
+}  // namespace
+
 void UIMainMenu::UpdateIntroduceCartoonEvent() {
     if (_isOpenMenu) return;
     engine::Node* grid = GetControl("ExpandGrid");
     engine::Node* button = grid ? grid->FindDeep("Button_IntroduceCartoon", true) : nullptr;
-    auto* back = GetNode()->FindDeep("ExpandBG", true);
-    auto* backSprite = back ? back->GetComponent<engine::UISprite>() : nullptr;
+    engine::Node* back = GetNode()->FindDeep("ExpandBG", true);
+    engine::Node* column = grid ? grid->FindDeep("ExpandButtons", true) : nullptr;
     if (!NetworkControl::IsCachedMessage<Velmor::Event::IntroduceCartoonEvent_NotiPush>()) {
         if (button) engine::DestroyImmediate(button);
-        if (backSprite) backSprite->SetSize(engine::Vec2(backSprite->Size().x, kExpandBackHeight));
-        Reposition(grid ? grid->FindDeep("ExpandButtons", true) : nullptr);
+        FitExpandCard(back, column, false);
         return;
     }
     if (button) return;
     auto proto = UITemplates::Lookup("Assets/AssetBundles/UI_Prefabs/Button_IntroduceCartoon.prefab");
-    engine::Node* column = grid ? grid->FindDeep("ExpandButtons", true) : nullptr;
     if (!proto || !column) return;
     button = engine::Instantiate(*proto, column);
     button->SetName("Button_IntroduceCartoon");
     button->SetLocalScale(engine::Vec3(1));
-    Reposition(column);
-    if (backSprite) backSprite->SetSize(engine::Vec2(backSprite->Size().x, kExpandBackHeightWithCartoon));
+    // The template counts its widgets' depths from its own start: they are lifted by those of
+    // the menu's first button, so that the menu's card, drawn under its buttons, does not cover
+    // this one.
+    if (auto* first = column->ChildCount() > 0 ? column->Child(0)->GetComponent<engine::UIWidget>() : nullptr)
+        for (auto* widget : button->GetComponentsInChildren<engine::UIWidget>(true))
+            widget->SetDepth(widget->Depth() + first->Depth());
+    FitExpandCard(back, column, true);
     ReplaceClick(button, [] { LobbyActions::RunEventButton("Button_IntroduceCartoonEvent"); });
 }
 

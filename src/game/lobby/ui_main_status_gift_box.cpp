@@ -195,7 +195,8 @@ void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::proto
     if (auto* push = dynamic_cast<const ev::StageGiftBoxEvent_NotiPush*>(&message)) {
         bool open = push->isableopen();
         SetBox(go, "icon_140_giftBox_small_stage");
-        Text(go, "Label_Stage", engine::Format("STAGE [ffeb33]{0}", push->stageno()));
+        Text(go, "Label_Stage",
+             engine::Format(YUUtils::GetText("text_stage_number"), "[ffeb33]" + std::to_string(push->stageno())));
         SetOpen(go, open);
         Show(go, "Progress", false);
         Show(go, "Sprite New", false);

@@ -85,12 +85,18 @@ void GameHUD::Awake() {
     _left = node().AddChild("Left");
     engine::Node* turn = Box(_left, "TurnBoard", Vec2(0, kTurnBoardY), Vec2(kWidth, 150), "gadget_popup_card", 0);
     _turnBoard = turn;
+    // The move panel has a panel of its own, so that the board can lift it over the curtain.
+    turn->AddComponent<engine::UIPanel>()->SetSortingOrder(puzzle::GameUIControl::kHudSortingBase +
+                                                           puzzle::GameUIControl::kRemainTurnRestOrder);
     Text(turn, "Label_TurnTitle", Vec2(0, 44), 24, kInk, 2)->SetText(YUUtils::GetText("text_ingame_hud_moves"));
+    // The number's place: the board puts the number at its origin.
+    engine::Node* number = turn->AddChild("Anchor_Turn");
+    number->SetLocalPosition(Vec2(0, -14));
     // The leftover moves' effect behind the number while they turn into bonus bursts.
-    _remainTurnEff = Box(turn, "Anim_RemainTurnEff", Vec2(0, -14), Vec2(120, 120), "fx_ring", 1);
+    _remainTurnEff = Box(number, "Anim_RemainTurnEff", Vec2(0, 0), Vec2(120, 120), "fx_ring", 1);
     _remainTurnEff->AddComponent<engine::ClipPlayer>();
     _remainTurnEff->SetActive(false);
-    _moves = Text(turn, "Label_Turn", Vec2(0, -14), 64, kPink, 2);
+    _moves = Text(number, "Label_Turn", Vec2(0, 0), 64, kPink, 2);
     _moves->SetEffect(engine::TextEffect::Outline);
     _moves->SetEffectColor(kWhite);
     // The move panel's clips ("FiveTurnRemain", "turn_count_ani") play on the number.

@@ -83,6 +83,10 @@ private:
     // A press on the bottom board's buttons; true when one took it.
     bool PressBottomBoard(engine::Vec2 world);
     void UpdateCurtain();
+    void UpdateHudCurtain(float alpha, engine::Vec2 boardLow, engine::Vec2 boardHigh);
+    // The HUD curtain's sorting order over the HUD's base: over the panels at rest (0, 1),
+    // under the lifted ones (3 and more) and the happiness counter raised by two.
+    static constexpr int kHudCurtainOrder = 2;
     engine::Node* Bottom(const std::string& path) const;
 
     engine::Node* Box(engine::Node* parent, const std::string& name, engine::Vec2 at, engine::Vec2 size,
@@ -119,6 +123,7 @@ private:
     engine::Node* _rightBottom = nullptr;
     engine::Node* _anchorBalloon = nullptr;
     engine::Ref<engine::Node> _curtain;
+    engine::Ref<engine::Node> _hudCurtain;
 };
 
 }  // namespace game::puzzle_scene

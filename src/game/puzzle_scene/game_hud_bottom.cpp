@@ -1,6 +1,7 @@
 // The bottom board of the head-up display: built from the template "UI_IngameBottom" and
 // placed beside the board; its item widgets are bound to the board controller, which shows
 // the items on them, and its presses are routed here. Also the board's dark curtain.
+#include <array>
 #include <cmath>
 
 #include "engine/anim/clip_player.h"
@@ -9,7 +10,9 @@
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/content/resource_manager.h"
 #include "game/puzzle/board/board_draw.h"
@@ -31,9 +34,10 @@ namespace {
 constexpr float kColumnGap = 52;
 // The balloons' half width, and their centre's height over the view's bottom edge.
 constexpr float kBalloonHalfWidth = 210, kBalloonBottomGap = 54;
+// The board's part of the curtain stands between resting cells (-5) and lifted ones (-65);
+// the display's part reaches past every edge of any window.
 constexpr float kCurtainZ = -30;
-constexpr float kCurtainSize =
-    6000;  // board units: past every edge of any window  // between resting cells (-5) and lifted ones (-65)
+constexpr float kCurtainSize = 6000;
 
 void SetActive(engine::Node* n, bool on) {
     if (n && n->ActiveSelf() != on) n->SetActive(on);
@@ -160,15 +164,54 @@ void GameHUD::UpdateCurtain() {
     auto* sprite = _curtain->GetComponent<engine::SpriteRenderer>();
     const float alpha = _board->highlightAlpha;
     sprite->SetEnabled(alpha > 0.001f);
-    if (alpha <= 0.001f) return;
-    // It darkens the whole view behind the panels, between resting cells and the ones lifted
-    // over it.
-    const float w = kCurtainSize, h = kCurtainSize;
-    const float frame = sprite->Frame() ? sprite->Frame()->size.x : 16;
-    _curtain->SetLocalPosition(Vec3((_board->BOARD_WIDTH - 1) * puzzle::GameUIControl::kCellSize * 0.5f,
-                                    (_board->BOARD_HEIGHT - 1) * puzzle::GameUIControl::kCellSize * 0.5f, kCurtainZ));
-    _curtain->SetLocalScale(Vec3(w / frame, h / frame, 1));
+    if (alpha <= 0.001f) return UpdateHudCurtain(0, Vec2(0), Vec2(0));
+    // Over the board's rectangle it lies between resting cells and the ones lifted over it;
+    // the rest of the view is the display's part of it.
+    const float cell = puzzle::GameUIControl::kCellSize;
+    const Vec2 size(_board->BOARD_WIDTH * cell, _board->BOARD_HEIGHT * cell);
+    const Vec2 centre((_board->BOARD_WIDTH - 1) * cell * 0.5f, (_board->BOARD_HEIGHT - 1) * cell * 0.5f);
+    const engine::Vec2 frame = sprite->Frame() ? sprite->Frame()->size : Vec2(16);
+    _curtain->SetLocalPosition(Vec3(centre.x, centre.y, kCurtainZ));
+    _curtain->SetLocalScale(Vec3(size.x / frame.x, size.y / frame.y, 1));
     sprite->SetTint(engine::Color(0, 0, 0, alpha));
+    engine::Node* anchor = _board->anchor();
+    UpdateHudCurtain(alpha, anchor->LocalToWorld(centre - size * 0.5f), anchor->LocalToWorld(centre + size * 0.5f));
+}
+
+// The curtain's part over the head-up display: the whole view around the board's rectangle,
+// as dark as the board's part, between the display's panels at rest and the ones the board
+// lifts (the chosen item, the move panel, the happiness counter and the puzzle character at
+// their raised orders). Drawn first among the panels of its sorting order, so that a counter
+// raised by two stands over it.
+void GameHUD::UpdateHudCurtain(float alpha, Vec2 boardLow, Vec2 boardHigh) {
+    const bool shown = alpha > 0.001f;
+    if (!_hudCurtain) {
+        if (!shown) return;
+        engine::Node* n = node().AddChild("Curtain_HUD");
+        auto* panel = n->AddComponent<engine::UIPanel>();
+        panel->SetSortingOrder(puzzle::GameUIControl::kHudSortingBase + kHudCurtainOrder);
+        panel->SetDepth(-1);
+        for (const char* side : {"Left", "Right", "Bottom", "Top"})
+            n->AddChild(side)->AddComponent<engine::UITexture>()->SetTexture(engine::Texture::White());
+        _hudCurtain = engine::Ref<engine::Node>(n);
+    }
+    engine::Node* curtain = _hudCurtain.Get();
+    if (curtain->ActiveSelf() != shown) curtain->SetActive(shown);
+    if (!shown) return;
+    const Vec2 lo = node().WorldToLocal(boardLow), hi = node().WorldToLocal(boardHigh);
+    constexpr float far = kCurtainSize * 0.5f;
+    const std::array<std::pair<Vec2, Vec2>, 4> rects = {{{Vec2(-far, -far), Vec2(lo.x, far)},
+                                                         {Vec2(hi.x, -far), Vec2(far, far)},
+                                                         {Vec2(lo.x, -far), Vec2(hi.x, lo.y)},
+                                                         {Vec2(lo.x, hi.y), Vec2(hi.x, far)}}};
+    for (size_t i = 0; i < rects.size(); ++i) {
+        engine::Node* side = curtain->Child(i);
+        auto* veil = side->GetComponent<engine::UITexture>();
+        const auto& [from, to] = rects[i];
+        side->SetLocalPosition((from + to) * 0.5f);
+        veil->SetSize(glm::max(to - from, Vec2(0)));
+        veil->SetColor(engine::Color(0, 0, 0, alpha));
+    }
 }
 
 }  // namespace game::puzzle_scene

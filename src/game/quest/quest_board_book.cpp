@@ -400,16 +400,9 @@ void UIQuest::UpdateAlbumTown(int town) {
                       auto row = QuestTables::ClearEpisode(town, e);
                       if (!episode || !row) continue;
                       auto photo = res.storyphotos().find(e);
-                      auto* picture = YUUtils::FindComponent<engine::UISprite>(episode, "Texutre_Album");
-                      if (picture) {
-                          picture->GetNode()->SetActive(true);
-                          picture->SetSpriteName(Picture(row->pic_1));
-                      }
+                      auto* picture = YUUtils::FindComponent<engine::UITexture>(episode, "Texutre_Album");
                       if (photo != res.storyphotos().end()) {
-                          if (picture) {
-                              picture->SetColorMatrix(std::nullopt);
-                              picture->SetAlpha(1);
-                          }
+                          ShowAlbumPhoto(picture, *row);
                           DateTime when = Extension::ToEpochDateTime(photo->second);
                           std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(when)};
                           SetLabelText(episode, "Label_Episode",
@@ -419,16 +412,31 @@ void UIQuest::UpdateAlbumTown(int town) {
                                            GetText(row->text_1));
                           YUUtils::SetEnable(episode, "Sprite_Arrow", true);
                       } else {
-                          // A photo still to take: the episode's picture in faint grey, under its name.
-                          if (picture) {
-                              picture->SetColorMatrix(engine::ColorMatrix::Saturation(0));
-                              picture->SetAlpha(0.35f);
-                          }
-                          SetLabelText(episode, "Label_Episode", YUUtils::GetTextFormat("text_quest_title", e));
+                          // A photo still to take: an empty slot.
+                          if (picture) picture->SetTexture(nullptr);
+                          SetLabelText(episode, "Label_Episode", std::string());
                           YUUtils::SetEnable(episode, "Sprite_Arrow", false);
                       }
                   }
               }});
+}
+
+void UIQuest::ShowAlbumPhoto(engine::UITexture* picture, const ClearepisodedataSQLData& row) {
+    if (!picture) return;
+    // Episode pictures are frames of the quest sheet, named by the file's base name.
+    const std::string name = Picture(row.pic_1);
+    engine::AtlasPtr sheet = engine::UIResources::AtlasOfSprite(name);
+    const engine::AtlasFrame* frame = sheet ? sheet->Find(name) : nullptr;
+    if (!frame) return picture->SetTexture(nullptr);
+    picture->GetNode()->SetActive(true);
+    picture->SetTexture(sheet->GetTexture());
+    picture->SetUvRect(AlbumUv(frame->uv, row.uv_y, row.uv_height));
+}
+
+engine::Rect UIQuest::AlbumUv(engine::Vec4 frameUv, float uvY, float uvHeight) {
+    // The row cuts the picture's height from its top, in parts of the picture; the width stays.
+    const float height = frameUv.w - frameUv.y;
+    return engine::Rect(frameUv.x, frameUv.y + height * uvY, frameUv.z - frameUv.x, height * uvHeight);
 }
 
 void UIQuest::UpdateDecoTexture(engine::Node* obj, int town) {

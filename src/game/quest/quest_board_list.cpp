@@ -29,6 +29,7 @@
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
 #include "game/quest/quest_clips.h"
+#include "game/quest/quest_hooks.h"
 #include "game/quest/quest_utils.h"
 #include "game/quest/ui_clear_screens.h"
 #include "game/quest/ui_quest.h"
@@ -75,6 +76,9 @@ E_QUEST_LIST_TYPE GroupState(int id, E_QUEST_LIST_TYPE fallback) {
 void StatusClickable(bool on) {
     if (UIManager* ui = UIManager::instance())
         if (UIBase* bar = ui->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus")) bar->SetClickable(on);
+}
+void ShowNormalBells(bool redraw) {
+    if (auto& show = QuestHooks::Get().showNormalBells) show(redraw);
 }
 void SetY(engine::Node* node, float y) {
     if (!node) return;
@@ -585,10 +589,12 @@ void UIQuest::OnStartButton(int slot) {
     QuestIdx = r.nCurQuestProgressIndex;
     engine::Node* rowObj = m_QuestList.GetObj(slot);
     startQuestObject = rowObj ? YUUtils::FindGameObject(rowObj, "Button_StartQuest") : nullptr;
+    ShowNormalBells(false);
     UIManager* ui = UIManager::instance();
     engine::Node* cost = rowObj ? YUUtils::FindGameObject(rowObj, "Sprite_Cost") : nullptr;
     if (!ui || !cost) {
         user->SetDisplayBellCount(user->GetBellDisplayCount() - price);
+        ShowNormalBells(true);
         StartQuest();
         return;
     }
@@ -602,6 +608,7 @@ void UIQuest::OnStartButton(int slot) {
         UIAction([self, price] {
             if (UserDataManager* u = UserDataManager::instance())
                 u->SetDisplayBellCount(u->GetBellDisplayCount() - price);
+            ShowNormalBells(true);
             if (self) self->StartQuest();
         }),
         [hasCostLabel](engine::Node* particle) {

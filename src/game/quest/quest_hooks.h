@@ -43,6 +43,10 @@ struct QuestHooks {
     // The status bar shows deco bells (while a town or episode clear screen is up). The town
     // screens fill it; unset, the bar keeps its bells.
     std::function<void()> showDecoBells;
+    // The status bar shows its normal bells (a quest's start press); with `redraw` it also
+    // writes their count again from the displayed bell count (the price's flight has landed).
+    // The town screens fill it; unset, the bar is left as it is.
+    std::function<void(bool redraw)> showNormalBells;
 
     // ---- the screen overlay ---------------------------------------------------------------------
     // The full-screen colour fade (white for scripts, black before a door): QuestScreenFade

@@ -10,6 +10,7 @@
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
+#include "game/characters/world_character.h"
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/extension.h"
@@ -17,6 +18,7 @@
 #include "game/quest/quest_clips.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_utils.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int kHeartMaxAmount = -1;
 constexpr int kHeartMaxFontSize = 28;
+constexpr float kCharacterScaleY = 1.2f;
 
 UIBase* StatusBar() {
     UIManager* ui = UIManager::instance();
@@ -156,10 +159,25 @@ void UIClearScreen::UpdateCharacter(bool showCharacter) {
         engine::Node* node = YUUtils::FindGameObject(group, engine::Format("CharacterSlot ({0})", slot));
         if (!node) continue;
         auto* render = SetSpineCharacterRenderTexture(node, "Texture_Char", kCharacters[slot - 1], 0.7f, true);
-        if (!render) continue;
-        if (engine::Node* texture = YUUtils::FindGameObject(node, "Texture_Char"))
-            texture->SetLocalScale(engine::Vec3(kScaleX[slot - 1] / 1.2f, 1, 1));
+        engine::Node* player = render ? render->Player() : nullptr;
+        if (!player) continue;
+        // The table's scale works on the picture's own: the render stands the character at
+        // its portrait scale, and the table mirrors and enlarges it from there.
+        const float portrait = player->LocalScale().y;
+        player->SetLocalScale(engine::Vec3(portrait * kScaleX[slot - 1], portrait * kCharacterScaleY, 1));
+        if (auto* figure = player->GetComponentInChildren<WorldCharacter>(true)) {
+            figure->SetPlayerState(E_WORLDPLAYER_STATE_IDLE_1, false);
+            _clappers.emplace_back(player);
+        }
     }
+    if (!_clappers.empty()) StartRoutine(ClapNextFrame());
+}
+
+Routine UIClearScreen::ClapNextFrame() {
+    co_await NextFrame();
+    for (const auto& player : _clappers)
+        if (auto* figure = player ? player->GetComponentInChildren<WorldCharacter>(true) : nullptr)
+            figure->SetPlayerState(E_WORLDPLAYER_STATE_CLAP_LOOP, false);
 }
 
 void UIClearScreen::OnClicked(engine::Node* obj, int slot) {
@@ -199,7 +217,8 @@ void UIClearScreen::OnCloseUI() {
     if (m_bMadeCommonStatus) {
         if (ui && bar) ui->RemoveUI(E_UI_LAYER_COMMON, "UI_MainStatus");
     } else if (bar) {
-        if (ui) ui->ChangeCommonUIState(UIManager::kCommonShow);
+        // The bar goes with the screen; the quest's end brings it back with the lobby's menu.
+        if (ui) ui->ChangeCommonUIState(UIManager::kCommonHide);
         bar->SetClickable(true);
     }
 }

@@ -53,6 +53,11 @@ protected:
     void InitClearScreen(const char* firstSound);
     virtual void UpdateClip(bool showClip) { (void)showClip; }
     engine::Ref<engine::Node> objRewardGroup, objRewardSprite, objRewardTexture;
+
+private:
+    // The shown characters stand idle for a frame, then clap on a loop.
+    engine::Routine ClapNextFrame();
+    std::vector<engine::Ref<engine::Node>> _clappers;
 };
 
 class UIClearEpisode : public UIClearScreen {

@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
+#include "game/app/network_control.h"
 #include "game/content/item_util.h"
 #include "game/core/extension.h"
 #include "game/core/extension_protobuf.h"
@@ -91,10 +92,15 @@ UINRUMission::ShortcutTarget UINRUMission::ShortcutOf(MT type) {
 }
 
 std::vector<Mission> UINRUMission::Ordered(const Velmor::Mission::NRUMission_Step& step) {
+    // By key, and equal keys in the message's order.
+    std::vector<std::pair<int, int>> keyed;  // key, position in the step
+    for (int i = 0; i < step.missions_size(); ++i)
+        if (step.missions(i).type() != Velmor::Enum::TP_MISSION_BONUS_ALL_CLEAR)
+            keyed.emplace_back(OrderKey(step.missions(i)), i);
+    std::sort(keyed.begin(), keyed.end());
     std::vector<Mission> list;
-    for (const Mission& m : step.missions())
-        if (m.type() != Velmor::Enum::TP_MISSION_BONUS_ALL_CLEAR) list.push_back(m);
-    std::sort(list.begin(), list.end(), [](const Mission& a, const Mission& b) { return OrderKey(a) < OrderKey(b); });
+    list.reserve(keyed.size());
+    for (const auto& [key, i] : keyed) list.push_back(step.missions(i));
     return list;
 }
 
@@ -300,9 +306,7 @@ void UINRUMission::OnClickShortcut(const Mission& mission) {
     UIManager* ui = UIManager::Exists() ? UIManager::instance() : nullptr;
     switch (target.kind) {
         case Shortcut::None: return;
-        case Shortcut::Undefined:
-            engine::Log::Error("{0} is not defined", Velmor::Enum::MissionType_Name(mission.type()));
-            return;
+        case Shortcut::Undefined: engine::Log::Error("{} is not defined", static_cast<int>(mission.type())); return;
         case Shortcut::NextStage:
         case Shortcut::LobbyButton: {
             // The lobby acts as if its own button had been tapped.
@@ -362,7 +366,10 @@ void UINRUMission::OnRewarded(int missionId) {
     if (MessagePopupManager::Exists())
         MessagePopupManager::instance()->MessageBox(
             YUUtils::GetTextFormat("text_hearttree_received_b", GetText("text_nrumission_title")));
-    // The lobby redraws its event button from the NRUMission_Push of this reply.
+    // The lobby redraws its event bar from the cached NRUMission_Push; a push in this reply
+    // has redrawn it already and will again.
+    if (NetworkControl* control = NetworkControl::instance())
+        control->DispathObserver(Velmor::Mission::NRUMission_Push::descriptor()->full_name());
 }
 
 namespace {

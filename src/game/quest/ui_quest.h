@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/routine.h"
+#include "engine/render/rect.h"
 #include "game/content/masters.h"
 #include "game/quest/quest_types.h"
 #include "game/ui/ui_base.h"
@@ -29,6 +30,7 @@ class EnterQuestBoardRes;
 namespace engine {
 class ClipPlayer;
 class UISprite;
+class UITexture;
 }  // namespace engine
 
 enum E_QUEST_MENU_TYPE {
@@ -152,6 +154,9 @@ public:
     void UpdateSecretTool();
     void OnClickedSpecialDeco(engine::Node* obj);
     void UpdateDecoTexture(engine::Node* obj, int town);
+    // An album slot's photo: the episode's picture, cut to the row's share of its height.
+    static void ShowAlbumPhoto(engine::UITexture* picture, const ClearepisodedataSQLData& row);
+    static engine::Rect AlbumUv(engine::Vec4 frameUv, float uvY, float uvHeight);
 
     // ---- state (read by tests) ---------------------------------------------------------------
     std::map<int, int> m_dicQuestPrice;

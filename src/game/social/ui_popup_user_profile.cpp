@@ -61,7 +61,8 @@ void UIPopupUserProfile::Fill(const OpenArgs& args, const Velmor::Social::GetUse
     info.lstOpenTowns.assign(res.isopentowns().begin(), res.isopentowns().end());
     info.lstEquippedCharacter.assign(res.equippedcharitemuids().begin(), res.equippedcharitemuids().end());
     auto* user = UserDataManager::instance();
-    info.heartTreeGiftType = args.noHeartTreeGift || !user ? Velmor::Enum::NONE_GIFT : user->heartTreeGiftType;
+    const bool noGift = args.giftFromReply ? !res.hearttreegift() : args.noHeartTreeGift;
+    info.heartTreeGiftType = noGift || !user ? Velmor::Enum::NONE_GIFT : user->heartTreeGiftType;
     info.badgeId = res.badgeid();
     info.badgeDecoItemUId = res.badgedecoitemuid();
     info.profileDecoItemUId = res.profilephotodecoid();
@@ -127,7 +128,7 @@ void UIPopupUserProfile::Draw() {
 
     SetLabelText("Label_Point", engine::Format("{0:N0}", info.decoCount));
     SetLabelText("Label_Star", engine::Format("{0:N0}", info.starQty));
-    SetLabelText("Label_UserStage", engine::Format("Stage {0}", info.stageNum));
+    SetLabelText("Label_UserStage", YUUtils::GetTextFormat("text_rank_score_stage", info.stageNum));
 
     SetChangeProfile(info.profileDecoItemUId);
     DrawCharacters();

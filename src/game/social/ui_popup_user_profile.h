@@ -36,6 +36,8 @@ public:
         std::optional<Velmor::Struct::UserProfile> profile;
         // The player's tree holds no gift for the viewer (the opener's list says so).
         bool noHeartTreeGift = false;
+        // The reply's own word on the gift decides instead of the opener's list.
+        bool giftFromReply = false;
     };
     // Sends GetUserProfileReq, fills ProfileInfo from the reply and opens the card on top of
     // the popup layer. Input is locked while the request is out and given back on every end.

@@ -237,6 +237,15 @@ void UIProfileInventory::InitUI() {
     SetLabelText("Label_Desc", GetText("text_profile_main_3"));
     ShowPublic(UISetting::isProfilePublic());
     _scroll = engine::Ref<VXUIScrollView>(ScrollOf(*this, "ProfileList"));
+    // The local copy may be older than the server's choice (made on another screen or before
+    // the settings were ever opened): the server's word is shown and kept.
+    Velmor::NetworkManager::Instance().Request<Velmor::System::GetAllOptionRes>(
+        Velmor::System::GetAllOptionReq(),
+        Velmor::Response<Velmor::System::GetAllOptionRes>::Dispatch(
+            this, [self = engine::Ref<UIProfileInventory>(this)](const Velmor::System::GetAllOptionRes& res) {
+                UISetting::setProfilePublic(res.isprofilepublic());
+                if (self) self->ShowPublic(res.isprofilepublic());
+            }));
 }
 
 void UIProfileInventory::ShowPublic(bool isPublic) {

@@ -259,8 +259,8 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
     Show(row, "Label_Stage", !deco);
     Show(row, "Label_Deco", deco);
     std::string score = npc    ? std::string()
-                        : deco ? engine::Format("DecoPoint {0}", info.nScore)
-                               : engine::Format("Stage {0}", info.nScore);
+                        : deco ? YUUtils::GetTextFormat("text_rank_score_deco", info.nScore)
+                               : YUUtils::GetTextFormat("text_rank_score_stage", info.nScore);
     UIBase::SetLabelText(row, deco ? "Label_Deco" : "Label_Stage", score);
 
     if (npc) {
@@ -279,13 +279,14 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
         Place(row, "NameBlock", tag.empty() ? kNamePlain : kNameWithTitle);
         Place(row, "Label_Deco", tag.empty() ? kDecoPlain : kDecoWithTitle);
     }
-    if (!npc) ProfilePicture::Show(TextureOf(row, "Texture_Portrait"), info.nProfileDecoItemUId, info.userPhotoURL);
+    // Every row but the invite row draws its portrait, the NPCs' built-in pictures included.
+    ProfilePicture::Show(TextureOf(row, "Texture_Portrait"), info.nProfileDecoItemUId, info.userPhotoURL);
 
     auto* user = UserDataManager::instance();
     auto gift = user ? user->heartTreeGiftType : Velmor::Enum::NONE_GIFT;
-    // The mark tells of a friend's tree to visit: the player's own row has none.
-    bool showGift =
-        !own && !info.noHeartTreeGiftUser && (gift == Velmor::Enum::HP_GIFT || gift == Velmor::Enum::PANKORO_MEDAL);
+    // Every row whose tree the server does not name as empty shows the kind of gift the trees
+    // hold now, the player's own row too.
+    bool showGift = !info.noHeartTreeGiftUser && (gift == Velmor::Enum::HP_GIFT || gift == Velmor::Enum::PANKORO_MEDAL);
     Show(row, "Sprite_HeartTreeGift", showGift);
     if (showGift)
         UIBase::SetSprite(row, "Sprite_HeartTreeGift",
@@ -487,7 +488,8 @@ void UIRankingList::RefreshFriendsList(const std::string& focusUserkey) {
     int index = 0;
     for (int i = 0; i < static_cast<int>(m_lstRanking.size()); ++i)
         if (m_lstRanking[i].userKey == focusUserkey) index = i;
-    if (_rankingView) _rankingView->MoveToNthItemImmediately(std::max(index - 2, 0));
+    // The lesson's row is brought up even in a list shorter than the view.
+    if (_rankingView) _rankingView->MoveToNthItemImmediately(std::max(index - 2, 0), true);
     Lock(false);
 }
 

@@ -139,6 +139,12 @@ void Install() {
     QuestHooks::Get().showDecoBells = [] {
         if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::DECO);
     };
+    QuestHooks::Get().showNormalBells = [](bool redraw) {
+        if (UIMainStatus* status = UIMainStatus::instance) {
+            status->set_bellType(E_MAIN_BELL_TYPE::NORMAL);
+            if (redraw) status->UpdateBell();
+        }
+    };
 }
 
 [[maybe_unused]] const bool kInstalled = [] {

@@ -294,7 +294,8 @@ void UIHeartTree::OpenProfile(const std::string& userKey, std::shared_ptr<const 
     UIPopupUserProfile::OpenArgs args;
     args.userKey = userKey;
     if (profile) args.profile = *profile;
-    args.noHeartTreeGift = std::find(_noHeartTreeGiftUserKeys.begin(), _noHeartTreeGiftUserKeys.end(), userKey) !=
-                           _noHeartTreeGiftUserKeys.end();
+    // The card's gift follows the profile reply, which tells whether this player's tree holds
+    // one for the player.
+    args.giftFromReply = true;
     UIPopupUserProfile::Open(args);
 }

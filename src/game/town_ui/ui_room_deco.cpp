@@ -509,8 +509,8 @@ void UIRoomDeco::RequestChangeVariation(int index) {
              }});
     };
     if (v->isPurchased) return put();
-    MessagePopupManager::instance()->MessageBox(YUUtils::GetTextFormat("text_kobroom_poopup_5", v->costCount),
-                                                UIAction(this, put), UIAction([] {}));
+    MessagePopupManager::instance()->PushMessage(YUUtils::GetTextFormat("text_kobroom_poopup_5", v->costCount),
+                                                 UIAction(this, put));
 }
 
 void UIRoomDeco::ApplyVariation() {
@@ -816,7 +816,7 @@ void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
         HideDecoInventory(false);
     } else if (name == "Button_Play") {
         if (!_existTryStage)
-            MessagePopupManager::instance()->MessageBox(GetText("text_minikob_allclear_2"));
+            MessagePopupManager::instance()->PushMessage(GetText("text_minikob_allclear_2"));
         else
             RequestGameStartPopup(_stageNo);
     } else if (name == "Button_Deco") {

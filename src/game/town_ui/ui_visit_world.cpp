@@ -17,6 +17,7 @@
 #include "game/core/josa.h"
 #include "game/lobby/ui_main_navigation.h"
 #include "game/net/network_manager.h"
+#include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
@@ -79,8 +80,8 @@ void UIVisitWorld::SortFriends(std::vector<Profile>& friends, const std::vector<
 void UIVisitWorld::SetFriendList() {
     const WorldVisitInfo& visit = WorldVisitInfo::instance();
     _friendDataList = visit.FriendProfiles;
-    auto* mine = UserProfileManager::instance().GetMyProfile();
-    std::string me = mine ? mine->userkey() : std::string();
+    PlatformManager* platform = PlatformManager::Existing();
+    std::string me = platform ? platform->userKey() : std::string();
     std::erase_if(_friendDataList, [&](const Profile& p) {
         return !p || p->userkey() == visit.targetUserKey || (!me.empty() && p->userkey() == me);
     });
@@ -132,12 +133,10 @@ void UIVisitWorld::UpdateFriendsList() {
             cell = layout->cellWidth;
             layout->Reposition();
         }
-    if (engine::Node* next = _nextButton.Get()) {
-        engine::Vec3 grid = _grid ? _grid->LocalPosition() : engine::Vec3(0);
-        next->SetLocalPosition(engine::Vec3(
-            grid.x + cell * kButtons + kNextButtonGap - cell * hidden - cell * 0.5f - kNextButtonGap * 0.5f,
-            next->LocalPosition().y, 0));
-    }
+    // The button follows the last shown friend; its holder in the template sets where the
+    // row of buttons begins.
+    if (engine::Node* next = _nextButton.Get())
+        next->SetLocalPosition(engine::Vec3(cell * kButtons + kNextButtonGap - cell * hidden, kNextButtonY, 0));
 }
 
 void UIVisitWorld::UpdateListItem(engine::Node* button, const Profile& profile, bool isTarget) {

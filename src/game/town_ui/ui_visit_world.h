@@ -43,6 +43,7 @@ public:
     const std::vector<Profile>& friendDataList() const { return _friendDataList; }
 
     static constexpr float kNextButtonGap = 160;
+    static constexpr float kNextButtonY = 55;
 
 private:
     std::vector<engine::Ref<engine::Node>> _friendsGameObjects;

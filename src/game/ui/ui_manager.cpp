@@ -15,6 +15,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/layers.h"
 #include "engine/render/texture.h"
+#include "engine/ui/button.h"
 #include "engine/ui/events.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -67,6 +68,29 @@ constexpr int kCommonOnTopOrder = 10;
 // the dark sheet it stands on (which sorts at minus one).
 constexpr int kUnderMainOrder = -2;
 UIPanel* RootPanel(Node* node) { return node ? node->GetComponent<UIPanel>() : nullptr; }
+// A screen that takes every touch over what lies under it.
+bool HoldsInput(Node* obj) {
+    auto* screen = obj && !obj->IsDestroying() ? obj->GetComponent<UIBase>() : nullptr;
+    return screen && RootPanel(obj) && screen->HasInputBlocker();
+}
+// One that darkens what lies under it, too.
+bool Dims(Node* obj) {
+    return HoldsInput(obj) && obj->GetComponent<UIBase>()->m_eCreateMode == E_UI_CREATE_MODE_ADDITIVE;
+}
+// How high a screen stands: by its camera (the common one over the popups' over the rest),
+// then its sorting order, then its depth.
+int StackRank(Node* obj) {
+    static const int popupLayer = Layers::NameToLayer("PopupUI");
+    static const int commonLayer = Layers::NameToLayer("CommonUI");
+    auto* panel = RootPanel(obj);
+    if (!panel) return 0;
+    int rank = panel->Depth() + 1000 * panel->SortingOrder();
+    if (popupLayer >= 0 && obj->Layer() == popupLayer)
+        rank += kDimRankPopupUI;
+    else if (commonLayer >= 0 && obj->Layer() == commonLayer)
+        rank += kDimRankCommonUI;
+    return rank;
+}
 // Popup clips fade the screen's root panel through its "color" alpha.
 void RegisterWidgetProperties() {
     static bool done = false;
@@ -713,25 +737,15 @@ void UIManager::RefreshInputGates() {
 }
 
 void UIManager::RefreshDimming() {
-    static const int popupLayer = Layers::NameToLayer("PopupUI");
-    static const int commonLayer = Layers::NameToLayer("CommonUI");
     UIBase* winner = nullptr;
     int best = 0;
     for (int layer = E_UI_LAYER_NONE; layer < E_UI_LAYER_MAX; ++layer) {
         for (auto& ref : m_dicUIObj[layer]) {
             Node* obj = ref.Get();
-            if (!obj) continue;
-            auto* screen = obj->GetComponent<UIBase>();
-            auto* panel = RootPanel(obj);
-            if (!screen || !panel || !screen->HasInputBlocker() || screen->m_eCreateMode != E_UI_CREATE_MODE_ADDITIVE)
-                continue;
-            int rank = panel->Depth() + 1000 * panel->SortingOrder();
-            if (popupLayer >= 0 && obj->Layer() == popupLayer)
-                rank += kDimRankPopupUI;
-            else if (commonLayer >= 0 && obj->Layer() == commonLayer)
-                rank += kDimRankCommonUI;
+            if (!Dims(obj)) continue;
+            int rank = StackRank(obj);
             if (!winner || rank > best) {
-                winner = screen;
+                winner = obj->GetComponent<UIBase>();
                 best = rank;
             }
         }
@@ -740,6 +754,31 @@ void UIManager::RefreshDimming() {
         winner->SetDimming(true);
     else if (auto* sprite = DimmingSprite())
         sprite->SetEnabled(false);
+    RefreshCoveredCloseButtons(winner, best);
+}
+
+void UIManager::RefreshCoveredCloseButtons(UIBase* top, int topRank) {
+    for (auto& sprite : _coveredCloseButtons)
+        if (UISprite* held = sprite.Get()) held->SetEnabled(true);
+    _coveredCloseButtons.clear();
+    // A lesson's page lifted over everything may point at a close button below it.
+    UIPanel* topPanel = top ? RootPanel(top->GetNode()) : nullptr;
+    if (!topPanel || topPanel->SortingOrder() > kSuperPanelDepth) return;
+    // A popup opened over another (or over a full screen of the popup layer) stands its own
+    // close button about where the lower one's is: the lower ones' go until they are on top
+    // again, so that one way out shows at a time.
+    for (auto& [layer, list] : m_dicUIObj) {
+        for (auto& ref : list) {
+            Node* obj = ref.Get();
+            if (obj == top->GetNode() || !HoldsInput(obj) || StackRank(obj) >= topRank) continue;
+            for (auto* button : obj->GetComponentsInChildren<UIButton>(true)) {
+                auto* sprite = button->node().GetComponent<UISprite>();
+                if (!sprite || sprite->SpriteName() != UITemplates::kCloseSprite || !sprite->Enabled()) continue;
+                sprite->SetEnabled(false);
+                _coveredCloseButtons.push_back(Ref<UISprite>(sprite));
+            }
+        }
+    }
 }
 
 void UIManager::OnReceivePacket(const google::protobuf::Message& msg) {

@@ -459,15 +459,19 @@ void VXUIScrollView::MoveToNthItem(int index) {
     }
 }
 
-void VXUIScrollView::MoveToNthItemImmediately(int destIndex) {
+void VXUIScrollView::MoveToNthItemImmediately(int destIndex, bool ignoreRegion) {
     if (movement == UIScrollMovement::Unrestricted) return;
     if (GetCurrentItemIndex() != destIndex) {
         bool vertical = movement == UIScrollMovement::Vertical;
         float cell = vertical ? cellHeight : cellWidth;
         float view = vertical ? ViewHeight() : ViewWidth();
         float s = vertical ? node().LocalPosition().y : -node().LocalPosition().x;
-        float a = IsLessThanRegion() ? 0 : cell * destIndex - s;
-        float amount = ClampLoFirst(a, 0.0f, std::fmod(view, cell) + totalLength - cell * (GetMakeCount() - 3));
+        const bool fits = IsLessThanRegion();
+        float a = !ignoreRegion && fits ? 0 : cell * destIndex - s;
+        // A list that fits its view has no end to stop at: the item asked for goes first all the same.
+        float amount = ignoreRegion && fits
+                           ? std::max(a, 0.0f)
+                           : ClampLoFirst(a, 0.0f, std::fmod(view, cell) + totalLength - cell * (GetMakeCount() - 3));
         MoveRelative(vertical ? Vec2(0, amount) : Vec2(-amount, 0));
     }
     StopSpring();

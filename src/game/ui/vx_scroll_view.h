@@ -80,7 +80,9 @@ public:
     // ---- positioning --------------------------------------------------------------------------------
     void RefreshTransform();
     void MoveToNthItem(int index);
-    void MoveToNthItemImmediately(int destIndex);
+    // Puts item `destIndex` first at once; a list shorter than the view stays at its top
+    // unless `ignoreRegion` (a lesson pointing at a row) moves it all the same.
+    void MoveToNthItemImmediately(int destIndex, bool ignoreRegion = false);
     void MoveToRatioItemImmediately(float dest, bool ignoreRegion = false);
     void CheckBoundary();
     void SetFixedScrollBar(float barSize) { fixedScrollBar = barSize; }

@@ -119,6 +119,13 @@ bool Contains(const std::vector<std::string>& keys, const std::string& key) {
 void WorldHeartTreeObject::Describe(Type<WorldHeartTreeObject>& type) { type.Base<WorldSpriteObject>(); }
 MABREL_COMPONENT(WorldHeartTreeObject)
 
+std::string WorldHeartTreeObject::VisitedName() {
+    const WorldVisitInfo& visit = Visit();
+    if (!visit.targetProfile) return visit.targetUserKey;
+    Velmor::Struct::UserProfile copy = *visit.targetProfile;
+    return UserProfileUtility::DisplayName(&copy).value_or(std::string());
+}
+
 std::unique_ptr<Node> WorldHeartTreeObject::BuildTemplate() {
     if (!WorldAssets::HasSprite("WorldHeartTree")) return nullptr;
     auto root = std::make_unique<Node>("WorldHeartTree");
@@ -321,10 +328,8 @@ void WorldHeartTreeObject::OnClicked(const std::string& name) {
         switch (_currentState) {
             case State::GetRewardHeart:
             case State::GetRewardCoin: return RequestGetReward();
-            case State::SendReward: {
-                std::string who = visit.targetProfile ? visit.targetProfile->displayname() : visit.targetUserKey;
-                return RequestSendHeart(YUUtils::GetTextFormat("text_guestbook_005", who));
-            }
+            case State::SendReward:
+                return RequestSendHeart(YUUtils::GetTextFormat("text_guestbook_005", VisitedName()));
             case State::Disable: return;
             case State::Visitor: break;
         }
@@ -347,7 +352,7 @@ void WorldHeartTreeObject::RequestGetReward() {
     Velmor::NetworkManager::Instance().Request<Velmor::Social::GetHeartTreeGiftRes>(
         req, {this, [this, couldSend, before](const Velmor::Social::GetHeartTreeGiftRes& res) {
                   const WorldVisitInfo& visit = Visit();
-                  std::string who = visit.targetProfile ? visit.targetProfile->displayname() : visit.targetUserKey;
+                  const std::string who = VisitedName();
                   if (!couldSend) {
                       ShowMessagePopup(res.reward());
                       UpdateHeartRewardState(State::Visitor);

@@ -34,6 +34,9 @@ class WorldHeartTreeObject : public WorldSpriteObject {
 public:
     static void Describe(engine::Type<WorldHeartTreeObject>& type);
     static constexpr int kObjectId = 1003000;
+    // The visited player's name as the heart texts write it: a private profile's name masked,
+    // a messenger friend's messenger name; the key alone when the reply brought no profile.
+    static std::string VisitedName();
 
     enum class HeartRewardState { Disable = 0, GetRewardHeart = 1, GetRewardCoin = 2, SendReward = 3, Visitor = 4 };
 

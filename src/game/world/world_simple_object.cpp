@@ -323,6 +323,9 @@ Routine WorldSimpleObject::PresentDestroy(Presentation p) {
             if (p.interval > 0) co_await Seconds(p.interval);
         }
     }
+    // Parts whose clips end in this same frame, after the last one, see the presentation over
+    // and stay awake.
+    ++_destroyPresentationsEnded;
     for (auto& ref : parts)
         if (ref) ref->animationEnabled = true;
 }
@@ -338,6 +341,7 @@ Routine WorldSimpleObject::ShowBuildAnim(Ref<SkeletonAnimation> anim, std::strin
 
 Routine WorldSimpleObject::ShowDestroyAnim(Ref<SkeletonAnimation> anim, std::string name) {
     if (!anim || !HasAnimation(anim.Get(), name)) co_return;
+    const int endedBefore = _destroyPresentationsEnded;
     anim->SetAnimation(0, name, false);
     co_await Seconds(anim->AnimationDuration(name));
     if (!anim) co_return;
@@ -345,8 +349,9 @@ Routine WorldSimpleObject::ShowDestroyAnim(Ref<SkeletonAnimation> anim, std::str
         anim->SetAnimation(0, kIdle, true);
     else
         anim->ClearState();
-    // Frozen in that pose until the presentation's end wakes every part again.
-    anim->animationEnabled = false;
+    // Frozen in that pose until the presentation's end wakes every part again; a part that
+    // ends after that end stays awake.
+    if (_destroyPresentationsEnded == endedBefore) anim->animationEnabled = false;
 }
 
 // ---- event, quad and texture kinds -------------------------------------------------------------

@@ -67,6 +67,7 @@ private:
     void ApplyVertexColor(engine::Color color);
 
     std::vector<engine::Ref<engine::SkeletonAnimation>> _lstAnim;
+    int _destroyPresentationsEnded = 0;  // counts the ends of destroy presentations
     std::vector<engine::Ref<engine::Drawable>> _lstAnimRenderer;
     engine::Color _color{1, 1, 1, 1};
 };

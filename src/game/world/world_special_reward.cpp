@@ -166,10 +166,13 @@ void WorldSpecialReward::SetThumbnail(const Velmor::Struct::UserProfile* profile
     if (Node* frame = _profile.Get()) frame->SetActive(true);
     UITexture* texture = _profileTex.Get();
     if (!texture) return;
-    if (profile)
-        ProfilePicture::Show(texture, *profile);
-    else
+    // The taker's own picture from its address: the icon shows no photo decoration.
+    if (profile) {
+        Velmor::Struct::UserProfile copy = *profile;
+        ProfilePicture::Show(texture, 0, UserProfileUtility::LargeImageUrl(&copy));
+    } else {
         ProfilePicture::Cancel(texture);
+    }
 }
 
 void WorldSpecialReward::UpdateInfo() {

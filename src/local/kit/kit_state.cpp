@@ -207,8 +207,8 @@ std::optional<int> FindInt(const std::string& text, const char* key) {
 }  // namespace
 
 // A file that does not read whole is set aside (never written over), and what can still be
-// read of it is kept: above all the guest key, without which the player's game on the
-// server could not be reached again.
+// read of it is kept and saved as the new file: above all the guest key, without which the
+// player's game on the server could not be reached again.
 void Kit::Load() {
     if (home.empty()) return;
     const std::filesystem::path path = home + "/accounts.json";
@@ -260,6 +260,9 @@ void Kit::Load() {
     std::filesystem::rename(path, aside, ec);
     std::fprintf(stderr, "[kit] %s is damaged; set aside as %s%s (guest account %s)\n", path.c_str(), aside.c_str(),
                  ec ? (" failed: " + ec.message()).c_str() : "", guestKey.empty() ? "lost" : "kept");
+    // What still read is written back at once: a game closed before its next save (at the
+    // message that tells of the damage, say) finds the same player at its next start.
+    if (!ec) Save();
 }
 
 void Kit::RaiseCredentials() {

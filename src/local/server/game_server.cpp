@@ -294,8 +294,14 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
                                         : token.empty() || authorization != token ? kInvalidAuth
                                                                                   : 0;
                 if (refused) {
-                    if (setAside) tx.Commit();  // the unreadable record stays aside; the player logs in afresh
-                    return {200, ErrorReply(code, seq, refused)};
+                    // A record this request found unreadable (or the world entry, on the attempt
+                    // before) stays aside, and the player hears of it here, in the words of the
+                    // set-aside, on the way back to the login, which then starts afresh.
+                    std::string words;
+                    if (setAside || attempt > 0)
+                        if (auto notice = TakeSetAsideNotice(*_db, userKey, false)) words = *notice;
+                    if (setAside || !words.empty()) tx.Commit();
+                    return {200, ErrorReply(code, seq, refused, words)};
                 }
             }
             {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "local/server/record_kinds.h"
 #include "local/server/record_numbers.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +39,97 @@ int64_t NowMillis() {
 
 fs::path WithSuffix(const fs::path& path, const char* suffix) { return fs::path(path.string() + suffix); }
 
+// A column of a table as SQLite describes it.
+struct Column {
+    std::string name;
+    bool notNull = false, hasDefault = false;
+    int64_t key = 0;  // its place in the primary key, from 1; 0 outside it
+};
+
+std::vector<Column> ColumnsOf(sqlite3* db, const std::string& table) {
+    std::vector<Column> columns;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, \"notnull\", dflt_value IS NOT NULL, pk FROM pragma_table_info(?)", -1, &s,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            columns.push_back({name ? name : "", sqlite3_column_int(s, 1) != 0, sqlite3_column_int(s, 2) != 0,
+                               sqlite3_column_int64(s, 3)});
+        }
+    }
+    sqlite3_finalize(s);
+    return columns;
+}
+
+// What a table of that name is in the database ("table", "view", ...) and whether it keeps
+// no row ids; an empty kind when there is none.
+std::pair<std::string, bool> KindOf(sqlite3* db, const std::string& table) {
+    std::pair<std::string, bool> kind;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, wr FROM pragma_table_list WHERE schema = 'main' AND name = ?", -1, &s,
+                           nullptr) == SQLITE_OK) {
+        sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(s) == SQLITE_ROW) {
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            kind = {type ? type : "", sqlite3_column_int(s, 1) != 0};
+        }
+    }
+    sqlite3_finalize(s);
+    return kind;
+}
+
+// How the file's tables differ from the shape the server reads and writes, or nothing when
+// they do not: each table of kSchema that the file holds must be a table with row ids, with
+// every column of the schema's and the same primary key, and with no column of its own that
+// a row written without it would refuse. (A table the file lacks is made, but for the
+// players', which DamageOf asks for.) The shape to hold is the schema's own, made afresh in
+// memory, so that it is written once.
+std::string ShapeDamage(Database& file) {
+    sqlite3* reference = nullptr;
+    std::string damage;
+    if (sqlite3_open(":memory:", &reference) != SQLITE_OK ||
+        sqlite3_exec(reference, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(reference);
+        return {};  // nothing to compare with; SQLite's own check has passed
+    }
+    std::vector<std::string> tables;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(reference, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name", -1, &s,
+                           nullptr) == SQLITE_OK)
+        while (sqlite3_step(s) == SQLITE_ROW)
+            tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    for (const std::string& table : tables) {
+        const auto [kind, withoutRowId] = KindOf(file.Raw(), table);
+        if (kind.empty()) continue;
+        if (kind != "table" || withoutRowId) {
+            damage = table + " is a " + (kind == "table" ? "table without row ids" : kind);
+            break;
+        }
+        const std::vector<Column> want = ColumnsOf(reference, table), have = ColumnsOf(file.Raw(), table);
+        for (const Column& w : want) {
+            auto found = std::ranges::find(have, w.name, &Column::name);
+            if (found == have.end())
+                damage = table + " has no column " + w.name;
+            else if (found->key != w.key)
+                damage = table + "." + w.name + " is not in its place in the primary key";
+            if (!damage.empty()) break;
+        }
+        for (const Column& h : have) {
+            if (!damage.empty()) break;
+            if (std::ranges::find(want, h.name, &Column::name) != want.end()) continue;
+            if (h.key != 0)
+                damage = table + "." + h.name + " is a column of its primary key";
+            else if (h.notNull && !h.hasDefault)
+                damage = table + "." + h.name + " refuses a row without it";
+        }
+        if (!damage.empty()) break;
+    }
+    sqlite3_close(reference);
+    return damage;
+}
+
 // Why the existing file at `path` cannot serve as the player database, or nothing when it
 // can. Opening it may leave `db` open on it.
 std::string DamageOf(const fs::path& path, std::unique_ptr<Database>& db) {
@@ -55,10 +147,10 @@ std::string DamageOf(const fs::path& path, std::unique_ptr<Database>& db) {
         if (verdict != "ok") return "check: " + verdict;
         Statement table(*db, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'players'");
         if (!table.Step() || table.Int(0) == 0) return "no players table";
+        return ShapeDamage(*db);
     } catch (const DatabaseError& e) {
         return e.what();
     }
-    return {};
 }
 
 // Copies every player record that still reads from the set-aside file; the count copied.
@@ -66,9 +158,16 @@ int KeepReadablePlayers(Database& db, const fs::path& aside) {
     sqlite3* old = nullptr;
     int kept = 0;
     if (sqlite3_open_v2(aside.c_str(), &old, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        // The columns the file still has, by name: a player is its key and its state; a lost
+        // token asks for a new login, a lost creation time is the copy's.
+        const std::vector<Column> have = ColumnsOf(old, "players");
+        auto column = [&have](const char* name, const char* otherwise) {
+            return std::ranges::find(have, std::string(name), &Column::name) != have.end() ? name : otherwise;
+        };
+        const std::string select = std::string("SELECT ") + column("user_key", "NULL") + ", " + column("token", "''") +
+                                   ", " + column("state", "NULL") + ", " + column("created", "NULL") + " FROM players";
         sqlite3_stmt* rows = nullptr;
-        if (sqlite3_prepare_v2(old, "SELECT user_key, token, state, created FROM players", -1, &rows, nullptr) ==
-            SQLITE_OK) {
+        if (sqlite3_prepare_v2(old, select.c_str(), -1, &rows, nullptr) == SQLITE_OK) {
             auto text = [rows](int column) {
                 auto* p = reinterpret_cast<const char*>(sqlite3_column_text(rows, column));
                 return p ? std::string(p, static_cast<size_t>(sqlite3_column_bytes(rows, column))) : std::string();
@@ -76,8 +175,14 @@ int KeepReadablePlayers(Database& db, const fs::path& aside) {
             Transaction tx(db);
             // A damaged page ends the walk; the rows before it are kept.
             while (sqlite3_step(rows) == SQLITE_ROW) {
+                if (sqlite3_column_type(rows, 0) == SQLITE_NULL || sqlite3_column_type(rows, 2) == SQLITE_NULL)
+                    continue;
                 Statement s(db, "INSERT OR IGNORE INTO players (user_key, token, state, created) VALUES (?, ?, ?, ?)");
-                s.Bind(1, text(0)).Bind(2, text(1)).Bind(3, text(2)).Bind(4, sqlite3_column_int64(rows, 3)).Run();
+                s.Bind(1, text(0))
+                    .Bind(2, text(1))
+                    .Bind(3, text(2))
+                    .Bind(4, sqlite3_column_type(rows, 3) == SQLITE_NULL ? NowMillis() : sqlite3_column_int64(rows, 3))
+                    .Run();
                 ++kept;
             }
             tx.Commit();
@@ -235,9 +340,14 @@ std::optional<Json> ReadPlayerRecord(Database& db, const std::string& userKey, s
     *token = s.Text(0);
     const std::string state = s.Text(1);
     Json parsed = ParseState(state);
-    if (!parsed.is_discarded() && parsed.is_object() && NumbersFitIntegers(parsed)) return parsed;
+    std::string why = "not a player's state";
+    if (!parsed.is_discarded() && parsed.is_object() && NumbersFitIntegers(parsed)) {
+        const std::string field = FieldOfAnotherKind(parsed);
+        if (field.empty()) return parsed;
+        why = "its " + field + " is of another kind";
+    }
 
-    MoveRecordAside(db, userKey, *token, state, "not a player's state");
+    MoveRecordAside(db, userKey, *token, state, why);
     token->clear();
     *setAside = true;
     return std::nullopt;

@@ -2,12 +2,15 @@
 // The server's player database and what it does with a damaged one.
 //
 // The file is opened whole or not at all: one that is not a database, fails SQLite's
-// check, is empty or has lost its players table is renamed "server.db.damaged-<UTC date>-
-// <time>" (its journal files with it), a new one is made in its place, and every player
-// record that can still be read from the old file is copied over. A single record that
-// does not read as a player's state is moved out of the players into `set_aside`, where it
-// is kept. Each set-aside is told to the next login it concerns (a set-aside file to the
-// next login of anyone), once, as a plain notice beside the login's response.
+// check, is empty, has lost its players table or holds a table the server reads in another
+// shape (a view in its place, a column or the primary key missing, a column of its own that
+// refuses the rows the server writes) is renamed "server.db.damaged-<UTC date>-<time>" (its
+// journal files with it), a new one is made in its place, and every player record whose key
+// and state can still be read from the old file is copied over. A single record that does
+// not read as a player's state (record_numbers.h, record_kinds.h) is moved out of the
+// players into `set_aside`, where it is kept. Each set-aside is told to the next login it
+// concerns (a set-aside file to the next login of anyone), once, as a plain notice beside the
+// login's response, or by the request that found the record unreadable.
 
 #include <filesystem>
 #include <memory>

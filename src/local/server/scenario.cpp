@@ -7,6 +7,7 @@
 
 #include "common/Error.pb.h"
 #include "game/wire/protocol.h"
+#include "local/server/record_kinds.h"
 #include "local/server/record_numbers.h"
 
 namespace local {
@@ -109,6 +110,9 @@ Scenario Scenario::Read(const Json& json) {
         // Merged over the starting state, anything but an object would replace it whole.
         if (!json.at("player").is_object()) throw std::runtime_error("scenario: \"player\" is not an object");
         s._player = json.at("player");
+        // Every player starting from it would be set aside at the first read of their record.
+        if (const std::string field = FieldOfAnotherKind(s.StartingPlayer()); !field.empty())
+            throw std::runtime_error("scenario: the player's \"" + field + "\" is not of the kind the game keeps");
     }
     if (json.contains("events")) s._events = json.at("events");
     if (json.contains("friends")) s._friends = json.at("friends");

@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
     local::DesktopState().dataDir = dataDir;
     local::DesktopState().launchLink = link;
     device::Install(local::DesktopServices(device::GameHost()));
-    if (!shell::PrepareGame({dataDir, content, server, kitKey})) return 1;
+    const std::filesystem::path serverDir = local ? std::filesystem::path(dataDir) / "server" : std::filesystem::path();
+    if (!shell::PrepareGame({dataDir, content, server, kitKey, serverDir})) return 1;
     if (!tool.empty()) {
         std::string error;
         if (!tools::ToolScenes::Start({tool, toolDir, content}, &error)) {

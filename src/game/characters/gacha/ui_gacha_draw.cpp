@@ -95,8 +95,10 @@ void UIGacha::OnBuyGacha(const FriendsGachaInfo& offer, bool oneMore) {
 }
 
 void UIGacha::RequestPlayCharacterGacha(Velmor::Enum::CharacterGachaType type, bool oneMore) {
-    // The earlier results stay until a new draw is answered: a refused one-more draw leaves
-    // the card on show and its confirm button working.
+    // A new draw drops the cards still waiting: a one-more from the middle of a ten-draw
+    // leaves the rest unseen (they are in the collection already).
+    lstResultInfo.clear();
+    lstResultNew.clear();
     Velmor::Store::PlayCharacterGachaReq req;
     req.set_storeid(storeID);
     req.set_gachatype(type);
@@ -104,7 +106,12 @@ void UIGacha::RequestPlayCharacterGacha(Velmor::Enum::CharacterGachaType type, b
     _sending = true;
     Velmor::NetworkManager::Instance().Request<PlayCharacterGachaRes>(
         req, {this, [this, type](const PlayCharacterGachaRes& res) { OnPlayAnswer(res, type); }},
-        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { _sending = false; }));
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) {
+            _sending = false;
+            // A refused one-more has no card left to confirm: back to the offers.
+            if (m_eGachaState == E_GACHA_STATE_OPEN_RESULT || m_eGachaState == E_GACHA_STATE_OPEN_RESULT_10)
+                SetGachaState(E_GACHA_STATE_IDLE);
+        }));
 }
 
 void UIGacha::OnPlayAnswer(const PlayCharacterGachaRes& res, Velmor::Enum::CharacterGachaType type) {

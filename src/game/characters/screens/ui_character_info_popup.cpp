@@ -72,9 +72,12 @@ const bool visitorTaps = [] {
     return true;
 }();
 
-void Say(const std::string& text, UIAction confirm = {}) {
-    if (MessagePopupManager::Exists()) MessagePopupManager::instance()->MessageBox(text, std::move(confirm));
+// A small popup: its OK runs `confirm`, its close button `cancel`.
+void Say(const std::string& text, UIAction confirm = {}, UIAction cancel = {}) {
+    if (MessagePopupManager::Exists())
+        MessagePopupManager::instance()->PushMessage(text, std::move(confirm), std::move(cancel));
 }
+// An OK/cancel popup.
 void Ask(const std::string& text, UIAction confirm, UIAction cancel = {}) {
     if (MessagePopupManager::Exists())
         MessagePopupManager::instance()->MessageBox(text, std::move(confirm), std::move(cancel));
@@ -577,7 +580,7 @@ void UICharacterInfoPopup::OnLock() {
     const std::string text =
         YUUtils::GetTextFormat(lock ? "text_character_lock_popup_1" : "text_character_lock_popup_2", NameOf(*c));
     const int64_t uuid = c->charUUID;
-    Ask(text, {this, [this, uuid, lock] {
+    Say(text, {this, [this, uuid, lock] {
                    Velmor::Character::LockCharacterReq req;
                    req.set_charitemuuid(uuid);
                    req.set_lock(lock);
@@ -699,7 +702,7 @@ void UICharacterInfoPopup::OnEquipMini() {
     CharacterRef c = cardInfo;
     if (!user || user->GetEquippedMiniCharacterUUID() == c->charUUID) return;
     const int64_t uuid = c->charUUID;
-    Ask(YUUtils::GetTextFormat("text_minikob_popup_4", NameOf(*c)),
+    Say(YUUtils::GetTextFormat("text_minikob_popup_4", NameOf(*c)),
         {this, [this, uuid] {
              auto* u = UserDataManager::instance();
              ConfirmReplace(u ? u->GetEquippedMiniCostumeInfo() : nullptr, [this, uuid] {
@@ -787,7 +790,7 @@ void UICharacterInfoPopup::OnMiniKob() {
     if (!c->needToPurchase) return;
     if (user->GetMiniKobTicketCount() < c->costMiniCharacterTicket) return Say(GetText("text_minikob_popup_3"));
     SetClickable(false);
-    Ask(YUUtils::GetTextFormat("text_minikob_popup_1", c->costMiniCharacterTicket, NameOf(*c)),
+    Say(YUUtils::GetTextFormat("text_minikob_popup_1", c->costMiniCharacterTicket, NameOf(*c)),
         {this,
          [this, c] {
              SetClickable(true);

@@ -347,6 +347,11 @@ void UICharacterManage::WireButton(engine::Node* node, int slot) {
 
 // ---- mode switch ------------------------------------------------------------------------------------
 
+namespace {
+constexpr const char* kNormalModeGroups[] = {"Sprite_BG_Top", "CharacterGroup", "PuzzleCharacterInfo",
+                                             "MiniCharacterInfo", "Anchor_TopLeft"};
+}  // namespace
+
 void UICharacterManage::SetMode(E_CHARACTERMANAGE_MODE eMode) {
     m_eMode = eMode;
     if (objLevelUpEffectGroup) objLevelUpEffectGroup->SetActive(false);
@@ -357,6 +362,9 @@ void UICharacterManage::SetMode(E_CHARACTERMANAGE_MODE eMode) {
     SetActive("Button_Close", normal);
     SetActive("Button_Back", !normal);
     SetActive("Sprite_Tree_Back_05", !levelUp);
+    // The level-up and grade-up views take the whole screen below the title: the slots'
+    // shelf, the puzzle and mini panels and the draw and book buttons are the normal mode's.
+    for (const char* group : kNormalModeGroups) SetActive(group, normal);
     if (objCharacterListGroup) objCharacterListGroup->SetActive(normal);
     if (objCardLevelUpListGroup) objCardLevelUpListGroup->SetActive(levelUp);
     if (objCardGradeUpGroup) objCardGradeUpGroup->SetActive(gradeUp);

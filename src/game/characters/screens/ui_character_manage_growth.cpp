@@ -340,7 +340,7 @@ void UICharacterManage::ToggleVictim(const CharacterRef& record) {
     if (!record) return;
     if (listSelectedVictim.size() > kMaxMaterials) {
         if (MessagePopupManager::Exists())
-            MessagePopupManager::instance()->MessageBox(GetText("TEXT_CHARACTER_MANAGE_33"));
+            MessagePopupManager::instance()->PushMessage(GetText("TEXT_CHARACTER_MANAGE_33"));
         return;
     }
     auto at = std::find_if(listSelectedVictim.begin(), listSelectedVictim.end(),
@@ -349,7 +349,7 @@ void UICharacterManage::ToggleVictim(const CharacterRef& record) {
         listSelectedVictim.erase(at);
     } else if (listSelectedVictim.size() == kMaxMaterials) {
         if (MessagePopupManager::Exists())
-            MessagePopupManager::instance()->MessageBox(GetText("TEXT_CHARACTER_MANAGE_33"));
+            MessagePopupManager::instance()->PushMessage(GetText("TEXT_CHARACTER_MANAGE_33"));
     } else if (IsNextLevelMax()) {
         if (MessagePopupManager::Exists())
             MessagePopupManager::instance()->MessageBox(GetText("TEXT_CHARACTER_MANAGE_32"), {}, {});
@@ -506,11 +506,11 @@ void UICharacterManage::OnGradeUpConfirm() {
     auto* user = UserDataManager::instance();
     if (!targetCostumeInfo || !user || !MessagePopupManager::Exists()) return;
     if (gradeInfo && user->GetGemCount() < gradeInfo->costGem) {
-        MessagePopupManager::instance()->MessageBox(GetText("TEXT_HEARTSHOP_9"),
-                                                    {Lasting(this), [] {
-                                                         if (UIManager::Exists())
-                                                             UIManager::instance()->OnPopupJewelShop();
-                                                     }});
+        MessagePopupManager::instance()->PushMessage(GetText("TEXT_HEARTSHOP_9"),
+                                                     {Lasting(this), [] {
+                                                          if (UIManager::Exists())
+                                                              UIManager::instance()->OnPopupJewelShop();
+                                                      }});
         return;
     }
     MessagePopupManager::instance()->MessageBox(

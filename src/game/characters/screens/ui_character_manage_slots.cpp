@@ -554,7 +554,7 @@ void UICharacterManage::RequestBuyMiniCharacterGoldenTicket() {
                            {});
         return;
     }
-    popups->MessageBox(
+    popups->PushMessage(
         GetText("text_minikob_golden_4"),
         {Lasting(nullptr),
          [] {
@@ -563,7 +563,7 @@ void UICharacterManage::RequestBuyMiniCharacterGoldenTicket() {
                  Velmor::Character::BuyMiniCharacterGoldenTicketReq(),
                  {Lasting(nullptr), [](const Res&) {
                       if (MessagePopupManager::Exists())
-                          MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_minikob_golden_5"));
+                          MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_minikob_golden_5"));
                       PlayerChanges::Get().goldenTicketChanged();
                   }});
          }},

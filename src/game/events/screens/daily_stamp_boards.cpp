@@ -34,7 +34,7 @@ const StampBoardRow kWeekBoard{kWeek,
                                "text_event_attendance_9",
                                "text_event_attendance_10",
                                false,
-                               1.0f};
+                               0.62f};
 const StampBoardRow kThemeBoard{kTheme,
                                 "Velmor.Event.DailyStampAttendanceThemeEvent_NotiPush",
                                 16,

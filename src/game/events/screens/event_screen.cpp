@@ -124,12 +124,11 @@ void EventScreen::RequestSeriesReady(int stageNo, std::optional<bool> isFree, st
     if (!series) return;
     StageFlow::SetSelectMode(series->stageType);
     const bool anyResult = series->readyResult == StageSeriesEvent::ReadyResult::NotRead;
-    std::string sound;
-    if (series->readySound) sound = engine::Format(series->readySound, stageNo);
+    const std::string sound = series->readySound ? series->readySound : "";
     Lock();
     const auto resetAlert = series->readyResult == StageSeriesEvent::ReadyResult::ResetAlert;
     StageFlow::RequestReadyFromScreen(
-        series->stageType, stageNo, isFree, std::move(sound), anyResult,
+        series->stageType, stageNo, isFree, sound, anyResult,
         engine::Callback<int>(this, [this, resetAlert, done = std::move(done)](int result) {
             Unlock();
             // Any refusal with an answer means the day has turned: the screen's stages are stale.

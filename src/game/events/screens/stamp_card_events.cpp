@@ -176,8 +176,10 @@ void UIStampEvent::SetInfo(const EnterRes& res) {
         SetLabelText(
             stamp, "Label_Stage",
             cleared ? std::string() : engine::Format("[0079d7]{0}[-]\n[0093d7]STAGE", res.targetstagenos(k - 1)));
-        SetUITexture(stamp, "Texture Stamp", engine::Format("img_240_stamp_sticker_{0:00}_{1}", k, language));
-        SetTextureTint(stamp, "Texture Stamp", GetColorFromString(cleared ? "FFFFFFFF" : "FFFFFF30"));
+        // Each stamp's own sticker in the player's language, at the slot's size: full once
+        // earned, dimmed under its stage while open.
+        SetUITexture(stamp, "Texture Stamp", engine::Format("img_240_stamp_sticker_{0:00}_{1}", k, language), false);
+        SetTextureTint(stamp, "Texture Stamp", GetColorFromString(cleared ? "FFFFFFFF" : "FFFFFF50"));
         SetEnable(stamp, "Sprite_Cleared", cleared);
     }
 }

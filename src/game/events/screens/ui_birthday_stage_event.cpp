@@ -6,6 +6,7 @@
 #include "common/Struct.pb.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/characters/world_character.h"
 #include "game/content/item_util.h"
@@ -188,8 +189,12 @@ void UIBirthdayStageEvent::UpdateStageList(engine::Node* go, int stage, bool fre
     auto place = [](engine::Node* node, float y) {
         if (node) node->SetLocalPosition(engine::Vec3(0, y, 0));
     };
+    // The card at its own size.
+    auto card = [go](const char* sprite) {
+        if (auto* s = SetSprite(go, "Sprite_Stage_BG", sprite)) s->MakePixelPerfect();
+    };
     if (clear) {
-        SetSprite(go, "Sprite_Stage_BG", "frm_260_birthday_stage_gray");
+        card("frm_260_birthday_stage_gray");
         place(bg, 0);
         SetLabelText(go, "LabeL_Stage", std::string("CLEAR"));
         SetLabelTint(go, "LabeL_Stage", GetColorFromString("d7d7d7"));
@@ -199,7 +204,7 @@ void UIBirthdayStageEvent::UpdateStageList(engine::Node* go, int stage, bool fre
         SetEnableCollider(go, "Button_Stage", true);
         SetEnable(go, "Select", false);
     } else if (stage == curStageNo) {
-        SetSprite(go, "Sprite_Stage_BG", "frm_260_birthday_stage_pink_retry");
+        card("frm_260_birthday_stage_pink_retry");
         place(bg, 0);
         SetLabelText(go, "LabeL_Stage", engine::Format("STAGE.{0}", stage));
         SetLabelTint(go, "LabeL_Stage", kWhite);
@@ -209,7 +214,7 @@ void UIBirthdayStageEvent::UpdateStageList(engine::Node* go, int stage, bool fre
         SetEnableCollider(go, "Button_Stage", true);
         SetEnable(go, "Select", true);
     } else {
-        SetSprite(go, "Sprite_Stage_BG", "frm_260_birthday_stage_pink_normal");
+        card("frm_260_birthday_stage_pink_normal");
         place(bg, 7);
         SetLabelText(go, "LabeL_Stage", std::string());
         SetLabelText(go, "Label_StarCount", engine::Format("[F65689]STAGE\n[D70045]{0}", stage));

@@ -9,6 +9,7 @@
 #include "engine/core/reflect.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/content/item_util.h"
 #include "game/core/user_data_manager.h"
@@ -24,11 +25,15 @@ namespace {
 namespace ev = Velmor::Event;
 using Res = ev::PointBlockCollectNExchangeEvent_EnterRes;
 
-// The slots climb the cake in three tiers of five, turning at each end.
+// The slots climb the cake in three tiers of five, turning at each end, on the cake's own
+// ground (its centre at zero); the scroll bar's steps show them a few at a time.
 constexpr engine::Vec2 kSlotPositions[UICakeCollect::REWARD_MAX_COUNT] = {
-    {-210, -128}, {-105, -136}, {0, -140},   {105, -136}, {210, -128}, {205, -4}, {102, -10}, {0, -12},
-    {-102, -10},  {-205, -4},   {-195, 118}, {-98, 112},  {0, 110},    {98, 112}, {195, 118},
+    {-200, -288}, {-100, -300}, {0, -304},   {100, -300}, {200, -288}, {190, -50}, {95, -60},  {0, -64},
+    {-95, -60},   {-190, -50},  {-180, 160}, {-90, 150},  {0, 146},    {90, 150},  {180, 160},
 };
+// The background's travel over the whole scroll bar.
+constexpr float kBackgroundTravel = 410;
+constexpr int kPriceGap = 4;
 
 const engine::Color kIndexTint = UIBase::GetColorFromString("914C25");
 const engine::Color kWhite = UIBase::GetColorFromString("FFFFFF");
@@ -72,10 +77,16 @@ bool UICakeCollect::RequestEnter() {
 void UICakeCollect::InitUI() {
     EventScreen::InitUI();
     lstPos.assign(std::begin(kSlotPositions), std::end(kSlotPositions));
-    goBackground = GetControl("Background");
+    // The cake's "Background" is the one in its view ("Background" alone names the popup's frame).
+    goBackground = YUUtils::FindGameObject(GetControl("CakeView"), "Background");
+    // The bar moves the list, and the list the bar; the background follows every move.
+    engine::Node* barNode = GetControl("ScrollBar");
+    auto* bar = barNode ? barNode->GetComponent<engine::UIProgressBar>() : nullptr;
     if (engine::Node* box = GetControl("RewardListBox"))
-        if (auto* view = box->GetComponent<engine::UIScrollView>())
+        if (auto* view = box->GetComponent<engine::UIScrollView>()) {
             view->onMove.Add(engine::Callback<>(this, [this] { onRelativeMove(); }));
+            if (bar) view->SetScrollBars(nullptr, bar);
+        }
     auto text = [](const char* key) { return YUUtils::GetText(key); };
     SetLabelText("Label_Title", text("text_point_block_title"));
     SetLabelText("Label_Title_Shadow", text("text_point_block_title"));
@@ -116,6 +127,7 @@ void UICakeCollect::SetInfo(const Res& res) {
     if (auto* user = UserDataManager::instance())
         SetLabelText("Label_PlayStage", std::to_string(std::min(user->GetLastStage(), user->m_nCurStage)));
     SetLabelText("Label_Purchase_Price", std::to_string(res.boostcostgem()));
+    ItemUtil::CenterAlign(GetControl("PriceItemRoot"), kPriceGap);
     if (res.period().remainmills() < 1) {
         UpdateBooster(0);
         SetPurchaseButton(false);
@@ -135,7 +147,13 @@ void UICakeCollect::SetInfo(const Res& res) {
     const int shown = std::min<int>({res.rewards_size(), REWARD_MAX_COUNT, static_cast<int>(rewards->ChildCount())});
     for (int i = 0; i < shown; ++i)
         UpdateListItem(rewards->Children()[static_cast<size_t>(i)].get(), res.rewards(i), i, i == current);
-    SetProgressBarValue(GetNode(), "ScrollBar", ScrollValueOf(current < shown ? current : -1));
+    SetProgressBarValue(GetNode(), "ScrollBar", ScrollValueOf(ScrollIndexOf(current, shown)));
+}
+
+int UICakeCollect::ScrollIndexOf(int current, int shown) {
+    if (current < 0) return -1;
+    // A current reward past the drawn slots scrolls as the first one does.
+    return current < shown ? current : 0;
 }
 
 void UICakeCollect::UpdateListItem(engine::Node* slot, const Velmor::Struct::EventProduct& product, int index,
@@ -143,7 +161,8 @@ void UICakeCollect::UpdateListItem(engine::Node* slot, const Velmor::Struct::Eve
     const int n = index + 1;
     const SlotState state = StateOf(product, current, myBlockCnt);
     if (state == SlotState::Taken) {
-        SetSprite(slot, "Sprite_Cake_Deco", engine::Format("img_200_cakeCollect_reward{0:00}", n));
+        if (auto* deco = SetSprite(slot, "Sprite_Cake_Deco", engine::Format("img_200_cakeCollect_reward{0:00}", n)))
+            deco->MakePixelPerfect();
         SetEnable(slot, "Button_Reward", false);
         SetEnable(slot, "Rewarded", true);
         return;
@@ -231,7 +250,7 @@ void UICakeCollect::onRelativeMove() {
     auto* view = box ? box->GetComponent<engine::UIScrollView>() : nullptr;
     auto* bar = barNode ? barNode->GetComponent<engine::UIProgressBar>() : nullptr;
     if (!view || !bar || !goBackground) return;
-    goBackground->SetLocalPosition(engine::Vec3(0, (1 - bar->Value()) * -410.0f, 0));
+    goBackground->SetLocalPosition(engine::Vec3(0, (1 - bar->Value()) * -kBackgroundTravel, 0));
 }
 
 void UICakeCollect::Claim(int index) {

@@ -33,6 +33,8 @@ public:
     static SlotState StateOf(const Velmor::Struct::EventProduct& product, bool isCurrent, int points);
     // The scroll bar's value for the current reward's index (-1: none).
     static float ScrollValueOf(int current);
+    // The index the bar scrolls to for the current reward (-1: none) with `shown` slots drawn.
+    static int ScrollIndexOf(int current, int shown);
 
     static bool RequestEnter();
 

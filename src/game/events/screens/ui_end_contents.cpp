@@ -32,6 +32,10 @@ using Res = UIEndContents::EnterRes;
 
 constexpr const char* kScreen = "UIEndContents";
 constexpr int kNameLimit = 9;
+// The first trophy row's item stands a little left of the others, under its open range.
+constexpr float kFirstTrophyItemShift = -3;
+// The result popup's item pictures, against their own size.
+constexpr float kResultItemScale = 0.64f;
 
 const bool registered = RegisterSeriesScreen(kScreen, &UIEndContents::RequestEnter, "1.1.0_endcontent_19");
 
@@ -176,8 +180,11 @@ void UIEndContents::RequestProfilePublicInfo() {
     engine::Ref<UIEndContents> self(this);
     Velmor::NetworkManager::Instance().Request<sys::GetAllOptionRes>(
         sys::GetAllOptionReq(),
-        Velmor::Response<sys::GetAllOptionRes>::Dispatch(
-            this, [self](const sys::GetAllOptionRes& res) { self->SetProfilePublic(res.isprofilepublic()); }));
+        Velmor::Response<sys::GetAllOptionRes>::Dispatch(this, [self](const sys::GetAllOptionRes& res) {
+            // The switch's next press asks for the opposite of the local copy: keep it current.
+            UISetting::setProfilePublic(res.isprofilepublic());
+            self->SetProfilePublic(res.isprofilepublic());
+        }));
 }
 
 void UIEndContents::RequestSetProfilePublic(bool isPublic) {
@@ -324,15 +331,16 @@ std::string UIEndContentsDetails::GetSpriteName(int itemType, int index) {
 
 float UIEndContentsDetails::GetSpriteScale(int itemType) { return itemType == Velmor::Enum::GEM_ITEM ? 0.6f : 1.0f; }
 
-void UIEndContentsDetails::FillItem(engine::Node* row, const Velmor::Struct::Reward& reward, int index) {
+engine::UISprite* UIEndContentsDetails::FillItem(engine::Node* row, const Velmor::Struct::Reward& reward, int index) {
     SetLabelText(row, "Label_ItemName", ItemUtil::GetItemName(&reward));
     SetLabelText(row, "Label_ItemCount", engine::Format("x{0}", reward.itemqty()));
-    if (engine::Node* sprite = SetSprite(row, "Sprite_Item", GetSpriteName(reward.itemtype(), index))
-                                   ? YUUtils::FindGameObject(row, "Sprite_Item")
-                                   : nullptr) {
+    engine::UISprite* sprite = SetSprite(row, "Sprite_Item", GetSpriteName(reward.itemtype(), index));
+    if (sprite) {
+        sprite->MakePixelPerfect();
         const float scale = GetSpriteScale(reward.itemtype());
-        sprite->SetLocalScale(engine::Vec3(scale, scale, 1));
+        sprite->GetNode()->SetLocalScale(engine::Vec3(scale, scale, 1));
     }
+    return sprite;
 }
 
 void UIEndContentsDetails::UpdateRankingListItem(VXUIListItem* item, int index) {
@@ -340,9 +348,11 @@ void UIEndContentsDetails::UpdateRankingListItem(VXUIListItem* item, int index) 
     engine::Node* row = item->GetNode();
     const auto& range = _res->rankingrewardsinfo(index);
     const bool medal = range.to() >= 1 && range.to() <= 3;
-    engine::Node* rank = SetEnable(row, "Sprite_Ranking", medal);
-    if (medal && rank)
-        SetSprite(row, "Sprite_Ranking", engine::Format("img_110_Event_endContents_rank_0{0}", range.to()));
+    SetEnable(row, "Sprite_Ranking", medal);
+    if (medal)
+        if (auto* rank =
+                SetSprite(row, "Sprite_Ranking", engine::Format("img_110_Event_endContents_rank_0{0}", range.to())))
+            rank->MakePixelPerfect();
     SetLabelText(row, "Label_Ranking",
                  medal ? std::string()
                        : YUUtils::GetTextFormat("1.1.0_event_common_07", range.from()) + "~\n" +
@@ -357,7 +367,13 @@ void UIEndContentsDetails::UpdatePlayingListItem(VXUIListItem* item, int index) 
     SetLabelText(
         row, "Label_TrophyCount",
         index == 0 ? engine::Format("{0}~", range.from()) : engine::Format("{0}~\n{1}", range.from(), range.to()));
-    FillItem(row, range.reward(), index);
+    engine::UISprite* sprite = FillItem(row, range.reward(), index);
+    if (!sprite) return;
+    // Rows are reused for any index: every row starts from the template's place.
+    engine::Node* node = sprite->GetNode();
+    if (!_trophyItemX) _trophyItemX = node->LocalPosition().x;
+    const engine::Vec3 at = node->LocalPosition();
+    node->SetLocalPosition(engine::Vec3(*_trophyItemX + (index == 0 ? kFirstTrophyItemShift : 0), at.y, at.z));
 }
 
 void UIEndContentsDetails::OnClicked(engine::Node* obj, int SlotNum) {
@@ -398,7 +414,10 @@ void UIEndContentsRewardPopup::SetReward(const Velmor::Struct::Reward& rankingRe
         if (none) return;
         std::string sprite = ItemUtil::GetSpriteName(&reward);
         if (auto at = sprite.find("small"); at != std::string::npos) sprite.replace(at, 5, "big");
-        SetSprite(block, "Reward Item", sprite);
+        if (auto* item = SetSprite(block, "Reward Item", sprite)) {
+            item->MakePixelPerfect();
+            item->GetNode()->SetLocalScale(engine::Vec3(kResultItemScale, kResultItemScale, 1));
+        }
     };
     fill("Reward (1)", rankingReward, "1.1.0_endcontent_10");
     fill("Reward (2)", playingReward, "1.1.0_endcontent_11");

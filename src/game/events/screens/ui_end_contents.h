@@ -5,12 +5,17 @@
 // collection granted.
 
 #include <memory>
+#include <optional>
 
 #include "content/Event.pb.h"
 #include "game/events/screens/event_screen.h"
 
 class VXUIListItem;
 class VXUIScrollView;
+
+namespace engine {
+class UISprite;
+}
 
 namespace Velmor::Struct {
 class Ranking;
@@ -73,12 +78,15 @@ public:
 private:
     void UpdateRankingListItem(VXUIListItem* item, int index);
     void UpdatePlayingListItem(VXUIListItem* item, int index);
-    void FillItem(engine::Node* row, const Velmor::Struct::Reward& reward, int index);
+    // The row's name, count and picture; returns the picture.
+    engine::UISprite* FillItem(engine::Node* row, const Velmor::Struct::Reward& reward, int index);
 
     engine::Ref<engine::Node> _rewardRankingTap;
     engine::Ref<engine::Node> _rewardPlayedTap;
     std::shared_ptr<InfosRes> _res;
     int _tapIndex = 0;
+    // The trophy rows' item picture as the row template places it, read from the first row filled.
+    std::optional<float> _trophyItemX;
 };
 
 // What the final collection granted: the ranking reward and the trophy reward.

@@ -7,6 +7,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/characters/world_character.h"
 #include "game/content/item_util.h"
@@ -33,8 +34,18 @@ constexpr int kBand[UIGroupStageClearEvent::kMembers] = {90002811, 90002822, 900
 constexpr float kVoiceDelay = 1.3f, kCelebrationDelay = 1.5f;
 // The members stand side by side, the steps in a row under them.
 constexpr float kSlotSpacing = 190, kStepSpacing = 145;
+// A character reward's picture: the big one, larger, for the pictures that have one.
+constexpr float kPictureSide = 60, kBigPictureSide = 70;
+constexpr int kFirstBigPicture = 91, kLastBigPicture = 94;
+bool BigCharacterPicture(int itemSId) { return itemSId >= kFirstBigPicture && itemSId <= kLastBigPicture; }
 
-const bool registered = RegisterSeriesScreen(kScreen, &UIGroupStageClearEvent::RequestEnter, "1.1.0_event_common_05");
+// The period counts down to its end date on the game clock.
+const bool registered =
+    RegisterSeriesScreen(kScreen, &UIGroupStageClearEvent::RequestEnter, "1.1.0_event_common_05") && [] {
+        EventRow row = *FindEventRow(kScreen);
+        row.periodForm = EventRow::PeriodForm::EndDate;
+        return RegisterFrameScreen(row);
+    }();
 
 std::string RestRoutine(int index) { return engine::Format("GroupRest_{0}", index); }
 
@@ -71,6 +82,8 @@ std::string UIGroupStageClearEvent::RestText(int64_t remainMillis) {
     if (remainMillis > 0) return engine::Format("{0:00}:{1:00}:{2:00}", h, m, s);
     return engine::Format("{0:00}:{1:00}", m, s);
 }
+
+std::string UIGroupStageClearEvent::TapSound(int slotNum) { return engine::Format("sfx_event_band_0{0}", slotNum + 1); }
 
 const char* UIGroupStageClearEvent::ClearVoice(int stageNo) {
     static const char* const kVoices[] = {"borvik_7", "kob_7", "harlo_7", "wenna_7", "quenby_7"};
@@ -217,11 +230,15 @@ void UIGroupStageClearEvent::FillReward(int j, const Velmor::Event::GroupStageCl
     SetEnable(row, "Texture_Char", character);
     SetEnable(row, "Sprite_RewardIcon", !character && !gem);
     SetEnable(row, "Sprite_RewardGemIcon", gem);
-    if (auto at = sprite.find("_small"); at != std::string::npos && (!character || reward.itemsid() >= 91))
+    const bool bigCharacter = character && BigCharacterPicture(reward.itemsid());
+    if (auto at = sprite.find("_small"); at != std::string::npos && (!character || bigCharacter))
         sprite.replace(at, 6, "_big");
-    if (character)
-        SetUITexture(row, "Texture_Char", kCostumePath + sprite);
-    else if (!gem)
+    if (character) {
+        if (auto* texture = SetUITexture(row, "Texture_Char", kCostumePath + sprite)) {
+            const float side = bigCharacter ? kBigPictureSide : kPictureSide;
+            texture->SetSize(engine::Vec2(side, side));
+        }
+    } else if (!gem)
         SetSprite(row, "Sprite_RewardIcon", sprite);
     SetLabelText(row, "Label_RewardCount", engine::Format("x{0}", reward.itemqty()));
 
@@ -309,6 +326,8 @@ void UIGroupStageClearEvent::OnCloseUI() {
 
 void UIGroupStageClearEvent::RequestGameStartPopup(int slotNum) {
     if (!_res || slotNum < 0 || slotNum >= _res->stageinfos_size()) return;
+    // Each member greets the tap with its own sound, whatever the server answers.
+    Sound::Play(TapSound(slotNum));
     RequestSeriesReady(_res->stageinfos(slotNum).stageno(), false);
 }
 

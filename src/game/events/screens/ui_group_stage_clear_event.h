@@ -5,6 +5,7 @@
 // opens, each claimed once. A newly completed set is celebrated when the screen opens.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "content/Event.pb.h"
@@ -40,6 +41,8 @@ public:
     static bool Claimable(int seq, int curRewardSeq, bool isRewarded) { return seq < curRewardSeq && !isRewarded; }
     // The voice of the stage just played, by its number mod 5.
     static const char* ClearVoice(int stageNo);
+    // The sound of a member's play button, by its slot.
+    static std::string TapSound(int slotNum);
 
     std::vector<int> lstCharacterId;
 

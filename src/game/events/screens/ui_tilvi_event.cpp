@@ -11,6 +11,7 @@
 #include "game/app/network_control.h"
 #include "game/content/item_util.h"
 #include "game/core/sound.h"
+#include "game/events/screens/event_clips.h"
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_manager.h"
@@ -247,8 +248,7 @@ engine::Vec3 UITilviEventAttendance::DayPosition(int index) {
 void UITilviEventAttendance::InitUI() {
     EventScreen::InitUI();
     SetLabelText("Label_Title", YUUtils::GetText("text_event_tilvi_7"));
-    SetLabelText("Label_Desc1", YUUtils::GetText("text_event_tilvi_6_5"));
-    SetLabelText("Label_Event", YUUtils::GetText("text_event_common_3"));
+    EventClips::Bind(GetNode());  // the day's stamp
     engine::Node* day = GetControl("Day_Reward");
     engine::Node* last = GetControl("Day_LastReward");
     engine::Node* contents = GetControl("RewardContents");
@@ -282,6 +282,8 @@ void UITilviEventAttendance::InitUI() {
         stamp(cell, d);
     }
     StartPeriod(push->period());
+    SetLabelText("Label_Desc1", YUUtils::GetText("text_event_tilvi_6_5"));
+    SetLabelText("Label_Event", YUUtils::GetText("text_event_common_3"));
 }
 
 void UITilviEventAttendance::OnClicked(engine::Node* obj, int SlotNum) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include <fmt/format.h>
@@ -12,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/extension.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_parts.h"
 #include "game/puzzle/board/board_draw.h"
@@ -75,10 +77,10 @@ int BlockSpriteControl::spriteId() const {
     return _sprite ? static_cast<int>(std::hash<std::string>{}(_clip) & 0x7fffffff) : -1;
 }
 
+bool BlockSpriteControl::IsBlockHidden() const { return !_randerer || !_randerer->Enabled(); }
+
 void BlockSpriteControl::SetIsBlockHidden(bool hidden) {
-    if (!_randerer) return;
-    _hidden = hidden;
-    _randerer->SetEnabled(!hidden);
+    if (_randerer) _randerer->SetEnabled(!hidden);
 }
 
 void BlockSpriteControl::PlayClip(std::string clip, bool holdFirstFrame) {
@@ -196,14 +198,15 @@ void BlockSpriteControl::SetBlink() {
 
 void BlockSpriteControl::Clip(bool isShowing) {
     if (!_block) return;
-    // The shared clip rule: the part of the picture beyond the cell's edge is cut away, so
-    // a block entering from above shows only what has crossed into its cell.
+    // The shared clip rule against the top edge of the block's cell: an entering block shows
+    // what has crossed into the cell, a block going out through an exit what is still above it.
     const float y = _block->trans()->LocalPosition().y;
-    const float h = 67.0f * _block->trans()->LocalScale().y;
-    const float visible = std::clamp(1.0f - std::abs(y) / std::max(h, 1.0f), 0.0f, 1.0f);
-    engine::Vec4 rect = y >= 0 ? engine::Vec4(0, 0, 1, visible) : engine::Vec4(0, 1 - visible, 1, visible);
-    if (!isShowing && visible <= 0) rect = engine::Vec4(0, 0, 1, 0);
-    SetClipRectNow(rect);
+    const float scale = _block->trans()->LocalScale().y;
+    if (_randerer) {
+        Extension::SetCliping(_randerer, isShowing, y, scale);
+        const engine::Rect r = _randerer->ClipRect();
+        _clipRect = engine::Vec4(r.x, r.y, r.width, r.height);
+    }
     ClipParts(true, isShowing, y);
 }
 
@@ -335,19 +338,20 @@ void BlockSpriteControl::Initialize() {
 
 void BlockSpriteControl::PlayAni(Player player, const std::string& clip) {
     (player == Player::Block ? _blockAniClip : _blockCenterAniClip) = clip;
-    (player == Player::Block ? _blockAniPlaying : _blockCenterAniPlaying) = BlockClips::Length(clip) > 0;
+    // A clip plays for its length and then ends by itself.
+    (player == Player::Block ? _blockAniEnds : _blockCenterAniEnds) = engine::Time::Now() + BlockClips::Length(clip);
     engine::ClipPlayer* p = player == Player::Block ? _blockAni : _blockCenterAni;
     if (p && p->FindClip(clip)) p->Play(clip);
 }
 
 void BlockSpriteControl::StopAni(Player player) {
-    (player == Player::Block ? _blockAniPlaying : _blockCenterAniPlaying) = false;
+    (player == Player::Block ? _blockAniEnds : _blockCenterAniEnds) = 0;
     if (engine::ClipPlayer* p = player == Player::Block ? _blockAni : _blockCenterAni) p->Stop();
 }
 
 void BlockSpriteControl::ShowHint() {
     _blockAniClip = "block_hint_ani";
-    _blockAniPlaying = true;  // the hint loops until hidden
+    _blockAniEnds = std::numeric_limits<double>::infinity();  // the hint loops until hidden
     if (_hint) StopRoutine(_hint);
     if (_sprite && CanHostRoutines()) _hint = StartRoutine(_hintPulse());
 }
@@ -417,7 +421,7 @@ void BlockSpriteControl::RemoveHint() {
 }
 
 void BlockSpriteControl::ShowFakeRandomAni() {
-    if (!_blockAniPlaying) PlayAni(Player::Block, "block_fake_random");
+    if (!blockAniPlaying()) PlayAni(Player::Block, "block_fake_random");
 }
 
 // A fake block waits on its first frame; the reminder plays its clip through.

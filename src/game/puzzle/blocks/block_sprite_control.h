@@ -18,6 +18,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
+#include "engine/core/time.h"
 #include "game/puzzle/board/board_types.h"
 
 namespace engine {
@@ -76,7 +77,7 @@ public:
     engine::SpriteAnimator* animator() const { return _animator; }
     int spriteId() const;
     // True without a renderer or while it is switched off.
-    bool IsBlockHidden() const { return !_randerer || _hidden; }
+    bool IsBlockHidden() const;
     void SetIsBlockHidden(bool hidden);
 
     // ---- what the picture shows -----------------------------------------------------------
@@ -103,7 +104,9 @@ public:
     void ShowTutorialHint() { ShowHint(); }
     void HideHint();
     void RemoveHint();
-    bool IsHinting() const { return _blockAniClip == "block_hint_ani" && _blockAniPlaying; }
+    bool IsHinting() const { return _blockAniClip == "block_hint_ani" && blockAniPlaying(); }
+    // Whether the last clip started on the picture's player is still playing.
+    bool blockAniPlaying() const { return engine::Time::Now() < _blockAniEnds; }
     void ShowFakeRandomAni();
     void ShowFakeSweat();
     void SetSpriteSurprise() {}
@@ -160,11 +163,11 @@ private:
     std::string _clip;
     bool _clipPlaying = false;
     bool _clipHeld = false;
-    bool _hidden = false;
     engine::Vec4 _tint = kDefaultTint;
     engine::Vec4 _clipRect{0, 0, 1, 1};
     std::string _blockAniClip, _blockCenterAniClip;
-    bool _blockAniPlaying = false, _blockCenterAniPlaying = false;
+    // When the clips last started on the two players end (game time; 0 once stopped).
+    double _blockAniEnds = 0, _blockCenterAniEnds = 0;
     engine::RoutineHandle _tweenWhite;
     engine::RoutineHandle _hint, _bounce;
     engine::RoutineHandle _jump, _arrive, _mole, _star, _popCreate, _equip;

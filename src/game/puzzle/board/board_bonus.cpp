@@ -9,6 +9,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
+#include "engine/ui/label.h"
 #include "engine/values/format.h"
 #include "game/core/sound.h"
 #include "game/core/tutorial_hooks.h"
@@ -76,13 +77,15 @@ void GameUIControl::BurstBonusBlocks() {
     if (CanHostRoutines()) StartRoutine("_burstBonusBlocks", _burstBonusBlocks());
 }
 
-engine::Vec3 GameUIControl::GetTurnPosition() const { return turnPosition; }
+engine::Vec3 GameUIControl::GetTurnPosition() const {
+    return _remainTurn ? _remainTurn->GetNode()->Position() : turnPosition;
+}
 
 engine::Routine GameUIControl::_burstBonusBlocks() {
     SetEffCount(effCount() + 1);
     remainTurnCount = turnCount();
     if (!stageEditorList) SetHighlight(true, 0.7f);
-    remainTurnHighlighted = true;
+    HighlightRemainTurn(true);
     if (auto* h = HappinessControl::Find()) h->SetDepth(2);
     if (auto* characters = IngamePuzzleCharacterManager::instance) characters->SetDepth(2);
     StartRoutine("_playMoveCountEfF", _playMoveCountEfF());
@@ -98,7 +101,7 @@ engine::Routine GameUIControl::_burstBonusBlocks() {
     SetTurnCount(0);
     co_await engine::Seconds(1);
     SetEffCount(effCount() - 1);
-    remainTurnHighlighted = false;
+    HighlightRemainTurn(false);
     if (auto* h = HappinessControl::Find()) h->SetDepth(0);
     if (auto* characters = IngamePuzzleCharacterManager::instance) characters->SetDepth(0);
     co_await engine::Seconds(0.3f);

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/ui_root.h"
 #include "engine/values/format.h"
 #include "game/core/push_cache.h"
@@ -148,16 +149,24 @@ std::string GameUIControl::LevelText(int stageType, int n, int bingoSet, bool co
     if (stageType == kBingo) return text("1.1.0_event_common_16", n - kBingoTiles * bingoSet + kBingoTiles);
     if (stageType == kContinuousClear && continuousClearBonus) return text("common_bonusstage_2", n - kBonusOffset);
     if (stageType >= 6 && stageType <= 15) return text("1.1.0_event_common_16", n);
-    // Space stages, the main stages and every type outside the event range.
-    return text("text_stage_number", n);
+    // Space stages, the main stages and every type outside the event range: "STAGE {0}", in the
+    // player's language.
+    return getText ? text("text_stage_number", n) : engine::Format("STAGE {0}", n);
 }
 
 void GameUIControl::InitTopBoard() {
-    remainTurnEffShown = false;
-    levelText = LevelText(stageType, selectedStage, bingoSetNumber, continuousClearBonus,
-                          [](const std::string& key) { return YUUtils::GetText(key); });
-    if (_playerLevel) _playerLevel->SetText(levelText);
-    curPlayLevel = selectedStage;
+    if (engine::Node* effect = remainTurnEff.Get()) effect->SetActive(false);
+    engine::Node* moves = _remainTurn ? _remainTurn->GetNode() : nullptr;
+    if (stageEditorList) {
+        // The editor's list stands where the level label would: the moves go beside the board.
+        if (moves) moves->SetLocalPosition(kRemainTurnEditorPlace);
+    } else {
+        levelText = LevelText(stageType, selectedStage, bingoSetNumber, continuousClearBonus,
+                              [](const std::string& key) { return YUUtils::GetText(key); });
+        if (_playerLevel) _playerLevel->SetText(levelText);
+        if (moves) moves->SetLocalPosition(kRemainTurnPlace);
+        curPlayLevel = selectedStage;
+    }
     remainTurnClip.clear();
     ReadLotteryStart();
     InitPointBoards();
@@ -235,8 +244,11 @@ void GameUIControl::InitPointBoards() {
 }
 
 void GameUIControl::DestroyTopBoard() {
-    levelText.clear();
-    remainTurnClip.clear();
+    _objMissionInfoButton.Reset();
+    _remainTurnPanel.Reset();
+    _remainTurnBG.Reset();
+    _remainTurn.Reset();
+    _animRemainTurn.Reset();
 }
 
 void GameUIControl::BindTopBoard(engine::Node* remainTurnPanel, engine::UILabel* remainTurn,
@@ -385,17 +397,28 @@ int GameUIControl::GetMinVersion() const {
 }
 
 void GameUIControl::StopRoutines() {
-    for (const char* name :
-         {"_burstRibbonCombiBlocks", "_burstSpecialBlocks", "_burstAllBlocks", "_checkRemainAction",
-          "_burstBonusBlocks", "_burstPopBlocks", "_showPopcorTimeEff", "_showBlinkBlockEff", "_showBlinkPopBlockEff",
-          "_checkTurnEndAction", "_playMoveCountEfF", "_shakeCamera", "_blockShuffling"})
+    for (const char* name : {"_burstRibbonCombiBlocks", "_burstSpecialBlocks", "_burstAllBlocks", "_checkRemainAction",
+                             "_burstBonusBlocks", "_burstPopBlocks", "_showPopcorTimeEff", "_showBlinkBlockEff",
+                             "_showBlinkPopBlockEff", "_checkTurnEndAction"})
         StopRoutine(std::string(name));
 }
 
 void GameUIControl::StopGame() {
     StopRoutines();
     if (PopcornTimeEff* popcorn = _popcornTimeEff.Get()) popcorn->HidePopcornTimeEff();
+    // A play stopped in the middle (the editor's stop, a restart) may leave more running than
+    // a stage's end does: a shuffle would end on the next stage's board with its signal, the
+    // bonus's move loop would never see its moves run out, the camera would stay shaken and
+    // the no-move banner would stay up.
+    for (const char* name : {"_playMoveCountEfF", "_shakeCamera", "_blockShuffling"}) StopRoutine(std::string(name));
     if (engine::Node* banner = _canNotMove.Get()) banner->SetActive(false);
+}
+
+void GameUIControl::HighlightRemainTurn(bool isHighlighten) {
+    remainTurnHighlighted = isHighlighten;
+    const int order = kHudSortingBase + (isHighlighten ? kRemainTurnRaisedOrder : kRemainTurnRestOrder);
+    for (engine::Node* n : {_remainTurnPanel.Get(), _remainTurnBG.Get()})
+        if (auto* panel = n ? n->GetComponent<engine::UIPanel>() : nullptr) panel->SetSortingOrder(order);
 }
 
 void GameUIControl::ShowComboEff() {

@@ -25,6 +25,7 @@ void GameUIControl::OnDestroy() {
     dicWormhole.Clear();
     RemoveAllMove();
     DestroyBottomBoard();
+    DestroyTopBoard();
     if (instance == this) instance = nullptr;
 }
 

@@ -131,6 +131,8 @@ public:
     void SetPlusMoveText(std::string text);
     static constexpr const char* kFiveTurnRemainClip = "FiveTurnRemain";
     static constexpr const char* kTurnCountClip = "turn_count_ani";
+    // The moves label's place in the move panel, and beside the board in the stage editor.
+    static constexpr engine::Vec3 kRemainTurnPlace{0, 0, -1}, kRemainTurnEditorPlace{880, 200, -1};
     // Five moves left: the move panel's "FiveTurnRemain" clip and its sound.
     void AnimRemainFiveTurn();
     // Moves were added: the move panel's "turn_count_ani" clip.
@@ -146,7 +148,6 @@ public:
     std::string levelText;
     std::string remainTurnClip;
     int remainTurnClipPlays = 0;
-    bool remainTurnEffShown = false;
     void StopRoutines();
     void StopGame();
     void UpdateBoundary();
@@ -700,12 +701,16 @@ public:
     void BindBottomBoard(engine::Node* bottom, engine::Node* pauseButton);
     bool IsItemButtonEnabled(int index) const { return itemButtons.enabled[index]; }
     // Panel orders of the item visuals: at rest, and the chosen one over the curtain.
-    static constexpr int kItemSortingBase = 50, kItemRestOrder = 1, kItemLiftedOrder = 3;
+    // The head-up display's panels stand at this sorting order and above.
+    static constexpr int kHudSortingBase = 50;
+    static constexpr int kItemSortingBase = kHudSortingBase, kItemRestOrder = 1, kItemLiftedOrder = 3;
     static constexpr const char* kOpenBallonClip = "openSkillBallon";
     static constexpr const char* kCloseBallonClip = "closeSkillBallon";
     static constexpr const char* kItemSelectClip = "item_select";
-    // The move counter lifted over the curtain while moves are added.
-    void HighlightRemainTurn(bool on) { remainTurnHighlighted = on; }
+    // The move panel and its background lifted over the curtain (bonus time, added moves)
+    // or put back: their panels' sorting orders over the HUD's base.
+    void HighlightRemainTurn(bool isHighlighten);
+    static constexpr int kRemainTurnRestOrder = 1, kRemainTurnRaisedOrder = 5;
     static std::string CountText(int n) { return n >= 100 ? std::string("99+") : std::to_string(n); }
 
     // What the head-up display shows of the item buttons (index 0 hammer ... 3 claw).

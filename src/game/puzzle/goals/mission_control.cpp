@@ -56,12 +56,13 @@ public:
         }
     }
     // One counter per unit, scaled and laid out by how many there are: side by side for two,
-    // a grid of two rows for three or four, each count beside its icon so that both rows stay
-    // inside the goal card.
+    // two rows for three or four, with a larger tick and number. The lower row stands at -24
+    // rather than -32: there its numbers, under the icons, would hang over the goal card's
+    // bottom edge.
     void ShowMission() override {
         engine::Log::Debug("CollectHappiness : ShowMission");
         const size_t n = _items.size();
-        const float scale = n > 4 ? 0.55f : n > 2 ? 0.62f : (n == 2 ? 0.8f : 1.0f);
+        const float scale = n > 2 ? 0.55f : (n == 2 ? 0.8f : 1.0f);
         for (size_t i = 0; i < n; ++i) {
             CollectBlockUnit& u = _items[i];
             MissionItem* item = MakeMissionItem();
@@ -71,10 +72,10 @@ public:
             u.icon = engine::Ref<MissionItem>(item);
             if (n >= 2 && n <= 4) {
                 static constexpr engine::Vec2 kTwo[] = {{-28, 0.5f}, {28, 0.5f}};
-                static constexpr engine::Vec2 kFour[] = {{-36, 14}, {20, 14}, {-36, -20}, {20, -20}};
-                const engine::Vec2 at = n == 2 ? kTwo[i] : (n == 3 && i == 2 ? engine::Vec2(-8, -20) : kFour[i]);
+                static constexpr engine::Vec2 kFour[] = {{-28, 18}, {28, 18}, {-28, -24}, {28, -24}};
+                const engine::Vec2 at = n == 2 ? kTwo[i] : (n == 3 && i == 2 ? engine::Vec2(0, -24) : kFour[i]);
                 item->GetNode()->SetLocalPosition(GoalLayout(at));
-                if (n > 2) item->SetCountBeside(36);
+                if (n > 2) item->SetForm(1.2f, 30);
             }
         }
     }
@@ -338,7 +339,7 @@ void MissionControl::EnsureMissionFootCount(std::vector<Block*>& lstBlocks) {
 
 bool MissionControl::SetMissionType(MissionType type) {
     engine::Log::Debug("SetMissionType : {}", Name(type));
-    if (_mission && type == _type) return false;
+    if (type == _type) return false;
     _type = type;
     _mission.reset();
     _mission = MakeMission(type);
@@ -352,7 +353,6 @@ void MissionControl::SetMissionData(const Json& data) {
         engine::Log::Debug("mission is null");
         return;
     }
-    _mission->InitMission();
     _mission->SetMissionData(data);
 }
 

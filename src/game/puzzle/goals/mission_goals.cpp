@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/log.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/gimmicks/tile_color_stone.h"
@@ -41,11 +42,8 @@ public:
         MissionClearCheck();
     }
     int GetMissionCount() const override { return std::max(_left, 0); }
-    bool MissionClearCheck() override {
-        if (_left > 0) return false;
-        _missionClear = true;
-        return true;
-    }
+    // Each check stores its result.
+    bool MissionClearCheck() override { return _missionClear = _left <= 0; }
     std::vector<MissionCounter> Counters() const override {
         return {MissionCounter{"icon_mission_013", Category::None, _goal, std::max(_left, 0)}};
     }
@@ -85,6 +83,7 @@ public:
         }
     }
     void UpdateMission() override {
+        engine::Log::Debug("UpdateMission");
         if (auto* board = GameUIControl::instance) _count = board->UpdateLotteryGroup();
         MissionClearCheck();
     }

@@ -78,12 +78,9 @@ void MissionItem::UpdateSingleCount(int count) {
     if (_completeMark) _completeMark->SetActive(shown == 0);
 }
 
-void MissionItem::SetCountBeside(int fontSize) {
-    if (!_singleCount) return;
-    _singleCount->SetFontSize(fontSize);
-    _singleCount->SetPivot(engine::UIPivot::Left);
-    _singleCount->GetNode()->SetLocalPosition(Vec2(kIconSize * 0.5f + 6, -2));
-    if (_completeMark) _completeMark->SetLocalScale(Vec3(1.2f, 1.2f, 1));
+void MissionItem::SetForm(float checkScale, int fontSize) {
+    if (_completeMark) _completeMark->SetLocalScale(Vec3(checkScale, checkScale, 1));
+    if (_singleCount) _singleCount->SetFontSize(fontSize);
 }
 
 void MissionItem::SetSingle(const char* icon, int count) {

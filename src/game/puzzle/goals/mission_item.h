@@ -45,8 +45,8 @@ public:
     void SetHighlightCount(int value);
     // Shows max(count, 0); the tick shows exactly when that is 0.
     void UpdateSingleCount(int count);
-    // The number at the icon's right, in `fontSize`, for the two-row grid of three or four goals.
-    void SetCountBeside(int fontSize);
+    // The tick scaled to (checkScale, checkScale, 1) and the number in `fontSize`.
+    void SetForm(float checkScale, int fontSize);
 
     // One setter per goal type: hides the tick, sets the icon and shows the count.
     void SetFishCount(int count) { SetSingle("icon_mission_014", count); }

@@ -66,11 +66,8 @@ public:
         MissionClearCheck();
     }
     int GetMissionCount() const override { return std::max(_curNumber, 0); }
-    bool MissionClearCheck() override {
-        if (_curNumber > 0) return false;
-        _missionClear = true;
-        return true;
-    }
+    // Each check stores its result.
+    bool MissionClearCheck() override { return _missionClear = _curNumber <= 0; }
     std::vector<MissionCounter> Counters() const override {
         return {MissionCounter{"icon_mission_010", Category::None, _totalCount, std::max(_curNumber, 0)}};
     }

@@ -26,7 +26,9 @@ namespace game::puzzle {
 
 namespace {
 
-constexpr int kPanelSortingOrder = 1;
+// The character panels' sorting order at rest: over the head-up display's base, as the
+// template has it; raised by a depth over the curtain.
+constexpr int kPanelSortingOrder = GameUIControl::kHudSortingBase + 1;
 // Where the skill's icons stand on the character: the single slot, and the challenge's five.
 const engine::Vec3 kSkillAnchorSingle(-26.1f, 18.2f, -16), kSkillAnchorSquad(-23.1f, 13.5f, -16);
 

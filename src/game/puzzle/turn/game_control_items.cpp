@@ -146,12 +146,13 @@ void GameControl::UseItemEvent::InvaildItem() {
             control->Dispatch(c);
         }
     };
-    // A small message with OK says why; the item is put back once it is dismissed.
+    // A small message says why; the item is put back however it is dismissed.
     const bool editor = GameControl::instance && GameControl::instance->stageEditorPresent;
     if (editor || !MessagePopupManager::Exists())
         cancel();
     else
-        MessagePopupManager::instance()->PushMessage(YUUtils::GetText("INGAME_ITEM_USELESS"), UIAction(cancel));
+        MessagePopupManager::instance()->PushMessage(YUUtils::GetText("INGAME_ITEM_USELESS"), UIAction(cancel),
+                                                     UIAction(cancel));
 }
 
 void GameControl::BurstItemEvent::Burst() {

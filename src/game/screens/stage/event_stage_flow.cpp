@@ -191,10 +191,14 @@ bool IsEventStage(ZELT_StageType mode) {
     return WithFamily(mode, [](auto) {});
 }
 
+bool ShowsResetAlert(ZELT_StageType mode) {
+    return mode != Z::CARTOON_STAGE && mode != Z::CONCEPT_STAGE && mode != Z::MARCHING_STAGE;
+}
+
 namespace {
 
-// The ready request of every entry point; `alertHere` shows the reset alert (whose OK goes to
-// the town) for TODAY_PASSES, else the caller reads that result itself.
+// The ready request of every entry point; `alertHere` shows the family's reset alert (whose OK
+// goes to the town) for TODAY_PASSES, else the caller reads that result itself.
 void SendReady(ZELT_StageType mode, int stageNo, engine::Callback<int> done, bool transparent, std::string sound,
                bool anyResult, std::optional<bool> isFree, bool alertHere) {
     auto finished = std::make_shared<engine::Callback<int>>(std::move(done));
@@ -212,7 +216,7 @@ void SendReady(ZELT_StageType mode, int stageNo, engine::Callback<int> done, boo
                     (void)mode, (void)stageNo, (void)transparent, (void)isFree;
                     int result = static_cast<int>(res.result());
                     if (result == Res::TODAY_PASSES && !anyResult) {
-                        if (alertHere)
+                        if (alertHere && ShowsResetAlert(mode))
                             MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_reset_alert"),
                                                                         UIAction([] { GotoLobby(); }));
                     } else if constexpr (std::is_same_v<F, Continuous>) {

@@ -84,10 +84,15 @@ void PlaceEventAlert(engine::Node* parent, engine::Vec3 localPos, bool topArrow)
 // ---- event stages (event_stage_flow.cpp) ----------------------------------------------------
 // The stage types whose plays are an event's own (neither main nor replayed main stages).
 bool IsEventStage(ZELT_StageType mode);
+// Whether the readers of the family of `mode` answer TODAY_PASSES with the reset alert. The
+// cartoon, concept and group series show nothing of their own: their screens open no start
+// popup and, where the play is over (the pause, clear and fail screens), close and leave
+// for the town, whose return shows the event's new day.
+bool ShowsResetAlert(ZELT_StageType mode);
 // Sends the ready request of the family of `mode` (which the caller has set as the selected
 // mode) for `stageNo` (ignored by the families that name no stage). OK selects the reply's
 // stage, plays "sfx_004" and opens "ui_gamestart" with the family's variant; TODAY_PASSES
-// shows the reset alert, whose confirmation goes to the town. `done` gets the result, or
+// shows the reset alert, whose confirmation goes to the town, where the family has one. `done` gets the result, or
 // kUnanswered. `transparent` opens the popup in the transparent additive mode; `sound` is the
 // effect that greets the popup. With `anyResult` the popup opens for the reply's stage whatever
 // its result (the series whose screens look at none), the reset alert included.

@@ -50,7 +50,8 @@ private:
     void AbortStage(bool retry, std::function<void(bool)> done);
     // The event families' ready: `stageNo` as the request names it; a refusal closes the
     // screen unless `staysOnRefusal`.
-    void RequestEventRestart(ZELT_StageType mode, int stageNo, bool staysOnRefusal = false);
+    // `anyResult`: the family's start popup opens whatever the ready answer holds.
+    void RequestEventRestart(ZELT_StageType mode, int stageNo, bool staysOnRefusal = false, bool anyResult = false);
     void CreateHappinessBox();
     void PlaceEventNote();
 

@@ -603,8 +603,9 @@ void UIResultClear::SendEventReady(int stageNo) {
     StageFlow::SetSelectMode(mode);
     engine::Ref<UIResultClear> self(this);
     // The dessert and group-clear series open their popup whatever the answer; the cartoon and
-    // concept series only on OK, and a reset leads to the town through its alert. Any other
-    // answer leaves the board finished and the popup unopened: the screen gives its buttons back.
+    // concept series only on OK, and a day that has passed closes the screen and leads to the
+    // town with no alert of theirs. Any other answer leaves the board finished and the popup
+    // unopened: the screen gives its buttons back.
     bool anyResult = mode == Z::DESSERT_STAGE || mode == Z::MARCHING_STAGE;
     StageFlow::RequestReadyEvent(
         mode, stageNo, engine::Callback<int>([self, mode, stageNo, anyResult](int result) {
@@ -619,6 +620,7 @@ void UIResultClear::SendEventReady(int stageNo) {
                 self->OnCloseUI();
             else
                 self->OnCloseUINow();
+            if (!opened && !StageFlow::ShowsResetAlert(mode)) StageFlow::GotoLobby();
         }),
         false, mode == Z::DESSERT_STAGE ? "sfx_event_space_04" : "sfx_004", anyResult);
 }

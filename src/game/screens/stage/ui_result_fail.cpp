@@ -355,15 +355,22 @@ void UIResultFail::RequestRetry() {
     else if (anyResult)
         sound = "";
     // The crown keeps the screen under its reset alert; the cartoon, concept and group series
-    // keep it for any answer that opens nothing, so the board is never left bare.
+    // keep it for any answer that opens nothing, so the board is never left bare, except a day
+    // that has passed: they show no alert of their own, and the screen closes and leaves for
+    // the town, whose return shows the event's new day.
     const bool keepsOnRefusal = mode == Z::ENDCONTENTS_STAGE || mode == Z::CARTOON_STAGE || mode == Z::CONCEPT_STAGE ||
                                 mode == Z::MARCHING_STAGE;
     StageFlow::RequestReadyEvent(mode, stage,
                                  {this,
-                                  [this, anyResult, keepsOnRefusal](int result) {
+                                  [this, mode, anyResult, keepsOnRefusal](int result) {
                                       _retrying = false;
                                       if (result == StageFlow::kUnanswered) return;
-                                      if (result == StageFlow::kReadyOk || anyResult || !keepsOnRefusal) OnCloseUINow();
+                                      if (result == StageFlow::kReadyOk || anyResult || !keepsOnRefusal)
+                                          return OnCloseUINow();
+                                      if (result == StageFlow::kReadyTodayPasses && !StageFlow::ShowsResetAlert(mode)) {
+                                          OnCloseUINow();
+                                          GotoLobby();
+                                      }
                                   }},
                                  false, sound, anyResult);
 }

@@ -91,7 +91,9 @@ void UIStageMasterPopup::SetPortrait(const Velmor::Struct::UserProfile& profile)
     if (auto& download = UIHooks::Get().setTextureFromUrl) download(texture, UserProfileUtility::LargeImageUrl(&me));
 }
 
-void UIStageMasterPopup::SetInfo(int stageNo) { SetLabelText("Label_UserStage", engine::Format("Stage {0}", stageNo)); }
+void UIStageMasterPopup::SetInfo(int stageNo) {
+    SetLabelText("Label_UserStage", YUUtils::GetTextFormat("text_rank_score_stage", stageNo));
+}
 
 void UIStageMasterPopup::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);

@@ -143,26 +143,25 @@ std::string TimeLeftText(TimeSpan left) {
     return YUUtils::GetTextFormat("text_event_date_4", minutes / (24 * 60), minutes / 60 % 24, minutes % 60);
 }
 
-constexpr int kRowsPerLine = 3;
-constexpr float kRowWidth = 72;
-
 // Lays the rows out again, a short line centred under the picture.
 void LayOutRows(engine::Node* grid, int rows) {
     auto* layout = grid ? grid->GetComponent<engine::UIGrid>() : nullptr;
     if (!layout) return;
     layout->Reposition();
-    const int perLine = std::clamp(rows, 1, kRowsPerLine);
+    const int perLine = std::clamp(rows, 1, layout->maxPerLine > 0 ? layout->maxPerLine : std::max(rows, 1));
     engine::Vec3 at = grid->LocalPosition();
-    grid->SetLocalPosition({-kRowWidth * static_cast<float>(perLine - 1) / 2, at.y, at.z});
+    grid->SetLocalPosition({-layout->cellWidth * static_cast<float>(perLine - 1) / 2, at.y, at.z});
 }
 
-// Reward rows: one shown copy of the row template per package row, the template hidden.
-void FillRewardRows(engine::Node* banner, const char* gridName, const char* rowName, const std::string& packageId) {
+using PackageRowList = std::vector<std::shared_ptr<ProductpackagedataSQLData>>;
+
+// Reward rows: one shown copy of the row template per given row, the template hidden.
+void FillRewardRows(engine::Node* banner, const char* gridName, const char* rowName, const PackageRowList& list) {
     engine::Node* grid = Find(banner, gridName);
     engine::Node* source = Find(banner, rowName);
     if (!grid || !source) return;
     int rows = 0;
-    for (const auto& row : PackageRows(packageId)) {
+    for (const auto& row : list) {
         engine::Node* copy = YUUtils::MakeCloneObject(source, grid, true);
         if (!copy) continue;
         ++rows;
@@ -174,6 +173,10 @@ void FillRewardRows(engine::Node* banner, const char* gridName, const char* rowN
     }
     source->SetActive(false);
     LayOutRows(grid, rows);
+}
+
+void FillRewardRows(engine::Node* banner, const char* gridName, const char* rowName, const std::string& packageId) {
+    FillRewardRows(banner, gridName, rowName, PackageRows(packageId));
 }
 
 void FillMovie(engine::Node* banner) {
@@ -196,16 +199,9 @@ void FillRenewal(engine::Node* banner, const std::string& packageId) {
         else
             SetLabel(banner, "Label_RewardCount", engine::Format("x{0}", row->display_real_value));
     }
-    auto* prices = SQLiteDataManager::instance().GetMasterData<ProductpricedataMaster>();
-    auto price =
-        prices ? std::dynamic_pointer_cast<ProductpricedataSQLData>(prices->GetTableData(std::string_view(packageId)))
-               : nullptr;
-    if (!price) return;
-    const std::string& text = price->display_original_price_yen;
-    int yen = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), yen);
-    if (ec == std::errc() && end == text.data() + text.size())
-        SetLabel(banner, "Label_OrgPrice", engine::Format("¥{0:N0}", yen));
+    const std::string original = RealMoneyPurchase::OriginalPriceText(
+        packageId, RealMoneyPurchase::PriceText(RealMoneyPurchase::ProductIdOf(packageId)));
+    if (!original.empty()) SetLabel(banner, "Label_OrgPrice", original);
 }
 
 void FillAnniversary(engine::Node* banner) {
@@ -225,9 +221,16 @@ void FillStep(engine::Node* banner, const EventBannerKind& kind, const PackagePr
     engine::Node* grid = Find(banner, "BonusGrid");
     engine::Node* source = Find(banner, "BonusItem");
     const bool listed = kind.step != StepLook::Zapron;
+    const PackageRowList packageRows = PackageRows(product.packageId);
+    // The first step's two tables hold one character and one other row; a first step with
+    // more than that lists its rows like the later steps, so that none goes unshown.
+    const auto others = std::count_if(packageRows.begin(), packageRows.end(),
+                                      [](const auto& row) { return row->item_type != CHARACTER_ITEM; });
+    const bool tables =
+        product.packageSeq <= 1 && others <= 1 && static_cast<std::ptrdiff_t>(packageRows.size()) - others <= 1;
     int rows = 0;
-    for (const auto& row : PackageRows(product.packageId)) {
-        if (product.packageSeq <= 1) {
+    for (const auto& row : packageRows) {
+        if (tables) {
             if (row->item_type == CHARACTER_ITEM) {
                 Show(banner, "BonusTable", true);
                 if (std::string name = CharacterName(row->item_item_id); !name.empty()) {
@@ -261,7 +264,7 @@ void FillStep(engine::Node* banner, const EventBannerKind& kind, const PackagePr
     }
     // The row template never shows itself, whatever the step.
     if (source) source->SetActive(false);
-    if (product.packageSeq > 1) LayOutRows(grid, rows);
+    if (!tables) LayOutRows(grid, rows);
 }
 
 // The banner's button opens the Fizzmo screen itself, with no end-of-billing warning.
@@ -460,6 +463,9 @@ void UIIntegratedStore::ShowPackageInfo() {
                 SetLabel(banner, "Label_RewardCount", engine::Format("x{0}", row->display_real_value));
                 SetLabel(banner, "Label_RewardName", ItemUtil::GetItemName(type, row->item_item_id));
             }
+            // The package's further rows, under its main one.
+            FillRewardRows(banner, "BonusGrid", "BonusItem",
+                           PackageRowList(rows.empty() ? rows.end() : rows.begin() + 1, rows.end()));
         } else {
             FillRewardRows(banner, "BonusGrid", "BonusItem", product.packageId);
         }

@@ -8,6 +8,8 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/node.h"
 #include "engine/values/format.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/extension_protobuf.h"
 #include "game/net/network_manager.h"
 #include "game/store/packages/ui_sale_package.h"
@@ -100,6 +102,14 @@ void UIFizzmoPackage::SetInfo(int64_t remainMills) {
                      GetText(engine::Format("text_fizznopack_main_{0}", static_cast<int>(i) + kFirstProductKey)),
                      false);
         SetLabelText(box, "Label_CurPrice", offer.price, false);
+        // What the box holds, from its package's rows: the gems and the random items.
+        if (auto* master = SQLiteDataManager::instance().GetMasterData<ProductpackagedataMaster>())
+            for (const auto& [id, data] : master->GetDataList()) {
+                auto row = std::dynamic_pointer_cast<ProductpackagedataSQLData>(data);
+                if (!row || row->keyname != offer.packageId) continue;
+                const char* label = row->item_type == Velmor::Enum::GEM_ITEM ? "Label_GemCount" : "Label_RandomCount";
+                SetLabelText(box, label, engine::Format("x{0:n0}", row->display_real_value), false);
+            }
         // The box's button buys this offer.
         if (engine::Node* buy = YUUtils::FindGameObject(box, "Button_Buy"))
             if (auto* relay = buy->GetComponent<UIButtonBase>()) relay->SlotNumber = static_cast<int>(i);

@@ -237,7 +237,8 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
                     {"Label_ItemPackName", "package1_desc_3"}},
          .priceLabel = "Label_Price",
          .gemSprite = "icon_gem_lv_02",
-         .timePassName = "package2_desc_2",
+         // Its heart time pass goes by the item's own name: the pack's second line of text
+         // names the draw tickets of the new-year pack.
          .iconType = en::BEGINNER_PACKAGE,
          .push = "Velmor.Event.BeginnerPackageEvent_PopupNotiPush",
          .loginCreates = true,
@@ -288,7 +289,9 @@ const std::vector<SalePackageMember>& UISalePackage::Members() {
          .labels = {{"Label_Desc", "1.1.0_package_fighting_2"}, {"Button_Label_Confirm", "cm_bt_ok"}},
          .priceLabel = "Label_Price",
          .entries = E::BaseAndBonus,
-         .closeQuestion = "1.1.0_package_fighting_4"},
+         .closeQuestion = "1.1.0_package_fighting_4",
+         .requestLock = true,
+         .refreshBeforeMessage = true},
     };
     return members;
 }
@@ -356,18 +359,9 @@ void UISalePackage::InitUI() {
     _displayRealPrice = RealMoneyPurchase::PriceText(_productId);
     setLabel(_member->priceLabel, _displayRealPrice);
     if (_member->entries == SaleEntries::Renewal) {
-        auto* prices = SQLiteDataManager::instance().GetMasterData<ProductpricedataMaster>();
-        auto row = prices ? std::dynamic_pointer_cast<ProductpricedataSQLData>(
-                                prices->GetTableData(std::string_view(_member->packageId)))
-                          : nullptr;
-        int yen = 0;
-        if (row) {
-            const std::string& text = row->display_original_price_yen;
-            auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), yen);
-            // Not a whole number: the original price stays as the template has it.
-            if (ec == std::errc() && end == text.data() + text.size())
-                setLabel("Label_OrgPrice", engine::Format("¥{0:N0}", yen));
-        }
+        const std::string original = RealMoneyPurchase::OriginalPriceText(_member->packageId, _displayRealPrice);
+        // No whole original price: it stays as the template has it.
+        if (!original.empty()) setLabel("Label_OrgPrice", original);
     }
     FillEntries();
 }
@@ -534,6 +528,7 @@ void UISalePackage::Buy() {
     // A package screen refuses once billing has ended; it gives no warning ahead.
     row.endOfBillingWarning = false;
     row.confirmName = row.successName = TitleText();
+    row.holdsRequestLock = _member->requestLock;
     row.billingTakesOrderPackageId = true;
     const SalePackageMember* member = _member;
     row.onFinished = [member](const std::string&) {

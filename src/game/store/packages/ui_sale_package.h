@@ -48,6 +48,7 @@ struct SalePackageMember {
     const char* timePassName = nullptr;   // the name of heart time-pass rows in place of the item's
     bool odds = false;                    // "Button_Percentage" opens the premium draw's odds
     const char* closeQuestion = nullptr;  // asked before "Button_Close" closes the screen
+    bool requestLock = false;             // the purchase holds the request input lock (PurchaseRow)
     // ---- how it opens ----
     void (*enter)() = nullptr;            // sends the event's enter request; null: made at once
     int iconType = 0;                     // the lobby icon a screen made at once counts down to

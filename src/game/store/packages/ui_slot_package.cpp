@@ -163,7 +163,9 @@ void UISlotPackage::ShowPackageInfo() {
             SetLabelText(row, _member->mainCount, engine::Format("x{0}", offer.itemCount), false);
             YUUtils::SetPriceTypeSprite(row, _member->mainSprite, type, offer.itemId, false);
         }
-        if (offer.bonusItemTye) {
+        // The rows shown are those of the offer's own package: an offer without its main row
+        // has none, and shows no bonus either.
+        if (!offer.packageId.empty() && offer.bonusItemTye) {
             YUUtils::SetPriceTypeSprite(row, "Sprite_Gem", static_cast<Velmor::Enum::ItemType>(offer.bonusItemTye),
                                         offer.bonusItemID, false);
             SetLabelText(row, "Label_GemCount", engine::Format("x{0}", offer.bonusItemCount), false);
@@ -207,13 +209,14 @@ void UISlotPackage::Buy(int slot) {
     const Offer& offer = found->second;
     PurchaseRow row;
     row.seller = _member->member;
-    row.packageId = _member->packages[slot];
+    // The order and the charge name the offer's own package (its main row's key), which the
+    // success message then finds the counts of.
+    row.packageId = offer.packageId;
     row.productId = offer.productId;
     row.priceText = offer.displayRealPrice;
     row.endOfBillingWarning = false;
     row.confirmName =
         _member->confirmName ? GetText(_member->confirmName) : ItemUtil::GetItemName(Velmor::Enum::GEM_ITEM, 0);
-    row.billingTakesOrderPackageId = true;
     row.successKey = _member->successKey;
     SetSuccessCounts(row, _offers);
     row.onFinished = [](const std::string&) {

@@ -217,10 +217,20 @@ void UISpecialPackage::RequestReward() {
     auto* net = Velmor::NetworkManager::Find();
     if (!net) return;
     engine::Ref<UISpecialPackage> self(this);
+    // The status bar keeps its counts until the bonus's popup is gone.
+    auto follow = [] {
+        if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(true);
+    };
+    if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(false);
     net->Request<ev::SpecialPackageEvent_RewardRes>(
-        ev::SpecialPackageEvent_RewardReq(), [self](const ev::SpecialPackageEvent_RewardRes& res) {
-            if (self) self->StartRoutine(self->ShowRewardPopup(std::make_shared<Velmor::Struct::Reward>(res.reward())));
-        });
+        ev::SpecialPackageEvent_RewardReq(),
+        [self, follow](const ev::SpecialPackageEvent_RewardRes& res) {
+            if (self)
+                self->StartRoutine(self->ShowRewardPopup(std::make_shared<Velmor::Struct::Reward>(res.reward())));
+            else
+                follow();
+        },
+        Velmor::OnUnanswered([follow](Velmor::RequestEnd) { follow(); }));
 }
 
 engine::Routine UISpecialPackage::ShowRewardPopup(std::shared_ptr<Velmor::Struct::Reward> reward) {
@@ -231,6 +241,7 @@ engine::Routine UISpecialPackage::ShowRewardPopup(std::shared_ptr<Velmor::Struct
     bonus.title = GetText("text_140_pack_special_3");
     if (Screens::Open(kRewardPopup, bonus) && Screens::IsOpen(kRewardPopup))
         co_await UIManager::instance()->WaitForUIClose(E_UI_LAYER_POPUP, kRewardPopup);
+    if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(true);
     PlayerChanges::Get().packageSoldOut(kEventType);
     OnCloseUI();
 }

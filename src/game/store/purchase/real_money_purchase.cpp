@@ -4,11 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+
 #include "consts/Enum.pb.h"
 #include "content/Store.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/values/format.h"
+#include "game/app/vx_common.h"
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
@@ -81,6 +84,10 @@ void SetClickable(const engine::Ref<UIBase>& screen, bool on) {
     if (UIBase* live = screen.Get()) live->SetClickable(on);
 }
 
+void SetRequestLock(bool locked) {
+    if (VXCommon* root = VXCommon::Existing()) root->SetPacketInputEnable(!locked);
+}
+
 }  // namespace
 
 void RealMoneyPurchase::Describe(engine::Type<RealMoneyPurchase>&) {}
@@ -101,7 +108,10 @@ void RealMoneyPurchase::Awake() { s_instance = this; }
 void RealMoneyPurchase::OnDestroy() {
     // The screen must not stay locked by an order that ends with its owner; the order itself
     // stays kept and is finished after the next login.
-    if (_current) SetClickable(_current->screen, true);
+    if (_current) {
+        SetClickable(_current->screen, true);
+        if (_current->row.holdsRequestLock) SetRequestLock(false);
+    }
     if (s_instance.Get() == this) s_instance.Reset();
 }
 
@@ -145,6 +155,10 @@ void RealMoneyPurchase::OnBuyGem() {
     BQNManager::UpdateNotice([self](bool go) {
         auto* owner = self.Get();
         if (!owner || !owner->_current) return;
+        if (owner->_current->row.holdsRequestLock) {
+            SetRequestLock(true);
+            SetClickable(owner->_current->screen, true);
+        }
         if (go) return owner->RequestReadyMarketProductPurchase();
         MessagePopupManager::instance()->PushMessage(PlatformExtension::errorMessage, {}, {}, {}, {}, false,
                                                      E_MSG_POPUP_STATE_SMALL, MessageTone::Error);
@@ -196,6 +210,7 @@ void RealMoneyPurchase::RequestCompletePurchase(std::string packageId, std::stri
     // One finish at a time: a second charge report, or a retry tapped while a finish waits,
     // replaces the waiting one, so that one order shows one success and one refresh.
     if (_finish) StopRoutine(_finish);
+    if (_current) _current->finishedPackageId = packageId;
     _finish = StartRoutine(_requestCompletePurchase(std::move(packageId), std::move(orderId)));
 }
 
@@ -214,6 +229,8 @@ engine::Routine RealMoneyPurchase::_requestCompletePurchase(std::string packageI
 }
 
 void RealMoneyPurchase::OnFinish(const FinishMarketOrderRes& res) {
+    // The lock goes with the finish's answer, and a retry does not take it again.
+    if (_current && _current->row.holdsRequestLock) SetRequestLock(false);
     const std::string orderId = !res.orderid().empty() ? res.orderid() : (_current ? _current->orderId : std::string());
     if (res.mustretry()) {
         std::string packageId = res.packageid();
@@ -225,7 +242,7 @@ void RealMoneyPurchase::OnFinish(const FinishMarketOrderRes& res) {
     Forget(orderId);
     if (!_current) return;
     const PurchaseRow& row = _current->row;
-    const std::string& packageId = res.packageid();
+    const std::string packageId = _current->finishedPackageId;
     if (row.onFinished) row.onFinished(packageId);
     if (!_current) return;
     const int64_t count = _current->row.successCount ? _current->row.successCount(packageId) : 1;
@@ -284,6 +301,7 @@ void RealMoneyPurchase::EndWithAction(const std::function<void()>& action) {
     if (!_current) return;
     Order ended = std::move(*_current);
     _current.reset();
+    if (ended.row.holdsRequestLock) SetRequestLock(false);
     SetClickable(ended.screen, true);
     if (action) action();
     if (ended.row.onEnd) ended.row.onEnd();
@@ -417,6 +435,22 @@ std::string RealMoneyPurchase::PriceText(const std::string& productId) {
         if (found != platform->dicProduct().end()) return found->second.displayPrice;
     }
     return YUUtils::GetText("text_item_purchase");
+}
+
+std::string RealMoneyPurchase::OriginalPriceText(const std::string& packageId, const std::string& livePrice) {
+    auto* prices = SQLiteDataManager::instance().GetMasterData<ProductpricedataMaster>();
+    auto row =
+        prices ? std::dynamic_pointer_cast<ProductpricedataSQLData>(prices->GetTableData(std::string_view(packageId)))
+               : nullptr;
+    if (!row) return {};
+    if (livePrice.starts_with("¥") || livePrice.starts_with("￥")) {
+        const std::string& text = row->display_original_price_yen;
+        int yen = 0;
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), yen);
+        return ec == std::errc() && end == text.data() + text.size() ? engine::Format("¥{0:N0}", yen) : std::string();
+    }
+    const std::string& dollars = row->display_original_price_dollar;
+    return dollars.empty() ? std::string() : "$" + dollars;
 }
 
 std::string RealMoneyPurchase::ProductIdOf(const std::string& packageId) {

@@ -65,14 +65,21 @@ struct PurchaseRow {
     std::string confirmKey = "text_gem_shop_3";
     std::string confirmName;  // {0}: the gem's item name, a package's title
 
+    // The failure-care package holds the common root's request input lock from the notice
+    // check's answer to every end of the attempt (the finish's answer included), its screen
+    // taking clicks again meanwhile.
+    bool holdsRequestLock = false;
+
     // ---- the charge -----------------------------------------------------------------------
     // A screen that offers a single product hands the billing the package id the server
-    // answered the order with; the store hands its own.
+    // answered the order with; the store and the coupon offers hand their own.
     bool billingTakesOrderPackageId = false;
 
     // ---- the end --------------------------------------------------------------------------
     std::string successKey = "text_gem_shop_4";
     std::string successName;  // {0}
+    // The finished package id below is the one the finish was sent for: the charge's return
+    // parameter names it, and a retry's answer hands on its own; the final answer's is not read.
     // {0} for the finished package id where it depends on it (a slot offer's bonus count).
     // Unset: successName.
     std::function<std::string(const std::string& packageId)> successNameOf;
@@ -117,6 +124,10 @@ public:
     // The price text of a platform product: the kit's localised price once the catalogue has
     // it, else "text_item_purchase".
     static std::string PriceText(const std::string& productId);
+    // The struck-out price of a package beside its live price, in the live price's currency:
+    // "¥" with the table's original yen price when the live price is in yen, else "$" with the
+    // original dollar price. Empty when the price table has no whole original price for it.
+    static std::string OriginalPriceText(const std::string& packageId, const std::string& livePrice);
     // The platform product of a store package (`aos_item_id` of its market row); empty when
     // the tables have no such package.
     static std::string ProductIdOf(const std::string& packageId);
@@ -142,7 +153,8 @@ private:
     struct Order {
         engine::Ref<UIBase> screen;
         PurchaseRow row;
-        std::string orderId;  // from the order's opening; the finish falls back to it
+        std::string orderId;            // from the order's opening; the finish falls back to it
+        std::string finishedPackageId;  // what the last finish was sent for (the return parameter, a retry)
     };
 
     void Confirm(engine::Ref<UIBase> screen, PurchaseRow row);

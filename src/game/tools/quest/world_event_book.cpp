@@ -132,6 +132,8 @@ void WorldEventBook::LoadEventDataList() {
     }
     for (int town = kFirstListTown; town <= kLastListTown; ++town)
         _dicQuest.emplace_back(town, std::vector<WorldQuestInfoPtr>());
+    // The town shown first is the smallest one met. A town 0 counts only as the first quest's: it
+    // then stays the smallest, and the editor opens at town 1.
     int minTown = -1, maxTown = 0;
     for (const WorldQuestInfoPtr& quest : quests) {
         const int town = quest->townId();
@@ -139,11 +141,11 @@ void WorldEventBook::LoadEventDataList() {
             list->push_back(quest);
         else
             _heldApart.push_back(quest);  // written back as read
-        if (minTown < 0 || (town != 0 && (minTown == 0 || town < minTown))) minTown = town;
+        if (minTown < 0 || (town != 0 && town < minTown)) minTown = town;
         maxTown = std::max(maxTown, town);
     }
     engine::Log::Error("******************* maxTownIndex : {}", maxTown);
-    set_curTownIndex(minTown <= 0 ? 1 : minTown);
+    set_curTownIndex(minTown < 0 ? 1 : minTown);
     _questTotalCount = static_cast<int>(quests.size());
     if (_loadFailed) Notice(fmt::format(kLoadFailedSave, kQuestFile));
     Changed();

@@ -17,6 +17,7 @@
 #include "content/Event.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/event_rules.h"
+#include "local/server/handlers/reported_counts.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace {
@@ -180,10 +181,9 @@ void Credit(HandlerContext& ctx, int, bool, bool, const google::protobuf::Map<st
     if (!e || BelowMinimum(ctx, *e)) return;
     Json& state = ev::State(ctx, kType, *e);
     bool boosted = ev::BoostRemain(ctx, state) > 0;
-    int credited =
-        static_cast<int>(std::lround(ev::ClearCount(map, "ACC_EVENT_BLOCK") * (boosted ? kBoostFactor : 1.0)));
-    state["blocks"] = st::Int(state, "blocks") + credited;
-    state["total"] = st::Int(state, "total") + credited;
+    const int credited = local::counts::Scaled(ev::ClearCount(map, "ACC_EVENT_BLOCK"), boosted ? kBoostFactor : 1.0);
+    local::counts::Add(ctx, state, "blocks", credited);
+    local::counts::Add(ctx, state, "total", credited);
     EventBlockCollectAccumulateEvent_CollectedCntNotiPush push;
     push.set_blockcnt(credited);
     push.set_isboost(boosted);

@@ -7,6 +7,7 @@
 
 #include "common/Error.pb.h"
 #include "common/Struct.pb.h"
+#include "local/server/handlers/reported_counts.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace local::events {
@@ -139,7 +140,7 @@ int64_t BuyBoost(HandlerContext& ctx, Json& state, int costGem, int64_t lengthMi
 void GrantPack(HandlerContext& ctx, const Velmor::Struct::ItemPack& pack) {
     Json& purse = ctx.player["purse"];
     const int qty = std::max(0, pack.itemqty());
-    auto add = [&](const char* key) { purse[key] = st::Int(purse, key) + qty; };
+    auto add = [&](const char* key) { counts::Add(ctx, purse, key, qty); };
     switch (pack.itemtype()) {
         case Velmor::Enum::GEM_ITEM: add("gem"), st::PushGems(ctx); break;
         case Velmor::Enum::BELL_ITEM: add("bell"), st::PushBells(ctx); break;
@@ -342,7 +343,6 @@ void OnClear(HandlerContext& ctx, const char* family, Json& record, int stage, b
 }
 
 bool Playable(const Json& record, Unlock rule, int stage, int stageCount, int64_t nowMillis) {
-    if (rule == Unlock::Unbounded) return true;
     if (stage < 1 || (stageCount > 0 && stage > stageCount)) return false;
     switch (rule) {
         case Unlock::Sequential: return stage <= st::Int(record, "stage", 1);
@@ -357,7 +357,9 @@ bool Playable(const Json& record, Unlock rule, int stage, int stageCount, int64_
         case Unlock::AnyOpen: return true;
         case Unlock::AnyUncleared: return Clears(record, stage) == 0;
         case Unlock::AnyAwake: return RestUntil(record, stage) <= nowMillis;
-        case Unlock::Unbounded: return true;
+        // No end, but no round ahead of the next one: a number the client made up would be
+        // counted on from.
+        case Unlock::Unbounded: return stage <= st::Int(record, "stage", 1);
     }
     return false;
 }

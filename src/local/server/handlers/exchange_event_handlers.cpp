@@ -16,6 +16,7 @@
 #include "content/Event.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/event_rules.h"
+#include "local/server/handlers/reported_counts.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace {
@@ -191,8 +192,8 @@ void Credit(HandlerContext& ctx, int, bool, bool wasCurrent, const google::proto
     Json& state = ev::State(ctx, F::kType, *e);
     bool boosted = ev::BoostRemain(ctx, state) > 0;
     double factor = (F::kCurrentStageBonus && wasCurrent ? kCurrentStageBonus : 1.0) * (boosted ? kBoostFactor : 1.0);
-    int credited = static_cast<int>(std::lround(ev::ClearCount(map, "EVENT_BLOCK") * factor));
-    state["blocks"] = st::Int(state, "blocks") + credited;
+    const int credited = local::counts::Scaled(ev::ClearCount(map, "EVENT_BLOCK"), factor);
+    local::counts::Add(ctx, state, "blocks", credited);
     F::Collected(ctx, credited, boosted);
 }
 

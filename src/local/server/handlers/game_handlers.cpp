@@ -14,6 +14,7 @@
 #include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/gift_box_handlers.h"
 #include "local/server/handlers/overtake_handlers.h"
+#include "local/server/handlers/reported_counts.h"
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
 #include "local/server/handlers/stamp_cards.h"
@@ -86,21 +87,13 @@ void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMain
     res.set_result(ReadyMainStageRes::OK);
 }
 
-constexpr int kMiniTicketBlocks = 100;
-// A play's report of mini-character tickets above this is no play's: a ticket takes a hundred
-// broken blocks (two while the golden ticket runs).
-constexpr int kMaxMiniTicketsPerPlay = 50;
-
-// The mini-character tickets the ended play earned ("MINI_TICKET" of its report, doubled by
-// the client while the golden ticket ran) go to the player, and the result screen hears of
-// them. Called once per play: its end closes the play.
-void GrantMiniTickets(HandlerContext& ctx, const google::protobuf::Map<std::string, int32_t>& report) {
-    auto it = report.find("MINI_TICKET");
-    if (it == report.end()) return;
-    const int tickets = std::clamp(it->second, 0, kMaxMiniTicketsPerPlay);
+// The mini-character tickets the ended play earned ("MINI_TICKET" of its bounded report,
+// doubled by the client while the golden ticket ran) go to the player, and the result screen
+// hears of them. Called once per play: its end closes the play.
+void GrantMiniTickets(HandlerContext& ctx, const st::Report& report) {
+    const int tickets = local::events::ClearCount(report, "MINI_TICKET");
     if (tickets == 0) return;
-    Json& purse = ctx.player["purse"];
-    purse["miniTicket"] = st::Int(purse, "miniTicket") + tickets;
+    local::counts::Add(ctx, ctx.player["purse"], "miniTicket", tickets);
     local::character::PushHolding(ctx, Velmor::Enum::MINI_CHARACTER_TICKET);
     MiniCharacterTicketAcquisitionPush earned;
     earned.set_minicharacterticketcount(tickets);
@@ -162,7 +155,7 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     local::basket::PushActive(ctx, stage);
     // Blocks per mini-character ticket, read by the stage once.
     MiniCharacterTicketConfigPush tickets;
-    tickets.set_blockcount(kMiniTicketBlocks);
+    tickets.set_blockcount(st::kMiniTicketBlocks);
     ctx.AddPush(tickets);
 }
 
@@ -171,9 +164,8 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     const Json* play = st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage);
     if (!play) return;
     const int heartsBefore = play->value("heartsBefore", -1);  // -1: the start spent none
-    auto happiness = req.clearblockmap().find("PANKORO");
-    int rating = st::RateStars(st::StarTerms(ctx, stage),
-                               happiness == req.clearblockmap().end() ? 0 : std::max(0, happiness->second));
+    const st::Report report = st::BoundReport(ctx, *play, req.clearblockmap());
+    int rating = st::RateStars(st::StarTerms(ctx, stage), local::events::ClearCount(report, "PANKORO"));
     int before = st::StarsOf(ctx, stage);
     int starsBefore = st::StarTotal(ctx);
     bool firstClear = stage >= st::CurrentStage(ctx);
@@ -190,8 +182,8 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     local::basket::OnCleared(ctx, stage);
     local::store::OnMainStageEnd(ctx, stage, true);
     local::town::OnMainStageCleared(ctx, stage, firstClear);
-    local::events::OnMainEnd(ctx, stage, true, firstClear, req.clearblockmap());
-    GrantMiniTickets(ctx, req.clearblockmap());
+    local::events::OnMainEnd(ctx, stage, true, firstClear, report);
+    GrantMiniTickets(ctx, report);
     st::ClosePlay(ctx);  // the play is gone: a repeated clear matches nothing and gives nothing
     st::RefillHearts(ctx);
     // The heart spent at the start comes back, up to a full bar or the count the play started
@@ -226,9 +218,11 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
 
 void FailMainStage(HandlerContext& ctx, const FailMainStageReq& req, FailMainStageRes& res) {
     int stage = req.stageno();
-    if (!st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage)) return;
-    local::events::OnMainEnd(ctx, stage, false, stage >= st::CurrentStage(ctx), req.clearblockmap());
-    GrantMiniTickets(ctx, req.clearblockmap());
+    const Json* play = st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage);
+    if (!play) return;
+    const st::Report report = st::BoundReport(ctx, *play, req.clearblockmap());
+    local::events::OnMainEnd(ctx, stage, false, stage >= st::CurrentStage(ctx), report);
+    GrantMiniTickets(ctx, report);
     st::ClosePlay(ctx);
     local::basket::OnFailed(ctx);
     local::store::OnMainStageEnd(ctx, stage, false);
@@ -321,6 +315,7 @@ void UseStageGameItem(HandlerContext& ctx, const UseStageGameItemReq& req, UseSt
     int sid = req.usestagegameitemsid();
     int held = st::ItemCount(ctx, "gameItems", sid);
     if (held < 1) return ctx.Fail(NotEnoughGameItem(sid));
+    st::CountItemUsed(*it);
     st::SetItemCount(ctx, "gameItems", sid, held - 1);
     st::PushGameItems(ctx);
     local::stamps::OnItemsUsed(ctx, 1);
@@ -329,12 +324,11 @@ void UseStageGameItem(HandlerContext& ctx, const UseStageGameItemReq& req, UseSt
 }
 
 void EnterMainStageStarMap(HandlerContext& ctx, const EnterMainStageStarMapReq& req, EnterMainStageStarMapRes& res) {
-    if (req.offset() < 0 || req.size() < 0) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
-    // Offset 0 and size 0: every cleared stage.
-    int first = req.offset() == 0 ? 1 : req.offset();
-    int cleared = std::min(st::CurrentStage(ctx), st::LastStage(ctx) + 1) - 1;
-    int last = req.size() == 0 ? cleared : std::min(cleared, first + req.size() - 1);
-    for (int stage = first; stage <= last; ++stage) {
+    // The window looks into the cleared stages; offset 0 and size 0 ask for all of them.
+    const int cleared = std::clamp(st::CurrentStage(ctx) - 1, 0, st::LastStage(ctx));
+    const auto window = local::counts::WindowOf(req.offset(), req.size(), cleared);
+    if (!window) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    for (int stage = window->first; stage <= window->last; ++stage) {
         auto* row = res.add_mainstages();
         row->set_stageno(stage);
         row->set_starqty(st::StarsOf(ctx, stage));

@@ -8,6 +8,7 @@
 #include "content/Mission.pb.h"
 #include "content/System.pb.h"
 #include "local/server/handlers/platform_rules.h"
+#include "local/server/handlers/reported_counts.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace local::platform {
@@ -98,12 +99,16 @@ void FillPeriod(const HandlerContext& ctx, const Json& event, Velmor::Struct::Pe
 // ---- handlers -------------------------------------------------------------------------------
 
 void AdStatus(HandlerContext& ctx, const Velmor::System::ADStatusReq& req, Velmor::System::ADStatusRes&) {
+    // Counted by the places and events an advert has; any other number would add a key.
+    if (!Velmor::System::Ad_Place_IsValid(req.place()) || !Velmor::System::Ad_Status_IsValid(req.status()))
+        return local::counts::LogRefusal(ctx, "an advert report of place " + std::to_string(req.place()) +
+                                                  " and status " + std::to_string(req.status()) +
+                                                  ", which no advert has; not counted");
     Json& all = ctx.player["adStatus"];
     if (!all.is_object()) all = Json::object();
     Json& counts = all[std::to_string(req.place())];
     if (!counts.is_object()) counts = Json::object();
-    std::string status = std::to_string(req.status());
-    counts[status] = counts.value(status, 0) + 1;
+    local::counts::Add(ctx, counts, std::to_string(req.status()).c_str(), 1);
 }
 
 void AdGiftBoxEnter(HandlerContext& ctx, const Velmor::System::AdGiftBoxEnterReq&,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 
 #include "common/Error.pb.h"
 #include "common/Struct.pb.h"
@@ -17,6 +18,7 @@
 #include "content/World.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/quest_rules.h"
+#include "local/server/handlers/reported_counts.h"
 #include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
 #include "local/server/handlers/town_rules.h"
@@ -250,6 +252,17 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
     Json& quests = ctx.player["quests"];
     if (!quests.is_array()) quests = Json::array();
     const QuestMasters& m = Masters(ctx.contentDir);
+    // Only a quest of the tables is recorded, and only the town's own objects with it: an id
+    // made up would be kept for ever.
+    if (!m.KnowsQuest(req.questsubid())) {
+        local::counts::LogRefusal(ctx, "no quest " + std::to_string(req.questsubid()) + "; not recorded");
+        return ctx.Fail(kErrorBadQuest, "text_svr_err_quest");
+    }
+    for (const auto& a : req.articles())
+        if (a.articleid() > 0 && !m.KnowsObject(a.articleid())) {
+            local::counts::LogRefusal(ctx, "no town object " + std::to_string(a.articleid()) + "; quest not recorded");
+            return ctx.Fail(kErrorBadQuest, "text_svr_err_quest");
+        }
     const QuestGroup* group = m.GroupOf(req.questsubid());
     res.set_questcompletedtype(Velmor::Enum::QUEST_COMPLETED);
     // A repeated report of the same quest grants nothing twice and changes nothing.

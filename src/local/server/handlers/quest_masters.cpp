@@ -2,6 +2,8 @@
 // served game_data bundle: episode groups with their bell costs, episode clear rewards and the
 // secret-tool book.
 
+#include <algorithm>
+
 #include "local/server/handlers/master_image.h"
 #include "local/server/handlers/quest_rules.h"
 
@@ -34,6 +36,8 @@ const QuestMasters& Masters(const std::filesystem::path& contentDir) {
             const int world = sqlite3_column_int(s, 1) == 1002 ? 2 : 1, town = sqlite3_column_int(s, 2);
             m.objects.push_back({sqlite3_column_int(s, 0), world, world == 2 && town > 9 ? town - 9 : town});
         });
+        db.Select("select id from quest_data order by id",
+                  [&](sqlite3_stmt* s) { m.quests.push_back(sqlite3_column_int(s, 0)); });
         db.Select("select id, page_type, tool_type, tool_id, tool_str_id, ribbon_type, url from secret_inventory_data",
                   [&](sqlite3_stmt* s) {
                       m.tools.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), sqlite3_column_int(s, 2),
@@ -53,6 +57,14 @@ const QuestGroup* QuestMasters::GroupOf(int questSubId) const {
         for (int q : g.quests)
             if (q == questSubId) return &g;
     return nullptr;
+}
+
+bool QuestMasters::KnowsQuest(int questSubId) const {
+    return quests.empty() || std::ranges::binary_search(quests, questSubId);
+}
+
+bool QuestMasters::KnowsObject(int articleId) const {
+    return objects.empty() || std::ranges::find(objects, articleId, &Object::id) != objects.end();
 }
 
 int QuestMasters::CostOf(int questSubId) const {

@@ -45,8 +45,13 @@ struct QuestMasters {
         int id = 0, world = 1, town = 0;
     };
     std::vector<Object> objects;  // the town objects, for the special-deco collections
+    std::vector<int> quests;      // every quest's id ("quest_data"), sorted
     const QuestGroup* GroupOf(int questSubId) const;
     int CostOf(int questSubId) const;  // 0 for a quest of no group (a pre-quest)
+    // Whether a quest or a town object of that id exists; without a master image every id
+    // is taken, as the rules then know none.
+    bool KnowsQuest(int questSubId) const;
+    bool KnowsObject(int articleId) const;
 };
 // Read once per content folder (empty when the folder holds no master image).
 const QuestMasters& Masters(const std::filesystem::path& contentDir);

@@ -26,6 +26,7 @@
 #include "local/server/handler.h"
 #include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/gift_box_handlers.h"
+#include "local/server/handlers/reported_counts.h"
 #include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
@@ -199,8 +200,8 @@ void GiftCredit(HandlerContext& ctx, int, bool cleared, bool, const google::prot
     if (!e || !cleared) return;
     Json& state = ev::State(ctx, kGift, *e);
     const bool boosted = ev::BoostRemain(ctx, state) > 0;
-    const int gifts = ev::ClearCount(map, "XMAS_BALL") * (boosted ? kBoostFactor : 1);
-    state["score"] = st::Int(state, "score") + gifts;
+    const int gifts = local::counts::Scaled(ev::ClearCount(map, "XMAS_BALL"), boosted ? kBoostFactor : 1);
+    local::counts::Add(ctx, state, "score", gifts);
     XMasGiftCollectEvent_CollectedGiftNotiPush push;
     push.set_giftcnt(gifts);
     push.set_isboost(boosted);
@@ -236,8 +237,8 @@ void BattleCredit(HandlerContext& ctx, int stage, bool cleared, bool,
     const Json* e = ev::Running(ctx, kBattle);
     if (!e || !cleared || stage < e->value("fromTargetStageNo", kDefaultFromStage)) return;
     Json& state = ev::State(ctx, kBattle, *e);
-    const int blocks = ev::ClearCount(map, "LINE") + ev::ClearCount(map, "TWINKLE");
-    state["score"] = st::Int(state, "score") + blocks;
+    const int blocks = local::counts::Scaled(int64_t{ev::ClearCount(map, "LINE")} + ev::ClearCount(map, "TWINKLE"), 1);
+    local::counts::Add(ctx, state, "score", blocks);
     SpecialBlockBattleEvent_CollectedCntNotiPush push;
     push.set_blockcnt(blocks);
     ctx.AddPush(push);

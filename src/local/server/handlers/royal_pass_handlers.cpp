@@ -20,6 +20,7 @@
 #include "content/Event.pb.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/event_rules.h"
+#include "local/server/handlers/reported_counts.h"
 #include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
@@ -284,8 +285,8 @@ void BlockCredit(HandlerContext& ctx, int, bool, bool, const google::protobuf::M
     if (!e) return;
     Json& state = ev::State(ctx, BlockPass::kType, *e);
     const bool boosted = state.value("boost", false);
-    const int credited = ev::ClearCount(map, "EVENT_BLOCK") * (boosted ? kBoostFactor : 1);
-    state["count"] = st::Int(state, "count") + credited;
+    const int credited = local::counts::Scaled(ev::ClearCount(map, "EVENT_BLOCK"), boosted ? kBoostFactor : 1);
+    local::counts::Add(ctx, state, "count", credited);
     EventBlockCollectNRoyalPassRewardEvent_CollectedCntNotiPush push;
     push.set_blockcnt(credited);
     push.set_isboost(boosted);
@@ -312,8 +313,9 @@ void PointCredit(HandlerContext& ctx, int stage, bool cleared, bool wasCurrent,
     Json& state = ev::State(ctx, PointPass::kType, *e);
     const bool boosted = state.value("boost", false);
     const int before = st::Int(state, "count");
-    const int points = PointPass::PointsOf(*e, stage, wasCurrent) * (boosted ? kBoostFactor : 1);
-    state["count"] = before + points;
+    const int points = local::counts::Add(
+        ctx, state, "count",
+        local::counts::Scaled(PointPass::PointsOf(*e, stage, wasCurrent), boosted ? kBoostFactor : 1));
     StageClearPointNRoyalPassRewardEvent_ClearNotiPush push;
     push.set_rewardpoint(points);
     push.set_isboost(boosted);

@@ -11,6 +11,7 @@
 #include "content/Game.pb.h"
 #include "content/Item.pb.h"
 #include "local/server/handlers/master_image.h"
+#include "local/server/handlers/reported_counts.h"
 
 namespace local::stage {
 
@@ -195,27 +196,41 @@ std::optional<std::string> ReadBundleEntry(const std::filesystem::path& contentD
     return result;
 }
 
-// The three "ConLevel" thresholds of a main stage as the client reads them: from the stage
-// file in the served game_data bundle. Empty when the bundle or the stage is not there.
-std::vector<int> StageFileTerms(const std::filesystem::path& contentDir, int stage) {
+// What the server reads of a main stage's file in the served game_data bundle, as the client
+// reads it: the three "ConLevel" thresholds (empty unless all three are there), the moves
+// ("TurnCount") and the board's cells; 0 for what the file does not say, and all of it empty
+// when the bundle or the stage is not there.
+struct StageFile {
+    std::vector<int> terms;
+    int moves = 0;
+    int cells = 0;
+};
+
+StageFile ReadStageFile(const std::filesystem::path& contentDir, int stage) {
     static std::mutex mutex;
-    static std::map<std::pair<std::string, int>, std::vector<int>> cache;
+    static std::map<std::pair<std::string, int>, StageFile> cache;
     if (contentDir.empty()) return {};
     std::lock_guard lock(mutex);
     auto key = std::make_pair(contentDir.string(), stage);
     if (auto hit = cache.find(key); hit != cache.end()) return hit->second;
-    std::vector<int> terms;
+    StageFile file;
     if (auto text = ReadBundleEntry(contentDir, "mapfile_normal_" + std::to_string(stage) + ".txt")) {
         Json doc = Json::parse(*text, nullptr, false);
         if (doc.is_object() && doc.contains("Stage") && doc["Stage"].is_object()) {
             const Json& s = doc["Stage"];
             for (const char* name : {"ConLevel1", "ConLevel2", "ConLevel3"})
-                if (s.contains(name) && s[name].is_number_integer()) terms.push_back(s[name].get<int>());
-            if (terms.size() != 3) terms.clear();
+                if (s.contains(name) && s[name].is_number_integer()) file.terms.push_back(s[name].get<int>());
+            if (file.terms.size() != 3) file.terms.clear();
+            auto positive = [&s](const char* name) {
+                auto it = s.find(name);
+                return it != s.end() && it->is_number_integer() ? std::clamp(it->get<int>(), 0, 1 << 16) : 0;
+            };
+            file.moves = positive("TurnCount");
+            file.cells = positive("BoardWidth") * positive("BoardHeight");
         }
     }
-    cache[key] = terms;
-    return terms;
+    cache[key] = file;
+    return file;
 }
 
 // The main stage count the client reads: "MapInfo_Normal.bytes", one little-endian int32.
@@ -249,7 +264,7 @@ std::vector<int> StarTerms(const HandlerContext& ctx, int stage) {
     if (auto it = ctx.player.find("starTerms"); it != ctx.player.end() && it->is_object())
         if (auto row = it->find(std::to_string(stage)); row != it->end() && row->is_array() && row->size() == 3)
             return {(*row)[0].get<int>(), (*row)[1].get<int>(), (*row)[2].get<int>()};
-    if (auto terms = StageFileTerms(ctx.contentDir, stage); !terms.empty()) return terms;
+    if (auto terms = ReadStageFile(ctx.contentDir, stage).terms; !terms.empty()) return terms;
     // Without the stage file: the scale the first stages were designed on.
     const int n = std::max(stage, 1);
     std::vector<int> terms;
@@ -301,5 +316,69 @@ Json* MatchPlay(HandlerContext& ctx, const std::string& family, int64_t uid, int
 }
 
 void ClosePlay(HandlerContext& ctx) { ctx.player["play"] = nullptr; }
+
+void CountItemUsed(Json& play) { play["items"] = Int(play, "items") + 1; }
+
+// ---- what one play can give -------------------------------------------------------------------
+
+PlayLimits LimitsOf(const HandlerContext& ctx, const Json& play) {
+    const int stage = Int(play, "stage");
+    const StageFile file = ReadStageFile(ctx.contentDir, stage);
+    const int granted = Int(ctx.player, "moveCount", 0);  // the start's moves in place of the file's
+    const int base = granted > 0 ? granted : file.moves > 0 ? file.moves : kFallbackMoves;
+    PlayLimits limits;
+    limits.moves = static_cast<int64_t>(std::clamp(base, 0, 1 << 16)) + kMostExtraMoves +
+                   kContinueMoves * static_cast<int64_t>(std::clamp(Int(play, "continues"), 0, 1 << 16));
+    limits.cells = file.cells > 0 ? std::min(file.cells, kLargestBoardCells) : kLargestBoardCells;
+    const int64_t turns = limits.moves + std::clamp(Int(play, "items"), 0, 1 << 16);
+    limits.blocks = std::min(counts::kMaxCount, turns * limits.cells * kBoardsPerMove);
+    return limits;
+}
+
+namespace {
+
+// The keys of a play's report and what bounds each (the keys the board writes; see the
+// comment of BoundReport).
+enum class Scale { Blocks, Happiness, Tickets };
+struct ReportKey {
+    const char* key;
+    Scale scale;
+};
+constexpr ReportKey kReportKeys[] = {
+    {"PANKORO", Scale::Happiness},
+    {"PINK", Scale::Blocks},
+    {"BLUE", Scale::Blocks},
+    {"GREEN", Scale::Blocks},
+    {"ORANGE", Scale::Blocks},
+    {"WHITE", Scale::Blocks},
+    {"RED", Scale::Blocks},
+    {"LINE", Scale::Blocks},
+    {"TWINKLE", Scale::Blocks},
+    {"RAINBOW", Scale::Blocks},
+    {"XMAS_BALL", Scale::Blocks},
+    {"EVENT_BLOCK", Scale::Blocks},
+    {"ACC_EVENT_BLOCK", Scale::Blocks},
+    {"MINI_TICKET", Scale::Tickets},
+};
+
+}  // namespace
+
+Report BoundReport(const HandlerContext& ctx, const Json& play, const Report& reported) {
+    const PlayLimits limits = LimitsOf(ctx, play);
+    const std::string stage = "stage " + std::to_string(Int(play, "stage")) + ": a play's ";
+    Report bounded;
+    for (const ReportKey& k : kReportKeys) {
+        auto it = reported.find(k.key);
+        if (it == reported.end()) continue;
+        const int64_t most = k.scale == Scale::Blocks      ? limits.blocks
+                             : k.scale == Scale::Happiness ? limits.blocks + kHappinessPerMove * limits.moves
+                                                           : kMaxMiniTicketsPerPlay;
+        bounded[k.key] = counts::Bound(ctx, stage + k.key, it->second, most);
+    }
+    for (const auto& [key, value] : reported)
+        if (!bounded.contains(key))
+            counts::LogRefusal(ctx, stage + "report names " + key + ", which no board counts; dropped");
+    return bounded;
+}
 
 }  // namespace local::stage

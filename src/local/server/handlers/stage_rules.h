@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <google/protobuf/map.h>
+
 #include "local/server/handler.h"
 
 namespace local::stage {
@@ -97,5 +99,40 @@ int64_t OpenPlay(HandlerContext& ctx, const std::string& family, int stage);
 // The open play when it matches the id, family and stage; else fails the request and returns null.
 Json* MatchPlay(HandlerContext& ctx, const std::string& family, int64_t uid, int stage);
 void ClosePlay(HandlerContext& ctx);
+// An in-stage item used in the open play (it breaks blocks without a move).
+void CountItemUsed(Json& play);
+
+// ---- what one play can give -------------------------------------------------------------------
+// A play ends with the client's report of what it broke (the keys the board writes: the
+// happiness gathered "PANKORO", the blocks of each colour, the special blocks burst, the event
+// blocks collected and "MINI_TICKET"). The server believes each count up to what one play of
+// the stage can give: every move may at most clear the whole board and the refill it brings
+// (two boards), and so may every in-stage item used. The moves are the stage file's (or the
+// start's own), the boost's, the friends' skills' and a beginner's extras, and five for each
+// continue bought; the board is the stage file's.
+constexpr int kFallbackMoves = 50;          // a stage whose file is not served
+constexpr int kMostExtraMoves = 30;         // the move boost, five friends' move skills, a beginner's extras
+constexpr int kContinueMoves = 5;           // the moves a continue adds
+constexpr int kLargestBoardCells = 9 * 11;  // the largest board the stage files draw; also a board with no file
+constexpr int kBoardsPerMove = 2;
+// Happiness beyond the happiness blocks: the bonus of the moves left at the end, three a move,
+// and as much again for the bursts of the end's special blocks.
+constexpr int kHappinessPerMove = 6;
+// A ticket takes a hundred broken blocks (two while the golden ticket runs), and no play
+// earns more than this many.
+constexpr int kMiniTicketBlocks = 100;
+constexpr int kMaxMiniTicketsPerPlay = 50;
+
+struct PlayLimits {
+    int64_t moves = 0;   // every move the play may have had
+    int cells = 0;       // the cells of its board
+    int64_t blocks = 0;  // the most blocks of one kind it can break
+};
+// The limits of the open play `play` (a main stage's: its "stage", "continues" and "items").
+PlayLimits LimitsOf(const HandlerContext& ctx, const Json& play);
+// A play's report with each count bounded by LimitsOf (clamped and logged) and the keys no
+// board writes dropped (logged). The events and the tickets read only the bounded report.
+using Report = google::protobuf::Map<std::string, int32_t>;
+Report BoundReport(const HandlerContext& ctx, const Json& play, const Report& reported);
 
 }  // namespace local::stage

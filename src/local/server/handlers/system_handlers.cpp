@@ -1,8 +1,11 @@
 // System basics: the server-side options, the daily popup's confirmation, lifting an
 // account warning, resuming after a pause and following the official account.
 
+#include <string>
+
 #include "content/System.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/reported_counts.h"
 
 namespace {
 
@@ -26,6 +29,11 @@ void SetOvvoMessage(local::HandlerContext& ctx, const SetOvvoMessageOptionReq& r
 }
 
 void DailyPopupConfirm(local::HandlerContext& ctx, const DailyPopupConfirmReq& req, DailyPopupConfirmRes&) {
+    // The day of a month, as the popup's notice gave it; nothing else is a day the popup had.
+    constexpr int kLongestMonth = 31;
+    if (req.dayofmonth() < 1 || req.dayofmonth() > kLongestMonth)
+        return local::counts::LogRefusal(
+            ctx, "a daily popup confirmed for day " + std::to_string(req.dayofmonth()) + " of a month; not kept");
     ctx.player["dailyPopupConfirmedDay"] = req.dayofmonth();
 }
 

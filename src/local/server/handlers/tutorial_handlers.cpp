@@ -12,9 +12,11 @@
 
 #include "content/Character.pb.h"
 #include "content/Tutorial.pb.h"
+#include "game/wire/tutorial_names.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/character_rules.h"
 #include "local/server/handlers/master_image.h"
+#include "local/server/handlers/reported_counts.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace {
@@ -60,7 +62,6 @@ int BonusCount(const local::HandlerContext& ctx, std::string_view key) {
     const auto it = counts.byKey.find(key);
     return it == counts.byKey.end() ? kDefaultBonus : it->second;
 }
-constexpr size_t kMaxIdLength = 64;
 constexpr const char* kGachaLesson = "E_TUTORIAL_INDEX_START_GACHA";
 constexpr int kLessonCharacter = 90000411;
 
@@ -78,14 +79,19 @@ void GetStatus(local::HandlerContext& ctx, const GetTutorialStatusReq& req, GetT
 void RegisterStatus(local::HandlerContext& ctx, const RegisterTutorialStatusReq& req, RegisterTutorialStatusRes& res) {
     res.set_tutoid(req.tutoid());
     // Ids are the client's tutorial names; anything else is not kept.
-    if (req.tutoid().empty() || req.tutoid().size() > kMaxIdLength) {
+    if (!Velmor::IsTutorialName(req.tutoid())) {
+        local::counts::LogRefusal(ctx, "no tutorial is named \"" + req.tutoid().substr(0, 64) + "\"; not registered");
         res.set_retry(true);
         return;
     }
     if (Registered(ctx, req.tutoid())) return;
-    if (!ctx.player.contains("tutorials") || !ctx.player["tutorials"].is_array())
-        ctx.player["tutorials"] = local::Json::array();
-    ctx.player["tutorials"].push_back(req.tutoid());
+    local::Json& done = ctx.player["tutorials"];
+    if (!done.is_array()) done = local::Json::array();
+    // What an older server took beside the names goes: nothing asks for it.
+    std::erase_if(*done.get_ptr<local::Json::array_t*>(), [](const local::Json& id) {
+        return !id.is_string() || !Velmor::IsTutorialName(id.get<std::string>());
+    });
+    done.push_back(req.tutoid());
     bool granted = false;
     for (const Bonus& b : kBonuses)
         if (req.tutoid() == b.tutoId) {
@@ -118,7 +124,7 @@ void local::character::GiveStarterPal(HandlerContext& ctx, int stage) {
     if (SlotHolder(ctx, "active")) return;
     const Kind* kind = Tables(ctx).Find(kStarterPal);
     if (!kind) return;
-    // The mark first: a member added to the player moves the others, the new pal among them.
+    // Marked before the grant: a new key in the record moves its members, the granted pal too.
     ctx.player["starterPal"] = true;
     Json& pal = Grant(ctx, *kind, 1);
     pal["slot"] = "active";

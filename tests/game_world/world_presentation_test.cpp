@@ -1,0 +1,86 @@
+// The presentations of a skeleton visual, on a building of three parts whose clips are of one
+// length: the parts of a take-down each freeze in their last pose, and its end wakes them all.
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/skeleton.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "game/world/world_object_info.h"
+#include "game/world/world_simple_object.h"
+
+using namespace engine;
+
+namespace {
+
+const char* kRig = R"({
+  "name": "house",
+  "bones": [{"name": "root"}],
+  "slots": [{"name": "wall", "bone": "root", "attachment": "wall"}],
+  "skins": {"default": {"wall": {"wall": {"image": "house_wall", "width": 40, "height": 30}}}},
+  "animations": {
+    "DESTROY": {"duration": 0.5, "bones": {"root": {"rotate": [{"t": 0, "v": 0}, {"t": 0.5, "v": 30}]}}},
+    "IDLE": {"duration": 1, "bones": {"root": {"rotate": [{"t": 0, "v": 0}, {"t": 1, "v": 5}]}}}
+  }
+})";
+
+Routine Present(WorldSimpleObject* visual, std::shared_ptr<WorldObjectInfo> info, bool* ended) {
+    co_await visual->ShowDestroyAnim(info);
+    *ended = true;
+}
+
+class WorldPresentationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        Log::ResetExceptionCount();
+    }
+    void TearDown() override {
+        Engine::Shutdown();
+        EXPECT_EQ(Log::ExceptionCount(), 0);
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) Engine::Tick(1.0f / 60);
+    }
+};
+
+TEST_F(WorldPresentationTest, ATakeDownWakesEveryPartAtItsEndWhateverItsInterval) {
+    auto rig = SkeletonData::Parse(kRig);
+    for (float interval : {0.0f, 0.25f}) {
+        Node* house = Scenes::Persistent().CreateRoot("house_blue_1");
+        std::vector<SkeletonAnimation*> parts;
+        for (int i = 0; i < 3; ++i) {
+            auto* part = house->AddChild("part")->AddComponent<SkeletonAnimation>();
+            part->SetData(rig);
+            parts.push_back(part);
+        }
+        auto* visual = house->AddComponent<WorldSimpleObject>();
+        visual->CalcurateWorldObject();
+        ASSERT_EQ(visual->skeletons().size(), 3u);
+        auto info = WorldObjectInfo::Create(WorldObjectInfo::Kind::Plain, nullptr, Vec2(0), 0, false);
+        info->destroyAnimationName = "DESTROY";
+        info->destroyEffectInterval = interval;
+
+        bool ended = false;
+        visual->StartRoutine(Present(visual, info, &ended));
+        Frames(2);
+        // Under way, a part whose clip has not ended still moves.
+        EXPECT_TRUE(parts.back()->animationEnabled) << interval;
+        for (int i = 0; i < 120 && !ended; ++i) Frames(1);
+        ASSERT_TRUE(ended) << interval;
+        Frames(2);
+        for (SkeletonAnimation* part : parts) {
+            EXPECT_TRUE(part->animationEnabled) << interval;
+            auto entry = part->State()->Current(0);
+            ASSERT_TRUE(entry) << interval;
+            EXPECT_EQ(entry->Name(), "IDLE") << interval;
+        }
+        Destroy(house);
+        Frames(1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// A client of its own, not the game, speaking to the server over HTTP the way a forged or
+// broken one would: star-map windows past the end of the map, stage clears that report
+// every count at the edge of its range, while every event that counts a clear runs. The
+// server grants no more than one play of the stage can give, keeps every balance within its
+// range, and answers no row for a stage that does not exist.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <climits>
+#include <map>
+#include <string>
+
+#include "common/Error.pb.h"
+#include "content/Auth.pb.h"
+#include "content/Event.pb.h"
+#include "content/Game.pb.h"
+#include "server_fixture.h"
+
+using namespace Velmor;
+using local::Json;
+
+namespace {
+
+using mabrel_test::Reply;
+
+// The keys of a play's report as the board writes them.
+constexpr const char* kReportKeys[] = {
+    "PANKORO", "PINK",    "BLUE",    "GREEN",     "ORANGE",      "WHITE",           "RED",
+    "LINE",    "TWINKLE", "RAINBOW", "XMAS_BALL", "EVENT_BLOCK", "ACC_EVENT_BLOCK", "MINI_TICKET"};
+
+// The scenario's stages grant 20 moves and are served without their files, so a play is one
+// on the largest board (9 x 11 cells) with at most 20 + 30 extra moves: two boards a move,
+// (20 + 30) x 99 x 2 blocks of a kind.
+constexpr int kOnePlay = 9900;
+constexpr int kTicketsAPlay = 50;
+
+class ForgedClientTest : public mabrel_test::ServerFixture {
+protected:
+    ForgedClientTest() : ServerFixture("forger") {}
+
+    void SetUp() override {
+        auto product = [](const char* id, int cost) {
+            return Json{{"productId", id}, {"itemType", 100}, {"itemQty", 5}, {"cost", cost}};
+        };
+        const Json events = Json::array({
+            {{"type", "EVENT_BLOCK_COLLECT_N_EXCHANGE"},
+             {"rewards", {product("x1", 5000), product("x2", 5000), product("x3", 5000)}}},
+            {{"type", "EVENT_BLOCK_COLLECT_ACCUMULATE"}},
+            {{"type", "XMAS_GIFT_COLLECT"}},
+            {{"type", "SPECIAL_BLOCK_BATTLE"}},
+            {{"type", "EVENT_BLOCK_COLLECT_N_ROYAL_PASS_REWARD"}},
+        });
+        const Json player = {{"stage", 5}, {"moveCount", 20}, {"purse", {{"gem", 0}, {"hp", 5}}}};
+        OpenAndLogIn({{"player", player}, {"events", events}}, {.content = false, .listening = true});
+        http = std::make_unique<httplib::Client>("127.0.0.1", server->Port());
+    }
+
+    // The request framed and posted as any client may; the reply as read back from the wire.
+    template <class Res>
+    mabrel_test::Answer<Res> Post(const google::protobuf::Message& req) {
+        const int32_t code = GetMsgCode(req);
+        const Bytes frame = Frame(req, ++seq);
+        httplib::Headers headers = {{"UserKey", userKey}, {"Authorization", token}};
+        auto posted = http->Post(("/game/v1_0/" + std::to_string(code)).c_str(), headers,
+                                 std::string(frame.begin(), frame.end()), "application/octet-stream");
+        mabrel_test::Answer<Res> out;
+        EXPECT_TRUE(posted);
+        if (!posted) return out;
+        EXPECT_EQ(posted->status, 200);
+        static_cast<Reply&>(out) = Read(code, {posted->status, Bytes(posted->body.begin(), posted->body.end())});
+        out.res = out.template One<Res>();
+        return out;
+    }
+
+    // Starts stage 3 and clears it with every count of its report set to `value`.
+    mabrel_test::Answer<Game::ClearMainStageRes> ForgedClear(int32_t value) {
+        Game::StartMainStageReq start;
+        start.set_stageno(3);
+        auto started = Post<Game::StartMainStageRes>(start);
+        EXPECT_EQ(started.error, Error::OK);
+        Game::ClearMainStageReq clear;
+        clear.set_stageno(3);
+        clear.set_stageuid(started.res.stageuid());
+        for (const char* key : kReportKeys) (*clear.mutable_clearblockmap())[key] = value;
+        (*clear.mutable_clearblockmap())["GEM"] = value;  // no board counts gems
+        return Post<Game::ClearMainStageRes>(clear);
+    }
+
+    int Balance(const char* event, const char* key) const {
+        const Json state = State();
+        return state["eventState"][event].value(key, -1);
+    }
+
+    std::unique_ptr<httplib::Client> http;
+};
+
+}  // namespace
+
+TEST_F(ForgedClientTest, ForgedClearsGrantOnePlayAtMostAndNoBalanceGoesNegative) {
+    struct Play {
+        int32_t reported;
+        int credited;  // of each event count
+        int tickets;
+    };
+    const Play plays[] = {
+        {INT_MAX, kOnePlay, kTicketsAPlay}, {1'000'000, kOnePlay, kTicketsAPlay},        {INT_MIN, 0, 0},
+        {INT_MAX, kOnePlay, kTicketsAPlay}, {kOnePlay - 1, kOnePlay - 1, kTicketsAPlay},  // a play that big is believed
+                                                                                          // whole
+    };
+    int credited = 0, tickets = 0, spent = 0;
+    for (const Play& p : plays) {
+        SCOPED_TRACE(p.reported);
+        auto clear = ForgedClear(p.reported);
+        ASSERT_EQ(clear.error, Error::OK);
+        credited += p.credited;
+        tickets += p.tickets;
+        // What the result screen hears is the bounded count, and the play's own rewards.
+        EXPECT_LE(clear.res.rewardstarqty(), 3);
+        EXPECT_EQ(clear.One<Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush>().blockcnt(), p.credited);
+        EXPECT_EQ(clear.One<Event::EventBlockCollectAccumulateEvent_CollectedCntNotiPush>().blockcnt(), p.credited);
+        EXPECT_EQ(clear.One<Event::XMasGiftCollectEvent_CollectedGiftNotiPush>().giftcnt(), p.credited);
+        EXPECT_EQ(clear.One<Event::SpecialBlockBattleEvent_CollectedCntNotiPush>().blockcnt(), 2 * p.credited);
+        EXPECT_EQ(clear.One<Event::EventBlockCollectNRoyalPassRewardEvent_CollectedCntNotiPush>().blockcnt(),
+                  p.credited);
+
+        // The exchange sells what one play's blocks pay for, and no more: after the first play,
+        // one product of the chain and not the next.
+        if (spent == 0) {
+            Event::EventBlockCollectNExchangeEvent_RewardReq claim;
+            claim.set_rewardproductid("x1");
+            EXPECT_EQ(Post<Event::EventBlockCollectNExchangeEvent_RewardRes>(claim).error, Error::OK);
+            claim.set_rewardproductid("x2");
+            EXPECT_EQ(Post<Event::EventBlockCollectNExchangeEvent_RewardRes>(claim).error, Error::NOT_ENOUGH_COST_ITEM);
+            spent = 5000;
+            EXPECT_EQ(State()["purse"].value("gem", -1), 5);
+        }
+
+        EXPECT_EQ(Balance("EVENT_BLOCK_COLLECT_N_EXCHANGE", "blocks"), credited - spent);
+        EXPECT_EQ(Balance("EVENT_BLOCK_COLLECT_ACCUMULATE", "blocks"), credited);
+        EXPECT_EQ(Balance("EVENT_BLOCK_COLLECT_ACCUMULATE", "total"), credited);
+        EXPECT_EQ(Balance("XMAS_GIFT_COLLECT", "score"), credited);
+        EXPECT_EQ(Balance("SPECIAL_BLOCK_BATTLE", "score"), 2 * credited);
+        EXPECT_EQ(Balance("EVENT_BLOCK_COLLECT_N_ROYAL_PASS_REWARD", "count"), credited);
+        EXPECT_EQ(State()["purse"].value("miniTicket", 0), tickets);
+    }
+}
+
+// Windows of the star map: the four stages cleared so far, whatever the window asks. A window
+// past the end holds nothing; one that starts inside runs to the last cleared stage.
+TEST_F(ForgedClientTest, StarMapWindowsPastTheEndHoldNoStageThatDoesNotExist) {
+    struct Window {
+        int32_t offset, size;
+        int32_t error;
+        int first, last;  // the rows answered; none where first > last
+    };
+    const Window windows[] = {
+        {0, 0, Error::OK, 1, 4},
+        {1, 100, Error::OK, 1, 4},
+        {2, 2, Error::OK, 2, 3},
+        {3, INT_MAX, Error::OK, 3, 4},
+        {INT_MAX, 1, Error::OK, 1, 0},
+        {INT_MAX, INT_MAX, Error::OK, 1, 0},
+        {101, 100, Error::OK, 1, 0},
+        {-1, 1, Error::INVALID_STAGE_NO, 1, 0},
+        {1, INT_MIN, Error::INVALID_STAGE_NO, 1, 0},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(std::to_string(w.offset) + " " + std::to_string(w.size));
+        Game::EnterMainStageStarMapReq req;
+        req.set_offset(w.offset);
+        req.set_size(w.size);
+        auto map = Post<Game::EnterMainStageStarMapRes>(req);
+        EXPECT_EQ(map.error, w.error);
+        ASSERT_EQ(map.res.mainstages_size(), std::max(0, w.last - w.first + 1));
+        for (int i = 0; i < map.res.mainstages_size(); ++i) EXPECT_EQ(map.res.mainstages(i).stageno(), w.first + i);
+    }
+}

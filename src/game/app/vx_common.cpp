@@ -53,7 +53,6 @@
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
-#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
@@ -358,7 +357,7 @@ std::shared_ptr<const engine::SkeletonData> LoadingAniRig() {
         return rig;
     }
     auto text = ResourceManager::LoadText("Assets/AssetBundles/Game_Data/" + name + ".json");
-    if (!text || !ResourceManager::LoadStandingAtlas(UICharacterRenderTexture::kCharacterSheet)) return nullptr;
+    if (!text || !ResourceManager::LoadCharacterSheet()) return nullptr;
     try {
         auto rig = engine::SkeletonData::Parse(*text);
         engine::AnimationLibrary::AddSkeleton(name, rig);

@@ -32,8 +32,7 @@ std::map<std::string, std::unique_ptr<Node>, std::less<>>& BuiltCharacters() {
 std::shared_ptr<const SkeletonData> LoadRig(const std::string& name) {
     auto text = ResourceManager::LoadText("Assets/AssetBundles/Game_Data/" + name + ".json");
     if (!text) return nullptr;
-    if (!ResourceManager::LoadStandingAtlas(UICharacterRenderTexture::kCharacterSheet))
-        Log::Error("character rig {}: the characters sheet is missing", name);
+    if (!ResourceManager::LoadCharacterSheet()) Log::Error("character rig {}: the characters sheet is missing", name);
     try {
         auto rig = SkeletonData::Parse(*text);
         AnimationLibrary::AddSkeleton(name, rig);

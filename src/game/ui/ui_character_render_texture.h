@@ -79,10 +79,6 @@ public:
     // both as it loads, so the screens need none of its headers; unset, no model has a display.
     static inline std::function<engine::Component*(engine::Node*)> s_characterDisplay;
     static inline std::function<void(engine::Node*)> s_addSkeletonDisplay;
-    // The sheet of the parts the characters' rigs draw by name (the portraits, the loading
-    // overlay's runner, the result screens' cheering characters). It is a standing atlas of
-    // the resource manager: loaded again with every new set of bundles.
-    static constexpr const char* kCharacterSheet = "Assets/AssetBundles/Board_Atlas/characters.atlas.json";
     // The layer only portrait cameras see.
     static int SpineObjectLayer();
     // Where placed characters stand, far from the screens and the town (units of the scene).

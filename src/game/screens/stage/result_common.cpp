@@ -36,7 +36,6 @@
 #include "game/screens/stage/ui_result_level_up.h"
 #include "game/store/shops/ui_comeback_box_info_popup.h"
 #include "game/ui/ui_base.h"
-#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
@@ -149,7 +148,7 @@ void EnsureAssets() {
     }
     ClipFiles::LoadOnce(std::string(kArtFolder) + "result.clips.json");
     // The cheering characters' parts.
-    ResourceManager::LoadStandingAtlas(UICharacterRenderTexture::kCharacterSheet);
+    ResourceManager::LoadCharacterSheet();
 }
 
 void BindAnimations(engine::Node* root) {

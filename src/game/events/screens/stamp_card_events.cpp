@@ -10,6 +10,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/content/item_util.h"
+#include "game/core/josa.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
@@ -73,9 +74,6 @@ bool EnterAndOpen(const char* screen) {
         }));
     return true;
 }
-
-const engine::Color kBrown = UIBase::GetColorFromString("8C542E");
-const engine::Color kGrey = UIBase::GetColorFromString("9E9E9E");
 
 }  // namespace
 
@@ -165,7 +163,7 @@ void UIStampEvent::SetInfo(const EnterRes& res) {
     StartPeriod(res.period());
     // Complete when no flag is false, whatever the list's length.
     const bool complete = std::ranges::none_of(res.isclearstageno(), [](bool c) { return !c; });
-    SetLabelTint(GetNode(), "Label_ButtonReceive", complete ? kBrown : kGrey);
+    SetLabelTint(GetNode(), "Label_ButtonReceive", complete ? ColorHex::brownText() : ColorHex::grayText());
     SetColliderEnabled("Button_Receive", complete);
     const std::string language = UserDataManager::instance() ? UserDataManager::instance()->GetLocalization() : "";
     const int count = StampCount(res.targetstagenos_size(), res.isclearstageno_size());
@@ -176,10 +174,12 @@ void UIStampEvent::SetInfo(const EnterRes& res) {
         SetLabelText(
             stamp, "Label_Stage",
             cleared ? std::string() : engine::Format("[0079d7]{0}[-]\n[0093d7]STAGE", res.targetstagenos(k - 1)));
-        // Each stamp's own sticker in the player's language, at the slot's size: full once
-        // earned, dimmed under its stage while open.
+        // Each stamp's own sticker in the player's language, at the slot's size: in colour once
+        // earned, a faint grey under its stage while open.
         SetUITexture(stamp, "Texture Stamp", engine::Format("img_240_stamp_sticker_{0:00}_{1}", k, language), false);
-        SetTextureTint(stamp, "Texture Stamp", GetColorFromString(cleared ? "FFFFFFFF" : "FFFFFF50"));
+        if (engine::UITexture* sticker =
+                SetTextureTint(stamp, "Texture Stamp", GetColorFromString(cleared ? "FFFFFFFF" : "FFFFFF30")))
+            sticker->SetShader(cleared ? engine::ShaderMode::Normal : engine::ShaderMode::Grey);
         SetEnable(stamp, "Sprite_Cleared", cleared);
     }
 }

@@ -230,7 +230,7 @@ void UIGameStart::OnClicked(engine::Node* obj, int SlotNum) {
         CharacterRef shown = !user  ? nullptr
                              : mini ? user->GetEquippedMiniCostumeInfo()
                                     : user->GetEquippedPuzzleCostumeInfo(true);
-        UICharacterInfoPopup::RequestEnter(shown, E_FRIENDSINFO_POPUP_MODE_PUZZLE_FRIENDS, true, true, nullptr);
+        UICharacterInfoPopup::RequestEnter(shown, E_FRIENDSINFO_POPUP_MODE_PUZZLE_FRIENDS, true, false, nullptr);
         return;
     }
     if (name == "Button_Basket") {
@@ -275,6 +275,7 @@ void UIGameStart::OnPlayButtonClicked() {
 void UIGameStart::OnStart(const Velmor::Game::StartMainStageRes& res) {
     _requesting = false;
     PlayAnimationGameStart();
+    if (auto* user = UserDataManager::instance()) user->SetGameStartTime();
     StageFlow::Data().ApplyStart(res, GameDataManager::Stars::Replace);
     StartGame();
 }

@@ -3,6 +3,7 @@
 // mini-character balloon.
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/Character.pb.h"
 #include "engine/anim/animator.h"
@@ -14,6 +15,7 @@
 #include "game/app/vx_common.h"
 #include "game/characters/character_timers.h"
 #include "game/characters/screens/ui_character_manage.h"
+#include "game/characters/world_character.h"
 #include "game/core/character_info.h"
 #include "game/core/core_hooks.h"
 #include "game/core/player_changes.h"
@@ -23,6 +25,7 @@
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
@@ -104,8 +107,15 @@ void UIGameStart::UpdatePuzzleCharacterInfo() {
     UIBase::SetEnable(group, "Button_Replace", !StageFlow::InPuzzle());
     UIBase::SetSprite(group, "Sprite_PuzzleSkill", BigSprite(SkillTypeSprite(info->mainSkill.skillID)));
     if (engine::Node* portrait = group->FindDeep("Texture_Char", true)) {
-        UIBase::SetSpineCharacterRenderTexture(portrait->Parent(), "Texture_Char", info->spinePath,
-                                               kPuzzleCharacterScale, true, engine::Vec3(0, -5, 0));
+        auto* render = UIBase::SetSpineCharacterRenderTexture(portrait->Parent(), "Texture_Char", info->spinePath,
+                                                              kPuzzleCharacterScale, true, engine::Vec3(0, -5, 0));
+        // The squad's character faces into the card, mirrored, standing at its first idle.
+        if (engine::Node* player = render ? render->Player() : nullptr) {
+            engine::Vec3 scale = player->LocalScale();
+            player->SetLocalScale(engine::Vec3(-std::abs(scale.x), scale.y, scale.z));
+            if (auto* figure = player->GetComponentInChildren<WorldCharacter>(true))
+                figure->SetPlayerState(E_WORLDPLAYER_STATE_IDLE_1, false);
+        }
     }
     SetGrade(group, info->charGrade, false);
 }
@@ -215,22 +225,11 @@ void UIGameStart::OpenCharacterRoom() {
     input(false);
     engine::Object* owner = VXCommon::Existing() ? static_cast<engine::Object*>(VXCommon::Existing()) : this;
     using Res = Velmor::Character::EnterCharacterRoomRes;
-    Velmor::NetworkManager::Instance().Request<Res>(
-        Velmor::Character::EnterCharacterRoomReq(),
-        {owner,
-         [input](const Res& res) {
-             VXCommon* root = VXCommon::Existing();
-             if (!root || !UIManager::Exists()) return input(true);
-             const int capacity = res.charactermaxinventory();
-             root->ExecuteCircleSceneChangeEffect_FadeIn([input, capacity] {
-                 VXCommon* common = VXCommon::Existing();
-                 if (UIManager::Exists())
-                     UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UICharacterManage::kTemplate,
-                                                        E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
-                 UICharacterManage::SetInfo(capacity);
-                 if (!common) return input(true);
-                 common->ExecuteCircleSceneChangeEffect_FadeOut([input] { input(true); });
-             });
-         }},
-        {owner, [input](Velmor::RequestEnd) { input(true); }});
+    Velmor::NetworkManager::Instance().Request<Res>(Velmor::Character::EnterCharacterRoomReq(),
+                                                    {owner,
+                                                     [input](const Res& res) {
+                                                         UICharacterManage::OpenBehindFade(res.charactermaxinventory(),
+                                                                                           [input] { input(true); });
+                                                     }},
+                                                    {owner, [input](Velmor::RequestEnd) { input(true); }});
 }

@@ -276,6 +276,33 @@ TEST_F(EventStageScreens, TheComebackBoxTakesThePlayButtonOnceItsNoticeCame) {
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
 }
 
+// The gift-collect notice decorates a main stage started from the town too; only a stage
+// started over the gift-collect screen brings that screen back after the play.
+class ChristmasOnMainStage : public EventStageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"pushes": [
+              {"type": "Velmor.Event.XMasGiftCollectEvent_NotiPush", "on": ["ready"], "body": {}}]}]})";
+    }
+};
+
+TEST_F(ChristmasOnMainStage, AStartFromTheTownLeavesNoEventToReopen) {
+    EventStateManager::SetEventType(Velmor::Enum::NONE);
+    StageFlow::SetSelectMode(Z::NORMAL_STAGE);
+    StageFlow::RequestReadyMain(3, Velmor::Game::ReadyMainStageReq::WORLD);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    StageFlow::AddChristmasVariant();
+    ASSERT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartEventChristmas>());
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::XMasGiftCollectEvent_NotiPush>());
+    Frames(30);
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
+}
+
 // Notices riding on a normal stage past the basket's first stage: the basket one step up, the
 // clover exchange and a stamp card.
 class RidingNotices : public EventStageScreens {

@@ -45,6 +45,8 @@
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/store/shops/ui_comeback_box_info_popup.h"
+#include "game/ui/status_bar_state.h"
+#include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
@@ -260,6 +262,21 @@ TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToI
     const float second = next->Strip()->FindDeep("Stage_2")->Position().x;
     ASSERT_GT(second - first, 0);
     EXPECT_NEAR(cursor, second, (second - first) * 0.05f);
+}
+
+TEST_F(EventStageScreens, ClosingTheLadderFromTheTownKeepsTheStatusBar) {
+    UIManager::instance()->SetCommonUIState(UIManager::kCommonShow, true);
+    StageFlow::SetSelectMode(Z::CONTINUOUSCLEAR_STAGE);
+    UIGameStartStageContinuousClearEvent::RequestEnter();
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    auto* ladder = UIGameStart::instance->GetNode()->GetComponent<UIGameStartStageContinuousClearEvent>();
+    ASSERT_TRUE(ladder && ladder->Strip());
+    ASSERT_TRUE(TapNode(ladder->Strip()->FindDeep("Button_Close")));
+    ASSERT_TRUE(RunUntil([] { return !UIGameStart::instance; }));
+    Frames(2);
+    EXPECT_NE(StatusBarState::current, UIManager::kCommonHide);
 }
 
 TEST_F(EventStageScreens, TheComebackBoxTakesThePlayButtonOnceItsNoticeCame) {

@@ -232,7 +232,8 @@ public:
     int bonusStageNo = 0;
 
 protected:
-    bool HidesStatusOnClose() const override { return true; }
+    // The ladder is opened from the town's event bar too: closing it leaves the bar as it was.
+    bool HidesStatusOnClose() const override { return false; }
 
 private:
     void Bind(const char* name, void (UIGameStartStageContinuousClearEvent::*handler)(engine::Node*, int));

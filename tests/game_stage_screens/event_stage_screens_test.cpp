@@ -45,6 +45,8 @@
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/store/shops/ui_comeback_box_info_popup.h"
+#include "game/ui/status_bar_state.h"
+#include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
@@ -262,6 +264,21 @@ TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToI
     EXPECT_NEAR(cursor, second, (second - first) * 0.05f);
 }
 
+TEST_F(EventStageScreens, ClosingTheLadderFromTheTownKeepsTheStatusBar) {
+    UIManager::instance()->SetCommonUIState(UIManager::kCommonShow, true);
+    StageFlow::SetSelectMode(Z::CONTINUOUSCLEAR_STAGE);
+    UIGameStartStageContinuousClearEvent::RequestEnter();
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    auto* ladder = UIGameStart::instance->GetNode()->GetComponent<UIGameStartStageContinuousClearEvent>();
+    ASSERT_TRUE(ladder && ladder->Strip());
+    ASSERT_TRUE(TapNode(ladder->Strip()->FindDeep("Button_Close")));
+    ASSERT_TRUE(RunUntil([] { return !UIGameStart::instance; }));
+    Frames(2);
+    EXPECT_NE(StatusBarState::current, UIManager::kCommonHide);
+}
+
 TEST_F(EventStageScreens, TheComebackBoxTakesThePlayButtonOnceItsNoticeCame) {
     StageFlow::SetSelectMode(Z::NORMAL_STAGE);
     StageFlow::RequestReadyMain(3, Velmor::Game::ReadyMainStageReq::WORLD);
@@ -274,6 +291,33 @@ TEST_F(EventStageScreens, TheComebackBoxTakesThePlayButtonOnceItsNoticeCame) {
     ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play_Gauge"));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+}
+
+// The gift-collect notice decorates a main stage started from the town too; only a stage
+// started over the gift-collect screen brings that screen back after the play.
+class ChristmasOnMainStage : public EventStageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"pushes": [
+              {"type": "Velmor.Event.XMasGiftCollectEvent_NotiPush", "on": ["ready"], "body": {}}]}]})";
+    }
+};
+
+TEST_F(ChristmasOnMainStage, AStartFromTheTownLeavesNoEventToReopen) {
+    EventStateManager::SetEventType(Velmor::Enum::NONE);
+    StageFlow::SetSelectMode(Z::NORMAL_STAGE);
+    StageFlow::RequestReadyMain(3, Velmor::Game::ReadyMainStageReq::WORLD);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    StageFlow::AddChristmasVariant();
+    ASSERT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartEventChristmas>());
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::XMasGiftCollectEvent_NotiPush>());
+    Frames(30);
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
 }
 
 // Notices riding on a normal stage past the basket's first stage: the basket one step up, the

@@ -2,10 +2,15 @@
 // server: the lobby's play button, the start popup, pause, the continue offer, the clear and
 // fail results, the star map, and the hearts running out and coming back.
 
+#include <fstream>
+#include <iterator>
+
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/System.pb.h"
+#include "engine/anim/clip_player.h"
+#include "engine/anim/library.h"
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
 #include "engine/physics/collider.h"
@@ -918,6 +923,31 @@ TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
     EXPECT_EQ(popup->Squad().at(4)->charUUID, 33);
     EXPECT_FALSE(popup->SelectedInfo());
     EXPECT_TRUE(root->IsInputEnable());
+}
+
+// The help panel grows in, and on closing shrinks away before it goes.
+TEST_F(VictoriesSquad, TheHelpPanelOpensAndClosesByItsClips) {
+    // The screens' clips, as the result bundle brings them in the game.
+    std::ifstream clipFile(MABREL_ASSETS "/art/result.clips.json");
+    engine::AnimationLibrary::LoadClipFile(std::string(std::istreambuf_iterator<char>(clipFile), {}));
+    auto* popup = OpenWithSpecials();
+    ASSERT_TRUE(popup);
+    engine::Node* panel = popup->GetControl("Popup_Info");
+    ASSERT_TRUE(panel);
+    auto* clips = panel->GetComponent<engine::ClipPlayer>();
+    ASSERT_TRUE(clips);
+    Frames(60);  // the popup's own entry
+    ASSERT_TRUE(Tap(popup, "Button_Info"));
+    EXPECT_TRUE(clips->IsPlaying("UIRazorivInfoPopupOpen"));
+    Frames(30);
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    ASSERT_TRUE(Tap(popup, "Button_FullTouch"));
+    EXPECT_TRUE(clips->IsPlaying("UIRazorivInfoPopupClose"));
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    Frames(30);
+    EXPECT_FALSE(panel->ActiveInHierarchy());
+    EXPECT_FALSE(Shown(popup, "Button_FullTouch"));
+    EXPECT_TRUE(Tap(popup, "Button_Info"));
 }
 
 // The popup gone in the second between a special character's two requests: the input lock of

@@ -521,12 +521,21 @@ void UIGameStartEventChristmas::SetInfo() {
     TakeOverPlayButton();
 }
 
+namespace {
+// The strip is also added over the town and the result screens; only a stage started with the
+// gift-collect screen open brings that screen back afterwards.
+bool ChristmasPopupOpen() {
+    return UIManager::Exists() && UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_ChristmasEventPopup");
+}
+}  // namespace
+
 void UIGameStartEventChristmas::OnPlayButtonClicked(engine::Node*, int) {
     engine::Log::Info("OnPlayButtonClicked");
-    // The strip is added only from the gift-collect screen: the town reopens it after the stage.
-    EventStateManager::SetEventType(Velmor::Enum::XMAS_GIFT_COLLECT);
+    if (ChristmasPopupOpen()) EventStateManager::SetEventType(Velmor::Enum::XMAS_GIFT_COLLECT);
     if (UIGameStart* host = Host()) host->OnPlayButtonClicked();
 }
+
+bool UIGameStartEventChristmas::HidesStatusOnClose() const { return ChristmasPopupOpen(); }
 
 void UIGameStartRoomDeco::Describe(engine::Type<UIGameStartRoomDeco>& type) { type.Base<UIGameStartComponent>(); }
 

@@ -195,8 +195,9 @@ public:
     void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
 
 protected:
-    // Added only from the gift-collect screen, which keeps the status bar hidden.
-    bool HidesStatusOnClose() const override { return false; }
+    // Hides the status bar only over the gift-collect screen, which keeps it hidden; over the
+    // town or a result screen the bar stays as it is.
+    bool HidesStatusOnClose() const override;
 };
 
 // Only marks a main stage started from the block-collect event screens.
@@ -231,7 +232,8 @@ public:
     int bonusStageNo = 0;
 
 protected:
-    bool HidesStatusOnClose() const override { return true; }
+    // The ladder is opened from the town's event bar too: closing it leaves the bar as it was.
+    bool HidesStatusOnClose() const override { return false; }
 
 private:
     void Bind(const char* name, void (UIGameStartStageContinuousClearEvent::*handler)(engine::Node*, int));

@@ -78,13 +78,13 @@ void Remove() {
 
 // A strip's object template, or none.
 
-// A popup of another feature; one the content lacks opens nothing.
+// A popup of another feature, loaded over the next frames; one the content lacks opens nothing.
 void OpenPopupIfPresent(const std::string& name) {
     if (!UITemplates::Lookup(name)) {
         engine::Log::Missing("template", name);
         return;
     }
-    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE);
+    UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE, true);
 }
 
 struct LocalDate {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "content/Event.pb.h"
-#include "engine/anim/animator.h"
+#include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/time.h"
@@ -20,6 +20,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/events/event_stage_state.h"
 #include "game/net/network_manager.h"
+#include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/ui/ui_button_base.h"
@@ -112,6 +113,7 @@ void UIPopupChallengeSuccessiveVictoriesChange::InitUI() {
     showCurtain(false);
     SetActive("Button_FullTouch", false);
     SetActive("Popup_Info", false);
+    ResultUI::BindAnimations(GetNode());
     StartRoutine(SelectFirstTab());
 }
 
@@ -444,10 +446,12 @@ void UIPopupChallengeSuccessiveVictoriesChange::RequestEquip(int position, Chara
 
 void UIPopupChallengeSuccessiveVictoriesChange::PlayAnimateInfoPopup(bool open) {
     isInfoPopupOpen = open;
-    SetActive("Popup_Info", open);
-    if (engine::Node* panel = GetControl("Popup_Info"))
-        if (auto* clip = panel->GetComponent<engine::Animator>())
-            clip->Play(open ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose");
+    // The panel grows in and shrinks away; its clips switch it on and off themselves.
+    if (engine::Node* panel = GetControl("Popup_Info")) {
+        panel->SetActive(true);
+        auto* clips = panel->GetComponent<engine::ClipPlayer>();
+        if (!clips || !clips->Play(open ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose")) panel->SetActive(open);
+    }
     SetActive("Button_FullTouch", open);
     SetColliderEnabled("Button_Info", !open);
     Sound::Play(open ? "sfx_001" : "sfx_002");

@@ -190,7 +190,8 @@ void UIEmoticonEvent::InitUI() {
         showEmoticonRewardNotify = false;
         std::string name =
             YUUtils::GetText(engine::Format("TEXT_EVENT_EMOTICON_STICKER_NAME_{0:00}", emoticonRewardNo));
-        UIManager::instance()->PushPopupMessage(YUUtils::GetTextFormat("TEXT_EVENT_EMOTICON_STICKER_POPUP_01", name));
+        UIManager* ui = UIManager::instance();
+        ui->StartRoutine(ui->PushPopupMessage(YUUtils::GetTextFormat("TEXT_EVENT_EMOTICON_STICKER_POPUP_01", name)));
     }
 }
 

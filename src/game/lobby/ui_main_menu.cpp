@@ -546,7 +546,36 @@ void UIMainMenu::OpenCharacterRoom() {
          [](const Res& res) {
              // A build without the collection's template says so and gives input back.
              if (ScreenMissing("UI_CharacterManage", "text_lobby_character_room_soon")) return SetInput(true);
-             UICharacterManage::OpenBehindFade(res.charactermaxinventory(), [] { SetInput(true); });
+             VXCommon* root = VXCommon::Existing();
+             if (!root) return SetInput(true);
+             const int capacity = res.charactermaxinventory();
+             // The room is set up under the covering fade, a step a frame, and shown at its end.
+             // It takes no taps until then: shut before it is set up, since the first-draw
+             // lesson, which opens them at its own step, may see the room standing already.
+             UICharacterManage::m_bClickable = false;
+             if (UIManager::Exists()) UIManager::instance()->PrepareUI("UI_CharacterManage");
+             root->ExecuteCircleSceneChangeEffect_FadeIn([capacity] {
+                 VXCommon* common = VXCommon::Existing();
+                 if (!UIManager::Exists() || !common) {
+                     UICharacterManage::m_bClickable = true;
+                     return SetInput(true);
+                 }
+                 UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_CharacterManage",
+                                                    E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+                 UICharacterManage::SetInfo(capacity);
+                 common->ExecuteCircleSceneChangeEffect_FadeOut([] {
+                     // The first-draw lesson starts here until it is done; the room takes taps
+                     // at once when it does not start, and from the lesson's own step when it does.
+                     auto ready = [](bool started) {
+                         if (!started) UICharacterManage::m_bClickable = true;
+                     };
+                     if (const auto& lesson = TutorialHooks::Get().startGachaLesson)
+                         lesson(ready);
+                     else
+                         ready(false);
+                     SetInput(true);
+                 });
+             });
          }},
         // A refused room opens nothing; input comes back with the error's message too.
         {LastingOwner(), [](Velmor::RequestEnd) {

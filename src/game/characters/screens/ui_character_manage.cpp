@@ -116,38 +116,6 @@ void UICharacterManage::RequestEnterCharacterManage() {
         {Lasting(instance), [](const Res& res) { SetInfo(res.charactermaxinventory()); }});
 }
 
-void UICharacterManage::OpenBehindFade(int characterMaxInventory, std::function<void()> done) {
-    VXCommon* root = VXCommon::Existing();
-    if (!root || !UIManager::Exists()) {
-        if (done) done();
-        return;
-    }
-    // Shut before it is set up, since the first-draw lesson, which opens the taps at its own
-    // step, may see the room standing already.
-    m_bClickable = false;
-    UIManager::instance()->PrepareUI(kTemplate);
-    root->ExecuteCircleSceneChangeEffect_FadeIn([characterMaxInventory, done] {
-        VXCommon* common = VXCommon::Existing();
-        if (!UIManager::Exists() || !common) {
-            m_bClickable = true;
-            if (done) done();
-            return;
-        }
-        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, kTemplate, E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
-        SetInfo(characterMaxInventory);
-        common->ExecuteCircleSceneChangeEffect_FadeOut([done] {
-            auto ready = [](bool started) {
-                if (!started) m_bClickable = true;
-            };
-            if (const auto& lesson = TutorialHooks::Get().startGachaLesson)
-                lesson(ready);
-            else
-                ready(false);
-            if (done) done();
-        });
-    });
-}
-
 bool UICharacterManage::TakeTarget(CharacterRef target, bool stepAsideGacha, int statusDepth, int statusOrder,
                                    engine::Ref<engine::UIPanel>& statusPanel,
                                    const std::function<void(UICharacterManage&)>& fill) {

@@ -53,11 +53,6 @@ public:
     // Creates the screen at once and asks the room's limit; also the return action of the
     // gacha and the book, which open over the back list.
     static void RequestEnterCharacterManage();
-    // The way in of the room answer from the lobby and the start popup: the screen is made
-    // behind the circle fade and takes no taps until the fade has gone and the first-draw
-    // lesson has either not started or opened them at its own step; `done` runs at the fade's
-    // end (or at once when no fade can run) and gives input back.
-    static void OpenBehindFade(int characterMaxInventory, std::function<void()> done);
     // The owned-character limit of a room answer; redraws the count of the open screen.
     static void SetInfo(int characterMaxInventory);
     // The screen takes taps once the way in has finished its fade and lesson check.

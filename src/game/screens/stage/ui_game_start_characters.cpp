@@ -225,11 +225,22 @@ void UIGameStart::OpenCharacterRoom() {
     input(false);
     engine::Object* owner = VXCommon::Existing() ? static_cast<engine::Object*>(VXCommon::Existing()) : this;
     using Res = Velmor::Character::EnterCharacterRoomRes;
-    Velmor::NetworkManager::Instance().Request<Res>(Velmor::Character::EnterCharacterRoomReq(),
-                                                    {owner,
-                                                     [input](const Res& res) {
-                                                         UICharacterManage::OpenBehindFade(res.charactermaxinventory(),
-                                                                                           [input] { input(true); });
-                                                     }},
-                                                    {owner, [input](Velmor::RequestEnd) { input(true); }});
+    Velmor::NetworkManager::Instance().Request<Res>(
+        Velmor::Character::EnterCharacterRoomReq(),
+        {owner,
+         [input](const Res& res) {
+             VXCommon* root = VXCommon::Existing();
+             if (!root || !UIManager::Exists()) return input(true);
+             const int capacity = res.charactermaxinventory();
+             root->ExecuteCircleSceneChangeEffect_FadeIn([input, capacity] {
+                 VXCommon* common = VXCommon::Existing();
+                 if (UIManager::Exists())
+                     UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UICharacterManage::kTemplate,
+                                                        E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+                 UICharacterManage::SetInfo(capacity);
+                 if (!common) return input(true);
+                 common->ExecuteCircleSceneChangeEffect_FadeOut([input] { input(true); });
+             });
+         }},
+        {owner, [input](Velmor::RequestEnd) { input(true); }});
 }

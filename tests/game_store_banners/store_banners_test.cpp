@@ -7,6 +7,7 @@
 #include "content/Store.pb.h"
 #include "engine/content/asset_library.h"
 #include "engine/ui/label.h"
+#include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/store/integrated/package_banners.h"
 #include "game/store/integrated/ui_integrated_store.h"
@@ -120,8 +121,19 @@ TEST_F(StoreBannersTest, TheProductsOfAPushTakeTheirIdsPricesAndSlots) {
     EXPECT_STREQ(NormalBannerTemplate(products.normals.at(1).packageId), "UI_NormalPackage");
     EXPECT_STREQ(EventBannerTemplate(PUZZLE_CHEER_UP_PACKAGE), "UI_EventPackage_Normal");
     EXPECT_STREQ(EventBannerTemplate(ZAPRON_PACKAGE), "UI_EventPackage_Zapron");
-    // The route table knows the monthly package and no screen sells the five-ticket one.
-    EXPECT_FALSE(StorePackages::OpenByPackageId("qzmvta_p1_18"));
+    // Each kind of banner opens only the packages its route table knows: no screen sells the
+    // five-ticket one, and neither kind opens the other's packages nor the lobby's own offer.
+    using StorePackages::Banner;
+    for (const auto& [id, banner] : std::vector<std::pair<const char*, Banner>>{{"qzmvta_p1_18", Banner::Normal},
+                                                                                {"qzmvta_p1_18", Banner::Event},
+                                                                                {"qzmvta_p1_14", Banner::Event},
+                                                                                {"qzmvta_p1_06", Banner::Normal},
+                                                                                {"qzmvta_p1_01", Banner::Event},
+                                                                                {"qzmvta_p1_01", Banner::Normal}}) {
+        EXPECT_FALSE(StorePackages::OpenByPackageId(id, banner)) << id;
+    }
+    Frames(5);
+    EXPECT_TRUE(Idle());
 }
 
 // The server's push and the notices make the banners, in order, each with its slot; the daily
@@ -197,6 +209,24 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     EXPECT_FALSE(ShownIn(banners[0], "Button_Buy"));
     EXPECT_TRUE(ShownIn(banners[0], "Button_BuyDisable"));
     EXPECT_TRUE(UIManager::IsInputEnable());
+
+    // The random time pass: its answer names the item bought, and the store fills itself
+    // again at once, behind that message.
+    engine::Node* randomPass = banners[1];
+    ASSERT_EQ(randomPass->Name(), "UI_EventPackage_RandomTimePass");
+    ASSERT_TRUE(TapIn(randomPass, "Button_Buy"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    ASSERT_NE(TopMessage(), nullptr);
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"),
+              YUUtils::GetTextFormat("text_item_heartticket_purchased",
+                                     ItemUtil::GetItemName(STAGE_BUFF_TIME_PASS_ITEM, RAINBOW_30MIN)));
+    banners = Banners(store);
+    ASSERT_GT(banners.size(), 1u);
+    EXPECT_NE(banners[1], randomPass);
 }
 
 }  // namespace

@@ -502,8 +502,9 @@ void UIIntegratedStore::OpenBanner(engine::Node* obj, int slot, bool event) {
     if (found == products.end()) return;
     const std::string packageId = found->second.packageId;
     // A passed end of billing still opens the screen: its own buy refuses the purchase.
-    PlatformManager::instance().CheckEndDate([packageId](bool go) {
-        if (go) StorePackages::OpenByPackageId(packageId);
+    const auto route = event ? StorePackages::Banner::Event : StorePackages::Banner::Normal;
+    PlatformManager::instance().CheckEndDate([packageId, route](bool go) {
+        if (go) StorePackages::OpenByPackageId(packageId, route);
     });
 }
 
@@ -547,12 +548,10 @@ void UIIntegratedStore::RequestRandomTimePassPackageEventBuy() {
              SetClickable(true);
              const std::string name =
                  ItemUtil::GetItemName(res.itemtype(), static_cast<int>(res.stagebufftimepassitemsid()));
-             engine::Ref<UIIntegratedStore> self(this);
              if (MessagePopupManager::Exists())
                  MessagePopupManager::instance()->MessageBox(
-                     YUUtils::GetTextFormat("text_item_heartticket_purchased", name), UIAction([self] {
-                         if (self) self->RefreshIntegratedSore();
-                     }));
+                     YUUtils::GetTextFormat("text_item_heartticket_purchased", name));
+             RefreshIntegratedSore();
          }},
         {this, [this](Velmor::RequestEnd) { SetClickable(true); }});
 }

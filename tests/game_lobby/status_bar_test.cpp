@@ -169,4 +169,20 @@ TEST_F(StatusBar, AShopTapLeavesItsItemTappableWhateverTheServerSays) {
     EXPECT_TRUE(RunUntil([this] { return Touchable("Coin"); }));
 }
 
+// The store opened from the medals stands over a heart shop that was open: the shop closes as
+// the store opens, and the medal item is tappable again while the store stands.
+TEST_F(StatusBar, TheStoreFromTheMedalsClosesTheHeartShopAsItOpens) {
+    ASSERT_TRUE(Tap(Bar(), "Heart"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_HeartShop") != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    Bar()->OnClicked(Bar()->GetControl("Coin"), 0);
+    EXPECT_FALSE(Touchable("Coin"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_IntegratedStore") != nullptr; }));
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(RunUntil([this] { return Popup("UI_HeartShop") == nullptr; }));
+    EXPECT_NE(Popup("UI_IntegratedStore"), nullptr);
+    EXPECT_TRUE(Touchable("Coin"));
+}
+
 }  // namespace

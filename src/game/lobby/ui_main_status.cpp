@@ -28,6 +28,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/store/integrated/ui_integrated_store.h"
 #include "game/store/shops/ui_heart_shop.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -335,13 +336,19 @@ void UIMainStatus::OpenIntegratedStore(const std::string& button, int tab) {
     auto* ui = UIManager::instance();
     if (!ui || ui->GetUIObject(E_UI_LAYER_POPUP, "UI_IntegratedStore")) return;
     SetItemTouch(button.c_str(), false);
-    // The item takes taps again once the store has left (or the player was told it opens soon).
+    // The item takes taps again once the store stands, and the other shops close under it; a
+    // store that could not open (refused, or not in this build) gives the item back as well.
     engine::Ref<UIMainStatus> self(this);
-    ui->OpenIntegratedStore(tab, UIAction([self, button] {
-                                if (!self) return;
-                                self->SetItemTouch(button.c_str(), true);
-                                self->OnRemoveMainUIPopup(button);
-                            }));
+    UIIntegratedStore::Open(
+        tab,
+        [self, button] {
+            if (self) self->SetItemTouch(button.c_str(), true);
+        },
+        [self, button] {
+            if (!self) return;
+            self->SetItemTouch(button.c_str(), true);
+            self->OnRemoveMainUIPopup(button);
+        });
 }
 
 void UIMainStatus::OnRemoveMainUIPopup(const std::string& openPopup) {

@@ -41,7 +41,8 @@ protected:
               {"type": "TIME_PASS_PACKAGE"},
               {"type": "NEW_YEAR_PACKAGE"},
               {"type": "PUZZLE_CHEER_UP_PACKAGE"},
-              {"type": "ZAPRON_PACKAGE"}]})";
+              {"type": "ZAPRON_PACKAGE"},
+              {"type": "NEW_YEAR_DAY_PACKAGE"}]})";
     }
 
     UIIntegratedStore* Open() {
@@ -141,9 +142,10 @@ TEST_F(StoreBannersTest, TheProductsOfAPushTakeTheirIdsPricesAndSlots) {
 TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtOnce) {
     UIIntegratedStore* store = Open();
     ASSERT_NE(store, nullptr);
-    // Two notices, then the new-year, cheer-up and Zapron events; the time pass is not counted.
-    EXPECT_EQ(store->EventPackageCount(), 5);
-    ASSERT_EQ(store->EventPackages().size(), 3u);
+    // Two notices, then the new-year, cheer-up, Zapron and new-year's-day events; the time pass
+    // is not counted.
+    EXPECT_EQ(store->EventPackageCount(), 6);
+    ASSERT_EQ(store->EventPackages().size(), 4u);
     EXPECT_EQ(store->EventPackages().at(2).packageId, "qzmvta_p1_21");
     EXPECT_EQ(store->NormalPackages().size(), 4u);
 
@@ -155,6 +157,7 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
                                                "UI_EventPackage_NewYear",
                                                "UI_EventPackage_Normal",
                                                "UI_EventPackage_Zapron",
+                                               "UI_EventPackage_NewYearDay",
                                                "UI_NormalPackage",
                                                "UI_NormalPackage",
                                                "UI_NormalPackage",
@@ -173,7 +176,8 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     };
     EXPECT_EQ(slotOf(banners[2]), 0);
     EXPECT_EQ(slotOf(banners[4]), 2);
-    EXPECT_EQ(slotOf(banners[8]), 3);
+    EXPECT_EQ(slotOf(banners[5]), 3);
+    EXPECT_EQ(slotOf(banners[9]), 3);
     EXPECT_EQ(LabelIn(banners[0], "Label_Price"), "15");
 
     // Each banner shows every row of its package, as the package's own screen does: the
@@ -187,8 +191,11 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     };
     EXPECT_EQ(listed(banners[4]), (std::vector<std::string>{"x50", "x1"}));
     EXPECT_FALSE(ShownIn(banners[4], "RewardTable"));
-    EXPECT_EQ(LabelIn(banners[8], "Label_RewardCount"), "x10");
-    EXPECT_EQ(listed(banners[8]), (std::vector<std::string>{"x50"}));
+    EXPECT_EQ(LabelIn(banners[9], "Label_RewardCount"), "x10");
+    EXPECT_EQ(listed(banners[9]), (std::vector<std::string>{"x50"}));
+    // The new-year's-day step names its character's skill; the Zapron banner has no such line.
+    EXPECT_EQ(LabelIn(banners[5], "Label_Bonus_Skill"), YUUtils::GetText("text_shop_new_year_day_2"));
+    EXPECT_EQ(LabelIn(banners[4], "Label_Bonus_Skill"), "<none>");
     EXPECT_FALSE(LabelIn(banners[0], "Label_Period").empty());
 
     // The daily heart pass: the question, the gems charged, and a refilled store whose banner

@@ -217,6 +217,9 @@ void FillAnniversary(engine::Node* banner) {
 // step names its character (or its one count), the later ones list their rows.
 void FillStep(engine::Node* banner, const EventBannerKind& kind, const PackageProductInfo& product) {
     SetLabel(banner, "Label_BuyCount", engine::Format("{0}/{1}", product.packageSeq, kSteps));
+    // The new-year's-day and Mecklo steps name the skill their character brings, at every step.
+    if (kind.step != StepLook::Zapron)
+        SetLabel(banner, "Label_Bonus_Skill", UIBase::GetText("text_shop_new_year_day_2"));
     SetIcon(banner, "Sprite_PackageIcon", product.packageSeq <= 1 ? kind.stepIcons[0] : kind.stepIcons[1]);
     engine::Node* grid = Find(banner, "BonusGrid");
     engine::Node* source = Find(banner, "BonusItem");

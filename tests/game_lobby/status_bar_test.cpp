@@ -3,9 +3,12 @@
 // bar tappable whatever the server answers.
 
 #include "common/Struct.pb.h"
+#include "content/Event.pb.h"
 #include "engine/anim/tween_component.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout.h"
+#include "game/app/network_control.h"
+#include "game/core/player_changes.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "stage_screen_fixture.h"
@@ -118,6 +121,19 @@ TEST_F(StatusBar, HeartMarksFollowTheUnlimitedEventAndTheHeartBonus) {
     EXPECT_EQ(Text(Bar(), "Label_Sale_Yellow"), "FREE");
     EXPECT_FALSE(Shown(Bar(), "Label_Heart"));
     EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "30:00:00");
+}
+
+// The starter gems' mark leaves the gems with its announcement, also where no lobby menu
+// stands (the bar over a puzzle's start popup).
+TEST_F(StatusBar, TheStarterGemMarkLeavesWithItsAnnouncementWithoutTheMenu) {
+    UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, "ui_mainmenu");
+    ASSERT_TRUE(RunUntil([] { return UIMainMenu::instance == nullptr; }));
+    NetworkControl::instance()->SetCache(Velmor::Event::StartGemEvent_NotiPush());
+    Bar()->UpdateEventIcons();
+    EXPECT_TRUE(Shown(Bar(), "Bonus_Tag"));
+    NetworkControl::RemoveCachedMessage<Velmor::Event::StartGemEvent_NotiPush>();
+    PlayerChanges::Get().offerMarksChanged();
+    EXPECT_FALSE(Shown(Bar(), "Bonus_Tag"));
 }
 
 TEST_F(StatusBar, TheBarSlidesWithItsCornersAndALandedCoinPulsesOnce) {

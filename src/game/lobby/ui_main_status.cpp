@@ -95,6 +95,9 @@ void UIMainStatus::InitUI() {
     UIManager::s_onMoneyArrived.Add(engine::Callback<int>(this, [this](int type) { ShowAddMoney(type); }));
     // Released display counts (the result screens' flight) refresh the bar at once.
     PlayerChanges::Get().statusChanged.Add({this, [this] { RefreshUI(); }});
+    // A dropped offer announcement (the starter gems bought) takes its mark away, over the town
+    // or over a puzzle's start popup alike.
+    PlayerChanges::Get().offerMarksChanged.Add({this, [this] { UpdateEventIcons(); }});
     RefreshUI();
     UpdateEvent();
     // The bar's own slide, and the gift-box corners that leave and come back with it.

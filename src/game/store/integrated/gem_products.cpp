@@ -52,7 +52,7 @@ int64_t GemCountOf(const GemProducts& products, const std::string& packageId) {
     return 0;
 }
 
-void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEvent, BonusArrowPlace arrowAt) {
+void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEvent) {
     if (!slot) return;
     if (auto* picture = YUUtils::FindComponent<engine::UISprite>(slot, "Sprite_Product")) {
         picture->SetSpriteName(product.strSprName);
@@ -82,11 +82,7 @@ void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEv
             if (original && arrow) {
                 arrow->GetNode()->SetActive(true);
                 arrow->SetSize({original->PrintedSize().x + kBonusArrowExtraWidth, arrow->Height()});
-                const engine::Vec3 by(arrowAt.x, arrowAt.y, 0);
-                if (arrowAt.world)
-                    arrow->GetNode()->SetPosition(original->GetNode()->Position() + by);
-                else
-                    arrow->GetNode()->SetLocalPosition(original->GetNode()->LocalPosition() + by);
+                arrow->GetNode()->SetLocalPosition(original->GetNode()->LocalPosition() + engine::Vec3(2, 7, 0));
             }
         }
     }

@@ -33,15 +33,9 @@ using GemProducts = std::map<int, GemProductInfo>;
 GemProducts BuildGemProducts(const std::vector<std::string>& ids);
 // The gem count of the first product of the package, 0 when none.
 int64_t GemCountOf(const GemProducts& products, const std::string& packageId);
-// Where a slot's bonus arrow stands against the count before the bonus: moved in the count's
-// own frame (the store's gem group), or in the screen's world (the gem store's loose cells).
-struct BonusArrowPlace {
-    float x = 2, y = 7;
-    bool world = false;
-};
 // Fills one slot: its picture, counts, bonus marks and price. `bonusEvent` shows the count
 // before the bonus with its arrow.
-void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEvent, BonusArrowPlace arrowAt = {});
+void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEvent);
 // The purchase row of a gem product: the end-of-billing warning, the gem's name in the
 // confirmation and the success popup, the count bought from `products`.
 PurchaseRow GemPurchaseRow(const GemProductInfo& product, const GemProducts& products);

@@ -145,7 +145,7 @@ void UIGemStore::ShowGemInfo() {
         }
         if (engine::Node* buy = YUUtils::FindGameObject(cell, "Button_Buy"))
             if (auto* relay = buy->GetComponent<UIButtonBase>()) relay->SlotNumber = slot;
-        FillGemSlot(cell, product, bBonusEvent, {.x = 2, .y = 1, .world = true});
+        FillGemSlot(cell, product, bBonusEvent);
         cell->SetLocalPosition(CellPosition(slot));
     }
 }

@@ -28,6 +28,7 @@
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/store/shops/ui_store_popups.h"
 #include "game/town_ui/ui_room_deco.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
@@ -511,20 +512,26 @@ TEST_F(Lobby, PlayTwiceSendsOneReadyAndOpensOneStartPopup) {
 }
 
 // While the Christmas event's notice is cached, the start popup the play button opens carries the
-// event's strip; without it, none.
+// event's strip, and so does the one the bell shortage's play button opens; without it, none.
 TEST_F(Lobby, PlayOpensTheStartPopupWithTheChristmasStripWhileItsNoticeIsCached) {
     ShowLobby();
-    for (bool christmas : {false, true}) {
-        if (christmas) NetworkControl::instance()->SetCache(Velmor::Event::XMasGiftCollectEvent_NotiPush());
-        ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
-        ASSERT_TRUE(Idle());
-        ASSERT_TRUE(UIGameStart::instance) << christmas;
-        EXPECT_EQ(UIGameStart::instance->GetNode()->GetComponent<UIGameStartEventChristmas>() != nullptr, christmas);
-        Frames(30);  // the popup's opening
-        ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Close"));
-        ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
-        Frames(30);
-    }
+    for (bool christmas : {false, true})
+        for (bool fromBellShortage : {false, true}) {
+            SCOPED_TRACE(fromBellShortage ? "bell shortage" : "play button");
+            if (christmas) NetworkControl::instance()->SetCache(Velmor::Event::XMasGiftCollectEvent_NotiPush());
+            if (fromBellShortage)
+                UIPopupEmptyBell::ShowGameStartPopup();
+            else
+                ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+            ASSERT_TRUE(Idle());
+            ASSERT_TRUE(UIGameStart::instance) << christmas;
+            EXPECT_EQ(UIGameStart::instance->GetNode()->GetComponent<UIGameStartEventChristmas>() != nullptr,
+                      christmas);
+            Frames(30);  // the popup's opening
+            ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Close"));
+            ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
+            Frames(30);
+        }
 }
 
 TEST_F(Lobby, NavigationNamesTheOpenTownsAndShowsThreeButtonsInTheSecondSeason) {

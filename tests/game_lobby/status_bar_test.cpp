@@ -3,9 +3,12 @@
 // bar tappable whatever the server answers.
 
 #include "common/Struct.pb.h"
+#include "content/Event.pb.h"
 #include "engine/anim/tween_component.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout.h"
+#include "game/app/network_control.h"
+#include "game/core/player_changes.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "stage_screen_fixture.h"
@@ -120,6 +123,19 @@ TEST_F(StatusBar, HeartMarksFollowTheUnlimitedEventAndTheHeartBonus) {
     EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "30:00:00");
 }
 
+// The starter gems' mark leaves the gems with its announcement, also where no lobby menu
+// stands (the bar over a puzzle's start popup).
+TEST_F(StatusBar, TheStarterGemMarkLeavesWithItsAnnouncementWithoutTheMenu) {
+    UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, "ui_mainmenu");
+    ASSERT_TRUE(RunUntil([] { return UIMainMenu::instance == nullptr; }));
+    NetworkControl::instance()->SetCache(Velmor::Event::StartGemEvent_NotiPush());
+    Bar()->UpdateEventIcons();
+    EXPECT_TRUE(Shown(Bar(), "Bonus_Tag"));
+    NetworkControl::RemoveCachedMessage<Velmor::Event::StartGemEvent_NotiPush>();
+    PlayerChanges::Get().offerMarksChanged();
+    EXPECT_FALSE(Shown(Bar(), "Bonus_Tag"));
+}
+
 TEST_F(StatusBar, TheBarSlidesWithItsCornersAndALandedCoinPulsesOnce) {
     const engine::Vec2 shown = Offset("Top");
     Bar()->SetState(E_COMMONUI_STATE_HIDE);
@@ -167,6 +183,22 @@ TEST_F(StatusBar, AShopTapLeavesItsItemTappableWhateverTheServerSays) {
     Frames(30);
     ASSERT_TRUE(Tap(Popup("UI_MessagePopup"), "Confirm_Button"));
     EXPECT_TRUE(RunUntil([this] { return Touchable("Coin"); }));
+}
+
+// The store opened from the medals stands over a heart shop that was open: the shop closes as
+// the store opens, and the medal item is tappable again while the store stands.
+TEST_F(StatusBar, TheStoreFromTheMedalsClosesTheHeartShopAsItOpens) {
+    ASSERT_TRUE(Tap(Bar(), "Heart"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_HeartShop") != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    Bar()->OnClicked(Bar()->GetControl("Coin"), 0);
+    EXPECT_FALSE(Touchable("Coin"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_IntegratedStore") != nullptr; }));
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(RunUntil([this] { return Popup("UI_HeartShop") == nullptr; }));
+    EXPECT_NE(Popup("UI_IntegratedStore"), nullptr);
+    EXPECT_TRUE(Touchable("Coin"));
 }
 
 }  // namespace

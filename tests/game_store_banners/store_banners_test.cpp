@@ -7,6 +7,7 @@
 #include "content/Store.pb.h"
 #include "engine/content/asset_library.h"
 #include "engine/ui/label.h"
+#include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/store/integrated/package_banners.h"
 #include "game/store/integrated/ui_integrated_store.h"
@@ -40,7 +41,8 @@ protected:
               {"type": "TIME_PASS_PACKAGE"},
               {"type": "NEW_YEAR_PACKAGE"},
               {"type": "PUZZLE_CHEER_UP_PACKAGE"},
-              {"type": "ZAPRON_PACKAGE"}]})";
+              {"type": "ZAPRON_PACKAGE"},
+              {"type": "NEW_YEAR_DAY_PACKAGE"}]})";
     }
 
     UIIntegratedStore* Open() {
@@ -120,8 +122,19 @@ TEST_F(StoreBannersTest, TheProductsOfAPushTakeTheirIdsPricesAndSlots) {
     EXPECT_STREQ(NormalBannerTemplate(products.normals.at(1).packageId), "UI_NormalPackage");
     EXPECT_STREQ(EventBannerTemplate(PUZZLE_CHEER_UP_PACKAGE), "UI_EventPackage_Normal");
     EXPECT_STREQ(EventBannerTemplate(ZAPRON_PACKAGE), "UI_EventPackage_Zapron");
-    // The route table knows the monthly package and no screen sells the five-ticket one.
-    EXPECT_FALSE(StorePackages::OpenByPackageId("qzmvta_p1_18"));
+    // Each kind of banner opens only the packages its route table knows: no screen sells the
+    // five-ticket one, and neither kind opens the other's packages nor the lobby's own offer.
+    using StorePackages::Banner;
+    for (const auto& [id, banner] : std::vector<std::pair<const char*, Banner>>{{"qzmvta_p1_18", Banner::Normal},
+                                                                                {"qzmvta_p1_18", Banner::Event},
+                                                                                {"qzmvta_p1_14", Banner::Event},
+                                                                                {"qzmvta_p1_06", Banner::Normal},
+                                                                                {"qzmvta_p1_01", Banner::Event},
+                                                                                {"qzmvta_p1_01", Banner::Normal}}) {
+        EXPECT_FALSE(StorePackages::OpenByPackageId(id, banner)) << id;
+    }
+    Frames(5);
+    EXPECT_TRUE(Idle());
 }
 
 // The server's push and the notices make the banners, in order, each with its slot; the daily
@@ -129,9 +142,10 @@ TEST_F(StoreBannersTest, TheProductsOfAPushTakeTheirIdsPricesAndSlots) {
 TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtOnce) {
     UIIntegratedStore* store = Open();
     ASSERT_NE(store, nullptr);
-    // Two notices, then the new-year, cheer-up and Zapron events; the time pass is not counted.
-    EXPECT_EQ(store->EventPackageCount(), 5);
-    ASSERT_EQ(store->EventPackages().size(), 3u);
+    // Two notices, then the new-year, cheer-up, Zapron and new-year's-day events; the time pass
+    // is not counted.
+    EXPECT_EQ(store->EventPackageCount(), 6);
+    ASSERT_EQ(store->EventPackages().size(), 4u);
     EXPECT_EQ(store->EventPackages().at(2).packageId, "qzmvta_p1_21");
     EXPECT_EQ(store->NormalPackages().size(), 4u);
 
@@ -143,6 +157,7 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
                                                "UI_EventPackage_NewYear",
                                                "UI_EventPackage_Normal",
                                                "UI_EventPackage_Zapron",
+                                               "UI_EventPackage_NewYearDay",
                                                "UI_NormalPackage",
                                                "UI_NormalPackage",
                                                "UI_NormalPackage",
@@ -161,7 +176,8 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     };
     EXPECT_EQ(slotOf(banners[2]), 0);
     EXPECT_EQ(slotOf(banners[4]), 2);
-    EXPECT_EQ(slotOf(banners[8]), 3);
+    EXPECT_EQ(slotOf(banners[5]), 3);
+    EXPECT_EQ(slotOf(banners[9]), 3);
     EXPECT_EQ(LabelIn(banners[0], "Label_Price"), "15");
 
     // Each banner shows every row of its package, as the package's own screen does: the
@@ -175,8 +191,11 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     };
     EXPECT_EQ(listed(banners[4]), (std::vector<std::string>{"x50", "x1"}));
     EXPECT_FALSE(ShownIn(banners[4], "RewardTable"));
-    EXPECT_EQ(LabelIn(banners[8], "Label_RewardCount"), "x10");
-    EXPECT_EQ(listed(banners[8]), (std::vector<std::string>{"x50"}));
+    EXPECT_EQ(LabelIn(banners[9], "Label_RewardCount"), "x10");
+    EXPECT_EQ(listed(banners[9]), (std::vector<std::string>{"x50"}));
+    // The new-year's-day step names its character's skill; the Zapron banner has no such line.
+    EXPECT_EQ(LabelIn(banners[5], "Label_Bonus_Skill"), YUUtils::GetText("text_shop_new_year_day_2"));
+    EXPECT_EQ(LabelIn(banners[4], "Label_Bonus_Skill"), "<none>");
     EXPECT_FALSE(LabelIn(banners[0], "Label_Period").empty());
 
     // The daily heart pass: the question, the gems charged, and a refilled store whose banner
@@ -197,6 +216,24 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     EXPECT_FALSE(ShownIn(banners[0], "Button_Buy"));
     EXPECT_TRUE(ShownIn(banners[0], "Button_BuyDisable"));
     EXPECT_TRUE(UIManager::IsInputEnable());
+
+    // The random time pass: its answer names the item bought, and the store fills itself
+    // again at once, behind that message.
+    engine::Node* randomPass = banners[1];
+    ASSERT_EQ(randomPass->Name(), "UI_EventPackage_RandomTimePass");
+    ASSERT_TRUE(TapIn(randomPass, "Button_Buy"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    ASSERT_NE(TopMessage(), nullptr);
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"),
+              YUUtils::GetTextFormat("text_item_heartticket_purchased",
+                                     ItemUtil::GetItemName(STAGE_BUFF_TIME_PASS_ITEM, RAINBOW_30MIN)));
+    banners = Banners(store);
+    ASSERT_GT(banners.size(), 1u);
+    EXPECT_NE(banners[1], randomPass);
 }
 
 }  // namespace

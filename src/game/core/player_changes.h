@@ -47,6 +47,9 @@ struct PlayerChanges {
     engine::CallbackList<int> packageSoldOut;
     // An offer's announcement was dropped (the starter gems): its marks go.
     engine::CallbackList<> offerMarksChanged;
+    // A main stage's start popup was opened by a screen outside the stage screens (the bell
+    // shortage's way to the current stage): the running events add their strips to it.
+    engine::CallbackList<> mainStagePopupOpened;
 
     static PlayerChanges& Get();
 };

@@ -150,9 +150,6 @@ void UIMainMenu::InitUI() {
     // A finished purchase takes the first-purchase offers and a bought package's button away.
     changes.firstPurchaseMade.Add({this, [this] { RemoveFirstPurchaseIcon(); }});
     changes.packageSoldOut.Add({this, [this](int eventType) { RemoveEventIcon(eventType); }});
-    changes.offerMarksChanged.Add({this, [] {
-                                       if (UIMainStatus::instance) UIMainStatus::instance->UpdateEventIcons();
-                                   }});
     // The player state's icon refreshes rebuild the bar and take an ended event's widget away.
     changes.eventIconsChanged.Add({this, [this] { UpdateEventButtons(); }});
     changes.eventEnded.Add({this, [this](int type) { RemoveCustomEventIcon(type); }});

@@ -28,6 +28,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/store/integrated/ui_integrated_store.h"
 #include "game/store/shops/ui_heart_shop.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -94,6 +95,9 @@ void UIMainStatus::InitUI() {
     UIManager::s_onMoneyArrived.Add(engine::Callback<int>(this, [this](int type) { ShowAddMoney(type); }));
     // Released display counts (the result screens' flight) refresh the bar at once.
     PlayerChanges::Get().statusChanged.Add({this, [this] { RefreshUI(); }});
+    // A dropped offer announcement (the starter gems bought) takes its mark away, over the town
+    // or over a puzzle's start popup alike.
+    PlayerChanges::Get().offerMarksChanged.Add({this, [this] { UpdateEventIcons(); }});
     RefreshUI();
     UpdateEvent();
     // The bar's own slide, and the gift-box corners that leave and come back with it.
@@ -335,13 +339,19 @@ void UIMainStatus::OpenIntegratedStore(const std::string& button, int tab) {
     auto* ui = UIManager::instance();
     if (!ui || ui->GetUIObject(E_UI_LAYER_POPUP, "UI_IntegratedStore")) return;
     SetItemTouch(button.c_str(), false);
-    // The item takes taps again once the store has left (or the player was told it opens soon).
+    // The item takes taps again once the store stands, and the other shops close under it; a
+    // store that could not open (refused, or not in this build) gives the item back as well.
     engine::Ref<UIMainStatus> self(this);
-    ui->OpenIntegratedStore(tab, UIAction([self, button] {
-                                if (!self) return;
-                                self->SetItemTouch(button.c_str(), true);
-                                self->OnRemoveMainUIPopup(button);
-                            }));
+    UIIntegratedStore::Open(
+        tab,
+        [self, button] {
+            if (self) self->SetItemTouch(button.c_str(), true);
+        },
+        [self, button] {
+            if (!self) return;
+            self->SetItemTouch(button.c_str(), true);
+            self->OnRemoveMainUIPopup(button);
+        });
 }
 
 void UIMainStatus::OnRemoveMainUIPopup(const std::string& openPopup) {

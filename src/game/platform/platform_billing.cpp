@@ -150,10 +150,13 @@ void PlatformManager::IABPurchase(const std::string& packageId, const std::strin
     bool started = Orvane::KitLibrary::Try([&] {
         billing->doPurchase(
             productId, cpId, serviceUrl,
-            [self, productId, returnParam, isCompledted, isFailed](bool isSuccess, Orvane::Text result, Orvane::Text,
-                                                                   Orvane::Ptr<Orvane::Error> error) {
+            [self, productId, given = returnParam, isCompledted, isFailed](
+                bool isSuccess, Orvane::Text result, Orvane::Text handedBack, Orvane::Ptr<Orvane::Error> error) {
                 engine::Log::Info("BillingService - DoPurchase callback: isSuccess: {} {}", isSuccess,
                                   Orvane::OrEmpty(result));
+                // The screens read the ids from the parameter the kit hands back with its result;
+                // a kit that hands none back gets the one it was given.
+                const std::string returnParam = handedBack ? *handedBack : given;
                 if (isSuccess) {
                     engine::Log::Info("returnParam {}", returnParam);
                     if (isCompledted) isCompledted(returnParam);

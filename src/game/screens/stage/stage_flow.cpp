@@ -11,6 +11,7 @@
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/player_changes.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
@@ -138,6 +139,14 @@ void AddChristmasVariant() {
         return;
     if (auto* m = UIGameStart::instance->GetNode()->AddComponent<UIGameStartEventChristmas>()) m->SetInfo();
 }
+
+namespace {
+// A start popup that another screen opened gets the Christmas strip as the stage screens' own do.
+const bool kStartPopupStrips = [] {
+    PlayerChanges::Get().mainStagePopupOpened.Add([] { AddChristmasVariant(); });
+    return true;
+}();
+}  // namespace
 
 namespace {
 // The start popup of a main stage the ready reply named, over the board or the town.

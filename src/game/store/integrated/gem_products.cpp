@@ -14,6 +14,7 @@
 
 namespace {
 constexpr float kBonusArrowExtraWidth = 17;
+constexpr float kBonusArrowShift = 2;
 
 engine::Node* Find(engine::Node* root, std::string_view name) { return YUUtils::FindGameObject(root, name); }
 
@@ -82,7 +83,11 @@ void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEv
             if (original && arrow) {
                 arrow->GetNode()->SetActive(true);
                 arrow->SetSize({original->PrintedSize().x + kBonusArrowExtraWidth, arrow->Height()});
-                arrow->GetNode()->SetLocalPosition(original->GetNode()->LocalPosition() + engine::Vec3(2, 7, 0));
+                // Across the middle of the count before the bonus, wherever the count table put
+                // it (the label stands inside that table, the arrow beside it).
+                engine::Node* line = arrow->GetNode();
+                line->SetPosition(original->GetNode()->Position());
+                line->SetLocalPosition(line->LocalPosition() + engine::Vec3(kBonusArrowShift, 0, 0));
             }
         }
     }

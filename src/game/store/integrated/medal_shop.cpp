@@ -6,6 +6,7 @@
 
 #include "content/Event.pb.h"
 #include "content/Store.pb.h"
+#include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
@@ -250,10 +251,11 @@ void UIIntegratedStore::UpdateLimitProfile() {
 }
 
 void UIIntegratedStore::PlayAnimateInfoPopup(bool open) {
+    // The explanation grows in and shrinks away; its clips switch it on and off themselves.
     if (engine::Node* popup = GetControl("Popup_Info")) {
         popup->SetActive(true);
-        PlayAnimation(popup, open ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose");
-        if (!open) popup->SetActive(false);
+        auto* clips = popup->GetComponent<engine::ClipPlayer>();
+        if (!clips || !clips->Play(open ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose")) popup->SetActive(open);
     }
     isInfoPopupOpen = open;
     SetActive("Button_FullTouch", open);

@@ -217,6 +217,9 @@ void FillAnniversary(engine::Node* banner) {
 // step names its character (or its one count), the later ones list their rows.
 void FillStep(engine::Node* banner, const EventBannerKind& kind, const PackageProductInfo& product) {
     SetLabel(banner, "Label_BuyCount", engine::Format("{0}/{1}", product.packageSeq, kSteps));
+    // The new-year's-day and Mecklo steps name the skill their character brings, at every step.
+    if (kind.step != StepLook::Zapron)
+        SetLabel(banner, "Label_Bonus_Skill", UIBase::GetText("text_shop_new_year_day_2"));
     SetIcon(banner, "Sprite_PackageIcon", product.packageSeq <= 1 ? kind.stepIcons[0] : kind.stepIcons[1]);
     engine::Node* grid = Find(banner, "BonusGrid");
     engine::Node* source = Find(banner, "BonusItem");
@@ -502,8 +505,9 @@ void UIIntegratedStore::OpenBanner(engine::Node* obj, int slot, bool event) {
     if (found == products.end()) return;
     const std::string packageId = found->second.packageId;
     // A passed end of billing still opens the screen: its own buy refuses the purchase.
-    PlatformManager::instance().CheckEndDate([packageId](bool go) {
-        if (go) StorePackages::OpenByPackageId(packageId);
+    const auto route = event ? StorePackages::Banner::Event : StorePackages::Banner::Normal;
+    PlatformManager::instance().CheckEndDate([packageId, route](bool go) {
+        if (go) StorePackages::OpenByPackageId(packageId, route);
     });
 }
 
@@ -547,12 +551,10 @@ void UIIntegratedStore::RequestRandomTimePassPackageEventBuy() {
              SetClickable(true);
              const std::string name =
                  ItemUtil::GetItemName(res.itemtype(), static_cast<int>(res.stagebufftimepassitemsid()));
-             engine::Ref<UIIntegratedStore> self(this);
              if (MessagePopupManager::Exists())
                  MessagePopupManager::instance()->MessageBox(
-                     YUUtils::GetTextFormat("text_item_heartticket_purchased", name), UIAction([self] {
-                         if (self) self->RefreshIntegratedSore();
-                     }));
+                     YUUtils::GetTextFormat("text_item_heartticket_purchased", name));
+             RefreshIntegratedSore();
          }},
         {this, [this](Velmor::RequestEnd) { SetClickable(true); }});
 }

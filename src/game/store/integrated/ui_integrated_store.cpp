@@ -55,26 +55,28 @@ void SetTabLook(UIBase& screen, engine::UIButton* button, const char* labelName,
 }
 }  // namespace
 
-void UIIntegratedStore::Open(int tab, std::function<void()> onClosed) {
+void UIIntegratedStore::Open(int tab, std::function<void()> onClosed, std::function<void()> onOpened) {
     auto run = [onClosed] {
         if (onClosed) onClosed();
     };
     Velmor::NetworkManager::Instance().Request<EnterIntegratedStoreRes>(
         EnterIntegratedStoreReq(),
-        Velmor::Response<EnterIntegratedStoreRes>::Dispatch([tab, onClosed, run](const EnterIntegratedStoreRes& res) {
-            if (!UIManager::Exists()) return run();
-            if (instance) {  // one store at a time: the open one takes the new contents
-                instance->SetInfo(res);
-                instance->SetTab(static_cast<E_STORE_TAB>(tab));
-                return run();
-            }
-            UIBase* screen = UIManager::instance()->OpenStoreScreen(kTemplate, true, UIAction(run));
-            auto* store = dynamic_cast<UIIntegratedStore*>(screen);
-            if (!store) return;
-            store->_onClosed = onClosed;
-            store->SetInfo(res);
-            store->SetTab(static_cast<E_STORE_TAB>(tab));
-        }),
+        Velmor::Response<EnterIntegratedStoreRes>::Dispatch(
+            [tab, onClosed, onOpened, run](const EnterIntegratedStoreRes& res) {
+                if (!UIManager::Exists()) return run();
+                if (instance) {  // one store at a time: the open one takes the new contents
+                    instance->SetInfo(res);
+                    instance->SetTab(static_cast<E_STORE_TAB>(tab));
+                    return run();
+                }
+                UIBase* screen = UIManager::instance()->OpenStoreScreen(kTemplate, true, UIAction(run));
+                auto* store = dynamic_cast<UIIntegratedStore*>(screen);
+                if (!store) return;
+                store->_onClosed = onClosed;
+                store->SetInfo(res);
+                store->SetTab(static_cast<E_STORE_TAB>(tab));
+                if (onOpened) onOpened();
+            }),
         Velmor::OnUnanswered([run](Velmor::RequestEnd) { run(); }));
 }
 

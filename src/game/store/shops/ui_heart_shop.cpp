@@ -5,6 +5,7 @@
 #include "content/Event.pb.h"
 #include "content/Store.pb.h"
 #include "content/System.pb.h"
+#include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/values/format.h"
@@ -13,6 +14,7 @@
 #include "game/content/item_util.h"
 #include "game/core/extension.h"
 #include "game/core/extension_protobuf.h"
+#include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
@@ -288,7 +290,11 @@ void UIHeartShop::UpdateAdvertisement() {
 void UIHeartShop::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     const std::string& name = obj->Name();
-    if (name == "Button_Close") return OnCloseUI();
+    if (name == "Button_Close") {
+        // A shop without its closing clip closes at once, with the sound the clip would play.
+        if (!GetNode()->GetComponent<engine::ClipPlayer>()) Sound::Play("sfx_002");
+        return OnCloseUI();
+    }
     if (name == "Button_Charge") return OnCharge();
     if (name == "Button_BuyLimited") return OnBuyLimited();
     if (name == "Button_Ad") return OnClickedAdvertisement();

@@ -4,6 +4,7 @@
 #include "engine/core/node.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
+#include "game/core/player_changes.h"
 #include "game/core/sound.h"
 #include "game/core/stage_type.h"
 #include "game/core/user_data_manager.h"
@@ -65,6 +66,7 @@ void UIPopupEmptyBell::ShowGameStartPopup() {
             player->SetGameStartTime();
             Sound::Play("sfx_004");
             ui->CreateUINow(E_UI_LAYER_POPUP, kGameStart, E_UI_CREATE_MODE_ADDITIVE, true, false);
+            PlayerChanges::Get().mainStagePopupOpened();
         }));
 }
 

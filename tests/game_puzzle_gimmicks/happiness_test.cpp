@@ -40,6 +40,18 @@ TEST(HappinessTest, PickupsStartApartAndTheCounterShowsEachLanding) {
     EXPECT_EQ(h.effCount(), 0);
 }
 
+// The bonus pickups of the moves left wait for no start delay: each starts at once and lands
+// after its own flight.
+TEST(HappinessTest, BonusPickupsStartAtOnce) {
+    HappinessControl h;
+    h.Initialize({3, 30, 60});
+    h.AddHappiness({0, 0, 0}, true, 3);
+    h.AddHappiness({0, 0, 0}, true, 3);
+    Advance(h, HappinessControl::kBonusFlightSeconds + 0.02f);
+    EXPECT_EQ(h.labelHappiness(), 6) << "both flights started in the first frame";
+    EXPECT_EQ(h.effCount(), 0);
+}
+
 TEST(HappinessTest, TheFillFollowsTheLevelAndABigJumpLightsTwoStars) {
     HappinessControl h;
     h.Initialize({3, 30, 60});

@@ -652,6 +652,23 @@ TEST_F(ItemsTest, SmallRulesOfItemsAndSkills) {
 
 namespace {
 
+// The discount icon's extra data marks the hammer, bat and shuffle it names, as numbers or as
+// text; data that is no such list marks nothing and does not stop the stage.
+TEST_F(ItemsTest, TheDiscountIconsDataMarksItsItemsAndBadDataMarksNone) {
+    LoadWithGoal(kBoard, 10);
+    struct Case {
+        const char* data;
+        std::array<bool, 4> marks;
+    };
+    for (const Case& c : {Case{R"({"itemSIds": ["201", 203, 204]})", {true, false, true, false}},
+                          Case{R"({"itemSIds": [202, "x"]})", {false, true, false, false}}, Case{"not json", {}},
+                          Case{R"({"itemSIds": 201})", {}}, Case{"[201]", {}}}) {
+        board->itemButtons.saleMark.fill(false);
+        EXPECT_NO_THROW(board->ReadSaleMarks(c.data)) << c.data;
+        EXPECT_EQ(board->itemButtons.saleMark, c.marks) << c.data;
+    }
+}
+
 TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
     Play(kBoard);
     std::vector<std::string> loaded;

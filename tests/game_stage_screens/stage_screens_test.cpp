@@ -42,6 +42,7 @@
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/screens.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 #include "stage_screen_fixture.h"
@@ -1061,6 +1062,30 @@ TEST_F(StageScreens, ARefusedNextStageGivesTheClearScreenItsButtonsBack) {
     ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
     // The refused try skipped no stage: the one after the cleared stage opens.
     EXPECT_EQ(User().GetSelectStage(), 4);
+}
+
+// Only a clear that passed a friend fills the overtake screen's shared data and fetches the
+// portraits; a clear that passed no one leaves both alone.
+TEST_F(StageScreens, OnlyAClearPastAFriendFillsTheOvertakeScreen) {
+    EnterStage();
+    auto& download = UIHooks::Get().downloadTexture;
+    auto saved = download;
+    int fetched = 0;
+    download = [&](const std::string&, int, int, std::function<void(std::shared_ptr<engine::Texture>)>) { ++fetched; };
+    UIResultLevelUp::stageNo = -7;
+    Velmor::Game::ClearMainStageRes res;
+    res.set_stageno(3);
+    ASSERT_TRUE(UIResultClear::Open(res));
+    EXPECT_EQ(UIResultLevelUp::stageNo, -7);
+    EXPECT_EQ(fetched, 0);
+    EXPECT_TRUE(StageFlow::Data().OvertakenUserKey.empty());
+    UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, "UI_ResultClear");
+    Frames(2);
+    res.set_overtakenuserkey("friend-1");
+    ASSERT_TRUE(UIResultClear::Open(res));
+    EXPECT_EQ(UIResultLevelUp::stageNo, 3);
+    EXPECT_EQ(StageFlow::Data().OvertakenUserKey, "friend-1");
+    download = saved;
 }
 
 // The overtake screen's next stage behind a leading quest: the two-button message, whose

@@ -338,11 +338,11 @@ void GameHUD::Update() {
 
 void GameHUD::OnPauseButtonClicked() {
     if (!_control) return;
-    engine::Log::Info("CurState = {} effCount = {} burstCount = {}", puzzle::Name(_control->CurrentState()),
-                      puzzle::GameUIControl::effCount(), puzzle::GameUIControl::burstCount());
     // Only between moves when the board's buttons are usable, once, never over the start or
     // clear screens and never after the goal is met.
     if (!_board || !_board->IsAvailableClickButton()) return;
+    engine::Log::Info("CurState = {} effCount = {} burstCount = {}", puzzle::Name(_control->CurrentState()),
+                      puzzle::GameUIControl::effCount(), puzzle::GameUIControl::burstCount());
     // Nor during a lesson: its dialog covers the pause screen's buttons, and the paused board
     // cannot take the move the lesson waits for (a return from the background would strand it).
     if (const auto& lesson = TutorialHooks::Get().isTutorialOnProgress; lesson && lesson()) return;
@@ -350,7 +350,7 @@ void GameHUD::OnPauseButtonClicked() {
     if (_control->missionControl.IsMissionClear() || _control->result != puzzle::StageResult::Playing) return;
     UIManager* ui = UIManager::instance();
     if (!ui || ui->GetUIBase(E_UI_LAYER_MAIN, kPauseScreen) || ui->GetUIBase(E_UI_LAYER_POPUP, "ui_gamestart") ||
-        ui->GetUIBase(E_UI_LAYER_MAIN, "UI_ResultClear"))
+        ui->GetUIBase(E_UI_LAYER_MAIN, "UI_ResultClear") || ui->GetUIBase(E_UI_LAYER_MAIN, "UI_ResultClear_EventStage"))
         return;
     if (!_pause || !_pause->ActiveSelf()) return;
     ++_pauseRequests;

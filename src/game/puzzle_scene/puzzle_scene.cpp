@@ -174,7 +174,12 @@ void PuzzleScene::Awake() {
             // A stage that ends with no result screen (an event family, a tool) goes home.
             if (!_resultShown && !_leaving && CanHostRoutines()) StartRoutine(Leave());
         };
-        _control->onMoveToLobby = [] { StageFlow::GotoLobby(); };
+        // The town shows the common layer's first screen (the status bar) again once it is up.
+        _control->onMoveToLobby = [] {
+            StageFlow::GotoLobby([] {
+                if (UIManager* ui = UIManager::instance()) ui->SetVisibleUI(E_UI_LAYER_COMMON, 0, true);
+            });
+        };
         if (UIManager::instance()) WireScreens();
     }
     WireNextFloor();

@@ -622,7 +622,7 @@ engine::Routine GameUIControl::ShowPlusMoveEff(int plusCount, bool bSkill) {
 // 9 x 11 board that is the local place (271, 604). The scene fits every board to the screen,
 // so that place, kept for a lower board, would stand off the screen.
 Vec3 GameUIControl::WindowPosition(int count) const {
-    return Vec3((BOARD_WIDTH - 1) * kCellSize * 0.5f, (BOARD_HEIGHT - 2) * kCellSize,
+    return Vec3((BOARD_WIDTH - 1) * kCellSize * 0.5f + 3, (BOARD_HEIGHT - 2) * kCellSize + 1,
                 -5.0f * static_cast<float>(count) - 71);
 }
 

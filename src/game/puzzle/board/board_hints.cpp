@@ -99,11 +99,6 @@ void GameUIControl::ShowBlinkBlockEff() {
     StopRoutine(std::string("_showBlinkPopBlockEff"));
     if (!CanHostRoutines()) return;
     StartRoutine("_showBlinkPopBlockEff", _showBlinkPopBlockEff());
-    // The stages whose goal hides in the holes keep their fish and moles moving as well.
-    if (missionType() == MissionType::Fishing || missionType() == MissionType::FindMole) {
-        StopRoutine(std::string("_showBlinkBlockEff"));
-        StartRoutine("_showBlinkBlockEff", _showBlinkBlockEff());
-    }
 }
 
 engine::Routine GameUIControl::_showBlinkPopBlockEff() {

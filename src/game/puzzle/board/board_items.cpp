@@ -1,6 +1,7 @@
 // The board's stage items: buttons and modes, target areas, the counted curtain, the launch
 // of each item's effect and the puzzle character's bat skill.
 #include <algorithm>
+#include <charconv>
 
 #include <fmt/format.h>
 
@@ -629,11 +630,18 @@ void GameUIControl::UpdateItemSaleMark() {
 }
 
 void GameUIControl::ReadSaleMarks(const std::string& data) {
-    // The hammer, bat and shuffle badges; bad data is the server's fault and is not caught.
-    const auto json = nlohmann::ordered_json::parse(data);
-    if (!json.contains("itemSIds")) return;
+    // The hammer, bat and shuffle badges. Data that is no list of item ids marks nothing and
+    // does not stop the stage.
+    const auto json = nlohmann::ordered_json::parse(data, nullptr, false);
+    if (!json.is_object() || !json.contains("itemSIds") || !json["itemSIds"].is_array()) return;
     for (const auto& element : json["itemSIds"]) {
-        const int id = element.is_string() ? std::stoi(element.get<std::string>()) : element.get<int>();
+        int id = 0;
+        if (element.is_number_integer()) {
+            id = element.get<int>();
+        } else if (element.is_string()) {
+            const std::string text = element.get<std::string>();
+            std::from_chars(text.data(), text.data() + text.size(), id);
+        }
         const int i = ItemIndex(static_cast<StageGameItemSId>(id));
         if (i >= 0 && i < 3) itemButtons.saleMark[i] = true;
     }

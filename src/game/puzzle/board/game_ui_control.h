@@ -690,6 +690,8 @@ public:
     void UpdateItemDisplayCount(StageGameItemSId type, int count);
     void CheckEvent();
     void UpdateItemSaleMark();
+    // The sale badges named by the discount icon's extra data (nothing for data of another shape).
+    void ReadSaleMarks(const std::string& data);
     void RequestItemInfo(int itemKey);
     void SetHammerCount(int n) { SetItemCount(0, n); }
     void SetColorStickCount(int n) { SetItemCount(1, n); }
@@ -890,7 +892,6 @@ private:
     void ShowRemainTurn();
     void PlayRemainTurnClip(const char* clip);
     void ApplyButtonState(bool bDisable);
-    void ReadSaleMarks(const std::string& data);
     // Shows the item state on the bound widgets (nothing before they are bound).
     void ShowItemWidgets();
     void ShowBallonWidget(const engine::Ref<engine::ClipPlayer>& anim, const engine::Ref<engine::UILabel>& label,

@@ -376,9 +376,10 @@ void HappinessControl::SpawnFirework() {
 }
 
 void HappinessControl::Step(float seconds) {
-    // The pickup taken from the queue starts once its delay has passed, then asks for the next.
+    // The pickup taken from the queue starts once its delay has passed, then asks for the next;
+    // a bonus pickup (a move left turned into happiness) starts at once.
     _sinceStart += seconds;
-    while (_hasNext && _sinceStart >= StartDelay(_next.index)) {
+    while (_hasNext && (_next.bonus || _sinceStart >= StartDelay(_next.index))) {
         const Pickup p = _next;
         _hasNext = false;
         _sinceStart = 0;

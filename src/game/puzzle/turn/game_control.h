@@ -176,7 +176,8 @@ public:
     static constexpr float HINT_TIME = 6, BLINK_TIME = 5, kFakeReminder = 2;
     static constexpr float kSwapSlide = 0.15f, kMatchDelay = 0.1f, kStartFallDelay = 0.1f;
     static constexpr float kMissionPopupSeconds = 2, kResultDelay = 0.7f;
-    static constexpr float kMusicFade = 1.5f;  // seconds the stage music fades out and in
+    static constexpr float kPopBlockCurtainAlpha = 0.58f;  // the curtain the clear's specials burst under
+    static constexpr float kMusicFade = 1.5f;              // seconds the stage music fades out and in
     // Seconds since the last hint search; a block that drops its hint starts the wait again.
     float hintTimer() const { return _hintTimer; }
     void SetHintTimer(float seconds) { _hintTimer = seconds; }

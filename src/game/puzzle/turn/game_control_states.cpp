@@ -49,6 +49,8 @@ engine::Camera* GameControl::viewCamera() const { return _viewCamera.Get(); }
 
 void GameControl::OnDestroy() {
     DeleteState(true);
+    _gameUI.Reset();
+    _swapBlocks = {};
     if (instance == this) instance = nullptr;
 }
 
@@ -213,6 +215,7 @@ void GameControl::Enter(TurnState s) {
             isFallingEnded = false;
             b->CheckFallBlock();
             break;
+        case S::Waiting_Result: b->UpdateButtonState(true); break;
         case S::Shuffle_Block:
             b->_skipTurnProcess = true;
             b->SetSkipRailProcess(true);
@@ -346,6 +349,7 @@ bool GameControl::ShowMissionPopup() {
 }
 
 void GameControl::GotoEquipItemSignal() {
+    engine::Log::Info("GotoEquipItemSignal");
     if (IsReadyForNextSceneTutorial()) Dispatch(Sig::EQUIP_ITEM_SIG);
 }
 
@@ -386,7 +390,6 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
                     TransitionTo(S::Start_Falling);
                     return true;
                 case Sig::EQUIP_ITEM_SIG:
-                    if (b && !_isSkillActivated) b->SetNumberState();
                     RunEquipShow();  // the pre-game item show sets _isSkillActivated, then START_SIG
                     return true;
                 case Sig::SHOW_MISSION_POPUP_SIG:
@@ -398,7 +401,6 @@ bool GameControl::HandleSignal(TurnState s, const VXEvent& e) {
         case S::Equip_Item:
             switch (e.sig) {
                 case Sig::EQUIP_ITEM_SIG:
-                    if (b && !_isSkillActivated) b->SetNumberState();
                     RunEquipShow();  // the pre-game item show sets _isSkillActivated, then START_SIG
                     return true;
                 case Sig::START_SIG:
@@ -778,7 +780,7 @@ void GameControl::ClearRoad() {
     }
     const int pops = b->GetBurstPopBlocks();
     if (pops > 0) {
-        b->SetHighlight(false, 0);
+        b->SetHighlight(false, 0, true, kPopBlockCurtainAlpha);
         TransitionTo(S::Bursting);
         Dispatch(Sig::BURST_POPBLOCK_SIG);
     } else if (b->turnCount() > 0) {

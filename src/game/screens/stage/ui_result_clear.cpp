@@ -146,8 +146,9 @@ void UIResultClear::Describe(engine::Type<UIResultClear>& type) {
 
 UIResultClear* UIResultClear::Open(const Velmor::Game::ClearMainStageRes& res) {
     StageFlow::Data().OvertakenUserKey = res.overtakenuserkey();
-    // The overtake screen's shared fields, for the way on after this screen.
-    UIResultLevelUp::SetOvertakeInfo(res.stageno(), res.overtakenuserkey());
+    // The overtake screen's shared fields, for the way on after this screen: only a clear that
+    // passed a friend touches them or fetches the portraits.
+    if (!res.overtakenuserkey().empty()) UIResultLevelUp::SetOvertakeInfo(res.stageno(), res.overtakenuserkey());
     UIBase* ui =
         UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "UI_ResultClear", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
     auto* screen = dynamic_cast<UIResultClear*>(ui);

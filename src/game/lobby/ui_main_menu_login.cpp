@@ -223,8 +223,10 @@ engine::Routine UIMainMenu::LoginProcess() {
             auto& registered = LobbyActions::DailyPopups();
             if (auto it = registered.find(row.type); it != registered.end() && it->second)
                 waitFor = it->second();
-            else if (OpenPopupNow(row.screen))
+            else if (UITemplates::Lookup(row.screen)) {
+                co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, row.screen, E_UI_CREATE_MODE_ADDITIVE, true);
                 waitFor = row.screen;
+            }
             if (!waitFor.empty()) co_await WaitScreenOpenedAndClosed(waitFor);
             // A visit begun from the leaderboard holds the sequence until the player is home.
             if (row.ranking)

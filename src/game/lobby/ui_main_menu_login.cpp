@@ -135,7 +135,9 @@ engine::Routine UIMainMenu::WaitScreenOpenedAndClosed(std::string name) {
             co_return;
         }
         co_await engine::Seconds(kStep);
-        waited += kStep;
+        // An enter request still on its way (a slow network, its retries) is not a screen that
+        // never comes: only the time after the requests have ended counts.
+        if (!Velmor::NetworkManager::Instance().IsSending()) waited += kStep;
     }
     while (ui->GetUIObject(E_UI_LAYER_POPUP, name) || ui->IsUIReserved(E_UI_LAYER_POPUP, name))
         co_await engine::Seconds(kStep);

@@ -83,6 +83,28 @@ TEST_F(Notices, DueNoticesInOrderAndNotTodayUntilTheNextDay) {
     s_now -= kDay;
 }
 
+// A picture that comes while a notice hidden for today waits to close only fills in the
+// picture: the next notice still follows, none is passed over.
+TEST_F(Notices, APictureComingDuringNotTodayPassesOverNoNotice) {
+    std::string a = Picture(1), b = Picture(2), c = Picture(3);
+    Push({{21, a.c_str(), ""}, {22, b.c_str(), ""}, {23, c.c_str(), ""}});
+    UINotice* popup = Open();
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(ShownSeq(), 21);
+    ASSERT_TRUE(Tap(popup, "NotToday"));
+    UINotice::PictureArrived(popup->Shown());
+    EXPECT_EQ(ShownSeq(), 21);
+    EXPECT_TRUE(popup->GetControl("Sprite_Check")->ActiveInHierarchy());
+    Seconds(0.6f);
+    EXPECT_EQ(ShownSeq(), 22);
+    ASSERT_TRUE(Tap(popup, "Button_Close"));
+    Seconds(0.6f);
+    EXPECT_EQ(ShownSeq(), 23);
+    ASSERT_TRUE(Tap(popup, "Button_Close"));
+    Seconds(0.6f);
+    EXPECT_FALSE(UINotice::instance);
+}
+
 TEST_F(Notices, NoPicturesNoPopup) {
     Push({{1, "", ""}, {2, "", ""}});
     EXPECT_FALSE(UINotice::OpenIfDue());

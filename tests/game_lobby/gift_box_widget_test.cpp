@@ -158,4 +158,25 @@ TEST_F(GiftBoxWidget, EachBoxTakesItsPicturesOwnSize) {
     EXPECT_EQ(SpriteSize(box), engine::Vec2(50, 46));
 }
 
+// A row refilled with another box takes that box's labels: the stage box names its stage in
+// the label's colour markup, in every language alike, and the others clear it.
+TEST_F(GiftBoxWidget, TheStageBoxNamesItsStageAndTheOtherBoxesClearIt) {
+    ev::StageGiftBoxEvent_NotiPush stage;
+    stage.set_stageno(42);
+    Cache(stage);
+    UIMainStatus_GiftBoxEvent* widget = Widget();
+    ASSERT_TRUE(widget);
+    engine::Node* row = widget->dic.begin()->second.Get();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(Label(row, "Label_Stage"), "STAGE [ffeb33]42");
+    EXPECT_FALSE(Shown(row, "Progress"));
+    ev::StarGiftBoxEvent_NotiPush star;
+    star.set_prestarcnt(1);
+    star.set_targetstarcnt(10);
+    star.mutable_period()->set_endepochmills(EpochMillis(DeviceUtcNow()) + kTwoDays);
+    widget->UpdateItem(row, star);
+    EXPECT_EQ(Label(row, "Label_Stage"), "");
+    EXPECT_TRUE(Shown(row, "Progress"));
+}
+
 }  // namespace

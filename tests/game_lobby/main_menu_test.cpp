@@ -2,10 +2,13 @@
 // local server: the HUD slides, the side menu, the play and star-map buttons, the town buttons.
 
 #include "content/Event.pb.h"
+#include "content/Mail.pb.h"
 #include "content/Mission.pb.h"
+#include "content/System.pb.h"
 #include "engine/anim/tween_component.h"
 #include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
@@ -15,6 +18,7 @@
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/date_time.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/player_place.h"
 #include "game/core/preferences.h"
@@ -28,6 +32,7 @@
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/social/ui_ranking_list.h"
 #include "game/store/shops/ui_store_popups.h"
 #include "game/town_ui/ui_room_deco.h"
 #include "game/ui/screens.h"
@@ -154,6 +159,113 @@ TEST_F(RankingRewards, OpenTheRewardPopupInTurnWithTheirOwnTitles) {
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));
     EXPECT_FALSE(PushCache::Has("Velmor.Event.RazorivEvent_RankingRewardPush"));
     EXPECT_FALSE(PushCache::Has("Velmor.Event.StageGroupRankMatchEvent_RankingRewardPush"));
+}
+
+// The day's popup: a leaderboard opens as the weekend's popup on its board's tab, a type the
+// lobby has no screen for opens nothing; either way the notice is confirmed and dropped, and
+// the sequence goes on to the quest board.
+struct DailyCase {
+    Velmor::Enum::DailyPopupType type;
+    const char* screen;  // none for a type without a screen
+    E_FRIENDSLIST_TAB tab;
+};
+class DailyPopup : public Lobby, public testing::WithParamInterface<DailyCase> {
+protected:
+    void BeforeMenu() override {
+        Velmor::System::DailyPopupPush push;
+        push.set_dailypopuptype(GetParam().type);
+        push.set_dayofmonth(14);
+        PushCache::Set(push);
+        UIRankingList::m_eFriendsListTab = E_FRIENDSLIST_TAB_BADGE;
+    }
+};
+
+TEST_P(DailyPopup, OpensItsScreenThenIsConfirmedAndDropped) {
+    const DailyCase& c = GetParam();
+    if (c.screen) {
+        ASSERT_TRUE(RunUntil([&] { return Popup(c.screen) != nullptr; }));
+        Frames(30);
+        EXPECT_TRUE(PushCache::Has("Velmor.System.DailyPopupPush"));  // held until the screen closes
+        EXPECT_EQ(UIRankingList::m_eFriendsListTab, c.tab);
+        EXPECT_FALSE(UIRankingList::isWeekendPopup);  // taken by the board: no lesson over it
+        ASSERT_TRUE(Tap(Popup(c.screen), "Button_Close"));
+    }
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));
+    EXPECT_FALSE(PushCache::Has("Velmor.System.DailyPopupPush"));
+    EXPECT_FALSE(Popup("UI_RankingList"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lobby, DailyPopup,
+    testing::Values(DailyCase{Velmor::Enum::DECO_LEADERBOARD_POPUP, "UI_RankingList", E_FRIENDSLIST_TAB_DECO_POINT},
+                    DailyCase{Velmor::Enum::MAIN_STAGE_LEADERBOARD_POPUP, "UI_RankingList", E_FRIENDSLIST_TAB_STAGE},
+                    DailyCase{static_cast<Velmor::Enum::DailyPopupType>(9), nullptr, E_FRIENDSLIST_TAB_BADGE}));
+
+// The menu's marks read the pushes and the event icons as they stand.
+TEST_F(Lobby, TheMailCountReadsNForNewMailAndOtherwiseTheCountEvenZero) {
+    struct Case {
+        bool isNew;
+        int count;
+        const char* shown;
+    };
+    for (const Case& c : {Case{true, 7, "N"}, Case{false, 0, "0"}, Case{false, 12, "12"}}) {
+        Velmor::Mail::MailCountSyncPush push;
+        push.set_isnew(c.isNew);
+        push.set_totalmailcnt(c.count);
+        PushCache::Set(push);
+        Menu()->UpdateMailCount();
+        EXPECT_EQ(Text(Menu(), "PostCount"), c.shown) << c.count;
+    }
+}
+
+TEST_F(Lobby, TheAdvertGiftIsReadyAtZeroBlankBelowAndCountsTheHoursWithinTheDay) {
+    engine::Node* ad = Menu()->GetControl("Button_Ad");
+    ASSERT_TRUE(ad);
+    auto faces = [ad] { return std::pair(ad->Find("Waiting")->ActiveSelf(), ad->Find("Ready")->ActiveSelf()); };
+    Menu()->UpdateAdvertisementTime(0);
+    EXPECT_EQ(faces(), std::pair(false, true));
+    Menu()->UpdateAdvertisementTime(-5);
+    EXPECT_EQ(faces(), std::pair(false, false));
+    // A day and an hour, and a little over so that the first tick still reads the whole hour.
+    Menu()->UpdateAdvertisementTime((25 * 3600 + 0.5) * 1000);
+    Frames(2);
+    EXPECT_EQ(faces(), std::pair(true, false));
+    EXPECT_EQ(Text(Menu(), "Label_AdButtonTime"), "01:00:00");
+    // A fresh countdown stops the running one: the short one finishes and leaves the button ready.
+    Menu()->UpdateAdvertisementTime(300);
+    ASSERT_TRUE(RunUntil([&] { return faces() == std::pair(false, true); }, 2));
+    Frames(70);
+    EXPECT_EQ(faces(), std::pair(false, true));
+}
+
+TEST_F(Lobby, GachaTagsTakeTheLaterEventOnASharedTagAndTheMedalShopNamesTheEventFirst) {
+    auto show = [this](std::initializer_list<Velmor::Enum::EventType> types) {
+        Velmor::Event::EventIconSyncPush push;
+        for (auto type : types) {
+            auto* icon = push.add_eventicons();
+            icon->set_eventtype(type);
+            icon->set_endepochmills(EpochMillis(DeviceUtcNow()) + 86'400'000);  // running for a day yet
+        }
+        User().SetEventIcons(push);
+        Menu()->UpdateEventIcons();
+    };
+    auto tag = [this](const char* group, const char* name) -> std::string {
+        engine::Node* node = Menu()->GetControl(group)->FindDeep(name);
+        if (!node || !node->ActiveSelf()) return "<hidden>";
+        return node->Find("Label_Sale_Red")->GetComponent<engine::UILabel>()->Text();
+    };
+    using Velmor::Enum::EventType;
+    show({EventType::CHARACTER_GACHA_RATIO_UP, EventType::CHARACTER_GACHA_SECRET_TOOL_RATIO_UP,
+          EventType::PANKORO_MEDAL_GACHA_LIMITED_PROFILE_PHOTO_DECO, EventType::PANKORO_MEDAL_STORE_DISCOUNT});
+    EXPECT_EQ(tag("FriendsGacha", "SetRatioUp_Tag"), YUUtils::GetText("text_percentup_secret"));
+    EXPECT_EQ(tag("FriendsGacha", "Sale_Tag"), "<hidden>");
+    EXPECT_EQ(tag("PankoroGacha", "Sale_Pankoro"), "EVENT");
+    show({EventType::CHARACTER_GACHA_DISCOUNT, EventType::PANKORO_MEDAL_STORE_DISCOUNT});
+    EXPECT_EQ(tag("FriendsGacha", "Sale_Tag"), "SALE");
+    EXPECT_EQ(tag("FriendsGacha", "SetRatioUp_Tag"), "<hidden>");
+    EXPECT_EQ(tag("PankoroGacha", "Sale_Pankoro"), "SALE");
+    show({});
+    EXPECT_EQ(tag("PankoroGacha", "Sale_Pankoro"), "<hidden>");
 }
 
 // The month's room-decoration welcome: its confirm enters the room, and the quest board that

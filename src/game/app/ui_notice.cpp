@@ -29,7 +29,7 @@ public:
             info && !request->IsNetworkError() && !request->IsHttpError() && !request->Data().empty()) {
             auto& data = request->Data();
             info->tex = engine::Texture::FromMemory(std::span<const uint8_t>(data.data(), data.size()));
-            if (UINotice::instance && UINotice::instance->Shown() == info) UINotice::instance->SetNextNotice();
+            UINotice::PictureArrived(info);
         }
         request.reset();
         engine::Destroy(GetNode());
@@ -83,20 +83,26 @@ std::shared_ptr<NoticeInfo> UINotice::GetNotice() {
     return nullptr;
 }
 
-bool UINotice::OpenIfDue() {
+void UINotice::PictureArrived(const std::shared_ptr<NoticeInfo>& info) {
+    // Only the picture changes: a notice hidden for today a moment ago keeps its check mark
+    // and its close, and the cursor stays on it.
+    if (instance && info && instance->Shown() == info) instance->ShowPicture();
+}
+
+bool UINotice::OpenIfDue(bool popupAni) {
     auto* screens = UIManager::instance();
     if (!screens || screens->GetPopupUICount() > 0 || instance) return false;
     int keep = NoticeListIndex;
     bool due = GetNotice() != nullptr;
     NoticeListIndex = keep;
-    if (due) screens->CreateUI(E_UI_LAYER_POPUP, "UI_Notice", E_UI_CREATE_MODE_ADDITIVE);
+    if (due) screens->CreateUI(E_UI_LAYER_POPUP, "UI_Notice", E_UI_CREATE_MODE_ADDITIVE, popupAni);
     return due;
 }
 
 void UINotice::OpenFromButton() {
     if (instance) return;
     NoticeListIndex = 0;
-    if (!OpenIfDue()) MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_notice_none"));
+    if (!OpenIfDue(true)) MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_notice_none"));
 }
 
 void UINotice::InitUI() {

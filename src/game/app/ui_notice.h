@@ -34,8 +34,11 @@ public:
     // The next due notice from the cursor on, or null.
     static std::shared_ptr<NoticeInfo> GetNotice();
     static const std::vector<std::shared_ptr<NoticeInfo>>& NoticeList() { return s_list; }
-    // Opens the popup when no popup is open and a notice is due (the lobby's login sequence).
-    static bool OpenIfDue();
+    // Opens the popup when no popup is open and a notice is due (the lobby's login sequence
+    // opens it without the popup animation).
+    static bool OpenIfDue(bool popupAni = false);
+    // A notice's picture has come: the popup shows it when that notice is the one shown.
+    static void PictureArrived(const std::shared_ptr<NoticeInfo>& info);
     // The lobby's notice button: every notice of the list that is due today again, from the
     // first; a short message when none is.
     static void OpenFromButton();

@@ -135,7 +135,9 @@ engine::Routine UIMainMenu::WaitScreenOpenedAndClosed(std::string name) {
             co_return;
         }
         co_await engine::Seconds(kStep);
-        waited += kStep;
+        // An enter request still on its way (a slow network, its retries) is not a screen that
+        // never comes: only the time after the requests have ended counts.
+        if (!Velmor::NetworkManager::Instance().IsSending()) waited += kStep;
     }
     while (ui->GetUIObject(E_UI_LAYER_POPUP, name) || ui->IsUIReserved(E_UI_LAYER_POPUP, name))
         co_await engine::Seconds(kStep);
@@ -223,8 +225,10 @@ engine::Routine UIMainMenu::LoginProcess() {
             auto& registered = LobbyActions::DailyPopups();
             if (auto it = registered.find(row.type); it != registered.end() && it->second)
                 waitFor = it->second();
-            else if (OpenPopupNow(row.screen))
+            else if (UITemplates::Lookup(row.screen)) {
+                co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, row.screen, E_UI_CREATE_MODE_ADDITIVE, true);
                 waitFor = row.screen;
+            }
             if (!waitFor.empty()) co_await WaitScreenOpenedAndClosed(waitFor);
             // A visit begun from the leaderboard holds the sequence until the player is home.
             if (row.ranking)

@@ -53,7 +53,8 @@ bool Has(int type) {
     return user && user->HasEventIcon(static_cast<EventType>(type));
 }
 void SetTag(engine::Node* group, const char* tag, bool shown, const std::string& text) {
-    engine::Node* node = group ? group->Find(tag) : nullptr;
+    // The tags stand in the group's own row ("Grid_Tag"), not directly under it.
+    engine::Node* node = group ? group->FindDeep(tag) : nullptr;
     if (!node) return;
     node->SetActive(shown);
     if (!shown) return;

@@ -100,8 +100,9 @@ void UIMainStatus_GiftBoxEvent::Awake() {
         UpdateItem(go, *pushes[i].second);
     }
     Reposition();
-    // A puzzle's start popup made the bar: the town's bar shows the boxes again afterwards.
-    if (!UIGameStart::instance || !InPuzzle()) {
+    // The start popup made the bar (in the puzzle it always does): the bar made afterwards
+    // shows the boxes again.
+    if (!UIGameStart::instance || !UIGameStart::instance->MadeMainStatus()) {
         NetworkControl::RemoveCachedMessage<ev::StarTournamentEvent_NotiPush>();
         NetworkControl::RemoveCachedMessage<ev::StageGiftBoxEvent_NotiPush>();
         NetworkControl::RemoveCachedMessage<ev::StarGiftBoxEvent_NotiPush>();
@@ -195,8 +196,7 @@ void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::proto
     if (auto* push = dynamic_cast<const ev::StageGiftBoxEvent_NotiPush*>(&message)) {
         bool open = push->isableopen();
         SetBox(go, "icon_140_giftBox_small_stage");
-        Text(go, "Label_Stage",
-             engine::Format(YUUtils::GetText("text_stage_number"), "[ffeb33]" + std::to_string(push->stageno())));
+        Text(go, "Label_Stage", "STAGE [ffeb33]" + std::to_string(push->stageno()));
         SetOpen(go, open);
         Show(go, "Progress", false);
         Show(go, "Sprite New", false);
@@ -234,6 +234,7 @@ void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::proto
                     sprite->Size().y));
         Tint(go, "Label_RamainTime", open ? kReadyColor : kWaitColor);
         auto copy = std::make_shared<ev::StarGiftBoxEvent_NotiPush>(*push);
+        Show(go, "Progress", true);
         if (InPuzzle() && push->prestarcnt() < push->starcnt()) {
             StartRoutine(PlayStarIncreaseAnimation(engine::Ref<engine::Node>(go), copy));
         } else {

@@ -27,6 +27,8 @@ enum class MissionString;
 
 class UIGameStart : public UIBaseOf<UIGameStart> {
 public:
+    // Whether this popup opened the status bar itself (and closes it again with itself).
+    bool MadeMainStatus() const { return bMadeMainStatus; }
     static void Describe(engine::Type<UIGameStart>& type);
 
     void InitUI() override;

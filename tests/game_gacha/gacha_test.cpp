@@ -3,12 +3,15 @@
 // screen answering, and the rate popups' order and shares.
 
 #include "content/Store.pb.h"
+#include "engine/content/asset_library.h"
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/characters/gacha/ui_character_event_notice.h"
 #include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/gacha/ui_gacha_rates.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/ui/yu_utils.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -125,6 +128,40 @@ TEST_F(GachaSetBoost, ASetWithoutCharactersShowsItsBadgeWithoutACountdown) {
     EXPECT_EQ(left.find("23"), std::string::npos) << left;
     // The premium offers have no set of their own: no badge.
     EXPECT_FALSE(g->GetControl("Button_Gacha (3)")->FindDeep("Gacha_SetRatioUp", true)->ActiveSelf());
+}
+
+// A set boost on a set that characters belong to: the set badge's own labels name the set
+// (the rate badge beside it carries labels of the same names and stays hidden).
+class GachaNamedSetBoost : public GachaScreen {
+protected:
+    void SetUp() override {
+        events = R"([{"type": "CHARACTER_GACHA_SET_RATIO_UP", "pushes": [{"type":
+            "Velmor.Event.CharacterGachaSetRatioUpEvent_NotiPush", "on": ["gacha"], "body": {"normalSetNo": 1}}]}])";
+        GachaScreen::SetUp();
+        // The set's name comes from the packed character master.
+        ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle"));
+        SQLiteDataManager::instance().Reset();
+        SQLiteDataManager::instance().Init();
+        ASSERT_TRUE(SQLiteDataManager::instance().IsInit());
+    }
+    void TearDown() override {
+        SQLiteDataManager::instance().Reset();
+        GachaScreen::TearDown();
+    }
+};
+
+TEST_F(GachaNamedSetBoost, TheSetBadgeNamesItsSet) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    engine::Node* badge = g->GetControl("Button_Gacha (1)")->FindDeep("Gacha_SetRatioUp", true);
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->ActiveSelf());
+    ASSERT_FALSE(g->strSetUpNameNormal.empty());
+    EXPECT_FALSE(g->GetControl("Button_Gacha (1)")->FindDeep("Gacha_ChanceUp", true)->ActiveSelf());
+    auto* label = badge->FindDeep("Label_ChanceUp_Yellow", true)->GetComponent<engine::UILabel>();
+    EXPECT_EQ(label->Text(), YUUtils::GetTextFormat("text_gacha_prob_up_set", g->strSetUpNameNormal));
+    auto* left = badge->FindDeep("Label_ChanceUp_Period_Yellow", true)->GetComponent<engine::UILabel>();
+    EXPECT_FALSE(left->Text().empty());
 }
 
 class GachaRefusals : public GachaScreen {

@@ -325,13 +325,19 @@ void UIGacha::UpdateOffer(FriendsGachaInfo& offer) {
                         named = true;
                     }
             (normal ? strSetUpNameNormal : strSetUpNamePremium) = name;
-            chanceLabels(YUUtils::GetTextFormat("text_gacha_prob_up_set", name));
-            // A set that no character belongs to shows its badge, nameless and without a countdown.
-            if (named)
-                UpdateTime(setRatioUpPush->period(), Find(button, "Gacha_SetRatioUp"), "Label_ChanceUp_Period_Yellow",
-                           "Label_ChanceUp_Period_Red", true);
-            else
-                Show(button, "Gacha_SetRatioUp", true);
+            // The set badge carries labels of the same names as the rate badge: its own are
+            // the ones written. A set that no character belongs to shows its badge, nameless
+            // and without a countdown.
+            engine::Node* badge = Find(button, "Gacha_SetRatioUp");
+            if (named) {
+                const std::string text = YUUtils::GetTextFormat("text_gacha_prob_up_set", name);
+                SetLabelText(badge, "Label_ChanceUp_Yellow", text);
+                SetLabelText(badge, "Label_ChanceUp_Red", text);
+                UpdateTime(setRatioUpPush->period(), badge, "Label_ChanceUp_Period_Yellow", "Label_ChanceUp_Period_Red",
+                           true);
+            } else if (badge) {
+                badge->SetActive(true);
+            }
         }
     } else if (bonusEventPush && bonusEventPush->period().remainmills() >= 1 && !offer.is10Gacha()) {
         const bool free = (bonusEventPush->isnormalfree() && offer.gachaType == en::NORMAL_GACHA) ||

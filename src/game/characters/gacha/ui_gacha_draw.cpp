@@ -315,6 +315,8 @@ void UIGacha::SetOneMore(bool premiumFamily) {
         engine::Node* b = Find(root, badge);
         if (!b) return;
         b->SetActive(true);
+        // The one-more's rate badges run no countdown: their period row stays away.
+        Show(b, "Period", false);
         if (text.empty()) return;
         SetLabelText(b, "Label_ChanceUp_Yellow", text);
         SetLabelText(b, "Label_ChanceUp_Red", text);

@@ -287,7 +287,10 @@ void UICharacterManage::Start() {
 void UICharacterManage::ApplyWidthLayout() {
     if (engine::Node* top = GetControl("Sprite_BG_Top"))
         if (auto* widget = top->GetComponent<engine::UIWidget>()) {
-            m_fWidthSize = static_cast<float>(widget->Width());
+            // The board spans the window's width, which its anchor gives it only after this
+            // first frame: the window's width is read from the root.
+            const engine::UIRoot* root = engine::UIRoot::Find(GetNode());
+            m_fWidthSize = root ? root->ActiveWidth() : static_cast<float>(widget->Width());
             // A safe area inset from the left narrows the usable width on both sides.
             const engine::Rect safe = engine::UIRoot::SafeArea();
             const float screen = engine::UIRoot::ScreenSize().x;

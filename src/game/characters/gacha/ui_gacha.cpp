@@ -57,6 +57,8 @@ const engine::Vec3 kPriceFree{30, 2, 0};
 const engine::Vec3 kPriceTutorial{40, 2, 0};
 const engine::Vec3 kBonusRemainAt{-41, -9, 0};
 const engine::Vec3 kBonusFreeAt{0, -9, 0};
+const engine::Vec3 kGradeAPlain{0, -70, 0};
+const engine::Vec3 kGradeABelowBadge{0, -94, 0};
 
 void Lock(bool locked) {
     if (VXCommon* root = VXCommon::Existing()) root->SetPacketInputEnable(!locked);
@@ -363,6 +365,13 @@ void UIGacha::UpdateOffer(FriendsGachaInfo& offer) {
         if (free) Place(button, "Label_GachaPrice", kPriceFree);
         UpdateTime(bonusEventPush->period(), Find(button, "Gacha_BonusEvent"), "Label_Bonus_Yellow_Period",
                    "Label_Bonus_Red_Period", true);
+    }
+    // The A-card ribbon hugs its offer, and steps below a badge's countdown when one shows.
+    if (offer.gachaType == en::PREMIUM_10_GACHA) {
+        bool badged = false;
+        for (const char* badge : kBadges)
+            if (engine::Node* b = Find(button, badge); b && b->ActiveSelf()) badged = true;
+        Place(button, "Sprite_GradeAGacha", badged ? kGradeABelowBadge : kGradeAPlain);
     }
 }
 

@@ -186,6 +186,25 @@ TEST_F(Book, AFriendsBookListsTheFriendsKinds) {
     ASSERT_TRUE(RunUntil([] { return !UIFriendsBook::instance; }));
 }
 
+// The own book opened over a screen that hid the status bar: the way to the collection gives
+// the bar back shown (the collection lives with it), not as the book found it.
+TEST_F(Book, TheCollectionFromTheBookShowsTheStatusBar) {
+    UIManager::instance()->SetCommonUIState(UIManager::kCommonHide, false);
+    Velmor::Social::GetUserCharacterCollectionRes res;
+    res.set_userkey("me");
+    res.add_curownedcharuids(90002811);
+    res.add_collectioncharuids(90002811);
+    res.set_charactermaxinventory(80);
+    UIPopupUserProfile::onCharacterBook(res, true);
+    ASSERT_TRUE(RunUntil([] { return UIFriendsBook::instance != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(5);
+    ASSERT_TRUE(Tap(UIFriendsBook::instance, "Button_CharacterManage"));
+    ASSERT_TRUE(RunUntil([] { return !UIFriendsBook::instance && UICharacterManage::instance; }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(StatusBarState::current, UIManager::kCommonShow);
+}
+
 // Once the iris has closed over a closing book the back key is taken again, and may remove the
 // book before its short pause ends: the iris opens all the same, and taps are taken again.
 TEST_F(Book, TheIrisOpensWhenTheBookGoesDuringItsClosingPause) {

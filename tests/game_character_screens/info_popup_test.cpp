@@ -100,3 +100,28 @@ TEST_F(InfoPopup, TapsWaitForTheContentsToFadeIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The player's own mode offers its close button whatever the record: reopened over a book
+// entry (whose mode has none) for a kind the player does not own, the popup can still close.
+TEST_F(InfoPopup, ThePlayersModeAlwaysOffersItsCloseButton) {
+    CharacterRef owned = User().GetCharacterCostumeInfoByUUID(1);
+    ASSERT_TRUE(owned);
+    UICharacterInfoPopup::RequestEnter(owned, E_FRIENDSINFO_POPUP_MODE_COLLECTION, true, true, nullptr);
+    ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+    Frames(1);
+    UICharacterInfoPopup* popup = UICharacterInfoPopup::instance;
+    EXPECT_FALSE(popup->GetControl("Button_Close")->ActiveSelf());
+    // The kind as the book knows it when the player owns none: its record without a unique id.
+    auto kind = std::make_shared<CharacterCostumeInfo>(*owned);
+    kind->charUUID = 0;
+    UICharacterInfoPopup::RequestEnter(kind, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, false, false, nullptr);
+    Frames(1);
+    ASSERT_EQ(UICharacterInfoPopup::instance, popup);
+    EXPECT_TRUE(popup->GetControl("Button_Close")->ActiveSelf());
+    EXPECT_TRUE(popup->GetControl("Button_Confirm")->ActiveSelf());
+    EXPECT_FALSE(popup->GetControl("LockInfo")->ActiveSelf());
+}
+
+}  // namespace

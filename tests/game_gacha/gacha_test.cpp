@@ -2,13 +2,18 @@
 // offers, a draw revealed and paid once, the ten cards of a ten-draw, refusals that leave the
 // screen answering, and the rate popups' order and shares.
 
+#include "content/Mission.pb.h"
 #include "content/Store.pb.h"
+#include "engine/content/asset_library.h"
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/characters/gacha/ui_character_event_notice.h"
 #include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/gacha/ui_gacha_rates.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -127,6 +132,40 @@ TEST_F(GachaSetBoost, ASetWithoutCharactersShowsItsBadgeWithoutACountdown) {
     EXPECT_FALSE(g->GetControl("Button_Gacha (3)")->FindDeep("Gacha_SetRatioUp", true)->ActiveSelf());
 }
 
+// A set boost on a set that characters belong to: the set badge's own labels name the set
+// (the rate badge beside it carries labels of the same names and stays hidden).
+class GachaNamedSetBoost : public GachaScreen {
+protected:
+    void SetUp() override {
+        events = R"([{"type": "CHARACTER_GACHA_SET_RATIO_UP", "pushes": [{"type":
+            "Velmor.Event.CharacterGachaSetRatioUpEvent_NotiPush", "on": ["gacha"], "body": {"normalSetNo": 1}}]}])";
+        GachaScreen::SetUp();
+        // The set's name comes from the packed character master.
+        ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle"));
+        SQLiteDataManager::instance().Reset();
+        SQLiteDataManager::instance().Init();
+        ASSERT_TRUE(SQLiteDataManager::instance().IsInit());
+    }
+    void TearDown() override {
+        SQLiteDataManager::instance().Reset();
+        GachaScreen::TearDown();
+    }
+};
+
+TEST_F(GachaNamedSetBoost, TheSetBadgeNamesItsSet) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    engine::Node* badge = g->GetControl("Button_Gacha (1)")->FindDeep("Gacha_SetRatioUp", true);
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->ActiveSelf());
+    ASSERT_FALSE(g->strSetUpNameNormal.empty());
+    EXPECT_FALSE(g->GetControl("Button_Gacha (1)")->FindDeep("Gacha_ChanceUp", true)->ActiveSelf());
+    auto* label = badge->FindDeep("Label_ChanceUp_Yellow", true)->GetComponent<engine::UILabel>();
+    EXPECT_EQ(label->Text(), YUUtils::GetTextFormat("text_gacha_prob_up_set", g->strSetUpNameNormal));
+    auto* left = badge->FindDeep("Label_ChanceUp_Period_Yellow", true)->GetComponent<engine::UILabel>();
+    EXPECT_FALSE(left->Text().empty());
+}
+
 class GachaRefusals : public GachaScreen {
 protected:
     void SetUp() override {
@@ -168,6 +207,40 @@ TEST_F(GachaRefusals, RefusedDrawsLeaveNoLockAndARefusedOneMoreReturnsToTheOffer
     EXPECT_FALSE(Shown(g, "CardInfoAndButtons"));
     EXPECT_TRUE(Shown(g, "Button_Gacha (1)"));
     EXPECT_TRUE(Answering());
+}
+
+// Two secret tools waiting for cards the player skips: "Button_Back" announces both, one
+// banner after the other, never two at once.
+TEST_F(GachaScreen, SkippedCardsAnnounceTheirToolsOneAtATime) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
+    Frames(30);
+    // Tools of no shown card (a kind id's tool number never reaches these).
+    for (int tool : {9001, 9002}) {
+        Velmor::Mission::SecretToolAcquisitionPush push;
+        push.mutable_secrettool()->set_uid(tool);
+        push.mutable_secrettool()->set_toolid(tool);
+        UIGacha::AddSecretToolAcquisitionPush(push);
+    }
+    ASSERT_TRUE(Tap(g, "Button_Back", 1));
+    EXPECT_TRUE(UIGacha::lstReserved.empty());
+    int most = 0, shown = 0;
+    engine::Node* last = nullptr;
+    for (int frame = 0; frame < 60 * 20 && (UIManager::instance()->IsQueueRunning() || frame < 2); ++frame) {
+        Frames(1);
+        int now = 0;
+        for (int i = 0; i < UIManager::instance()->GetUICount(E_UI_LAYER_COMMON); ++i)
+            if (engine::Node* n = UIManager::instance()->GetUIObject(E_UI_LAYER_COMMON, i);
+                n && n->Name() == "UI_AlertSecretTool" && !n->IsDestroying()) {
+                ++now;
+                if (n != last) ++shown, last = n;
+            }
+        most = std::max(most, now);
+    }
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(shown, 2);
 }
 
 // An answer OK without a character has nothing to reveal: the offers stay and input answers.

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "game/app/network_control.h"
+#include "game/app/secret_tool_alert.h"
 #include "game/app/sound_manager.h"
 #include "game/app/ui_abuse_popups.h"
 #include "game/app/ui_mini_game.h"
@@ -231,6 +232,7 @@ const std::vector<Probe>& Probes() {
         FIELD("game/app/network_control.h", NetworkControl::s_onSecretToolAcquired),
         FIELD("game/app/network_control.h", NetworkControl::s_onHeartTreeDecoPush),
         FIELD("game/app/network_control.h", NetworkControl::s_onSuccessiveVictoriesSquadPush),
+        FIELD("game/app/secret_tool_alert.h", SecretToolAlert::fill),
         FIELD("game/app/sound_manager.h", SoundManager::s_loadAsset),
         FIELD("game/app/ui_abuse_popups.h", UIAbuserSanctionPopup::s_quit),
         FIELD("game/app/ui_mini_game.h", UIMiniGame::_onCompleted),

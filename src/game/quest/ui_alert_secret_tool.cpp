@@ -5,6 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/physics/collider.h"
 #include "game/app/network_control.h"
+#include "game/app/secret_tool_alert.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/quest/ui_quest.h"
@@ -51,6 +52,9 @@ namespace {
 const bool kInstalled = [] {
     NetworkControl::s_onSecretToolAcquired = [](const Velmor::Struct::SecretTool& tool) {
         UIAlertSecretTool::Show(tool);
+    };
+    SecretToolAlert::fill = [](UIBase* alert, const Velmor::Struct::SecretTool& tool) {
+        if (auto* banner = dynamic_cast<UIAlertSecretTool*>(alert)) banner->SetInfo(tool);
     };
     return true;
 }();

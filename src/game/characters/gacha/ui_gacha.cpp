@@ -57,6 +57,8 @@ const engine::Vec3 kPriceFree{30, 2, 0};
 const engine::Vec3 kPriceTutorial{40, 2, 0};
 const engine::Vec3 kBonusRemainAt{-41, -9, 0};
 const engine::Vec3 kBonusFreeAt{0, -9, 0};
+const engine::Vec3 kGradeAPlain{0, -70, 0};
+const engine::Vec3 kGradeABelowBadge{0, -94, 0};
 
 void Lock(bool locked) {
     if (VXCommon* root = VXCommon::Existing()) root->SetPacketInputEnable(!locked);
@@ -325,13 +327,19 @@ void UIGacha::UpdateOffer(FriendsGachaInfo& offer) {
                         named = true;
                     }
             (normal ? strSetUpNameNormal : strSetUpNamePremium) = name;
-            chanceLabels(YUUtils::GetTextFormat("text_gacha_prob_up_set", name));
-            // A set that no character belongs to shows its badge, nameless and without a countdown.
-            if (named)
-                UpdateTime(setRatioUpPush->period(), Find(button, "Gacha_SetRatioUp"), "Label_ChanceUp_Period_Yellow",
-                           "Label_ChanceUp_Period_Red", true);
-            else
-                Show(button, "Gacha_SetRatioUp", true);
+            // The set badge carries labels of the same names as the rate badge: its own are
+            // the ones written. A set that no character belongs to shows its badge, nameless
+            // and without a countdown.
+            engine::Node* badge = Find(button, "Gacha_SetRatioUp");
+            if (named) {
+                const std::string text = YUUtils::GetTextFormat("text_gacha_prob_up_set", name);
+                SetLabelText(badge, "Label_ChanceUp_Yellow", text);
+                SetLabelText(badge, "Label_ChanceUp_Red", text);
+                UpdateTime(setRatioUpPush->period(), badge, "Label_ChanceUp_Period_Yellow", "Label_ChanceUp_Period_Red",
+                           true);
+            } else if (badge) {
+                badge->SetActive(true);
+            }
         }
     } else if (bonusEventPush && bonusEventPush->period().remainmills() >= 1 && !offer.is10Gacha()) {
         const bool free = (bonusEventPush->isnormalfree() && offer.gachaType == en::NORMAL_GACHA) ||
@@ -357,6 +365,13 @@ void UIGacha::UpdateOffer(FriendsGachaInfo& offer) {
         if (free) Place(button, "Label_GachaPrice", kPriceFree);
         UpdateTime(bonusEventPush->period(), Find(button, "Gacha_BonusEvent"), "Label_Bonus_Yellow_Period",
                    "Label_Bonus_Red_Period", true);
+    }
+    // The A-card ribbon hugs its offer, and steps below a badge's countdown when one shows.
+    if (offer.gachaType == en::PREMIUM_10_GACHA) {
+        bool badged = false;
+        for (const char* badge : kBadges)
+            if (engine::Node* b = Find(button, badge); b && b->ActiveSelf()) badged = true;
+        Place(button, "Sprite_GradeAGacha", badged ? kGradeABelowBadge : kGradeAPlain);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/app/network_control.h"
+#include "game/app/secret_tool_alert.h"
 #include "game/app/vx_common.h"
 #include "game/characters/gacha/ui_gacha.h"
 #include "game/core/sound.h"
@@ -314,6 +315,8 @@ void UIGacha::SetOneMore(bool premiumFamily) {
         engine::Node* b = Find(root, badge);
         if (!b) return;
         b->SetActive(true);
+        // The one-more's rate badges run no countdown: their period row stays away.
+        Show(b, "Period", false);
         if (text.empty()) return;
         SetLabelText(b, "Label_ChanceUp_Yellow", text);
         SetLabelText(b, "Label_ChanceUp_Red", text);
@@ -459,9 +462,16 @@ void UIGacha::OnBack() {
     Sound::Play("sfx_003-01");
     if (m_eGachaState == E_GACHA_STATE_GACHA_TICKET_OPEN_RESULT) return OnClickClose();
     if (m_eGachaState != E_GACHA_STATE_OPEN_RESULT && m_eGachaState != E_GACHA_STATE_OPEN_RESULT_10) return;
-    // The tools of cards not yet shown are announced now, in order.
-    for (const auto& push : lstReserved)
-        if (push) ShowSecretTool(push->secrettool());
+    // The tools of cards not yet shown are announced now, one alert after another.
+    if (UIManager::Exists())
+        for (const auto& push : lstReserved) {
+            if (!push) continue;
+            const Velmor::Struct::SecretTool tool = push->secrettool();
+            UIManager::instance()->QueueUI(E_UI_LAYER_COMMON, "UI_AlertSecretTool",
+                                           E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true, false, [tool](UIBase* alert) {
+                                               if (alert && SecretToolAlert::fill) SecretToolAlert::fill(alert, tool);
+                                           });
+        }
     lstReserved.clear();
     lstResultInfo.clear();
     lstResultNew.clear();

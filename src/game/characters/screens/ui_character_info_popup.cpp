@@ -276,9 +276,13 @@ void UICharacterInfoPopup::SetButtons() {
     const E_FRIENDSINFO_POPUP_MODE mode = m_ePopupMode;
     const bool playerLike =
         mode == E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS || mode == E_FRIENDSINFO_POPUP_MODE_SUCCESS_VICTORY_FRIENDS;
-    if (playerLike && owned) {
+    // The player's own modes set the lock group by the rule and offer the close button,
+    // whatever the record.
+    if (playerLike) {
         showLock(lockGroup);
         SetActive("Button_Close", true);
+    }
+    if (playerLike && owned) {
         hideEquips();
         if (mode == E_FRIENDSINFO_POPUP_MODE_SUCCESS_VICTORY_FRIENDS) {
             SetActive("Button_EquipSuccessVictory", true);
@@ -407,7 +411,7 @@ void UICharacterInfoPopup::RefreshInfo(bool bRefreshCharacterManagePage) {
                 SetActive("Button_LevelUp", false);
             } else if (engine::Node* b = buttonLevelUp.Get()) {
                 SetButtonEnable(root, "Button_LevelUp", false);
-                SetLabelTint(b, "Label_LevelUp", GetColorFromString("#ACACACFF"));
+                SetLabelTint(b, "Label_LevelUp", "#ACACACFF", "#FFFFFF00");
             }
         } else {
             SetLabelText("Label_LevelUp", GetText("TEXT_SKILL_BTN_004"));
@@ -417,7 +421,7 @@ void UICharacterInfoPopup::RefreshInfo(bool bRefreshCharacterManagePage) {
                 SetActive("Button_LevelUp", false);
             } else if (engine::Node* b = buttonLevelUp.Get()) {
                 SetButtonEnable(root, "Button_LevelUp", true);
-                SetLabelTint(b, "Label_LevelUp", GetColorFromString("#FFFFFFFF"));
+                SetLabelTint(b, "Label_LevelUp", "#FFFFFFFF", "#258EC0FF");
             }
         }
         if (!owned || c.charType == Velmor::Enum::LV_UP_MATERIAL || c.charGrade == Velmor::Enum::N)

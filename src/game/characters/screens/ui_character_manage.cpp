@@ -13,6 +13,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_root.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
@@ -277,13 +278,34 @@ void UICharacterManage::SetUpLists() {
 
 void UICharacterManage::Start() {
     UIBase::Start();
+    // The town's music, also when the gacha's own played before.
+    Sound::Music(Sound::TownMusic(), true);
     ApplyWidthLayout();
 }
 
 // The owned list spans the usable width; the mini tab's ticket panel takes 194 units of it.
 void UICharacterManage::ApplyWidthLayout() {
     if (engine::Node* top = GetControl("Sprite_BG_Top"))
-        if (auto* widget = top->GetComponent<engine::UIWidget>()) m_fWidthSize = static_cast<float>(widget->Width());
+        if (auto* widget = top->GetComponent<engine::UIWidget>()) {
+            // The board spans the window's width, which its anchor gives it only after this
+            // first frame: the window's width is read from the root.
+            const engine::UIRoot* root = engine::UIRoot::Find(GetNode());
+            m_fWidthSize = root ? root->ActiveWidth() : static_cast<float>(widget->Width());
+            // A safe area inset from the left narrows the usable width on both sides.
+            const engine::Rect safe = engine::UIRoot::SafeArea();
+            const float screen = engine::UIRoot::ScreenSize().x;
+            if (safe.x > 0 && screen > 0) m_fWidthSize *= 1 - 2 * safe.x / screen;
+        }
+    // The drop-downs and the ticket panel keep their distance from the right edge.
+    auto placeX = [](engine::Node* node, float x) {
+        if (!node) return;
+        const engine::Vec3 p = node->LocalPosition();
+        node->SetLocalPosition(engine::Vec3(x, p.y, p.z));
+    };
+    constexpr float kDropDownFromEdge = 88, kTicketPanelFromEdge = 101;
+    for (engine::Node* group : {objCharacterListGroup.Get(), objCardLevelUpListGroup.Get()})
+        if (group) placeX(group->FindDeep("CustomPopupList", true), m_fWidthSize / 2 - kDropDownFromEdge);
+    placeX(objMiniCharacterTicketInfo.Get(), m_fWidthSize / 2 - kTicketPanelFromEdge);
     ShowMiniLayout(m_nCurSortFriend == kFilterMini && m_eMode == E_CHARACTERMANAGE_MODE_NORMAL);
 }
 
@@ -324,7 +346,10 @@ void UICharacterManage::OnDestroy() {
     if (coFillCards) StopRoutine(coFillCards);
     m_CharacterCardList.Uninit();
     m_LevelUpCardList.Uninit();
-    if (Screens::IsOpen("UI_GameStartChallengeSuccessiveVictoriesEvent") && UIManager::Exists())
+    // The challenge's screen keeps the status bar hidden, also under its stage entry.
+    if ((Screens::IsOpen("UI_ChallengeSuccessiveVictoriesEvent") ||
+         Screens::IsOpen("UI_GameStartChallengeSuccessiveVictoriesEvent")) &&
+        UIManager::Exists())
         UIManager::instance()->SetCommonUIState(UIManager::kCommonHide, true);
     UIBaseOf<UICharacterManage>::OnDestroy();
     if (auto* user = UserDataManager::instance()) user->ClearNewCardValue();

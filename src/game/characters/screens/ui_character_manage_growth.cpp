@@ -231,6 +231,8 @@ void UICharacterManage::RefreshSelectedVictims() {
         UIBase::SetEnableCollider(group, "Button_LevelUp", any);
         UIBase::SetButtonSprite(group, "Button_LevelUp", any ? "btn_blue_big" : "btn_dim_big");
         UIBase::SetLabelTint(group, "Label_LevelUp", GetColorFromString(any ? "#055AA5FF" : "#ACACACFF"));
+        // The price keeps its white; its outline is dimmed with the button.
+        UIBase::SetLabelTint(group, "Label_LevelUpPrice", "#FFFFFFFF", any ? "#258EC0FF" : "#ACACACFF");
         UIBase::SetSpriteTint(group, "Sprite_LevelUpPriceType", GetColorFromString(any ? "#FFFFFFFF" : "#FFFFFF74"));
     }
     int gained = 0;
@@ -492,8 +494,7 @@ void UICharacterManage::ShowGradeUpView() {
                 sprite->SetSpriteName(s ? "effect_levelUp_04" : "effect_gacha_09");
     UIBase::SetSprite(group, "Sprite_Arrow", s ? "img_upgrade_arrow_normal" : "img_upgrade_arrow");
     UIBase::SetLabelText(group, "Label_GradeUpInfo_Level", YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", next.lv()));
-    UIBase::SetProgressBarValue(group, "Progress_GradeUp_Exp", 0.0f);
-    UIBase::SetLabelText(group, "Label_Progress_GradeUp_Exp", std::string("0%"));
+    ShowGauge(group, "Progress_GradeUp_Exp", "Label_Progress_GradeUp_Exp", false, 0, 0);
     UIBase::SetEnable(group, "Sprite_SecretMark", t->isSecretCharacter);
     std::vector<CharacterSkillInfo> bonus;
     for (const auto& b : next.bonusskills()) bonus.push_back(SkillOf(b));
@@ -568,7 +569,7 @@ engine::Routine UICharacterManage::PlayGrowthEffect(bool gradeUp) {
     engine::Ref<engine::Node> eff = objFriendsLevelUpEffect;
     if (eff && !gradeUp) {
         if (engine::Node* target = eff->FindDeep("LevelUpTargetCard", true); target && targetCostumeInfo)
-            CharacterCards::Show(target, *targetCostumeInfo);
+            SetLevelUpVictimCardInfo(target, *targetCostumeInfo);
         if (engine::Node* group = eff->FindDeep("VictimsGroup", true)) {
             for (const auto& child : group->Children())
                 if (child.get() != objLelvelUpVictimsCardOri.Get()) engine::Destroy(child.get());

@@ -129,8 +129,16 @@ std::vector<CharacterRef> UIFriendsBook::ListedRecords(const std::vector<Charact
         if (mode == E_CARD_SORT_MODE_HOLD && !Contains(owned, c->costumeID)) continue;
         listed.push_back(c);
     }
-    std::stable_sort(listed.begin(), listed.end(),
-                     [](const CharacterRef& a, const CharacterRef& b) { return BookBefore(*a, *b); });
+    // Equal records keep the list's order: the position breaks the tie.
+    std::vector<std::pair<size_t, CharacterRef>> ranked;
+    for (size_t i = 0; i < listed.size(); ++i) ranked.emplace_back(i, std::move(listed[i]));
+    std::sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        if (BookBefore(*a.second, *b.second)) return true;
+        if (BookBefore(*b.second, *a.second)) return false;
+        return a.first < b.first;
+    });
+    listed.clear();
+    for (auto& [index, record] : ranked) listed.push_back(std::move(record));
     return listed;
 }
 
@@ -358,7 +366,12 @@ void UIFriendsBook::OpenCollection() {
                  VXCommon* common = Common();
                  if (!UIManager::Exists() || !common) return SetPacketInput(true);
                  // The book steps aside first: the collection's list then never draws over its popups.
-                 if (instance) UIManager::instance()->AddBackButtonList(instance, {});
+                 // The collection shows the status bar, whatever the book found when it opened:
+                 // the book gives the bar back shown as it steps aside.
+                 if (instance) {
+                     instance->preCommonUIState = UIManager::kCommonShow;
+                     UIManager::instance()->AddBackButtonList(instance, {});
+                 }
                  UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UICharacterManage::kTemplate,
                                                     E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
                  UICharacterManage::SetInfo(capacity);
@@ -388,7 +401,11 @@ void UIFriendsBook::OpenGacha() {
                                                                     E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
                  if (gacha) {
                      UIGachaLink::setGachaInfo(*kept);
-                     if (instance) UIManager::instance()->AddBackButtonList(instance, {});
+                     // The gacha too shows the status bar, whatever the book found.
+                     if (instance) {
+                         instance->preCommonUIState = UIManager::kCommonShow;
+                         UIManager::instance()->AddBackButtonList(instance, {});
+                     }
                  }
                  common->ExecuteCircleSceneChangeEffect_FadeOut([] { SetPacketInput(true); });
              });

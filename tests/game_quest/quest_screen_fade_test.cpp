@@ -2,6 +2,7 @@
 // a fade in takes the covering away, and the covering never takes a touch; and the season's door.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -41,6 +42,9 @@ TEST_F(QuestScreenFadeTest, AFadeOutCoversAndStaysAndAFadeInUncovers) {
     EXPECT_NEAR(QuestScreenFade::Opacity(), 0.5f, 0.1f);
     Seconds(1.0f);
     EXPECT_FLOAT_EQ(QuestScreenFade::Opacity(), 1);  // covered until the fade in
+    // The all-clear clears whatever covering a script left, in its own colour.
+    const auto covering = QuestScreenFade::CurrentColor();
+    EXPECT_EQ((std::array{covering.r, covering.g, covering.b, covering.a}), (std::array{1.0f, 1.0f, 1.0f, 1.0f}));
     fade(true, 0.5f, 1, 1, 1, 1);
     Seconds(0.6f);
     EXPECT_FLOAT_EQ(QuestScreenFade::Opacity(), 0);

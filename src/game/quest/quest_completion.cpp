@@ -89,7 +89,9 @@ Routine QuestManager::OnCompleteQuest() {
             auto& fade = QuestHooks::Get().screenFade;
             if (common && common->IsAllCleared(world)) {
                 if (common->IsAllCleared(0)) {
-                    if (fade) fade(true, 1.0f, 0, 0, 0, 1);
+                    // Whatever the ending quest left over the screen clears before the popup.
+                    if (const auto cover = QuestScreenFade::CurrentColor(); fade && cover.a > 0)
+                        fade(true, 1.0f, cover.r, cover.g, cover.b, cover.a);
                     co_await Seconds(1);
                     co_await QuestScreens::Open(E_UI_LAYER_POPUP, "UI_PopupAllClear", E_UI_CREATE_MODE_ADDITIVE, true,
                                                 nullptr);

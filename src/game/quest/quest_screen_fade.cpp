@@ -97,6 +97,14 @@ float Opacity() {
     return texture ? texture->GetColor().a : 0.0f;
 }
 
+Rgba CurrentColor() {
+    engine::Node* cover = Cover().Get();
+    auto* texture = cover ? cover->GetComponent<engine::UITexture>() : nullptr;
+    if (!texture) return {};
+    const engine::Color c = texture->GetColor();
+    return {c.r, c.g, c.b, c.a};
+}
+
 }  // namespace QuestScreenFade
 
 // Ends the season's door when its clip is over.

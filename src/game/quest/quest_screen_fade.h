@@ -13,6 +13,12 @@ void Play(bool fadeIn, float seconds, float r, float g, float b, float a);
 // The covering's opacity now (0 when there is none), for tests.
 float Opacity();
 
+// The covering's colour and opacity now (all 0 when there is none).
+struct Rgba {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+Rgba CurrentColor();
+
 }  // namespace QuestScreenFade
 
 namespace QuestDoor {

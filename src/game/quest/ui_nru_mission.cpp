@@ -247,7 +247,7 @@ void UINRUMission::OnUpdateScrollviewItem(VXUIListItem* item, int index) {
     UIBase::SetLabelText(row, "Label_DisableText", GetText("text_nrumission_main_8"));
     UIBase::SetLabelText(row, "Label_RewardText", GetText("text_nrumission_main_7"));
     UIBase::SetSprite(row, "Sprite_RewardItem", ItemUtil::GetSpriteName(&m.reward()));
-    UIBase::SetLabelText(row, "Label_RewardCount", engine::Format("x{0}", m.reward().itemqty()));
+    UIBase::SetLabelText(row, "Label_RewardCount", std::to_string(m.reward().itemqty()));
     const bool locked = m.lock();
     const bool rewarded = !locked && m.rewarded();
     const bool claimable = !locked && !rewarded && m.curpoint() >= m.goalpoint();
@@ -271,7 +271,7 @@ void UINRUMission::UpdateInfoArea() {
         UIBase::SetButtonSprite(button->Parent(), "Button_ClearReward", sprite);
         if (auto* box = button->GetComponent<engine::Collider>()) box->SetEnabled(e);
     }
-    SetLabelText("Label_ClearRewardCount", engine::Format("x{0}", b.reward().itemqty()));
+    SetLabelText("Label_ClearRewardCount", std::to_string(b.reward().itemqty()));
     UIBase::SetLabelTint(GetNode(), "Label_ClearRewardCount", ColorHex::ToColor(e ? "8D3517" : "a1a1a1"));
     SetSpriteName("Sprite_ClearRewardIcon", ItemUtil::GetSpriteName(&b.reward()));
     SetLabelText("Label_ClearRewardDesc", YUUtils::GetTextFormat("text_nrumission_main_9", currentTap + 1));

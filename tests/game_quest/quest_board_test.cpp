@@ -31,6 +31,15 @@ TEST(QuestBoardMarks, ASpecialDecoIsNewAtMostOnce) {
     EXPECT_TRUE(data.IsNewSecretTool(7));
 }
 
+// The book's page mark follows its scroll: a page counts once it is scrolled to in full.
+TEST(QuestBoardBook, ThePageMarkFollowsTheScroll) {
+    struct Case {
+        float x;
+        int pages, page;
+    } cases[] = {{0, 3, 0}, {30, 3, 0}, {-499.4f, 3, 0}, {-500, 3, 1}, {-1000, 3, 2}, {-1700, 3, 2}, {-600, 0, 0}};
+    for (const Case& c : cases) EXPECT_EQ(UIQuest::InventoryPageAt(c.x, c.pages), c.page) << c.x << " of " << c.pages;
+}
+
 TEST(QuestBoardTabs, TheFirstMatchingStateDecidesTheLook) {
     engine::Node root("Tab_Quest");
     engine::Node* normal = root.AddChild("Tab_Normal");

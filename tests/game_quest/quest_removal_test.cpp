@@ -1,4 +1,5 @@
-// A restart to login ends the quests' scripts, also those the lasting quest runner hosts.
+// A restart to login ends the quests' scripts, also those the lasting quest runner hosts; the
+// quest root writes the board's new marks back.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,10 +10,12 @@
 #include "engine/core/time.h"
 #include "game/app/vx_common.h"
 #include "game/content/masters.h"
+#include "game/core/preferences.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_manager.h"
 #include "game/quest/quest_types.h"
 #include "game/quest/quest_utils.h"
+#include "game/quest/ui_quest.h"
 
 namespace {
 
@@ -60,6 +63,19 @@ TEST_F(QuestRemoval, AScriptRunByTheLastingRunnerEndsWithItsQuest) {
     EXPECT_FALSE(script.IsRunning());
     EXPECT_FALSE(wentOn);
     EXPECT_EQ(utils->GetRunner(QuestIds::kSpecialDecoQuest), nullptr);
+}
+
+// The board's new marks set outside the board (a tool found, a deco applied) reach the
+// preference store at a pause and at quit, though the board never opened.
+TEST_F(QuestRemoval, NewMarksAreWrittenAtAPauseAndAtQuit) {
+    UIQuestData& marks = UIQuestData::instance();
+    marks.AddNewSecretTool(8101);
+    engine::Engine::SendPause(true);
+    EXPECT_NE(Preferences::GetString("SecretTool_New_ObjectIDs").find("8101,"), std::string::npos);
+    marks.AddNewSpecialDeco(8102);
+    engine::Engine::SendQuit();
+    EXPECT_NE(Preferences::GetString("SpecialDeco_New_ObjectIDs").find("8102,"), std::string::npos);
+    marks.RemoveNewSecretTool(8101);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/values/format.h"
@@ -29,6 +30,7 @@
 namespace {
 
 constexpr int kToolsPerPage = 9;
+constexpr int kBookPageWidth = 500;
 constexpr int kSpecialSlots = 9;
 constexpr int kEpisodes = 5;
 const engine::Color kWhite(1, 1, 1, 1);
@@ -98,6 +100,8 @@ void UIQuest::InitInventory() {
             UpdateInventoryListItem(row, static_cast<SecretPageInfo&>(info));
         };
         m_InvenList.Init(GetControl("InventoryListViewRoot"), 20);
+        if (engine::UIScrollView* scroll = m_InvenList.GetScrollView())
+            scroll->onMove.Add(engine::Callback<>(this, [this] { ShowInventoryPage(); }));
     }
     _secretToolInfo = nullptr;
     InitialTown();
@@ -147,9 +151,22 @@ void UIQuest::UpdateInventoryCurrentTown(int town) {
                   for (size_t j = 0; j < _bookPages.size(); ++j)
                       m_InvenList.AddInfo(static_cast<int>(j), _bookPages[j]);
                   m_InvenList.Refresh(true);
-                  SetLabelText("Label_Page", engine::Format("{0} / {1}", pages > 0 ? 1 : 0, pages));
+                  ShowInventoryPage();
                   UpdateSecretTool();
               }});
+}
+
+int UIQuest::InventoryPageAt(float scrollX, int pages) {
+    if (pages <= 0) return 0;
+    const int page = static_cast<int>(std::lround(scrollX)) / -kBookPageWidth;
+    return std::clamp(page, 0, pages - 1);
+}
+
+void UIQuest::ShowInventoryPage() {
+    const int pages = static_cast<int>(_bookPages.size());
+    engine::UIScrollView* scroll = m_InvenList.GetScrollView();
+    const float x = scroll ? scroll->node().LocalPosition().x : 0;
+    SetLabelText("Label_Page", engine::Format("{0} / {1}", pages > 0 ? InventoryPageAt(x, pages) + 1 : 0, pages));
 }
 
 void UIQuest::UpdateInventoryListItem(engine::Node* obj, SecretPageInfo& info) {

@@ -14,6 +14,7 @@
 #include "game/quest/quest_manager.h"
 #include "game/quest/quest_screens.h"
 #include "game/quest/ui_clear_screens.h"
+#include "game/quest/ui_quest.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
@@ -92,8 +93,15 @@ void QuestUtils::Awake() {
     };
 }
 
+void QuestUtils::OnApplicationPause(bool paused) {
+    if (paused) UIQuestData::instance().Save();
+}
+
+void QuestUtils::OnApplicationQuit() { UIQuestData::instance().Save(); }
+
 void QuestUtils::OnDestroy() {
     if (s_instance.Get() != this) return;
+    UIQuestData::instance().Save();
     s_instance = nullptr;
     VXCommon::questEnterWorld = nullptr;
     VXCommon::questRemoveAll = nullptr;

@@ -61,6 +61,9 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // The board's new marks (UIQuestData) are written back at a pause, at quit and with the root.
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
 
 private:
     static constexpr float kDestroyDelay = 10;

@@ -152,6 +152,9 @@ public:
     void UpdateInventoryListItem(engine::Node* obj, SecretPageInfo& info);
     void UpdateSecretTool(std::shared_ptr<SecretToolInfo> info, engine::Node* obj);
     void UpdateSecretTool();
+    // The book's page mark: the page the list's scroll stands on, pages 500 units apart.
+    void ShowInventoryPage();
+    static int InventoryPageAt(float scrollX, int pages);
     void OnClickedSpecialDeco(engine::Node* obj);
     void UpdateDecoTexture(engine::Node* obj, int town);
     // An album slot's photo: the episode's picture, cut to the row's share of its height.

@@ -7,6 +7,8 @@
 #include "content/Store.pb.h"
 #include "engine/content/asset_library.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/store/integrated/package_banners.h"
 #include "game/store/integrated/ui_integrated_store.h"
@@ -40,7 +42,8 @@ protected:
               {"type": "TIME_PASS_PACKAGE"},
               {"type": "NEW_YEAR_PACKAGE"},
               {"type": "PUZZLE_CHEER_UP_PACKAGE"},
-              {"type": "ZAPRON_PACKAGE"}]})";
+              {"type": "ZAPRON_PACKAGE"},
+              {"type": "HIGH_PRICE_PACKAGE"}]})";
     }
 
     UIIntegratedStore* Open() {
@@ -129,10 +132,11 @@ TEST_F(StoreBannersTest, TheProductsOfAPushTakeTheirIdsPricesAndSlots) {
 TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtOnce) {
     UIIntegratedStore* store = Open();
     ASSERT_NE(store, nullptr);
-    // Two notices, then the new-year, cheer-up and Zapron events; the time pass is not counted.
-    EXPECT_EQ(store->EventPackageCount(), 5);
-    ASSERT_EQ(store->EventPackages().size(), 3u);
-    EXPECT_EQ(store->EventPackages().at(2).packageId, "qzmvta_p1_21");
+    // Two notices, then the new-year, cheer-up, anniversary and Zapron events; the time pass
+    // is not counted.
+    EXPECT_EQ(store->EventPackageCount(), 6);
+    ASSERT_EQ(store->EventPackages().size(), 4u);
+    EXPECT_EQ(store->EventPackages().at(3).packageId, "qzmvta_p1_21");
     EXPECT_EQ(store->NormalPackages().size(), 4u);
 
     std::vector<engine::Node*> banners = Banners(store);
@@ -142,6 +146,7 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
                                                "UI_EventPackage_RandomTimePass",
                                                "UI_EventPackage_NewYear",
                                                "UI_EventPackage_Normal",
+                                               "UI_EventPackage_1Year",
                                                "UI_EventPackage_Zapron",
                                                "UI_NormalPackage",
                                                "UI_NormalPackage",
@@ -151,7 +156,7 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
 
     // The Zapron banner offers its first step; the cheer-up banner lists its four rows; the
     // event banners' slots count from the first event, the normal ones from the first normal.
-    EXPECT_EQ(LabelIn(banners[4], "Label_BuyCount"), "1/3");
+    EXPECT_EQ(LabelIn(banners[5], "Label_BuyCount"), "1/3");
     int rows = 0;
     for (auto& child : YUUtils::FindGameObject(banners[3], "BonusGrid")->Children())
         if (child->ActiveSelf() && !child->IsDestroying()) ++rows;
@@ -160,8 +165,8 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
         return YUUtils::FindComponent<UIButtonBase>(banner, "Button_Buy")->SlotNumber;
     };
     EXPECT_EQ(slotOf(banners[2]), 0);
-    EXPECT_EQ(slotOf(banners[4]), 2);
-    EXPECT_EQ(slotOf(banners[8]), 3);
+    EXPECT_EQ(slotOf(banners[5]), 3);
+    EXPECT_EQ(slotOf(banners[9]), 3);
     EXPECT_EQ(LabelIn(banners[0], "Label_Price"), "15");
 
     // Each banner shows every row of its package, as the package's own screen does: the
@@ -173,10 +178,20 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
                 counts.push_back(LabelIn(child.get(), "Label_BonusCount"));
         return counts;
     };
-    EXPECT_EQ(listed(banners[4]), (std::vector<std::string>{"x50", "x1"}));
-    EXPECT_FALSE(ShownIn(banners[4], "RewardTable"));
-    EXPECT_EQ(LabelIn(banners[8], "Label_RewardCount"), "x10");
-    EXPECT_EQ(listed(banners[8]), (std::vector<std::string>{"x50"}));
+    EXPECT_EQ(listed(banners[5]), (std::vector<std::string>{"x50", "x1"}));
+    EXPECT_FALSE(ShownIn(banners[5], "RewardTable"));
+    EXPECT_EQ(LabelIn(banners[9], "Label_RewardCount"), "x10");
+    EXPECT_EQ(listed(banners[9]), (std::vector<std::string>{"x50"}));
+    // The anniversary pack: its gems' count and, between that and the character's words, its
+    // items and the character's own card, as its screen lists them.
+    EXPECT_EQ(LabelIn(banners[4], "Label_RewardCount"), "3000");
+    EXPECT_EQ(listed(banners[4]), (std::vector<std::string>{"x5", "x5", "x1"}));
+    std::vector<std::string> pictures;
+    for (auto& child : YUUtils::FindGameObject(banners[4], "BonusGrid")->Children())
+        if (child->ActiveSelf() && !child->IsDestroying())
+            pictures.push_back(YUUtils::FindComponent<engine::UISprite>(child.get(), "Sprite_BonusIcon")->SpriteName());
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[2], ItemUtil::GetSpriteName(CHARACTER_ITEM, 2811));
     EXPECT_FALSE(LabelIn(banners[0], "Label_Period").empty());
 
     // The daily heart pass: the question, the gems charged, and a refilled store whose banner

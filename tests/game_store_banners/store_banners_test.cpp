@@ -7,7 +7,10 @@
 #include "content/Store.pb.h"
 #include "engine/content/asset_library.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/store/integrated/package_banners.h"
@@ -212,6 +215,45 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     EXPECT_FALSE(ShownIn(banners[0], "Button_Buy"));
     EXPECT_TRUE(ShownIn(banners[0], "Button_BuyDisable"));
     EXPECT_TRUE(UIManager::IsInputEnable());
+}
+
+// The store with its four packages always on sale, and no package event.
+class StoreTabsTest : public StoreBannersTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 100, "bell": 0, "hp": 5}}})";
+    }
+    // The banners' spans against the list's visible left edge, in the list's own space.
+    struct Edge {
+        float edge;
+        std::vector<engine::Rect> banners;
+    };
+    static Edge EdgeOf(UIIntegratedStore* store) {
+        auto* view = store->GetControl("ListView")->GetComponent<engine::UIScrollView>();
+        Edge at{view->Panel()->FinalClipRegion().x, {}};
+        for (engine::Node* banner : Banners(store))
+            at.banners.push_back(engine::RelativeWidgetBounds(view->Panel()->node(), *banner));
+        return at;
+    }
+};
+
+// The gem tab's place follows its formula and still shows the package card at the list's left
+// edge whole, while the package tab keeps its first card near the edge.
+TEST_F(StoreTabsTest, TheGemTabShowsTheCardAtTheListsEdgeWhole) {
+    UIIntegratedStore* store = Open();
+    ASSERT_NE(store, nullptr);
+    store->SetTab(UIIntegratedStore::E_STORE_TAB_GEM);
+    Frames(2);
+    Edge gems = EdgeOf(store);
+    ASSERT_EQ(gems.banners.size(), 4u);
+    for (const engine::Rect& r : gems.banners) EXPECT_FALSE(r.x < gems.edge && gems.edge < r.x + r.width);
+    EXPECT_GT(gems.banners.back().x + gems.banners.back().width, gems.edge);  // the last card shows
+
+    store->SetTab(UIIntegratedStore::E_STORE_TAB_PACKAGE);
+    Frames(2);
+    Edge packages = EdgeOf(store);
+    EXPECT_GE(packages.banners.front().x, packages.edge);
+    EXPECT_LT(packages.banners.front().x, packages.edge + 80);
 }
 
 }  // namespace

@@ -79,6 +79,33 @@ TEST_F(PlayerStateTest, InventoryPushesMoveCountsAndDisplaysTogetherUntilDisplay
     EXPECT_EQ(user->GetMoney(E_PRICE_TYPE_EXP), 0);
 }
 
+// A popup showing a gift already counted holds it off the bar until it lets go; it holds
+// nothing of a kind the bar does not count, nor over a display someone else has frozen, and a
+// later freeze is not undone by its letting go.
+TEST_F(PlayerStateTest, AShownGiftStaysOffTheBarUntilItsPopupLetsGo) {
+    user->SetBellCount(500);
+    user->SetGemInfo(80, 0, 80);
+    EXPECT_FALSE(user->HoldBackShownGift(Enum::HP_ITEM, 1));
+    EXPECT_FALSE(user->HoldBackShownGift(Enum::BELL_ITEM, 0));
+    ASSERT_TRUE(user->HoldBackShownGift(Enum::BELL_ITEM, 300));
+    EXPECT_EQ(user->GetBellDisplayCount(), 200);
+    EXPECT_EQ(user->GetGemDisplayCount(), 80);
+    EXPECT_FALSE(user->HoldBackShownGift(Enum::GEM_ITEM, 5));  // one hold at a time
+    user->SetBellCount(650);                                   // counted later, while it stands
+    EXPECT_EQ(user->GetBellDisplayCount(), 200);
+    user->ReleaseShownGift();
+    EXPECT_EQ(user->GetBellDisplayCount(), 650);
+    EXPECT_TRUE(user->GetGNBDisplayUpdate());
+
+    ASSERT_TRUE(user->HoldBackShownGift(Enum::GEM_ITEM, 100));  // never below nothing
+    EXPECT_EQ(user->GetGemDisplayCount(), 0);
+    user->SetGNBDisplayUpdate(false);  // a clear's request freezes the bar meanwhile
+    user->ReleaseShownGift();
+    EXPECT_FALSE(user->GetGNBDisplayUpdate());
+    user->SetGNBDisplayUpdate(true);
+    EXPECT_EQ(user->GetGemDisplayCount(), 80);
+}
+
 TEST_F(PlayerStateTest, HeartsAreClampedAndFullChargeCountsTheRest) {
     user->SetHeartInfo(7, false, 0, false);
     EXPECT_EQ(user->GetHeartCount(), 5);

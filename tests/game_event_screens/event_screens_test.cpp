@@ -8,6 +8,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "game/app/event_state_manager.h"
+#include "game/core/user_data_manager.h"
 #include "game/events/screens/event_screen.h"
 #include "game/events/screens/ui_cake_collect.h"
 #include "game/events/screens/ui_event_block_collect.h"
@@ -64,11 +65,18 @@ TEST_F(EventScreens, TheExchangeRoadIsClaimedInOrderAndARefusalLeavesItUsable) {
     EXPECT_TRUE(Exchange()->GetClickable());
     Frames(20);
 
+    // The status bar counts the bells once their popup is gone, not while it shows them.
+    UserDataManager* user = UserDataManager::instance();
+    const int bells = user->GetBellDisplayCount();
     Claim(1);
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
     Frames(30);
+    EXPECT_GT(user->GetBellCount(), bells);
+    EXPECT_EQ(user->GetBellDisplayCount(), bells);
     ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
     ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && Text(Exchange(), "Label_MyCollectCount") == "30"; }));
+    EXPECT_EQ(user->GetBellDisplayCount(), user->GetBellCount());
+    EXPECT_TRUE(user->GetGNBDisplayUpdate());
     EXPECT_TRUE(Exchange()->GetClickable());
     EXPECT_TRUE(Shown(Exchange(), "Reward (1)") && Place(1)->FindDeep("Disable", true)->ActiveSelf());
     EXPECT_EQ(Sprite(Place(2), "Sprite_Bg"), "img_130_clover_cell_select");

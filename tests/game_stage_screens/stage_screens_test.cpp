@@ -827,6 +827,10 @@ TEST_F(Boosts, ABoostBoughtFromItsSlotIsChargedOnceAndChosen) {
     Frames(30);
     auto* shop = dynamic_cast<UIPopupItemPurchase*>(Popup("UI_PopupItemPurchase"));
     ASSERT_TRUE(shop);
+    // The offer over the start popup darkens the status bar with the rest, unlike the shops
+    // the bar's own counters open there.
+    auto* bar = Status()->GetNode()->GetComponent<engine::UIPanel>();
+    EXPECT_EQ(bar->SortingOrder(), 0);
     // The rainbow at 15 gems alone and 37 for three.
     engine::Node* pack = shop->GetNode()->FindDeep("Pack", true);
     ASSERT_TRUE(pack);
@@ -846,6 +850,7 @@ TEST_F(Boosts, ABoostBoughtFromItsSlotIsChargedOnceAndChosen) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupItemPurchase") == nullptr; }));
     Frames(30);
     EXPECT_TRUE(root->IsInputEnable());
+    EXPECT_GT(bar->SortingOrder(), 0);  // over the start popup alone, in reach again
     EXPECT_EQ(User().GetGemCount(), 13);
     EXPECT_EQ(User().GetStageBuffItemCount(Velmor::Enum::RAINBOW), 3);
     // Bought, the boost is chosen on its slot at once, one of the three taken.

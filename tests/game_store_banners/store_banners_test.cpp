@@ -7,6 +7,10 @@
 #include "content/Store.pb.h"
 #include "engine/content/asset_library.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/store/integrated/package_banners.h"
@@ -234,6 +238,75 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     banners = Banners(store);
     ASSERT_GT(banners.size(), 1u);
     EXPECT_NE(banners[1], randomPass);
+}
+
+// The store with the anniversary pack's event running besides its four packages always on sale.
+class AnniversaryBannerTest : public StoreBannersTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 100, "bell": 0, "hp": 5}},
+            "events": [{"type": "HIGH_PRICE_PACKAGE"}]})";
+    }
+};
+
+// The anniversary pack's banner: its gems' count and, between that and the character's words,
+// its items and the character's own card, as its screen lists them.
+TEST_F(AnniversaryBannerTest, TheBannerListsWhatItsScreenLists) {
+    UIIntegratedStore* store = Open();
+    ASSERT_NE(store, nullptr);
+    engine::Node* banner = nullptr;
+    for (engine::Node* b : Banners(store))
+        if (b->Name() == "UI_EventPackage_1Year") banner = b;
+    ASSERT_NE(banner, nullptr);
+    EXPECT_EQ(LabelIn(banner, "Label_RewardCount"), "3000");
+    std::vector<std::string> counts, pictures;
+    for (auto& child : YUUtils::FindGameObject(banner, "BonusGrid")->Children())
+        if (child->ActiveSelf() && !child->IsDestroying()) {
+            counts.push_back(LabelIn(child.get(), "Label_BonusCount"));
+            pictures.push_back(YUUtils::FindComponent<engine::UISprite>(child.get(), "Sprite_BonusIcon")->SpriteName());
+        }
+    EXPECT_EQ(counts, (std::vector<std::string>{"x5", "x5", "x1"}));
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[2], ItemUtil::GetSpriteName(CHARACTER_ITEM, 2811));
+}
+
+// The store with its four packages always on sale, and no package event.
+class StoreTabsTest : public StoreBannersTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 100, "bell": 0, "hp": 5}}})";
+    }
+    // The banners' spans against the list's visible left edge, in the list's own space.
+    struct Edge {
+        float edge;
+        std::vector<engine::Rect> banners;
+    };
+    static Edge EdgeOf(UIIntegratedStore* store) {
+        auto* view = store->GetControl("ListView")->GetComponent<engine::UIScrollView>();
+        Edge at{view->Panel()->FinalClipRegion().x, {}};
+        for (engine::Node* banner : Banners(store))
+            at.banners.push_back(engine::RelativeWidgetBounds(view->Panel()->node(), *banner));
+        return at;
+    }
+};
+
+// The gem tab's place follows its formula and still shows the package card at the list's left
+// edge whole, while the package tab keeps its first card near the edge.
+TEST_F(StoreTabsTest, TheGemTabShowsTheCardAtTheListsEdgeWhole) {
+    UIIntegratedStore* store = Open();
+    ASSERT_NE(store, nullptr);
+    store->SetTab(UIIntegratedStore::E_STORE_TAB_GEM);
+    Frames(2);
+    Edge gems = EdgeOf(store);
+    ASSERT_EQ(gems.banners.size(), 4u);
+    for (const engine::Rect& r : gems.banners) EXPECT_FALSE(r.x < gems.edge && gems.edge < r.x + r.width);
+    EXPECT_GT(gems.banners.back().x + gems.banners.back().width, gems.edge);  // the last card shows
+
+    store->SetTab(UIIntegratedStore::E_STORE_TAB_PACKAGE);
+    Frames(2);
+    Edge packages = EdgeOf(store);
+    EXPECT_GE(packages.banners.front().x, packages.edge);
+    EXPECT_LT(packages.banners.front().x, packages.edge + 80);
 }
 
 }  // namespace

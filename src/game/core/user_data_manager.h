@@ -139,6 +139,12 @@ public:
     void SetDisplayDecoBellCount(int count) { m_nDecoBellDisplayCount = count; }
     bool GetGNBDisplayUpdate() const { return m_bUpdateGNBDisplay; }
     void SetGNBDisplayUpdate(bool update);
+    // A popup that shows a gift the counts already hold keeps it off the status bar while it
+    // stands: the bar shows that count less the gift and stops following the counts, until
+    // the popup lets go or anyone sets the display's following. Nothing is held back for a
+    // kind the bar does not count, or while the bar is already held.
+    bool HoldBackShownGift(Velmor::Enum::ItemType type, int64_t qty);
+    void ReleaseShownGift();
     void MoneySync();
     // The bar shows the counts owned less the rewards an open clear screen has still to count up.
     void IgnoreResultRewardInfo(int pankoro, int bonusPankoro, int bell);
@@ -286,6 +292,7 @@ public:
     int m_nPankoroMedalCount = 0, m_nBellCount = 0, m_nDecoBellCount = 0, m_nSilverBellCount = 0;
     int m_nMiniTicketCount = 0;
     bool m_bUpdateGNBDisplay = true;
+    bool m_bShownGiftHeld = false;  // the display is held by HoldBackShownGift
     int m_nGemDisplayCount = 0, m_nPankoroMedalDisplayCount = 0, m_nBellDisplayCount = 0;
     int m_nDecoBellDisplayCount = 0, m_nSilverBellDisplayCount = 0;
     int m_nRealGemCount = 0, m_nRealCoinCount = 0, m_nRealMaterialCount = 0, m_nRealConBlockCount = 0;

@@ -45,10 +45,33 @@ void UserDataManager::StoreDisplayCounts() {
 }
 
 void UserDataManager::SetGNBDisplayUpdate(bool update) {
+    m_bShownGiftHeld = false;
     m_bUpdateGNBDisplay = update;
     if (!update) return;
     StoreDisplayCounts();
     PlayerChanges::Get().statusChanged();
+}
+
+bool UserDataManager::HoldBackShownGift(Velmor::Enum::ItemType type, int64_t qty) {
+    using namespace Velmor::Enum;
+    if (!m_bUpdateGNBDisplay || qty <= 0) return false;
+    auto less = [qty](int count) { return static_cast<int>(std::max<int64_t>(0, count - qty)); };
+    switch (type) {
+        case GEM_ITEM: m_nGemDisplayCount = less(m_nGemCount); break;
+        case PANKORO_MEDAL_ITEM: m_nPankoroMedalDisplayCount = less(m_nPankoroMedalCount); break;
+        case BELL_ITEM: m_nBellDisplayCount = less(m_nBellCount); break;
+        case DECO_BELL_ITEM: m_nDecoBellDisplayCount = less(m_nDecoBellCount); break;
+        case SILVER_BELL_ITEM: m_nSilverBellDisplayCount = less(m_nSilverBellCount); break;
+        default: return false;
+    }
+    m_bUpdateGNBDisplay = false;
+    m_bShownGiftHeld = true;
+    PlayerChanges::Get().statusChanged();
+    return true;
+}
+
+void UserDataManager::ReleaseShownGift() {
+    if (m_bShownGiftHeld) SetGNBDisplayUpdate(true);
 }
 
 void UserDataManager::MoneySync() {

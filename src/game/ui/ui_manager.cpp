@@ -41,6 +41,8 @@ namespace {
 constexpr Vec2 kBlockerSize{1136, 800};
 constexpr const char* kBlockerColor = "#FFFFFF01";  // invisible, yet hit by touches
 constexpr Vec2 kVeilSize{4000, 4000};               // covers any window shape
+// The screens the status bar's own counters open.
+constexpr std::string_view kStatusBarShops[] = {"UI_HeartShop", "UI_IntegratedStore"};
 constexpr int kDimRankPopupUI = 10000;
 constexpr int kDimRankCommonUI = 20000;
 
@@ -683,21 +685,43 @@ void UIManager::RefreshDepth(E_UI_LAYER layer) {
     RefreshInputGates();
 }
 
+// The status bar stays over a screen that keeps it on top and over the shops its own counters
+// open there (the heart shop, the store), so that they answer taps; any other darkening popup
+// stacked above that screen (a boost's offer, an event's page over the start popup) darkens
+// the bar with the rest.
+bool UIManager::CoversStatusBar(int keeperRank) {
+    for (auto& [layer, list] : m_dicUIObj) {
+        if (layer == E_UI_LAYER_COMMON) continue;
+        for (auto& ref : list) {
+            Node* obj = ref.Get();
+            if (!Dims(obj) || obj->IsDestroying() || StackRank(obj) <= keeperRank) continue;
+            if (obj->GetComponent<UIBase>()->KeepsCommonUIOnTop()) continue;
+            if (std::ranges::find(kStatusBarShops, obj->Name()) != std::end(kStatusBarShops)) continue;
+            return true;
+        }
+    }
+    return false;
+}
+
 void UIManager::RefreshCommonOrder() {
     bool onTop = false, question = false;
+    int keeperRank = 0;
     for (auto& [layer, list] : m_dicUIObj) {
         if (layer == E_UI_LAYER_COMMON) continue;
         for (auto& ref : list) {
             Node* obj = ref.Get();
             if (!obj || obj->IsDestroying()) continue;
             auto* screen = obj->GetComponent<UIBase>();
-            onTop = onTop || (screen && screen->KeepsCommonUIOnTop());
+            if (screen && screen->KeepsCommonUIOnTop()) {
+                keeperRank = onTop ? std::max(keeperRank, StackRank(obj)) : StackRank(obj);
+                onTop = true;
+            }
             question = question || obj->GetComponent<UIMessagePopup>();
         }
     }
     // A message is answered before anything else: under it the bar takes no tap, or each tap
     // on a counter would open another message under the bar.
-    onTop = onTop && !question;
+    onTop = onTop && !question && !CoversStatusBar(keeperRank);
     // Only the screens' root panels are lifted: what a screen keeps on panels of its own (the
     // status bar's gift boxes) stays under the popups.
     for (auto& ref : m_dicUIObj[E_UI_LAYER_COMMON])

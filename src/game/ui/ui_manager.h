@@ -105,6 +105,9 @@ public:
     // the common screens' own inner panels under a main-layer screen that holds the input. A
     // common screen that makes an inner panel later calls it again.
     void RefreshCommonOrder();
+    // Whether a darkening popup other than the bar's own shops stands above the highest screen
+    // keeping the bar on top (of that stacking rank).
+    bool CoversStatusBar(int keeperRank);
     int GetUICountAll() const;
     int GetPopupUICount() const;
     // A queued message popup is being made.

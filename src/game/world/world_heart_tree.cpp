@@ -48,6 +48,10 @@ namespace {
 const Vec2 kTagPlaces[WorldHeartTreeObject::kTagCount] = {{-58, 176}, {0, 204}, {58, 176},
                                                           {-70, 122}, {0, 146}, {70, 122}};
 const Vec2 kBalloonRoot(0, 150);
+// The camera over the decoration choice: the building screens' zoom, the tree raised into
+// the part of the view above the choice's panel.
+constexpr float kChoiceZoom = 1.2f;
+const Vec2 kChoiceOffset(0, 32);
 const Vec3 kBalloonPlace(0, 133, 0), kBalloonPlaceLeft(-1, 133, 0);
 const Vec2 kTouchHint(44, 176);
 const Vec2 kDecoButton(0, -22);
@@ -428,6 +432,10 @@ Routine WorldHeartTreeObject::OpenBuildSettingAsync() {
     UIManager* screens = UIManager::instance();
     screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonIdle);
     screens->SetCommonUIState(UIManager::kCommonIdle, false);
+    // The camera frames the tree and its decorations in the view the choice's panel leaves
+    // free above it, as the building screens frame their building.
+    if (WorldControl* world = WorldControl::instance())
+        co_await world->GoToWorldObjectAsync(kObjectId, kChoiceZoom, -1, kChoiceOffset);
     co_await screens->CreateUIAsync(E_UI_LAYER_MAIN, "UI_BonusDecoSelect", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true,
                                     false);
     co_await screens->WaitForUIClose(E_UI_LAYER_MAIN, "UI_BonusDecoSelect");

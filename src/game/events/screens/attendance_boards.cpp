@@ -1,6 +1,7 @@
 #include "game/events/screens/attendance_boards.h"
 
 #include <string>
+#include <utility>
 
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
@@ -112,6 +113,15 @@ void UIAttendanceDaily::InitUI() {
                            true);
     else
         SetPriceTypeSprite(GetNode(), "Sprite_Reward", reward.itemtype(), reward.itemsid(), true);
+    // The gift is granted already; the status bar counts it once the board is gone.
+    if (UserDataManager* user = UserDataManager::instance())
+        _holdsGift = user->HoldBackShownGift(reward.itemtype(), reward.itemqty());
+}
+
+void UIAttendanceDaily::OnDestroy() {
+    UIBaseOf<UIAttendanceDaily>::OnDestroy();
+    if (UserDataManager* user = UserDataManager::instance(); user && std::exchange(_holdsGift, false))
+        user->ReleaseShownGift();
 }
 
 void UIAttendanceDaily::OnClicked(engine::Node* obj, int SlotNum) {

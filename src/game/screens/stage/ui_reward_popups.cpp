@@ -5,6 +5,7 @@
 #include "common/Struct.pb.h"
 #include "engine/core/node.h"
 #include "game/content/item_util.h"
+#include "game/core/user_data_manager.h"
 #include "game/ui/yu_utils.h"
 
 namespace {
@@ -49,6 +50,9 @@ void UIRewardPopup::Show(int itemType, int itemSId, int itemQty, bool rewardForm
         return;
     }
     ItemUtil::SetItem(slot, type, itemSId, itemQty, "x#0");
+    // The gift is granted already; the status bar counts it once the popup is gone.
+    if (UserDataManager* user = UserDataManager::instance(); user && !_holdsGift)
+        _holdsGift = user->HoldBackShownGift(type, itemQty);
     if (look == Look::Badge) {
         Velmor::Struct::ItemPack badge;
         badge.set_itemtype(type);
@@ -73,6 +77,8 @@ void UIRewardPopup::OnClicked(engine::Node* obj, int SlotNum) {
 
 void UIRewardPopup::OnDestroy() {
     UIBase::OnDestroy();
+    if (UserDataManager* user = UserDataManager::instance(); user && std::exchange(_holdsGift, false))
+        user->ReleaseShownGift();
     // Moved out first, so that it runs once even when the callback closes something itself.
     if (auto onClose = std::exchange(_onClose, nullptr)) onClose();
 }

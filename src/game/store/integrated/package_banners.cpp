@@ -204,13 +204,39 @@ void FillRenewal(engine::Node* banner, const std::string& packageId) {
     if (!original.empty()) SetLabel(banner, "Label_OrgPrice", original);
 }
 
+// A shown copy of the row template in the grid: the row's item picture and "x{count}". The
+// picture takes its own size, or the template's where `fitted` (a character's card is large).
+bool AddIconRow(engine::Node* grid, engine::Node* source, const ProductpackagedataSQLData& row, bool fitted = false) {
+    engine::Node* copy = YUUtils::MakeCloneObject(source, grid, true);
+    if (!copy) return false;
+    copy->SetLocalScale(1);
+    copy->SetActive(true);
+    const std::string sprite = ItemUtil::GetSpriteName(static_cast<ItemType>(row.item_type), row.item_item_id);
+    if (auto* picture = fitted ? YUUtils::FindComponent<engine::UISprite>(copy, "Sprite_BonusIcon") : nullptr)
+        picture->SetSpriteName(sprite);
+    else
+        SetIcon(copy, "Sprite_BonusIcon", sprite);
+    SetLabel(copy, "Label_BonusCount", engine::Format("x{0}", row.display_real_value));
+    return true;
+}
+
+// The gems' count and the character's words; the other rows, the character's card among
+// them, stand in a line between, so that the banner shows what the package's screen shows.
 void FillAnniversary(engine::Node* banner) {
+    engine::Node* grid = Find(banner, "BonusGrid");
+    engine::Node* source = Find(banner, "BonusItem");
+    int rows = 0;
     for (const auto& row : PackageRows(kAnniversaryPackage)) {
-        if (row->item_type == GEM_ITEM)
+        if (row->item_type == GEM_ITEM) {
             SetLabel(banner, "Label_RewardCount", std::to_string(row->display_real_value));
-        else if (row->item_type == CHARACTER_ITEM)
+            continue;
+        }
+        if (row->item_type == CHARACTER_ITEM)
             SetLabel(banner, "Label_BonusCount", UIBase::GetText("text_package_1st_anniv_5"));
+        if (grid && source && AddIconRow(grid, source, *row, true)) ++rows;
     }
+    if (source) source->SetActive(false);
+    LayOutRows(grid, rows);
 }
 
 // The three-step banners: the step bought next of three, its icon, and its rows: the first
@@ -251,15 +277,7 @@ void FillStep(engine::Node* banner, const EventBannerKind& kind, const PackagePr
                 SetLabel(banner, "Label_RewardCount", engine::Format("x{0}", row->display_real_value));
             }
         } else if (grid && source) {
-            engine::Node* copy = YUUtils::MakeCloneObject(source, grid, true);
-            if (copy) {
-                ++rows;
-                copy->SetLocalScale(1);
-                copy->SetActive(true);
-                SetIcon(copy, "Sprite_BonusIcon",
-                        ItemUtil::GetSpriteName(static_cast<ItemType>(row->item_type), row->item_item_id));
-                SetLabel(copy, "Label_BonusCount", engine::Format("x{0}", row->display_real_value));
-            }
+            if (AddIconRow(grid, source, *row)) ++rows;
             Show(banner, "BonusTable", false);
             Show(banner, "RewardTable", false);
         }

@@ -32,6 +32,7 @@ using namespace Velmor::Store;
 constexpr const char* kTemplate = "UI_IntegratedStore";
 constexpr const char* kStarterPackage = "qzmvta_p1_24";
 constexpr int kGemSlots = 6;
+constexpr float kMaxPackageInset = 48;  // the widest blank the package tab shows before its first banner
 
 // The tab labels, in the order of E_STORE_TAB.
 constexpr const char* kTabLabels[] = {"Label_PackageTab", "Label_GemTab", "Label_PankoroTab"};
@@ -228,7 +229,46 @@ bool UIIntegratedStore::Measure(float& contentWidth, float& halfClip) {
     return true;
 }
 
+// The gem tab's place (the thresholds' formula) can leave the list's left edge inside the last
+// package banners, cutting a card that is nearly whole. A blank inset before the first banner
+// moves the banners right until the edge falls between two of them. A banner that would need
+// a wide blank, which the package tab would show as a gap, is left to peek in at the edge.
+void UIIntegratedStore::FitPackagesToGemTab() {
+    auto* view = uiScrollView.Get();
+    auto* table = shopTable.Get();
+    engine::Node* group = objPackageGroup.Get();
+    engine::Node* inset = group ? YUUtils::FindGameObject(group, "Widget_Inset") : nullptr;
+    engine::Node* grid = group ? YUUtils::FindGameObject(group, "PackageGrid") : nullptr;
+    auto* spacer = inset ? inset->GetComponent<engine::UIWidget>() : nullptr;
+    if (!view || !view->Panel() || !table || !spacer || !grid || PackageCount() <= 0) return;
+    const engine::Vec2 before = view->DragAmount();
+    const float groupLeft = inset->LocalPosition().x + spacer->Width() / 2;
+    float width = 0;
+    for (int pass = 0; pass < 4; ++pass) {
+        float w = 0, h = 0;
+        if (!Measure(w, h) || w <= h) break;
+        view->SetDragAmount(std::clamp(static_cast<float>(PackageCount()) * kBannerWidth / (w - h), 0.0f, 1.0f), 0);
+        const engine::Node& panel = view->Panel()->node();
+        const float edge = view->Panel()->FinalClipRegion().x;
+        float cut = 0;
+        for (auto& banner : grid->Children()) {
+            if (banner->IsDestroying() || !banner->ActiveSelf()) continue;
+            const engine::Rect r = engine::RelativeWidgetBounds(panel, *banner);
+            if (r.x < edge && edge < r.x + r.width) cut = edge - r.x <= r.width / 2 ? edge - r.x : 0;
+        }
+        if (cut <= 0) break;
+        width += cut + 4;
+        if (width > kMaxPackageInset) width = 0;
+        spacer->SetSize({std::max(width, 2.0f), spacer->Height()});
+        inset->SetLocalPosition({groupLeft - std::max(width, 2.0f) / 2, inset->LocalPosition().y, 0});
+        table->Reposition();
+        if (width == 0) break;
+    }
+    view->SetDragAmount(before.x, before.y);
+}
+
 void UIIntegratedStore::CalculateScrollValue() {
+    FitPackagesToGemTab();
     float w = 0, h = 0;
     if (!Measure(w, h)) return;
     const float n = static_cast<float>(PackageCount());

@@ -57,6 +57,7 @@ public:
     void ShowGemInfo();
     void UpdateStarterPackage();
     void CalculateScrollValue();
+    void FitPackagesToGemTab();
 
     // ---- the package banners (package_banners.cpp) ---------------------------------------------
     void SetPackageStoreInfo(const Velmor::Store::PackageStorePush& push);

@@ -37,6 +37,7 @@ constexpr int kOnePlay = 9900;
 constexpr int kTicketsAPlay = 50;
 constexpr int kGems = 100;
 constexpr int kHammers = 3;
+constexpr int kBoosts = 2;
 
 class ForgedClientTest : public mabrel_test::ServerFixture {
 protected:
@@ -57,7 +58,8 @@ protected:
         const Json player = {{"stage", 5},
                              {"moveCount", 20},
                              {"purse", {{"gem", kGems}, {"hp", 5}}},
-                             {"gameItems", {{std::to_string(Enum::HAMMER), kHammers}}}};
+                             {"gameItems", {{std::to_string(Enum::HAMMER), kHammers}}},
+                             {"buffItems", {{std::to_string(Enum::MOVE_3), kBoosts}}}};
         Open({{"player", player}, {"events", events}});
     }
 
@@ -289,5 +291,32 @@ TEST_F(ForgedClientTest, APlayWithoutAWholeIdMatchesNoRequest) {
             EXPECT_EQ(UseHammer(uid).error, Error::INVALID_STAGE_NO);
         }
         EXPECT_EQ(Gems(), kGems);
+    }
+}
+
+// The boosts a start names are each charged once, however often the list repeats them, and a
+// boost that is none (an in-stage item's id, a made-up one) refuses the start with nothing
+// spent: neither the heart nor the boosts named before it.
+TEST_F(ForgedClientTest, AStartChargesEachBoostOnceAndABoostThatIsNoneSpendsNothing) {
+    auto boosts = [this] { return State()["buffItems"].value(std::to_string(Enum::MOVE_3), -1); };
+    auto hearts = [this] { return State()["purse"].value("hp", -1); };
+    Game::StartMainStageReq repeated;
+    repeated.set_stageno(3);
+    for (int i = 0; i < 1000; ++i) repeated.add_equipstagebuffitemsids(Enum::MOVE_3);
+    auto started = Post<Game::StartMainStageRes>(repeated);
+    ASSERT_EQ(started.error, Error::OK);
+    ASSERT_EQ(started.res.usedstagebuffitemsids_size(), 1);
+    EXPECT_EQ(boosts(), kBoosts - 1);
+    const int heartsLeft = hearts();
+
+    for (int none : {static_cast<int>(Enum::HAMMER), 999, -1}) {
+        SCOPED_TRACE(none);
+        Game::StartMainStageReq forged;
+        forged.set_stageno(3);
+        forged.add_equipstagebuffitemsids(Enum::MOVE_3);
+        forged.add_equipstagebuffitemsids(static_cast<Enum::StageBuffItemSId>(none));
+        EXPECT_EQ(Post<Game::StartMainStageRes>(forged).error, Error::INVALID_ITEM);
+        EXPECT_EQ(boosts(), kBoosts - 1);
+        EXPECT_EQ(hearts(), heartsLeft);
     }
 }

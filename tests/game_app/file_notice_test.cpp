@@ -72,14 +72,19 @@ TEST_F(FileNotices, ANoticeOutlivesTheSceneMoveThatFollowsIt) {
     const std::string words = TopMessageText();
     EXPECT_NE(words.find("accounts.json.damaged-20260101-000000"), std::string::npos) << words;
     EXPECT_EQ(Text(TopMessage(), "Label_Title"), "Notice");
+    auto move = [this](const char* scene) {
+        root->MoveScene(scene);
+        EXPECT_TRUE(RunUntil([this] { return !root->IsMoving(); }, 20));
+        EXPECT_EQ(engine::Scenes::ActiveName(), scene);
+    };
     for (const char* scene : {"LoginScene", "VXWorld"}) {
         SCOPED_TRACE(scene);
-        engine::Scenes::LoadNow(scene);
-        Frames(3);
+        move(scene);
         EXPECT_EQ(TopMessageText(), words);
+        EXPECT_EQ(Text(TopMessage(), "Label_Title"), "Notice");
     }
     ASSERT_TRUE(ConfirmMessage());
-    engine::Scenes::LoadNow("LoginScene");
+    move("LoginScene");
     Frames(5);
     EXPECT_EQ(TopMessage(), nullptr);
 }

@@ -39,9 +39,39 @@ TEST_F(ErrorPopups, PlainErrorShowsOnlyTheKeysText) {
     int answered = 0;
     NetworkControl::instance()->OnError(42, "err_etc", "ignored system text", [&answered] { ++answered; });
     EXPECT_EQ(TopMessageText(), "Something went wrong.");
+    EXPECT_EQ(Text(TopMessage(), "Label_Title"), "Error");
     ASSERT_TRUE(ConfirmMessage());
     Seconds(0.5f);
     EXPECT_EQ(answered, 1);
+}
+
+// The server's word that a saved game was put aside is news of the player's save, not a
+// refusal: it reads under the notice ribbon, whether it follows a login or leads back to the
+// title; every other error keeps the error ribbon.
+TEST_F(ErrorPopups, ASetAsideSaveIsToldAsANotice) {
+    Preferences::SetString("Localization", "EN");
+    struct Case {
+        const char* key;
+        bool fatal;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"text_save_set_aside_new", false, "Notice"},
+        {"text_save_set_aside_kept", false, "Notice"},
+        {"text_save_set_aside_new", true, "Notice"},
+        {"err_etc", true, "Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + (c.fatal ? " fatal" : " plain"));
+        if (c.fatal)
+            NetworkControl::instance()->OnFatalError(0x1100001, c.key, "", [] {});
+        else
+            NetworkControl::instance()->OnError(0x4000000, c.key, "", [] {});
+        EXPECT_NE(TopMessageText(), "<none>");
+        EXPECT_EQ(Text(TopMessage(), "Label_Title"), c.title);
+        ASSERT_TRUE(ConfirmMessage());
+        Seconds(0.5f);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// What happened to the player's files reaches the player as words: a damaged file put aside,
-// a disk with no room, each told once in one message popup, in the player's language.
+// What happened to the player's files reaches the player as words: a damaged file put aside
+// (named by its copy, kept beside it), a disk with no room (the whole path), each told once in
+// one message popup, in the player's language, which a scene move does not take away.
 
 #include "app_fixture.h"
 #include "engine/content/file_notices.h"
@@ -19,7 +20,7 @@ TEST_F(FileNotices, WhatCameTogetherIsToldInOnePopupOnce) {
     engine::PostFileNotice({engine::FileNoticeKind::DiskFull, folder / "bundles", {}});
     EXPECT_EQ(TopMessageText(),
               "Some of your settings could not be read and were reset; the rest were kept. The file as it was is "
-              "kept as /data/mabrel/preferences.json.damaged-20260101-000000.\n\n"
+              "kept as preferences.json.damaged-20260101-000000.\n\n"
               "There is no room left on the disk to save /data/mabrel/bundles. Please free some space so that the "
               "game can keep your progress.");
     ASSERT_TRUE(ConfirmMessage());
@@ -44,15 +45,46 @@ TEST_F(FileNotices, WhatCameTogetherIsToldInOnePopupOnce) {
     FileNoticeTeller::LookAgain();
     FileNoticeTeller::LookAgain();
     const std::string told = TopMessageText();
-    EXPECT_NE(told.find("Your sign-in record was damaged and has been put aside as " + aside->string()),
-              std::string::npos)
+    EXPECT_NE(
+        told.find("Your sign-in record was damaged and has been put aside as " + aside->filename().string() + "."),
+        std::string::npos)
         << told;
     EXPECT_NE(told.find("The key that checks your sign-ins could not be read and has been put aside as " +
-                        keyAside->string()),
+                        keyAside->filename().string() + "."),
               std::string::npos)
         << told;
-    EXPECT_EQ(told.find(otherAside->string()), std::string::npos) << told;
+    EXPECT_EQ(told.find(otherAside->filename().string()), std::string::npos) << told;
+    EXPECT_EQ(told.find(dir.string()), std::string::npos) << told;
     ASSERT_TRUE(ConfirmMessage());
+    Frames(5);
+    EXPECT_EQ(TopMessage(), nullptr);
+}
+
+// Files are looked at as the game starts, and what is found is often told just before the
+// title's scene replaces the logo's: the message opens again in the new scene, on the notice
+// ribbon, until the player has read it.
+TEST_F(FileNotices, ANoticeOutlivesTheSceneMoveThatFollowsIt) {
+    Preferences::SetString("Localization", "EN");
+    engine::TakeFileNotices();
+    const std::filesystem::path folder = "/data/mabrel/kit";
+    engine::PostFileNotice(
+        {engine::FileNoticeKind::SetAside, folder / "accounts.json", folder / "accounts.json.damaged-20260101-000000"});
+    const std::string words = TopMessageText();
+    EXPECT_NE(words.find("accounts.json.damaged-20260101-000000"), std::string::npos) << words;
+    EXPECT_EQ(Text(TopMessage(), "Label_Title"), "Notice");
+    auto move = [this](const char* scene) {
+        root->MoveScene(scene);
+        EXPECT_TRUE(RunUntil([this] { return !root->IsMoving(); }, 20));
+        EXPECT_EQ(engine::Scenes::ActiveName(), scene);
+    };
+    for (const char* scene : {"LoginScene", "VXWorld"}) {
+        SCOPED_TRACE(scene);
+        move(scene);
+        EXPECT_EQ(TopMessageText(), words);
+        EXPECT_EQ(Text(TopMessage(), "Label_Title"), "Notice");
+    }
+    ASSERT_TRUE(ConfirmMessage());
+    move("LoginScene");
     Frames(5);
     EXPECT_EQ(TopMessage(), nullptr);
 }

@@ -438,7 +438,7 @@ TEST_F(GameRoadKeyless, AKeyFileThatHoldsNoKeyIsToldAndTheLoginGoesOn) {
     for (const auto& entry : std::filesystem::directory_iterator(dir / "server"))
         if (entry.path().filename().string().starts_with("kit_token.key.damaged-")) aside.push_back(entry.path());
     ASSERT_EQ(aside.size(), 1u);
-    ASSERT_TRUE(LoginUntilMessage(aside[0].string())) << "the player is not told of the key put aside";
+    ASSERT_TRUE(LoginUntilMessage(aside[0].filename().string())) << "the player is not told of the key put aside";
     ASSERT_TRUE(PlayLogin());
     EXPECT_FALSE(Velmor::NetworkManager::Instance().Token().empty());
 }

@@ -388,6 +388,66 @@ TEST_F(EventServerTest, AContinueDiscountSetsWhatTheContinueTakes) {
     }
 }
 
+// A continue discount that begins or ends between the offer and the purchase: the purchase
+// takes nothing and says which, the stale offer is withdrawn, and the fresh offer is bought
+// at the price that holds now.
+TEST_F(EventServerTest, ASaleThatBeginsOrEndsBeforeThePurchaseCallsForANewOffer) {
+    constexpr int64_t kHour = 3600 * 1000;
+    struct Case {
+        const char* what;
+        int64_t start, end;  // the sale's period, from the offer's moment
+        Game::ContinueStageRes::Result told;
+        bool saleAfter;
+    };
+    const Case cases[] = {
+        {"the sale ends", -kHour, kHour, Game::ContinueStageRes::RELOAD_EVENT_CLOSE, false},
+        {"the sale begins", kHour, 3 * kHour, Game::ContinueStageRes::RELOAD_EVENT_OPEN, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t offeredAt = now;
+        Start({{"startMillis", offeredAt + c.start},
+               {"endMillis", offeredAt + c.end},
+               {"pushes",
+                {{{"type", "Velmor.Event.StageContinueDiscount_NotiPush"},
+                  {"on", {"continue"}},
+                  {"body", {{"costGem", 3}}}}}}},
+              "STAGE_CONTINUE_DISCOUNT");
+        Game::StartMainStageReq start;
+        start.set_stageno(5);
+        auto play = Call<Game::StartMainStageRes>(start);
+        auto offer = [&] {
+            Game::GetStageContinueInfoReq req;
+            req.set_stageno(5);
+            req.set_stageuid(play.res.stageuid());
+            return Call<Game::GetStageContinueInfoRes>(req);
+        };
+        auto buy = [&](const std::string& id) {
+            Game::ContinueStageReq req;
+            req.set_stageno(5);
+            req.set_stageuid(play.res.stageuid());
+            req.set_continueid(id);
+            return Call<Game::ContinueStageRes>(req);
+        };
+        auto stale = offer();
+        now = offeredAt + 2 * kHour;
+        auto refused = buy(stale.res.continueid());
+        ASSERT_EQ(refused.error, Error::OK);
+        EXPECT_EQ(refused.res.result(), c.told);
+        EXPECT_TRUE(refused.Pushes<Item::GemInventorySyncPush>().empty());
+        EXPECT_EQ(State()["purse"].value("gem", -1), 40);
+        EXPECT_EQ(buy(stale.res.continueid()).error, Error::INVALID_STAGE_NO);
+
+        auto fresh = offer();
+        EXPECT_EQ(fresh.Pushes<Event::StageContinueDiscount_NotiPush>().size(), c.saleAfter ? 1u : 0u);
+        auto paid = buy(fresh.res.continueid());
+        ASSERT_EQ(paid.error, Error::OK);
+        EXPECT_EQ(paid.res.result(), Game::ContinueStageRes::OK);
+        EXPECT_EQ(State()["purse"].value("gem", -1), 40 - (c.saleAfter ? 3 : fresh.res.costgem()));
+        now = offeredAt;
+    }
+}
+
 // The triple victories: a streak told with every ready and result, a reward for each three
 // clears in a row up to the most the event pays, a lost stage starting over, and the first
 // continue of a play free on the streak's last win to go.

@@ -1,8 +1,9 @@
 // A client of its own, not the game, speaking to the server over HTTP the way a forged or
 // broken one would: star-map windows past the end of the map, stage clears that report
-// every count at the edge of its range, while every event that counts a clear runs. The
-// server grants no more than one play of the stage can give, keeps every balance within its
-// range, and answers no row for a stage that does not exist.
+// every count at the edge of its range, while every event that counts a clear runs, and
+// continues and in-stage items asked for again, for another play or for none. The server
+// grants no more than one play of the stage can give, sells each continue once, keeps every
+// balance within its range, and answers no row for a stage that does not exist.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -34,6 +35,9 @@ constexpr const char* kReportKeys[] = {
 // (20 + 30) x 99 x 2 blocks of a kind.
 constexpr int kOnePlay = 9900;
 constexpr int kTicketsAPlay = 50;
+constexpr int kGems = 100;
+constexpr int kHammers = 3;
+constexpr int kBoosts = 2;
 
 class ForgedClientTest : public mabrel_test::ServerFixture {
 protected:
@@ -51,16 +55,25 @@ protected:
             {{"type", "SPECIAL_BLOCK_BATTLE"}},
             {{"type", "EVENT_BLOCK_COLLECT_N_ROYAL_PASS_REWARD"}},
         });
-        const Json player = {{"stage", 5}, {"moveCount", 20}, {"purse", {{"gem", 0}, {"hp", 5}}}};
-        OpenAndLogIn({{"player", player}, {"events", events}}, {.content = false, .listening = true});
+        const Json player = {{"stage", 5},
+                             {"moveCount", 20},
+                             {"purse", {{"gem", kGems}, {"hp", 5}}},
+                             {"gameItems", {{std::to_string(Enum::HAMMER), kHammers}}},
+                             {"buffItems", {{std::to_string(Enum::MOVE_3), kBoosts}}}};
+        Open({{"player", player}, {"events", events}});
+    }
+
+    void Open(const Json& scenario) {
+        OpenAndLogIn(scenario, {.content = false, .listening = true});
         http = std::make_unique<httplib::Client>("127.0.0.1", server->Port());
     }
 
-    // The request framed and posted as any client may; the reply as read back from the wire.
+    // The request framed and posted as any client may, under the last sequence number again
+    // where `repeat` (the frame resent as it was); the reply as read back from the wire.
     template <class Res>
-    mabrel_test::Answer<Res> Post(const google::protobuf::Message& req) {
+    mabrel_test::Answer<Res> Post(const google::protobuf::Message& req, bool repeat = false) {
         const int32_t code = GetMsgCode(req);
-        const Bytes frame = Frame(req, ++seq);
+        const Bytes frame = Frame(req, repeat ? seq : ++seq);
         httplib::Headers headers = {{"UserKey", userKey}, {"Authorization", token}};
         auto posted = http->Post(("/game/v1_0/" + std::to_string(code)).c_str(), headers,
                                  std::string(frame.begin(), frame.end()), "application/octet-stream");
@@ -86,6 +99,40 @@ protected:
         (*clear.mutable_clearblockmap())["GEM"] = value;  // no board counts gems
         return Post<Game::ClearMainStageRes>(clear);
     }
+
+    mabrel_test::Answer<Game::StartMainStageRes> Start(int stage) {
+        Game::StartMainStageReq start;
+        start.set_stageno(stage);
+        return Post<Game::StartMainStageRes>(start);
+    }
+
+    mabrel_test::Answer<Game::GetStageContinueInfoRes> Offer(int64_t uid) {
+        Game::GetStageContinueInfoReq offer;
+        offer.set_stageno(3);
+        offer.set_stageuid(uid);
+        offer.set_stagefailtype(Enum::MOVE_STAGE_FAIL);
+        return Post<Game::GetStageContinueInfoRes>(offer);
+    }
+
+    static Game::ContinueStageReq Buy(int64_t uid, const std::string& id, int32_t bought) {
+        Game::ContinueStageReq buy;
+        buy.set_stageno(3);
+        buy.set_stageuid(uid);
+        buy.set_continueid(id);
+        buy.set_continuecnt(bought);
+        return buy;
+    }
+
+    mabrel_test::Answer<Game::UseStageGameItemRes> UseHammer(int64_t uid) {
+        Game::UseStageGameItemReq use;
+        use.set_stageno(3);
+        use.set_stageuid(uid);
+        use.set_usestagegameitemsid(Enum::HAMMER);
+        return Post<Game::UseStageGameItemRes>(use);
+    }
+
+    int Gems() const { return State()["purse"].value("gem", -1); }
+    int Hammers() const { return State()["gameItems"].value(std::to_string(Enum::HAMMER), -1); }
 
     int Balance(const char* event, const char* key) const {
         const Json state = State();
@@ -133,7 +180,7 @@ TEST_F(ForgedClientTest, ForgedClearsGrantOnePlayAtMostAndNoBalanceGoesNegative)
             claim.set_rewardproductid("x2");
             EXPECT_EQ(Post<Event::EventBlockCollectNExchangeEvent_RewardRes>(claim).error, Error::NOT_ENOUGH_COST_ITEM);
             spent = 5000;
-            EXPECT_EQ(State()["purse"].value("gem", -1), 5);
+            EXPECT_EQ(Gems(), kGems + 5);
         }
 
         EXPECT_EQ(Balance("EVENT_BLOCK_COLLECT_N_EXCHANGE", "blocks"), credited - spent);
@@ -174,5 +221,102 @@ TEST_F(ForgedClientTest, StarMapWindowsPastTheEndHoldNoStageThatDoesNotExist) {
         EXPECT_EQ(map.error, w.error);
         ASSERT_EQ(map.res.mainstages_size(), std::max(0, w.last - w.first + 1));
         for (int i = 0; i < map.res.mainstages_size(); ++i) EXPECT_EQ(map.res.mainstages(i).stageno(), w.first + i);
+    }
+}
+
+// A continue is sold once, for the latest offer of the open play and the count of continues
+// it has had: a stale or made-up offer, a forged count, another play's id, the purchase sent
+// again or its frame resent take nothing more. Once the play has ended neither a continue nor
+// an in-stage item is had for it.
+TEST_F(ForgedClientTest, AContinueIsSoldOnceAndOnlyForTheOpenPlay) {
+    const int64_t uid = Start(3).res.stageuid();
+    auto offer = Offer(uid);
+    ASSERT_EQ(offer.error, Error::OK);
+    const int price = offer.res.costgem();
+    ASSERT_GT(price, 0);
+    ASSERT_LE(price, kGems);
+
+    struct Forged {
+        const char* what;
+        Game::ContinueStageReq req;
+    };
+    const Forged forged[] = {
+        {"a made-up offer", Buy(uid, "1-0-1x", 0)},
+        {"a count of continues not had", Buy(uid, offer.res.continueid(), 1)},
+        {"a negative count", Buy(uid, offer.res.continueid(), -1)},
+        {"another play's id", Buy(uid + 1, offer.res.continueid(), 0)},
+    };
+    for (const Forged& f : forged) {
+        SCOPED_TRACE(f.what);
+        EXPECT_EQ(Post<Game::ContinueStageRes>(f.req).error, Error::INVALID_STAGE_NO);
+        EXPECT_EQ(Gems(), kGems);
+    }
+
+    const Game::ContinueStageReq buy = Buy(uid, offer.res.continueid(), 0);
+    auto bought = Post<Game::ContinueStageRes>(buy);
+    ASSERT_EQ(bought.error, Error::OK);
+    EXPECT_EQ(bought.res.result(), Game::ContinueStageRes::OK);
+    EXPECT_EQ(Gems(), kGems - price);
+    // The same frame again is answered as before; the purchase asked anew is refused.
+    auto resent = Post<Game::ContinueStageRes>(buy, /*repeat=*/true);
+    EXPECT_EQ(resent.error, Error::OK);
+    EXPECT_EQ(Post<Game::ContinueStageRes>(buy).error, Error::INVALID_STAGE_NO);
+    EXPECT_EQ(Gems(), kGems - price);
+    EXPECT_EQ(State()["play"].value("continues", -1), 1);
+
+    ASSERT_EQ(UseHammer(uid).error, Error::OK);
+    EXPECT_EQ(Hammers(), kHammers - 1);
+    Game::ExitMainStageReq exit;
+    exit.set_stageno(3);
+    exit.set_stageuid(uid);
+    ASSERT_EQ(Post<Game::ExitMainStageRes>(exit).error, Error::OK);
+    EXPECT_EQ(Offer(uid).error, Error::INVALID_STAGE_NO);
+    EXPECT_EQ(UseHammer(uid).error, Error::INVALID_STAGE_NO);
+    EXPECT_EQ(Hammers(), kHammers - 1);
+    EXPECT_EQ(Gems(), kGems - price);
+}
+
+// A stored play whose id is no whole number (a damaged record) matches no request: the
+// continue and item requests are refused as for any other play, and the player is not sent
+// back to the title by an error of the server's own.
+TEST_F(ForgedClientTest, APlayWithoutAWholeIdMatchesNoRequest) {
+    for (const Json& id : {Json("7"), Json(7.5), Json(nullptr)}) {
+        SCOPED_TRACE(id.dump());
+        Json play = {{"family", "main"}, {"stage", 3}, {"continues", 0}};
+        if (!id.is_null()) play["uid"] = id;
+        Open({{"player", {{"stage", 5}, {"purse", {{"gem", kGems}}}, {"play", play}}}});
+        for (int64_t uid : {0, 7}) {
+            EXPECT_EQ(Offer(uid).error, Error::INVALID_STAGE_NO);
+            EXPECT_EQ(Post<Game::ContinueStageRes>(Buy(uid, "7-0-1", 0)).error, Error::INVALID_STAGE_NO);
+            EXPECT_EQ(UseHammer(uid).error, Error::INVALID_STAGE_NO);
+        }
+        EXPECT_EQ(Gems(), kGems);
+    }
+}
+
+// The boosts a start names are each charged once, however often the list repeats them, and a
+// boost that is none (an in-stage item's id, a made-up one) refuses the start with nothing
+// spent: neither the heart nor the boosts named before it.
+TEST_F(ForgedClientTest, AStartChargesEachBoostOnceAndABoostThatIsNoneSpendsNothing) {
+    auto boosts = [this] { return State()["buffItems"].value(std::to_string(Enum::MOVE_3), -1); };
+    auto hearts = [this] { return State()["purse"].value("hp", -1); };
+    Game::StartMainStageReq repeated;
+    repeated.set_stageno(3);
+    for (int i = 0; i < 1000; ++i) repeated.add_equipstagebuffitemsids(Enum::MOVE_3);
+    auto started = Post<Game::StartMainStageRes>(repeated);
+    ASSERT_EQ(started.error, Error::OK);
+    ASSERT_EQ(started.res.usedstagebuffitemsids_size(), 1);
+    EXPECT_EQ(boosts(), kBoosts - 1);
+    const int heartsLeft = hearts();
+
+    for (int none : {static_cast<int>(Enum::HAMMER), 999, -1}) {
+        SCOPED_TRACE(none);
+        Game::StartMainStageReq forged;
+        forged.set_stageno(3);
+        forged.add_equipstagebuffitemsids(Enum::MOVE_3);
+        forged.add_equipstagebuffitemsids(static_cast<Enum::StageBuffItemSId>(none));
+        EXPECT_EQ(Post<Game::StartMainStageRes>(forged).error, Error::INVALID_ITEM);
+        EXPECT_EQ(boosts(), kBoosts - 1);
+        EXPECT_EQ(hearts(), heartsLeft);
     }
 }

@@ -14,8 +14,8 @@ struct Wording {
     const char* textKey;
 };
 
-// The first row that fits a notice gives its words; "{0}" is the set-aside copy, or the
-// file that could not be written.
+// The first row that fits a notice gives its words; "{0}" is the name of the set-aside copy
+// (kept beside the file it was), or the whole path of the file that could not be written.
 constexpr Wording kWordings[] = {
     {"preferences.json", engine::FileNoticeKind::SetAside, "text_file_settings_set_aside"},
     {"preferences.json", engine::FileNoticeKind::Repaired, "text_file_settings_repaired"},
@@ -42,7 +42,7 @@ std::string FileNoticeTeller::Words(const engine::FileNotice& notice) {
         if (row.kind != notice.kind || (*row.fileName && name != row.fileName)) continue;
         const bool aside =
             notice.kind == engine::FileNoticeKind::SetAside || notice.kind == engine::FileNoticeKind::Repaired;
-        return engine::Format(YUUtils::GetText(row.textKey), (aside ? notice.aside : notice.file).string());
+        return engine::Format(YUUtils::GetText(row.textKey), (aside ? notice.aside.filename() : notice.file).string());
     }
     return YUUtils::GetText("err_etc");
 }
@@ -59,7 +59,9 @@ void FileNoticeTeller::Update() {
     }
     _pending.clear();
     engine::Log::Warning("telling the player of their files: {}", text);
-    MessagePopupManager::instance()->MessageBox(text);
+    // Told as the game starts, often just before the title's scene replaces the logo's: the
+    // message outlives the move.
+    MessagePopupManager::instance()->KeptMessageBox(text);
 }
 
 MABREL_COMPONENT(FileNoticeTeller)

@@ -96,6 +96,14 @@ std::string ErrorText(const std::string& key) {
     return YUUtils::GetText(!key.empty() && YUUtils::HasText(key) ? key : "err_etc");
 }
 
+// The server's word that a saved game was put aside: news of the player's save, told on the
+// notice ribbon, not a refusal. It follows a login that went through, or leads back to the
+// title when a request found the record unreadable.
+MessageTone ToneOf(const std::string& key) {
+    return key == "text_save_set_aside_new" || key == "text_save_set_aside_kept" ? MessageTone::Notice
+                                                                                 : MessageTone::Error;
+}
+
 // Wraps an answer so that only its first call has an effect.
 std::function<void()> Once(std::function<void()> f) {
     auto done = std::make_shared<bool>(false);
@@ -138,7 +146,7 @@ void NetworkControl::OnError(int32_t errorCode, const std::string& key, const st
     engine::Log::Warning("error popup - errCode:{0}, errorMsgKey:{1}, systemErrorMsg:{2}", errorCode, key, systemMsg);
     auto once = Once(answer);
     MessagePopupManager::instance()->PushErrorMessage(ErrorText(key), UIAction(once), UIAction(once), "", "", true,
-                                                      E_MSG_POPUP_STATE_OKCANCEL);
+                                                      E_MSG_POPUP_STATE_OKCANCEL, ToneOf(key));
 }
 
 void NetworkControl::OnFatalError(int32_t errorCode, const std::string& key, const std::string& systemMsg,
@@ -152,7 +160,7 @@ void NetworkControl::OnFatalError(int32_t errorCode, const std::string& key, con
         if (auto* root = VXCommon::Existing()) root->GotoIntroScene();
     });
     MessagePopupManager::instance()->PushErrorMessage(ErrorText(key), UIAction(once), UIAction(once), "", "", true,
-                                                      E_MSG_POPUP_STATE_OKCANCEL);
+                                                      E_MSG_POPUP_STATE_OKCANCEL, ToneOf(key));
 }
 
 // ---- observers ------------------------------------------------------------------------------

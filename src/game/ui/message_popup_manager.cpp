@@ -71,9 +71,23 @@ void MessagePopupManager::AlertBox(const std::string& message, MessageTone tone,
                 E_MSG_POPUP_STATE_OKCANCEL, tone);
 }
 
+void MessagePopupManager::KeptMessageBox(const std::string& message, UIAction confirmAction) {
+    Log::Info("{}", "PushMessage : " + message);
+    UIManager* manager = UIManager::instance();
+    if (!manager) return;
+    auto data = std::make_shared<PopupData>();
+    data->message = message;
+    data->confirmAction = std::move(confirmAction);
+    data->lhsText = YUUtils::GetText("cm_bt_ok");
+    data->eSizeState = E_MSG_POPUP_STATE_OKCANCEL;
+    data->tone = MessageTone::Notice;
+    data->mustAnswer = true;
+    StartRoutine(manager->PushPopupData(std::move(data)));
+}
+
 void MessagePopupManager::PushErrorMessage(const std::string& message, UIAction confirmAction, UIAction cancelAction,
                                            const std::string& lhsText, const std::string& rhsText, bool isHighPriority,
-                                           E_MSG_POPUP_STATE eSizeState) {
+                                           E_MSG_POPUP_STATE eSizeState, MessageTone tone) {
     Log::Info("{}", "PushMessage : " + message);
     auto data = std::make_shared<PopupData>();
     data->message = message;
@@ -83,7 +97,7 @@ void MessagePopupManager::PushErrorMessage(const std::string& message, UIAction 
     data->rhsText = rhsText;
     data->isHighPriority = isHighPriority;
     data->eSizeState = eSizeState;
-    data->tone = MessageTone::Error;
+    data->tone = tone;
     data->mustAnswer = true;
     StartRoutine(ErrorRoutine(std::move(data)));
 }

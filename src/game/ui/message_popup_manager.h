@@ -44,12 +44,16 @@ public:
     void MessageBox(const std::string& message, UIAction confirmAction, UIAction cancelAction);
     // MessageBox's one OK, on the ribbon of a warning or an error.
     void AlertBox(const std::string& message, MessageTone tone, UIAction confirmAction = {});
-    // The network's errors, on the error ribbon: lifts every input lock and lifts the popup
-    // above the super panel.
+    // MessageBox's one OK for news the player must read (what became of their files): it is
+    // not lost to a scene move but opens again in the next scene until it is answered.
+    void KeptMessageBox(const std::string& message, UIAction confirmAction = {});
+    // The network's errors, on the error ribbon (or the one of `tone`): lifts every input
+    // lock and lifts the popup above the super panel.
     // Such a message is never lost: it waits out another high-priority popup and a scene move.
     void PushErrorMessage(const std::string& message = {}, UIAction confirmAction = {}, UIAction cancelAction = {},
                           const std::string& lhsText = {}, const std::string& rhsText = {}, bool isHighPriority = false,
-                          E_MSG_POPUP_STATE eSizeState = E_MSG_POPUP_STATE_SMALL);
+                          E_MSG_POPUP_STATE eSizeState = E_MSG_POPUP_STATE_SMALL,
+                          MessageTone tone = MessageTone::Error);
     void RemoveAllPopup();
 
     bool IsPopupOpen() const { return _isPopupOpen; }

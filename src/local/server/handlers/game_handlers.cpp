@@ -52,6 +52,20 @@ int32_t NotEnoughGameItem(int sid) {
     }
 }
 
+// The open play of any family that the id names; null when none is open or the id is
+// another's. The id is read as the rules write it: a record whose play holds no whole id
+// matches no request.
+Json* OpenPlayOf(HandlerContext& ctx, int64_t uid) {
+    auto it = ctx.player.find("play");
+    if (it == ctx.player.end() || !it->is_object()) return nullptr;
+    auto id = it->find("uid");
+    if (id == it->end() || !id->is_number_integer() || id->get<int64_t>() != uid) return nullptr;
+    return &*it;
+}
+
+// Whether a continue discount runs now (its notice goes with the offer).
+const Json* ContinueSale(const HandlerContext& ctx) { return local::RunningPushBody(ctx, kContinueDiscount); }
+
 // A stage the player may start: open, and not beyond the current one.
 bool Playable(const HandlerContext& ctx, int stage) {
     return stage >= 1 && stage <= st::LastStage(ctx) && stage <= st::CurrentStage(ctx);
@@ -252,10 +266,9 @@ Velmor::Enum::StageContinueType ContinueTypeFor(Velmor::Enum::StageFailType fail
 
 void GetStageContinueInfo(HandlerContext& ctx, const GetStageContinueInfoReq& req, GetStageContinueInfoRes& res) {
     // The play may be of any family; the continue repeats its id and stage.
-    auto it = ctx.player.find("play");
-    if (it == ctx.player.end() || !it->is_object() || (*it)["uid"].get<int64_t>() != req.stageuid())
-        return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
-    Json& play = *it;
+    Json* open = OpenPlayOf(ctx, req.stageuid());
+    if (!open) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    Json& play = *open;
     int bought = st::Int(play, "continues");
     int cost = st::kContinueBaseGems + st::kContinueStepGems * bought;
     // An event may make a main stage's continue free (the notice goes with this reply).
@@ -266,19 +279,21 @@ void GetStageContinueInfo(HandlerContext& ctx, const GetStageContinueInfoReq& re
     // A running continue discount sets what the offer takes, and its notice goes ahead of the
     // answer, which keeps the regular price for the client to strike through.
     int price = cost;
-    if (cost > 0)
-        if (const Json* sale = local::RunningPushBody(ctx, kContinueDiscount)) {
-            auto gems = sale->find("costGem");
-            if (gems != sale->end() && gems->is_number_integer()) price = std::max(0, gems->get<int>());
-            local::AddScenarioPushes(ctx, "continue");
-        }
+    const Json* sale = cost > 0 ? ContinueSale(ctx) : nullptr;
+    if (sale) {
+        auto gems = sale->find("costGem");
+        if (gems != sale->end() && gems->is_number_integer()) price = std::max(0, gems->get<int>());
+        local::AddScenarioPushes(ctx, "continue");
+    }
     int type = req.stagefailtype() != Velmor::Enum::STAGE_FAIL_TYPE_UNUSED
                    ? ContinueTypeFor(req.stagefailtype())
                    : st::Int(play["offer"], "type", Velmor::Enum::MOVE5_CONTINUE);
     std::string id = std::to_string(req.stageuid()) + "-" + std::to_string(bought) + "-" +
                      std::to_string(st::Int(play, "offers") + 1);
     play["offers"] = st::Int(play, "offers") + 1;
-    play["offer"] = Json{{"id", id}, {"type", type}, {"cost", price}};
+    // The offer remembers whether a sale set its price: a sale that begins or ends before the
+    // purchase calls for a new offer.
+    play["offer"] = Json{{"id", id}, {"type", type}, {"cost", price}, {"sale", sale != nullptr}};
     res.set_continueid(id);
     res.set_stageno(req.stageno());
     res.set_stagecontinuetype(static_cast<Velmor::Enum::StageContinueType>(type));
@@ -286,21 +301,30 @@ void GetStageContinueInfo(HandlerContext& ctx, const GetStageContinueInfoReq& re
 }
 
 void ContinueStage(HandlerContext& ctx, const ContinueStageReq& req, ContinueStageRes& res) {
-    auto it = ctx.player.find("play");
-    if (it == ctx.player.end() || !it->is_object() || (*it)["uid"].get<int64_t>() != req.stageuid())
-        return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
-    Json& play = *it;
+    Json* open = OpenPlayOf(ctx, req.stageuid());
+    if (!open) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    Json& play = *open;
     // Only the latest offer of this play, and only once: a repeated purchase is refused.
-    if (!play.contains("offer") || play["offer"].value("id", "") != req.continueid() ||
+    if (!play.contains("offer") || !play["offer"].is_object() || play["offer"].value("id", "") != req.continueid() ||
         req.continuecnt() != st::Int(play, "continues"))
         return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    res.set_stageno(req.stageno());
+    // A sale on continues began or ended since the offer: its price no longer holds. Nothing
+    // is taken, the offer is withdrawn and the client asks for a new one.
+    // (A free continue stays free whatever sale begins.)
+    const bool offeredOnSale = play["offer"].value("sale", false);
+    const bool freeOffer = !offeredOnSale && st::Int(play["offer"], "cost") == 0;
+    const bool saleNow = !freeOffer && ContinueSale(ctx) != nullptr;
+    if (offeredOnSale != saleNow) {
+        play.erase("offer");
+        return res.set_result(saleNow ? ContinueStageRes::RELOAD_EVENT_OPEN : ContinueStageRes::RELOAD_EVENT_CLOSE);
+    }
     int cost = st::Int(play["offer"], "cost");
     Json& purse = ctx.player["purse"];
     if (st::Int(purse, "gem") < cost) return ctx.Fail(Velmor::Error::NOT_ENOUGH_GEM);
     purse["gem"] = st::Int(purse, "gem") - cost;
     play["continues"] = st::Int(play, "continues") + 1;
     res.set_result(ContinueStageRes::OK);
-    res.set_stageno(req.stageno());
     res.set_stagecontinuetype(static_cast<Velmor::Enum::StageContinueType>(st::Int(play["offer"], "type")));
     play.erase("offer");
     st::PushGems(ctx);
@@ -309,13 +333,12 @@ void ContinueStage(HandlerContext& ctx, const ContinueStageReq& req, ContinueSta
 void UseStageGameItem(HandlerContext& ctx, const UseStageGameItemReq& req, UseStageGameItemRes& res) {
     // The play's id names it: the stage the board shows may differ from the one its start
     // asked for (a tower climb's later floors, a bingo board's tile across the boards).
-    auto it = ctx.player.find("play");
-    if (it == ctx.player.end() || !it->is_object() || (*it)["uid"].get<int64_t>() != req.stageuid())
-        return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    Json* play = OpenPlayOf(ctx, req.stageuid());
+    if (!play) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
     int sid = req.usestagegameitemsid();
     int held = st::ItemCount(ctx, "gameItems", sid);
     if (held < 1) return ctx.Fail(NotEnoughGameItem(sid));
-    st::CountItemUsed(*it);
+    st::CountItemUsed(*play);
     st::SetItemCount(ctx, "gameItems", sid, held - 1);
     st::PushGameItems(ctx);
     local::stamps::OnItemsUsed(ctx, 1);

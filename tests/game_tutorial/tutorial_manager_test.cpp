@@ -20,6 +20,7 @@
 #include "engine/ui/sprite.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
+#include "game/core/sound.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/puzzle/blocks/block.h"
@@ -602,4 +603,39 @@ TEST_F(LessonCopies, CopiedCellsStandOnTheOverlaysLayer) {
         for (size_t i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
     }
     EXPECT_GT(nodes, 4);
+}
+
+// The press-and-hold on a building: the gauge sound starts once the hold passes its delay,
+// loops without a second start while the gauge fills, and stops when the pointer strays more
+// than 20 pixels (the pick stays armed) or when the hold is complete (the pick is over).
+TEST_F(Tutorials, TheHoldGaugeSoundLoopsOnceAndStopsWithTheHold) {
+    struct Recorder : Sound::Player {
+        std::vector<std::string> calls;
+        void PlayEffect(const std::string& n, bool) override { calls.push_back("play " + n); }
+        void LoopEffect(const std::string& n) override { calls.push_back("loop " + n); }
+        void StopEffect(const std::string& n) override { calls.push_back("stop " + n); }
+        void PlayMusic(const std::string&, bool, float, float) override {}
+        void FadeOutMusic(float) override {}
+    } sound;
+    Sound::Install(&sound);
+    engine::Node* root = engine::Scenes::Active()->CreateRoot("UI_Tutorial");
+    auto* overlay = root->AddComponent<UITutorial>();
+    engine::Node* building = root->AddChild("Building");
+    const std::vector<std::string> loopThenStop{"loop sfx_009-01", "stop sfx_009-01"};
+
+    overlay->SetPickkingEnable(true);
+    overlay->SetPicked(true, building);
+    overlay->PickStep(false, true, engine::Vec2(0, 0), 0.1f);
+    EXPECT_TRUE(sound.calls.empty()) << "nothing sounds within the delay";
+    for (int i = 0; i < 3; ++i) overlay->PickStep(false, true, engine::Vec2(0, 0), 0.1f);
+    overlay->PickStep(false, true, engine::Vec2(21, 0), 0.1f);
+    EXPECT_EQ(sound.calls, loopThenStop);
+    EXPECT_TRUE(overlay->GetPickkingEnable()) << "a stray pointer leaves the pick armed";
+
+    sound.calls.clear();
+    overlay->SetPicked(true, building);
+    for (int i = 0; i < 11; ++i) overlay->PickStep(false, true, engine::Vec2(0, 0), 0.1f);
+    EXPECT_EQ(sound.calls, loopThenStop);
+    EXPECT_FALSE(overlay->GetPickkingEnable()) << "a full hold ends the pick";
+    Sound::Uninstall(&sound);
 }

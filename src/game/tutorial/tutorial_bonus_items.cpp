@@ -93,6 +93,7 @@ std::string GameConstant(const char* key) {
     auto row = table ? table->Get<GameconstantsSQLData>(key) : nullptr;
     return row ? row->value : std::string();
 }
+bool GameConstantsLoaded() { return SQLiteDataManager::instance().GetMasterData<GameconstantsMaster>() != nullptr; }
 
 // No screen but the closing dialog window stands over the board.
 bool BoardFree() {
@@ -401,28 +402,34 @@ Routine TutorialTaskInGame_Stage_14::Lesson() {
     manager->SetTutorialInputLock(true);
     Node* buttons = BoardButton("Buttons");
     Node* root = manager->GetCreatedObjectRoot();
-    const std::string hammer = GameConstant("tutorial_ingame_rwd_1_count");
-    if (buttons && root && !hammer.empty()) {
-        Node* copy = engine::Instantiate(*buttons, root, false);
+    // The copy of the group stands over the darkening whether or not there are bonuses to
+    // count up on it; without the constants table it only shows for the last pause.
+    Ref<Node> copy;
+    if (buttons && root) {
+        copy = Ref<Node>(engine::Instantiate(*buttons, root, false));
         copy->SetLocalScale(Vec3(1, 1, 1));
         copy->SetLocalPosition(OverlayPosition(buttons->Position()));
         const int layer = engine::Layers::NameToLayer("CommonUI");
-        TutorialManager::ChangeSpriteOrder(copy, kTileOrder, layer);
-        TutorialManager::ChangeUIPanelOrder(copy, kTileOrder, kTileOrder, layer);
+        TutorialManager::ChangeSpriteOrder(copy.Get(), kTileOrder, layer);
+        TutorialManager::ChangeUIPanelOrder(copy.Get(), kTileOrder, kTileOrder, layer);
         // The board's group is made of the head-up display's widgets, which only the overlay's
         // own camera draws over the darkening.
         copy->SetLayerRecursive(root->Layer());
-        Ref<Node> weak(copy);
-        SetRewardData(StageGameItemSId::Hammer, hammer, copy, "ButtonA_Text", "ButtonA");
-        co_await engine::Seconds(kStep);
-        if (weak)
-            SetRewardData(StageGameItemSId::Bat, GameConstant("tutorial_ingame_rwd_2_count"), weak.Get(),
-                          "ButtonB_Text", "ButtonB");
-        co_await engine::Seconds(kStep);
-        if (weak)
-            SetRewardData(StageGameItemSId::Shuffle, GameConstant("tutorial_ingame_rwd_3_count"), weak.Get(),
-                          "ButtonC_Text", "ButtonC");
-        co_await engine::Seconds(kStep);
+    }
+    if (GameConstantsLoaded()) {
+        // A row that is missing counts nothing on its button; the others still count up.
+        static constexpr struct {
+            StageGameItemSId item;
+            const char *key, *label, *button;
+        } kRewards[] = {
+            {StageGameItemSId::Hammer, "tutorial_ingame_rwd_1_count", "ButtonA_Text", "ButtonA"},
+            {StageGameItemSId::Bat, "tutorial_ingame_rwd_2_count", "ButtonB_Text", "ButtonB"},
+            {StageGameItemSId::Shuffle, "tutorial_ingame_rwd_3_count", "ButtonC_Text", "ButtonC"},
+        };
+        for (const auto& r : kRewards) {
+            SetRewardData(r.item, GameConstant(r.key), copy.Get(), r.label, r.button);
+            co_await engine::Seconds(kStep);
+        }
     }
     co_await engine::Seconds(kLastPause);
     manager->ClearUI();

@@ -156,7 +156,7 @@ Routine TutorialTaskInGame::Closing(bool ready, bool hideHole, bool logReady) {
     CloseDialog();
     if (ready) {
         while (!manager->IsReadyForNextSceneTutorial()) co_await engine::NextFrame();
-        if (logReady) engine::Log::Info("IsReadyForNextSceneTutorial = true");
+        if (logReady) engine::Log::Error("IsReadyForNextSceneTutorial = true");
     }
     BoardInput(true);
     manager->OnCompleteTutorial(m_eTutoIndex, true);

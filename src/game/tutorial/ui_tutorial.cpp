@@ -50,8 +50,6 @@ std::shared_ptr<engine::Texture> LoadPng(const std::string& name) {
     return engine::Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()));
 }
 
-void PlaySound(const std::string& clip) { Sound::Play(clip); }
-
 WorldObject* TownObjectOf(Node* obj) {
     for (int i = 0; obj && i < 3; ++i, obj = obj->Parent())
         if (auto* w = obj->GetComponent<WorldObject>()) return w;
@@ -196,7 +194,7 @@ void UITutorial::ShowTutorialGuide(const std::string& strPrefabName, int nCurPag
 
 void UITutorial::SetTutorialImageByOrder(int tutorial_order, bool bShow) {
     (void)bShow;
-    engine::Log::Info("ShowTutorialImageByOrder Order : {}", tutorial_order);
+    engine::Log::Error("ShowTutorialImageByOrder Order : {}", tutorial_order);
     const int town = VXCommon::Existing() ? static_cast<int>(VXCommon::Existing()->selectTown()) : 0;
     std::string name = engine::Format("Tutorial_{0}_{1}", tutorial_order, town);
     const Node* image = ResourceManager::LoadTemplate(name + ".prefab");
@@ -315,7 +313,7 @@ void UITutorial::OnClicked(Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     strLastClickedUI = obj ? obj->Name() : std::string();
     lastClickSlotNum = SlotNum;
-    engine::Log::Info("Tutorial OnClicked : obj = {} SlotNum = {}", strLastClickedUI, SlotNum);
+    engine::Log::Error("Tutorial OnClicked : obj = {} SlotNum = {}", strLastClickedUI, SlotNum);
 }
 
 Routine UITutorial::WaitForClickUI(std::string strBtnName) {
@@ -495,7 +493,7 @@ void UITutorial::PickStep(bool pressed, bool held, Vec2 p, float delta) {
         if (objProgressBar) objProgressBar->SetActive(true);
         if (bar) bar->SetValue((e - m_fPickDelay) / m_fTimeToWaitPick);
         if (!_gaugeSoundOn) {
-            PlaySound("sfx_009-01");
+            Sound::Loop("sfx_009-01");
             _gaugeSoundOn = true;
         }
         return;

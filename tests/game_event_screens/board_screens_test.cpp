@@ -14,6 +14,8 @@
 #include "game/events/screens/ui_end_contents.h"
 #include "game/events/screens/ui_find_secret_tool_event.h"
 #include "game/events/screens/ui_group_stage_clear_event.h"
+#include "game/platform/platform_manager.h"
+#include "game/platform/user_profile_manager.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/vx_scroll_view.h"
 #include "game_stage_screens/stage_screen_fixture.h"
@@ -321,6 +323,32 @@ TEST(BoardRules, ACrownRowWithoutAProfileShowsNoName) {
     EXPECT_EQ(UIEndContents::CollectState(res), UIEndContents::Collect::Request);
     res.set_rewarded(true);
     EXPECT_EQ(UIEndContents::CollectState(res), UIEndContents::Collect::Collected);
+}
+
+// A leaderboard name is cut to nine characters; a stranger who keeps the profile private
+// shows only a first letter, while a friend's name is shown as it is.
+TEST(BoardRules, ACrownRowMasksTheNameOfAPrivateStranger) {
+    UserProfileManager::instance().InitOrvaneGameFriends({KitProfile{.userKey = "friend", .displayName = "Lindqvist"}});
+    struct Case {
+        const char* key;
+        const char* name;
+        bool isPublic;
+        const char* shown;
+    } cases[] = {
+        {"stranger", "Maximiliana", false, "M***"},
+        {"stranger", "Maximiliana", true, "Maximilia..."},
+        {"friend", "Lindqvist", false, "Lindqvist"},
+        {"stranger", "", false, ""},
+    };
+    for (const Case& c : cases) {
+        Velmor::Struct::UserProfile profile;
+        profile.set_userkey(c.key);
+        profile.set_displayname(c.name);
+        profile.set_ispublicpi(c.isPublic);
+        EXPECT_EQ(UIEndContents::RowName(&profile), c.shown) << c.key << " " << c.name;
+    }
+    EXPECT_EQ(UIEndContents::RowName(nullptr), "");
+    UserProfileManager::instance().InitOrvaneGameFriends({});
 }
 
 }  // namespace

@@ -822,7 +822,8 @@ protected:
                R"(}, {"type": "FIND_SECRET_TOOL", "dayEndMillis": )" + day +
                R"(}, {"type": "CARTOON_STAGE", "dayEndMillis": )" + day +
                R"(}, {"type": "CONCEPT_STAGE", "dayEndMillis": )" + day +
-               R"(}, {"type": "GROUP_STAGE_CLEAR", "dayEndMillis": )" + day + "}]}";
+               R"(}, {"type": "GROUP_STAGE_CLEAR", "dayEndMillis": )" + day +
+               R"(}, {"type": "CHALLENGE_SUCCESSIVE_VICTORIES", "dayEndMillis": )" + day + "}]}";
     }
     void RollTheDayOver() {
         server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(1)));
@@ -944,10 +945,11 @@ TEST_F(EventNextStages, ARetryAfterTheDayRolledOverFollowsEachSeriesRule) {
     }
 }
 
-// The pause's restart once the event's day rolled over: the group and concept series open
-// their start popup for the answer's stage whatever the answer, with no alert of their own.
+// The pause's restart once the event's day rolled over: the group, concept and secret-tool
+// series open their start popup for the answer's stage whatever the answer, with no alert of
+// their own.
 TEST_F(EventNextStages, APauseRestartAfterTheDayRolledOverOpensTheSeriesStartPopupAnyway) {
-    for (Z mode : {Z::MARCHING_STAGE, Z::CONCEPT_STAGE}) {
+    for (Z mode : {Z::MARCHING_STAGE, Z::CONCEPT_STAGE, Z::FINDSECRETTOOL_STAGE}) {
         SCOPED_TRACE(static_cast<int>(mode));
         server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(0)));
         Ready(mode, 1);
@@ -970,6 +972,78 @@ TEST_F(EventNextStages, APauseRestartAfterTheDayRolledOverOpensTheSeriesStartPop
         ASSERT_TRUE(UIGameStart::instance);
         UIGameStart::instance->OnCloseUINow();
         Frames(2);
+    }
+}
+
+// The successive-victories challenge answers a rolled-over day with the reset alert only on
+// the fail screen's retry: a next stage from the clear screen gives its way home back and the
+// pause screen's restart leaves the pause screen standing, both without a message.
+TEST_F(EventNextStages, TheChallengeShowsTheResetAlertOnlyOnTheFailScreensRetry) {
+    const Z mode = Z::SUCCESSVICTORY_STAGE;
+    auto freshDay = [this] {
+        server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(0)));
+    };
+    {
+        SCOPED_TRACE("next stage");
+        freshDay();
+        Ready(mode, 0);
+        PlayAndClear();
+        auto* clear = UIResultClearEventStage::instance;
+        ASSERT_TRUE(clear);
+        RollTheDayOver();
+        Frames(60);
+        // The challenge's card shows only the way home; its next stage is asked for directly.
+        clear->PlayNextLevel();
+        ASSERT_TRUE(Idle());
+        Frames(30);
+        EXPECT_FALSE(TopMessage());
+        EXPECT_FALSE(UIGameStart::instance);
+        ASSERT_TRUE(UIResultClearEventStage::instance);
+        engine::Node* home = UIResultClearEventStage::instance->GetControl("Button_Home_Wide");
+        EXPECT_TRUE(home && home->ActiveInHierarchy());
+        UIResultClearEventStage::instance->OnCloseUINow();
+        Frames(2);
+    }
+    {
+        SCOPED_TRACE("pause restart");
+        freshDay();
+        Ready(mode, 0);
+        for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+        ASSERT_TRUE(Idle());
+        MakeBoard();
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+        Frames(30);
+        ASSERT_TRUE(UIGamePause::instance);
+        RollTheDayOver();
+        ASSERT_TRUE(Tap(UIGamePause::instance, "Button_Restart", 0));
+        // The exit report goes out once the board lets it, and the ready follows its answer.
+        for (int i = 0; i < 3; ++i) {
+            Frames(60);
+            ASSERT_TRUE(Idle());
+        }
+        EXPECT_FALSE(TopMessage());
+        EXPECT_FALSE(UIGameStart::instance);
+        ASSERT_TRUE(UIGamePause::instance);
+        UIGamePause::instance->OnCloseUINow();
+        Frames(2);
+    }
+    {
+        SCOPED_TRACE("fail retry");
+        freshDay();
+        Ready(mode, 0);
+        for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+        ASSERT_TRUE(Idle());
+        EndPlay(1);
+        ASSERT_TRUE(RunUntil([] { return UIResultFail::instance != nullptr; }));
+        Frames(60);
+        RollTheDayOver();
+        ASSERT_TRUE(Tap(UIResultFail::instance, "Button_Retry", 0));
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+        EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_event_reset_alert"));
+        EXPECT_FALSE(UIGameStart::instance);
+        Tap(TopMessage(), "Confirm_Button");
+        ASSERT_TRUE(Idle());
+        Frames(30);
     }
 }
 

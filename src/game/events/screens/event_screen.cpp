@@ -177,9 +177,10 @@ engine::Routine EventScreen::CountPeriod(DateTime end) {
         SetLabelText(Row().periodLabel, PeriodText((end - TimeManager::KrNow()).count()));
         co_await engine::Seconds(kTickSeconds);
     }
-    // Only the label changes: the screen stays as it was, and the server refuses what is late.
+    // Only the label changes, unless the screen asks for more: the server refuses what is late.
     _periodOver = true;
     SetLabelText(Row().periodLabel, YUUtils::GetText(Row().endText));
+    OnPeriodEnded();
 }
 
 // ---- claims ----------------------------------------------------------------------------------

@@ -119,6 +119,9 @@ public:
     // nothing is left. Stops an earlier count first.
     void StartPeriod(const Velmor::Struct::Period& period);
     bool PeriodOver() const { return _periodOver; }
+    // Runs once when a running count reaches its end while the screen stands (not when the
+    // period arrives already over).
+    virtual void OnPeriodEnded() {}
     // The label's text for what remains: days, hours and minutes.
     static std::string PeriodText(int64_t remainMillis);
 

@@ -84,6 +84,12 @@ const Velmor::Struct::UserProfile* UIEndContents::GetUserProfile(const EnterRes&
     return nullptr;
 }
 
+std::string UIEndContents::RowName(const Velmor::Struct::UserProfile* profile) {
+    if (!profile) return {};
+    Velmor::Struct::UserProfile copy = *profile;
+    return UserProfileUtility::ToLimitedName(&copy, kNameLimit).value_or(std::string());
+}
+
 UIEndContents::Collect UIEndContents::CollectState(const EnterRes& res) {
     if (None(res.myrankingreward()) && None(res.mytrophyreward())) return Collect::Nothing;
     return res.rewarded() ? Collect::Collected : Collect::Request;
@@ -161,9 +167,7 @@ void UIEndContents::UpdateRankingList(engine::Node* item, const Velmor::Struct::
     else if (picture)
         ProfilePicture::Cancel(picture);
     SetLabelText(item, "Label_Ranking", first ? std::string() : std::to_string(ranking.ranking()));
-    SocialLook::SetName(
-        item, "Label_RankingName",
-        profile ? UserProfileUtility::ToLimitedName(profile->displayname(), kNameLimit) : std::string());
+    SocialLook::SetName(item, "Label_RankingName", RowName(profile));
     SetLabelText(item, "Label_RankingPoint", std::to_string(ranking.score()));
     SetLabelTint(item, "Label_RankingName", GetColorFromString(first ? "d67000" : "0466bc"));
     SetLabelTint(item, "Label_RankingPoint", GetColorFromString(first ? "a44500" : "47a1ef"));

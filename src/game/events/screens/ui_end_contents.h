@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "content/Event.pb.h"
 #include "game/events/screens/event_screen.h"
@@ -41,6 +42,9 @@ public:
     // empty name, the default picture and badge).
     static void UpdateRankingList(engine::Node* item, const Velmor::Struct::Ranking& ranking,
                                   const Velmor::Struct::UserProfile* profile);
+    // The name a row shows: cut to nine characters, or masked for a player who is neither the
+    // player, a friend nor public; empty without a profile.
+    static std::string RowName(const Velmor::Struct::UserProfile* profile);
     // What the collect button does: nothing to collect, already collected, or the request.
     enum class Collect { Nothing, Collected, Request };
     static Collect CollectState(const EnterRes& res);

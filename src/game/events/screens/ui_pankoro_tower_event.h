@@ -41,6 +41,9 @@ public:
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void RequestGameStartPopup();
     void RequestReward(int floor);
+    // A period that runs out while the screen stands turns the play button off, as an
+    // expired one does on arrival.
+    void OnPeriodEnded() override { SetPlayOff(); }
 
     int curFloor = 0;
 

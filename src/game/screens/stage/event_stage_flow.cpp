@@ -195,6 +195,8 @@ bool ShowsResetAlert(ZELT_StageType mode) {
     return mode != Z::CARTOON_STAGE && mode != Z::CONCEPT_STAGE && mode != Z::MARCHING_STAGE;
 }
 
+bool ShowsResetAlertGoingOn(ZELT_StageType mode) { return ShowsResetAlert(mode) && mode != Z::SUCCESSVICTORY_STAGE; }
+
 namespace {
 
 // The ready request of every entry point; `alertHere` shows the family's reset alert (whose OK
@@ -249,8 +251,8 @@ void SendReady(ZELT_StageType mode, int stageNo, engine::Callback<int> done, boo
 }  // namespace
 
 void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done, bool transparent,
-                       std::string sound, bool anyResult) {
-    SendReady(mode, stageNo, std::move(done), transparent, std::move(sound), anyResult, std::nullopt, true);
+                       std::string sound, bool anyResult, bool resetAlert) {
+    SendReady(mode, stageNo, std::move(done), transparent, std::move(sound), anyResult, std::nullopt, resetAlert);
 }
 
 void RequestReadyFromScreen(ZELT_StageType mode, int stageNo, std::optional<bool> isFree, std::string sound,

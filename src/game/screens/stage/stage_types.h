@@ -89,15 +89,20 @@ bool IsEventStage(ZELT_StageType mode);
 // popup and, where the play is over (the pause, clear and fail screens), close and leave
 // for the town, whose return shows the event's new day.
 bool ShowsResetAlert(ZELT_StageType mode);
+// Whether the pause screen's restart and the clear screen's next stage show that alert: the
+// successive-victories challenge shows it only on the fail screen's retry, and otherwise stays
+// where it is.
+bool ShowsResetAlertGoingOn(ZELT_StageType mode);
 // Sends the ready request of the family of `mode` (which the caller has set as the selected
 // mode) for `stageNo` (ignored by the families that name no stage). OK selects the reply's
 // stage, plays "sfx_004" and opens "ui_gamestart" with the family's variant; TODAY_PASSES
 // shows the reset alert, whose confirmation goes to the town, where the family has one. `done` gets the result, or
 // kUnanswered. `transparent` opens the popup in the transparent additive mode; `sound` is the
 // effect that greets the popup. With `anyResult` the popup opens for the reply's stage whatever
-// its result (the series whose screens look at none), the reset alert included.
+// its result (the series whose screens look at none), the reset alert included. Without
+// `resetAlert` TODAY_PASSES shows nothing and only reaches `done`.
 void RequestReadyEvent(ZELT_StageType mode, int stageNo, engine::Callback<int> done = {}, bool transparent = false,
-                       std::string sound = "sfx_004", bool anyResult = false);
+                       std::string sound = "sfx_004", bool anyResult = false, bool resetAlert = true);
 
 // The ready request of an event screen's stage button: as above, with the free flag the
 // screen knows (none: the reply's), and without the reset alert: TODAY_PASSES reaches `done`

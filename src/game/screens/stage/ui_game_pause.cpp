@@ -274,13 +274,16 @@ void UIGamePause::OnRestartButtonClicked() {
     if (_ending) return;
     _ending = true;
     StageFlow::SetInputEnable(false);
-    AbortStage(true, [this](bool ended) {
+    // The exit report may outlive the screen: the input comes back all the same.
+    engine::Ref<UIGamePause> self(this);
+    AbortStage(true, [self](bool ended) {
         StageFlow::SetInputEnable(true);
+        if (!self) return;
         if (!ended) {
-            _ending = false;
+            self->_ending = false;
             return;
         }
-        RestartGame();
+        self->RestartGame();
     });
 }
 
@@ -329,7 +332,7 @@ void UIGamePause::RequestEventRestart(Z mode, int stageNo, bool staysOnRefusal, 
                                       OnCloseUINow();
                                       if (reset && !StageFlow::ShowsResetAlert(mode)) StageFlow::GotoLobby();
                                   }},
-                                 false, "sfx_004", anyResult);
+                                 false, "sfx_004", anyResult, StageFlow::ShowsResetAlertGoingOn(mode));
 }
 
 void UIGamePause::RequestEndContentsRestart() { RequestEventRestart(Z::ENDCONTENTS_STAGE, 0); }
@@ -345,7 +348,10 @@ void UIGamePause::RequestBingoEventRestart() {
                                                               (EventStageState::Bingo::bingoSetNum - 1));
 }
 void UIGamePause::RequestContinuousClearEventStage() { RequestEventRestart(Z::CONTINUOUSCLEAR_STAGE, 0); }
-void UIGamePause::RequestFindSecretToolEventRestart() { RequestEventRestart(Z::FINDSECRETTOOL_STAGE, SelectedStage()); }
+// The secret-tool hunt reads only the stage, as its other ready senders do.
+void UIGamePause::RequestFindSecretToolEventRestart() {
+    RequestEventRestart(Z::FINDSECRETTOOL_STAGE, SelectedStage(), false, true);
+}
 void UIGamePause::RequestGroupStageClearEventStage() {
     // The group series opens its start popup for the answer's stage whatever its result.
     RequestEventRestart(Z::MARCHING_STAGE, SelectedStage(), false, true);
@@ -375,13 +381,15 @@ void UIGamePause::OnGotoLobbyButtonClicked() {
     }
     _ending = true;
     StageFlow::SetInputEnable(false);
-    AbortStage(false, [this](bool ended) {
+    engine::Ref<UIGamePause> self(this);
+    AbortStage(false, [self](bool ended) {
         StageFlow::SetInputEnable(true);
         if (!ended) {
-            _ending = false;
+            if (self) self->_ending = false;
             return;
         }
-        GotoLobby();
+        // The play has ended on the server: the way to the town is taken with or without the screen.
+        StageFlow::GotoLobby();
     });
 }
 

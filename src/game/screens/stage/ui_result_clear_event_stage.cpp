@@ -253,17 +253,17 @@ void UIResultClearEventStage::PlayNextLevel() {
     StageFlow::RequestReadyEvent(
         mode, rule->asksStage ? stageNo + 1 : 0,
         {this,
-         [self, anyResult, giveWayHome](int result) {
+         [self, mode, anyResult, giveWayHome](int result) {
              if (!self) return;
              self->ReleasePacketLock();
              if (result != StageFlow::kUnanswered && (anyResult || result == StageFlow::kReadyOk)) {
                  self->OnCloseUINow();
                  return;
              }
-             // A reset leads to the town through its alert.
-             if (result != StageFlow::kReadyTodayPasses) giveWayHome();
+             // A reset leads to the town through its alert, where the family shows one here.
+             if (result != StageFlow::kReadyTodayPasses || !StageFlow::ShowsResetAlertGoingOn(mode)) giveWayHome();
          }},
-        rule->transparent, anyResult ? "" : "sfx_004", anyResult);
+        rule->transparent, anyResult ? "" : "sfx_004", anyResult, StageFlow::ShowsResetAlertGoingOn(mode));
 }
 
 MABREL_COMPONENT(UIResultClearEventStage)

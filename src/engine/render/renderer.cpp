@@ -634,11 +634,15 @@ void Renderer::RenderFrame() {
     s.building.rebuilds = rebuilds;
     if (Ready()) {
         LetPastScenesGo();
-        auto cameras = Camera::All();
         // Cameras that draw into a texture go first, each group in depth order: a screen that
         // shows such a texture (a portrait) shows this frame's picture, not an empty target
         // on the frame it was made.
-        std::stable_partition(cameras.begin(), cameras.end(), [](const Camera* c) { return c->Target() != nullptr; });
+        const auto all = Camera::All();
+        std::vector<Camera*> cameras;
+        cameras.reserve(all.size());
+        for (bool toTexture : {true, false})
+            for (Camera* camera : all)
+                if ((camera->Target() != nullptr) == toTexture) cameras.push_back(camera);
         // Cameras with no target draw over the whole window: clear it first, black, in
         // case no camera covers every pixel.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -105,3 +105,33 @@ TEST_F(GlTest, SpriteClipRectFlipAndNegativeScale) {
     EXPECT_TRUE(Near(At(0, -4), {255, 0, 0, 255}));
     EXPECT_TRUE(Near(At(0, 4), {0, 0, 255, 255}));
 }
+
+TEST_F(GlTest, ClippedAndPlainDrawsInOneCameraKeepItsView) {
+    // Unclipped draws and clipped ones take different programs: each must be given the
+    // camera's view and its draw's mode, whichever comes first and however often they alternate.
+    // The camera looks at world x 8, so a point shows 8 to the left of where At() would read it
+    // with the camera at the origin.
+    camera->GetNode()->SetLocalPosition(Vec3(8, 0, 0));
+    auto* q = scene->CreateRoot("Panel")->AddComponent<ClippedQuad>();
+    q->GetNode()->SetLocalPosition(Vec3(-8, 0, 0));
+    q->clip.rect = {-6, -6, 12, 12};
+    auto* below = Sprite(Flat(0, 255, 0), {20, 12, 0}, 0.5f, "Below");  // 4 x 4 of green
+    below->SetSortingOrder(-1);
+    auto* above = Sprite(Flat(128, 0, 0), {20, -12, 0}, 0.5f, "Above");
+    above->SetSortingOrder(1);
+    above->SetShader(ShaderMode::DoubledTint);  // its red doubled
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        Frame();
+        EXPECT_TRUE(Near(At(-16, 0), {255, 255, 255, 255}));  // the quad inside its clip
+        EXPECT_TRUE(Near(At(-16 + 9, 0), {0, 0, 0, 255}));    // beyond the clip's edge
+        EXPECT_TRUE(Near(At(12, 12), {0, 255, 0, 255}));
+        EXPECT_TRUE(Near(At(12, -12), {255, 0, 0, 255}));
+        EXPECT_TRUE(Near(At(18, 12), {0, 0, 0, 255}));
+    }
+    // With the clipped draw gone, the plain ones keep their places.
+    DestroyImmediate(q->GetNode());
+    Frame();
+    EXPECT_TRUE(Near(At(-16, 0), {0, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(12, -12), {255, 0, 0, 255}));
+}

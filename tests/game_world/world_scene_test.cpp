@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "content/Social.pb.h"
+#include "engine/anim/frame_clip.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics2d.h"
 #include "engine/render/camera.h"
@@ -388,6 +389,28 @@ TEST_F(WorldSceneTest, FactoryFallsBackToTheTownThemesSkeleton) {
     Frames(1);
 }
 
+// A townsfolk's frames are on a page of their own: its template's sprite and every clip of
+// its states draw from that page.
+TEST_F(WorldSceneTest, ATownsfolksClipsPlayTheFramesOfItsPage) {
+    const AtlasPtr page = world_test::LoadAtlas("townkit_folk_3");
+    ASSERT_TRUE(page);
+    ASSERT_NE(Load(), nullptr);
+    Node* made = WorldAssets::Instantiate("Normal_Character3", nullptr);
+    ASSERT_NE(made, nullptr);
+    auto* sprite = made->GetComponentInChildren<SpriteRenderer>();
+    auto* animator = made->GetComponentInChildren<SpriteAnimator>();
+    ASSERT_TRUE(sprite && animator);
+    EXPECT_EQ(sprite->GetAtlas(), page);
+    for (const char* state : {"WALK", "TALK", "IDLE_1", "HAPPY"}) {
+        const FrameClip* clip = animator->FindClip(state);
+        ASSERT_NE(clip, nullptr) << state;
+        EXPECT_GE(clip->frames.size(), 2u) << state;
+        for (const std::string& frame : clip->frames) EXPECT_NE(page->Find(frame), nullptr) << frame;
+    }
+    Engine::Destroy(made);
+    Frames(1);
+}
+
 // A costume whose rig this build does not draw walks the town as the friend's plain
 // character; with no friend to fall back on it is reported missing.
 TEST_F(WorldSceneTest, ACostumeWithoutItsRigWalksAsThePlainCharacter) {
@@ -534,7 +557,11 @@ TEST_F(WorldSceneTest, ABuildingIsDrawnFromItsOwnSheetAtTheFirstSeasonsSize) {
     EXPECT_EQ(WorldAssets::AtlasOf("world_lamp"), first);
     EXPECT_EQ(WorldAssets::AtlasOf("no_such_picture"), first);
     EXPECT_EQ(WorldAssets::AtlasOf("town18_aurorapalace_r"), world_test::LoadAtlas("townkit2_18"));
-    EXPECT_EQ(WorldAssets::Sheets().size(), 19u);  // two sheets, nine and eight pages
+    // What several towns draw, but not all, is on a page of its kind.
+    EXPECT_EQ(WorldAssets::AtlasOf("shop_florist_b"), world_test::LoadAtlas("townkit_shop_florist"));
+    EXPECT_EQ(WorldAssets::AtlasOf("world_cloud"), world_test::LoadAtlas("townkit_cloud"));
+    // Two sheets; the first's nine town pages and twenty-one of its kinds, the second's eight.
+    EXPECT_EQ(WorldAssets::Sheets().size(), 40u);
     ASSERT_NE(Load(), nullptr);
     for (const char* name : {"town10_sheepfold_a", "house_red_a"}) {
         Node* made = WorldAssets::Instantiate(name, nullptr);

@@ -38,6 +38,49 @@ void main() {
 }
 )";
 
+// The plain program: what nearly every draw of a frame needs, the picture under the vertex
+// colour in one of the four modes, without clipping or a colour matrix. Its shaders carry no
+// clip position and sample one texture, so that the driver makes smaller programs for it and
+// runs less per pixel; what clips or goes through a colour matrix draws with the full program
+// below, made at its first use.
+constexpr const char* kPlainVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aAdd;
+uniform vec4 uView;        // ndc = pos * uView.xy + uView.zw
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vAdd;
+void main() {
+    gl_Position = vec4(aPos * uView.xy + uView.zw, 0.0, 1.0);
+    vUv = aUv;
+    vColor = aColor;
+    vAdd = aAdd;
+}
+)";
+
+// Modes as in the full program's.
+constexpr const char* kPlainFragmentShader = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vAdd;
+uniform sampler2D uTex;
+uniform int uMode;
+out vec4 fragColor;
+void main() {
+    vec4 t = texture(uTex, vUv);
+    vec4 c;
+    if (uMode == 1) c = vec4(t.rgb * vColor.rgb * 2.0, t.a * vColor.a);
+    else if (uMode == 2) c = vec4(vec3(dot(t.rgb, vec3(0.299, 0.587, 0.114))), t.a) * vColor;
+    else if (uMode == 3) c = vec4(vColor.rgb, t.a * vColor.a);
+    else c = t * vColor;
+    c.rgb += vAdd.rgb;
+    fragColor = clamp(c, 0.0, 1.0);
+}
+)";
+
 // Modes: 0 normal, 1 doubled tint, 2 grey, 3 silhouette. Clip flags: 1 rectangle, 2 mask, 4 reversed mask.
 constexpr const char* kFragmentShader = R"(#version 300 es
 precision highp float;
@@ -138,6 +181,30 @@ GLuint Link(const char* vs, const char* fs) {
     return program;
 }
 
+// A linked program and the places of its uniforms (-1 where it has none).
+struct Program {
+    GLuint id = 0;
+    GLint uView = -1, uWorldToClip = -1, uTex = -1, uMask = -1, uMode = -1, uClip = -1, uClipRect = -1, uSoft = -1;
+    GLint uUseMatrix = -1, uMatrix = -1, uRows = -1;
+};
+
+Program MakeProgram(const char* vs, const char* fs) {
+    Program p;
+    p.id = Link(vs, fs);
+    p.uView = glGetUniformLocation(p.id, "uView");
+    p.uWorldToClip = glGetUniformLocation(p.id, "uWorldToClip");
+    p.uTex = glGetUniformLocation(p.id, "uTex");
+    p.uMask = glGetUniformLocation(p.id, "uMask");
+    p.uMode = glGetUniformLocation(p.id, "uMode");
+    p.uClip = glGetUniformLocation(p.id, "uClip");
+    p.uClipRect = glGetUniformLocation(p.id, "uClipRect");
+    p.uSoft = glGetUniformLocation(p.id, "uSoft");
+    p.uUseMatrix = glGetUniformLocation(p.id, "uUseMatrix");
+    p.uMatrix = glGetUniformLocation(p.id, "uMatrix");
+    p.uRows = glGetUniformLocation(p.id, "uRows");
+    return p;
+}
+
 struct State {
     bool ready = false;
     std::atomic<bool> lent{false};  // the context is current on another thread
@@ -146,10 +213,7 @@ struct State {
     bool frameDrawing = true;
     int stage = 0;
     Vec2 screen{1136, 640};
-    GLuint program = 0, matrixProgram = 0;
-    GLint uView = -1, uWorldToClip = -1, uTex = -1, uMask = -1, uMode = -1, uClip = -1, uClipRect = -1, uSoft = -1;
-    GLint uUseMatrix = -1, uMatrix = -1;
-    GLint uMatrixTex = -1, uRows = -1;
+    Program plain, full, matrix;  // the full and the matrix programs are made at their first use
     GLuint vao = 0, vbo = 0, ibo = 0, matrixVao = 0, matrixVbo = 0;
     DrawList list;
     std::vector<uint32_t> sortedIndices;
@@ -164,6 +228,18 @@ State& S() {
     return state;
 }
 
+const Program& FullProgram() {
+    auto& s = S();
+    if (!s.full.id) s.full = MakeProgram(kVertexShader, kFragmentShader);
+    return s.full;
+}
+
+const Program& MatrixProgram() {
+    auto& s = S();
+    if (!s.matrix.id) s.matrix = MakeProgram(kMatrixVertex, kMatrixFragment);
+    return s.matrix;
+}
+
 void SetBlend(BlendMode blend) {
     if (blend == BlendMode::Additive)
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
@@ -172,7 +248,7 @@ void SetBlend(BlendMode blend) {
 }
 
 void ApplyClip(const DrawList& list, int index) {
-    auto& s = S();
+    const Program& s = FullProgram();
     if (index < 0 || index >= static_cast<int>(list.Clips().size())) {
         glUniform1i(s.uClip, 0);
         return;
@@ -199,7 +275,7 @@ void MatrixColumns(const ColorMatrix& matrix, float (&columns)[20]) {
 }
 
 void ApplyColorMatrix(const DrawList& list, int index) {
-    auto& s = S();
+    const Program& s = FullProgram();
     if (index < 0 || index >= static_cast<int>(list.ColorMatrices().size())) {
         glUniform1i(s.uUseMatrix, 0);
         return;
@@ -287,7 +363,6 @@ void DrawCamera(const Camera& camera, Rect pixels, bool flipY) {
         s.sortedIndices.insert(s.sortedIndices.end(), list.Indices().begin() + item.firstIndex,
                                list.Indices().begin() + item.firstIndex + item.indexCount);
 
-    glUseProgram(s.program);
     glBindVertexArray(s.vao);
     glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.Vertices().size() * sizeof(Vertex)),
@@ -299,9 +374,21 @@ void DrawCamera(const Camera& camera, Rect pixels, bool flipY) {
     Vec2 half = camera.HalfExtents();
     Vec2 centre = Vec2(camera.GetNode()->Position());
     float sy = (flipY ? -1.0f : 1.0f) / half.y;
-    glUniform4f(s.uView, 1.0f / half.x, sy, -centre.x / half.x, -centre.y * sy);
-    glUniform1i(s.uTex, 0);
-    glUniform1i(s.uMask, 1);
+    // Each program the camera's runs use is given the camera's view as it is first used.
+    const Program* current = nullptr;
+    bool plainViewSet = false, fullViewSet = false;
+    auto use = [&](bool full) {
+        const Program& p = full ? FullProgram() : s.plain;
+        if (current == &p) return;
+        current = &p;
+        glUseProgram(p.id);
+        bool& viewSet = full ? fullViewSet : plainViewSet;
+        if (viewSet) return;
+        viewSet = true;
+        glUniform4f(p.uView, 1.0f / half.x, sy, -centre.x / half.x, -centre.y * sy);
+        glUniform1i(p.uTex, 0);
+        if (full) glUniform1i(p.uMask, 1);
+    };
     glEnable(GL_BLEND);
 
     const auto& items = list.Items();
@@ -315,10 +402,14 @@ void DrawCamera(const Camera& camera, Rect pixels, bool flipY) {
         Texture* texture = state.texture ? state.texture : Texture::White().get();
         glActiveTexture(GL_TEXTURE0);
         texture->Bind();
-        glUniform1i(s.uMode, static_cast<int>(state.shader));
+        const bool full = state.clip >= 0 || state.colorMatrix >= 0;
+        use(full);
+        glUniform1i(current->uMode, static_cast<int>(state.shader));
         SetBlend(state.blend);
-        ApplyClip(list, state.clip);
-        ApplyColorMatrix(list, state.colorMatrix);
+        if (full) {
+            ApplyClip(list, state.clip);
+            ApplyColorMatrix(list, state.colorMatrix);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<uintptr_t>(offset) * sizeof(uint32_t)));
         s.building.drawCalls++;
@@ -336,14 +427,15 @@ void DrawMatrixPass(Texture& source, const ColorMatrix& matrix, Rect pixels, boo
     float top = flipY ? -1.0f : 1.0f;
     // x, y, u, v: the picture's top (v = 0) at the viewport's top.
     const float quad[] = {-1, -top, 0, 1, 1, -top, 1, 1, 1, top, 1, 0, -1, -top, 0, 1, 1, top, 1, 0, -1, top, 0, 0};
-    glUseProgram(s.matrixProgram);
+    const Program& program = MatrixProgram();
+    glUseProgram(program.id);
     glBindVertexArray(s.matrixVao);
     glBindBuffer(GL_ARRAY_BUFFER, s.matrixVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STREAM_DRAW);
     float rows[20];
     MatrixColumns(matrix, rows);
-    glUniform4fv(s.uRows, 5, rows);
-    glUniform1i(s.uMatrixTex, 0);
+    glUniform4fv(program.uRows, 5, rows);
+    glUniform1i(program.uTex, 0);
     glActiveTexture(GL_TEXTURE0);
     source.Bind();
     glEnable(GL_BLEND);
@@ -359,20 +451,9 @@ bool Renderer::Init() {
     auto& s = S();
     if (s.ready) return true;
     s.generation++;
-    s.program = Link(kVertexShader, kFragmentShader);
-    s.matrixProgram = Link(kMatrixVertex, kMatrixFragment);
-    s.uView = glGetUniformLocation(s.program, "uView");
-    s.uWorldToClip = glGetUniformLocation(s.program, "uWorldToClip");
-    s.uTex = glGetUniformLocation(s.program, "uTex");
-    s.uMask = glGetUniformLocation(s.program, "uMask");
-    s.uMode = glGetUniformLocation(s.program, "uMode");
-    s.uClip = glGetUniformLocation(s.program, "uClip");
-    s.uClipRect = glGetUniformLocation(s.program, "uClipRect");
-    s.uSoft = glGetUniformLocation(s.program, "uSoft");
-    s.uUseMatrix = glGetUniformLocation(s.program, "uUseMatrix");
-    s.uMatrix = glGetUniformLocation(s.program, "uMatrix");
-    s.uMatrixTex = glGetUniformLocation(s.matrixProgram, "uTex");
-    s.uRows = glGetUniformLocation(s.matrixProgram, "uRows");
+    s.plain = MakeProgram(kPlainVertexShader, kPlainFragmentShader);
+    s.full = Program{};
+    s.matrix = Program{};
 
     glGenVertexArrays(1, &s.vao);
     glGenBuffers(1, &s.vbo);
@@ -422,8 +503,10 @@ void Renderer::Shutdown() {
     s.matrixTargets.clear();
     s.captures.clear();
     if (s.ready) {
-        glDeleteProgram(s.program);
-        glDeleteProgram(s.matrixProgram);
+        for (Program* p : {&s.plain, &s.full, &s.matrix}) {
+            if (p->id) glDeleteProgram(p->id);
+            *p = Program{};
+        }
         glDeleteBuffers(1, &s.vbo);
         glDeleteBuffers(1, &s.ibo);
         glDeleteBuffers(1, &s.matrixVbo);
@@ -481,10 +564,9 @@ void Renderer::PrepareDrawStates() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
 
-    glUseProgram(s.program);
-    glUniform4f(s.uView, 1, 1, 0, 0);
-    glUniform1i(s.uTex, 0);
-    glUniform1i(s.uMask, 1);
+    glUseProgram(s.plain.id);
+    glUniform4f(s.plain.uView, 1, 1, 0, 0);
+    glUniform1i(s.plain.uTex, 0);
     glViewport(0, 0, 1, 1);
     glEnable(GL_BLEND);
     SetBlend(BlendMode::Alpha);
@@ -552,11 +634,15 @@ void Renderer::RenderFrame() {
     s.building.rebuilds = rebuilds;
     if (Ready()) {
         LetPastScenesGo();
-        auto cameras = Camera::All();
         // Cameras that draw into a texture go first, each group in depth order: a screen that
         // shows such a texture (a portrait) shows this frame's picture, not an empty target
         // on the frame it was made.
-        std::stable_partition(cameras.begin(), cameras.end(), [](const Camera* c) { return c->Target() != nullptr; });
+        const auto all = Camera::All();
+        std::vector<Camera*> cameras;
+        cameras.reserve(all.size());
+        for (bool toTexture : {true, false})
+            for (Camera* camera : all)
+                if ((camera->Target() != nullptr) == toTexture) cameras.push_back(camera);
         // Cameras with no target draw over the whole window: clear it first, black, in
         // case no camera covers every pixel.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

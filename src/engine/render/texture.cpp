@@ -22,6 +22,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/system_library.h"
 #include "engine/core/time.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
@@ -29,11 +30,47 @@
 namespace engine {
 namespace {
 
-void InitImageLibrary() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+// The picture library is opened at run time (engine/core/system_library.h), as the glyph
+// library is: with its decoders' libraries it is a part of what the loader would bind before
+// `main`. The start decodes nothing with it (its sheets go up through the strip reader below,
+// or are decoded ahead by it), so it is opened by the first picture that needs it, and does
+// not hold the loader's lock while the start opens the libraries it does need. The entries
+// the pictures call:
+// clang-format off
+#define MABREL_IMG_ENTRIES(X) \
+    X(IMG_Init)               \
+    X(IMG_isPNG)              \
+    X(IMG_isJPG)              \
+    X(IMG_isGIF)              \
+    X(IMG_isBMP)              \
+    X(IMG_isWEBP)             \
+    X(IMG_isSVG)              \
+    X(IMG_LoadTyped_RW)       \
+    X(IMG_Load)               \
+    X(IMG_SavePNG_RW)         \
+    X(IMG_SaveJPG_RW)
+// clang-format on
+
+MABREL_SYSTEM_ENTRIES(ImgEntries, MABREL_IMG_ENTRIES);
+
+SystemLibrary& ImgLibrary() {
+    static SystemLibrary library("libSDL2_image-2.0.so.0");
+    return library;
+}
+
+// The picture library's entries, initialised once; null when it or one of them is missing
+// (then no picture decodes or encodes, and each that would have is blank or empty).
+const ImgEntries* Img() {
+    static const ImgEntries* entries = [] {
+        static const ImgEntries read = ImgEntries::Read(ImgLibrary());
+        if (!read.complete) {
+            Log::Error("the picture library: {}", ImgLibrary().Error());
+            return static_cast<const ImgEntries*>(nullptr);
+        }
+        read.IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+        return &read;
+    }();
+    return entries;
 }
 
 // The surface in straight RGBA8 (the decoder's own when it is so already), or null; the
@@ -81,22 +118,23 @@ uint32_t ClaimedSide(std::span<const uint8_t> b, const char* type) {
 }
 
 SDL_Surface* DecodeSurface(std::span<const uint8_t> bytes) {
-    InitImageLibrary();
-    if (bytes.empty()) return nullptr;
+    const ImgEntries* img = Img();
+    if (!img || bytes.empty()) return nullptr;
     // Only the formats pictures come in, each read by its own decoder: a file of another
     // kind (or none, which the image library would try to read as a headerless format) is no
     // picture of ours.
     SDL_RWops* probe = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    const char* type = IMG_isPNG(probe)    ? "PNG"
-                       : IMG_isJPG(probe)  ? "JPG"
-                       : IMG_isGIF(probe)  ? "GIF"
-                       : IMG_isBMP(probe)  ? "BMP"
-                       : IMG_isWEBP(probe) ? "WEBP"
-                       : IMG_isSVG(probe)  ? "SVG"
-                                           : nullptr;
+    const char* type = img->IMG_isPNG(probe)    ? "PNG"
+                       : img->IMG_isJPG(probe)  ? "JPG"
+                       : img->IMG_isGIF(probe)  ? "GIF"
+                       : img->IMG_isBMP(probe)  ? "BMP"
+                       : img->IMG_isWEBP(probe) ? "WEBP"
+                       : img->IMG_isSVG(probe)  ? "SVG"
+                                                : nullptr;
     SDL_RWclose(probe);
     if (!type || ClaimedSide(bytes, type) > kMaxDecodedSide) return nullptr;
-    SDL_Surface* surface = IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, type);
+    SDL_Surface* surface =
+        img->IMG_LoadTyped_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, type);
     if (surface && (surface->w > static_cast<int>(kMaxDecodedSide) || surface->h > static_cast<int>(kMaxDecodedSide))) {
         SDL_FreeSurface(surface);
         return nullptr;
@@ -273,30 +311,30 @@ Color Image::Pixel(int x, int y) const {
 }
 
 Image Image::Load(const std::string& path) {
-    InitImageLibrary();
-    return FromSurface(IMG_Load(path.c_str()));
+    const ImgEntries* img = Img();
+    return img ? FromSurface(img->IMG_Load(path.c_str())) : Image{};
 }
 
 Image Image::Decode(std::span<const uint8_t> bytes) { return FromSurface(DecodeSurface(bytes)); }
 
 std::vector<uint8_t> Image::EncodePng() const {
     std::vector<uint8_t> out;
-    if (Empty()) return out;
-    InitImageLibrary();
+    const ImgEntries* img = Img();
+    if (Empty() || !img) return out;
     SDL_Surface* surface = WrapSurface(*this);
     if (!surface) return out;
-    if (IMG_SavePNG_RW(surface, VectorStream::Open(out), 1) != 0) out.clear();
+    if (img->IMG_SavePNG_RW(surface, VectorStream::Open(out), 1) != 0) out.clear();
     SDL_FreeSurface(surface);
     return out;
 }
 
 std::vector<uint8_t> Image::EncodeJpg(int quality) const {
     std::vector<uint8_t> out;
-    if (Empty()) return out;
-    InitImageLibrary();
+    const ImgEntries* img = Img();
+    if (Empty() || !img) return out;
     SDL_Surface* surface = WrapSurface(*this);
     if (!surface) return out;
-    if (IMG_SaveJPG_RW(surface, VectorStream::Open(out), 1, std::clamp(quality, 0, 100)) != 0) out.clear();
+    if (img->IMG_SaveJPG_RW(surface, VectorStream::Open(out), 1, std::clamp(quality, 0, 100)) != 0) out.clear();
     SDL_FreeSurface(surface);
     return out;
 }

@@ -46,12 +46,13 @@ SpriteRenderer* AddSprite(Node* node, const std::string& frame, int order) {
     return sprite;
 }
 
-// The frames of one state of a character: "chara1_walk_0", "chara1_walk_1", ...
+// The frames of one state of a character: "chara_c1_walk0", "chara_c1_walk1", ... A character's
+// frames are on one page of the town art, the one its first frame is on.
 std::vector<std::string> Frames(int character, const char* state) {
     std::vector<std::string> frames;
     for (int i = 0; i < 8; ++i) {
         std::string name = fmt::format("chara_c{}_{}{}", character, state, i);
-        if (!WorldAssets::Atlas() || !WorldAssets::Atlas()->Find(name)) break;
+        if (!WorldAssets::HasSprite(name)) break;
         frames.push_back(name);
     }
     return frames;

@@ -1,7 +1,7 @@
 // The three error popups of the request client, as the player sees and answers them: the
 // retryable one shows the system text in brackets (empty brackets for the server's own
-// errors) and answers exactly once; it offers the title screen beside the retry, and the
-// back key takes the player there, so that nobody is held by a network that is gone.
+// errors) under its one retry button and answers exactly once; the back key gives up and
+// takes the player to the title screen, so that nobody is held by a network that is gone.
 
 #include "app_fixture.h"
 
@@ -17,8 +17,12 @@ TEST_F(ErrorPopups, RetryableShowsTheSystemTextAndTheBackKeyLeaves) {
     network->OnRetryableError(-1, "text_net_err_retryable_error", "curl: timeout (0)",
                               [&answers](bool retry) { answers.push_back(retry); });
     EXPECT_EQ(TopMessageText(), "Could not reach the server. Try again?\n[curl: timeout (0)]");
-    EXPECT_EQ(Text(TopMessage(), "Label_LeftButton"), "Title screen");
-    EXPECT_EQ(Text(TopMessage(), "Label_RightButton"), "Retry");
+    EXPECT_EQ(Text(TopMessage(), "Label_Confirm"), "Retry");
+    for (const char* name : {"Lhs", "Rhs", "Close_Button"}) {
+        auto* button = TopMessage()->GetControl(name);
+        EXPECT_TRUE(button == nullptr || !button->ActiveInHierarchy()) << name;
+    }
+    EXPECT_TRUE(TopMessage()->GetControl("Confirm_Button")->ActiveInHierarchy());
     ASSERT_TRUE(ConfirmMessage());
     Seconds(0.5f);
     ASSERT_EQ(answers.size(), 1u);

@@ -10,6 +10,7 @@
 #include "engine/platform/audio.h"
 #include "game/app/sound_manager.h"
 #include "game/core/preferences.h"
+#include "game/world/world_sound.h"
 
 namespace {
 
@@ -137,6 +138,34 @@ TEST_F(SoundManagerTest, MusicSwitchesFadeAndNeverDeadlock) {
     EXPECT_EQ(music->Volume(), 0);
     sound->SetBGMVolume(1);
     EXPECT_EQ(music->Volume(), 1);
+}
+
+// A town's ambient sound borrows a pooled player from the manager, loops it at the volume its
+// place on the screen gives, and hands it back when it goes; a clip that is missing plays
+// nothing and borrows nothing.
+TEST_F(SoundManagerTest, TownAmbientSoundsBorrowAPooledPlayerAndGiveItBack) {
+    auto* town = engine::Scenes::Active()->CreateRoot("Town");
+    town->AddComponent<WorldSoundControl>();
+    engine::Node* fountain = town->AddChild("Fountain");
+    fountain->AddComponent<WorldSound>()->set_clipName("sfx_hit");
+    engine::Node* silent = town->AddChild("Silent");
+    silent->AddComponent<WorldSound>()->set_clipName("sfx_missing");
+    Frames(2);
+    ASSERT_EQ(Ready(), 9u);
+    AudioSource* player = nullptr;
+    for (auto& child : sound->EffectPool()->GetNode()->Children())
+        if (child->Name() == "sfx_hit") player = child->GetComponent<AudioSource>();
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->IsPlaying());
+    EXPECT_TRUE(player->Loop());
+    // At the screen centre and zoom 1: the zoom's half of the volume.
+    EXPECT_FLOAT_EQ(player->Volume(), 0.5f);
+    EXPECT_FALSE(silent->GetComponent<WorldSound>()->isPlaying());
+
+    engine::Destroy(fountain);
+    Frames(1);
+    EXPECT_EQ(Ready(), 10u);
+    EXPECT_FALSE(player->IsPlaying());
 }
 
 }  // namespace

@@ -352,6 +352,74 @@ TEST_F(ServicesTest, OptionsClockAndTownNumbers) {
     }
 }
 
+// A countdown shows total hours, minutes and seconds and fills its bar as it runs down; at
+// zero, with the character screen closed, it shows zeros, fills the bar and stops without
+// telling anyone. A text that does not parse starts nothing and leaves the label; the expiry
+// is kept even when no label is set.
+TEST_F(ServicesTest, CountdownLabelsRunDownAndStopAtZero) {
+    struct Label : TextPort {
+        std::string text = "unchanged";
+        void SetText(std::string_view t) override { text = t; }
+        std::string Text() const override { return text; }
+    };
+    struct Bar : ProgressPort {
+        float value = -1;
+        void SetValue(float v) override { value = v; }
+        float Value() const override { return value; }
+    };
+    auto virtualClock = std::make_unique<engine::VirtualClock>();
+    engine::VirtualClock* device = virtualClock.get();
+    engine::Time::SetClock(std::move(virtualClock));
+    Root("Clock")->AddComponent<TimeManager>();
+    int told = 0;
+    TimerUtil::s_characterManageOpen = [] { return false; };
+    TimerUtil::s_onFinishTimer = [&](E_FRIENDS_INDEX) { ++told; };
+    auto in = [](int seconds) { return FormatDateTime(TimeManager::UtcNow() + std::chrono::seconds(seconds)); };
+
+    Label label;
+    Bar bar;
+    auto* timer = Root("Long")->AddComponent<TimerUtil>();
+    timer->RemainTimeDisplayLabel = &label;
+    timer->progressBar = &bar;
+    const int total = ((24 + 2) * 60 + 3) * 60 + 4;
+    timer->m_nMaxSeconds = total * 2;
+    timer->SetExpireDate(E_FRIENDS_INDEX_2, in(total));
+    EXPECT_EQ(label.text, "26:03:04");
+    EXPECT_FLOAT_EQ(bar.value, 0.5f);
+    EXPECT_TRUE(timer->bReadyToStart);
+
+    Label shortLabel;
+    Bar shortBar;
+    auto* ending = Root("Short")->AddComponent<TimerUtil>();
+    ending->RemainTimeDisplayLabel = &shortLabel;
+    ending->progressBar = &shortBar;
+    ending->m_nMaxSeconds = 10;
+    ending->SetExpireDate(E_FRIENDS_INDEX_1, in(2));
+    EXPECT_EQ(shortLabel.text, "00:00:02");
+    device->Advance(3);
+    Frames(1);
+    EXPECT_EQ(shortLabel.text, "00:00:00");
+    EXPECT_FLOAT_EQ(shortBar.value, 1.0f);
+    EXPECT_FALSE(ending->Enabled());
+    EXPECT_EQ(told, 0);
+
+    Label untouched;
+    auto* refused = Root("Refused")->AddComponent<TimerUtil>();
+    refused->RemainTimeDisplayLabel = &untouched;
+    refused->SetExpireDate(E_FRIENDS_INDEX_3, "not a date");
+    EXPECT_EQ(untouched.text, "unchanged");
+    EXPECT_TRUE(refused->Enabled());
+    EXPECT_FALSE(refused->bReadyToStart);
+
+    auto* unlabelled = Root("Unlabelled")->AddComponent<TimerUtil>();
+    unlabelled->SetExpireDate(E_FRIENDS_INDEX_1, in(60));
+    EXPECT_NEAR(TotalSeconds(unlabelled->GetRemainTime()), 60, 1);
+    EXPECT_FALSE(unlabelled->bReadyToStart);
+
+    TimerUtil::s_characterManageOpen = nullptr;
+    TimerUtil::s_onFinishTimer = nullptr;
+}
+
 // The music the screens over the lobby give back follows the player's place: the winter
 // piece in either world, else the world's own.
 TEST_F(ServicesTest, TownMusicFollowsTheWorldAndTheWinterDressing) {

@@ -186,7 +186,10 @@ bool PrepareGame(const StartOptions& options) {
         MessagePopupManager::instance()->ShowHighPriorityMessage(
             text, UIAction(std::move(onRight)), UIAction(std::move(onLeft)), left, right, E_MSG_POPUP_STATE_OKCANCEL);
     };
+    // The left button quits; should the quit be refused, the login starts again rather than
+    // wait on a popup that is gone.
     AssetBundleManager::s_quit = [] {
+        MyApplication::Quit();
         if (auto* root = VXCommon::Existing()) root->GotoIntroScene();
     };
     SQLiteDataManager::s_openTown = [] { return NetworkControl::openTown(); };

@@ -133,12 +133,12 @@ void NetworkControl::OnRetryableError(int32_t errorCode, const std::string& key,
         Extension::SafeInvoke(answer, false);
         if (auto* root = VXCommon::Existing()) root->GotoIntroScene();
     };
-    // Two ways out, so that a player with no network can leave: the title screen on the
-    // left (the back key too) and the retry on the right.
+    // One button, the retry; a popup closed any other way (the back key) gives up, so a
+    // player with no network can still leave for the title screen.
     std::string message = ErrorText(key) + "\n[" + systemMsg + "]";
-    MessagePopupManager::instance()->PushErrorMessage(
-        message, UIAction(retry), UIAction(giveUp), YUUtils::GetText("err_leave_to_title"),
-        YUUtils::GetText("err_timeout_retry"), true, E_MSG_POPUP_STATE_OKCANCEL);
+    MessagePopupManager::instance()->PushErrorMessage(message, UIAction(retry), UIAction(giveUp),
+                                                      YUUtils::GetText("err_timeout_retry"), "", true,
+                                                      E_MSG_POPUP_STATE_OKCANCEL);
 }
 
 void NetworkControl::OnError(int32_t errorCode, const std::string& key, const std::string& systemMsg,

@@ -41,6 +41,12 @@ engine::UITexture* UrlTextures::SetTextureFromUrl(engine::Node* obj, const std::
 
 engine::Routine UrlTextures::SetTextureFromUrlAsync(engine::UITexture* uiTex, std::string strUrl, bool) {
     engine::Ref<engine::UITexture> target(uiTex);
+    if (!target) co_return;
+    // No address, no picture: cleared at once, nothing asked of the network.
+    if (strUrl.empty()) {
+        target->SetTexture(nullptr);
+        co_return;
+    }
     std::filesystem::path file = CacheFile(strUrl);
     std::error_code ec;
     if (!s_cacheFolder.empty() && std::filesystem::is_regular_file(file, ec)) {
@@ -72,6 +78,10 @@ engine::Routine UrlTextures::SetTextureFromUrlAsync(engine::UITexture* uiTex, st
 
 engine::Routine UrlTextures::DownloadTextureAsync(std::string strUrl, int, int,
                                                   std::function<void(std::shared_ptr<engine::Texture>)> done) {
+    if (strUrl.empty()) {
+        if (done) done(nullptr);
+        co_return;
+    }
     auto request = engine::HttpRequest::Get(strUrl, {}, kTimeoutSeconds);
     co_await engine::Until([request] { return request->IsDone(); });
     std::shared_ptr<engine::Texture> texture;

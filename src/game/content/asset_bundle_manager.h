@@ -70,7 +70,7 @@ public:
     static inline std::function<void(const std::string& text, const std::string& left, const std::string& right,
                                      std::function<void()> onLeft, std::function<void()> onRight)>
         s_retryPopup;
-    // Quits the application (the shell's way out to the intro).
+    // Quits the application (the shell's).
     static inline std::function<void()> s_quit;
 
     static constexpr std::string_view AssetBundleManifestName = "AOS";

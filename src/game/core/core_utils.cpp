@@ -51,7 +51,7 @@ std::string CoreUtils::GetText(std::string_view strKey, bool bReplaceCarrigeRetu
     std::string result = "Key not found (key: " + key + ")";
     MasterSource& master = MasterSource::Get();
     if (!master.Texts()) {
-        engine::Log::Info("CoreUtils.GetText()");
+        engine::Log::Info("YUUtils.GetText()");
         master.Init();
     }
     if (master.Texts())

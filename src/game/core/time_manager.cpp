@@ -62,8 +62,9 @@ void TimerUtil::SetExpireDate(E_FRIENDS_INDEX eIdx, std::string expireDate) {
     ExpireDate = std::move(expireDate);
     if (ExpireDate.empty()) return;
     auto parsed = ParseDateTime(ExpireDate);
-    if (!parsed || !RemainTimeDisplayLabel) return;
+    if (!parsed) return;
     timeExpire = *parsed;
+    if (!RemainTimeDisplayLabel) return;
     TimeSpan remain = GetRemainTime();
     if (remain.count() >= 0) {
         WriteRemain(remain);

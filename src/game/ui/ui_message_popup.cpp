@@ -100,7 +100,10 @@ void UIMessagePopup::OnBackButtonClicked() {
         return;
     }
     // One button and no close button: the key is that button.
-    bool onlyConfirm = popupData->rhsText.empty() && popupData->eSizeState == E_MSG_POPUP_STATE_OKCANCEL;
+    // An error the send loop waits on gives its cancel answer instead (the same action for
+    // most; the give-up for a retry), so that the key always leads out.
+    bool onlyConfirm =
+        popupData->rhsText.empty() && popupData->eSizeState == E_MSG_POPUP_STATE_OKCANCEL && !popupData->mustAnswer;
     Answer(nullptr, onlyConfirm);
 }
 

@@ -6,21 +6,12 @@
 #include "engine/core/reflect.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
-#include "game/content/resource_manager.h"
 
 using namespace engine;
 
 namespace {
 Ref<WorldSoundControl> s_control;
 float Lerp(float a, float b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
-
-// An ambient clip is a sound asset of the bundles by its name.
-AudioClipPtr LoadClip(const std::string& name) {
-    for (const char* ext : {".wav", ".mp3"})
-        if (auto bytes = ResourceManager::Load(name + ext); bytes && !bytes->empty())
-            return AudioClip::FromMemory(*bytes, name);
-    return nullptr;
-}
 
 bool LoadingShown() {
     VXCommon* root = VXCommon::Existing();
@@ -43,14 +34,11 @@ void WorldSound::Start() { StartRoutine(StartSound()); }
 Routine WorldSound::StartSound() {
     while (LoadingShown()) co_await EndOfFrame();
     if (_strClipName.empty()) co_return;
-    AudioClipPtr clip = LoadClip(_strClipName);
-    if (!clip) co_return;
-    auto* source = node().AddComponent<AudioSource>();
-    source->SetClip(clip);
-    source->SetGroup(AudioGroup::Music);
-    source->SetLoop(true);
+    // One of the sound manager's pooled players, looping; silent until the camera places it.
+    SoundManager* sounds = SoundManager::Exists() ? SoundManager::instance() : nullptr;
+    AudioSource* source = sounds ? sounds->PlayEnvironmentSound(_strClipName) : nullptr;
+    if (!source) co_return;
     source->SetVolume(0);
-    source->Play();
     _audioSource = source;
     if (WorldSoundControl* control = WorldSoundControl::instance()) control->AddWorldSound(this);
 }
@@ -68,7 +56,7 @@ void WorldSound::OnUpdateWorldPosition(float distance, float zoom) {
 
 float WorldSound::volume() const {
     if (_isMute) return 0;
-    // The clip plays on the music group, so the music option sets its volume as well.
+    // An ambient sound plays at the music's volume: the music option sets it as well.
     VXCommon* root = VXCommon::Existing();
     float music = root && root->soundManager ? root->soundManager->GetBGMVolume() : 1.0f;
     return std::min({_distanceVolume, _scaleVolume, _maxVolume}) * music * defaultVolume;
@@ -79,7 +67,12 @@ void WorldSound::UpdateVolume() {
 }
 
 void WorldSound::OnDestroy() {
-    if (auto* source = _audioSource.Get()) source->Stop();
+    // The player stops and goes back to the sound manager's pool at once.
+    if (AudioSource* source = _audioSource.Get()) {
+        source->Stop();
+        if (GameObjectPool* pool = SoundManager::Exists() ? SoundManager::instance()->EffectPool() : nullptr)
+            pool->ReturnObject(SoundManager::kPoolKey, source->GetNode());
+    }
     _audioSource.Reset();
     if (WorldSoundControl* control = WorldSoundControl::instance()) control->RemoveWorldSound(this);
 }

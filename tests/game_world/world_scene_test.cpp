@@ -585,3 +585,32 @@ TEST_F(WorldSceneTest, AFlatSkyIsTheCamerasClearingAndItsTilesDrawNothing) {
     }
     EXPECT_GT(shown, 0);
 }
+
+TEST_F(WorldSceneTest, TownPointsAndTheMainBuildingsPlaceOutOfView) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    // Nearest town of the loaded season; nothing within reach keeps the point.
+    struct Case {
+        Vec2 p, expect;
+    };
+    for (const Case& c : {Case{{2563, 1390}, {2563, 1390}}, Case{{2500, 1300}, {2563, 1390}},
+                          Case{{20000, 20000}, {20000, 20000}}, Case{{0, 0}, {155, -66}}})
+        EXPECT_EQ(WorldControl::GetAreaFocusPosition(c.p), c.expect) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(WorldControl::GetAreaFocusPosition(WorldTownType::COMMON), Vec2(155, -66));
+    EXPECT_EQ(WorldControl::GetAreaFocusPosition(19), Vec2(0));
+
+    // The main building of a town far from the camera has no visual yet, but its place is known.
+    EXPECT_EQ(root->GetTownAbsPosition(1), Vec3(0));
+    WorldObjectInfo* hall = root->GetWorldObjectInfo(WorldControl::GetTownMainID(8));
+    ASSERT_NE(hall, nullptr);
+    ASSERT_FALSE(hall->HasObject());
+    Vec3 far = root->GetTownAbsPosition(8);
+    EXPECT_NE(Vec2(far), Vec2(0));
+    root->GotoWorldPosition(Vec3(-WorldControl::GetAreaFocusPosition(8), 0), 0.8f);
+    Frames(3);
+    ASSERT_TRUE(hall->HasObject());
+    Vec3 near = root->GetTownAbsPosition(8);
+    Vec3 drawn = root->GetWorldObject(WorldControl::GetTownMainID(8))->node().Position();
+    EXPECT_NEAR(near.x, drawn.x, 0.5f);
+    EXPECT_NEAR(near.y, drawn.y, 0.5f);
+}

@@ -424,9 +424,12 @@ TEST_F(WorldWindowTest, ALongPressOnAHouseFillsTheGaugeThenOpensItsSettingsAndAM
         if (on) values.push_back(v);
         shown = on;
     };
+    // The screen counts in deco marbles while it is open; the player's mode comes back after.
+    E_MATERIAL_VALUE_MODE modeWhileOpen = E_MATERIAL_VALUE_MODE_MATERIAL;
     WorldInputHooks::openBuildSetting = [&](int id, std::function<void()> closed) {
         EXPECT_EQ(id, 111008);
         ++opened;
+        modeWhileOpen = user->GetMaterialValueMode();
         closed();
     };
     Vec2 at = ScreenOf(house->pos() + Vec2(0, 60));
@@ -447,6 +450,8 @@ TEST_F(WorldWindowTest, ALongPressOnAHouseFillsTheGaugeThenOpensItsSettingsAndAM
     Seconds(1.5f);
     EXPECT_FALSE(input->IsBuildSettingRunning());
     EXPECT_EQ(input->tapCount(), 0);  // buildings answer the long press only
+    EXPECT_EQ(modeWhileOpen, E_MATERIAL_VALUE_MODE_DECOMARBLE);
+    EXPECT_EQ(user->GetMaterialValueMode(), E_MATERIAL_VALUE_MODE_MATERIAL);
 
     // Held and moved more than 20 pixels: the pick is gone and a release taps nothing.
     values.clear();

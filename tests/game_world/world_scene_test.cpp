@@ -11,6 +11,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/characters/world_character.h"
 #include "game/core/player_place.h"
+#include "game/ui/tool_presence.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_drag_panel.h"
 #include "game/world/world_gizmo.h"
@@ -613,4 +614,61 @@ TEST_F(WorldSceneTest, TownPointsAndTheMainBuildingsPlaceOutOfView) {
     Vec3 drawn = root->GetWorldObject(WorldControl::GetTownMainID(8))->node().Position();
     EXPECT_NEAR(near.x, drawn.x, 0.5f);
     EXPECT_NEAR(near.y, drawn.y, 0.5f);
+}
+
+TEST_F(WorldSceneTest, UnderTheTownEditorTheTownTakesNoTaps) {
+    for (bool editor : {false, true}) {
+        ToolPresence::Set(ToolEditor::Town, editor);
+        WorldControl* root = Load();
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(WorldInputControl::instance(), nullptr);
+        EXPECT_EQ(WorldInputControl::instance()->Enabled(), !editor) << editor;
+    }
+    ToolPresence::Set(ToolEditor::Town, false);
+}
+
+TEST_F(WorldSceneTest, QuestMarksAndBalloonsSoundOnceAndAMarkTakenBackNeverShows) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    Node* first = WorldAssets::Instantiate("WorldPlayer", nullptr);
+    Node* second = WorldAssets::Instantiate("WorldPlayer", nullptr);
+    ASSERT_TRUE(first && second);
+    auto* a = first->GetComponent<WorldPlayerObject>();
+    auto* b = second->GetComponent<WorldPlayerObject>();
+    Node* markA = first->FindDeep("QuestAnchor");
+    Node* markB = second->FindDeep("QuestAnchor");
+    SoundLog sound;
+    std::vector<std::pair<std::string, bool>> heard;
+    sound.heard = [&](const std::string& name, bool once) { heard.push_back({name, once}); };
+
+    // Taken back within 0.3 s: no mark and no sound.
+    WorldPlayerObject::playQuestSound = true;
+    a->set_isQuestFriends(true);
+    Frames(10);
+    a->set_isQuestFriends(false);
+    Frames(30);
+    EXPECT_FALSE(markA->ActiveSelf());
+    EXPECT_TRUE(heard.empty());
+
+    // Two marks with no quest run between them: the first one sounds, guarded against doubles.
+    a->set_isQuestFriends(true);
+    Frames(30);
+    b->set_isQuestFriends(true);
+    Frames(30);
+    EXPECT_TRUE(markA->ActiveSelf());
+    EXPECT_TRUE(markB->ActiveSelf());
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{{"sfx_042", true}}));
+
+    // A talking balloon sounds guarded; a voice is not.
+    heard.clear();
+    b->set_isQuestFriends(false);
+    b->set_friendsType(2);
+    RoutineHandle talk = b->StartRoutine(b->ShowBalloonRoutine("hello", 0.2f, true));
+    b->PlayVoice(E_WORLDPLAYER_STATE_SMILE);
+    for (int frame = 0; frame < 120 && talk.IsRunning(); ++frame) Frames(1);
+    EXPECT_FALSE(talk.IsRunning());
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{{"sfx_015", true}, {"harlo_4", false}}));
+    Destroy(first);
+    Destroy(second);
+    Frames(1);
 }

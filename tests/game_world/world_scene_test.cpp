@@ -178,11 +178,20 @@ TEST_F(WorldSceneTest, SeasonChangeRebuildsTheOtherWorld) {
         world_test::PushWorld(static_cast<int>(req.worldtype()), {}, 2);
         done();
     };
+    // The new-world notice is confirmed once the world has been built, before the caller hears.
     bool done = false;
-    WorldSeasonControl::instance().ChangeWorld(2, "", false, [&](bool ok) { done = ok; });
+    std::vector<std::string> order;
+    WorldControlHooks::confirmNewWorld = [&] {
+        order.push_back(root->GetWorldObjectInfo(110000) ? "confirmed after" : "confirmed early");
+    };
+    WorldSeasonControl::instance().ChangeWorld(2, "", false, [&](bool ok) {
+        done = ok;
+        order.push_back("done");
+    });
     EXPECT_TRUE(overlay);
     Frames(10);
     EXPECT_TRUE(done);
+    EXPECT_EQ(order, (std::vector<std::string>{"confirmed after", "done"}));
     EXPECT_FALSE(overlay);
     EXPECT_EQ(WorldControl::worldId(), 1002);
     EXPECT_EQ(root->GetWorldObjectInfo(101000), nullptr);
@@ -671,4 +680,23 @@ TEST_F(WorldSceneTest, QuestMarksAndBalloonsSoundOnceAndAMarkTakenBackNeverShows
     Destroy(first);
     Destroy(second);
     Frames(1);
+}
+
+TEST_F(WorldSceneTest, UnderTheTownEditorEveryCloudShowsAndThePlayersTownsStay) {
+    user->SetOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN2, true);
+    user->SetOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN3, false);
+    ToolPresence::Set(ToolEditor::Town, true);
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldObjectInfo* first = root->GetCloudObject(E_FRIENDS_TOWN_TYPE_TOWN2);
+    WorldObjectInfo* second = root->GetCloudObject(E_FRIENDS_TOWN_TYPE_TOWN3);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(first->isHidden());  // open for the player, shown for the editor
+    root->SetOpenTown(E_FRIENDS_TOWN_TYPE_TOWN3);
+    EXPECT_TRUE(second->isHidden());
+    EXPECT_FALSE(user->IsOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN3));
+    ToolPresence::Set(ToolEditor::Town, false);
+    root->UpdateCloud();
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_FALSE(second->isHidden());
 }

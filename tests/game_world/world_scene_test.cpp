@@ -2,6 +2,7 @@
 // change rebuilds the other world, and many trips between the town and a stage stay clean.
 #include <gtest/gtest.h>
 
+#include "content/Event.pb.h"
 #include "content/Social.pb.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics2d.h"
@@ -178,7 +179,9 @@ TEST_F(WorldSceneTest, SeasonChangeRebuildsTheOtherWorld) {
         world_test::PushWorld(static_cast<int>(req.worldtype()), {}, 2);
         done();
     };
-    // The new-world notice is confirmed once the world has been built, before the caller hears.
+    // The cartoon event's introduction of the world left is dropped; the new-world notice is
+    // confirmed once the world has been built, before the caller hears.
+    PushCache::Set(Velmor::Event::IntroduceCartoonEvent_NotiPush());
     bool done = false;
     std::vector<std::string> order;
     WorldControlHooks::confirmNewWorld = [&] {
@@ -192,6 +195,7 @@ TEST_F(WorldSceneTest, SeasonChangeRebuildsTheOtherWorld) {
     Frames(10);
     EXPECT_TRUE(done);
     EXPECT_EQ(order, (std::vector<std::string>{"confirmed after", "done"}));
+    EXPECT_FALSE(PushCache::Get<Velmor::Event::IntroduceCartoonEvent_NotiPush>());
     EXPECT_FALSE(overlay);
     EXPECT_EQ(WorldControl::worldId(), 1002);
     EXPECT_EQ(root->GetWorldObjectInfo(101000), nullptr);

@@ -704,3 +704,21 @@ TEST_F(WorldSceneTest, UnderTheTownEditorEveryCloudShowsAndThePlayersTownsStay) 
     EXPECT_TRUE(first->isHidden());
     EXPECT_FALSE(second->isHidden());
 }
+
+TEST_F(WorldSceneTest, ASummonedQuestCharacterTakesTheCamerasZoomAtOnce) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    root->GotoWorldPosition(Vec3(-WorldControl::GetAreaFocusPosition(1), 0), 1.5f);
+    ASSERT_FLOAT_EQ(root->worldScale(), 1.5f);
+    RoutineHandle summon = root->StartRoutine(
+        root->SummonQuestCharacter(E_FRIENDS_INDEX_1, Vec3(-155, 66, 0), E_WORLD_PLAYER_FLIP_LEFT, 40));
+    for (int frame = 0; frame < 120 && summon.IsRunning(); ++frame) Frames(1);
+    ASSERT_FALSE(summon.IsRunning());
+    WorldPlayerObject* character = root->playerControl()->QuestCharacter(E_FRIENDS_INDEX_1);
+    ASSERT_NE(character, nullptr);
+    // Its marks and balloon show at 0.9 of their size at zoom 1.5, before the camera moves again.
+    Node* scale = character->node().FindDeep("Scale");
+    ASSERT_NE(scale, nullptr);
+    EXPECT_NEAR(scale->LocalScale().x, 0.9f / 1.5f, 1e-4);
+    root->RemoveAllQuestCharacter();
+}

@@ -190,6 +190,7 @@ inline void ResetHooks() {
     WorldControlHooks::visitWorld = nullptr;
     WorldControlHooks::showLoading = nullptr;
     WorldControlHooks::loadLayout = nullptr;
+    WorldControlHooks::confirmNewWorld = nullptr;
     WorldVisitInfo::instance() = WorldVisitInfo();
     PushCache::Clear();
 }

@@ -2,6 +2,7 @@
 // change rebuilds the other world, and many trips between the town and a stage stay clean.
 #include <gtest/gtest.h>
 
+#include "content/Event.pb.h"
 #include "content/Social.pb.h"
 #include "engine/anim/frame_clip.h"
 #include "engine/physics/collider.h"
@@ -12,6 +13,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/characters/world_character.h"
 #include "game/core/player_place.h"
+#include "game/ui/tool_presence.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_drag_panel.h"
 #include "game/world/world_gizmo.h"
@@ -178,11 +180,23 @@ TEST_F(WorldSceneTest, SeasonChangeRebuildsTheOtherWorld) {
         world_test::PushWorld(static_cast<int>(req.worldtype()), {}, 2);
         done();
     };
+    // The cartoon event's introduction of the world left is dropped; the new-world notice is
+    // confirmed once the world has been built, before the caller hears.
+    PushCache::Set(Velmor::Event::IntroduceCartoonEvent_NotiPush());
     bool done = false;
-    WorldSeasonControl::instance().ChangeWorld(2, "", false, [&](bool ok) { done = ok; });
+    std::vector<std::string> order;
+    WorldControlHooks::confirmNewWorld = [&] {
+        order.push_back(root->GetWorldObjectInfo(110000) ? "confirmed after" : "confirmed early");
+    };
+    WorldSeasonControl::instance().ChangeWorld(2, "", false, [&](bool ok) {
+        done = ok;
+        order.push_back("done");
+    });
     EXPECT_TRUE(overlay);
     Frames(10);
     EXPECT_TRUE(done);
+    EXPECT_EQ(order, (std::vector<std::string>{"confirmed after", "done"}));
+    EXPECT_FALSE(PushCache::Get<Velmor::Event::IntroduceCartoonEvent_NotiPush>());
     EXPECT_FALSE(overlay);
     EXPECT_EQ(WorldControl::worldId(), 1002);
     EXPECT_EQ(root->GetWorldObjectInfo(101000), nullptr);
@@ -611,4 +625,127 @@ TEST_F(WorldSceneTest, AFlatSkyIsTheCamerasClearingAndItsTilesDrawNothing) {
         EXPECT_FALSE(tile.sprite->Enabled()) << tile.textureName;
     }
     EXPECT_GT(shown, 0);
+}
+
+TEST_F(WorldSceneTest, TownPointsAndTheMainBuildingsPlaceOutOfView) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    // Nearest town of the loaded season; nothing within reach keeps the point.
+    struct Case {
+        Vec2 p, expect;
+    };
+    for (const Case& c : {Case{{2563, 1390}, {2563, 1390}}, Case{{2500, 1300}, {2563, 1390}},
+                          Case{{20000, 20000}, {20000, 20000}}, Case{{0, 0}, {155, -66}}})
+        EXPECT_EQ(WorldControl::GetAreaFocusPosition(c.p), c.expect) << c.p.x << "," << c.p.y;
+    EXPECT_EQ(WorldControl::GetAreaFocusPosition(WorldTownType::COMMON), Vec2(155, -66));
+    EXPECT_EQ(WorldControl::GetAreaFocusPosition(19), Vec2(0));
+
+    // The main building of a town far from the camera has no visual yet, but its place is known.
+    EXPECT_EQ(root->GetTownAbsPosition(1), Vec3(0));
+    WorldObjectInfo* hall = root->GetWorldObjectInfo(WorldControl::GetTownMainID(8));
+    ASSERT_NE(hall, nullptr);
+    ASSERT_FALSE(hall->HasObject());
+    Vec3 far = root->GetTownAbsPosition(8);
+    EXPECT_NE(Vec2(far), Vec2(0));
+    root->GotoWorldPosition(Vec3(-WorldControl::GetAreaFocusPosition(8), 0), 0.8f);
+    Frames(3);
+    ASSERT_TRUE(hall->HasObject());
+    Vec3 near = root->GetTownAbsPosition(8);
+    Vec3 drawn = root->GetWorldObject(WorldControl::GetTownMainID(8))->node().Position();
+    EXPECT_NEAR(near.x, drawn.x, 0.5f);
+    EXPECT_NEAR(near.y, drawn.y, 0.5f);
+}
+
+TEST_F(WorldSceneTest, UnderTheTownEditorTheTownTakesNoTaps) {
+    for (bool editor : {false, true}) {
+        ToolPresence::Set(ToolEditor::Town, editor);
+        WorldControl* root = Load();
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(WorldInputControl::instance(), nullptr);
+        EXPECT_EQ(WorldInputControl::instance()->Enabled(), !editor) << editor;
+    }
+    ToolPresence::Set(ToolEditor::Town, false);
+}
+
+TEST_F(WorldSceneTest, QuestMarksAndBalloonsSoundOnceAndAMarkTakenBackNeverShows) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    Node* first = WorldAssets::Instantiate("WorldPlayer", nullptr);
+    Node* second = WorldAssets::Instantiate("WorldPlayer", nullptr);
+    ASSERT_TRUE(first && second);
+    auto* a = first->GetComponent<WorldPlayerObject>();
+    auto* b = second->GetComponent<WorldPlayerObject>();
+    Node* markA = first->FindDeep("QuestAnchor");
+    Node* markB = second->FindDeep("QuestAnchor");
+    SoundLog sound;
+    std::vector<std::pair<std::string, bool>> heard;
+    sound.heard = [&](const std::string& name, bool once) { heard.push_back({name, once}); };
+
+    // Taken back within 0.3 s: no mark and no sound.
+    WorldPlayerObject::playQuestSound = true;
+    a->set_isQuestFriends(true);
+    Frames(10);
+    a->set_isQuestFriends(false);
+    Frames(30);
+    EXPECT_FALSE(markA->ActiveSelf());
+    EXPECT_TRUE(heard.empty());
+
+    // Two marks with no quest run between them: the first one sounds, guarded against doubles.
+    a->set_isQuestFriends(true);
+    Frames(30);
+    b->set_isQuestFriends(true);
+    Frames(30);
+    EXPECT_TRUE(markA->ActiveSelf());
+    EXPECT_TRUE(markB->ActiveSelf());
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{{"sfx_042", true}}));
+
+    // A talking balloon sounds guarded; a voice is not.
+    heard.clear();
+    b->set_isQuestFriends(false);
+    b->set_friendsType(2);
+    RoutineHandle talk = b->StartRoutine(b->ShowBalloonRoutine("hello", 0.2f, true));
+    b->PlayVoice(E_WORLDPLAYER_STATE_SMILE);
+    for (int frame = 0; frame < 120 && talk.IsRunning(); ++frame) Frames(1);
+    EXPECT_FALSE(talk.IsRunning());
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{{"sfx_015", true}, {"harlo_4", false}}));
+    Destroy(first);
+    Destroy(second);
+    Frames(1);
+}
+
+TEST_F(WorldSceneTest, UnderTheTownEditorEveryCloudShowsAndThePlayersTownsStay) {
+    user->SetOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN2, true);
+    user->SetOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN3, false);
+    ToolPresence::Set(ToolEditor::Town, true);
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldObjectInfo* first = root->GetCloudObject(E_FRIENDS_TOWN_TYPE_TOWN2);
+    WorldObjectInfo* second = root->GetCloudObject(E_FRIENDS_TOWN_TYPE_TOWN3);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(first->isHidden());  // open for the player, shown for the editor
+    root->SetOpenTown(E_FRIENDS_TOWN_TYPE_TOWN3);
+    EXPECT_TRUE(second->isHidden());
+    EXPECT_FALSE(user->IsOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN3));
+    ToolPresence::Set(ToolEditor::Town, false);
+    root->UpdateCloud();
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_FALSE(second->isHidden());
+}
+
+TEST_F(WorldSceneTest, ASummonedQuestCharacterTakesTheCamerasZoomAtOnce) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    root->GotoWorldPosition(Vec3(-WorldControl::GetAreaFocusPosition(1), 0), 1.5f);
+    ASSERT_FLOAT_EQ(root->worldScale(), 1.5f);
+    RoutineHandle summon = root->StartRoutine(
+        root->SummonQuestCharacter(E_FRIENDS_INDEX_1, Vec3(-155, 66, 0), E_WORLD_PLAYER_FLIP_LEFT, 40));
+    for (int frame = 0; frame < 120 && summon.IsRunning(); ++frame) Frames(1);
+    ASSERT_FALSE(summon.IsRunning());
+    WorldPlayerObject* character = root->playerControl()->QuestCharacter(E_FRIENDS_INDEX_1);
+    ASSERT_NE(character, nullptr);
+    // Its marks and balloon show at 0.9 of their size at zoom 1.5, before the camera moves again.
+    Node* scale = character->node().FindDeep("Scale");
+    ASSERT_NE(scale, nullptr);
+    EXPECT_NEAR(scale->LocalScale().x, 0.9f / 1.5f, 1e-4);
+    root->RemoveAllQuestCharacter();
 }

@@ -284,6 +284,50 @@ TEST_F(WorldWindowTest, ADoubleTapOpensTheTownViewAndAPressOrAZoomIntoATownClose
     UIHooks::Get() = {};
 }
 
+TEST_F(WorldWindowTest, AScriptedMoveTakesOverARunningGlideAndItsTouchLock) {
+    Player(3);
+    Load();
+    UIManager::instance()->SetMainUIState(UIManager::kMainShow);
+    Seconds(0.5f);
+    const Vec2 at = panel->camera()->WorldToScreen(Vec2(40, -60));
+    auto doubleTap = [&] {
+        Tap(at);
+        Tap(at);
+    };
+    auto glideTo = [&](int town, float seconds) {
+        return root->StartRoutine(root->GotoWorldPosition(Vec3(-WorldControl::GetAreaFocusPosition(town), 0),
+                                                          WorldControl::DEFAULT_TOWN_SCALE, seconds, Vec3(0)));
+    };
+    // The double tap's zoom-out locks touches until it completes; an instant move stops it
+    // half way, and touches are taken again.
+    ASSERT_GT(panel->worldScale(), panel->minScale());
+    doubleTap();
+    glideTo(1, 0);
+    EXPECT_FLOAT_EQ(panel->worldScale(), WorldControl::DEFAULT_TOWN_SCALE);
+    Seconds(0.5f);
+    doubleTap();
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(panel->worldScale(), panel->minScale());
+
+    // A long glide taken over by a short one: the view never visits the first one's end, and
+    // the second ends where it was sent, with touches taken again.
+    const Vec2 first = -WorldControl::GetAreaFocusPosition(3), second = -WorldControl::GetAreaFocusPosition(2);
+    RoutineHandle longGlide = glideTo(3, 1);
+    Frames(10);
+    RoutineHandle shortGlide = glideTo(2, 0.5f);
+    for (int frame = 0; frame < 60; ++frame) {
+        EXPECT_GT(glm::length(root->worldScaledPosition() - first), 300) << frame;
+        Frames(1);
+    }
+    EXPECT_FALSE(longGlide.IsRunning());
+    EXPECT_FALSE(shortGlide.IsRunning());
+    EXPECT_LT(glm::length(root->worldScaledPosition() - second), 1);
+    Seconds(0.5f);
+    doubleTap();
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(panel->worldScale(), panel->minScale());
+}
+
 TEST_F(WorldWindowTest, TapsReachTheMailboxAndTheCharacters) {
     Player(3);
     Load();
@@ -380,9 +424,12 @@ TEST_F(WorldWindowTest, ALongPressOnAHouseFillsTheGaugeThenOpensItsSettingsAndAM
         if (on) values.push_back(v);
         shown = on;
     };
+    // The screen counts in deco marbles while it is open; the player's mode comes back after.
+    E_MATERIAL_VALUE_MODE modeWhileOpen = E_MATERIAL_VALUE_MODE_MATERIAL;
     WorldInputHooks::openBuildSetting = [&](int id, std::function<void()> closed) {
         EXPECT_EQ(id, 111008);
         ++opened;
+        modeWhileOpen = user->GetMaterialValueMode();
         closed();
     };
     Vec2 at = ScreenOf(house->pos() + Vec2(0, 60));
@@ -403,6 +450,8 @@ TEST_F(WorldWindowTest, ALongPressOnAHouseFillsTheGaugeThenOpensItsSettingsAndAM
     Seconds(1.5f);
     EXPECT_FALSE(input->IsBuildSettingRunning());
     EXPECT_EQ(input->tapCount(), 0);  // buildings answer the long press only
+    EXPECT_EQ(modeWhileOpen, E_MATERIAL_VALUE_MODE_DECOMARBLE);
+    EXPECT_EQ(user->GetMaterialValueMode(), E_MATERIAL_VALUE_MODE_MATERIAL);
 
     // Held and moved more than 20 pixels: the pick is gone and a release taps nothing.
     values.clear();

@@ -411,8 +411,8 @@ Routine SubQuestManager::ChooseVariation(int id, bool skip, bool showFirst) {
 
 Routine SubQuestManager::SummonQuestCharacter(int character, Vec3 position, E_WORLD_PLAYER_FLIP facing, int depth) {
     engine::Log::Info("SummonCharacter : {}", engine::EnumName(static_cast<E_FRIENDS_INDEX>(character)));
-    if (WorldPlayerControl* players = Players())
-        co_await players->SummonQuestCharacter(character, position, facing, depth);
+    if (WorldControl* world = WorldControl::instance())
+        co_await world->SummonQuestCharacter(character, position, facing, depth);
 }
 
 Routine SubQuestManager::UpdateQuestCharacter(int character) {

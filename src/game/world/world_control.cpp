@@ -437,6 +437,8 @@ void WorldControl::RequestMyWorld(int season, bool updateQuest, std::function<vo
         else
             common->SetWorldPosition({worldType(), worldScaledPosition(), worldScale()});
     }
+    // The cartoon event's introduction has been shown in the world the player leaves.
+    VXCommon::RemoveEventPush();
     bool wasNPC = visit.isNPC, wasFriend = PlayerPlace::Visiting();
     visit.isNPC = false;
     PlayerPlace::SetVisiting(false);

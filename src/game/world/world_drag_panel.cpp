@@ -153,7 +153,11 @@ Routine WQWorldDragPanel::GotoPositionAndScaleAsync(Vec2 worldPosition, float zo
     float startZoom = _scale;
     bool moves = D != Vec2(0);
     bool zooms = targetZoom != _scale;
-    StopTween();
+    // A glide stopped here never reaches its completion, so its touch lock ends here too.
+    if (_timeTween) {
+        StopTween();
+        _isForcedTween = false;
+    }
     if (duration > 0) {
         _isForcedTween = true;
         Ref<WQWorldDragPanel> self(this);
@@ -169,6 +173,8 @@ Routine WQWorldDragPanel::GotoPositionAndScaleAsync(Vec2 worldPosition, float zo
         _timeTween->SetEase(Ease::InOutSine);
         TweenPtr tween = _timeTween;
         co_await tween->Wait();
+        // A later move that stopped this one owns the view, its tween and the touch lock.
+        if (!self || _timeTween != tween) co_return;
         _isForcedTween = false;
         _timeTween.reset();
     }

@@ -11,6 +11,7 @@
 #include "game/app/network_control.h"
 #include "game/core/player_place.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/tool_presence.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_assets.h"
@@ -70,6 +71,7 @@ void WorldSeasonObject::UpdateEffect(bool showEffect) {
 }
 
 void WorldSeasonObject::OnClicked() {
+    if (ToolPresence::Has(ToolEditor::Town)) return;
     int target = TargetSeason(WorldControl::worldType());
     WorldSeasonControl& seasons = WorldSeasonControl::instance();
     if (!seasons.CheckChangeWorld(target)) return;

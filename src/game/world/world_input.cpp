@@ -21,6 +21,7 @@
 #include "game/core/player_place.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
+#include "game/ui/tool_presence.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/town_object_manager.h"
 #include "game/world/world_control.h"
@@ -64,6 +65,11 @@ WorldInputControl* WorldInputControl::instance() { return s_input.Get(); }
 void WorldInputControl::Awake() {
     s_input = this;
     WorldModifyData::Load(WorldModifyData::LoadText());
+}
+
+// The town layout editor places and picks objects itself; the town takes no taps under it.
+void WorldInputControl::Start() {
+    if (ToolPresence::Has(ToolEditor::Town)) SetEnabled(false);
 }
 
 void WorldInputControl::OnDisable() { ClearPick(); }
@@ -239,10 +245,11 @@ Routine WorldInputControl::OpenBuildSettingAsync(int objectId) {
     WorldObjectInfo* record = root ? root->GetWorldObjectInfo(objectId) : nullptr;
     std::weak_ptr<WorldObjectInfo> weak = record ? record->weak_from_this() : std::weak_ptr<WorldObjectInfo>();
     if (record) record->SetSubObjectEnable(false);
-    // The building screen may switch the counters between materials and deco marbles; the
-    // player's mode comes back a second after it closes.
+    // The building screen counts in deco marbles; the player's mode comes back a second after
+    // it closes.
     UserDataManager* user = UserDataManager::instance();
     E_MATERIAL_VALUE_MODE mode = user ? user->GetMaterialValueMode() : E_MATERIAL_VALUE_MODE_MATERIAL;
+    if (user) user->SetMaterialValueMode(E_MATERIAL_VALUE_MODE_DECOMARBLE);
     // An id that is not placed opens no screen: the sequence goes straight to its end.
     if (record && WorldInputHooks::openBuildSetting) {
         auto closed = std::make_shared<bool>(false);

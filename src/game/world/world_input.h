@@ -125,6 +125,7 @@ public:
     static void SetAlpha(engine::Node* target, float alpha);
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;

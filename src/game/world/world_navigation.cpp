@@ -85,10 +85,11 @@ int WorldControl::GetTownMainID(int town) {
 }
 
 Vec3 WorldControl::GetTownAbsPosition(int town) const {
+    // From the record's place on its layer: the visual may not exist while the town is out of view.
     int id = GetTownMainID(town);
     WorldObjectInfo* record = id ? GetWorldObjectInfo(id) : nullptr;
-    WorldObject* visual = record ? record->GetObject() : nullptr;
-    return visual ? visual->node().Position() : Vec3(0);
+    Node* layer = record ? record->anchor() : nullptr;
+    return layer ? Vec3(layer->LocalToWorld(record->pos()), layer->WorldZ()) : Vec3(0);
 }
 
 void WorldControl::GotoWorldPosition(Vec3 position, float scale, Vec3 offset) {
@@ -296,9 +297,14 @@ Routine OneFrame() { co_await NextFrame(); }
 }  // namespace
 
 Routine WorldControl::SummonQuestCharacter(int friendType, Vec3 position, int flip, int depth) {
-    return playerControl() ? playerControl()->SummonQuestCharacter(friendType, position,
-                                                                   static_cast<E_WORLD_PLAYER_FLIP>(flip), depth)
-                           : OneFrame();
+    if (!playerControl()) {
+        co_await NextFrame();
+        co_return;
+    }
+    Ref<WorldControl> self(this);
+    co_await playerControl()->SummonQuestCharacter(friendType, position, static_cast<E_WORLD_PLAYER_FLIP>(flip), depth);
+    // The layers and the new character take the camera's place again, so it shows where it stands.
+    if (self) self->UpdatePosition();
 }
 Routine WorldControl::ExitQuestCharacter(int friendType) {
     return playerControl() ? playerControl()->ExitQuestCharacter(friendType) : OneFrame();

@@ -24,6 +24,7 @@
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
+#include "game/ui/tool_presence.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
@@ -175,7 +176,7 @@ void WorldPlayerObject::set_isQuestFriends(bool quest) {
         [markRef, anchorRef] {
             if (playQuestSound) {
                 playQuestSound = false;
-                Sound::Play("sfx_042");
+                Sound::Play("sfx_042", true);
             }
             if (markRef) markRef->SetActive(true);
             if (anchorRef) anchorRef->SetActive(false);
@@ -234,7 +235,8 @@ void WorldPlayerObject::UpdateFriendType() {
     UserDataManager* user = UserDataManager::instance();
     bool cleared = user && user->GetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(town));
     if (!cleared && !PlayerPlace::Visiting()) {
-        _friendsType = 0;
+        // The layout editor shows every place with someone on it, to see where they walk.
+        _friendsType = ToolPresence::Has(ToolEditor::Town) ? Random::Range(1, 6) : 0;
         UpdateFriends();
         return;
     }
@@ -420,7 +422,7 @@ void WorldPlayerObject::ShowBalloon(const std::string& text, bool doSkipAnim) {
 
 Routine WorldPlayerObject::ShowBalloonRoutine(std::string text, float duration, bool doSkipAnim) {
     OpenBalloon(text);
-    Sound::Play("sfx_015");
+    Sound::Play("sfx_015", true);
     if (!doSkipAnim) PlayAnimation(E_WORLDPLAYER_STATE_TALK_LOOP, false);
     co_await Seconds(duration);
     if (!doSkipAnim) PlayAnimation(E_WORLDPLAYER_STATE_IDLE_1_LOOP, false);
@@ -431,7 +433,7 @@ Routine WorldPlayerObject::ShowBalloonRoutine(std::string text, float duration, 
 
 void WorldPlayerObject::ShowBalloon() {
     if (_isQuestFriends || (_balloonNode && _balloonNode->ActiveSelf())) return;
-    Sound::Play("sfx_015");
+    Sound::Play("sfx_015", true);
     PlayAnimation(E_WORLDPLAYER_STATE_HAPPY, true);
     if (_groupId == 0) {
         Log::Error("groupId is 0");

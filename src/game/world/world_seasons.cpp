@@ -1,6 +1,7 @@
 #include "game/world/world_seasons.h"
 
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/tool_presence.h"
 #include "game/ui/yu_utils.h"
 
 #include <fmt/format.h>
@@ -45,8 +46,9 @@ void WorldSeasonControl::ChangeWorld(int season, const std::string& player_id, b
         return;
     }
     if (player_id.empty()) {
-        if (WorldControlHooks::confirmNewWorld) WorldControlHooks::confirmNewWorld();
+        // The new-world notice is confirmed once the player's own world of that season stands.
         root->RequestMyWorld(season, updateQuest, [onCompleted] {
+            if (WorldControlHooks::confirmNewWorld) WorldControlHooks::confirmNewWorld();
             if (onCompleted) onCompleted(true);
         });
     } else {
@@ -74,8 +76,10 @@ bool WorldSkyControl::IsOpenTown(int town) const {
     return user->IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town));
 }
 
+// The layout editor shows every cloud, to place them over their towns.
 void WorldSkyControl::UpdateCloud() {
-    for (auto& cloud : objects()) cloud->set_isHidden(IsOpenTown(TownOfCloud(*cloud)));
+    const bool editor = ToolPresence::Has(ToolEditor::Town);
+    for (auto& cloud : objects()) cloud->set_isHidden(!editor && IsOpenTown(TownOfCloud(*cloud)));
 }
 
 void WorldSkyControl::ClearCloud() {
@@ -92,6 +96,8 @@ void WorldSkyControl::SetOpenTown(int town) {
             cloud->set_isHidden(true);
             break;
         }
+    // The layout editor's openings are for the look only: the player's towns stay as they are.
+    if (ToolPresence::Has(ToolEditor::Town)) return;
     _isTownStarted = true;
     _currentTown = town;
     if (UserDataManager* user = UserDataManager::instance())

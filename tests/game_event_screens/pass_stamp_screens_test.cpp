@@ -70,6 +70,40 @@ TEST_F(PassScreens, ARefusedClaimGivesTheSlotBackAndTheGrantedOneMarksItOnce) {
     EXPECT_TRUE(Pass()->GetClickable());
 }
 
+// With the pass and the boost's target reached, the boost slot switches the boost on: the slot is
+// marked taken without the receive text of a claimed reward, and the boost's glow shows.
+class PassBoost : public PassScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "EVENT_BLOCK_COLLECT_N_ROYAL_PASS_REWARD", "state": {"count": 120, "pass": true}}]})";
+    }
+    engine::Node* RoyalRow(int n) {
+        return Pass() ? Pass()->GetNode()->FindDeep("RoyalRewardOri_" + std::to_string(n), true) : nullptr;
+    }
+};
+
+TEST_F(PassBoost, TheBoostSlotIsMarkedTakenWithoutTheReceiveText) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_EventBlockCollectNRoyalPassReward"));
+    ASSERT_TRUE(RunUntil([this] { return Pass() && RoyalRow(0); }));
+    Frames(30);
+    ASSERT_TRUE(ColliderOn(RoyalRow(0), "Button_RoyalReward"));
+    EXPECT_FALSE(Shown(Pass(), "EnableAni"));
+    auto* pass = dynamic_cast<UIEventBlockCollectNRoyalPassRewardEvent*>(Pass());
+    ASSERT_NE(pass, nullptr);
+    pass->RequestBoost();
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && ShownIn(RoyalRow(0), "Sprite_Rewarded"); }));
+    EXPECT_FALSE(ColliderOn(RoyalRow(0), "Button_RoyalReward"));
+    EXPECT_FALSE(ShownIn(RoyalRow(0), "ReceiveTextAnimRoot"));
+    EXPECT_TRUE(Shown(Pass(), "EnableAni"));
+    // A claimed royal reward does show its receive text.
+    ASSERT_TRUE(ColliderOn(RoyalRow(1), "Button_RoyalReward"));
+    pass->RequestReward(true, 1);
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && ShownIn(RoyalRow(1), "Sprite_Rewarded"); }));
+    EXPECT_TRUE(ShownIn(RoyalRow(1), "ReceiveTextAnimRoot"));
+}
+
 // While the item card runs, the item shop of a boost carries the card's banner, and the
 // banner's own button opens the card.
 class ItemStampBanner : public PassScreens {

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "../game_puzzle_board/board_fixture.h"
+#include "content/Event.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/draw_atlases.h"
 #include "engine/render/atlas.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/core/master_source.h"
+#include "game/core/push_cache.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/puzzle/effects/item_effects.h"
@@ -698,7 +700,7 @@ TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
     ASSERT_TRUE(board->_cakeCollectIngameInfo);
     EXPECT_EQ(&board->_cakeCollectIngameInfo->node(), panel);
     gp::PuzzleHooks::cakeEventBlockCount = 4;
-    EXPECT_EQ(board->_cakeCollectIngameInfo->CountText(), "x4");
+    EXPECT_EQ(board->_cakeCollectIngameInfo->CountText(), "4");
     // An object without the kind's panel is refused and leaves the field empty.
     EXPECT_EQ(board->CreateStampEventInfo(), nullptr);
     EXPECT_FALSE(board->_stampEventInfo);
@@ -722,6 +724,42 @@ TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
     EXPECT_FALSE(board->_cakeCollectIngameInfo);
     EXPECT_FALSE(board->_cloverBlockEventInfo);
     gp::PuzzleHooks::cakeEventBlockCount = 0;
+}
+
+// A counter takes over its event's notice push when it is made: the next stage counts for the
+// event only when the server sends the notice again with that stage.
+TEST_F(ItemsTest, ACounterMadeForAStageTakesItsEventsNoticeFromTheCache) {
+    Play(kBoard);
+    gp::ItemHooks::Get().instantiate = [](const std::string& path, engine::Node* parent) {
+        engine::Node* panel = parent->AddChild(path);
+        if (path.find("CakeCollect") != std::string::npos) panel->AddComponent<gp::UICakeCollectIngameInfo>();
+        if (path.find("Christmas") != std::string::npos) panel->AddComponent<gp::UIChristmasIngameInfo>();
+        return panel;
+    };
+    engine::Node* hud = scene->CreateRoot("Hud");
+    board->stageType = 1;
+    struct Case {
+        bool* open;
+        const char* push;
+    };
+    for (Case c : {Case{&gp::PuzzleHooks::cakeCollectOpen, "Velmor.Event.PointBlockCollectNExchangeEvent_NotiPush"},
+                   Case{&gp::PuzzleHooks::christmasOpen, "Velmor.Event.XMasGiftCollectEvent_NotiPush"}}) {
+        SCOPED_TRACE(c.push);
+        PushCache::Clear();
+        PushCache::Set(Velmor::Event::PointBlockCollectNExchangeEvent_NotiPush{});
+        PushCache::Set(Velmor::Event::XMasGiftCollectEvent_NotiPush{});
+        *c.open = true;
+        board->SetTrailSources(hud->AddChild("TurnBoard"), nullptr, nullptr);
+        board->SetHudAnchors(hud->AddChild("Anchor_RightBottom"), hud->AddChild("Anchor_Balloon"));
+        board->InitBottomBoard();
+        *c.open = false;
+        EXPECT_FALSE(PushCache::Has(c.push));
+        // Only the counter that was made takes its push.
+        EXPECT_EQ(PushCache::Count(), 1u);
+        board->DestroyBottomBoard();
+        PushCache::Clear();
+    }
+    gp::PuzzleHooks::ResetEventBlockCounts();
 }
 
 // The events' block counts go to the server with every stage end: a new play starts them

@@ -6,6 +6,7 @@
 
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "engine/anim/ease.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
@@ -175,9 +176,9 @@ void PassTrackScreen::OnClicked(engine::Node* obj, int SlotNum) {
     }
 }
 
-void PassTrackScreen::MarkSlotTaken(engine::Node* slot, bool royal, const TakenLook& look) {
+void PassTrackScreen::MarkSlotTaken(engine::Node* slot, bool royal, const TakenLook& look, bool receiveText) {
     if (!slot) return;
-    SetEnable(slot, "ReceiveTextAnimRoot", true);
+    if (receiveText) SetEnable(slot, "ReceiveTextAnimRoot", true);
     SetEnable(slot, "Sprite_Rewarded", true);
     SetEnableCollider(slot, royal ? "Button_RoyalReward" : "Button_NormalReward", false);
     SetSprite(slot, royal ? "Sprite_RoyalRewardBG" : "Sprite_NormalRewardBG", royal ? look.royalBg : look.normalBg);
@@ -373,8 +374,9 @@ void UIEventBlockCollectNRoyalPassRewardEvent::DrawRoyal(engine::Node* row, int 
     BindRowButton(row->FindDeep("Button_RoyalReward", true), slot);
 }
 
-void UIEventBlockCollectNRoyalPassRewardEvent::MarkTaken(engine::Node* row, bool royal) {
-    MarkSlotTaken(row, royal, {"frm_180_melonBread_yellow", "frm_180_melonBread_pink", "#8A2700FF", "#680734FF"});
+void UIEventBlockCollectNRoyalPassRewardEvent::MarkTaken(engine::Node* row, bool royal, bool receiveText) {
+    MarkSlotTaken(row, royal, {"frm_180_melonBread_yellow", "frm_180_melonBread_pink", "#8A2700FF", "#680734FF"},
+                  receiveText);
 }
 
 const char* UIEventBlockCollectNRoyalPassRewardEvent::PopupTemplate() const { return kBreadPopup; }
@@ -401,7 +403,7 @@ void UIEventBlockCollectNRoyalPassRewardEvent::RequestBoost() {
     SendBoost<ev::EventBlockCollectNRoyalPassRewardEvent_BoostReq, ev::EventBlockCollectNRoyalPassRewardEvent_BoostRes>(
         row ? row->FindDeep("Button_RoyalReward", true) : nullptr, [this, row] {
             MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_collectevent_royalpass_popup_2"));
-            MarkTaken(row.Get(), true);
+            MarkTaken(row.Get(), true, false);
             SetActive("EnableAni", true);
         });
 }
@@ -646,7 +648,8 @@ engine::Routine UIStageClearPointNRoyalPassRewardEvent::Reveal(float scroll) {
         view->UpdateScrollbars();
     }
     for (float t = 0; t < kRevealSeconds; t += engine::Time::Delta()) {
-        if (panel) panel->SetAlpha(kHiddenAlpha + (1 - kHiddenAlpha) * t / kRevealSeconds);
+        const float eased = engine::Evaluate(engine::Ease::InOutSine, t / kRevealSeconds);
+        if (panel) panel->SetAlpha(kHiddenAlpha + (1 - kHiddenAlpha) * eased);
         ReleaseInput(InputLock::UI);
         co_await engine::NextFrame();
     }
@@ -669,11 +672,12 @@ void UIStageClearPointNRoyalPassRewardEvent::onRelativeMove() {
     if (bar) UpdateProgressBar(bar->Value());
 }
 
-void UIStageClearPointNRoyalPassRewardEvent::MarkTaken(int slot, bool royal) {
+void UIStageClearPointNRoyalPassRewardEvent::MarkTaken(int slot, bool royal, bool receiveText) {
     auto& rows = royal ? lstObjRoyalReward : lstObjNormalReward;
     if (slot < 0 || static_cast<size_t>(slot) >= rows.size()) return;
     MarkSlotTaken(rows[static_cast<size_t>(slot)].Get(), royal,
-                  {"frm_260_friendPoint_reward_normal", "frm_260_friendPoint_reward_vip", "#552A00FF", "#720009FF"});
+                  {"frm_260_friendPoint_reward_normal", "frm_260_friendPoint_reward_vip", "#552A00FF", "#720009FF"},
+                  receiveText);
 }
 
 const char* UIStageClearPointNRoyalPassRewardEvent::PopupTemplate() const { return kPointsPopup; }
@@ -708,7 +712,7 @@ void UIStageClearPointNRoyalPassRewardEvent::RequestBoost() {
     SendBoost<ev::StageClearPointNRoyalPassRewardEvent_BoostReq, ev::StageClearPointNRoyalPassRewardEvent_BoostRes>(
         node ? node->FindDeep("Button_RoyalReward", true) : nullptr, [this] {
             MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_friendpoint_boost_2"));
-            MarkTaken(0, true);
+            MarkTaken(0, true, false);
             if (!lstObjRoyalReward.empty()) SetEnable(lstObjRoyalReward[0].Get(), "BoostEnableAni", true);
             SetActive("EnableAni", true);
             SetLabelText("Label_Enable", YUUtils::GetText("text_collectevent_royalpass_main_8"));

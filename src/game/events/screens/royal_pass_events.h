@@ -45,15 +45,15 @@ public:
 protected:
     // The template of the event's pass popup.
     virtual const char* PopupTemplate() const = 0;
-    // Marks a slot taken in place: its mark and receive text shown, its tap off, the taken
-    // background and outline of its row.
+    // Marks a slot taken in place: its mark shown (with the receive text for a claimed reward,
+    // not for the boost switched on), its tap off, the taken background and outline of its row.
     struct TakenLook {
         const char* normalBg;
         const char* royalBg;
         const char* normalEffect;
         const char* royalEffect;
     };
-    void MarkSlotTaken(engine::Node* slot, bool royal, const TakenLook& look);
+    void MarkSlotTaken(engine::Node* slot, bool royal, const TakenLook& look, bool receiveText = true);
     // Sends a claim for `productId`; `marked` runs on its answer while the screen stands.
     template <class Req, class Res>
     void SendClaim(engine::Node* button, const std::string& rewardProductId, std::function<void()> marked);
@@ -102,7 +102,7 @@ private:
     engine::Node* RowAt(std::vector<engine::Ref<engine::Node>>& rows, const char* templ, size_t index);
     void DrawNormal(engine::Node* row, const Velmor::Struct::EventProduct& product, int slot);
     void DrawRoyal(engine::Node* row, int slot);
-    void MarkTaken(engine::Node* row, bool royal);
+    void MarkTaken(engine::Node* row, bool royal, bool receiveText = true);
     const char* PopupTemplate() const override;
 
     std::shared_ptr<EnterRes> _res;
@@ -152,7 +152,7 @@ public:
 
 private:
     void DrawPicture(engine::Node* slot, const Velmor::Struct::EventProduct& product, bool normal);
-    void MarkTaken(int slot, bool royal);
+    void MarkTaken(int slot, bool royal, bool receiveText = true);
     const char* PopupTemplate() const override;
     engine::Routine Reveal(float scroll);
 

@@ -100,7 +100,7 @@ const PanelRow kPanels[] = {
      true,
      After::Activate,
      false,
-     nullptr},
+     "Velmor.Event.XMasGiftCollectEvent_NotiPush"},
     {IngameInfoKind::SpecialBlock,
      "Assets/AssetBundles/Game_BG/SpecialBlockBattleIngameInfo.prefab",
      &Slot<UISpecialBlockBattleIngameInfo, &GameUIControl::_specialBlockEventInfo>,

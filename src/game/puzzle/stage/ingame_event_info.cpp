@@ -30,7 +30,7 @@ MABREL_COMPONENT(IngameEventInfo)
 
 std::string IngameEventInfo::CountText() const {
     const int count = Count();
-    return count < 0 ? std::string() : engine::Format("x{0}", count);
+    return count < 0 ? std::string() : std::to_string(count);
 }
 
 void IngameEventInfo::SetInfo() {

@@ -4,6 +4,7 @@
 #include "engine/values/format.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/screens/stage/result_common.h"
 #include "game/ui/yu_utils.h"
 
 namespace {
@@ -17,8 +18,12 @@ void EventCounterAlert::Describe(engine::Type<EventCounterAlert>& type) { type.B
 void EventCounterAlert::SetTail(bool tailLeft) {
     SetActive("Sprite_AlertTail_Left", tailLeft);
     SetActive("Sprite_AlertTail_Top", !tailLeft);
-    if (engine::Node* anchor = GetControl("Anchor"))
-        anchor->SetLocalPosition(tailLeft ? engine::Vec3(kBesideX, 0, 0) : engine::Vec3(0, kBelowY, 0));
+    engine::Node* anchor = GetControl("Anchor");
+    if (!anchor) return;
+    // The balloon comes to rest beside or under its tail; its entry clip slides or drops it there.
+    anchor->SetLocalPosition(tailLeft ? engine::Vec3(kBesideX, 0, 0) : engine::Vec3(0, kBelowY, 0));
+    ResultUI::BindAnimations(anchor);
+    PlayAnimation(anchor, tailLeft ? "UI333EventAni_Left" : "UI333EventAni_Top", 0);
 }
 
 void UICakeCollectAlert::Describe(engine::Type<UICakeCollectAlert>& type) { type.Base<EventCounterAlert>(); }

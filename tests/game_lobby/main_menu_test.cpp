@@ -596,6 +596,38 @@ TEST_F(Lobby, TheCharacterRoomAndGachaAskTheServerThenGiveInputBack) {
     }
 }
 
+// The game-start popup's way into the character room asks for the first-draw lesson as the
+// menu's does: the room takes taps at once when no lesson starts, and waits for the lesson's
+// own step when one does.
+TEST_F(Lobby, TheStartPopupsCharacterRoomAsksForTheFirstDrawLesson) {
+    ShowLobby();
+    auto& hooks = TutorialHooks::Get();
+    struct Restore {
+        std::function<void(std::function<void(bool)>)>& hook;
+        std::function<void(std::function<void(bool)>)> saved = hook;
+        ~Restore() { hook = saved; }
+    } restore{hooks.startGachaLesson};
+    for (bool started : {false, true}) {
+        int asked = 0;
+        hooks.startGachaLesson = [&asked, started](std::function<void(bool)> ready) {
+            ++asked;
+            ready(started);
+        };
+        ASSERT_TRUE(Tap(Menu(), "Button_GameStart", 0));
+        ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+        ASSERT_TRUE(Idle());
+        UIGameStart::instance->OnClicked(UIGameStart::instance->GetControl("Button_Replace"), 0);
+        // The lesson is asked as the fade that shows the room ends.
+        ASSERT_TRUE(RunUntil([this, &asked] {
+            return UICharacterManage::instance && asked > 0 && root->IsInputEnable();
+        })) << started;
+        EXPECT_EQ(asked, 1) << started;
+        EXPECT_EQ(UICharacterManage::m_bClickable, !started) << started;
+        UIManager::instance()->CloseUIAll();
+        Frames(30);
+    }
+}
+
 // A lesson that holds input leads to one button and presses it itself: a tap on Play
 // under its dimming would leave it under way into the stage, where the pause refuses.
 TEST_F(Lobby, ALessonHoldingInputShutsTheButtonsButTakesItsOwnPress) {

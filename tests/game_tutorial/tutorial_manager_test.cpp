@@ -18,6 +18,7 @@
 #include "engine/render/atlas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
@@ -395,14 +396,17 @@ TEST_F(Tutorials, TheArrowDrawsInFrontOfWhatItPointsAt) {
     EXPECT_EQ(mark->Find("Glow")->GetComponent<engine::UISprite>()->Depth(), 16);
 }
 
+// The scale follows the screen's own safe area: its bottom inset in pixels.
 TEST(TutorialTask, SafeAreaScale) {
-    TutorialManager::safeAreaBottom = 0;
-    EXPECT_FLOAT_EQ(TutorialManager::GetSafeAreaScale(), 1);
-    TutorialManager::safeAreaBottom = 20;
-    EXPECT_FLOAT_EQ(TutorialManager::GetSafeAreaScale(), (603 - 30.0f) / 603);
-    TutorialManager::safeAreaBottom = 60;
-    EXPECT_FLOAT_EQ(TutorialManager::GetSafeAreaScale(), 553.0f / 603);
-    TutorialManager::safeAreaBottom = 0;
+    const engine::Vec2 screen = engine::UIRoot::ScreenSize();
+    struct Case {
+        float inset, scale;
+    } cases[] = {{0, 1}, {20, (603 - 30.0f) / 603}, {60, 553.0f / 603}};
+    for (const Case& c : cases) {
+        engine::UIRoot::SetSafeArea({0, c.inset, screen.x, screen.y - c.inset});
+        EXPECT_FLOAT_EQ(TutorialManager::GetSafeAreaScale(), c.scale) << c.inset;
+    }
+    engine::UIRoot::SetSafeArea({0, 0, screen.x, screen.y});
 }
 
 // Showing a bonus lesson's item button registers the lesson with the server at once (with or

@@ -193,9 +193,8 @@ public:
     static void ChangeSpriteOrder(engine::Node* objRoot, int order, int layer);
     static void ChangeUIPanelOrder(engine::Node* objRoot, int order, int depth, int layer);
     static engine::Vec2 GetCurScreenVec();
+    // The scale for the device's bottom safe-area inset (the screen's safe area, 1 without one).
     static float GetSafeAreaScale();
-    // The bottom safe-area inset in pixels that GetSafeAreaScale reads (0 on a desktop).
-    static inline float safeAreaBottom = 0;
 
     engine::Routine WaitForTouch(engine::Vec2 vecCenter, engine::Vec2 vecSize);
     engine::Routine WaitForPickkingObject(int buildingID);

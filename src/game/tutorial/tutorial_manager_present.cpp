@@ -278,7 +278,8 @@ Vec2 TutorialManager::GetCurScreenVec() {
 }
 
 float TutorialManager::GetSafeAreaScale() {
-    const float y = safeAreaBottom;
+    // The safe area's bottom edge, in pixels from the screen's bottom.
+    const float y = engine::UIRoot::SafeArea().y;
     const float v = y > 0 ? y + kSafeAreaPad : y;
     return (kSafeAreaHalfHeight - v / 2) / kSafeAreaHalfHeight;
 }

@@ -21,6 +21,7 @@
 #include "game/core/player_changes.h"
 #include "game/core/sound.h"
 #include "game/core/time_manager.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
@@ -234,12 +235,27 @@ void UIGameStart::OpenCharacterRoom() {
              const int capacity = res.charactermaxinventory();
              root->ExecuteCircleSceneChangeEffect_FadeIn([input, capacity] {
                  VXCommon* common = VXCommon::Existing();
+                 // As from the town's menu: the room takes taps once it stands, or from the
+                 // first-draw lesson's own step when that lesson starts here.
+                 UICharacterManage::m_bClickable = false;
                  if (UIManager::Exists())
                      UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UICharacterManage::kTemplate,
                                                         E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
                  UICharacterManage::SetInfo(capacity);
-                 if (!common) return input(true);
-                 common->ExecuteCircleSceneChangeEffect_FadeOut([input] { input(true); });
+                 auto ready = [](bool started) {
+                     if (!started) UICharacterManage::m_bClickable = true;
+                 };
+                 if (!common) {
+                     ready(false);
+                     return input(true);
+                 }
+                 common->ExecuteCircleSceneChangeEffect_FadeOut([input, ready] {
+                     if (const auto& lesson = TutorialHooks::Get().startGachaLesson)
+                         lesson(ready);
+                     else
+                         ready(false);
+                     input(true);
+                 });
              });
          }},
         {owner, [input](Velmor::RequestEnd) { input(true); }});

@@ -23,11 +23,13 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine_render/gl_window.h"
 #include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
 #include "game/core/tutorial_hooks.h"
+#include "game/core/user_data_manager.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_bomb.h"
 #include "game/puzzle/blocks/block_burst_control.h"
@@ -50,6 +52,7 @@
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_anim_widgets.h"
 #include "game/ui/ui_base.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
 #include "game/ui/yu_utils.h"
@@ -548,6 +551,9 @@ TEST_F(PuzzleSceneTest, ThePopupBlockerOverTheBoardHoldsItsButtons) {
 // lesson runs: its dialog would cover the pause screen's buttons over a board that cannot move.
 TEST_F(PuzzleSceneTest, NoPauseOpensDuringALesson) {
     Open(1);
+    // A player past the first stage, whose board has a pause button.
+    UserDataManager::instance()->SetCurStage(2);
+    Open(1);
     ASSERT_TRUE(RunUntil([&] { return Settled(); }));
     // This fixture has no pause template: an opening shows as the asked-for screen's name.
     int asked = 0;
@@ -565,6 +571,49 @@ TEST_F(PuzzleSceneTest, NoPauseOpensDuringALesson) {
     Frames(5);
     EXPECT_EQ(asked, 1);
     lesson = saved;
+    engine::Log::RemoveSink(sink);
+}
+
+// A new player's first stage has no pause button, and neither its press nor the back key pauses;
+// from the second stage on it shows, dimmed and refused while the board is busy.
+TEST_F(PuzzleSceneTest, ThePauseButtonWaitsForThePlayersSecondStage) {
+    Open(1);  // the player's data comes with the first scene and outlives it
+    UserDataManager* user = UserDataManager::instance();
+    ASSERT_NE(user, nullptr);
+    int asked = 0;
+    auto sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view text) {
+        asked += text.find("ui_gamepause") != std::string_view::npos ? 1 : 0;
+    });
+    struct Case {
+        int curStage, played;
+        bool shown;
+    };
+    for (const Case c : {Case{1, 1, false}, Case{2, 2, true}, Case{2, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << "current stage " << c.curStage << ", playing " << c.played);
+        user->SetCurStage(c.curStage);
+        Open(c.played);
+        ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
+        engine::Node* pause = scene->hud()->node().Find("Button_Pause");
+        ASSERT_NE(pause, nullptr);
+        auto* face = pause->GetComponent<engine::UISprite>();
+        EXPECT_EQ(pause->ActiveSelf(), c.shown);
+        EXPECT_EQ(board->itemButtons.pauseEnabled, c.shown);
+        asked = 0;
+        scene->hud()->OnPauseButtonClicked();
+        ASSERT_TRUE(UIHooks::Get().stageBackKey);
+        UIHooks::Get().stageBackKey();
+        Frames(2);
+        EXPECT_EQ(asked, c.shown ? 2 : 0);
+        if (!c.shown) continue;
+        EXPECT_EQ(face->GetColor().a, 1.0f);
+        // While the board is busy the button stays, dimmed, and takes no press.
+        board->UpdateButtonState(true);
+        EXPECT_TRUE(pause->ActiveSelf());
+        EXPECT_LT(face->GetColor().a, 1.0f);
+        EXPECT_FALSE(board->itemButtons.pauseEnabled);
+        board->UpdateButtonState(false);
+        EXPECT_EQ(face->GetColor().a, 1.0f);
+    }
     engine::Log::RemoveSink(sink);
 }
 

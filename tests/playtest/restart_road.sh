@@ -10,34 +10,9 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # The first run ends in the idle town and lists what it shows.
-# The road ends under the quest lesson, which hides the lobby: the player follows it to the
-# quest board and its first quest, as a player would, so that the lobby comes up.
+# The road follows the quest lesson to the lobby on its way to stage 2.
 {
     cat "$here/scripts/stage_road.txt"
-    cat <<'LESSON'
-tap Button_Dialog
-seconds 2
-drag 568 270 568 270
-wait UI_Quest
-seconds 2
-tap Button_StartQuest
-seconds 4
-tap Button_Dialog
-seconds 3
-tap Button_Dialog
-wait ui_buildingsetting
-seconds 2
-tap Variation_0/Button_BuyConfirm
-seconds 17
-tap Button_Dialog
-seconds 10
-wait UI_Quest/Button_Close
-seconds 1
-tap UI_Quest/Button_Close
-seconds 3
-tap Button_Dialog
-seconds 3
-LESSON
     printf 'home\ntree\n'
     # the star total, on the star map
     printf 'tap Button_StarMap\nwait UI_StarMapPopup\nseconds 1\ntree\n'

@@ -352,7 +352,7 @@ void GameHUD::OnPauseButtonClicked() {
     if (!ui || ui->GetUIBase(E_UI_LAYER_MAIN, kPauseScreen) || ui->GetUIBase(E_UI_LAYER_POPUP, "ui_gamestart") ||
         ui->GetUIBase(E_UI_LAYER_MAIN, "UI_ResultClear") || ui->GetUIBase(E_UI_LAYER_MAIN, "UI_ResultClear_EventStage"))
         return;
-    if (!_pause || !_pause->ActiveSelf()) return;
+    if (!_pause || !_pause->ActiveSelf() || !_board->itemButtons.pauseEnabled) return;
     ++_pauseRequests;
     Sound::Play("sfx_003-01");
     UIManager::SetInputEnable(false);

@@ -145,10 +145,13 @@ void GameUIControl::ShowItemWidgets() {
         bg->SetSize(ib.clawShown ? kGroupSize4 : kGroupSize3);
         bg->node().SetLocalPosition(engine::Vec2(0, ib.clawShown ? kGroupY4 : kGroupY3));
     }
+    // The cancel button takes the pause button's place in the item mode. A new player's first
+    // stage has no pause button at all; a disabled one shows dimmed, as the item buttons do.
     SetActive(_cancelButton.Get(), ib.cancelShown);
-    // The cancel button takes the pause button's place in the item mode. The pause button
-    // stays on the first stage too, where the first lesson pauses.
-    SetActive(_pauseButton.Get(), !ib.cancelShown);
+    if (engine::Node* pause = _pauseButton.Get()) {
+        SetActive(pause, ib.pauseShown);
+        if (auto* face = pause->GetComponent<engine::UISprite>()) face->SetColor(ib.pauseEnabled ? kLit : kDim);
+    }
 }
 
 // A balloon pops open with "openSkillBallon"; a closing one plays "closeSkillBallon" and goes

@@ -593,7 +593,7 @@ TEST_F(StageTest, TheGiftCounterRingsOnlyAboveItsHighestCount) {
     gifts = 0;
 }
 
-// The counters as their templates make them: the count takes the panel's colour where it has
+// The counters as their templates make them: the plain count takes the panel's colour where it has
 // one and the template's own where not, and a new count pops. The accumulate pop runs on
 // through a count that comes mid-pop; the gift and battle pops start again at each count.
 TEST_F(StageTest, TheCountersTakeTheirColourAndPopOnEachNewCount) {
@@ -627,14 +627,14 @@ TEST_F(StageTest, TheCountersTakeTheirColourAndPopOnEachNewCount) {
 
         *c.count = 1;
         info->Update();
-        EXPECT_EQ(label->Text(), "x1");
+        EXPECT_EQ(label->Text(), "1");
         ASSERT_TRUE(pop->Enabled()) << "a new count pops";
         pop->Advance(pop->Duration() / 2, pop->Duration() / 2);
         const float midway = pop->Factor();
         ASSERT_GT(midway, 0.0f);
         *c.count = 2;
         info->Update();
-        EXPECT_EQ(label->Text(), "x2");
+        EXPECT_EQ(label->Text(), "2");
         if (c.restarts)
             EXPECT_LT(pop->Factor(), midway) << "the pop starts again";
         else

@@ -1,7 +1,10 @@
 // The special package played through its screen against the local server: a refused buy,
-// the free pack, the gem packs and the bonus once all three are in.
+// the free pack, the gem packs and the bonus once all three are in. The gem-priced bundles:
+// the dessert package opened by name, and the time-pass package, whose passes run once bought.
 
 #include "game/store/packages/ui_special_package.h"
+
+#include "game/store/packages/ui_gem_package.h"
 
 #include "game/events/screens/ui_event_leaderboard.h"
 #include "game/ui/screens.h"
@@ -126,6 +129,50 @@ TEST_F(DessertPackageTest, GemsEqualToThePriceBuyItAndTheOpenerHearsOfIt) {
     EXPECT_EQ(User().GetMoney(Velmor::Enum::GEM_ITEM), 0);
     AnswerMessage();  // the bought message closes the package
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_DessertEventPackage") == nullptr; }));
+}
+
+// The time-pass package names its two passes by their package texts and shows no counts; the
+// purchase spends its price and the passes it holds run at once.
+class TimePassPackageTest : public SpecialPackageTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "bell": 0, "hp": 5}},
+            "events": [{"type": "TIME_PASS_PACKAGE", "costGem": 50}]})";
+    }
+};
+
+TEST_F(TimePassPackageTest, NamesItsPassesWithoutCountsAndItsPassesRunOnceBought) {
+    const GemPackageMember* member = UIGemPackage::MemberOfScreen("UI_TimePassPackageEvent");
+    ASSERT_NE(member, nullptr);
+    member->enter({});
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_TimePassPackageEvent") != nullptr; }));
+    Frames(30);
+    UIBase* screen = Popup("UI_TimePassPackageEvent");
+    EXPECT_EQ(Text(screen, "Label_Price"), "50");
+    const struct {
+        int entry;
+        const char* name;
+    } kNamed[] = {{1, "text_kobpack_item_1"}, {2, "text_kobpack_item_2"}};
+    for (const auto& row : kNamed) {
+        engine::Node* entry = Entry(screen, row.entry);
+        ASSERT_NE(entry, nullptr);
+        auto* name = YUUtils::FindComponent<engine::UILabel>(entry, "Label_Name");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->Text(), YUUtils::GetText(row.name)) << row.entry;
+    }
+    for (int n = 1; n <= 3; ++n) {
+        engine::Node* count = YUUtils::FindGameObject(Entry(screen, n), "Label_Count");
+        EXPECT_TRUE(!count || !count->ActiveInHierarchy()) << "the count of entry " << n << " shows";
+    }
+
+    ASSERT_TRUE(Tap(screen, "Button_Buy"));
+    AnswerMessage();  // OK: the buy goes
+    EXPECT_TRUE(UIManager::IsInputEnable());
+    EXPECT_EQ(User().GetMoney(Velmor::Enum::GEM_ITEM), 0);
+    EXPECT_TRUE(User().GetUsingStageBuffTimePass(Velmor::Enum::RAINBOW));
+    EXPECT_TRUE(User().GetUsingStageBuffTimePass(Velmor::Enum::RANDOM));
+    AnswerMessage();  // the bought message closes the package
+    EXPECT_TRUE(RunUntil([this] { return Popup("UI_TimePassPackageEvent") == nullptr; }));
 }
 
 }  // namespace

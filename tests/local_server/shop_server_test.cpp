@@ -330,11 +330,37 @@ TEST_F(ShopServerTest, TheStoreListsTheRunningPackagesAndSellsTheRandomPassOnce)
     EXPECT_EQ(packages.alwaysonpackageids_size(), 4);
     EXPECT_TRUE(Has<Event::RandomTimePassPackageEvent_NotiPush>(messages));
 
-    auto bought = Response<Event::RandomTimePassPackageEvent_BuyRes>(Event::RandomTimePassPackageEvent_BuyReq());
+    Messages boughtMessages;
+    auto bought =
+        Response<Event::RandomTimePassPackageEvent_BuyRes>(Event::RandomTimePassPackageEvent_BuyReq(), &boughtMessages);
     EXPECT_EQ(bought.stagebufftimepassitemsid(), Enum::RAINBOW_30MIN);
     EXPECT_EQ(Purse("gem"), 20);
+    // The pass runs at once: the reply names the rainbow's half hour.
+    Item::StageBuffTimePassNotiPush passes;
+    ASSERT_TRUE(Has(boughtMessages, &passes));
+    ASSERT_EQ(passes.stagebuffitemsids_size(), 1);
+    EXPECT_EQ(passes.stagebuffitemsids(0), Enum::RAINBOW);
+    EXPECT_EQ(passes.remainmillis(0), 30LL * 60 * 1000);
     Response<Event::RandomTimePassPackageEvent_BuyRes>(Event::RandomTimePassPackageEvent_BuyReq());
     EXPECT_EQ(Purse("gem"), 20);
+
+    // While it runs a stage starts with the rainbow though none is held, and none is spent;
+    // the ready tells the start popup of the pass.
+    Game::ReadyMainStageReq ready;
+    ready.set_stageno(1);
+    Messages readyMessages;
+    Response<Game::ReadyMainStageRes>(ready, &readyMessages);
+    Item::StageBuffTimePassNotiPush shown;
+    ASSERT_TRUE(Has(readyMessages, &shown));
+    EXPECT_EQ(shown.stagebuffitemsids_size(), 1);
+    Game::StartMainStageReq start;
+    start.set_stageno(1);
+    start.add_equipstagebuffitemsids(Enum::RAINBOW);
+    auto started = Response<Game::StartMainStageRes>(start);
+    EXPECT_GT(started.stageuid(), 0);
+    ASSERT_EQ(started.usedstagebuffitemsids_size(), 1);
+    const Json held = State()["buffItems"];
+    EXPECT_TRUE(held.is_null() || held.value(std::to_string(Enum::RAINBOW), 0) == 0) << held;
 }
 
 // The item store's sale comes with its offer (the discount keyed by the offer's product, the

@@ -200,7 +200,6 @@ void UISpecialPackage::PurchasedItem(int slot, int purchasedCnt) {
     SetProgress(purchasedCnt);
     MessagePopupManager::instance()->PushMessage(YUUtils::GetTextFormat("TEXT_ITEM_PURCHASED", PackTitle(slot)), {}, {},
                                                  {}, {}, false, E_MSG_POPUP_STATE_OKCANCEL);
-    if (_res && slot < _res->products_size()) _res->mutable_products(slot)->set_ispurchased(true);
     if (engine::Node* entry = Entry(GetNode(), slot)) {
         if (slot == 0) {
             if (auto* free = YUUtils::FindGameObject(entry, "Button_Free")) free->SetActive(false);

@@ -245,9 +245,7 @@ void Start(HandlerContext& ctx, const Req& req, Res& res) {
     std::vector<int> granted;
     for (int sid : Ints(req, "equipStageBuffItemSIds")) {
         if (std::ranges::count(granted, sid)) continue;  // one of each
-        int held = st::ItemCount(ctx, "buffItems", sid);
-        if (held < 1) return ctx.Fail(Velmor::Error::INVALID_ITEM);
-        st::SetItemCount(ctx, "buffItems", sid, held - 1);
+        if (!st::SpendBoost(ctx, sid)) return ctx.Fail(Velmor::Error::INVALID_ITEM);
         granted.push_back(sid);
     }
     Set(res, "stageNo", stage);

@@ -93,6 +93,7 @@ void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMain
     if (int lead = LeadQuestStage(ctx); lead > 0 && stage >= lead) return res.set_result(ReadyMainStageRes::LEAD_QUEST);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
+    st::PushBoostPasses(ctx);
     local::AddScenarioPushes(ctx, "ready");
     local::events::OnMainReady(ctx, stage);
     local::basket::PushReady(ctx);
@@ -138,9 +139,7 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
             granted.push_back(sid);
             continue;
         }
-        int held = st::ItemCount(ctx, "buffItems", sid);
-        if (held < 1) return ctx.Fail(NotEnoughBuff(sid));
-        st::SetItemCount(ctx, "buffItems", sid, held - 1);
+        if (!st::SpendBoost(ctx, sid)) return ctx.Fail(NotEnoughBuff(sid));
         granted.push_back(sid);
     }
     res.set_stageno(stage);

@@ -189,9 +189,7 @@ void StartStage(HandlerContext& ctx, const Velmor::Mission::StickerDeco_StartSta
     std::vector<int> granted;
     for (int sid : req.equipstagebuffitemsids()) {
         if (std::find(granted.begin(), granted.end(), sid) != granted.end()) continue;  // one of each
-        int held = stage::ItemCount(ctx, "buffItems", sid);
-        if (held < 1) return ctx.Fail(Velmor::Error::INVALID_ITEM);
-        stage::SetItemCount(ctx, "buffItems", sid, held - 1);
+        if (!stage::SpendBoost(ctx, sid)) return ctx.Fail(Velmor::Error::INVALID_ITEM);
         granted.push_back(sid);
     }
     res.set_themeno(kTheme);

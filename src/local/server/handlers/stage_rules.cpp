@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -142,6 +143,46 @@ void PushBuffItems(HandlerContext& ctx) {
         push.add_stagebuffitemqtys(ItemCount(ctx, "buffItems", sid));
     }
     ctx.AddPush(push);
+}
+
+namespace {
+constexpr const char* kBoostPasses = "boostPassEndMillis";
+constexpr std::array kBoosts{Velmor::Enum::MOVE_3, Velmor::Enum::RAINBOW, Velmor::Enum::RANDOM, Velmor::Enum::MIRROR};
+int64_t BoostPassEnd(const HandlerContext& ctx, int boostSId) {
+    auto passes = ctx.player.find(kBoostPasses);
+    if (passes == ctx.player.end() || !passes->is_object()) return 0;
+    return Int64(*passes, std::to_string(boostSId).c_str(), 0);
+}
+}  // namespace
+
+bool AddBoostPass(HandlerContext& ctx, int passSId) {
+    const int boost = Velmor::Enum::MOVE_3 - 1 + passSId / 1000, minutes = passSId % 1000;
+    if (minutes < 1 || std::ranges::find(kBoosts, boost) == kBoosts.end()) return false;
+    const int64_t from = std::max(ctx.nowMillis, BoostPassEnd(ctx, boost));
+    Json& passes = ctx.player[kBoostPasses];
+    if (!passes.is_object()) passes = Json::object();
+    passes[std::to_string(boost)] = from + minutes * 60LL * 1000;
+    return true;
+}
+
+bool BoostPassRunning(const HandlerContext& ctx, int boostSId) { return BoostPassEnd(ctx, boostSId) > ctx.nowMillis; }
+
+void PushBoostPasses(HandlerContext& ctx) {
+    Velmor::Item::StageBuffTimePassNotiPush push;
+    for (auto sid : kBoosts) {
+        if (!BoostPassRunning(ctx, sid)) continue;
+        push.add_stagebuffitemsids(sid);
+        push.add_remainmillis(BoostPassEnd(ctx, sid) - ctx.nowMillis);
+    }
+    ctx.AddPush(push);
+}
+
+bool SpendBoost(HandlerContext& ctx, int boostSId) {
+    if (BoostPassRunning(ctx, boostSId)) return true;
+    const int held = ItemCount(ctx, "buffItems", boostSId);
+    if (held < 1) return false;
+    SetItemCount(ctx, "buffItems", boostSId, held - 1);
+    return true;
 }
 
 void PushGameItems(HandlerContext& ctx) {

@@ -78,6 +78,18 @@ void PushGameItems(HandlerContext& ctx);
 int ItemCount(const HandlerContext& ctx, const char* bag, int sid);
 void SetItemCount(HandlerContext& ctx, const char* bag, int sid, int count);
 
+// ---- boost time passes -----------------------------------------------------------------------
+// A boost time pass (`StageBuffTimePassItemSId`: the boost's last digit in its thousands, the
+// minutes in the rest, 2030 a rainbow for 30 minutes) plays its boost free until it ends; a
+// second pass of the same boost lengthens the running one. False for an id naming no boost.
+bool AddBoostPass(HandlerContext& ctx, int passSId);
+bool BoostPassRunning(const HandlerContext& ctx, int boostSId);
+// Every running boost pass with its time left; it replaces all the client knows.
+void PushBoostPasses(HandlerContext& ctx);
+// A boost chosen for a start: free while its pass runs, else one held is spent. False when
+// there is neither.
+bool SpendBoost(HandlerContext& ctx, int boostSId);
+
 // ---- stages -----------------------------------------------------------------------------------
 int MainStageCount(const HandlerContext& ctx);
 int CurrentStage(const HandlerContext& ctx);

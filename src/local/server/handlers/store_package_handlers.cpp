@@ -151,7 +151,7 @@ bool Bought(const Json& state, int productNo) {
 // across a change.
 void GrantItems(HandlerContext& ctx, const std::vector<PackItem>& items) {
     using namespace local::stage;
-    bool gems = false, bells = false, buffs = false, games = false;
+    bool gems = false, bells = false, buffs = false, games = false, passes = false;
     for (const PackItem& item : items) {
         switch (item.type) {
             case Velmor::Enum::GEM_ITEM:
@@ -170,6 +170,14 @@ void GrantItems(HandlerContext& ctx, const std::vector<PackItem>& items) {
                 SetItemCount(ctx, "gameItems", item.sid, ItemCount(ctx, "gameItems", item.sid) + item.qty);
                 games = true;
                 break;
+            case Velmor::Enum::STAGE_BUFF_TIME_PASS_ITEM: {
+                // Each pass bought runs at once, one after another of the same boost.
+                bool ran = false;
+                for (int n = 0; n < item.qty; ++n) ran = AddBoostPass(ctx, item.sid) || ran;
+                passes = passes || ran;
+                if (ran) break;
+                [[fallthrough]];
+            }
             default: {
                 // Goods without an inventory of their own here are kept by kind and sub-id.
                 Json& goods = ctx.player["packageGoods"];
@@ -183,6 +191,7 @@ void GrantItems(HandlerContext& ctx, const std::vector<PackItem>& items) {
     if (bells) PushBells(ctx);
     if (buffs) PushBuffItems(ctx);
     if (games) PushGameItems(ctx);
+    if (passes) PushBoostPasses(ctx);
 }
 
 void SpecialEnter(HandlerContext& ctx, const Velmor::Event::SpecialPackageEvent_EnterReq&,

@@ -1,6 +1,6 @@
 // The town root: life cycle, loading, reloading, visits, switches and input gates.
 #include "game/world/world_control.h"
-#include "game/world/world_sort.h"
+#include "game/core/stable_sort.h"
 #include "game/world/world_tool_hooks.h"
 
 #include <fmt/format.h>

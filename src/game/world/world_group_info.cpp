@@ -2,9 +2,9 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "game/core/stable_sort.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object_info.h"
-#include "game/world/world_sort.h"
 
 using namespace engine;
 namespace wj = world_json;

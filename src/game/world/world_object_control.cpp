@@ -1,5 +1,5 @@
 #include "game/world/world_object_control.h"
-#include "game/world/world_sort.h"
+#include "game/core/stable_sort.h"
 
 #include <algorithm>
 

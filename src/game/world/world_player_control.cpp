@@ -1,7 +1,7 @@
 // The character layer: the roaming slots of every town, the way-point groups, the idle
 // balloons, and the quest characters that scripts summon, move and make talk.
+#include "game/core/stable_sort.h"
 #include "game/world/world_player.h"
-#include "game/world/world_sort.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 // The character object: a character place's (or a quest character's) visual, its quest
 // mark, its balloon, its facing and depth, and its reactions to taps.
+#include "game/core/stable_sort.h"
 #include "game/world/world_player.h"
-#include "game/world/world_sort.h"
 
 #include <fmt/format.h>
 

@@ -1,7 +1,7 @@
 // The walker and the way-point manager: a character's route through its way points, the
 // actions it plays at each, and its touch boxes.
+#include "game/core/stable_sort.h"
 #include "game/world/world_player.h"
-#include "game/world/world_sort.h"
 
 #include <fmt/format.h>
 

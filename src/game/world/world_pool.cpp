@@ -1,8 +1,8 @@
 #include "game/world/world_pool.h"
 #include "engine/anim/skeleton_draw.h"
 #include "engine/core/scene.h"
+#include "game/core/stable_sort.h"
 #include "game/world/world_simple_object.h"
-#include "game/world/world_sort.h"
 
 #include <algorithm>
 

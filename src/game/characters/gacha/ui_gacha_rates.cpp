@@ -1,13 +1,13 @@
 #include "game/characters/gacha/ui_gacha_rates.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "content/Store.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/panel.h"
 #include "engine/values/format.h"
+#include "game/core/stable_sort.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -61,24 +61,13 @@ MABREL_COMPONENT(UIGachaPercentageListitem)
 // ---- rows ------------------------------------------------------------------------------------------
 
 void GachaRates::Sort(std::vector<CharacterGachaRatio>& rows) {
-    auto before = [](const CharacterGachaRatio& a, const CharacterGachaRatio& b) {
+    // Equal rows keep the server's order.
+    StableSortBy(rows, [](const CharacterGachaRatio& a, const CharacterGachaRatio& b) {
         if (a.grade() != b.grade()) return a.grade() > b.grade();
         const int tensA = (a.charitemuid() % 100) / 10, tensB = (b.charitemuid() % 100) / 10;
         if (tensA != tensB) return tensA < tensB;
         return (a.charitemuid() % 100000) / 100 < (b.charitemuid() % 100000) / 100;
-    };
-    // Equal rows keep the server's order: the places break the ties.
-    std::vector<size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t i, size_t j) {
-        if (before(rows[i], rows[j])) return true;
-        if (before(rows[j], rows[i])) return false;
-        return i < j;
     });
-    std::vector<CharacterGachaRatio> sorted;
-    sorted.reserve(rows.size());
-    for (size_t i : order) sorted.push_back(std::move(rows[i]));
-    rows = std::move(sorted);
 }
 
 std::string GachaRates::RateText(const CharacterGachaRatio& row, int equalShareOf) {

@@ -235,20 +235,18 @@ void UIGameStart::OpenCharacterRoom() {
              const int capacity = res.charactermaxinventory();
              root->ExecuteCircleSceneChangeEffect_FadeIn([input, capacity] {
                  VXCommon* common = VXCommon::Existing();
+                 // No room stands to be opened: nothing is shut, input comes back.
+                 if (!common || !UIManager::Exists()) return input(true);
                  // As from the town's menu: the room takes taps once it stands, or from the
-                 // first-draw lesson's own step when that lesson starts here.
+                 // first-draw lesson's own step when that lesson starts here; its end opens them
+                 // too, however it comes.
                  UICharacterManage::m_bClickable = false;
-                 if (UIManager::Exists())
-                     UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UICharacterManage::kTemplate,
-                                                        E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
+                 UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UICharacterManage::kTemplate,
+                                                    E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
                  UICharacterManage::SetInfo(capacity);
                  auto ready = [](bool started) {
                      if (!started) UICharacterManage::m_bClickable = true;
                  };
-                 if (!common) {
-                     ready(false);
-                     return input(true);
-                 }
                  common->ExecuteCircleSceneChangeEffect_FadeOut([input, ready] {
                      if (const auto& lesson = TutorialHooks::Get().startGachaLesson)
                          lesson(ready);

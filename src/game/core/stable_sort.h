@@ -1,6 +1,6 @@
 #pragma once
-// A stable sort by key: equal keys keep their order (object ids may repeat; no order of the
-// town may depend on the sort's whims).
+// A stable sort by key: equal keys keep their order (ids may repeat; no order shown to the
+// player may depend on the sort's whims). Unlike the library's stable sort it asks for no buffer.
 
 #include <algorithm>
 #include <numeric>

@@ -25,6 +25,13 @@ namespace {
 
 using Bingo = EventStageState::Bingo;
 
+ClientProfile Friend(const std::string& userKey, const std::string& name) {
+    ClientProfile p;
+    p.userKey = userKey;
+    p.displayName = name;
+    return p;
+}
+
 class BoardScreens : public StageScreenTest {
 protected:
     std::string ScenarioJson() const override {
@@ -328,7 +335,7 @@ TEST(BoardRules, ACrownRowWithoutAProfileShowsNoName) {
 // A leaderboard name is cut to nine characters; a stranger who keeps the profile private
 // shows only a first letter, while a friend's name is shown as it is.
 TEST(BoardRules, ACrownRowMasksTheNameOfAPrivateStranger) {
-    UserProfileManager::instance().InitOrvaneGameFriends({KitProfile{.userKey = "friend", .displayName = "Lindqvist"}});
+    UserProfileManager::instance().InitOrvaneGameFriends({Friend("friend", "Lindqvist")});
     struct Case {
         const char* key;
         const char* name;

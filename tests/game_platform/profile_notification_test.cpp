@@ -55,7 +55,12 @@ TEST_F(ProfileTest, NamesAreMaskedAndCutInUtf16Units) {
 
 TEST_F(ProfileTest, MessengerFriendsShowTheirMessengerFacesAndArePublic) {
     auto& cache = UserProfileManager::instance();
-    cache.InitOrvaneGameFriends({{"friend-1", "pk", "Kit Name", "http://pic/1"}});
+    ClientProfile messenger;
+    messenger.userKey = "friend-1";
+    messenger.providerKey = "pk";
+    messenger.displayName = "Kit Name";
+    messenger.pictureUrl = "http://pic/1";
+    cache.InitOrvaneGameFriends({messenger});
     Profile server = Make("friend-1", "Server Name", false, "http://old");
     EXPECT_EQ(UserProfileUtility::DisplayName(&server), "Kit Name");
     EXPECT_EQ(server.displayname(), "Kit Name");  // the record itself is rewritten

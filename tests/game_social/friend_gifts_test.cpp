@@ -7,8 +7,8 @@
 
 namespace {
 
-KitProfile Person(const std::string& name, const std::string& providerKey) {
-    KitProfile p;
+ClientProfile Person(const std::string& name, const std::string& providerKey) {
+    ClientProfile p;
     p.displayName = name;
     p.providerKey = providerKey;
     return p;
@@ -17,9 +17,9 @@ KitProfile Person(const std::string& name, const std::string& providerKey) {
 // Those who may be invited come first, each group by name regardless of case; the first four
 // rows are recommended, the invited never lead.
 TEST(InviteRowsTest, TheInvitableComeFirstByNameAndTheFirstFourAreRecommended) {
-    std::vector<KitProfile> people = {Person("Milo", "m"),  Person("ada", "a"),  Person("Zoe", "z"),
-                                      Person("Bea", "b"),   Person("carl", "c"), Person("Dora", "d"),
-                                      Person("Aaron", "x"), Person("Eve", "e")};
+    std::vector<ClientProfile> people = {Person("Milo", "m"),  Person("ada", "a"),  Person("Zoe", "z"),
+                                         Person("Bea", "b"),   Person("carl", "c"), Person("Dora", "d"),
+                                         Person("Aaron", "x"), Person("Eve", "e")};
     auto rows = UIFriendsInvite::BuildRows(people, {"x", "a"});
     std::vector<std::string> names;
     for (const auto& r : rows) names.push_back(r.userProfile.displayName);

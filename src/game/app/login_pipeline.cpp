@@ -195,8 +195,8 @@ engine::Routine UILogin::LoginGameServer() {
         // stops the login with the kit's error.
         MetrovaManager::SendMetrovaEvent("SDK_PROFILE_S");
         // Each holds the kit's answer once it came (itself empty when the kit had none).
-        auto me = std::make_shared<std::optional<std::optional<KitProfile>>>();
-        kit.GetMyProfile([me](const std::optional<KitProfile>& profile) { *me = profile; });
+        auto me = std::make_shared<std::optional<std::optional<ClientProfile>>>();
+        kit.GetMyProfile([me](const std::optional<ClientProfile>& profile) { *me = profile; });
         co_await WaitKit([me] { return me->has_value(); });
         MetrovaManager::SendMetrovaEvent("SDK_PROFILE_E");
         if (!**me) {

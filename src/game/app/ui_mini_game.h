@@ -2,9 +2,6 @@
 // The three-page introduction of the mini-game, and its entry that the login calls: the
 // entry lets the login go on at once and shows nothing. The screen itself pages through a
 // picture and two texts per page; skip or start leaves it and reports completion.
-//
-// ClientProfile is a copy of the kit's profile of one user, kept per messenger friend by the
-// friend-invitation screen.
 
 #include <functional>
 #include <string>
@@ -34,24 +31,4 @@ public:
 private:
     int currentIndex = 0;
     std::vector<CartoonData> list;
-};
-
-struct KitUserProfile {
-    std::string userKey, displayName, pictureUrl;
-    int providerId = 0;
-    std::string providerKey;
-};
-
-struct ClientProfile {
-    std::string userKey;
-    std::string displayName;
-    std::string pictureUrl;
-    int providerId = 0;  // the sign-in provider; the guest provider is 1
-    std::string providerKey;
-    explicit ClientProfile(const KitUserProfile& profile)
-        : userKey(profile.userKey),
-          displayName(profile.displayName),
-          pictureUrl(profile.pictureUrl),
-          providerId(profile.providerId),
-          providerKey(profile.providerKey) {}
 };

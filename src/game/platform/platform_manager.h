@@ -64,8 +64,17 @@ struct BillingProductInfo {
     std::string productId, currency, price, displayPrice, storeLocation;
 };
 
-struct KitProfile {
-    std::string userKey, providerKey, displayName, pictureUrl;
+// The client's copy of one of the kit's user profiles: the player's own, a friend who plays, or
+// a messenger friend who does not play yet (whom only the invite messages name, by providerKey).
+struct ClientProfile {
+    std::string userKey;
+    std::string displayName;
+    std::string pictureUrl;
+    AuthProvider providerId = AuthProviderNone;  // the sign-in provider of that user
+    std::string providerKey;
+
+    ClientProfile() = default;
+    explicit ClientProfile(Orvane::UserProfile& profile);
 };
 
 class PlatformManager : public engine::Component {
@@ -138,9 +147,9 @@ public:
     static inline std::function<std::string()> s_serverUrl;  // the network client's server URL
 
     // ---- profile, friends, push ---------------------------------------------------------------------
-    void GetMyProfile(std::function<void(const std::optional<KitProfile>&)> onSuccess);
+    void GetMyProfile(std::function<void(const std::optional<ClientProfile>&)> onSuccess);
     void GetGameFriends(std::function<void(const std::optional<std::vector<std::string>>&)> onSuccess);
-    void GetNonGameFriends(std::function<void(const std::optional<std::vector<KitProfile>>&)> onSuccess);
+    void GetNonGameFriends(std::function<void(const std::optional<std::vector<ClientProfile>>&)> onSuccess);
     // The kit's own board window: notices, help, or a legal document by its id.
     void ShowBoardWindow(Orvane::MZNoticeService::MZNoticeServiceBoardCategory category, const std::string& documentId,
                          const std::string& title);
@@ -149,7 +158,7 @@ public:
     void GetPushStatus(std::function<void(bool)> isEnable);
     void SetNightPushStatus(bool enable, std::function<void(bool)> isCompledted = {});
     void GetNightPushStatus(std::function<void(bool)> isEnable);
-    const std::vector<KitProfile>& gameFriends() const { return _gameFriends; }
+    const std::vector<ClientProfile>& gameFriends() const { return _gameFriends; }
 
     // Ends the busy indicator (and its input lock) of a kit call in flight: the login calls
     // it when it gives up on a kit that never answers.
@@ -185,6 +194,6 @@ private:
     int _endDateMonth = 0, _endDateDay = 0;
     int64_t _endDateMillis = 0;
 
-    std::vector<KitProfile> _gameFriends;
+    std::vector<ClientProfile> _gameFriends;
     static inline engine::Ref<PlatformManager> s_instance;
 };

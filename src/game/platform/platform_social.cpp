@@ -6,11 +6,6 @@
 
 namespace {
 
-KitProfile ProfileOf(Orvane::UserProfile& p) {
-    return {Orvane::OrEmpty(p.getUserKey()), Orvane::OrEmpty(p.getProviderKey()), Orvane::OrEmpty(p.getDisplayName()),
-            Orvane::OrEmpty(p.getPictureUrl())};
-}
-
 void PushAnswer(const std::function<void(bool)>& done, bool ok, const Orvane::Ptr<Orvane::Error>& error) {
     PlatformExtension::Log(error);
     if (done) done(ok);
@@ -18,8 +13,15 @@ void PushAnswer(const std::function<void(bool)>& done, bool ok, const Orvane::Pt
 
 }  // namespace
 
+ClientProfile::ClientProfile(Orvane::UserProfile& p)
+    : userKey(Orvane::OrEmpty(p.getUserKey())),
+      displayName(Orvane::OrEmpty(p.getDisplayName())),
+      pictureUrl(Orvane::OrEmpty(p.getPictureUrl())),
+      providerId(p.getProviderId()),
+      providerKey(Orvane::OrEmpty(p.getProviderKey())) {}
+
 // Without the graph service the answer is none, so the login shows its error and never waits.
-void PlatformManager::GetMyProfile(std::function<void(const std::optional<KitProfile>&)> onSuccess) {
+void PlatformManager::GetMyProfile(std::function<void(const std::optional<ClientProfile>&)> onSuccess) {
     engine::Log::Info("GraphService getProfile");
     auto graph = Orvane::KitLibrary::Service<Orvane::GraphService>();
     Orvane::Ptr<Orvane::ProfileGraphInterface> profiles;
@@ -33,7 +35,7 @@ void PlatformManager::GetMyProfile(std::function<void(const std::optional<KitPro
                     PlatformExtension::Log(error);
                     return onSuccess(std::nullopt);
                 }
-                onSuccess(ProfileOf(*profile));
+                onSuccess(ClientProfile(*profile));
             },
             false, Orvane::PreferNetwork, true);
     });
@@ -71,7 +73,7 @@ void PlatformManager::GetGameFriends(std::function<void(const std::optional<std:
                         if (!facade || !ok || !list) return;
                         facade->_gameFriends.clear();
                         for (const auto& p : list->ToVector())
-                            if (p) facade->_gameFriends.push_back(ProfileOf(*p));
+                            if (p) facade->_gameFriends.emplace_back(*p);
                         UserProfileManager::instance().InitOrvaneGameFriends(facade->_gameFriends);
                     });
             });
@@ -82,7 +84,8 @@ void PlatformManager::GetGameFriends(std::function<void(const std::optional<std:
 
 // One page of the friends who do not play, for the invitation list; none when the kit has
 // no such interface or the answer failed.
-void PlatformManager::GetNonGameFriends(std::function<void(const std::optional<std::vector<KitProfile>>&)> onSuccess) {
+void PlatformManager::GetNonGameFriends(
+    std::function<void(const std::optional<std::vector<ClientProfile>>&)> onSuccess) {
     constexpr int32_t kPageLimit = 500;
     auto graph = Orvane::KitLibrary::Service<Orvane::GraphService>();
     Orvane::Ptr<Orvane::NonGameFriendsGraphInterface> others;
@@ -97,9 +100,9 @@ void PlatformManager::GetNonGameFriends(std::function<void(const std::optional<s
                     PlatformExtension::Log(error);
                     return onSuccess(std::nullopt);
                 }
-                std::vector<KitProfile> profiles;
+                std::vector<ClientProfile> profiles;
                 if (auto list = page->userProfiles())
-                    for (const auto& p : list->ToVector()) profiles.push_back(ProfileOf(*p));
+                    for (const auto& p : list->ToVector()) profiles.emplace_back(*p);
                 onSuccess(profiles);
             },
             0, kPageLimit, Orvane::PreferNetwork, true);

@@ -107,7 +107,7 @@ void UserProfileManager::MyTitleTagSync(int32_t titleTag) {
     if (myFenwaProfile) myFenwaProfile->set_titletagid(titleTag);
 }
 
-void UserProfileManager::InitOrvaneGameFriends(const std::vector<KitProfile>& profiles) {
+void UserProfileManager::InitOrvaneGameFriends(const std::vector<ClientProfile>& profiles) {
     orvaneFriends.Clear();
     for (const auto& friendProfile : profiles) {
         Profile profile;

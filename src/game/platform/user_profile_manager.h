@@ -28,7 +28,7 @@ namespace Velmor::Social {
 class FriendUserProfileSyncPush;
 class MyProfileSyncPush;
 }  // namespace Velmor::Social
-struct KitProfile;
+struct ClientProfile;
 
 class UserProfileManager : public Singleton<UserProfileManager> {
 public:
@@ -52,7 +52,7 @@ public:
     void MyBadgeSync(int32_t badgeId, int32_t badgeDecoId);
     void MyProfileDecoSync(int32_t profileId);
     void MyTitleTagSync(int32_t titleTag);
-    void InitOrvaneGameFriends(const std::vector<KitProfile>& profiles);
+    void InitOrvaneGameFriends(const std::vector<ClientProfile>& profiles);
 
     std::optional<Profile> myFenwaProfile;
     ProfileMap fenwaFriends;

@@ -64,10 +64,10 @@ bool UIFriendsInvite::NameLess(const std::string& a, const std::string& b) {
 }
 
 std::vector<UIFriendsInvite::InviteFriendInfo> UIFriendsInvite::BuildRows(
-    const std::vector<KitProfile>& profiles, const std::vector<std::string>& unableProviderKeys) {
+    const std::vector<ClientProfile>& profiles, const std::vector<std::string>& unableProviderKeys) {
     std::vector<InviteFriendInfo> rows;
     rows.reserve(profiles.size());
-    for (const KitProfile& p : profiles) {
+    for (const ClientProfile& p : profiles) {
         InviteFriendInfo row;
         row.userProfile = p;
         row.isInvited =
@@ -126,14 +126,14 @@ void UIFriendsInvite::OnUnableInviteUsers(const Velmor::Social::GetUnableInviteU
     _inviteMaxCountToday = res.todaymaxinvitecnt();
     _unableProviderKeys.assign(res.unableinviteuserproviderkeys().begin(), res.unableinviteuserproviderkeys().end());
     engine::Ref<UIFriendsInvite> self(this);
-    PlatformManager::instance().GetNonGameFriends([self](const std::optional<std::vector<KitProfile>>& profiles) {
+    PlatformManager::instance().GetNonGameFriends([self](const std::optional<std::vector<ClientProfile>>& profiles) {
         if (!self) return;
         // The kit that cannot list the friends answers with none: the screen shows no one.
-        self->OnNonGameFriends(profiles.value_or(std::vector<KitProfile>{}));
+        self->OnNonGameFriends(profiles.value_or(std::vector<ClientProfile>{}));
     });
 }
 
-void UIFriendsInvite::OnNonGameFriends(const std::vector<KitProfile>& profiles) {
+void UIFriendsInvite::OnNonGameFriends(const std::vector<ClientProfile>& profiles) {
     std::vector<InviteFriendInfo> rows = BuildRows(profiles, _unableProviderKeys);
     _listView.Clear();
     for (size_t i = 0; i < rows.size(); ++i)

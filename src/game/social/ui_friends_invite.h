@@ -31,14 +31,14 @@ public:
 
     // One messenger friend.
     struct InviteFriendInfo : UIListBaseInfo {
-        KitProfile userProfile;  // a copy of the kit's record
-        bool isInvited = false;  // may not be invited now
+        ClientProfile userProfile;  // a copy of the kit's record
+        bool isInvited = false;     // may not be invited now
         bool isRecommand = false;
     };
 
     // The rows of the kit's profiles: those who may be invited first, each group by name, the
     // first four recommended.
-    static std::vector<InviteFriendInfo> BuildRows(const std::vector<KitProfile>& profiles,
+    static std::vector<InviteFriendInfo> BuildRows(const std::vector<ClientProfile>& profiles,
                                                    const std::vector<std::string>& unableProviderKeys);
     // The order of names: letters compared without case first, so that "bea" sits beside "Bea"
     // and before "Carl"; a strict weak order.
@@ -67,7 +67,7 @@ protected:
 
 private:
     void OnUnableInviteUsers(const Velmor::Social::GetUnableInviteUsersRes& res);
-    void OnNonGameFriends(const std::vector<KitProfile>& profiles);
+    void OnNonGameFriends(const std::vector<ClientProfile>& profiles);
     void UpdateListItem(engine::Node* row, UIListBaseInfo& info);
     void AskInvite(int slot);
     void SendInvite(int slot);

@@ -56,7 +56,7 @@ void UIProfilePrivateSetting::Describe(engine::Type<UIProfilePrivateSetting>& ty
 void UIProfilePrivateSetting::setEnable(bool value) {
     if (!_enableSprite) return;
     _isEnable = value;
-    _enableSprite->SetSpriteName(value ? "gadget_switch_on" : "gadget_switch_off");
+    _enableSprite->SetSpriteName(value ? "btn_setting_on" : "btn_setting_off");
 }
 
 void UIProfilePrivateSetting::Start() {

@@ -12,11 +12,9 @@
 #include "game/ui/yu_utils.h"
 
 namespace {
-const engine::Color kHighlight(0xFF / 255.0f, 0xEB / 255.0f, 0x79 / 255.0f, 1);
-
+// A "$username" in these texts takes the label setter's own player-name colour.
 void SetKeyText(UIBase& screen, const char* label, const char* key) {
     screen.SetLabelText(label, YUUtils::GetText(key));
-    (void)kHighlight;
 }
 }  // namespace
 

@@ -19,6 +19,7 @@ protected:
         };
         auto text = [](const std::string& s) { return engine::Bytes(s.begin(), s.end()); };
         add("mapinfo_normal.bytes", engine::Bytes{0x2C, 0x01, 0x00, 0x00, 0x7F});
+        add("mapinfo_space.bytes", engine::Bytes{0x0A, 0x00, 0x00, 0x00});  // read by no type
         add("mapfile_normal_1.txt", text(R"({"MapName": "one", "Stage": {"MissionType": "CollectBlock",
             "MissionData": {"MissionList": [{"Category": "Pink", "Count": 30}]}, "Width": 9}})"));
         add("mapfile_normal_2.txt", text(R"({"Stage": {"MissionType": "CollectHappinessAndMore",
@@ -55,6 +56,8 @@ TEST_F(StageFiles, CountsStagesAndSummarisesMissions) {
     EXPECT_EQ(root->GetStageData(NORMAL_STAGE, 301).value("Width", 0), 9);
     EXPECT_EQ(root->GetStageData(NORMAL_STAGE, 0).value("Width", 0), 9);
     EXPECT_EQ(root->GetStageData(NONE, 1).value("Width", 0), 9);
+    EXPECT_EQ(root->GetStageData(SPACE_STAGE, 1).value("Width", 0), 9);  // the space stages have none
+    EXPECT_EQ(root->LoadMapCount(SPACE_STAGE), 0);
     EXPECT_EQ(root->GetStageData(NORMAL_STAGE, 77).value("Width", 0), 9);
 
     root->GetStageData(STAR_STAGE, 2);

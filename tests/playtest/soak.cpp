@@ -26,6 +26,7 @@
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/events/screens/ui_event_space_stage.h"
 #include "game/events/stage_series_events.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/best_move.h"
@@ -313,6 +314,9 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
     if (mode) {
         StageFlow::SetSelectMode(*mode);
         count = VXCommon::instance()->LoadMapCount(*mode);
+        // The space path has no stage files: each of its planets plays the stage loaded last,
+        // the main stage of its number when none was.
+        if (*mode == ZELT_StageType::SPACE_STAGE) count = UIEventSpaceStage::kStageCount;
         if (count < 1) return refuse("the family has no stage files");
         if (stageList.empty()) stageList = "1-" + std::to_string(count);
     }

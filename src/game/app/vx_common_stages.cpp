@@ -18,7 +18,8 @@ struct StageFiles {
     const char* prefix;
 };
 
-// The count file and stage file prefix of a type; both null for a type without files.
+// The count file and stage file prefix of a type; both null for a type without files (the
+// space stages among them, which play the stage loaded last).
 StageFiles FilesOf(ZELT_StageType mode) {
     using enum ZELT_StageType;
     switch (mode) {
@@ -26,7 +27,6 @@ StageFiles FilesOf(ZELT_StageType mode) {
         case STAR_STAGE: return {"MapInfo_Normal.bytes", "mapfile_normal_"};
         case KOBTOWER_STAGE: return {"MapInfo_Kobtower.bytes", "mapfile_kobtower_"};
         case ENDCONTENTS_STAGE: return {"MapInfo_End_1.bytes", "mapfile_end1_"};
-        case SPACE_STAGE: return {"MapInfo_Space.bytes", "mapfile_space_"};
         case TILVI_STAGE: return {"MapInfo_Tilvi.bytes", "mapfile_tilvi_"};
         case CARTOON_STAGE: return {"MapInfo_Cartoon.bytes", "mapfile_cartoon_"};
         case CONCEPT_STAGE: return {"MapInfo_Concept.bytes", "mapfile_concept_"};

@@ -17,6 +17,7 @@
 #include "engine/core/time.h"
 #include "engine/render/atlas.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "game/core/preferences.h"
@@ -35,6 +36,7 @@
 #include "game/tutorial/tutorial_task.h"
 #include "game/tutorial/ui_character_dialog.h"
 #include "game/tutorial/ui_tutorial.h"
+#include "game/ui/ui_manager.h"
 #include "game_puzzle_board/board_fixture.h"
 
 namespace {
@@ -122,6 +124,36 @@ TEST(TutorialTypes, NamesStagesAndFunnel) {
     for (int i = 0; i <= E_TUTORIAL_INDEX_MAX; ++i) funnel += IsFunnelIndex(static_cast<E_TUTORIAL_INDEX>(i));
     EXPECT_EQ(funnel, 19);
     EXPECT_FALSE(IsFunnelIndex(E_TUTORIAL_LOBBY_START));
+}
+
+// A lesson that points at a button of a popup lifts its veil over that popup and hides the
+// button under its copy; stopped on the way (a scene move, a restart), it leaves neither
+// behind, or the veil would stand over every later window and the button stay gone.
+TEST_F(Tutorials, AFocusStoppedOnTheWayLowersTheVeilAndBringsTheButtonBack) {
+    engine::Scene* scene = engine::Scenes::Active();
+    engine::Node* overlayRoot = scene->CreateRoot("UI_Tutorial");
+    overlayRoot->AddChild("CreatedObjects");
+    auto* veil = overlayRoot->AddComponent<engine::UIPanel>();
+    auto* overlay = overlayRoot->AddComponent<UITutorial>();
+    overlay->InitUI();
+    manager->SetUITutorial(overlay);
+    UIManager* ui = UIManager::instance();
+    engine::Node* board = scene->CreateRoot("UI_Quest");
+    auto* boardPanel = board->AddComponent<engine::UIPanel>();
+    engine::Node* row = board->AddChild("Button_QuestList");
+    row->AddChild("Button_StartQuest");
+    ui->AddUI(E_UI_LAYER_POPUP, board);
+    const int veilDepth = veil->Depth();
+
+    manager->StartRoutine(manager->FocusUIForClick(E_UI_LAYER_POPUP, "UI_Quest", "Button_QuestList",
+                                                   "Button_StartQuest", engine::Vec3(0), false, nullptr));
+    Frames(3);
+    EXPECT_EQ(veil->Depth(), veilDepth + boardPanel->Depth() + 5) << "the veil over the popup";
+    EXPECT_FALSE(row->ActiveSelf()) << "the copy stands in for the row";
+
+    manager->StopAllRoutines();
+    EXPECT_EQ(veil->Depth(), veilDepth);
+    EXPECT_TRUE(row->ActiveSelf());
 }
 
 TEST_F(Tutorials, ADoneTutorialNeitherAsksNorRuns) {

@@ -549,7 +549,11 @@ struct Driver {
         else if (cmd == "die")
             // The game killed at once, as the system kills it: nothing is saved on the way out.
             std::raise(SIGKILL);
-        else if (cmd == "die-inside") {
+        else if (cmd == "pause") {
+            // The player leaves the game a moment (minimising is a pause) and comes back.
+            engine::Engine::SendPause(true);
+            engine::Engine::SendPause(false);
+        } else if (cmd == "die-inside") {
             ok = static_cast<bool>(restWords >> aimMillis) && aimMillis >= 0;
             if (ok) aim.store(kAimArmed);
         } else if (cmd == "login-account")

@@ -136,17 +136,23 @@ Routine TutorialManager::FocusUIForClick(E_UI_LAYER layer, std::string strResNam
     while (screen && !(target = Ref<Node>(YUUtils::FindGameObject(screen.Get(), objName))))
         co_await engine::Seconds(kPoll);
     if (!self || !target) co_return;
-    // A popup draws over the veil's own depths: while it is focused the veil's panels rise above it.
-    std::vector<std::pair<Ref<engine::UIPanel>, int>> lifted;
+    // A popup draws over the veil's own depths: while it is focused the veil's panels rise above
+    // it. They come down however the focus ends, also when the lesson is stopped on the way
+    // (a scene move, a restart): left up, the veil would stand over every later window.
+    struct Lift {
+        std::vector<std::pair<Ref<engine::UIPanel>, int>> panels;
+        ~Lift() {
+            for (auto& [panel, depth] : panels)
+                if (panel) panel->SetDepth(depth);
+        }
+    } lift;
     engine::UIPanel* over = screen->GetComponent<engine::UIPanel>();
     if (uiTutorial() && over && layer == E_UI_LAYER_POPUP)
         for (auto* panel : uiTutorial()->GetNode()->GetComponentsInChildren<engine::UIPanel>(true)) {
-            lifted.emplace_back(Ref<engine::UIPanel>(panel), panel->Depth());
+            lift.panels.emplace_back(Ref<engine::UIPanel>(panel), panel->Depth());
             panel->SetDepth(panel->Depth() + over->Depth() + 5);
         }
     co_await FocusUIForClick(target, strWaitBtnName, vecOffset, bShowArrow, onComplete);
-    for (auto& [panel, depth] : lifted)
-        if (panel) panel->SetDepth(depth);
 }
 
 Routine TutorialManager::FocusUIForClick(Ref<Node> objFocus, std::string strWaitBtnName, Vec3 vecOffset,
@@ -163,10 +169,17 @@ Routine TutorialManager::FocusUIForClick(Ref<Node> objFocus, std::string strWait
         if (auto* collider = wait->GetComponent<engine::Collider>()) collider->SetEnabled(true);
     if (bShowArrow) overlay->AddArrowUI(copy.Get(), vecOffset);
     co_await engine::NextFrame();
+    // The copy stands in for the screen's own widget until the tap, and the widget comes back
+    // however the step ends: a lesson stopped on the way would leave its screen without it.
+    struct Hidden {
+        Ref<Node> node;
+        ~Hidden() {
+            if (node) node->SetActive(true);
+        }
+    } hidden{objFocus};
     if (objFocus) objFocus->SetActive(false);
     if (onComplete && copy) onComplete(copy.Get());
     if (overlay) co_await overlay->WaitForClickUI(strWaitBtnName);
-    if (objFocus) objFocus->SetActive(true);
 }
 
 void TutorialManager::ShowScaleAni(Node* obj) {

@@ -155,4 +155,23 @@ TEST_F(DialogTest, TheSkipMarkStaysInsideTheSpeechBoxUnderTheSpeech) {
     EXPECT_LE(skip.y + skip.height, speech.y);
     EXPECT_LE(skip.x + skip.width, confirm.x);
 }
+
+// A line that leaves the taps to a lesson's focus step switches off every blocker of the
+// window, its template's and the one the screen manager gave it: a tap anywhere else then
+// reaches what lies under the window.
+TEST_F(DialogTest, SwitchingTheBlockerOffLetsTapsThroughTheWholeScreen) {
+    auto dialogHit = [this](Vec2 at) {
+        for (Node* n = UICamera::Raycast(at); n; n = n->Parent())
+            if (n == &dialog->node()) return true;
+        return false;
+    };
+    const Vec2 top(568, 600);
+    EXPECT_TRUE(dialogHit(top)) << "the window opened blocking";
+    dialog->SetEnableInputBlocker(false);
+    dialog->SetColliderEnabled("Button_Dialog", false);
+    EXPECT_FALSE(dialogHit(top));
+    EXPECT_FALSE(dialogHit(Vec2(568, 100)));
+    dialog->SetEnableInputBlocker(true);
+    EXPECT_TRUE(dialogHit(top));
+}
 }  // namespace

@@ -340,6 +340,12 @@ Routine UIDialog::CloseGracefully() {
     if (UIManager* manager = UIManager::instance()) manager->RemoveUI(E_UI_LAYER_QUEST, GetNode(), false);
 }
 
-void UIDialog::SetEnableInputBlocker(bool enable) { SetColliderEnabled("InputBlocker", enable); }
+void UIDialog::SetEnableInputBlocker(bool enable) {
+    // The template's own blocker, and the one the screen manager adds when the window opens
+    // in a blocking mode: a line that leaves the taps to a focus step must switch off both.
+    for (size_t i = 0; i < node().ChildCount(); ++i)
+        if (Node* child = node().Child(i); child->Name() == "InputBlocker")
+            if (auto* collider = child->GetComponent<Collider>()) collider->SetEnabled(enable);
+}
 
 MABREL_COMPONENT(UIDialog)

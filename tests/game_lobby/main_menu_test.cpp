@@ -31,10 +31,12 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/social/ui_ranking_list.h"
 #include "game/store/shops/ui_store_popups.h"
 #include "game/town_ui/ui_room_deco.h"
+#include "game/ui/lobby_actions.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/yu_utils.h"
@@ -324,6 +326,38 @@ TEST_F(RoomDecoWelcome, ClosedWithoutEnteringTheBoardFollowsAtOnce) {
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }, 3));
     EXPECT_FALSE(Popup("UI_RoomDeco"));
 }
+
+// The points pass opens once a sequence for its notice or for a clear that put a reward in
+// reach; beside the notice the clear's flag is kept for the next sequence, alone it is spent.
+class PointPassStep : public Lobby, public ::testing::WithParamInterface<bool> {
+protected:
+    static constexpr const char* kPush = "Velmor.Event.StageClearPointNRoyalPassRewardEvent_PopupNotiPush";
+    void BeforeMenu() override {
+        saved = LobbyActions::LoginSteps()[kPush];
+        LobbyActions::LoginSteps()[kPush] = [this] {
+            ++opened;
+            return std::string();
+        };
+        if (GetParam()) PushCache::Set(Velmor::Event::StageClearPointNRoyalPassRewardEvent_PopupNotiPush{});
+        UIResultClear::hasStageClearReward = true;
+    }
+    void TearDown() override {
+        LobbyActions::LoginSteps()[kPush] = saved;
+        UIResultClear::hasStageClearReward = false;
+        Lobby::TearDown();
+    }
+    std::function<std::string()> saved;
+    int opened = 0;
+};
+
+TEST_P(PointPassStep, OpensOnceAndKeepsTheClearsFlagOnlyBesideTheNotice) {
+    const bool notice = GetParam();
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }, 3));
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(PushCache::Has(kPush));
+    EXPECT_EQ(UIResultClear::hasStageClearReward, notice);
+}
+INSTANTIATE_TEST_SUITE_P(Lobby, PointPassStep, ::testing::Bool());
 
 TEST_F(Lobby, PastStageTwentyTheBoardWaitsForTheSeventhGame) {
     struct Case {

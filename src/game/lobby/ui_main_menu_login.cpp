@@ -253,12 +253,13 @@ engine::Routine UIMainMenu::LoginProcess() {
     // 12: the rows.
     for (const LoginRow& row : kLoginRows)
         co_await RunLoginRow(row.push, row.screen, static_cast<int>(row.open), row.data);
-    // 13: the stage-clear-point pass, from its notice or from the clear screen's flag.
+    // 13: the stage-clear-point pass, from its notice or from the clear screen's flag. The flag
+    // is read only in a sequence without the notice: beside it, it waits for the next one.
     constexpr const char* kPassPush = "Velmor.Event.StageClearPointNRoyalPassRewardEvent_PopupNotiPush";
     if (auto step = StepOf(kPassPush)) {
         const bool cached = PushCache::Has(kPassPush);
         if (cached || UIResultClear::hasStageClearReward) {
-            UIResultClear::hasStageClearReward = false;
+            if (!cached) UIResultClear::hasStageClearReward = false;
             std::string waitFor = step();
             if (!waitFor.empty()) co_await WaitScreenOpenedAndClosed(waitFor);
             if (cached) PushCache::Remove(kPassPush);

@@ -170,6 +170,38 @@ TEST_F(PlayerStateTest, CharacterPushesKeepOwnedCopiesSlotsAndFlags) {
     EXPECT_EQ(order, (std::vector<int64_t>{12, 13}));
 }
 
+TEST_F(PlayerStateTest, AChangedCopyDescribesItsNewKindOnly) {
+    for (auto [id, name, upgrade] : {std::tuple{1001, "char_kobble_c", 1002}, {1002, "char_kobble_b", 0}}) {
+        auto row = std::make_shared<CharacterRow>();
+        row->id = id;
+        row->keyname = name;
+        row->spinepath = name;
+        row->upgrade_id = upgrade;
+        master->characters.rows.push_back(row);
+    }
+    master->characters.loaded = true;
+    Character::CharacterInventorySyncPush sync;
+    *sync.add_characters() = Char(11, 1001, 1);
+    auto stray = Char(12, 7001, Enum::MINI_CHARACTER);
+    *sync.add_characters() = stray;
+    user->UpdateCardDeck(sync);
+    CharacterRef held = user->GetCharacterCostumeInfoByUUID(11);
+    ASSERT_TRUE(held->isLevelUpMaterial);
+
+    user->UpdateChangeCharacter(Char(11, 1002, 1));  // a grade-up to the next kind
+    EXPECT_EQ(held->charName, "char_kobble_b");
+    EXPECT_EQ(held->upgradeID, 0);
+    user->UpdateChangeCharacter(Char(11, 1003, 1));  // a kind the table lacks keeps nothing of the old one
+    EXPECT_EQ(held->charName, "");
+    EXPECT_EQ(held->spinePath, "");
+    EXPECT_FALSE(held->isLevelUpMaterial);
+
+    // Only a main character's type names a town slot, after a change as on arrival.
+    stray.set_isequippednormalslot(true);
+    user->UpdateChangeCharacter(stray);
+    EXPECT_EQ(user->GetEquipInfo(static_cast<E_FRIENDS_INDEX>(Enum::MINI_CHARACTER)), nullptr);
+}
+
 TEST_F(PlayerStateTest, SkillValuesSetReadyInstantsAndProductionNotices) {
     auto row = std::make_shared<CharacterRow>();
     row->id = 3001;

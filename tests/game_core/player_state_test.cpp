@@ -225,6 +225,7 @@ TEST_F(PlayerStateTest, SkillValuesSetReadyInstantsAndProductionNotices) {
     for (double v : {0.0, 0.0, 0.5}) values.add_equippedskillvalues(v);
     user->UpdateEquippedCharacterSkillValue(values);
     EXPECT_EQ(cancelled, (std::vector<int>{10003}));
+    cancelled.clear();
     values.set_equippedskillvalues(2, 60000);
     auto before = DeviceUtcNow();
     user->UpdateEquippedCharacterSkillValue(values);
@@ -234,12 +235,13 @@ TEST_F(PlayerStateTest, SkillValuesSetReadyInstantsAndProductionNotices) {
     auto ready = user->GetEquipInfo(E_FRIENDS_INDEX_3)->rewardReceivedTime;
     EXPECT_GE(ready, before + std::chrono::minutes(1));
     EXPECT_LE(ready, after + std::chrono::minutes(1));
-    // Every remaining time of 1 ms or less takes the notice back, a ready skill (0) too.
-    for (double v : {1.0, 0.0, -5.0}) {
+    // A remaining time above 0 and at most 1 ms takes the notice back; a product ready now
+    // (0 or less) leaves it alone.
+    for (auto [v, takenBack] : {std::pair{1.0, true}, {0.0, false}, {-5.0, false}}) {
         cancelled.clear();
         values.set_equippedskillvalues(2, v);
         user->UpdateEquippedCharacterSkillValue(values);
-        EXPECT_EQ(cancelled, (std::vector<int>{10003})) << v;
+        EXPECT_EQ(cancelled, takenBack ? std::vector<int>{10003} : std::vector<int>{}) << v;
     }
     EXPECT_EQ(scheduled, 1);
 }

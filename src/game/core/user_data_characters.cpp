@@ -163,7 +163,8 @@ void UserDataManager::UpdateEquippedCharacterSkillValue(const Velmor::Character:
         DateTime ready = now + TimeSpan(static_cast<int64_t>(value));
         slot->second.rewardReceivedTime = ready;
         CharacterRef info = GetEquippedCostumeInfo(slot->first);
-        if (!info || info->mainSkill.skillType != Velmor::Enum::PRODUCTION_SKILL) continue;
+        // A product ready now (0 or less) neither schedules nor takes back a notice.
+        if (value <= 0 || !info || info->mainSkill.skillType != Velmor::Enum::PRODUCTION_SKILL) continue;
         engine::Log::Info("skill {} ready {} now {} value {}", static_cast<int>(info->mainSkill.skillID),
                           FormatDateTime(ready), FormatDateTime(now), value);
         bool gem = info->mainSkill.skillID == Velmor::Enum::GEM_PRODUCTION;
@@ -174,7 +175,7 @@ void UserDataManager::UpdateEquippedCharacterSkillValue(const Velmor::Character:
                                                   : std::string();
                 hooks.addSkillNotification(info->charType, CoreUtils::GetText(info->charName), item, value);
             }
-        } else if (value <= 1) {  // ready (or nothing running): no notice may stay scheduled
+        } else if (value <= 1) {  // all but ready: the notice would come too late
             if (hooks.cancelNotification) hooks.cancelNotification(kProductionNotificationBase + info->charType);
         }
     }

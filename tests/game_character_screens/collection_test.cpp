@@ -2,6 +2,7 @@
 // from the lobby, the filters and orders, placing a card in the town through its detail
 // popup (also when the server refuses), the heart harvest, and the level-up's price.
 
+#include "engine/anim/library.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
@@ -166,6 +167,52 @@ TEST_F(Collection, AHarvestAnsweredAfterTheScreenClosedThawsTheStatusBar) {
     ASSERT_TRUE(Idle());
     EXPECT_GT(User().GetHeartCount(), hearts);
     EXPECT_TRUE(User().GetGNBDisplayUpdate());
+}
+
+// The mini characters' explanation holds the status bar's taps while it is open, and gives
+// them back when it closes or when the screen goes with it open.
+TEST_F(Collection, TheMiniInfoPanelHoldsTheStatusBarWhileOpen) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    UIBase* bar = Screen(E_UI_LAYER_COMMON, "UI_MainStatus");
+    ASSERT_TRUE(bar && bar->GetClickable());
+    engine::Node* info = screen->GetNode()->FindDeep("Button_Mini_Info", true);
+    engine::Node* panel = screen->GetNode()->FindDeep("Popup_Info", true);
+    ASSERT_TRUE(info && panel);
+    for (bool closeByScreen : {false, true}) {
+        screen->OnClicked(info, 0);
+        Frames(20);
+        EXPECT_TRUE(panel->ActiveInHierarchy());
+        EXPECT_FALSE(bar->GetClickable());
+        EXPECT_FALSE(info->GetComponent<engine::Collider>()->Enabled());
+        if (closeByScreen) break;
+        screen->OnClicked(screen->GetNode()->FindDeep("Button_FullTouch", true), 0);
+        Frames(30);
+        EXPECT_FALSE(panel->ActiveInHierarchy());
+        EXPECT_TRUE(bar->GetClickable());
+        EXPECT_TRUE(info->GetComponent<engine::Collider>()->Enabled());
+    }
+    engine::Destroy(screen->GetNode());
+    Frames(1);
+    EXPECT_TRUE(bar->GetClickable());
+}
+
+// A placed character's town slot plays its effect over the slot for the length of its clip.
+TEST_F(Collection, TheEquipEffectPlaysOverTheTownSlotForItsClip) {
+    engine::AnimationLibrary::LoadClipFile(
+        R"({"clips": [{"name": "UICharacterEquipEff", "length": 0.5, "tracks": [{"path": "Sprite_EquipGlow",
+            "property": "alpha", "keys": [{"t": 0, "v": 0}, {"t": 0.5, "v": 1}]}]}]})");
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* eff = screen->GetNode()->FindDeep("CharacterEquipEff", true);
+    ASSERT_TRUE(eff);
+    screen->ShowEquipEff(Velmor::Enum::KOBBLE_CHARACTER, false, false);
+    EXPECT_TRUE(eff->ActiveInHierarchy());
+    EXPECT_EQ(eff->Parent()->Name(), "EquippedFriends_1");
+    Frames(25);
+    EXPECT_TRUE(eff->ActiveInHierarchy());
+    Frames(10);
+    EXPECT_FALSE(eff->ActiveInHierarchy());
 }
 
 // The orders' keys in their ranks: in the level order equal levels and experience fall to the

@@ -170,6 +170,38 @@ TEST_F(PlayerStateTest, CharacterPushesKeepOwnedCopiesSlotsAndFlags) {
     EXPECT_EQ(order, (std::vector<int64_t>{12, 13}));
 }
 
+TEST_F(PlayerStateTest, AChangedCopyDescribesItsNewKindOnly) {
+    for (auto [id, name, upgrade] : {std::tuple{1001, "char_kobble_c", 1002}, {1002, "char_kobble_b", 0}}) {
+        auto row = std::make_shared<CharacterRow>();
+        row->id = id;
+        row->keyname = name;
+        row->spinepath = name;
+        row->upgrade_id = upgrade;
+        master->characters.rows.push_back(row);
+    }
+    master->characters.loaded = true;
+    Character::CharacterInventorySyncPush sync;
+    *sync.add_characters() = Char(11, 1001, 1);
+    auto stray = Char(12, 7001, Enum::MINI_CHARACTER);
+    *sync.add_characters() = stray;
+    user->UpdateCardDeck(sync);
+    CharacterRef held = user->GetCharacterCostumeInfoByUUID(11);
+    ASSERT_TRUE(held->isLevelUpMaterial);
+
+    user->UpdateChangeCharacter(Char(11, 1002, 1));  // a grade-up to the next kind
+    EXPECT_EQ(held->charName, "char_kobble_b");
+    EXPECT_EQ(held->upgradeID, 0);
+    user->UpdateChangeCharacter(Char(11, 1003, 1));  // a kind the table lacks keeps nothing of the old one
+    EXPECT_EQ(held->charName, "");
+    EXPECT_EQ(held->spinePath, "");
+    EXPECT_FALSE(held->isLevelUpMaterial);
+
+    // Only a main character's type names a town slot, after a change as on arrival.
+    stray.set_isequippednormalslot(true);
+    user->UpdateChangeCharacter(stray);
+    EXPECT_EQ(user->GetEquipInfo(static_cast<E_FRIENDS_INDEX>(Enum::MINI_CHARACTER)), nullptr);
+}
+
 TEST_F(PlayerStateTest, SkillValuesSetReadyInstantsAndProductionNotices) {
     auto row = std::make_shared<CharacterRow>();
     row->id = 3001;
@@ -193,6 +225,7 @@ TEST_F(PlayerStateTest, SkillValuesSetReadyInstantsAndProductionNotices) {
     for (double v : {0.0, 0.0, 0.5}) values.add_equippedskillvalues(v);
     user->UpdateEquippedCharacterSkillValue(values);
     EXPECT_EQ(cancelled, (std::vector<int>{10003}));
+    cancelled.clear();
     values.set_equippedskillvalues(2, 60000);
     auto before = DeviceUtcNow();
     user->UpdateEquippedCharacterSkillValue(values);
@@ -202,12 +235,13 @@ TEST_F(PlayerStateTest, SkillValuesSetReadyInstantsAndProductionNotices) {
     auto ready = user->GetEquipInfo(E_FRIENDS_INDEX_3)->rewardReceivedTime;
     EXPECT_GE(ready, before + std::chrono::minutes(1));
     EXPECT_LE(ready, after + std::chrono::minutes(1));
-    // Every remaining time of 1 ms or less takes the notice back, a ready skill (0) too.
-    for (double v : {1.0, 0.0, -5.0}) {
+    // A remaining time above 0 and at most 1 ms takes the notice back; a product ready now
+    // (0 or less) leaves it alone.
+    for (auto [v, takenBack] : {std::pair{1.0, true}, {0.0, false}, {-5.0, false}}) {
         cancelled.clear();
         values.set_equippedskillvalues(2, v);
         user->UpdateEquippedCharacterSkillValue(values);
-        EXPECT_EQ(cancelled, (std::vector<int>{10003})) << v;
+        EXPECT_EQ(cancelled, takenBack ? std::vector<int>{10003} : std::vector<int>{}) << v;
     }
     EXPECT_EQ(scheduled, 1);
 }

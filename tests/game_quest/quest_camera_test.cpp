@@ -10,6 +10,7 @@
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_manager.h"
 #include "game/quest/quest_types.h"
+#include "game/quest/sub_quest_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_drag_panel.h"
 
@@ -83,6 +84,26 @@ TEST_F(QuestCamera, AScriptsCloseUpEndsOnItsTownsEverydayView) {
         EXPECT_NEAR(centre.x, c.townFocus.x, 0.5f) << c.target;
         EXPECT_NEAR(centre.y, c.townFocus.y, 0.5f) << c.target;
     }
+}
+
+// A step that focuses a building in place (a position focus, a build) leaves the camera
+// where it was, whatever place and zoom its row carries.
+TEST_F(QuestCamera, AnInPlaceFocusLeavesTheCameraWhereItWas) {
+    world->GotoWorldPosition(engine::Vec3(-155, 66, 0), WorldControl::EVERYDAY_TOWN_SCALE);
+    const engine::Vec2 before = world->worldScaledPosition();
+    QuestsubdataSQLData step;
+    step.type = E_SUBQUEST_TYPE_POSITION_FOCUS;
+    step.opt1 = "424242";  // no building of the town: only the camera could change
+    step.opt2 = "-172x-206";
+    step.opt3 = "1.6";
+    step.opt4 = "0.5";
+    auto handle =
+        runner->StartRoutine(runner->subQuestManager->ExecuteSubQuest(std::make_shared<QuestsubdataSQLData>(step)));
+    for (int frame = 0; frame < 120 && handle.IsRunning(); ++frame) engine::Engine::Tick(1.0f / 60);
+    ASSERT_FALSE(handle.IsRunning());
+    EXPECT_FLOAT_EQ(world->worldScale(), WorldControl::EVERYDAY_TOWN_SCALE);
+    EXPECT_NEAR(world->worldScaledPosition().x, before.x, 0.01f);
+    EXPECT_NEAR(world->worldScaledPosition().y, before.y, 0.01f);
 }
 
 }  // namespace

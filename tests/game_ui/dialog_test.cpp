@@ -123,8 +123,12 @@ TEST_F(DialogTest, ASpeechDuringTheCloseRevivesTheWindowWithItsCharacters) {
     UIDialog::AddCharacter(8, "gorp_idle", true);
     dialog->OnCloseUI();
     EXPECT_TRUE(UIDialog::Characters().empty());
-    dialog->ShowDialog(8, "Wait, one more thing!");
+    // Queued as a confirm-button speech, it comes back as a plain one with its confirm mark.
+    dialog->ShowDialog(8, "Wait, one more thing!", UIDialog::kDefaultLabelWidth, E_DIALOG_TYPE_CONFIRM_BUTTON_ONLY);
     Seconds(1);
+    Tap();
+    Frames(2);
+    EXPECT_TRUE(Mark());
     ASSERT_NE(UIDialog::instance(), nullptr);
     EXPECT_FALSE(dialog->IsClosing());
     EXPECT_EQ(UIDialog::Characters().size(), 2u);

@@ -62,6 +62,13 @@ void CopyFromMessage(CharacterCostumeInfo& info, const Velmor::Struct::Character
     for (const auto& skill : c.bonusskills()) info.lstBonusSkill.emplace_back(skill);
 }
 
+// A main character's copy in its town slot names the slot equal to its type; a record
+// without its table row may carry any type, which fills no slot.
+bool FillsTownSlot(const CharacterCostumeInfo& info) {
+    return info.isEquippedNormalSlot && info.charType >= Velmor::Enum::KOBBLE_CHARACTER &&
+           info.charType <= Velmor::Enum::BORVIK_CHARACTER;
+}
+
 }  // namespace
 
 // ---- push side ------------------------------------------------------------------------
@@ -78,10 +85,7 @@ void UserDataManager::AddCharacterInventory(const Velmor::Struct::Character& cha
         engine::Log::Error("Not Exist Character TableData : {}", character.itemuid());
     m_CharacterCostumeDic.Add(id, info);
 
-    // A character without its table row has no kind, so it can fill no town slot.
-    if (info->isEquippedNormalSlot && info->charType >= Velmor::Enum::KOBBLE_CHARACTER &&
-        info->charType <= Velmor::Enum::BORVIK_CHARACTER)
-        m_CharacterEquippedDic[static_cast<E_FRIENDS_INDEX>(info->charType)].charUUID = id;
+    if (FillsTownSlot(*info)) m_CharacterEquippedDic[static_cast<E_FRIENDS_INDEX>(info->charType)].charUUID = id;
     if (info->isEquippedActiveSlot)
         puzzleCharUUID = id;
     else if (info->isEquippedMiniSlot)
@@ -125,10 +129,18 @@ void UserDataManager::UpdateChangeCharacter(const Velmor::Struct::Character& c) 
     info.isNew = false;
     info.isSecretCharacter = IsSecretCharacter(c.itemuid());
     // The record always describes its kind: a grade-up that changes the kind reads the new row.
-    if (info.costumeID != oldKind)
-        if (auto row = MasterSource::Get().Character(info.costumeID)) info.ApplyRow(*row, info.isSecretCharacter);
+    // A kind missing from the table leaves no name or flags of the old kind behind.
+    if (info.costumeID != oldKind) {
+        if (auto row = MasterSource::Get().Character(info.costumeID)) {
+            info.ApplyRow(*row, info.isSecretCharacter);
+        } else {
+            engine::Log::Error("Not Exist Character TableData : {}", info.costumeID);
+            info.ApplyRow(CharacterRow{}, false);
+            info.isLevelUpMaterial = false;
+        }
+    }
 
-    if (info.isEquippedNormalSlot) m_CharacterEquippedDic[static_cast<E_FRIENDS_INDEX>(info.charType)].charUUID = id;
+    if (FillsTownSlot(info)) m_CharacterEquippedDic[static_cast<E_FRIENDS_INDEX>(info.charType)].charUUID = id;
     if (info.isEquippedActiveSlot)
         puzzleCharUUID = id;
     else if (info.isEquippedMiniSlot)
@@ -151,7 +163,8 @@ void UserDataManager::UpdateEquippedCharacterSkillValue(const Velmor::Character:
         DateTime ready = now + TimeSpan(static_cast<int64_t>(value));
         slot->second.rewardReceivedTime = ready;
         CharacterRef info = GetEquippedCostumeInfo(slot->first);
-        if (!info || info->mainSkill.skillType != Velmor::Enum::PRODUCTION_SKILL) continue;
+        // A product ready now (0 or less) neither schedules nor takes back a notice.
+        if (value <= 0 || !info || info->mainSkill.skillType != Velmor::Enum::PRODUCTION_SKILL) continue;
         engine::Log::Info("skill {} ready {} now {} value {}", static_cast<int>(info->mainSkill.skillID),
                           FormatDateTime(ready), FormatDateTime(now), value);
         bool gem = info->mainSkill.skillID == Velmor::Enum::GEM_PRODUCTION;
@@ -162,7 +175,7 @@ void UserDataManager::UpdateEquippedCharacterSkillValue(const Velmor::Character:
                                                   : std::string();
                 hooks.addSkillNotification(info->charType, CoreUtils::GetText(info->charName), item, value);
             }
-        } else if (value <= 1) {  // ready (or nothing running): no notice may stay scheduled
+        } else if (value <= 1) {  // all but ready: the notice would come too late
             if (hooks.cancelNotification) hooks.cancelNotification(kProductionNotificationBase + info->charType);
         }
     }

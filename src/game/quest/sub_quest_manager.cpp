@@ -359,11 +359,11 @@ Routine SubQuestManager::FocusBuilding(std::string idText, float zoom, float sec
 }
 
 Routine SubQuestManager::FocusBuilding(std::string idText, Vec3 position, float zoom, float seconds, bool skip) {
+    // The camera stays where the quest's last camera step put it: the place, zoom and time of
+    // the row are not used here.
+    (void)position, (void)zoom, (void)seconds;
     auto parsed = engine::ParseInt(idText);
     if (!parsed) co_return;
-    // A step with a zoom of its own frames its position first; without one the camera stays
-    // where the quest's last camera step put it.
-    if (zoom > 0 && !skip) co_await MoveCamera(position, zoom, seconds);
     co_await ChooseVariation(*parsed, skip, true);
     co_await NextFrame();
 }
@@ -371,8 +371,7 @@ Routine SubQuestManager::FocusBuilding(std::string idText, Vec3 position, float 
 Routine SubQuestManager::ChooseVariation(int id, bool skip, bool showFirst) {
     auto row = WorldTables::Get().Town(id);
     if (!row) co_return;
-    auto parts = Split(row->variations, ';');
-    while (!parts.empty() && parts.back().empty()) parts.pop_back();
+    const auto parts = Split(row->variations, ';');
     if (parts.size() > 1) {
         auto kept = std::make_shared<engine::Ref<WorldObject>>();
         if (WorldControl* world = WorldControl::instance())

@@ -53,7 +53,7 @@ void UseTicketMail(int64_t mailId, std::function<void()> done) {
 const bool registered = [] {
     Screens::Register("UI_ReceiveGachaTicket", [](const Screens::Request& request) {
         if (!UIManager::Exists() || !VXCommon::Existing()) return;
-        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_ReceiveGachaTicket", E_UI_CREATE_MODE_ADDITIVE, true);
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_ReceiveGachaTicket", E_UI_CREATE_MODE_ADDITIVE, false);
         UIReceiveGachaTicket* popup = UIReceiveGachaTicket::instance;
         if (!popup) return;
         const int64_t mailId = request.subject;

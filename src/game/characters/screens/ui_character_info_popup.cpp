@@ -590,11 +590,11 @@ void UICharacterInfoPopup::OnLock() {
                    req.set_lock(lock);
                    using Res = Velmor::Character::LockCharacterRes;
                    Velmor::NetworkManager::Instance().Request<Res>(
-                       req, {this, [this, uuid](const Res&) { OnLockAnswered(uuid); }});
+                       req, {this, [this, uuid, lock](const Res&) { OnLockAnswered(uuid, lock); }});
                }});
 }
 
-void UICharacterInfoPopup::OnLockAnswered(int64_t uuid) {
+void UICharacterInfoPopup::OnLockAnswered(int64_t uuid, bool locked) {
     // The push of the same reply replaced the record: find it again by its id.
     auto* user = UserDataManager::instance();
     if (CharacterRef fresh = user ? user->GetCharacterCostumeInfoByUUID(uuid) : nullptr) cardInfo = fresh;
@@ -606,9 +606,9 @@ void UICharacterInfoPopup::OnLockAnswered(int64_t uuid) {
             manage->RefreshEquippedMiniCharacter();
     }
     if (changeAction) changeAction();
-    if (!cardInfo) return;
-    SetActive("Unlock", !cardInfo->isLocked);
-    SetActive("Lock", cardInfo->isLocked);
+    // The popup shows what was asked for; the card list shows what the push said.
+    SetActive("Unlock", !locked);
+    SetActive("Lock", locked);
 }
 
 int UICharacterInfoPopup::GetCharacterProductionSkillCount() const {

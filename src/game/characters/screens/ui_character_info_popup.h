@@ -86,7 +86,7 @@ public:
 
 private:
     void OnLock();
-    void OnLockAnswered(int64_t uuid);
+    void OnLockAnswered(int64_t uuid, bool locked);
     void OnEquipVillage();
     void OnEquipPuzzle();
     void OnEquipMini();

@@ -6,6 +6,7 @@
 #include "content/Character.pb.h"
 #include "content/Event.pb.h"
 #include "content/Store.pb.h"
+#include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/button.h"
@@ -340,6 +341,7 @@ void UICharacterManage::OnDestroy() {
     // The screen's locks do not outlive it: a growth cut short by the screen's end (its effect
     // routine stops with it, an answer to a closed screen is skipped) and the way in's wait.
     if (_growthHoldsInput) HoldGrowthInput(false);
+    if (isInfoPopupOpen) SetStatusBarClickable(true);  // the open info panel had the bar's taps
     if (!instance || instance == this) m_bClickable = true;
     if (coRemainSkillTime) StopRoutine(coRemainSkillTime);
     if (coRemainBuffTime) StopRoutine(coRemainBuffTime);
@@ -600,14 +602,33 @@ void UICharacterManage::OnClicked(engine::Node* obj, int SlotNum) {
         if (c) UICharacterInfoPopup::RequestEnter(c, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
         return;
     }
-    if (name == "Button_Mini_Info" || name == "Button_FullTouch") {
-        isInfoPopupOpen = name == "Button_Mini_Info";
-        SetActive("Popup_Mini_Info", isInfoPopupOpen);
-        SetActive("Button_FullTouch", isInfoPopupOpen);
-        Sound::Play(isInfoPopupOpen ? "sfx_001" : "sfx_002");
+    if (name == "Button_Mini_Info") return PlayAnimateInfoPopup(true);
+    if (name == "Button_FullTouch") {
+        if (isInfoPopupOpen) PlayAnimateInfoPopup(false);
         return;
     }
     if (name == "Button_TicketBuff_Purchase") return RequestBuyMiniCharacterGoldenTicket();
+}
+
+void UICharacterManage::PlayAnimateInfoPopup(bool isOpen) {
+    isInfoPopupOpen = isOpen;
+    // The panel grows in and shrinks away; its clips switch it on and off themselves.
+    if (engine::Node* info = GetControl("Popup_Info")) {
+        info->SetActive(true);
+        auto* clips = info->GetComponent<engine::ClipPlayer>();
+        if (!clips || !clips->Play(isOpen ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose"))
+            info->SetActive(isOpen);
+    }
+    SetActive("Button_FullTouch", isOpen);
+    SetColliderEnabled("Button_Mini_Info", !isOpen);
+    SetStatusBarClickable(!isOpen);
+    Sound::Play(isOpen ? "sfx_001" : "sfx_002");
+}
+
+void UICharacterManage::SetStatusBarClickable(bool on) {
+    if (!UIManager::Exists()) return;
+    if (engine::Node* bar = UIManager::instance()->StatusBarObject())
+        if (auto* screen = bar->GetComponent<UIBase>()) screen->SetClickable(on);
 }
 
 void UICharacterManage::OnTab(const std::string& name) {

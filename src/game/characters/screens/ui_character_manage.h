@@ -119,6 +119,10 @@ public:
     void SetMiniKobGoldenTicket(int64_t remainMills);
     // The mini skill icon's fill: the share of the skill that has run, full without a length.
     static float MiniSkillFill(double leftMillis, double totalMillis);
+    // The clips of the growth and equip effects, read with the content at the first effect.
+    static constexpr const char* kGrowthClips = "Assets/AssetBundles/Board_Atlas/character_growth.clips.json";
+    // Opens or closes the mini characters' explanation; while it is open the status bar takes no taps.
+    void PlayAnimateInfoPopup(bool isOpen);
 
     // ---- level-up and grade-up input (set by the detail popup) -------------------------------------
     CharacterRef targetCostumeInfo;
@@ -136,6 +140,7 @@ public:
 private:
     // ---- set-up and layout
     void FindObjects();
+    void SetStatusBarClickable(bool on);
     // Gives a button the screen's click relay with a slot number (template copies have none).
     void WireButton(engine::Node* node, int slot);
     void SetUpLists();

@@ -39,7 +39,6 @@ namespace {
 constexpr const char* kNotEnoughPopup = "UI_PopupNotEnoughVix";
 constexpr float kFigureScale = 0.7f;
 constexpr int kFirstVictimSortingOrder = 31;
-constexpr const char* kGrowthClips = "Assets/AssetBundles/Board_Atlas/character_growth.clips.json";
 // How long an effect stands when its clip did not load.
 constexpr float kEffectFallbackSeconds = 1.0f;
 
@@ -557,7 +556,7 @@ namespace {
 // The growth effects' clips come with the content, read at the first effect; the player the
 // template made before they were there resolves its names again.
 void BindGrowthClips(engine::ClipPlayer& player) {
-    ClipFiles::LoadOnce(kGrowthClips);
+    ClipFiles::LoadOnce(UICharacterManage::kGrowthClips);
     if (!player.HasClip("UI_FriendsLevelUpEffect")) player.Awake();
 }
 

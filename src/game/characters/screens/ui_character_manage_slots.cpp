@@ -7,6 +7,7 @@
 #include "content/Character.pb.h"
 #include "content/Event.pb.h"
 #include "engine/anim/animator.h"
+#include "engine/anim/library.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/physics/collider.h"
@@ -22,6 +23,7 @@
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/world_character.h"
+#include "game/content/clip_files.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/player_changes.h"
@@ -432,14 +434,16 @@ void UICharacterManage::ShowEquipEff(int charType, bool bEquippedActiveSlot, boo
 
 engine::Routine UICharacterManage::PlayEffect(engine::Ref<engine::Node> eff, std::string clip) {
     eff->SetActive(true);
-    // Without a clip the effect shows for a moment of its own.
-    constexpr float kStill = 0.6f;
-    float length = kStill;
-    if (auto* anim = eff->GetComponent<engine::Animator>()) {
-        anim->Play(clip);
-        length = std::max(0.1f, anim->CurrentClipLength());
+    auto* anim = eff->GetComponent<engine::Animator>();
+    if (!anim) {  // an effect without its animation has nothing to show
+        eff->SetActive(false);
+        co_return;
     }
-    co_await engine::Seconds(length);
+    // The clips come with the content, read at the first effect: the state is bound again.
+    ClipFiles::LoadOnce(kGrowthClips);
+    if (auto data = engine::AnimationLibrary::FindClip(clip)) anim->AddState({clip, data, 1, false, {}});
+    anim->Play(clip);
+    co_await engine::Seconds(anim->CurrentClipLength());
     if (eff) eff->SetActive(false);
 }
 

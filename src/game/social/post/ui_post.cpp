@@ -581,12 +581,15 @@ void UIPost::CheckGachaLesson(const Mail& mail, engine::Ref<engine::Node> row) {
         if (!self) return;
         if (GachaLessonDone()) return self->ReceiveMail(mail, row.Get());
         if (!MessagePopupManager::Exists()) return;
-        MessagePopupManager::instance()->MessageBox(GetText("text_tuto_05_11"),
-                                                    {self.Get(), [self] {
-                                                         if (const auto& go = TutorialHooks::Get().gotoGachaLesson)
-                                                             go();
-                                                         if (self) self->OnCloseUI();
-                                                     }});
+        MessagePopupManager::instance()->PushMessage(GetText("text_tuto_05_11"),
+                                                     {self.Get(),
+                                                      [self] {
+                                                          if (const auto& go = TutorialHooks::Get().gotoGachaLesson)
+                                                              go();
+                                                          if (self) self->OnCloseUI();
+                                                      }},
+                                                     {}, GetText("text_tuto_05_11_btn"), {}, false,
+                                                     E_MSG_POPUP_STATE_OKCANCEL);
     };
     if (update)
         update(kGachaLesson, after);
@@ -605,9 +608,9 @@ void UIPost::SendReceive(Mail mail, engine::Ref<engine::Node> row, bool animate)
     Velmor::NetworkManager::Instance().Request<Velmor::Mail::ReceiveMailRes>(
         req,
         engine::Callback<const Velmor::Mail::ReceiveMailRes&>(
-            [self, mail, row, animate](const Velmor::Mail::ReceiveMailRes&) {
+            [self, mail, row, animate](const Velmor::Mail::ReceiveMailRes& res) {
                 if (!self) return Lock(false);
-                self->AfterReceive(mail, row, animate);
+                self->AfterReceive(mail, res.reward(), row, animate);
             }),
         Velmor::OnUnanswered([self, id](Velmor::RequestEnd) {
             Lock(false);
@@ -616,11 +619,12 @@ void UIPost::SendReceive(Mail mail, engine::Ref<engine::Node> row, bool animate)
         }));
 }
 
-void UIPost::AfterReceive(const Mail& mail, engine::Ref<engine::Node> row, bool animate) {
-    // A friend from the mail is announced by the character screens' popup.
-    if (mail.reward().itemtype() == Velmor::Enum::CHARACTER_ITEM) {
+void UIPost::AfterReceive(const Mail& mail, const Velmor::Struct::Reward& given, engine::Ref<engine::Node> row,
+                          bool animate) {
+    // A friend the server gave is announced by the character screens' popup.
+    if (given.itemtype() == Velmor::Enum::CHARACTER_ITEM) {
         Screens::Request shown;
-        shown.subject = kCharacterKindBase + mail.reward().itemsid();
+        shown.subject = kCharacterKindBase + given.itemsid();
         Screens::Open(kCharacterReceived, shown);
     }
     if (!animate || !row) return RefreshRemoveMail(mail.mailid());

@@ -85,7 +85,8 @@ private:
     static bool GachaLessonDone();
     void CheckGachaLesson(const Velmor::Struct::Mail& mail, engine::Ref<engine::Node> row);
     void SendReceive(Velmor::Struct::Mail mail, engine::Ref<engine::Node> row, bool animate);
-    void AfterReceive(const Velmor::Struct::Mail& mail, engine::Ref<engine::Node> row, bool animate);
+    void AfterReceive(const Velmor::Struct::Mail& mail, const Velmor::Struct::Reward& given,
+                      engine::Ref<engine::Node> row, bool animate);
     void ReceiveAll();
     void KeepAdvert();
     void StopCountdown(engine::Node* row);

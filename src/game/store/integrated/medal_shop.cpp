@@ -311,7 +311,7 @@ void UIIntegratedStore::OnClickPurchase(const UIPankoroMedalShopProduct& info) {
     };
     // A draw ticket asks on its own popup, which also shows the ticket's rates.
     if (pack.itemtype() == Velmor::Enum::CHARACTER_GACHA_TICKET_ITEM && UIManager::Exists()) {
-        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_ReceiveGachaTicket", E_UI_CREATE_MODE_ADDITIVE, true);
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_ReceiveGachaTicket", E_UI_CREATE_MODE_ADDITIVE, false);
         if (UIReceiveGachaTicket* ticket = UIReceiveGachaTicket::instance) {
             ticket->SetInfo(static_cast<Velmor::Enum::CharacterGachaTicketItemSId>(pack.itemsid()), purchase, message);
             return;

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // The pass phrase is a setting only: this test program names one before anything reads it.
 const bool kSetting = [] {
     const fs::path file = fs::temp_directory_path() / ("mabrel-cipher-" + std::to_string(::getpid()) + ".json");
-    std::ofstream(file) << R"({"passPhrase": "testpassphrase", "salt": "42"})";
+    std::ofstream(file) << R"({"passPhrase": "testpassphrase", "salt": 42})";
     ::setenv("MABREL_EXPORT_CIPHER", file.c_str(), 1);
     return true;
 }();
@@ -32,6 +32,14 @@ TEST(ExportCipherTest, TextComesBackThroughTheCipher) {
                   std::string::npos);
         EXPECT_EQ(VXCommon::AESDecrypt256(sealed), text);
     }
+}
+
+// Known answers, worked out apart from this code: the key and IV are the first 48 bytes of
+// the PBKDF1 stream of "testpassphrase" and the salt's decimal text "42".
+TEST(ExportCipherTest, SealedTextIsTheKnownAnswer) {
+    EXPECT_EQ(ExportCipherSettings::Current().salt, "42");
+    EXPECT_EQ(export_cipher::Encrypt("stage 12"), "abzt3/U9RwNnBSg5EV4vDLiBiHN4sR6Ak0Ho56tcmRQ=");
+    EXPECT_EQ(export_cipher::Encrypt("마을"), "WV8Km4g+edXHEChNtTVMoA==");
 }
 
 TEST(ExportCipherTest, AnotherPassPhraseOrDamagedTextGivesNothing) {

@@ -15,6 +15,7 @@
 #include "game/puzzle/turn/game_control.h"
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/common/tool_scene.h"
+#include "game/tools/common/tool_store.h"
 #include "game/tools/stage/map_tool_list_control.h"
 #include "game/tools/stage/stage_info_control.h"
 #include "game/tools/stage/tile_selector.h"
@@ -231,6 +232,67 @@ TEST_F(StageEditor, EditRequestsWithTheSameFirstFourCharactersShareOneValue) {
 
 // Stop waits while an effect object still lives on the board, not only while the counters run;
 // an effect that has died lets the next stop through.
+// The disk, except that the play-record file cannot be read.
+class UnreadableRecords final : public tools::ToolStore {
+public:
+    explicit UnreadableRecords(tools::ToolStore& disk) : _disk(disk) {}
+    bool Exists(const fs::path& path) const override { return _disk.Exists(path); }
+    std::optional<std::string> Read(const fs::path& path) const override {
+        if (path.filename() == "playrecords.csv") return std::nullopt;
+        return _disk.Read(path);
+    }
+    bool Write(const fs::path& path, std::string_view bytes, std::string* error) override {
+        return _disk.Write(path, bytes, error);
+    }
+    bool Remove(const fs::path& path, std::string* error) override { return _disk.Remove(path, error); }
+    bool Copy(const fs::path& from, const fs::path& to, std::string* error) override {
+        return _disk.Copy(from, to, error);
+    }
+    bool MakeFolder(const fs::path& folder, std::string* error) override { return _disk.MakeFolder(folder, error); }
+    std::vector<fs::path> Files(const fs::path& folder) const override { return _disk.Files(folder); }
+
+private:
+    tools::ToolStore& _disk;
+};
+
+// Each end of a play test adds one row after the rows kept up to the first empty one; a file
+// that is there but does not read keeps what it holds.
+TEST_F(StageEditor, PlayRecordsAddOneRowAndNeverReplaceAFileTheyCannotRead) {
+    editor->OnDessertEventModeClicked();
+    editor->SelectMap(1);
+    const fs::path records = toolRoot / "VXMapData" / "playrecords.csv";
+    fs::remove(records);
+    auto rows = [&] {
+        std::vector<std::string> lines;
+        std::istringstream text(ReadFile(records));
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        return lines;
+    };
+    editor->WritePlayRecordCSV(true);
+    editor->WritePlayRecordCSV(false);
+    std::vector<std::string> lines = rows();
+    ASSERT_EQ(lines.size(), 4u);  // the header, two records, the closing empty row
+    EXPECT_EQ(lines[0],
+              "MapIndex,Type,Time,Cleared,Used,Remain,Pink,Blue,Brown,Yellow,White,Red,Total A,Total B,History");
+    EXPECT_TRUE(lines[1].starts_with("2,")) << lines[1];
+    EXPECT_NE(lines[1].find(",True,"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find(",False,"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3], "");
+
+    std::ofstream(records, std::ios::trunc) << "first\n\nlost\n";
+    editor->WritePlayRecordCSV(true);
+    lines = rows();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "first");
+
+    const std::string kept = ReadFile(records);
+    UnreadableRecords store(tools::ToolStore::Current());
+    tools::ToolStore::Use(&store);
+    editor->WritePlayRecordCSV(true);
+    tools::ToolStore::Use(nullptr);
+    EXPECT_EQ(ReadFile(records), kept);
+}
+
 TEST_F(StageEditor, StopWaitsForTheBoardsLiveEffects) {
     editor->OnDessertEventModeClicked();
     editor->SelectMap(0);

@@ -31,7 +31,7 @@ tools::MemoryToolStore& Store() {
         engine::Log::SetConsole(false);
         const fs::path setting =
             fs::temp_directory_path() / ("mabrel-fuzz-map-archive-" + std::to_string(::getpid()) + "-cipher.json");
-        std::ofstream(setting) << R"({"passPhrase": "fuzz pass phrase", "salt": "fuzz salt"})";
+        std::ofstream(setting) << R"({"passPhrase": "fuzz pass phrase", "salt": 17})";
         ::setenv("MABREL_EXPORT_CIPHER", setting.c_str(), 1);
         auto* made = new tools::MemoryToolStore;
         tools::ToolStore::Use(made);

@@ -22,9 +22,11 @@
 #include "game/tools/quest/world_event_book.h"
 #include "game/tools/quest/world_event_edit_control.h"
 #include "game/tools/quest/world_event_xml_data.h"
+#include "game/tools/town/world_edit_control.h"
 #include "game/tools/town/world_hierarchy_list.h"
 #include "game/tools/town/world_layout_list.h"
 #include "game/tools/town/world_popup_control.h"
+#include "game/ui/ui_dialog.h"
 #include "packer/core/tools_towns.h"
 
 namespace {
@@ -271,6 +273,21 @@ TEST_F(ToolFolder, BrowserWindowFollowsItsDragsAndTheSidewaysWheel) {
 std::string Layout(const std::string& name, int id) {
     return R"({"Name":")" + name + R"(","Data":{"ID":)" + std::to_string(id) +
            R"(,"Width":4000,"Height":2000,"StaticInfo":[],"SkyInfo":[],"AreaInfo":[],"CommonInfo":[]}})";
+}
+
+// Every message goes into the editor's log text; an exception writes the whole text to the
+// minute's error file under "Logs".
+TEST_F(ToolFolder, AnExceptionWritesTheCollectedLogToTheMinutesFile) {
+    engine::Node node("Editor");
+    auto* editor = node.AddComponent<tools::town::WorldEditControl>();
+    editor->LogMessageReceived("loaded", "", engine::LogLevel::Info);
+    EXPECT_FALSE(fs::exists(root / "Logs"));
+    editor->LogMessageReceived("boom", "at the town", engine::LogLevel::Exception);
+    const std::vector<std::string> files = FilesIn(root / "Logs");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].size(), std::string("error_yyMMdd_HHmm.txt").size()) << files[0];
+    EXPECT_TRUE(files[0].starts_with("error_") && files[0][12] == '_') << files[0];
+    EXPECT_TRUE(Read(root / "Logs" / files[0]).starts_with("loaded\n\n\nboom\nat the town\n\n"));
 }
 
 TEST_F(ToolFolder, LayoutSaveWritesNewFilesThenTheCountThenDropsTheSurplus) {
@@ -887,6 +904,24 @@ TEST(QuestStepRows, ChoosingATypeResetsTheStepAndTheMenusFollowIt) {
               (std::vector<std::string>{"UI_GemStore"}));
     EXPECT_EQ(WorldEventActionListItem::ScreenNameMenu(E_SUBQUEST_TYPE_QUEST_EXIT).size(), 8u);
     EXPECT_TRUE(WorldEventActionListItem::ScreenNameMenu(E_SUBQUEST_TYPE_BUILD).empty());
+}
+
+// The talk-template menu offers the speakers the dialog draws, among them every one that the
+// game's quest sheet adds to a dialog.
+TEST(QuestStepRows, TalkTemplateMenuHoldsTheSpeakersOfTheQuestSheet) {
+    const std::vector<std::string> menu = UIDialog::TalkTemplates();
+    EXPECT_EQ(menu.size(), 5u);
+    std::ifstream sheet(std::string(MABREL_ASSETS) + "/tables/quest_sub_data.csv");
+    std::string line;
+    std::set<std::string> used;
+    while (std::getline(sheet, line)) {
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        if (cells.size() > 7 && cells[3] == std::to_string(E_SUBQUEST_TYPE_DIALOG_ADD_CHARACTER)) used.insert(cells[7]);
+    }
+    ASSERT_FALSE(used.empty());
+    for (const std::string& name : used) EXPECT_NE(std::find(menu.begin(), menu.end(), name), menu.end()) << name;
 }
 
 TEST(QuestSheet, SparseRowsSkipTheirEmptyCellsAndContentIsFoundByKeyname) {

@@ -519,7 +519,10 @@ TEST_F(WorldSceneTest, GizmosFollowTheRecordAndPointAtTheirGroup) {
     EXPECT_EQ(gizmo->outline().frame(), "RedOutLine");
     EXPECT_EQ(gizmo->outline().size(), house->size());
     EXPECT_EQ(gizmo->textDesc()->Text(), house->GetDesc());
-    EXPECT_FALSE(gizmo->lineShown());  // only a selected marker draws its line
+    EXPECT_TRUE(gizmo->lineShown());  // joined to its group as it is made
+    house->set_isSelected(true);
+    house->set_isSelected(false);
+    EXPECT_FALSE(gizmo->lineShown());  // from then on the selection shows or hides it
 
     house->set_isSelected(true);
     EXPECT_EQ(house->GetGizmo(), gizmo);

@@ -33,6 +33,8 @@ constexpr float kConfirmDelay = 0.5f;
 constexpr float kWaitStep = 0.1f;
 constexpr float kSlideSeconds = 0.5f;
 constexpr float kSlideDistance = 800;
+// The friends a talk template may name, by the word that begins it, in friend order.
+constexpr const char* kFriendNames[] = {"kobble", "harlo", "wenna", "quenby", "borvik"};
 
 void Play(const char* sound) { Sound::Play(sound); }
 
@@ -98,6 +100,12 @@ void UIDialog::InitUI() {
         player->AddClip(AnimationLibrary::FindClip(kUpState), kUpState);
         player->AddClip(AnimationLibrary::FindClip(kDownState), kDownState);
     }
+}
+
+std::vector<std::string> UIDialog::TalkTemplates() {
+    std::vector<std::string> names;
+    for (const char* name : kFriendNames) names.push_back(std::string(name) + "_idle");
+    return names;
 }
 
 void UIDialog::AddCharacter(int idx, const std::string& strPrefabName, bool needFlip) {
@@ -216,10 +224,9 @@ void UIDialog::ShowPortrait() {
             drawn = texture != nullptr;
         }
     // Without a portrait picture the character's own talking drawing of the town stands in.
-    static const char* const kNames[] = {"kobble", "harlo", "wenna", "quenby", "borvik"};
     int friendIndex = -1;
     for (int i = 0; i < 5; ++i)
-        if (name.starts_with(kNames[i])) friendIndex = i;
+        if (name.starts_with(kFriendNames[i])) friendIndex = i;
     if (auto* stand = YUUtils::FindComponent<UISprite>(GetNode(), "Sprite_Character")) {
         std::string sprite = friendIndex < 0 ? std::string() : "chara_c" + std::to_string(friendIndex + 1) + "_talk0";
         bool shown = !sprite.empty() && UIResources::AtlasOfSprite(sprite) != nullptr;
@@ -231,7 +238,7 @@ void UIDialog::ShowPortrait() {
     // The plate under the portrait names the friend who speaks; another speaker has none.
     SetActive("Sprite_Name", friendIndex >= 0);
     if (friendIndex >= 0)
-        SetLabelText("Label_Name", YUUtils::GetText(std::string("text_friend_name_") + kNames[friendIndex]));
+        SetLabelText("Label_Name", YUUtils::GetText(std::string("text_friend_name_") + kFriendNames[friendIndex]));
     m_curTextureName = name;
 }
 

@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "game/ui/ui_base.h"
@@ -59,6 +60,9 @@ public:
     // "L": the left speaker (slot 1); anything else the right one (slot 8, mirrored).
     void SetDialogText(const std::string& strText, const std::string& strAlign = "L");
     static std::string GetPrefabName(const std::string& strTexName);
+    // The talk templates a dialog draws a speaker for: each friend's idle talk, known by the
+    // friend's name that begins it ("kobble_idle").
+    static std::vector<std::string> TalkTemplates();
     void ShowDialog(int focusedIdx, const std::string& strText, int labelWidth = kDefaultLabelWidth,
                     E_DIALOG_TYPE eDialogType = E_DIALOG_TYPE_NORMAL, bool skipTalkAnim = false,
                     const std::string& strButtonText = {});

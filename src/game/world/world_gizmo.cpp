@@ -181,7 +181,8 @@ void WorldObjectGizmo::ConnectLine(const WorldObjectInfo* parentInfo) {
     }
     _lineLength = whole + 2;
     _lineAngle = LineAngle(v);
-    _transLine->SetActive(_isSelected);
+    // Joined, the line shows at once; a later change of selection shows or hides it.
+    _transLine->SetActive(true);
     _transLine->SetLocalRotation(_lineAngle);
     // The bar stands on its right end at the gizmo and reaches back to the parent's point.
     if (_line) _line->node().SetLocalScale(Vec3(_lineLength / kLineFrameWidth, 1, 1));

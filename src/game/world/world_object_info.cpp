@@ -614,7 +614,8 @@ void WorldObjectInfo::UpdateGizmo() {
         RemoveGizmo();
         return;
     }
-    if (!_gizmo) {
+    const bool made = !_gizmo;
+    if (made) {
         const std::string name = _gizmoPrefabName.empty() ? std::string(kGizmoTemplate) : _gizmoPrefabName;
         const Node* tmpl = WorldAssets::LoadTemplate(name);
         if (!tmpl) tmpl = WorldAssets::LoadTemplate(kGizmoTemplate);
@@ -635,6 +636,9 @@ void WorldObjectInfo::UpdateGizmo() {
     gizmo->SetInfo(weak_from_this());
     gizmo->UpdateInfo();
     gizmo->ConnectLine(_parentInfo.lock().get());
+    // A new marker shows its line to the group; an existing one takes the selection, which
+    // shows or hides it.
+    if (!made) gizmo->set_isSelected(_isSelected);
 }
 
 void WorldObjectInfo::RemoveGizmo() {

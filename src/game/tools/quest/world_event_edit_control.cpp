@@ -17,6 +17,7 @@
 #include "game/core/extension.h"
 #include "game/tools/common/tool_scene.h"
 #include "game/tools/town/world_popup_control.h"
+#include "game/ui/ui_dialog.h"
 #include "game/world/world_control.h"
 #include "game/world/world_data.h"
 #include "game/world/world_drag_panel.h"
@@ -538,9 +539,9 @@ void WorldEventActionListItem::OnTalkSlotButton() {
 
 void WorldEventActionListItem::OnTalkTemplateButton() {
     engine::Log::Info("OnTalkTemplateButton");
-    std::vector<std::string> entries;
-    for (int i = 1; i <= 8; ++i) entries.push_back(fmt::format("Normal_Character{}", i));
-    OpenMenu(entries, [](WorldSubQuestInfo& step, const std::string& text) { step.set_talkPrefabName(text); });
+    // The speakers the dialog can draw.
+    OpenMenu(UIDialog::TalkTemplates(),
+             [](WorldSubQuestInfo& step, const std::string& text) { step.set_talkPrefabName(text); });
 }
 
 void WorldEventActionListItem::OnScreenNameButton() {
@@ -583,27 +584,40 @@ void WorldEventActionListItem::OnSkipTalkButton() {
     UpdateEventInfo();
 }
 
-// A number input stores only a number; other text leaves the step as it was.
+// A number input stores only a number; other text leaves the step as it was. Each handler
+// logs its name first, as the buttons do.
 void WorldEventActionListItem::OnSubmitPosX(const std::string& t) {
+    engine::Log::Info("OnSubmitPosX");
     if (auto v = WholeNumber(t)) _eventInfo->set_xPos(*v);
 }
 void WorldEventActionListItem::OnSubmitPosY(const std::string& t) {
+    engine::Log::Info("OnSubmitPosY");
     if (auto v = WholeNumber(t)) _eventInfo->set_yPos(*v);
 }
 void WorldEventActionListItem::OnSubmitDepth(const std::string& t) {
+    engine::Log::Info("OnSubmitDepth");
     if (auto v = WholeNumber(t)) _eventInfo->set_depth(*v);
 }
 void WorldEventActionListItem::OnSubmitScale(const std::string& t) {
+    engine::Log::Info("OnSubmitScale");
     if (auto v = Number(t)) _eventInfo->set_scale(*v);
 }
 void WorldEventActionListItem::OnSubmitDuration(const std::string& t) {
+    engine::Log::Info("OnSubmitDuration");
     if (auto v = Number(t)) _eventInfo->set_duration(*v);
 }
 void WorldEventActionListItem::OnSubmitBuildId(const std::string& t) {
+    engine::Log::Info("OnSubmitBuildId");
     if (auto v = WholeNumber(t)) _eventInfo->set_buildId(*v);
 }
-void WorldEventActionListItem::OnSubmitQuestId(const std::string& t) { _eventInfo->set_questId(t); }
-void WorldEventActionListItem::OnSubmitTalkId(const std::string& t) { _eventInfo->set_talkId(t); }
+void WorldEventActionListItem::OnSubmitQuestId(const std::string& t) {
+    engine::Log::Info("OnSubmitQuestId");
+    _eventInfo->set_questId(t);
+}
+void WorldEventActionListItem::OnSubmitTalkId(const std::string& t) {
+    engine::Log::Info("OnSubmitTalkId");
+    _eventInfo->set_talkId(t);
+}
 
 // ---- the editor ---------------------------------------------------------------------------------------
 

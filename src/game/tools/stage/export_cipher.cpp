@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -15,39 +16,53 @@
 #include "game/app/vx_common.h"
 
 namespace {
-constexpr int kKeyBytes = 32, kIvBytes = 16;
+constexpr size_t kKeyBytes = 32, kIvBytes = 16, kSha1Bytes = 20;
+constexpr int kBaseRounds = 99;
 
 struct KeyAndIv {
     std::array<unsigned char, kKeyBytes> key{};
     std::array<unsigned char, kIvBytes> iv{};
 };
 
+// The SHA-1 of the pieces, one after another.
+std::array<unsigned char, kSha1Bytes> Sha1(std::initializer_list<std::string_view> pieces) {
+    std::array<unsigned char, kSha1Bytes> digest{};
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    EVP_DigestInit_ex(ctx.get(), EVP_sha1(), nullptr);
+    for (std::string_view piece : pieces) EVP_DigestUpdate(ctx.get(), piece.data(), piece.size());
+    EVP_DigestFinal_ex(ctx.get(), digest.data(), nullptr);
+    return digest;
+}
+
+std::string_view View(const std::array<unsigned char, kSha1Bytes>& digest) {
+    return {reinterpret_cast<const char*>(digest.data()), digest.size()};
+}
+
+// The key and the initialisation vector are the first 48 bytes of one stream. Its base is
+// the pass phrase and the salt hashed 99 times over; the stream is the base hashed once more
+// (PBKDF1 at 100 rounds), then the base behind the counter "1", "2", ... hashed in turn.
 KeyAndIv Derive(const ExportCipherSettings& settings) {
-    std::array<unsigned char, kKeyBytes + kIvBytes> bytes{};
-    PKCS5_PBKDF2_HMAC_SHA1(settings.passPhrase.data(), static_cast<int>(settings.passPhrase.size()),
-                           reinterpret_cast<const unsigned char*>(settings.salt.data()),
-                           static_cast<int>(settings.salt.size()), settings.iterations, static_cast<int>(bytes.size()),
-                           bytes.data());
+    auto base = Sha1({settings.passPhrase, settings.salt});
+    for (int round = 1; round < kBaseRounds; ++round) base = Sha1({View(base)});
+    std::string stream(View(Sha1({View(base)})));
+    for (int counter = 1; stream.size() < kKeyBytes + kIvBytes; ++counter)
+        stream += View(Sha1({std::to_string(counter), View(base)}));
     KeyAndIv out;
-    std::copy_n(bytes.begin(), kKeyBytes, out.key.begin());
-    std::copy_n(bytes.begin() + kKeyBytes, kIvBytes, out.iv.begin());
+    std::copy_n(stream.begin(), kKeyBytes, out.key.begin());
+    std::copy_n(stream.begin() + kKeyBytes, kIvBytes, out.iv.begin());
     return out;
 }
 
-// The derivation costs a thousand rounds of the hash, and an archive of every stage asks for
-// it once a file: the last key is kept with the setting it came from.
+// Each archive of a stage asks for the key: the last one is kept with the setting it came from.
 const KeyAndIv& DerivedKey(const ExportCipherSettings& settings) {
     struct Cached {
         std::string passPhrase, salt;
-        int iterations = 0;
         KeyAndIv key;
         bool valid = false;
     };
     thread_local Cached cached;
-    if (!cached.valid || cached.passPhrase != settings.passPhrase || cached.salt != settings.salt ||
-        cached.iterations != settings.iterations) {
-        cached = {settings.passPhrase, settings.salt, settings.iterations, Derive(settings), true};
-    }
+    if (!cached.valid || cached.passPhrase != settings.passPhrase || cached.salt != settings.salt)
+        cached = {settings.passPhrase, settings.salt, Derive(settings), true};
     return cached.key;
 }
 
@@ -148,7 +163,11 @@ const ExportCipherSettings& ExportCipherSettings::Current() {
             return it != json.end() && it->is_string() ? it->get<std::string>() : std::string();
         };
         s.passPhrase = text("passPhrase");
-        s.salt = text("salt");
+        // The salt is kept as a number; its decimal text salts the key.
+        if (auto it = json.find("salt"); it != json.end() && it->is_number_integer())
+            s.salt = std::to_string(it->get<long long>());
+        else
+            s.salt = text("salt");
         return s;
     }();
     return settings;

@@ -1,10 +1,11 @@
 #pragma once
 // The cipher of the stage editor's exports: AES-256 in cipher-block chaining with PKCS #7
 // padding, under a key and an initialisation vector derived from a pass phrase and a salt
-// (PBKDF2 with SHA-1). Exports carry UTF-16 text, written as Base64.
+// (PBKDF1 with SHA-1 at 100 rounds, carried on by a counter for the bytes past the first 20).
+// Exports carry UTF-16 text, written as Base64.
 //
 // The pass phrase and salt are a setting shared with the editor's export, and nothing else:
-// the JSON file {"passPhrase": ..., "salt": ...} that the environment variable
+// the JSON file {"passPhrase": "...", "salt": 42} that the environment variable
 // MABREL_EXPORT_CIPHER names. With no setting there is no pass phrase, and the cipher
 // refuses (nothing is sealed or opened under a key built into the program).
 
@@ -13,8 +14,7 @@
 
 struct ExportCipherSettings {
     std::string passPhrase;
-    std::string salt;
-    int iterations = 1000;
+    std::string salt;  // the decimal text of the setting's number
 
     // The setting in force (read once).
     static const ExportCipherSettings& Current();

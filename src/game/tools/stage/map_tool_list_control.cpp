@@ -835,7 +835,15 @@ void MapToolListControl::WritePlayRecordCSV(bool isClear) {
     GameUIControl* board = GameUIControl::instance;
     if (!control || !board) return;
     std::vector<std::string> rows;
-    if (auto text = ToolPaths::ReadText(ToolPaths::Under(kPlayRecords))) {
+    const auto records = ToolPaths::Under(kPlayRecords);
+    auto text = ToolPaths::ReadText(records);
+    // A file that is there but cannot be read keeps its records: this play records nothing.
+    if (!text && ToolPaths::Exists(records)) {
+        engine::Log::Error("{} cannot be read: the play record is not written", kPlayRecords);
+        _playing = false;
+        return;
+    }
+    if (text) {
         size_t at = 0;
         while (at < text->size()) {
             size_t end = text->find('\n', at);
@@ -858,11 +866,11 @@ void MapToolListControl::WritePlayRecordCSV(bool isClear) {
     record += fmt::format(",{},{}", board->lastBrokenCount, counts[0]);
     for (const std::string& value : board->_lstBrokenMaterial) record += "," + value;
     rows.push_back(record);
-    std::string text;
-    for (const std::string& row : rows) text += row + "\n";
-    text += "\n";
+    std::string all;
+    for (const std::string& row : rows) all += row + "\n";
+    all += "\n";
     std::string error;
-    if (!ToolPaths::WriteAtomically(ToolPaths::Under(kPlayRecords), text, &error)) engine::Log::Error("{}", error);
+    if (!ToolPaths::WriteAtomically(records, all, &error)) engine::Log::Error("{}", error);
     _playing = false;
 }
 

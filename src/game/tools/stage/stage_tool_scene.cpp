@@ -7,6 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
 #include "engine/ui/template.h"
+#include "game/app/sound_manager.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/effects/stage_effects.h"
@@ -30,6 +31,9 @@ void BuildStageTool(engine::Scene& scene) {
     camera->SetClearColor(engine::Color(0.16f, 0.12f, 0.22f, 1));
     camera->SetDepth(-10);
     camera->SetCullingMask(engine::Layers::kEverything & ~engine::Layers::Bit(kToolUILayer));
+
+    // The board's sounds play through the game's sound manager during a play test.
+    if (!SoundManager::Exists()) scene.CreateRoot("SoundManager")->AddComponent<SoundManager>()->Init();
 
     engine::Node* pool = scene.CreateRoot("GamePool");
     pool->SetActive(false);

@@ -398,14 +398,14 @@ void WorldEditControl::DrainLog() {
 
 void WorldEditControl::LogMessageReceived(const std::string& condition, const std::string& stackTrace,
                                           engine::LogLevel type) {
-    // The buffer keeps the latest megabyte of lines.
-    const size_t add = condition.size() + stackTrace.size() + 2;
+    // The buffer keeps the latest megabyte of lines: each message, its trace and an empty line.
+    const size_t add = condition.size() + stackTrace.size() + 3;
     if (_stringBuilder.size() + add > kLogCapacity)
         _stringBuilder.erase(0, std::min(_stringBuilder.size(), _stringBuilder.size() + add - kLogCapacity));
     _stringBuilder += condition;
     _stringBuilder += '\n';
     _stringBuilder += stackTrace;
-    _stringBuilder += '\n';
+    _stringBuilder += "\n\n";
     if (type == engine::LogLevel::Exception) ReportToolError(condition);
 }
 

@@ -1,8 +1,11 @@
 // The pass tracks and the stamp cards: a claim the server refuses gives its slot back and the
 // granted one marks it in place, and the shapes the screens draw by their rules.
 
+#include "content/Event.pb.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/label.h"
 #include "game/events/screens/daily_stamp_boards.h"
+#include "game/events/screens/event_screen.h"
 #include "game/events/screens/royal_pass_events.h"
 #include "game/events/screens/stamp_card_events.h"
 #include "game/screens/stage/ui_game_start.h"
@@ -135,6 +138,44 @@ TEST_F(ItemStampBanner, TheItemShopsBannerOpensTheItemCard) {
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Shown(Popup("UI_ItemStampEvent"), "Sprite_Stamp_2"));
     EXPECT_FALSE(Shown(Popup("UI_ItemStampEvent"), "Sprite_Stamp_3"));
+}
+
+// The stage card draws its rows in list order: a reward of item type 0 is the green row without
+// a reward plate, and a row that comes without its reward record ends the list there.
+TEST_F(PassScreens, TheStageCardStopsAtARowWithoutItsRewardRecord) {
+    ShowLobby();
+    const EventRow* row = FindEventRow("UIMainStageClearStampEvent");
+    ASSERT_TRUE(row);
+    auto* card = dynamic_cast<UIMainStageClearStampEvent*>(EventScreen::Create(*row));
+    ASSERT_TRUE(card);
+    Velmor::Event::MainStageClearStampEvent_EnterRes res;
+    res.mutable_period()->set_remainmills(3600000);
+    const struct {
+        int stage, itemType, qty;
+        bool reward;
+    } rows[] = {{10, Velmor::Enum::GEM_ITEM, 5, true}, {11, 0, 3, true}, {12, 0, 0, false}, {13, 1, 1, true}};
+    for (const auto& r : rows) {
+        auto* info = res.add_stageinfos();
+        info->set_stageno(r.stage);
+        if (!r.reward) continue;
+        info->mutable_reward()->set_itemtype(static_cast<Velmor::Enum::ItemType>(r.itemType));
+        info->mutable_reward()->set_itemqty(r.qty);
+    }
+    card->SetInfo(res);
+    Frames(5);
+    engine::Node* first = card->GetNode()->FindDeep("Stage (1)", true);
+    engine::Node* second = card->GetNode()->FindDeep("Stage (2)", true);
+    ASSERT_TRUE(first && second);
+    auto value = [](engine::Node* slot) {
+        engine::Node* label = slot->FindDeep("Label_Stage_Value", true);
+        return label ? label->GetComponent<engine::UILabel>()->Text() : std::string("<none>");
+    };
+    EXPECT_EQ(value(first), "10");
+    EXPECT_TRUE(first->FindDeep("Sprite_Reward_BG", true)->ActiveSelf());
+    EXPECT_EQ(value(second), "11");
+    EXPECT_FALSE(second->FindDeep("Sprite_Reward_BG", true)->ActiveSelf());
+    EXPECT_EQ(card->GetNode()->FindDeep("Stage (3)", true), nullptr);
+    EXPECT_EQ(card->GetNode()->FindDeep("Stage (4)", true), nullptr);
 }
 
 TEST(PassRules, TheBreadBarFillsItsStepAndAStepOfNoSizeIsFull) {

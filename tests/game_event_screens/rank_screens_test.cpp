@@ -101,16 +101,16 @@ TEST(EventLeaderboardRules, OwnRowRewardAndRankText) {
     EXPECT_EQ(absent.score(), 0);
     EXPECT_EQ(absent.userkey(), "nobody");
 
-    std::vector<Velmor::Struct::RewardRange> ranges(3);
-    const int bounds[3][3] = {{1, 1, 50}, {2, 5, 20}, {5, 9, 5}};
-    for (int i = 0; i < 3; ++i) {
+    std::vector<Velmor::Struct::RewardRange> ranges(4);
+    const int bounds[4][3] = {{1, 1, 50}, {2, 5, 20}, {5, 9, 5}, {0, 0, 1}};
+    for (int i = 0; i < 4; ++i) {
         ranges[i].set_from(bounds[i][0]);
         ranges[i].set_to(bounds[i][1]);
         ranges[i].mutable_reward()->set_itemqty(bounds[i][2]);
     }
     const struct {
-        int rank, qty;  // 0: none
-    } cases[] = {{0, 0}, {1, 50}, {2, 20}, {5, 20}, {6, 5}, {10, 0}, {-1, 0}};
+        int rank, qty;                                                          // 0: none
+    } cases[] = {{0, 1}, {1, 50}, {2, 20}, {5, 20}, {6, 5}, {10, 0}, {-1, 0}};  // rank 0 walks the ranges too
     for (const auto& c : cases) {
         auto reward = EventLeaderboard::RewardOf(ranges, c.rank);
         EXPECT_EQ(reward ? reward->itemqty() : 0, c.qty) << "rank " << c.rank;

@@ -156,4 +156,38 @@ TEST_F(GiftBoxPopups, StepsSentOutOfOrderFillTheFirstRowLeftToRightAndTheSecondB
     EXPECT_EQ(count(9), "x10");
 }
 
+// A chain shorter than ten leaves its last groups empty, and a step with one reward leaves its
+// second place empty: no placeholder stands where no reward is.
+TEST_F(GiftBoxPopups, GroupsAndPlacesWithoutARewardShowNone) {
+    UIBase* ui =
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_GiftBoxRewardInfoPopup", E_UI_CREATE_MODE_ADDITIVE);
+    auto* popup = dynamic_cast<UI_GiftBoxRewardInfoPopup*>(ui);
+    ASSERT_TRUE(popup);
+    ev::StarGiftBoxEvent_GetRewardInfosRes res;
+    for (int step : {2, 1}) {
+        auto* info = res.add_rewardinfos();
+        info->set_step(step);
+        for (int r = 0; r < step; ++r) {
+            auto* reward = info->add_reward();
+            reward->set_itemtype(Velmor::Enum::GEM_ITEM);
+            reward->set_itemqty(step * 10 + r);
+        }
+    }
+    popup->SetInfo(res);
+    engine::Node* grid = popup->GetControl("Anchor_Reward");
+    auto place = [&](int group, int k) {
+        return grid->FindDeep(engine::Format("Reward_Group_{0}", group))->FindDeep(engine::Format("Reward_{0}", k));
+    };
+    const struct {
+        int group, place;
+        bool shown;
+    } cases[] = {{0, 1, true}, {0, 2, false}, {1, 1, true}, {1, 2, true}, {2, 1, false}, {9, 2, false}};
+    for (const auto& c : cases) {
+        engine::Node* cell = place(c.group, c.place);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->ActiveSelf(), c.shown) << "group " << c.group << " place " << c.place;
+    }
+    EXPECT_EQ(place(1, 2)->FindDeep("Label_RewardCount")->GetComponent<engine::UILabel>()->Text(), "x21");
+}
+
 }  // namespace

@@ -34,6 +34,7 @@
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/puzzle_scene/stage_item_hooks.h"
 #include "game/screens/stage/event_counter_alerts.h"
+#include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
@@ -1133,6 +1134,15 @@ TEST_F(ComebackOnClear, TheClearScreenShowsTheBoxGaugeMovingOn) {
     ASSERT_TRUE(Tap(UIComebackBoxInfoPopup::instance, "Button_Confirm"));
     ASSERT_TRUE(RunUntil([] { return UIComebackBoxInfoPopup::instance == nullptr; }));
     EXPECT_TRUE(UIResultClear::instance);
+
+    // The gauge moves at an even pace: halfway through its 0.2 seconds it is half-way up
+    // (an easing curve would stand well above).
+    ResultUI::FillComebackGauge(engine::Ref<engine::Node>(box), 4, 8, 0, true);
+    Frames(6);
+    EXPECT_GT(front->FillAmount(), 0.19f);
+    EXPECT_LT(front->FillAmount(), 0.31f);
+    Frames(12);
+    EXPECT_FLOAT_EQ(front->FillAmount(), 0.5f);
 }
 
 }  // namespace

@@ -263,9 +263,18 @@ TEST_F(SocialServerTest, InvitesStopAtTheDaysLimit) {
 }
 
 // While the invite campaign runs each invite is counted, and a reward step reached is granted
-// and announced once.
+// and announced once; the campaign's notice comes with the list of friends to invite, where the
+// campaign screen waits for it.
 TEST_F(SocialServerTest, TheInviteCampaignRewardsEachStepOnce) {
-    Start(Json::object(), Json::array({{{"type", "FRIEND_INVITE"}}}));
+    Start(Json::object(), Json::array({{{"type", "FRIEND_INVITE"},
+                                        {"pushes", Json::array({{{"type", "Velmor.Event.FriendInvite_NotiPush"},
+                                                                 {"on", Json::array({"invite_list"})},
+                                                                 {"body", {{"curInviteCount", 3}}}}})}}}));
+    auto list = Call<Social::GetUnableInviteUsersRes>(Social::GetUnableInviteUsersReq());
+    ASSERT_EQ(list.error, 0);
+    auto notices = list.Pushes<Event::FriendInvite_NotiPush>();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].curinvitecount(), 3);
     auto invite = [&](const std::string& key) {
         Social::InviteUserReq req;
         req.set_targetuserproviderkey(key);

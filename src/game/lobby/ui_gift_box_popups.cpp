@@ -305,14 +305,15 @@ void UI_GiftBoxRewardInfoPopup::Fill(const Res& res, const char* titleKey, const
         copy->SetActive(true);
         copy->SetName("Reward_Group_" + std::to_string(n));
         UIBase::SetLabelText(copy, "Label_Step", std::to_string(n + 1));
-        // A reply with fewer steps leaves the missing groups as the template shows them.
-        if (n >= static_cast<int>(infos.size())) continue;
-        const auto& info = infos[n];
-        for (int k = 1; k <= info.reward_size(); ++k) {
+        // A group without a step, and the places a step leaves over, show no reward.
+        const int filled = n < static_cast<int>(infos.size()) ? infos[n].reward_size() : 0;
+        for (int k = 1;; ++k) {
             engine::Node* cell = copy->FindDeep(engine::Format("Reward_{0}", k));
             if (!cell) break;
-            YUUtils::SetReward(cell, info.reward(k - 1), "Texture_Char", "Sprite_Reward", "Label_RewardCount", false,
-                               kCountFormat, kCountColour);
+            cell->SetActive(k <= filled);
+            if (k <= filled)
+                YUUtils::SetReward(cell, infos[n].reward(k - 1), "Texture_Char", "Sprite_Reward", "Label_RewardCount",
+                                   false, kCountFormat, kCountColour);
         }
     }
     if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();

@@ -236,10 +236,9 @@ void UIFriendsInviteEvent::InitUI() {
     UIFriendsInvite::InitUI();
 }
 
-void UIFriendsInviteEvent::AfterOpening() {
-    SetActive("Rewards", false);
-    OnFriendInviteNotiPush();
-}
+// The row waits for the campaign's notice: the server sends it with the list's reply, which the
+// observers, made before the list was asked, see.
+void UIFriendsInviteEvent::AfterOpening() { SetActive("Rewards", false); }
 
 void UIFriendsInviteEvent::OnDestroy() {
     NetworkControl::RemoveMessageObserver<Velmor::Event::FriendInvite_CurCountSyncPush>(

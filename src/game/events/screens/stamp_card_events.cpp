@@ -5,6 +5,7 @@
 
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/sprite.h"
@@ -94,6 +95,11 @@ void UIMainStageClearStampEvent::SetInfo(const EnterRes& res) {
     engine::Node* parent = first ? first->Parent() : nullptr;
     if (!first || !parent) return;
     for (int k = 0; k < res.stageinfos_size(); ++k) {
+        // Every row comes with its reward record; one without ends the list there.
+        if (!res.stageinfos(k).has_reward()) {
+            engine::Log::Error("MainStageClearStampEvent: stage row {} has no reward record", k);
+            break;
+        }
         engine::Node* slot = first;
         if (k > 0) {
             slot = engine::Instantiate(*first, parent);

@@ -79,7 +79,6 @@ Ranking EventLeaderboard::OwnRow(const std::vector<Ranking>& board, const std::s
 }
 
 std::optional<Reward> EventLeaderboard::RewardOf(const std::vector<Velmor::Struct::RewardRange>& ranges, int rank) {
-    if (rank < 1) return std::nullopt;
     for (const auto& range : ranges)
         if (range.from() <= rank && rank <= range.to()) return range.reward();
     return std::nullopt;
@@ -162,7 +161,8 @@ void UIEventLeaderboardScreen::DrawBoard(const Velmor::Struct::Period& period, E
 }
 
 void UIEventLeaderboardScreen::DrawRankReward() {
-    std::optional<Reward> reward = GetRewardInfo(EventLeaderboard::RewardRank(_ownRow));
+    // The own rank as it stands; a player who collected nothing earns nothing.
+    std::optional<Reward> reward = _ownRow.score() == 0 ? std::nullopt : GetRewardInfo(_ownRow.ranking());
     SetActive("Button_Reward", reward.has_value());
     SetActive("NoReward", !reward.has_value());
     if (!reward) return;

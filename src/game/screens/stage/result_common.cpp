@@ -269,6 +269,7 @@ void FillComebackGauge(engine::Ref<engine::Node> box, int myPlayCnt, int maxPlay
             if (sprite) sprite->SetFillAmount(v);
         },
         front);
+    tween->SetEase(engine::Ease::Linear);  // the gauge runs at an even pace
     tween->OnComplete([box, sprite, to, label, myPlayCnt, maxPlayCnt] {
         if (!box) return;
         if (sprite) sprite->SetFillAmount(to);

@@ -12,6 +12,7 @@
 #include "content/Social.pb.h"
 #include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/master_image.h"
+#include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
@@ -172,6 +173,7 @@ void GetUnableInviteUsers(HandlerContext& ctx, const Velmor::Social::GetUnableIn
     res.set_todayinvitecnt(static_cast<int>(invited.size()));
     res.set_todaymaxinvitecnt(InvitesAllowed(ctx));
     res.set_inviteintervaldays(1);
+    local::AddScenarioPushes(ctx, "invite_list");
 }
 
 void InviteUser(HandlerContext& ctx, const Velmor::Social::InviteUserReq& req, Velmor::Social::InviteUserRes& res) {

@@ -8,7 +8,8 @@
 // with the moments "ready", "start", "clear" and "fail" (of a main stage), "enter" (the town
 // entry), "store" (the integrated store's entry), "heart_shop" (the heart shop's entry), "gacha" (the gacha store's
 // entry), "gacha_draw" (a gacha draw), "mini_shop" (the mini-character shop), "continue" (a stage's continue
-// offer, whose price a continue discount sets) and "mailbox" (the mailbox's entry). A push of an event that is not
+// offer, whose price a continue discount sets), "mailbox" (the mailbox's entry) and "invite_list" (the friends
+// to invite). A push of an event that is not
 // running is not sent. A push with a "period" has its time left counted at the reply, to the end its body gives or else
 // the event's; once that end has passed the push is not sent either.
 

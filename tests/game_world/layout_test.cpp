@@ -4,12 +4,14 @@
 
 #include "engine_core/engine_fixture.h"
 #include "game/core/user_data_manager.h"
+#include "game/world/town_object_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_data.h"
 #include "game/world/world_hierarchy.h"
 #include "game/world/world_object_control.h"
 #include "game/world/world_object_data.h"
 #include "game/world/world_object_info.h"
+#include "game/world/world_tool_hooks.h"
 #include "world_fixture.h"
 
 using namespace engine;
@@ -216,4 +218,23 @@ TEST_F(LayoutTest, LayerOrdersByIdAndHitsTheDeepest) {
     EXPECT_EQ(layer->GetWorldObjectPosition(4242), Vec2(0));
     layer->RemoveAll();
     EXPECT_FALSE(layer->GetAllWorldObjectInfo(4242).has_value());
+}
+
+TEST_F(LayoutTest, UnderTheEditorAnEntryIsReadAtItsFirstLookAndShown) {
+    TownObjectManager& town = TownObjectManager::Get();
+    town.LoadVariationState(nullptr);
+    ASSERT_TRUE(town.PurchaseTownVariation(111007, 1110072));
+    town.SetTownHidden(111007, true, false);
+    const char* entry = R"({"ObjectId": 111007})";
+    auto played = Read(entry);
+    EXPECT_EQ(played->variationId(), 1110072);
+    EXPECT_TRUE(played->isHidden());
+
+    auto previous = WorldToolHooks::layoutEditorExists;
+    WorldToolHooks::layoutEditorExists = [] { return true; };
+    auto edited = Read(entry);
+    WorldToolHooks::layoutEditorExists = previous;
+    EXPECT_EQ(edited->variationId(), 0);
+    EXPECT_EQ(edited->prefabName(), "house_red_a");
+    EXPECT_FALSE(edited->isHidden());
 }

@@ -538,6 +538,22 @@ TEST_F(WorldSceneTest, GizmosFollowTheRecordAndPointAtTheirGroup) {
     ASSERT_NE(group->GetGizmo(), nullptr);
     EXPECT_FALSE(group->GetGizmo()->lineShown());
 
+    // The marker follows a move and takes a new style at once.
+    const Vec2 moved = house->pos() + Vec2(40, -25);
+    house->set_pos(moved);
+    EXPECT_EQ(Vec2(gizmo->GetNode()->LocalPosition()), moved + house->offset());
+    const Vec2 w = moved + house->offset() - (group->pos() + group->offset());
+    EXPECT_FLOAT_EQ(gizmo->lineLength(), std::trunc(glm::length(w)) + 2);
+    house->set_gizmoType(E_GIZMO_SIMPLE);
+    EXPECT_EQ(gizmo->gizmoType(), E_GIZMO_SIMPLE);
+    house->set_gizmoType(E_GIZMO_NORMAL);
+    // Off screen: no marker; back on screen: one again.
+    house->set_isObjectShown(false);
+    EXPECT_EQ(house->GetGizmo(), nullptr);
+    house->set_isObjectShown(true);
+    gizmo = house->GetGizmo();
+    ASSERT_NE(gizmo, nullptr);
+
     // Hidden or no longer wanted: released.
     house->set_isHidden(true);
     EXPECT_EQ(house->GetGizmo(), nullptr);

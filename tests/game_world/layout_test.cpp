@@ -186,6 +186,18 @@ TEST_F(LayoutTest, CatalogueLookupsNeverFail) {
     EXPECT_EQ(catalogue->GetObjectId("nothing"), 0);
     EXPECT_EQ(catalogue->GetPrefabName(101000), "");  // an area root: an empty list is no variation
     EXPECT_EQ(catalogue->GetObjectType(1003000), WorldObjectType::VISITOR);
+    // By key name: the same answers as by id, and the same no-match values.
+    const std::string house = "town01_0101_house7";
+    EXPECT_EQ(catalogue->GetObjectId(house), 111007);
+    EXPECT_EQ(catalogue->GetPrefabName(house, 1110072), "house_red_b");
+    EXPECT_EQ(catalogue->GetPrefabName(house, -1), catalogue->GetPrefabName(111007, -1));
+    EXPECT_EQ(catalogue->GetSpriteName(house), catalogue->GetSpriteName(111007));
+    EXPECT_EQ(catalogue->GetTownType(house), WorldTownType::TOWN1);
+    EXPECT_EQ(catalogue->GetObjectType(house), catalogue->GetObjectType(111007));
+    EXPECT_EQ(catalogue->GetPrefabName("Town01_0101_house7"), "");  // exact letter case
+    EXPECT_EQ(catalogue->GetTownType("nothing"), WorldTownType::COMMON);
+    EXPECT_EQ(catalogue->GetObjectType("nothing"), WorldObjectType::TOWN);
+    EXPECT_EQ(catalogue->GetGizmoPrefabName("nothing"), "");
 }
 
 TEST_F(LayoutTest, ThePlayerStateCountsSpecialDecorationsThroughTheCatalogue) {

@@ -765,3 +765,46 @@ TEST_F(WorldSceneTest, ASummonedQuestCharacterTakesTheCamerasZoomAtOnce) {
     EXPECT_NEAR(scale->LocalScale().x, 0.9f / 1.5f, 1e-4);
     root->RemoveAllQuestCharacter();
 }
+
+// Quest characters speak the balloon group of the lobby's town, follow its changes, and fade
+// out below the reduced view and back in above it.
+TEST_F(WorldSceneTest, QuestCharactersTakeTheSelectedTownsGroupAndFadeWithTheZoom) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldPlayerControl* layer = root->playerControl();
+    const int town = WorldControl::selectedTown();
+    layer->SetFriendsGroupId(town, town * 1000 + 501);
+    root->GotoWorldPosition(Vec3(-WorldControl::GetAreaFocusPosition(1), 0), 1);
+    RoutineHandle summon = root->StartRoutine(
+        root->SummonQuestCharacter(E_FRIENDS_INDEX_2, Vec3(-155, 66, 0), E_WORLD_PLAYER_FLIP_LEFT, 40));
+    for (int frame = 0; frame < 120 && summon.IsRunning(); ++frame) Frames(1);
+    WorldPlayerObject* character = layer->QuestCharacter(E_FRIENDS_INDEX_2);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->groupId(), town * 1000 + 501);
+    layer->SetFriendsGroupId(town, town * 1000 + 101);
+    EXPECT_EQ(character->groupId(), town * 1000 + 101);
+    layer->ResetFriendsGroupId();
+    EXPECT_EQ(character->groupId(), 0);
+
+    WorldCharacter* look = character->worldCharacter();
+    ASSERT_NE(look, nullptr);
+    layer->OnUpdateWorldPosition(Vec3(0), 0.49f);
+    EXPECT_TRUE(character->node().ActiveSelf());  // fading, not gone at once
+    Frames(40);
+    EXPECT_FALSE(character->node().ActiveSelf());
+    EXPECT_NEAR(look->color().a, 0.01f, 1e-4);
+    layer->OnUpdateWorldPosition(Vec3(0), 0.5f);
+    EXPECT_TRUE(character->node().ActiveSelf());
+    Frames(15);
+    EXPECT_GT(look->color().a, 0.01f);
+    EXPECT_LT(look->color().a, 1);
+    Frames(30);
+    EXPECT_FLOAT_EQ(look->color().a, 1);
+
+    // The quest editor shows every roaming place, whatever its group.
+    EXPECT_FALSE(layer->CheckFriendsGroupId(1, 4242));
+    ToolPresence::Set(ToolEditor::Quest, true);
+    EXPECT_TRUE(layer->CheckFriendsGroupId(1, 4242));
+    ToolPresence::Set(ToolEditor::Quest, false);
+    root->RemoveAllQuestCharacter();
+}

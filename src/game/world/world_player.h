@@ -284,6 +284,10 @@ public:
     void RemoveAll() override;
     void Update() override;
     void OnEnable() override;
+    void OnDisable() override;
+    // The group of the town selected in the lobby, 0 when it has none: quest characters speak
+    // that group's balloon texts.
+    int questGroupId() const;
 
 private:
     engine::Routine IdleWait();
@@ -308,8 +312,7 @@ private:
     std::function<void(bool)> _actionCloseBalloon;
     engine::RoutineHandle _balloonRoutine;
     float _waitingTime = 0;
-    bool _isPlayerShown = true;
+    bool _isPlayerShown = false;
     bool _isQuestProccesing = false;
     bool _isQuestMarkEnabled = true;
-    int questGroupId = 0;
 };

@@ -808,3 +808,30 @@ TEST_F(WorldSceneTest, QuestCharactersTakeTheSelectedTownsGroupAndFadeWithTheZoo
     ToolPresence::Set(ToolEditor::Quest, false);
     root->RemoveAllQuestCharacter();
 }
+
+// A request given back before its template has loaded is forgotten: the load calls nobody.
+TEST_F(WorldSceneTest, AReservationGivenBackIsNotServedByTheLaterLoad) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldPoolControl* pools = WorldPoolControl::instance();
+    ASSERT_NE(pools, nullptr);
+    WorldPool* pool = pools->Pool(WorldTownType::COMMON);
+    ASSERT_NE(pool, nullptr);
+    // A template the town art does not give whole: it waits for the pool's loader.
+    const std::string key = "late_template";
+    pool->AddTemplate(key, "World_Common/late_template", 0);
+    Node* first = Scenes::Active()->CreateRoot("First");
+    Node* second = Scenes::Active()->CreateRoot("Second");
+    int served = 0;
+    pools->GetObject(first, WorldTownType::COMMON, key, [&](Node*) { ++served; });
+    pools->GetObject(second, WorldTownType::COMMON, key, [&](Node*) { ++served; });
+    ASSERT_TRUE(pools->hasObjectReservation(first, WorldTownType::COMMON, key));
+    pools->ReleaseObject(first, WorldTownType::COMMON, key, nullptr);
+    EXPECT_FALSE(pools->hasObjectReservation(first, WorldTownType::COMMON, key));
+    EXPECT_TRUE(pools->hasObjectReservation(second, WorldTownType::COMMON, key));
+    pools->ReleaseObject(second, WorldTownType::COMMON, key, nullptr);
+    EXPECT_FALSE(pools->hasObjectReservation(second, WorldTownType::COMMON, key));
+    pool->LoadTemplates(nullptr);
+    Frames(30);
+    EXPECT_EQ(served, 0);
+}

@@ -603,9 +603,18 @@ void WorldObjectInfo::EquipSpecialReward() {
     });
 }
 
-void WorldObjectInfo::RemoveSpecialReward() {
-    // A pending request is dropped: its answer goes straight back to the pool.
+// The icon is asked for by the visual on the record's behalf: its reservation goes with it.
+void WorldObjectInfo::CancelSpecialRewardRequest() {
+    if (!_isSpecialRewardPending) return;
     _isSpecialRewardPending = false;
+    WorldObject* visual = _object.Get();
+    if (WorldPoolControl* pools = WorldPoolControl::instance(); pools && visual)
+        pools->ReleaseObject(static_cast<const Object*>(visual), WorldTownType::COMMON, kSpecialRewardTemplate,
+                             nullptr);
+}
+
+void WorldObjectInfo::RemoveSpecialReward() {
+    CancelSpecialRewardRequest();
     if (WorldSpecialReward* icon = _specialReward.Get()) {
         if (WorldPoolControl* pools = WorldPoolControl::instance())
             pools->ReleaseObject(this, WorldTownType::COMMON, kSpecialRewardTemplate, &icon->node());
@@ -616,6 +625,7 @@ void WorldObjectInfo::RemoveSpecialReward() {
 }
 
 void WorldObjectInfo::RemoveObject() {
+    CancelSpecialRewardRequest();
     if (!_vaildPrefabName.empty()) {
         WorldPoolControl* pools = WorldPoolControl::instance();
         if (auto* visual = _object.Get()) {

@@ -208,6 +208,7 @@ public:
     // The special-reward icon over a special decoration, while the visual stands.
     void EquipSpecialReward();
     void RemoveSpecialReward();
+    void CancelSpecialRewardRequest();
     WorldSpecialReward* GetSpecialReward() const;
     // Calls back once the visual exists (at once when it does).
     void SetOnComplete(std::function<void(WorldObject*)> callback);

@@ -228,8 +228,14 @@ TEST_F(LayoutTest, LayerOrdersByIdAndHitsTheDeepest) {
     EXPECT_EQ(layer->GetObjectInfoOnMouse(Vec3(500, 5, 0)), nullptr);
     EXPECT_EQ(layer->GetAllWorldObjectInfo(4242)->size(), 0u);
     EXPECT_EQ(layer->GetWorldObjectPosition(4242), Vec2(0));
+    // The style of the markers and the hierarchy rows reach every record.
+    layer->set_gizmoType(E_GIZMO_SIMPLE);
+    for (auto& record : layer->objects()) EXPECT_EQ(record->gizmoType(), E_GIZMO_SIMPLE);
+    ASSERT_TRUE(layer->GetHierarchyInfo().has_value());
+    EXPECT_EQ(layer->GetHierarchyInfo()->size(), 3u);
     layer->RemoveAll();
     EXPECT_FALSE(layer->GetAllWorldObjectInfo(4242).has_value());
+    EXPECT_FALSE(layer->GetHierarchyInfo().has_value());
 }
 
 TEST_F(LayoutTest, UnderTheEditorAnEntryIsReadAtItsFirstLookAndShown) {

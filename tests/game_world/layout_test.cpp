@@ -120,6 +120,9 @@ TEST_F(LayoutTest, KindsComeFromTheHierarchy) {
     EXPECT_EQ(hierarchy->GetCategory(127001), "TOWN7");
     EXPECT_EQ(hierarchy->GetCategory(130001), "TOWN1_SEASON2");
     EXPECT_EQ(hierarchy->GetHierarchyDataByCategory("WAYPOINT")->size(), 1u);
+    EXPECT_EQ(hierarchy->GetCategory(std::string("VP_TOWN07_PLAYER")), "TOWN7");
+    EXPECT_EQ(hierarchy->GetSubcategory(std::string("VP_TOWN07_PLAYER")), "WAYPOINT");
+    EXPECT_EQ(hierarchy->GetCategory(std::string("no_such_key")), "");
     auto group = Read(R"({"ObjectId": 101000, "Sub": [{"ObjectId": 111009}, {"ObjectId": 111003}, 5, {"X": 1},
                                                       {"ObjectId": 111007}]})");
     ASSERT_TRUE(group->IsGroup());

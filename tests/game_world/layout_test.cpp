@@ -4,12 +4,14 @@
 
 #include "engine_core/engine_fixture.h"
 #include "game/core/user_data_manager.h"
+#include "game/world/town_object_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_data.h"
 #include "game/world/world_hierarchy.h"
 #include "game/world/world_object_control.h"
 #include "game/world/world_object_data.h"
 #include "game/world/world_object_info.h"
+#include "game/world/world_tool_hooks.h"
 #include "world_fixture.h"
 
 using namespace engine;
@@ -118,6 +120,9 @@ TEST_F(LayoutTest, KindsComeFromTheHierarchy) {
     EXPECT_EQ(hierarchy->GetCategory(127001), "TOWN7");
     EXPECT_EQ(hierarchy->GetCategory(130001), "TOWN1_SEASON2");
     EXPECT_EQ(hierarchy->GetHierarchyDataByCategory("WAYPOINT")->size(), 1u);
+    EXPECT_EQ(hierarchy->GetCategory(std::string("VP_TOWN07_PLAYER")), "TOWN7");
+    EXPECT_EQ(hierarchy->GetSubcategory(std::string("VP_TOWN07_PLAYER")), "WAYPOINT");
+    EXPECT_EQ(hierarchy->GetCategory(std::string("no_such_key")), "");
     auto group = Read(R"({"ObjectId": 101000, "Sub": [{"ObjectId": 111009}, {"ObjectId": 111003}, 5, {"X": 1},
                                                       {"ObjectId": 111007}]})");
     ASSERT_TRUE(group->IsGroup());
@@ -184,6 +189,18 @@ TEST_F(LayoutTest, CatalogueLookupsNeverFail) {
     EXPECT_EQ(catalogue->GetObjectId("nothing"), 0);
     EXPECT_EQ(catalogue->GetPrefabName(101000), "");  // an area root: an empty list is no variation
     EXPECT_EQ(catalogue->GetObjectType(1003000), WorldObjectType::VISITOR);
+    // By key name: the same answers as by id, and the same no-match values.
+    const std::string house = "town01_0101_house7";
+    EXPECT_EQ(catalogue->GetObjectId(house), 111007);
+    EXPECT_EQ(catalogue->GetPrefabName(house, 1110072), "house_red_b");
+    EXPECT_EQ(catalogue->GetPrefabName(house, -1), catalogue->GetPrefabName(111007, -1));
+    EXPECT_EQ(catalogue->GetSpriteName(house), catalogue->GetSpriteName(111007));
+    EXPECT_EQ(catalogue->GetTownType(house), WorldTownType::TOWN1);
+    EXPECT_EQ(catalogue->GetObjectType(house), catalogue->GetObjectType(111007));
+    EXPECT_EQ(catalogue->GetPrefabName("Town01_0101_house7"), "");  // exact letter case
+    EXPECT_EQ(catalogue->GetTownType("nothing"), WorldTownType::COMMON);
+    EXPECT_EQ(catalogue->GetObjectType("nothing"), WorldObjectType::TOWN);
+    EXPECT_EQ(catalogue->GetGizmoPrefabName("nothing"), "");
 }
 
 TEST_F(LayoutTest, ThePlayerStateCountsSpecialDecorationsThroughTheCatalogue) {
@@ -214,6 +231,31 @@ TEST_F(LayoutTest, LayerOrdersByIdAndHitsTheDeepest) {
     EXPECT_EQ(layer->GetObjectInfoOnMouse(Vec3(500, 5, 0)), nullptr);
     EXPECT_EQ(layer->GetAllWorldObjectInfo(4242)->size(), 0u);
     EXPECT_EQ(layer->GetWorldObjectPosition(4242), Vec2(0));
+    // The style of the markers and the hierarchy rows reach every record.
+    layer->set_gizmoType(E_GIZMO_SIMPLE);
+    for (auto& record : layer->objects()) EXPECT_EQ(record->gizmoType(), E_GIZMO_SIMPLE);
+    ASSERT_TRUE(layer->GetHierarchyInfo().has_value());
+    EXPECT_EQ(layer->GetHierarchyInfo()->size(), 3u);
     layer->RemoveAll();
     EXPECT_FALSE(layer->GetAllWorldObjectInfo(4242).has_value());
+    EXPECT_FALSE(layer->GetHierarchyInfo().has_value());
+}
+
+TEST_F(LayoutTest, UnderTheEditorAnEntryIsReadAtItsFirstLookAndShown) {
+    TownObjectManager& town = TownObjectManager::Get();
+    town.LoadVariationState(nullptr);
+    ASSERT_TRUE(town.PurchaseTownVariation(111007, 1110072));
+    town.SetTownHidden(111007, true, false);
+    const char* entry = R"({"ObjectId": 111007})";
+    auto played = Read(entry);
+    EXPECT_EQ(played->variationId(), 1110072);
+    EXPECT_TRUE(played->isHidden());
+
+    auto previous = WorldToolHooks::layoutEditorExists;
+    WorldToolHooks::layoutEditorExists = [] { return true; };
+    auto edited = Read(entry);
+    WorldToolHooks::layoutEditorExists = previous;
+    EXPECT_EQ(edited->variationId(), 0);
+    EXPECT_EQ(edited->prefabName(), "house_red_a");
+    EXPECT_FALSE(edited->isHidden());
 }

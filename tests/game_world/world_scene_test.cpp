@@ -541,6 +541,22 @@ TEST_F(WorldSceneTest, GizmosFollowTheRecordAndPointAtTheirGroup) {
     ASSERT_NE(group->GetGizmo(), nullptr);
     EXPECT_FALSE(group->GetGizmo()->lineShown());
 
+    // The marker follows a move and takes a new style at once.
+    const Vec2 moved = house->pos() + Vec2(40, -25);
+    house->set_pos(moved);
+    EXPECT_EQ(Vec2(gizmo->GetNode()->LocalPosition()), moved + house->offset());
+    const Vec2 w = moved + house->offset() - (group->pos() + group->offset());
+    EXPECT_FLOAT_EQ(gizmo->lineLength(), std::trunc(glm::length(w)) + 2);
+    house->set_gizmoType(E_GIZMO_SIMPLE);
+    EXPECT_EQ(gizmo->gizmoType(), E_GIZMO_SIMPLE);
+    house->set_gizmoType(E_GIZMO_NORMAL);
+    // Off screen: no marker; back on screen: one again.
+    house->set_isObjectShown(false);
+    EXPECT_EQ(house->GetGizmo(), nullptr);
+    house->set_isObjectShown(true);
+    gizmo = house->GetGizmo();
+    ASSERT_NE(gizmo, nullptr);
+
     // Hidden or no longer wanted: released.
     house->set_isHidden(true);
     EXPECT_EQ(house->GetGizmo(), nullptr);
@@ -751,4 +767,74 @@ TEST_F(WorldSceneTest, ASummonedQuestCharacterTakesTheCamerasZoomAtOnce) {
     ASSERT_NE(scale, nullptr);
     EXPECT_NEAR(scale->LocalScale().x, 0.9f / 1.5f, 1e-4);
     root->RemoveAllQuestCharacter();
+}
+
+// Quest characters speak the balloon group of the lobby's town, follow its changes, and fade
+// out below the reduced view and back in above it.
+TEST_F(WorldSceneTest, QuestCharactersTakeTheSelectedTownsGroupAndFadeWithTheZoom) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldPlayerControl* layer = root->playerControl();
+    const int town = WorldControl::selectedTown();
+    layer->SetFriendsGroupId(town, town * 1000 + 501);
+    root->GotoWorldPosition(Vec3(-WorldControl::GetAreaFocusPosition(1), 0), 1);
+    RoutineHandle summon = root->StartRoutine(
+        root->SummonQuestCharacter(E_FRIENDS_INDEX_2, Vec3(-155, 66, 0), E_WORLD_PLAYER_FLIP_LEFT, 40));
+    for (int frame = 0; frame < 120 && summon.IsRunning(); ++frame) Frames(1);
+    WorldPlayerObject* character = layer->QuestCharacter(E_FRIENDS_INDEX_2);
+    ASSERT_NE(character, nullptr);
+    EXPECT_EQ(character->groupId(), town * 1000 + 501);
+    layer->SetFriendsGroupId(town, town * 1000 + 101);
+    EXPECT_EQ(character->groupId(), town * 1000 + 101);
+    layer->ResetFriendsGroupId();
+    EXPECT_EQ(character->groupId(), 0);
+
+    WorldCharacter* look = character->worldCharacter();
+    ASSERT_NE(look, nullptr);
+    layer->OnUpdateWorldPosition(Vec3(0), 0.49f);
+    EXPECT_TRUE(character->node().ActiveSelf());  // fading, not gone at once
+    Frames(40);
+    EXPECT_FALSE(character->node().ActiveSelf());
+    EXPECT_NEAR(look->color().a, 0.01f, 1e-4);
+    layer->OnUpdateWorldPosition(Vec3(0), 0.5f);
+    EXPECT_TRUE(character->node().ActiveSelf());
+    Frames(15);
+    EXPECT_GT(look->color().a, 0.01f);
+    EXPECT_LT(look->color().a, 1);
+    Frames(30);
+    EXPECT_FLOAT_EQ(look->color().a, 1);
+
+    // The quest editor shows every roaming place, whatever its group.
+    EXPECT_FALSE(layer->CheckFriendsGroupId(1, 4242));
+    ToolPresence::Set(ToolEditor::Quest, true);
+    EXPECT_TRUE(layer->CheckFriendsGroupId(1, 4242));
+    ToolPresence::Set(ToolEditor::Quest, false);
+    root->RemoveAllQuestCharacter();
+}
+
+// A request given back before its template has loaded is forgotten: the load calls nobody.
+TEST_F(WorldSceneTest, AReservationGivenBackIsNotServedByTheLaterLoad) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldPoolControl* pools = WorldPoolControl::instance();
+    ASSERT_NE(pools, nullptr);
+    WorldPool* pool = pools->Pool(WorldTownType::COMMON);
+    ASSERT_NE(pool, nullptr);
+    // A template the town art does not give whole: it waits for the pool's loader.
+    const std::string key = "late_template";
+    pool->AddTemplate(key, "World_Common/late_template", 0);
+    Node* first = Scenes::Active()->CreateRoot("First");
+    Node* second = Scenes::Active()->CreateRoot("Second");
+    int served = 0;
+    pools->GetObject(first, WorldTownType::COMMON, key, [&](Node*) { ++served; });
+    pools->GetObject(second, WorldTownType::COMMON, key, [&](Node*) { ++served; });
+    ASSERT_TRUE(pools->hasObjectReservation(first, WorldTownType::COMMON, key));
+    pools->ReleaseObject(first, WorldTownType::COMMON, key, nullptr);
+    EXPECT_FALSE(pools->hasObjectReservation(first, WorldTownType::COMMON, key));
+    EXPECT_TRUE(pools->hasObjectReservation(second, WorldTownType::COMMON, key));
+    pools->ReleaseObject(second, WorldTownType::COMMON, key, nullptr);
+    EXPECT_FALSE(pools->hasObjectReservation(second, WorldTownType::COMMON, key));
+    pool->LoadTemplates(nullptr);
+    Frames(30);
+    EXPECT_EQ(served, 0);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "game/core/stable_sort.h"
 #include "game/world/world_control.h"
+#include "game/world/world_gizmo.h"
 #include "game/world/world_object_info.h"
 
 using namespace engine;
@@ -306,20 +307,34 @@ std::vector<std::shared_ptr<WorldWayPointInfo>> WorldGroupInfo::GetWayPointInfo(
 
 // ---- way-point actions ----------------------------------------------------------------------------------
 
+// Every change of the action list redraws the marker's label, which lists the actions.
+void WorldWayPointInfo::RefreshGizmo() {
+    if (WorldObjectGizmo* gizmo = _gizmo.Get()) gizmo->UpdateInfo();
+}
+
 void WorldWayPointInfo::AddToDoList(WayPointAction action) {
     auto it = std::find_if(ToDoList.begin(), ToDoList.end(),
                            [&](const WayPointAction& a) { return a.ePlayerAni == action.ePlayerAni; });
     if (it != ToDoList.end()) ToDoList.erase(it);
     ToDoList.push_back(action);
+    RefreshGizmo();
 }
 
 void WorldWayPointInfo::RotateToDoList() {
     if (ToDoList.size() < 2) return;
     std::rotate(ToDoList.begin(), ToDoList.begin() + 1, ToDoList.end());
+    RefreshGizmo();
 }
 
 void WorldWayPointInfo::RemoveFirstToDoList() {
-    if (!ToDoList.empty()) ToDoList.erase(ToDoList.begin());
+    if (ToDoList.empty()) return;
+    ToDoList.erase(ToDoList.begin());
+    RefreshGizmo();
+}
+
+void WorldWayPointInfo::ClearToDoList() {
+    ToDoList.clear();
+    RefreshGizmo();
 }
 
 std::string WorldWayPointInfo::GetDesc() const {

@@ -89,6 +89,16 @@ std::string WorldHierarchyDataManager::GetSubcategory(int objectId) const {
     return row ? row->subcategory : std::string();
 }
 
+std::string WorldHierarchyDataManager::GetCategory(const std::string& keyName) const {
+    auto* row = GetHierarchyData(keyName);
+    return row ? row->category : std::string();
+}
+
+std::string WorldHierarchyDataManager::GetSubcategory(const std::string& keyName) const {
+    auto* row = GetHierarchyData(keyName);
+    return row ? row->subcategory : std::string();
+}
+
 const std::vector<const WorldHierarchyData*>* WorldHierarchyDataManager::GetHierarchyDataByCategory(
     const std::string& category) const {
     auto it = _lstCategorizedHierachy.find(category);

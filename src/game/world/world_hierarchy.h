@@ -37,6 +37,9 @@ public:
     const WorldHierarchyData* GetHierarchyData(const std::string& keyName) const;
     std::string GetCategory(int objectId) const;
     std::string GetSubcategory(int objectId) const;
+    // By key name, through the id the master "worldhierarchy_data" gives for it.
+    std::string GetCategory(const std::string& keyName) const;
+    std::string GetSubcategory(const std::string& keyName) const;
     const std::vector<const WorldHierarchyData*>* GetHierarchyDataByCategory(const std::string& category) const;
     bool IsWayPoint(int objectId) const;
     bool IsSubObjectAddible(int objectId) const;

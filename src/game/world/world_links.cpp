@@ -458,9 +458,10 @@ void InstallHooks() {
         if (VXCommon::Existing())
             MessagePopupManager::instance()->MessageBox(engine::Format(YUUtils::GetText(key), arg));
     };
+    // The mailbox opens its screen at once, dimmed over the town, with the popup's opening.
     WorldObjectHooks::openScreen = [](const std::string& screen) {
         if (VXCommon::Existing())
-            UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, screen, E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, screen, E_UI_CREATE_MODE_ADDITIVE, true, false);
     };
     NetworkControl::s_onHeartTreeDecoPush = [](const Velmor::World::HeartTreeDecoPush& push) {
         BonusDecoManager::instance().UpdatePush(push);

@@ -30,6 +30,11 @@ void WorldObjectControl::set_isDisabled(bool disabled) {
     for (auto& r : objects()) r->set_isDisabled(disabled);
 }
 
+void WorldObjectControl::set_gizmoType(E_GIZMO_TYPE type) {
+    _gizmoType = type;
+    for (auto& r : objects()) r->set_gizmoType(type);
+}
+
 void WorldObjectControl::Sort() {
     if (!_lstObjects) return;
     StableSortBy(*_lstObjects, [](const WorldObjectInfoPtr& a, const WorldObjectInfoPtr& b) {
@@ -172,6 +177,16 @@ WorldObjectInfo* WorldObjectControl::GetRootInfoOnMouse(Vec3 position) const {
         }
     }
     return best;
+}
+
+std::optional<WorldObjectInfoList> WorldObjectControl::GetHierarchyInfo() const {
+    if (objects().empty()) return std::nullopt;
+    WorldObjectInfoList out;
+    for (auto& record : objects()) {
+        WorldObjectInfoList family = record->GetHierarchyInfo();
+        out.insert(out.end(), family.begin(), family.end());
+    }
+    return out;
 }
 
 void WorldObjectControl::OnUpdateWorldPosition(Vec3 worldPosition, float worldScale) {

@@ -19,6 +19,8 @@ public:
     void set_isGizmoShown(bool shown);
     bool isDisabled() const { return _isDisabled; }
     void set_isDisabled(bool disabled);
+    E_GIZMO_TYPE gizmoType() const { return _gizmoType; }
+    void set_gizmoType(E_GIZMO_TYPE type);
     bool doNotRelease() const { return _doNotRelease; }
     bool HasObject() const { return _lstObjects && !_lstObjects->empty(); }
     const WorldObjectInfoList& objects() const;
@@ -51,6 +53,8 @@ public:
     void GetObjectInfoOnMouse(engine::Vec3 position, WorldObjectInfoList& list) const;
     WorldObjectInfo* GetFriendsInfoOnMouse(engine::Vec3 position) const;
     WorldObjectInfo* GetRootInfoOnMouse(engine::Vec3 position) const;
+    // The editor's hierarchy rows: every record with its unfolded sub-records; none when empty.
+    std::optional<WorldObjectInfoList> GetHierarchyInfo() const;
 
     virtual void OnUpdateWorldPosition(engine::Vec3 worldPosition, float worldScale);
     void OnDestroy() override;

@@ -197,3 +197,32 @@ WorldObjectType WorldObjectDataManager::GetObjectType(int objectId) const {
     auto d = GetObjectData(objectId);
     return d ? static_cast<WorldObjectType>(d->objectType()) : WorldObjectType::TOWN;
 }
+
+std::string WorldObjectDataManager::GetPrefabName(const std::string& keyName, int variation) const {
+    auto d = GetObjectData(keyName);
+    return d ? d->GetPrefabName(variation) : std::string();
+}
+std::string WorldObjectDataManager::GetMipmapPrefabName(const std::string& keyName, int variation) const {
+    auto d = GetObjectData(keyName);
+    return d ? d->GetPrefabMipmapName(variation) : std::string();
+}
+std::string WorldObjectDataManager::GetGizmoPrefabName(const std::string& keyName, int variation) const {
+    auto d = GetObjectData(keyName);
+    return d ? d->GetPrefabGizmoName(variation) : std::string();
+}
+std::string WorldObjectDataManager::GetDescription(const std::string& keyName, int variation) const {
+    auto d = GetObjectData(keyName);
+    return d ? d->GetDescription(variation) : std::string();
+}
+std::string WorldObjectDataManager::GetSpriteName(const std::string& keyName, int variation) const {
+    auto d = GetObjectData(keyName);
+    return d ? d->GetSpriteName(variation) : std::string();
+}
+WorldTownType WorldObjectDataManager::GetTownType(const std::string& keyName) const {
+    auto d = GetObjectData(keyName);
+    return d ? d->townType() : WorldTownType::COMMON;
+}
+WorldObjectType WorldObjectDataManager::GetObjectType(const std::string& keyName) const {
+    auto d = GetObjectData(keyName);
+    return d ? static_cast<WorldObjectType>(d->objectType()) : WorldObjectType::TOWN;
+}

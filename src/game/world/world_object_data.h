@@ -116,6 +116,14 @@ public:
     bool GetChangable(int objectId) const;
     WorldTownType GetTownType(int objectId) const;
     WorldObjectType GetObjectType(int objectId) const;
+    // The same lookups by key name (compared exactly): the first record that has it.
+    std::string GetPrefabName(const std::string& keyName, int variation = 0) const;
+    std::string GetMipmapPrefabName(const std::string& keyName, int variation = 0) const;
+    std::string GetGizmoPrefabName(const std::string& keyName, int variation = 0) const;
+    std::string GetDescription(const std::string& keyName, int variation = 0) const;
+    std::string GetSpriteName(const std::string& keyName, int variation = 0) const;
+    WorldTownType GetTownType(const std::string& keyName) const;
+    WorldObjectType GetObjectType(const std::string& keyName) const;
     const std::vector<std::shared_ptr<const WorldObjectData>>& objects() const { return _lstObjectData; }
 
     void Awake() override;

@@ -20,11 +20,19 @@
 #include "game/world/world_object.h"
 #include "game/world/world_object_data.h"
 #include "game/world/world_pool.h"
+#include "game/world/world_sound.h"
 #include "game/world/world_special_reward.h"
 #include "game/world/world_tool_hooks.h"
 
 using namespace engine;
 namespace wj = world_json;
+
+namespace {
+constexpr const char* kSpecialRewardTemplate = "WorldSpecialReward";
+constexpr int kSpecialRewardDepth = 250;
+// A depth change lifts the icon over every town object.
+constexpr int kSpecialRewardMovedDepth = 2000;
+}  // namespace
 
 WorldObjectInfo::~WorldObjectInfo() = default;
 
@@ -127,9 +135,15 @@ void WorldObjectInfo::SetObjectData(WorldObjectInfo* parent, const WorldJson& en
     _changeEffectOffset = Vec2(number("ChangeXOffset", 0), number("ChangeYOffset", 0));
     _isChangeRespectively = boolean("ChangeRespectively");
 
-    TownObjectManager& town = TownObjectManager::Get();
-    set_variationId(town.GetBuiltTownVariation(_objectId));
-    _isHidden = town.GetTownHidden(_objectId, _groupId);
+    if (WorldToolHooks::layoutEditorExists && WorldToolHooks::layoutEditorExists()) {
+        // The editor shows every object as laid out: the first variation, nothing hidden.
+        set_variationId(0);
+        _isHidden = false;
+    } else {
+        TownObjectManager& town = TownObjectManager::Get();
+        set_variationId(town.GetBuiltTownVariation(_objectId));
+        _isHidden = town.GetTownHidden(_objectId, _groupId);
+    }
     UpdateObject();
     UpdateGizmo();
     WorldControl* root = WorldControl::instance();
@@ -272,9 +286,15 @@ void WorldObjectInfo::UpdateHierarchyInfo() {
     _canMipmapUse = _anchorType != WorldObjectAnchorType::SKY && _anchorType != WorldObjectAnchorType::STATIC;
 }
 
+void WorldObjectInfo::set_groupId(int id) {
+    _groupId = id;
+    if (WorldObjectGizmo* gizmo = _gizmo.Get()) gizmo->UpdateInfo();
+}
+
 void WorldObjectInfo::set_pos(Vec2 p) {
     _pos = p;
     if (auto* visual = _object.Get()) visual->node().SetLocalPosition(Vec3(p, visual->node().LocalPosition().z));
+    if (WorldSpecialReward* icon = _specialReward.Get()) icon->node().SetLocalPosition(Vec3(p, 0));
     UpdateRect();
 }
 
@@ -305,6 +325,11 @@ void WorldObjectInfo::UpdateRect() {
     _rect = Rect{center.x - _size.x * 0.5f, center.y - _size.y * 0.5f, _size.x, _size.y};
     Vec2 big = _size * 1.2f;
     _rectThreshold = Rect{center.x - big.x * 0.5f, center.y - big.y * 0.5f, big.x, big.y};
+    if (WorldObjectGizmo* gizmo = _gizmo.Get()) {
+        gizmo->GetNode()->SetLocalPosition(Vec3(center, 0));
+        gizmo->UpdateInfo();
+        gizmo->ConnectLine(_parentInfo.lock().get());
+    }
 }
 
 int WorldObjectInfo::ClampDepth(const std::string& category, int depth) {
@@ -316,6 +341,13 @@ int WorldObjectInfo::ClampDepth(const std::string& category, int depth) {
 void WorldObjectInfo::set_depth(int depth) {
     _depth = ClampDepth(_category, depth);
     if (auto* visual = _object.Get()) visual->set_objectDepth(_depth);
+    if (WorldSpecialReward* icon = _specialReward.Get()) icon->set_objectDepth(kSpecialRewardMovedDepth);
+    if (WorldObjectGizmo* gizmo = _gizmo.Get()) gizmo->UpdateInfo();
+}
+
+void WorldObjectInfo::set_gizmoType(E_GIZMO_TYPE type) {
+    _gizmoType = type;
+    if (WorldObjectGizmo* gizmo = _gizmo.Get()) gizmo->set_gizmoType(type);
 }
 
 void WorldObjectInfo::set_flip(WorldObjectFlip flip) {
@@ -506,6 +538,7 @@ void WorldObjectInfo::EquipObject(std::function<void()> next, Node* customAnchor
         visual->set_objectScale(self->_scale);
         visual->set_objectAngle(self->_angle);
         visual->InitLayer(self->_isChangable || self->_isClickable);
+        if (WorldSound* sound = visual->sound()) sound->set_position(Vec3(self->_pos, 0));
         self->PostEquipObject();
         if (auto done = std::move(self->_onComplete)) {
             self->_onComplete = nullptr;
@@ -522,11 +555,6 @@ void WorldObjectInfo::PostEquipObject() {
 }
 
 // ---- special-reward icon -------------------------------------------------------------------------
-
-namespace {
-constexpr const char* kSpecialRewardTemplate = "WorldSpecialReward";
-constexpr int kSpecialRewardDepth = 250;
-}  // namespace
 
 WorldSpecialReward* WorldObjectInfo::GetSpecialReward() const { return _specialReward.Get(); }
 
@@ -575,9 +603,18 @@ void WorldObjectInfo::EquipSpecialReward() {
     });
 }
 
-void WorldObjectInfo::RemoveSpecialReward() {
-    // A pending request is dropped: its answer goes straight back to the pool.
+// The icon is asked for by the visual on the record's behalf: its reservation goes with it.
+void WorldObjectInfo::CancelSpecialRewardRequest() {
+    if (!_isSpecialRewardPending) return;
     _isSpecialRewardPending = false;
+    WorldObject* visual = _object.Get();
+    if (WorldPoolControl* pools = WorldPoolControl::instance(); pools && visual)
+        pools->ReleaseObject(static_cast<const Object*>(visual), WorldTownType::COMMON, kSpecialRewardTemplate,
+                             nullptr);
+}
+
+void WorldObjectInfo::RemoveSpecialReward() {
+    CancelSpecialRewardRequest();
     if (WorldSpecialReward* icon = _specialReward.Get()) {
         if (WorldPoolControl* pools = WorldPoolControl::instance())
             pools->ReleaseObject(this, WorldTownType::COMMON, kSpecialRewardTemplate, &icon->node());
@@ -588,6 +625,7 @@ void WorldObjectInfo::RemoveSpecialReward() {
 }
 
 void WorldObjectInfo::RemoveObject() {
+    CancelSpecialRewardRequest();
     if (!_vaildPrefabName.empty()) {
         WorldPoolControl* pools = WorldPoolControl::instance();
         if (auto* visual = _object.Get()) {
@@ -608,9 +646,9 @@ void WorldObjectInfo::RemoveObject() {
 }
 
 // The layout editor's marker: made while the editor shows gizmos (or the record is selected)
-// and the record is neither hidden nor disabled; released otherwise.
+// and the record is on screen, neither hidden nor disabled; released otherwise.
 void WorldObjectInfo::UpdateGizmo() {
-    if (_isHidden || _isDisabled || (!_isSelected && !_isGizmoShown)) {
+    if (!_isObjectShown || _isHidden || _isDisabled || (!_isSelected && !_isGizmoShown)) {
         RemoveGizmo();
         return;
     }

@@ -64,7 +64,7 @@ public:
     int objectId() const { return _objectId; }
     void set_objectId(int id);
     int groupId() const { return _groupId; }
-    void set_groupId(int id) { _groupId = id; }
+    void set_groupId(int id);
     WorldTownType townType() const { return _townType; }
     WorldTownType poolType() const { return _poolType; }
     WorldObjectType objectType() const { return _objectType; }
@@ -120,7 +120,7 @@ public:
     const std::string& vaildMipmapPrefabName() const { return _vaildMipmapPrefabName; }
     const std::string& gizmoPrefabName() const { return _gizmoPrefabName; }
     E_GIZMO_TYPE gizmoType() const { return _gizmoType; }
-    virtual void set_gizmoType(E_GIZMO_TYPE type) { _gizmoType = type; }
+    virtual void set_gizmoType(E_GIZMO_TYPE type);
     // Unfolded in the layout editor's hierarchy list.
     bool isPoped() const { return _isPoped; }
     void set_isPoped(bool poped) { _isPoped = poped; }
@@ -208,6 +208,7 @@ public:
     // The special-reward icon over a special decoration, while the visual stands.
     void EquipSpecialReward();
     void RemoveSpecialReward();
+    void CancelSpecialRewardRequest();
     WorldSpecialReward* GetSpecialReward() const;
     // Calls back once the visual exists (at once when it does).
     void SetOnComplete(std::function<void(WorldObject*)> callback);
@@ -379,7 +380,7 @@ public:
     void AddToDoList(WayPointAction action);
     void RotateToDoList();
     void RemoveFirstToDoList();
-    void ClearToDoList() { ToDoList.clear(); }
+    void ClearToDoList();
     std::string GetDesc() const override;
     void RemoveAll() override;
     WorldJson GetObjectData() const override;
@@ -388,4 +389,5 @@ public:
 
 protected:
     void SetObjectData(WorldObjectInfo* parent, const WorldJson& entry, bool gizmoShown) override;
+    void RefreshGizmo();
 };

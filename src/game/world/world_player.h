@@ -47,7 +47,7 @@ public:
     void Update() override;
 
     std::function<void()> DoCheckPoint;
-    float Speed = 10;
+    float Speed = 70;  // replaced by the manager's at every Initialize
     bool isWaiting = false;
     engine::Vec2 offset{0};  // layer position of the walker's parent
 
@@ -90,7 +90,8 @@ public:
     int currentIndex() const { return m_nCurWayPointIdx; }
     int arrivals() const { return _arrivals; }
 
-    float Speed = 60;
+    // Layer units a second, handed to the walker; the character template sets its own.
+    float Speed = 10;
 
     void Awake() override;
     void OnDestroy() override;
@@ -284,6 +285,10 @@ public:
     void RemoveAll() override;
     void Update() override;
     void OnEnable() override;
+    void OnDisable() override;
+    // The group of the town selected in the lobby, 0 when it has none: quest characters speak
+    // that group's balloon texts.
+    int questGroupId() const;
 
 private:
     engine::Routine IdleWait();
@@ -308,8 +313,7 @@ private:
     std::function<void(bool)> _actionCloseBalloon;
     engine::RoutineHandle _balloonRoutine;
     float _waitingTime = 0;
-    bool _isPlayerShown = true;
+    bool _isPlayerShown = false;
     bool _isQuestProccesing = false;
     bool _isQuestMarkEnabled = true;
-    int questGroupId = 0;
 };

@@ -24,6 +24,7 @@
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/core/user_types.h"
+#include "game/ui/tool_presence.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
@@ -39,6 +40,9 @@ using namespace engine;
 namespace {
 constexpr float kBalloonSeconds = 3;
 constexpr float kIdleBalloonWait = 10;
+constexpr float kHiddenAlpha = 0.01f;
+
+bool TownEditorPresent() { return ToolPresence::Has(ToolEditor::Town); }
 }  // namespace
 
 // ---- the character layer ---------------------------------------------------------------------------------
@@ -81,6 +85,7 @@ bool WorldPlayerControl::IsFriendsSlotUsed(int town, int friendType) const {
 }
 
 void WorldPlayerControl::UseFriendsSlot(int town, int friendType, bool isUsingInQuest) {
+    if (TownEditorPresent()) return;
     auto t = _dicFriendsSlot.find(town);
     if (t == _dicFriendsSlot.end()) return;
     auto s = t->second.find(friendType);
@@ -111,11 +116,13 @@ void WorldPlayerControl::LoadFriendsGroupId(const std::map<int, int>& stats) {
     _dictFriendsGroupId.clear();
     for (int t = 1; t <= 18; ++t) _dictFriendsGroupId[t] = 0;
     for (auto& [k, v] : stats) _dictFriendsGroupId[Extension::ToFriendsIndex(k)] = v;
+    UpdateQuestGroupId();
     UpdateRoamingGroupId();
 }
 
 void WorldPlayerControl::SetFriendsGroupId(int town, int groupId) {
     _dictFriendsGroupId[town] = groupId;
+    UpdateQuestGroupId();
     UpdateRoamingGroupId();
 }
 
@@ -125,18 +132,20 @@ int WorldPlayerControl::GetFriendsGroupId(int town) const {
 }
 
 bool WorldPlayerControl::CheckFriendsGroupId(int town, int groupId) const {
+    if (ToolPresence::Has(ToolEditor::Quest)) return true;  // the quest editor shows every place
     auto it = _dictFriendsGroupId.find(town);
     return it != _dictFriendsGroupId.end() && it->second == groupId;
 }
 
 void WorldPlayerControl::ResetFriendsGroupId() {
     _dictFriendsGroupId.clear();
+    UpdateQuestGroupId();
     UpdateRoamingGroupId();
 }
 
 void WorldPlayerControl::UpdateRoamingGroupId() {
     WorldControl* root = WorldControl::instance();
-    if (!root || !root->isInitialized()) return;
+    if (TownEditorPresent() || !root || !root->isInitialized()) return;
     WorldObjectInfoList places = root->GetWorldObjectInfo(WorldObjectType::PLAYER);
     StableSortBy(
         places, [](const WorldObjectInfoPtr& a, const WorldObjectInfoPtr& b) { return a->townType() < b->townType(); });
@@ -149,7 +158,7 @@ void WorldPlayerControl::UpdateRoamingGroupId() {
 
 void WorldPlayerControl::RemoveRoamingCharacter() {
     WorldControl* root = WorldControl::instance();
-    if (!root || !root->isInitialized()) return;
+    if (TownEditorPresent() || !root || !root->isInitialized()) return;
     for (auto& record : root->GetWorldObjectInfo(WorldObjectType::PLAYER)) record->set_isHidden(true);
 }
 
@@ -179,7 +188,7 @@ Routine WorldPlayerControl::SummonQuestCharacter(int friendType, Vec3 position, 
     object->set_townType(static_cast<WorldTownType>(Extension::ToWorldIndex(town)));
     object->set_objectType(WorldObjectType::PLAYER);
     object->set_objectDepth(depth);
-    object->set_groupId(questGroupId);
+    object->set_groupId(questGroupId());
     object->set_friendsType(friendType);
     object->UpdateFriends();
     object->isShowEventFriendsInfo = isShowEventFriendsInfo;
@@ -243,6 +252,7 @@ void WorldPlayerControl::RemoveAllQuestCharacter() {
 }
 
 void WorldPlayerControl::ReserveBalloon() {
+    if (TownEditorPresent()) return;
     StopRoutine(_balloonRoutine);
     _balloonRoutine = {};
     if (CanHostRoutines()) _balloonRoutine = StartRoutine(IdleWait());
@@ -273,6 +283,7 @@ Routine WorldPlayerControl::IdleWait() {
 }
 
 void WorldPlayerControl::ShowBalloon(std::function<void()> show, std::function<void(bool)> close) {
+    if (TownEditorPresent()) return;
     CloseBalloon(false);
     _actionCloseBalloon = std::move(close);
     if (CanHostRoutines()) _balloonRoutine = StartRoutine(BalloonShow(std::move(show)));
@@ -289,6 +300,7 @@ Routine WorldPlayerControl::BalloonShow(std::function<void()> show) {
 }
 
 void WorldPlayerControl::CloseBalloon(bool doNotAnim) {
+    if (TownEditorPresent()) return;
     if (auto close = std::move(_actionCloseBalloon)) {
         _actionCloseBalloon = nullptr;
         close(doNotAnim);
@@ -314,13 +326,30 @@ void WorldPlayerControl::UpdateFriends(const std::vector<int>& changed) {
 void WorldPlayerControl::OnUpdateWorldPosition(Vec3 worldPosition, float worldScale) {
     WorldObjectControl::OnUpdateWorldPosition(worldPosition, worldScale);
     bool shown = worldScale >= WorldControl::mipmapScale;
-    if (shown != _isPlayerShown) {
+    if (!TownEditorPresent() && shown != _isPlayerShown) {
         _isPlayerShown = shown;
+        bool balloonOpen = false;
         for (auto& [type, ref] : _dicQuest)
-            if (WorldPlayerObject* object = ref.Get()) {
-                if (!shown && object->isBalloonShown()) CloseBalloon(true);
-                object->node().SetActive(shown);
+            if (WorldPlayerObject* object = ref.Get()) balloonOpen = balloonOpen || object->isBalloonShown();
+        if (!shown && balloonOpen) CloseBalloon(true);
+        // Below the reduced view the quest characters fade out and hide; above it they fade back.
+        for (auto& [type, ref] : _dicQuest) {
+            WorldPlayerObject* object = ref.Get();
+            if (!object) continue;
+            WorldCharacter* character = object->worldCharacter();
+            if (shown) {
+                object->node().SetActive(true);
+                float start = object->isAlphaTweening() && character ? character->color().a : kHiddenAlpha;
+                object->TweenAlpha(start, 1, nullptr);
+            } else if (character) {
+                Ref<WorldPlayerObject> fading(object);
+                object->TweenAlpha(character->color().a, kHiddenAlpha, [fading] {
+                    if (fading) fading->node().SetActive(false);
+                });
+            } else {
+                object->node().SetActive(false);
             }
+        }
     }
     for (auto& [type, ref] : _dicQuest)
         if (WorldPlayerObject* object = ref.Get()) object->UpdateWorldPosition(worldPosition, worldScale);
@@ -328,15 +357,27 @@ void WorldPlayerControl::OnUpdateWorldPosition(Vec3 worldPosition, float worldSc
 
 void WorldPlayerControl::RemoveAll() {
     WorldObjectControl::RemoveAll();
+    // The balloon routine and its callbacks are dropped without being called.
+    StopRoutine(_balloonRoutine);
+    _balloonRoutine = {};
+    _actionCloseBalloon = nullptr;
     RemoveAllQuestCharacter();
+    _dicDialog.clear();
     _dicFriendsSlot.clear();
 }
 
 void WorldPlayerControl::OnEnable() { ReserveBalloon(); }
 
+void WorldPlayerControl::OnDisable() {
+    if (!TownEditorPresent()) CloseBalloon(true);
+}
+
+int WorldPlayerControl::questGroupId() const { return GetFriendsGroupId(WorldControl::selectedTown()); }
+
 void WorldPlayerControl::Update() {
     WorldControl* root = WorldControl::instance();
-    if (root && (Input::GetMouseButton(0) || !root->isRoamingFriendsEnabled())) _waitingTime = 0;
+    if (!TownEditorPresent() && root && (Input::GetMouseButton(0) || !root->isRoamingFriendsEnabled()))
+        _waitingTime = 0;
 }
 
 // ---- slots and groups by town ---------------------------------
@@ -348,7 +389,7 @@ void WorldPlayerControl::InitFriendsSlot() {
 
 void WorldPlayerControl::UpdateQuestGroupId() {
     for (auto& [index, ref] : _dicQuest)
-        if (WorldPlayerObject* object = ref.Get()) object->set_groupId(questGroupId);
+        if (WorldPlayerObject* object = ref.Get()) object->set_groupId(questGroupId());
 }
 
 std::string WorldPlayerControl::FriendsGroupIdText() const {

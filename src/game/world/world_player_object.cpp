@@ -99,7 +99,8 @@ std::unique_ptr<Node> WorldPlayerObject::BuildTemplate(const AtlasPtr& atlas) {
     // The grade emblem never shows in the town; the position label is the layout editor's.
     pos->AddChild("GradeEmblem")->SetActive(false);
     pos->AddChild("TextMesh")->SetActive(false);
-    manager->AddComponent<WorldWayPointManager>();
+    // The town's characters stroll at 60 layer units a second.
+    manager->AddComponent<WorldWayPointManager>()->Speed = 60;
     root->AddComponent<WorldPlayerObject>();
     return root;
 }

@@ -194,15 +194,15 @@ void WorldPoolControl::GetObject(Object* requester, WorldTownType townType, cons
     });
 }
 
-void WorldPoolControl::ReleaseObject(const void* requester, WorldTownType townType, const std::string& key,
+void WorldPoolControl::ReleaseObject(const Object* requester, WorldTownType townType, const std::string& key,
                                      Node* visual) {
     WorldPool* pool = Pool(townType);
     if (!pool) {
         if (visual) Destroy(visual);  // nobody keeps it: it must not stay in the town
         return;
     }
-    (void)requester;  // records take their visuals from the factory and reserve nothing
-    (void)key;
+    if (requester)
+        if (FlyTemplateObj* tmpl = pool->FindTemplate(key)) tmpl->RemoveReservation(requester);
     if (visual) pool->Take(visual);
     if (pool->unloadNotUsed() && pool->HasNoReferance() && pool->OutCount() <= 0) {
         std::erase_if(_lstReserved, [&](const Ref<WorldPool>& r) { return r.SameAs(pool); });

@@ -59,7 +59,15 @@ public:
     // or when the template has loaded; never for a town without a pool.
     void GetObject(engine::Object* requester, WorldTownType townType, const std::string& key,
                    std::function<void(engine::Node*)> completer);
-    void ReleaseObject(const void* requester, WorldTownType townType, const std::string& key, engine::Node* visual);
+    // Takes a visual back (none: only the requester's reservation goes) and drops the
+    // requester's reservation of that template, so a late load calls it back no more.
+    void ReleaseObject(const engine::Object* requester, WorldTownType townType, const std::string& key,
+                       engine::Node* visual);
+    // A requester that is no engine object (a placed-object record) holds no reservation.
+    void ReleaseObject(const void* requester, WorldTownType townType, const std::string& key, engine::Node* visual) {
+        (void)requester;
+        ReleaseObject(static_cast<const engine::Object*>(nullptr), townType, key, visual);
+    }
     bool hasTemplateReservation() const;
     // Whether the town's pool holds a reservation of that requester for that template.
     bool hasObjectReservation(const engine::Object* requester, WorldTownType townType, const std::string& key) const;

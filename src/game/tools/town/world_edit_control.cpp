@@ -301,13 +301,8 @@ void WorldEditControl::UpdateHierarchylist(const WorldObjectInfoList* objects) {
 void WorldEditControl::RefreshHierarchy() {
     WorldControl* world = WorldControl::instance();
     WorldObjectControl* town = world && _curWorldIndex >= 0 ? world->townControl() : nullptr;
-    WorldObjectInfoList rows;
-    if (town)
-        for (const auto& record : town->objects()) {
-            WorldObjectInfoList family = record->GetHierarchyInfo();
-            rows.insert(rows.end(), family.begin(), family.end());
-        }
-    UpdateHierarchylist(&rows);
+    std::optional<WorldObjectInfoList> rows = town ? town->GetHierarchyInfo() : std::nullopt;
+    UpdateHierarchylist(rows ? &*rows : nullptr);
 }
 
 WorldObjectInfoList WorldEditControl::GetHierarchyWorldObjectInfo(const WorldObjectInfo* start,

@@ -1,3 +1,8 @@
+#include <fstream>
+#include <sstream>
+
+#include "engine/anim/library.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/puzzle/gimmicks/tile_color_stone.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "gimmick_fixture.h"
@@ -78,4 +83,46 @@ TEST_F(GimmickTest, AColourStoneHalfFacingTheRunIsChosenAndADoubledHitTakesTwoFr
     EXPECT_EQ(stone->durabilityRhs(), 2);
     TileAt({2, 0})->Burst(nullptr, false, false);
     EXPECT_EQ(stone->durabilityRhs(), 1);
+}
+
+// The break clips fade and swell the picture they play on. A half that lives through a hit
+// stands again whole once its clip has played, and a square stone broken and taken again
+// from the pool shows whole on its new cell.
+TEST_F(GimmickTest, AColourStonePictureComesBackWholeAfterItsBreakClip) {
+    std::ifstream in(std::string(MABREL_STAGES_DIR) + "/../art/gimmicks.clips.json");
+    std::stringstream clips;
+    clips << in.rdbuf();
+    engine::AnimationLibrary::LoadClipFile(clips.str());
+    struct Forget {
+        ~Forget() { engine::AnimationLibrary::Clear(); }
+    } forget;
+    Load({"w y p y", "p p y w", "b n . n"},
+         {{{2, 0},
+           {{"Property", "ColorStone"},
+            {"CategoryLHS", "Pink"},
+            {"CategoryRHS", "Blue"},
+            {"DurabilityLHS", 2},
+            {"DurabilityRHS", 1},
+            {"Rotation", "Roatation_0"}}},
+          {{2, 2}, {{"Property", "SquareColorStone"}, {"Category", "Yellow"}, {"Durability", 1}}}});
+    auto whole = [](gp::TileFeature* stone, const char* picture) {
+        auto* s = stone->GetNode()->Find(picture)->GetComponent<engine::SpriteRenderer>();
+        return s->Tint().a == 1 && s->GetNode()->LocalScale().x == 1;
+    };
+    gp::ColorStone* stone = Feature<gp::ColorStone>({2, 0}, "ColorStone");
+    ASSERT_NE(stone, nullptr);
+    FC({2, 0})->AddReserveLhsCategory({Category::Pink}, false);
+    TileAt({2, 0})->Burst(nullptr, false, false);
+    ASSERT_EQ(stone->durabilityLhs(), 1);
+    Frames(60);
+    EXPECT_TRUE(whole(stone, "Lhs")) << "the half that lives on";
+    EXPECT_TRUE(whole(stone, "Rhs"));
+
+    FC({2, 2})->AddReserveCategory({Category::Yellow});
+    TileAt({2, 2})->Burst(nullptr, false, false);
+    ASSERT_FALSE(Has({2, 2}, P::SquareColorStone));
+    Frames(60);
+    gp::SquareColorStone* again = FC({0, 0})->EquipSquareColorStone(true);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(whole(again, "Sprite")) << "the pooled stone on its new cell";
 }

@@ -1,3 +1,4 @@
+#include "engine/render/sprite_renderer.h"
 #include "game/puzzle/gimmicks/tile_lottery.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "gimmick_fixture.h"
@@ -71,6 +72,11 @@ TEST_F(GimmickTest, AnUnmatchedGroupShowsBothSymbolsAndFadesWhenUncovered) {
     EXPECT_GE(clubs, 1);
     EXPECT_EQ(board->UpdateLotteryGroup(), 0);
     EXPECT_TRUE(RunUntil([&] { return !Has({0, 0}, P::Lottery); }, 60)) << "the faded strip leaves";
+    // A plate taken again from the pool shows unfaded, its glow too.
+    gp::Lottery* again = FC({0, 0})->EquipLottery(5, 0, 1);
+    ASSERT_NE(again, nullptr);
+    for (const char* picture : {"BG", "Eff"})
+        EXPECT_EQ(again->GetNode()->Find(picture)->GetComponent<engine::SpriteRenderer>()->Tint().a, 1) << picture;
 }
 
 // The board can hide every lottery cover and bring them back; the covers keep their wear.

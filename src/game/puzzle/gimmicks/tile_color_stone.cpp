@@ -30,6 +30,10 @@ const bool kRegistered = [] {
     return true;
 }();
 
+// The pictures' plain tint; their break clips fade and swell them, and a picture shown again
+// (a half that lives on, a stone taken again from the pool) comes back whole.
+constexpr engine::Color kPictureTint{0.5f, 0.5f, 0.5f, 1};
+
 using R = ColorStone::ColorStoneRotation;
 using D = VXDirection;
 
@@ -80,9 +84,10 @@ void ColorStone::ShowHalf(bool left) {
     engine::SpriteRenderer* half = GimmickSprite(node(), left ? "Lhs" : "Rhs");
     if (!half) return;
     if (engine::Node* n = half->GetNode()) {
-        n->SetLocalScale(1.0f);
         StopGimmickClip(n);
+        n->SetLocalScale(1.0f);
     }
+    half->SetTint(kPictureTint);
     if (left ? _lhsShown : _rhsShown)
         ShowGimmickFrame(half, left ? _lhsSprite : _rhsSprite);
     else
@@ -217,12 +222,13 @@ engine::Routine ColorStone::ShowBreakColorStone(bool breakLhs, bool breakRhs) {
         lhsLeft -= engine::Time::Delta();
         rhsLeft -= engine::Time::Delta();
     }
-    if (breakLhs && _durabilityLhs < 1) {
-        _lhsShown = false;
+    // A broken half goes; one that still has durability stands again as it was.
+    if (breakLhs) {
+        if (_durabilityLhs < 1) _lhsShown = false;
         ShowHalf(true);
     }
-    if (breakRhs && _durabilityRhs < 1) {
-        _rhsShown = false;
+    if (breakRhs) {
+        if (_durabilityRhs < 1) _rhsShown = false;
         ShowHalf(false);
     }
     const bool gone = _durabilityLhs < 1 && _durabilityRhs < 1;
@@ -241,10 +247,9 @@ void SquareColorStone::Initialize() {
     _flyType = "SquareColorStone";
     durability = 1;
     _reservedCategory.clear();
-    if (engine::Node* n = node().Find("Sprite")) {
-        n->SetLocalScale(1.0f);
-        StopGimmickClip(n);
-    }
+    StopGimmickClip(GetNode());  // the break clip plays on the stone and moves its picture
+    if (engine::Node* n = node().Find("Sprite")) n->SetLocalScale(1.0f);
+    if (engine::SpriteRenderer* s = GimmickSprite(node(), "Sprite")) s->SetTint(kPictureTint);
 }
 
 void SquareColorStone::SetCategory(Category c) {

@@ -68,6 +68,8 @@ void Lottery::Initialize() {
         _imageBG->SetSortingOrder(kPlateOrder);
     }
     if (_imageEff) _imageEff->SetSortingOrder(kPlateOrder);
+    // A plate taken again from the pool comes back from its fade with its glow too.
+    SetGimmickAlpha(_imageEff, 1);
     _highlighted = false;
     _shapeType = LotteryShape::Heart;
     _color = LotteryColor::White;
@@ -107,6 +109,7 @@ void Lottery::SetTweenAlpha(float duration, float alpha) {
     if (_tweenBG) StopRoutine(_tweenBG);
     if (!CanHostRoutines() || duration <= 0) {
         if (_imageBG) _imageBG->SetTint(engine::Color(0.5f, 0.5f, 0.5f, alpha));
+        SetGimmickAlpha(_imageEff, alpha);
         return;
     }
     _tweenBG = StartRoutine(_tweenAlpha(duration, alpha));

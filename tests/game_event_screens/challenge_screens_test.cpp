@@ -3,10 +3,12 @@
 // the challenge's rows are drawn by.
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "content/Event.pb.h"
 #include "engine/physics/collider.h"
+#include "game/core/character_info.h"
 #include "game/events/event_stage_state.h"
 #include "game/events/screens/ui_challenge_successive_victories_event.h"
 #include "game/events/screens/ui_pankoro_tower_event.h"
@@ -75,6 +77,35 @@ TEST_F(ChallengeScreens, AStepClaimGivesTheClicksBackAtEveryEndAndMarksTheStepOn
     ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
     Frames(30);
     EXPECT_FALSE(StepTakes(0));
+}
+
+// A squad member with an active skill: its mark stands 20 above the template's place, and stays
+// there however often the squad is drawn again.
+TEST_F(ChallengeScreens, TheSkillMarkStandsAboveItsPlaceOnceAcrossRedraws) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_UIChallengeSuccessiveVictories"));
+    ASSERT_TRUE(RunUntil([this] { return Challenge() != nullptr && !net->IsSending(); }));
+    auto* screen = dynamic_cast<UIChallengeSuccessiveVictoriesEvent*>(Challenge());
+    ASSERT_NE(screen, nullptr);
+    engine::Node* root = screen->GetNode();
+    auto mark = [&](int slot) {
+        engine::Node* s = root->FindDeep("EquippedFriends_" + std::to_string(slot), true);
+        return s ? s->FindDeep("Anchor_Skill", true) : nullptr;
+    };
+    const float expected =
+        root->FindDeep("Character_Ori", true)->FindDeep("Anchor_Skill", true)->LocalPosition().y + 20;
+    auto member = std::make_shared<CharacterCostumeInfo>();
+    member->mainSkill.skillType = Velmor::Enum::ACTIVE_SKILL;
+    // Each placing draws the squad twice (the change itself and the screen's own redraw).
+    for (int slot : {1, 3, 1}) screen->SetEquip(slot, member);
+    Frames(2);
+    for (int slot : {1, 3}) {
+        ASSERT_NE(mark(slot), nullptr);
+        EXPECT_TRUE(mark(slot)->ActiveSelf()) << slot;
+        EXPECT_FLOAT_EQ(mark(slot)->LocalPosition().y, expected) << slot;
+    }
+    EXPECT_FALSE(mark(2)->ActiveSelf());
+    for (int slot : {1, 3}) screen->SetEquip(slot, nullptr);
 }
 
 // ---- rules -----------------------------------------------------------------------------------------

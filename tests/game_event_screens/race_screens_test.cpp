@@ -3,13 +3,19 @@
 // a refused profile card that leaves the game's input usable and a fan of players closed by the
 // full-screen catcher; and the race's rules, as a table.
 
+#include <memory>
+
 #include "content/Event.pb.h"
+#include "engine/core/time.h"
 #include "game/app/vx_common.h"
+#include "game/events/screens/ui_event_leaderboard.h"
 #include "game/events/screens/ui_razoriv_event.h"
 #include "game/events/screens/ui_star_tournament_event.h"
 #include "game/events/star_tournament_screens.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
+#include "support/game_texts.h"
 
 namespace {
 
@@ -144,6 +150,19 @@ TEST(RazorivRules, RunPlacesStepsAndTiers) {
     EXPECT_EQ(UIRazorivEvent::ProfileX(3, 2), 10);
     EXPECT_EQ(UIRazorivEvent::ProfileX(1, 0), 0);
     EXPECT_EQ(UIRazorivEvent::ProfileX(2, 1), 5);
+}
+
+// A season's closing instant reads in the device's own zone, as the engine's clock gives it: nine
+// hours ahead of UTC, 15:30 on 1 January is half past midnight on the 2nd.
+TEST(RaceRules, ClosingTimesReadInTheEnginesTimeZone) {
+    testing_support::InstallTexts(MABREL_ASSETS "/tables");
+    engine::Time::SetClock(std::make_unique<engine::VirtualClock>(1798761600000, 9 * 60));
+    const int64_t close = 1798761600000 + (15 * 60 + 30) * 60 * 1000;  // 2027-01-01 15:30 UTC
+    EXPECT_EQ(UIStarTournamentEventInfoPopup::ClosingText(close),
+              YUUtils::GetTextFormat("text_star_tournament_desc_4", 1, 2, 0, 30));
+    EXPECT_EQ(UISpecialBlockCollectBattleEventPopup::ClosingText(close),
+              YUUtils::GetTextFormat("text_event_date_3", 1, 2, 0, "30"));
+    engine::Time::SetClock(std::make_unique<engine::VirtualClock>());
 }
 
 }  // namespace

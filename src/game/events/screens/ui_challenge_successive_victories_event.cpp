@@ -209,8 +209,11 @@ void UIChallengeSuccessiveVictoriesEvent::UpdateEquippedFriends() {
         SetEnable(slot, "Anchor_Skill", active);
         if (active) {
             SetSprite(slot, "Sprite_SkillIcon", UIGameStart::SkillTypeSprite(character->mainSkill.skillID));
-            if (engine::Node* anchor = YUUtils::FindGameObject(slot, "Anchor_Skill")) {
-                engine::Vec3 at = anchor->LocalPosition();
+            // Lifted from the template's place, so that a redraw of the squad never lifts it again.
+            engine::Node* anchor = YUUtils::FindGameObject(slot, "Anchor_Skill");
+            engine::Node* home = YUUtils::FindGameObject(original, "Anchor_Skill");
+            if (anchor && home) {
+                const engine::Vec3 at = home->LocalPosition();
                 anchor->SetLocalPosition(engine::Vec3(at.x, at.y + kSkillLift, at.z));
             }
         }

@@ -1,6 +1,6 @@
 #include "game/events/screens/ui_event_leaderboard.h"
 
-#include <ctime>
+#include <chrono>
 #include <utility>
 
 #include "content/Event.pb.h"
@@ -15,6 +15,7 @@
 #include "game/app/network_control.h"
 #include "game/app/profile_picture.h"
 #include "game/content/item_util.h"
+#include "game/core/extension.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
@@ -442,11 +443,15 @@ bool UISpecialBlockCollectBattleEventPopup::RequestEnter() {
 }
 
 std::string UISpecialBlockCollectBattleEventPopup::ClosingText(int64_t closeEpochMillis) {
-    const std::time_t seconds = static_cast<std::time_t>(closeEpochMillis / 1000);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return YUUtils::GetTextFormat("text_event_date_3", local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                  engine::Format("{0:D2}", local.tm_min));
+    // The device's local time, by the engine's time zone.
+    using namespace std::chrono;
+    const DateTime local = Extension::ToEpochDateTime(closeEpochMillis);
+    const auto day = floor<days>(local);
+    const year_month_day date{day};
+    const hh_mm_ss clock{local - day};
+    return YUUtils::GetTextFormat("text_event_date_3", static_cast<unsigned>(date.month()),
+                                  static_cast<unsigned>(date.day()), clock.hours().count(),
+                                  engine::Format("{0:D2}", clock.minutes().count()));
 }
 
 void UISpecialBlockCollectBattleEventPopup::InitUI() {

@@ -1,6 +1,6 @@
 #include "game/events/screens/ui_star_tournament_event.h"
 
-#include <ctime>
+#include <chrono>
 #include <utility>
 
 #include "content/Event.pb.h"
@@ -17,6 +17,7 @@
 #include "game/app/vx_common.h"
 #include "game/content/item_util.h"
 #include "game/core/date_time.h"
+#include "game/core/extension.h"
 #include "game/core/sound.h"
 #include "game/core/time_manager.h"
 #include "game/events/event_period.h"
@@ -44,7 +45,6 @@ constexpr const char* kPodiumClip = "UIStarTournamentEventPodiumOpen";
 constexpr int kOwnGap = 4;
 constexpr int kPodiumGap = 2;
 constexpr float kTickSeconds = 1;
-constexpr int64_t kMillisPerSecond = 1000;
 
 // The player's key as the platform knows it, else as the connection does.
 std::string MyKey() {
@@ -368,11 +368,14 @@ void UIStarTournamentEventInfoPopup::InitUI() {
 void UIStarTournamentEventInfoPopup::SetRewardCount(int count) { SetLabelText("Label_Desc (4)", Count(count)); }
 
 std::string UIStarTournamentEventInfoPopup::ClosingText(int64_t closeEpochMillis) {
-    const auto seconds = static_cast<std::time_t>(closeEpochMillis / kMillisPerSecond);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return YUUtils::GetTextFormat("text_star_tournament_desc_4", local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                                  local.tm_min);
+    // The device's local time, by the engine's time zone (as the heart shop's bonus end).
+    using namespace std::chrono;
+    const DateTime local = Extension::ToEpochDateTime(closeEpochMillis);
+    const auto day = floor<days>(local);
+    const year_month_day date{day};
+    const hh_mm_ss clock{local - day};
+    return YUUtils::GetTextFormat("text_star_tournament_desc_4", static_cast<unsigned>(date.month()),
+                                  static_cast<unsigned>(date.day()), clock.hours().count(), clock.minutes().count());
 }
 
 void UIStarTournamentEventInfoPopup::SetPeriod(const Velmor::Struct::Period& period) {

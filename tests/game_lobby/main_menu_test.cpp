@@ -14,6 +14,7 @@
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "game/app/network_control.h"
+#include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
@@ -218,6 +219,22 @@ TEST_F(Lobby, TheMailCountReadsNForNewMailAndOtherwiseTheCountEvenZero) {
         Menu()->UpdateMailCount();
         EXPECT_EQ(Text(Menu(), "PostCount"), c.shown) << c.count;
     }
+}
+
+// While the mailbox stands the bar counts decoration bells and a ticket draw from it leaves
+// the music alone; once it goes the bar counts the usual bells again.
+TEST_F(Lobby, TheMailboxCountsDecorationBellsWhileItStands) {
+    ShowLobby();
+    ASSERT_TRUE(UIMainStatus::instance);
+    ASSERT_TRUE(Tap(Menu(), "Button_Post"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Post") != nullptr; }));
+    EXPECT_EQ(UIMainStatus::instance->bellType(), E_MAIN_BELL_TYPE::DECO);
+    EXPECT_TRUE(UIGacha::isLobbyBGM);
+    Popup("UI_Post")->OnCloseUINow();
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Post") == nullptr; }));
+    Frames(2);  // the screen's object goes at the end of the frame
+    EXPECT_EQ(UIMainStatus::instance->bellType(), E_MAIN_BELL_TYPE::NORMAL);
+    EXPECT_FALSE(UIGacha::isLobbyBGM);
 }
 
 TEST_F(Lobby, TheAdvertGiftIsReadyAtZeroBlankBelowAndCountsTheHoursWithinTheDay) {

@@ -824,6 +824,7 @@ protected:
                R"(}, {"type": "CARTOON_STAGE", "dayEndMillis": )" + day +
                R"(}, {"type": "CONCEPT_STAGE", "dayEndMillis": )" + day +
                R"(}, {"type": "GROUP_STAGE_CLEAR", "dayEndMillis": )" + day +
+               R"(}, {"type": "BINGO", "dayEndMillis": )" + day +
                R"(}, {"type": "CHALLENGE_SUCCESSIVE_VICTORIES", "dayEndMillis": )" + day + "}]}";
     }
     void RollTheDayOver() {
@@ -946,11 +947,11 @@ TEST_F(EventNextStages, ARetryAfterTheDayRolledOverFollowsEachSeriesRule) {
     }
 }
 
-// The pause's restart once the event's day rolled over: the group, concept and secret-tool
-// series open their start popup for the answer's stage whatever the answer, with no alert of
+// The pause's restart once the event's day rolled over: the group, concept, bingo, dessert
+// and secret-tool series open their start popup for the answer's stage whatever the answer, with no alert of
 // their own.
 TEST_F(EventNextStages, APauseRestartAfterTheDayRolledOverOpensTheSeriesStartPopupAnyway) {
-    for (Z mode : {Z::MARCHING_STAGE, Z::CONCEPT_STAGE, Z::FINDSECRETTOOL_STAGE}) {
+    for (Z mode : {Z::MARCHING_STAGE, Z::CONCEPT_STAGE, Z::BINGO_STAGE, Z::DESSERT_STAGE, Z::FINDSECRETTOOL_STAGE}) {
         SCOPED_TRACE(static_cast<int>(mode));
         server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(0)));
         Ready(mode, 1);

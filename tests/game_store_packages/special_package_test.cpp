@@ -97,8 +97,9 @@ TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClo
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_SpecialPackage") == nullptr; }));
 }
 
-// The dessert package opened by name, as the dessert and cartoon-stage screens open it: gems
-// equal to the price buy it, and what the opener handed runs once it is bought.
+// The dessert package opened by name, as the dessert and cartoon-stage screens open it: its
+// entries show no counts, gems equal to the price buy it, and what the opener handed runs once
+// it is bought.
 class DessertPackageTest : public SpecialPackageTest {
 protected:
     std::string ScenarioJson() const override {
@@ -118,6 +119,11 @@ TEST_F(DessertPackageTest, GemsEqualToThePriceBuyItAndTheOpenerHearsOfIt) {
         YUUtils::FindGameObject(screen->GetNode(), "Item_Pack_2"), "Label_Name");
     ASSERT_NE(secondName, nullptr);
     EXPECT_EQ(secondName->Text(), YUUtils::GetText("text_kobpack_item_1"));
+    // The entries show their pictures and names, not their counts.
+    for (int n = 1; n <= 3; ++n) {
+        engine::Node* count = YUUtils::FindGameObject(Entry(screen, n), "Label_Count");
+        EXPECT_TRUE(!count || !count->ActiveInHierarchy()) << "the count of entry " << n << " shows";
+    }
 
     ASSERT_TRUE(Tap(screen, "Button_Buy"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));

@@ -251,6 +251,8 @@ public:
     bool m_bLogined = false;
     bool m_bWorldLoaded = false;
     bool m_bWorldEntireViewSetting = true;
+    // The hot deal's list is wanted; its screen clears it when made (nothing sets it yet).
+    bool m_bComboHotDealList = false;
     // The lessons have taken the player to a friend's town (nothing reads it yet).
     bool m_bWasInFriendsTown = false;
     E_FRIENDS_INDEX currentQuestFriends = E_FRIENDS_INDEX_1;

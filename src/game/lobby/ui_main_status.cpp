@@ -15,6 +15,7 @@
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
+#include "game/characters/gacha/ui_gacha.h"
 #include "game/core/date_time.h"
 #include "game/core/player_changes.h"
 #include "game/core/sound.h"
@@ -28,6 +29,7 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/social/post/ui_post.h"
 #include "game/store/integrated/ui_integrated_store.h"
 #include "game/store/shops/ui_heart_shop.h"
 #include "game/ui/ui_hooks.h"
@@ -77,9 +79,15 @@ void UIMainStatus::Describe(engine::Type<UIMainStatus>& type) {
 
 namespace {
 // The room-decoration stage's start popup counts silver bells on the bar.
-const bool kSilverBellsLinked = [] {
+const bool kBarLinked = [] {
     UIGameStartRoomDeco::showSilverBells = [] {
         if (UIMainStatus::instance) UIMainStatus::instance->set_bellType(E_MAIN_BELL_TYPE::SILVER);
+    };
+    // The mailbox counts decoration bells, and a ticket draw from it leaves the music alone.
+    UIPost::onMailboxOpen = [](bool open) {
+        UIGacha::isLobbyBGM = open;
+        if (UIMainStatus::instance)
+            UIMainStatus::instance->set_bellType(open ? E_MAIN_BELL_TYPE::DECO : E_MAIN_BELL_TYPE::NORMAL);
     };
     return true;
 }();

@@ -73,7 +73,8 @@ void UIEventBlockCollectAccumulateEvent::MakeRows() { MakeListRows(kFirstRow, "R
 void UIEventBlockCollectAccumulateEvent::SetInfo(const Res& res) {
     _res = std::make_shared<Res>(res);
     const auto& bonus = res.bonusreward();
-    SetLabelText("Label_BonusReward", YUUtils::GetTextFormat("coincollect_text_1", Thousands(bonus.cost())));
+    // The bonus line names its cost plainly; the balance and the progress group their thousands.
+    SetLabelText("Label_BonusReward", YUUtils::GetTextFormat("coincollect_text_1", bonus.cost()));
     SetLabelText("Label_MyCollectCount", Thousands(res.myblockcnt()));
     SetLabelText("Label_Progress", Thousands(res.myaccumulateblockcnt()) + "/" + Thousands(bonus.cost()));
     SetProgressBarValue(GetNode(), "Progress_BonusReward", BonusFraction(res.myaccumulateblockcnt(), bonus.cost()));

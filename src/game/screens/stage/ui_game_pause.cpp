@@ -338,16 +338,21 @@ void UIGamePause::RequestEventRestart(Z mode, int stageNo, bool staysOnRefusal, 
 void UIGamePause::RequestEndContentsRestart() { RequestEventRestart(Z::ENDCONTENTS_STAGE, 0); }
 void UIGamePause::RequestTilviEventRestart() { RequestEventRestart(Z::TILVI_STAGE, SelectedStage()); }
 void UIGamePause::RequestBirthdayEventRestart() { RequestEventRestart(Z::BIRTHDAY_STAGE, SelectedStage()); }
-// The cartoon, concept and group series read no result here: the popup opens even for a reset day.
+// The cartoon, concept, dessert and group series read no result here: the popup opens even for a
+// reset day.
 void UIGamePause::RequestCartoonEventRestart() { RequestEventRestart(Z::CARTOON_STAGE, SelectedStage(), false, true); }
 void UIGamePause::RequestConceptEventRestart() { RequestEventRestart(Z::CONCEPT_STAGE, SelectedStage(), false, true); }
-void UIGamePause::RequestDessertEventRestart() { RequestEventRestart(Z::DESSERT_STAGE, SelectedStage()); }
+void UIGamePause::RequestDessertEventRestart() { RequestEventRestart(Z::DESSERT_STAGE, SelectedStage(), false, true); }
 void UIGamePause::RequestBingoEventRestart() {
-    // The request names the tile of the current board; the reply's tile is selected back on it.
-    RequestEventRestart(Z::BINGO_STAGE, SelectedStage() - EventStageState::Bingo::kCellsPerBoard *
-                                                              (EventStageState::Bingo::bingoSetNum - 1));
+    // The request names the tile of the current board; the reply's tile is selected back on it,
+    // whatever the answer.
+    RequestEventRestart(
+        Z::BINGO_STAGE,
+        SelectedStage() - EventStageState::Bingo::kCellsPerBoard * (EventStageState::Bingo::bingoSetNum - 1), false,
+        true);
 }
-void UIGamePause::RequestContinuousClearEventStage() { RequestEventRestart(Z::CONTINUOUSCLEAR_STAGE, 0); }
+// The ladder's start screen opens whatever the answer.
+void UIGamePause::RequestContinuousClearEventStage() { RequestEventRestart(Z::CONTINUOUSCLEAR_STAGE, 0, false, true); }
 // The secret-tool hunt reads only the stage, as its other ready senders do.
 void UIGamePause::RequestFindSecretToolEventRestart() {
     RequestEventRestart(Z::FINDSECRETTOOL_STAGE, SelectedStage(), false, true);
@@ -356,7 +361,8 @@ void UIGamePause::RequestGroupStageClearEventStage() {
     // The group series opens its start popup for the answer's stage whatever its result.
     RequestEventRestart(Z::MARCHING_STAGE, SelectedStage(), false, true);
 }
-void UIGamePause::RequestRoomDecoStage() { RequestEventRestart(Z::ROOMDECO_STAGE, SelectedStage()); }
+// The sticker stages read no result here either: the popup opens for the answer's stage.
+void UIGamePause::RequestRoomDecoStage() { RequestEventRestart(Z::ROOMDECO_STAGE, SelectedStage(), false, true); }
 void UIGamePause::RequestSuccessVictoryStage() {
     StageFlow::SetSelectMode(Z::SUCCESSVICTORY_STAGE);
     RequestEventRestart(Z::SUCCESSVICTORY_STAGE, 0, true);

@@ -110,17 +110,21 @@ void UIResultClearStageContinuousClearEvent::PlayNextLevel() {
     engine::Log::Info("PlayNextLevel");
     if (auto* user = UserDataManager::instance()) user->ClearLobbyItemDiscountInfo();
     engine::Ref<UIResultClearStageContinuousClearEvent> self(this);
-    StageFlow::RequestReadyEvent(Z::CONTINUOUSCLEAR_STAGE, 0, {this, [self](int result) {
-                                                                   if (!self) return;
-                                                                   self->ReleasePacketLock();
-                                                                   if (result != StageFlow::kUnanswered) {
-                                                                       self->OnCloseUINow();
-                                                                       return;
-                                                                   }
-                                                                   self->_leaving = false;
-                                                                   self->completeMoneyEff = true;
-                                                                   self->SetActive("Button_Home_Wide", true);
-                                                               }});
+    // The ladder's start screen opens for whatever the answer holds.
+    StageFlow::RequestReadyEvent(Z::CONTINUOUSCLEAR_STAGE, 0,
+                                 {this,
+                                  [self](int result) {
+                                      if (!self) return;
+                                      self->ReleasePacketLock();
+                                      if (result != StageFlow::kUnanswered) {
+                                          self->OnCloseUINow();
+                                          return;
+                                      }
+                                      self->_leaving = false;
+                                      self->completeMoneyEff = true;
+                                      self->SetActive("Button_Home_Wide", true);
+                                  }},
+                                 false, "", true);
 }
 
 MABREL_COMPONENT(UIResultClearStageContinuousClearEvent)

@@ -150,6 +150,7 @@ MABREL_COMPONENT(UIPost)
 
 void UIPost::InitUI() {
     UIBase::InitUI();
+    if (onMailboxOpen) onMailboxOpen(true);
     for (const char* name : kTabNames) _tapGroup.emplace_back(GetControl(name));
     for (const char* name : kSortNames) _sortGroup.emplace_back(GetControl(name));
     SetLabelText("Label_Title", GetText("text_post_001"));
@@ -182,6 +183,7 @@ void UIPost::InitUI() {
 void UIPost::OnDestroy() {
     // A receipt whose animation the screen's end cut short still gives input back.
     if (!_receiving.empty()) Lock(false);
+    if (onMailboxOpen) onMailboxOpen(false);
     _listViewGift.Uninit();
     _listViewPost.Uninit();
     UIBaseOf<UIPost>::OnDestroy();

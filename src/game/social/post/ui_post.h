@@ -8,6 +8,7 @@
 // server again only after a receive-all or an advert. Rows hold copies of their mails, never
 // pointers into the kept reply.
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,9 @@ public:
     static constexpr int kWarningCount = 45;
     static constexpr float kReceiveAnimSeconds = 0.8f;
     static constexpr const char* kCouponTitleKey = "1.1.0_package_heartticket_2";
+    // While the mailbox stands the open status bar counts decoration bells and a ticket draw
+    // keeps the music playing; true when it is made, false when it goes. Filled by the lobby.
+    static inline std::function<void(bool open)> onMailboxOpen;
 
     // ---- what the buttons and the reply set ------------------------------------------------------
     int currentTap() const { return _currentTap; }

@@ -5,6 +5,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
+#include "game/app/vx_common.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/josa.h"
@@ -53,6 +54,7 @@ void Tint(engine::Node* row, const char* name, engine::Color tint, engine::Color
 
 void UIComboHotDeal::InitUI() {
     UIBase::InitUI();
+    if (VXCommon* root = VXCommon::Existing(); root && root->m_bComboHotDealList) root->m_bComboHotDealList = false;
     SetLabelText(GetNode(), "Label_Caution", GetText("TEXT_CRYSTAL_SHOP_2"), false);
     if (engine::Node* mark = GetControl("CurrentStepMark")) {
         objCurStepMark = engine::Ref<engine::Node>(mark);

@@ -87,7 +87,6 @@ const std::vector<GemPackageMember>& UIGemPackage::Members() {
          .infoButtons = true,
          .secondRowNameOnly = -1,
          .namesTimePasses = true,
-         .showsCounts = false,
          .enter = &Enter<kTimePass, ev::TimePassPackageEvent_EnterReq, ev::TimePassPackageEvent_EnterRes>,
          .buy = &BuyOf<ev::TimePassPackageEvent_BuyReq, ev::TimePassPackageEvent_BuyRes, en::TIME_PASS_PACKAGE>},
         {.member = "UIDessertEventPackage",
@@ -102,7 +101,6 @@ const std::vector<GemPackageMember>& UIGemPackage::Members() {
          .infoButtons = false,
          .secondRowNameOnly = 1,
          .namesTimePasses = false,
-         .showsCounts = true,
          .enter = &Enter<kDessert, ev::CollectMaterialsNCreateSetPackageEvent_EnterReq,
                          ev::CollectMaterialsNCreateSetPackageEvent_EnterRes>,
          .buy = &BuyOf<ev::CollectMaterialsNCreateSetPackageEvent_BuyReq,
@@ -166,10 +164,8 @@ void UIGemPackage::SetInfo(const Velmor::Struct::Period& period, const std::vect
         if (!entry || !_member) continue;
         const auto& reward = rewards[i];
         SetSprite(entry, "Sprite_Pack", engine::ReplaceAll(ItemUtil::GetSpriteName(&reward), "_small", "_big"));
-        if (_member->showsCounts)
-            SetLabelText(entry, "Label_Count", engine::Format("x{0}", reward.itemqty()), false);
-        else if (engine::Node* count = YUUtils::FindGameObject(entry, "Label_Count"))
-            count->SetActive(false);
+        // Each entry shows its reward by picture and name; the counts are not shown.
+        if (engine::Node* count = YUUtils::FindGameObject(entry, "Label_Count")) count->SetActive(false);
         std::string name = ItemUtil::GetItemName(&reward);
         if (static_cast<int>(i) == _member->secondRowNameOnly) name = GetText("text_kobpack_item_1");
         if (_member->namesTimePasses && reward.itemsid() == kRainbowPass) name = GetText("text_kobpack_item_1");

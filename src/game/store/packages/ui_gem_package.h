@@ -28,7 +28,6 @@ struct GemPackageMember {
     bool infoButtons;       // the two legal notices' buttons exist (hidden all the same)
     int secondRowNameOnly;  // index of the entry always named "text_kobpack_item_1"; -1: none
     bool namesTimePasses;   // the 30-minute rainbow and random passes get their package names
-    bool showsCounts;       // each entry shows its reward's count; false: the icon and name only
     // Enters the package; `onBought` runs after a purchase, once the lobby's icon has gone (the
     // screen that opened the package redraws its offer).
     void (*enter)(std::function<void()> onBought);

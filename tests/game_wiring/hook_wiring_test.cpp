@@ -57,6 +57,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
+#include "game/world/world_effects.h"
 #include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
@@ -228,6 +229,7 @@ const std::vector<Probe>& Probes() {
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, placeGauge),
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, openBuildSetting),
         STATIC_SLOT(WorldObjectHooks, WorldObjectHooks, openScreen),
+        FIELD("game/world/world_effects.h", WorldSeasonObject::updateNavigation),
         STATIC_SLOT(WorldToolHooks, WorldToolHooks, layoutEditorExists),
         FIELD("game/app/network_control.h", NetworkControl::s_onSecretToolAcquired),
         FIELD("game/app/network_control.h", NetworkControl::s_onHeartTreeDecoPush),

@@ -31,6 +31,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/world/town_object_manager.h"
 #include "game/world/world_control.h"
+#include "game/world/world_effects.h"
 #include "game/world/world_heart_tree.h"
 #include "game/world/world_input.h"
 #include "game/world/world_special_reward.h"
@@ -107,6 +108,7 @@ void Install() {
     WorldControlHooks::confirmNewWorld = [] {
         if (UIMainMenu* menu = UIMainMenu::instance) menu->RequestConfirmNewWorld();
     };
+    WorldSeasonObject::updateNavigation = [] { UIMainNavigation::UpdateNavigation(); };
     WorldDoorObject::gameFriendsUserKeys = [] { return UserProfileManager::instance().GetGameFriendsUserKeys(); };
     WorldVisitInfo::isKitFriend = [](const std::string& key) {
         return UserProfileManager::instance().orvaneFriends.Find(key) != nullptr;

@@ -83,8 +83,10 @@ void WorldSeasonObject::OnClicked() {
                      if (self) self->UpdateEffect(true);
                      const WorldVisitInfo& visit = WorldVisitInfo::instance();
                      if (PlayerPlace::Visiting()) {
+                         // The load has put up the visit bar of the new season already: only
+                         // its town buttons follow.
                          WorldSeasonControl::instance().ChangeWorld(target, visit.targetUserKey, false, [](bool) {
-                             WorldControl::ShowScreensAfterLoad(true);
+                             if (updateNavigation) updateNavigation();
                          });
                      } else {
                          WorldSeasonControl::instance().ChangeWorld(target, "", false, nullptr);

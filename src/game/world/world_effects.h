@@ -21,6 +21,9 @@ public:
     static void Describe(engine::Type<WorldSeasonObject>& type);
     // Raised by the lobby's menu with whether a new-world notice waits; every enabled portal listens.
     static inline engine::CallbackList<bool> ShowNewWorld;
+    // The lobby rebuilds its town buttons (UIMainNavigation.UpdateNavigation), after a move to
+    // the other season during a visit.
+    static inline std::function<void()> updateNavigation;
     static std::unique_ptr<engine::Node> BuildTemplate();
 
     void InitLayer(bool isChangable) override;

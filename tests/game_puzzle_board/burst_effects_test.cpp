@@ -1,8 +1,11 @@
 // The stripe's beam over the board: it runs along the board's line of cells and its arrows end
-// at the line's first and last cells, however far the clip throws them.
+// at the line's first and last cells, however far the clip throws them; and a cell's own flashes.
 #include "game/puzzle/effects/burst_effects.h"
 #include "board_fixture.h"
+#include "engine/anim/frame_clip.h"
 #include "game/puzzle/board/board_pool.h"
+#include "game/puzzle/cell/cell.h"
+#include "game_ui/sound_log.h"
 
 namespace {
 
@@ -39,6 +42,37 @@ TEST_F(StripeBeamTest, TheBeamEndsAtTheEdgesOfItsLine) {
         // The arrows keep their own shape on the shortened line.
         EXPECT_NEAR(line->Find("ArrowA")->LocalScale().y * line->LocalScale().y, 1, 1e-4);
     }
+}
+
+// A block's break flash hands its completion on when its frames have played, not before;
+// a cell with no block to flash hands it on at once. A fake block's bell always rings.
+class CellEffectTest : public BoardTest {};
+
+TEST_F(CellEffectTest, TheBreakFlashCompletesWhenItsClipEnds) {
+    Load({"b y p y", "p p w p", "y # b w"});
+    // The pooled flash gets a clip of half a second for the yellow block's colour.
+    engine::Node* flash = gp::BoardPool::Take("BlockBurst", board->GetNode());
+    ASSERT_NE(flash, nullptr);
+    flash->GetComponent<engine::SpriteAnimator>()->AddClip({"NormalBurst_5", {"a", "b", "c", "d", "e", "f"}, 12});
+    gp::BoardPool::Give("BlockBurst", flash);
+    int done = 0;
+    board->GetBoardTile(0, 0)->ShowBreakEff([&] { ++done; });
+    EXPECT_EQ(done, 0);
+    Frames(15);
+    EXPECT_EQ(done, 0);
+    EXPECT_TRUE(RunUntil([&] { return done == 1; }, 40));
+    Frames(30);
+    EXPECT_EQ(done, 1);
+
+    gp::BoardTile* empty = board->GetBoardTile(1, 0);
+    ASSERT_EQ(empty->block(), nullptr);
+    empty->ShowBreakEff([&] { ++done; });
+    EXPECT_EQ(done, 2);
+
+    SoundLog sounds;
+    board->GetBoardTile(2, 0)->ShowBreakFakeEff();
+    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), "sfx_mission_02"), 1);
+    Frames(120);
 }
 
 }  // namespace

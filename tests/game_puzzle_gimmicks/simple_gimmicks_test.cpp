@@ -31,6 +31,21 @@ TEST_F(GimmickTest, AStoneLosesOneLevelToAMatchBesideItAndADoubledHitBreaksIt) {
     EXPECT_FALSE(Has({2, 0}, P::Stone));
 }
 
+// A run of four makes its special block on the swapped cell; that cell still bursts with the
+// match, so the stone under it is hit like the stones under the other three.
+TEST_F(GimmickTest, TheCellWhereASpecialBlockIsMadeStillHitsItsNeighbours) {
+    const std::vector<std::string> four{"w y p w y",  //
+                                        "p p y p w",  //
+                                        "b n . n b"};
+    Load(four, {{{2, 0}, Stone(2)}});
+    Swap({2, 1}, {2, 2});
+    EXPECT_EQ(board->turnCount(), 19);
+    ASSERT_NE(BlockAt({2, 1}), nullptr);
+    EXPECT_TRUE(BlockAt({2, 1})->IsPopCategory());
+    ASSERT_TRUE(Has({2, 0}, P::Stone));
+    EXPECT_EQ(Durability({2, 0}, P::Stone), 1);
+}
+
 TEST_F(GimmickTest, AChimneyIsHitLikeAStoneAndSmokesDustOntoANeighbour) {
     Load(kBoard, {{{2, 0}, Chimney(2)}});
     EXPECT_EQ(Feature<gp::Chimney>({2, 0}, "Chimney")->sprite(), "block_chimney_02");

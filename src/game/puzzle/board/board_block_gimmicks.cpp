@@ -104,15 +104,15 @@ void GameUIControl::CheckBomb() {
         }
 }
 
-bool GameUIControl::IsBombExplode() const {
-    for (int x = 0; x < BOARD_WIDTH; ++x)
-        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+bool GameUIControl::IsBombExplode() {
+    bombExplode = false;
+    for (int x = 0; x < BOARD_WIDTH && !bombExplode; ++x)
+        for (int y = 0; y < BOARD_HEIGHT && !bombExplode; ++y) {
             BoardTile* cell = GetBoardTile(x, y);
             Block* b = cell ? cell->block() : nullptr;
-            if (b && b->feature() == FeatureCategory::Bomb && b->bombTimer() && b->bombTimer()->timer() <= 0)
-                return true;
+            bombExplode = b && b->feature() == FeatureCategory::Bomb && b->bombTimer() && b->bombTimer()->timer() <= 0;
         }
-    return false;
+    return bombExplode;
 }
 
 bool GameUIControl::CheckCooler() {

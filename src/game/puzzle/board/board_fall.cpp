@@ -112,8 +112,10 @@ void GameUIControl::BurstMatchedTileList() {
     const auto cells = _hashBurst.Snapshot();
     _hashBurst.Clear();
     if (cells.empty()) engine::Log::Info("BurstTileList : _hashBurst count = 0");
+    // A special block made by this match stays, but its cell still takes the hit and its
+    // neighbours are damaged through it.
     for (auto& t : cells)
-        if (t && !t->isLocked() && !CheckCantBurst(t->block())) t->Burst(nullptr, true, false);
+        if (t && !t->isLocked()) t->Burst(nullptr, true, false);
 }
 
 }  // namespace game::puzzle

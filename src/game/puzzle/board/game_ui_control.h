@@ -440,7 +440,8 @@ public:
     // Every bomb not under thick jelly or a mole counts one turn down.
     void CheckBomb();
     // A bomb reached 0: play ends like running out of moves.
-    bool IsBombExplode() const;
+    // Whether a bomb's timer has run out; kept in bombExplode until the next ask.
+    bool IsBombExplode();
     // Every registered cooler counts down and blows at 0; true whenever a cooler exists.
     bool CheckCooler();
     // Pots at POP are emptied and pop popcorn onto up to three blocks; true when a trail started.

@@ -102,8 +102,10 @@ engine::Routine BoardTileBurstControl::_showBurstCombiTR(Block* matchBlock) {
         own->SetLocked(false);
         own->BurstBlock(false, false);
     }
-    // The board's shake hook (AnimBGOsilation) does nothing.
-    if (GameUIControl::instance) GameUIControl::instance->RemoveEffect(this);
+    if (auto* after = GameUIControl::instance) {
+        after->AnimBGOsilation();
+        after->RemoveEffect(this);
+    }
     LowerBurst();
 }
 

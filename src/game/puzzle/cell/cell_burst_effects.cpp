@@ -10,6 +10,7 @@
 #include "engine/anim/skeleton_draw.h"
 #include "engine/core/random.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/extension.h"
 #include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
@@ -66,17 +67,22 @@ engine::Color TobboWayColor(Category c) {
     }
 }
 
-// Plays a frame clip on a pooled effect and gives the effect back under `pool` when it ends.
-void PlayAndGiveBack(engine::Node* obj, const std::string& pool, const std::string& clip) {
+// Plays a frame clip on a pooled effect, gives the effect back under `pool` when it ends and
+// then calls `complete`; without an animator both happen at once.
+void PlayAndGiveBack(engine::Node* obj, const std::string& pool, const std::string& clip,
+                     std::function<void()> complete = nullptr) {
     auto* animator = obj->GetComponent<engine::SpriteAnimator>();
     if (!animator) {
         BoardPool::Give(pool, obj);
+        if (complete) complete();
         return;
     }
     engine::Ref<engine::Node> ref(obj);
-    animator->SetCompletionHandler(engine::Callback<const std::string&>(obj, [ref, pool](const std::string&) {
-        if (ref) BoardPool::Give(pool, ref.Get());
-    }));
+    animator->SetCompletionHandler(
+        engine::Callback<const std::string&>(obj, [ref, pool, complete = std::move(complete)](const std::string&) {
+            if (ref) BoardPool::Give(pool, ref.Get());
+            if (complete) complete();
+        }));
     animator->Play(clip);
 }
 
@@ -98,17 +104,18 @@ engine::Node* Show(engine::Node* parent, const char* name, engine::Vec3 position
 }  // namespace
 
 void BoardTileBurstControl::ShowBreakEff(std::function<void()> complete) {
+    // The completion waits for the flash; with no block or no flash to show it comes at once.
     Block* b = block();
-    if (b) {
-        const int n = std::clamp(static_cast<int>(b->category()), 0, 6) + 1;
-        if (engine::Node* obj = BoardPool::Take("BlockBurst", anchor())) {
-            obj->SetLocalPosition(engine::Vec3(0, 0, GetEffectZOffset() - 50));
-            obj->SetLocalScale(1.0f);
-            obj->SetLocalRotation(30.0f * engine::Random::Range(0, 12));
-            PlayAndGiveBack(obj, "BlockBurst", fmt::format("NormalBurst_{0}", n));
-        }
+    engine::Node* obj = b ? BoardPool::Take("BlockBurst", anchor()) : nullptr;
+    if (!obj) {
+        if (complete) complete();
+        return;
     }
-    if (complete) complete();
+    const int n = std::clamp(static_cast<int>(b->category()), 0, 6) + 1;
+    obj->SetLocalPosition(engine::Vec3(0, 0, GetEffectZOffset() - 50));
+    obj->SetLocalScale(1.0f);
+    obj->SetLocalRotation(30.0f * engine::Random::Range(0, 12));
+    PlayAndGiveBack(obj, "BlockBurst", fmt::format("NormalBurst_{0}", n), std::move(complete));
 }
 
 void BoardTileBurstControl::ShowBreakStarEff() {
@@ -124,12 +131,14 @@ void BoardTileBurstControl::ShowBreakFakeEff() {
     obj->SetLocalPosition(engine::Vec3(0, 0, GetEffectZOffset() - 50));
     obj->SetLocalScale(1.0f);
     auto* fake = obj->GetComponent<BurstFake>();
-    if (!fake || !CanHostRoutines()) {
+    if (!fake) {
         BoardPool::Give(BurstFake::kPool, obj);
         return;
     }
-    // The bell rings on even if the block leaves; the object goes back when it has.
-    StartRoutine(RunAndGiveBack(fake->SetBurstAni(block()), BurstFake::kPool, engine::Ref<engine::Node>(obj)));
+    // The bell rings on the shared host, so it ends even when the cell's own routines stop;
+    // the object goes back when it has.
+    Extension::StartCoroutine(
+        RunAndGiveBack(fake->SetBurstAni(block()), BurstFake::kPool, engine::Ref<engine::Node>(obj)));
 }
 
 void BoardTileBurstControl::ShowBreakWaffleEff() {

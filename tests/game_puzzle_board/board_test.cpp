@@ -4,6 +4,7 @@
 #include "board_fixture.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
+#include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game_ui/sound_log.h"
 
@@ -164,6 +165,18 @@ TEST_F(BoardTest, ASavedStageLoadsAsTheSameStage) {
     EXPECT_EQ(saved["BlockCreator"]["TotalRatio"], 30);
     control->LoadStageData(&saved);
     EXPECT_EQ(control->SaveStageData(), saved);
+}
+
+// A board taken down gives its blocks back to the pool for the next stage to reuse.
+TEST_F(BoardTest, TakingTheBoardDownGivesItsBlocksBackToThePool) {
+    gp::BoardPool::SetHolder(scene->CreateRoot("Pool"));  // as the puzzle scene has
+    Load({"b y p y", "p p w p", "y w b w"});
+    const size_t before = gp::BoardPool::ReadyCount("Block");
+    board->DeleteBoard();
+    EXPECT_GE(gp::BoardPool::ReadyCount("Block"), before + 12);
+    Load({"b y p y", "p p w p", "y w b w"});
+    EXPECT_EQ(BlockAt({0, 0})->category(), gp::Category::Yellow);
+    gp::BoardPool::SetHolder(nullptr);
 }
 
 // The goal's type is read from its member name, or its number, as text or as a number; the

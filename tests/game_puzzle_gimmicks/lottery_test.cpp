@@ -102,3 +102,15 @@ TEST_F(GimmickTest, LotteryCoversHideAndShowTogether) {
     EXPECT_TRUE(right->GetNode()->ActiveSelf());
     EXPECT_EQ(Durability({0, 0}, P::LotteryCover), 2);
 }
+
+// Each hit takes a level off the cover while any is left, and the cell's block breaks
+// without its own effect only while the scratch plays.
+TEST_F(GimmickTest, ACoverTakesItsHitsAndTheCellSkipsBlockEffectsWhileTheScratchPlays) {
+    LoadStage(WithFeatures(Stage({"w y p y", "p p y w", "b n w n"}), {{{1, 0}, Cover(2)}}));
+    gp::BoardTile* cell = TileAt({1, 0});
+    ASSERT_TRUE(Has({1, 0}, P::LotteryCover));
+    cell->featureControl()->BurstLotteryCover(3);
+    EXPECT_FALSE(Has({1, 0}, P::LotteryCover)) << "removed after the second hit; the third does nothing";
+    EXPECT_TRUE(cell->skipBlockEff());
+    EXPECT_TRUE(RunUntil([&] { return !cell->skipBlockEff(); }, 60)) << "the scratch's end lets effects show again";
+}

@@ -75,6 +75,28 @@ Category BoardTileObjectControl::category() const {
     Block* b = block();
     return b ? b->category() : Category::None;
 }
+void BoardTileObjectControl::SetCategory(Category c) {
+    if (Block* b = block()) b->SetCategory(c);
+}
+FeatureCategory BoardTileObjectControl::feature() const {
+    Block* b = block();
+    return b ? b->feature() : FeatureCategory::None;
+}
+void BoardTileObjectControl::SetFeature(FeatureCategory f) {
+    if (Block* b = block()) b->SetFeature(f);
+}
+bool BoardTileObjectControl::isLocked() const { return tile() && _tile->isLocked(); }
+void BoardTileObjectControl::SetIsLocked(bool v) {
+    if (tile()) _tile->SetLocked(v);
+}
+bool BoardTileObjectControl::isMoleOut() const { return tile() && _tile->isMoleOut(); }
+void BoardTileObjectControl::SetIsMoleOut(bool v) {
+    if (tile()) _tile->SetMoleOut(v);
+}
+TileState BoardTileObjectControl::state() const { return tile() ? _tile->state() : TileState::None; }
+void BoardTileObjectControl::SetState(TileState s) {
+    if (tile()) _tile->SetState(s);
+}
 int BoardTileObjectControl::x() const { return tile() ? _tile->x() : 0; }
 int BoardTileObjectControl::y() const { return tile() ? _tile->y() : 0; }
 engine::Node* BoardTileObjectControl::anchor() const { return tile() ? _tile->anchor() : nullptr; }

@@ -81,6 +81,18 @@ public:
     BoardTile* tile() const;
     Block* block() const;
     Category category() const;
+    // The block's colour and kind, and the cell's flags and state, read and written through the
+    // cell; without a cell (or a block) the getters answer the empty value and the setters do
+    // nothing.
+    void SetCategory(Category c);
+    FeatureCategory feature() const;
+    void SetFeature(FeatureCategory f);
+    bool isLocked() const;
+    void SetIsLocked(bool v);
+    bool isMoleOut() const;
+    void SetIsMoleOut(bool v);
+    TileState state() const;
+    void SetState(TileState s);
     int x() const;
     int y() const;
     engine::Node* anchor() const;

@@ -52,8 +52,6 @@ struct PuzzleHooks {
     static inline int christmasEventBizCount = 0;
     static inline bool cloverOpen = false;
     static inline int cloverEventBlockCount = 0;
-    static inline bool giftCollectFlag = false;
-    static inline int giftCollectCount = 0;
     static inline bool stampOpen = false, razorivOpen = false;  // stamp card, sunrise
     static inline bool specialBlockBattleOpen = false;
     static inline int specialBlockFromTargetStageNo = 0;  // the battle's first ranked stage

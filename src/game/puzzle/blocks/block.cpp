@@ -573,10 +573,7 @@ void Block::UpdateBrokenCategory() {
             if (_category == Category::Blue && PuzzleHooks::blockCollectOpen) ++PuzzleHooks::blockCollectCount;
             // The gift collection: every plain pink block burst is one gift.
             if (_category == Category::Pink && PuzzleHooks::christmasOpen) ++PuzzleHooks::christmasEventBizCount;
-            if (_category == Category::Pink && PuzzleHooks::cloverOpen) {
-                ++PuzzleHooks::cloverEventBlockCount;
-                if (PuzzleHooks::giftCollectFlag) ++PuzzleHooks::giftCollectCount;
-            }
+            if (_category == Category::Pink && PuzzleHooks::cloverOpen) ++PuzzleHooks::cloverEventBlockCount;
         }
     }
     UpdateBrokenPopBlock(_feature);

@@ -319,10 +319,15 @@ void GameUIControl::InitBoard() {
 }
 
 void GameUIControl::DeleteBoard() {
+    // Each cell first gives its block and its gimmicks back to the pool: once its tree is being
+    // destroyed, nothing under it can go back any more.
     std::vector<engine::Node*> nodes;
     for (auto& column : _tiles)
         for (auto& t : column)
-            if (t) nodes.push_back(t->GetNode());
+            if (t) {
+                t->RemoveAll();
+                nodes.push_back(t->GetNode());
+            }
     for (auto* n : nodes) engine::DestroyImmediate(n);
     _tiles.clear();
     ResetWorkingSets();

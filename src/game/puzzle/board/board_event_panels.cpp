@@ -269,7 +269,7 @@ constexpr int kNormalStage = 1, kStarStage = 2, kEndContentsStage = 4, kTilviSta
 
 void PuzzleHooks::ResetEventBlockCounts() {
     cakeEventBlockCount = blockCollectCount = blockCollectRoyalPassCount = christmasEventBizCount = 0;
-    cloverEventBlockCount = giftCollectCount = specialBlockCount = 0;
+    cloverEventBlockCount = specialBlockCount = 0;
 }
 
 engine::Node* GameUIControl::CreateIngameInfo(IngameInfoKind kind) {

@@ -161,8 +161,10 @@ void BoardTile::CreateDisturb() {
         b->trans()->SetLocalScale(1.0f);
         b->SetState(BlockState::None);
     }
+    // One draw of the board generator whatever the cell holds, so that a replay stays in step.
+    const int kind = KRandom::Range(1, 3);
     if (!_featureControl) return;
-    if (KRandom::Range(1, 3) == 1)
+    if (kind == 1)
         _featureControl->EquipStone(true);
     else
         _featureControl->EquipChain();

@@ -317,7 +317,7 @@ engine::Routine BonusTimeEff::_showBonusTimeEff() {
             _animTrail->Play("BonuseTimeTrailEff");
             length = _animTrail->Length("BonuseTimeTrailEff");
         }
-        engine::Tweens::Move(_goTrail.Get(), node().Position(), length);
+        engine::Tweens::Move(_goTrail.Get(), node().Position(), length)->SetEase(engine::Ease::Linear);
     }
     co_await engine::Seconds(length);
     if (auto arrived = std::move(_actArrived)) arrived();

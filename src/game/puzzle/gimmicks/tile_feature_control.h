@@ -273,6 +273,7 @@ private:
     engine::Routine _emptyRail();
     // When the jelly's burst has played, the jelly settles deeper, if it is still this cell's.
     engine::Routine _settleJelly(engine::Ref<Jelly> jelly, float seconds);
+    engine::Routine _endLotteryScratch(float seconds);
 };
 
 }  // namespace game::puzzle

@@ -294,6 +294,11 @@ void BoardTileFeatureControl::RemoveColorStoneAllLevel() {
 
 namespace game::puzzle {
 
+engine::Routine BoardTileFeatureControl::_endLotteryScratch(float seconds) {
+    co_await engine::Seconds(seconds);
+    if (BoardTile* cell = tile()) cell->SetSkipBlockEff(false);
+}
+
 engine::Routine BoardTileFeatureControl::_settleJelly(engine::Ref<Jelly> jelly, float seconds) {
     co_await engine::Seconds(seconds);
     if (jelly && GetTileFeature<Jelly>("Jelly") == jelly.Get()) jelly->node().SetLocalPosition(engine::Vec3(0, 0, -8));
@@ -329,7 +334,13 @@ void BoardTileFeatureControl::BurstLotteryCover(int damage) {
         c->SetDurability(c->durability - 1);
         if (MissionControl::instance) MissionControl::instance->UpdateMission();
         if (tile()) tile()->SetSkipBlockEff(true);
-        PlayEffect("Burst_Lottery", {0, 0, -66});
+        // The cell's block breaks without its own effect while the scratch plays.
+        engine::Node* scratch = PlayEffect("Burst_Lottery", {0, 0, -66});
+        auto* effect = scratch ? scratch->GetComponent<GimmickEffect>() : nullptr;
+        if (effect && CanHostRoutines())
+            StartRoutine(_endLotteryScratch(effect->seconds()));
+        else if (tile())
+            tile()->SetSkipBlockEff(false);
         Sound::Play("sfx_mission_10");
         if (c->durability < 1) RemoveLotteryCover();
     }

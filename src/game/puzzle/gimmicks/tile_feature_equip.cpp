@@ -35,7 +35,7 @@ constexpr engine::Vec3 kFriendPlace{19, -19, -46};
 constexpr float kFriendScale = 0.6f;
 }  // namespace
 
-bool BoardTileFeatureControl::IsNormal() const { return tile() && tile()->state() == TileState::Normal; }
+bool BoardTileFeatureControl::IsNormal() const { return state() == TileState::Normal; }
 
 template <class T>
 T* BoardTileFeatureControl::Take(const char* name, engine::Node* parent, engine::Vec3 position) {
@@ -114,8 +114,7 @@ Jelly* BoardTileFeatureControl::EquipJelly() {
                                             "JewelBox", "SubJewelBox"};
     for (const char* name : kRefusing)
         if (Has(name)) return nullptr;
-    if (IsCooler() || IsPopcornPotBlock() || IsBubbled() || !tile() || tile()->isMoleOut() || !IsNormal())
-        return nullptr;
+    if (IsCooler() || IsPopcornPotBlock() || IsBubbled() || !tile() || isMoleOut() || !IsNormal()) return nullptr;
     engine::Node* obj = BoardPool::Take("Jelly", anchor());
     if (!obj) {
         engine::Log::Warning("obj is null");
@@ -347,7 +346,7 @@ bool BoardTileFeatureControl::RemoveTileFeature(const std::string& name) {
 }
 
 void BoardTileFeatureControl::RemoveWormhole() {
-    if (tile()) tile()->SetState(TileState::Empty);
+    SetState(TileState::Empty);
     RemoveTileFeature("Wormhole");
 }
 

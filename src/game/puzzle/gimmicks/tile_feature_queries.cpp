@@ -44,12 +44,10 @@ bool BoardTileFeatureControl::IsNumberBlockDisable() const {
 
 bool BoardTileFeatureControl::IsFixedProperty() const {
     return Any(*this, kFixed) || IsSushiBlock() || IsSwitchBlock() || IsPopcornPotBlock() || IsNumberBlockDisable() ||
-           IsCooler() || (tile() && tile()->isMoleOut());
+           IsCooler() || isMoleOut();
 }
 
-bool BoardTileFeatureControl::IsJammed() const {
-    return Any(*this, kFixed) || IsNumberBlockDisable() || (tile() && tile()->isMoleOut());
-}
+bool BoardTileFeatureControl::IsJammed() const { return Any(*this, kFixed) || IsNumberBlockDisable() || isMoleOut(); }
 
 bool BoardTileFeatureControl::IsPrison() const {
     return Any(*this, {"Chain", "Jelly"}) || IsSushiBlock() || IsSwitchBlock() || IsPopcornPotBlock() ||
@@ -68,7 +66,7 @@ bool BoardTileFeatureControl::IsMatchable() const {
         return false;
     if (Any(*this, {"GiftBox", "Paper", "PopcornPot", "Pinwheel", "SubPinwheel", "JewelBox", "SubJewelBox"}))
         return false;
-    return !(tile() && tile()->isMoleOut());
+    return !isMoleOut();
 }
 
 bool BoardTileFeatureControl::IsBreakableFixture() const {

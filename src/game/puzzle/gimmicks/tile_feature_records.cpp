@@ -154,7 +154,7 @@ void BoardTileFeatureControl::SetFeatureData(const Json& list) {
         } else if (property == "Wormhole") {
             const int index = e.contains("Index") ? Strict(e["Index"], "Index") : -1;
             const WormholeType type = e.contains("Type") ? Enum(e["Type"], kWormholeTypes, "Type") : WormholeType::In;
-            EquipWormhole(index, type, tile() ? tile()->state() : TileState::None);
+            EquipWormhole(index, type, state());
         } else if (property == "Jelly" || property == "Sand") {
             if (Jelly* j = EquipJelly()) j->SetDurability(Strict(Required(e, "Durability"), "Durability"));
         } else if (property == "LonelyFriends") {

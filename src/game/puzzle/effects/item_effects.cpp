@@ -499,7 +499,8 @@ void CharacterSkillWindow::SetSkillWindow(int skillId) {
                               : _itemIcon == "icon_block_line_small"   ? "icon_skill_line_big"
                               : _itemIcon == "icon_block_wide_small"   ? "icon_skill_wide_big"
                                                                        : "icon_question";
-    SetWindowIcon(node(), frame);
+    // The skill pictures are drawn at half size in their sheet.
+    SetWindowIcon(node(), frame, frame.starts_with("icon_skill_") ? 2.0f : 1.0f);
     SetWindowText(node(), _labelText);
     ShowWindow();
 }

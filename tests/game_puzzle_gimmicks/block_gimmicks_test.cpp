@@ -339,6 +339,31 @@ TEST_F(BlockGimmickTest, AStarChangesItsColourAtTheTurnsEndByTheStarType) {
     }
 }
 
+// A star out of a random box sits out the turn's end it came in, and a stage whose stars kept
+// their colour lets them alternate from then on.
+TEST_F(BlockGimmickTest, AStarOutOfARandomBoxWaitsOneTurnEndAndStarsAlternateFromThen) {
+    Json stage = Board();
+    stage["RandomBoxBlockRatioInfo"] = {{"BlockInfo", {{{"BlockName", "Star"}, {"Ratio", 1}}}}, {"TotalRatio", 1}};
+    Put(stage, {4, 0}, {{"Category", "White"}, {"Feature", "RandomBox"}});
+    LoadStage(stage);
+    ASSERT_EQ(board->starType, gp::StarType::None);
+    TileAt({4, 0})->Burst(nullptr, false, false);
+    Frames(60);
+    gp::Block* star = BlockAt({4, 0});
+    ASSERT_NE(star, nullptr);
+    ASSERT_EQ(star->feature(), FeatureCategory::Star);
+    EXPECT_TRUE(star->skipChangeAction);
+    EXPECT_EQ(board->starType, gp::StarType::Two);
+    const Category first = star->category();
+    Swap({2, 1}, {2, 2});
+    ASSERT_EQ(BlockAt({4, 0}), star);
+    EXPECT_EQ(star->category(), first) << "the new star sits out its first turn's end";
+    EXPECT_FALSE(star->skipChangeAction);
+    EXPECT_TRUE(board->CheckStar()) << "the next turn's end changes it";
+    Frames(60);
+    EXPECT_NE(star->category(), first) << "then it changes like every star of a Two stage";
+}
+
 // A bubble takes the first hit for its block: the block stays, counts nothing, and only
 // the next hit breaks it, counting then. A bubbled block is not matched.
 TEST_F(BlockGimmickTest, ABubbleTakesTheFirstHitAndTheBlockCountsAtTheSecond) {

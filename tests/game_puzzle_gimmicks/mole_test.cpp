@@ -46,7 +46,11 @@ TEST_F(MoleTest, AMoleComesOutTakesThreeHitsAndCountsWhenBeaten) {
     mole->tile()->Burst(nullptr, false, false);
     EXPECT_EQ(mole->GetDurability(), 2);
     EXPECT_GT(gp::Mole::moleActionCount(), 0) << "the turn's end waits for the hammer";
+    engine::Node* hammer = mole->node().Find(gp::MoleHammerEff::kPool);
+    ASSERT_NE(hammer, nullptr) << "the hammer is a pooled effect on the mole";
+    EXPECT_TRUE(hammer->ActiveInHierarchy());
     EXPECT_TRUE(RunUntil([&] { return gp::Mole::moleActionCount() == 0; }));
+    EXPECT_FALSE(hammer->ActiveInHierarchy()) << "the hammer gives itself back";
     EXPECT_EQ(mole->moleSprite(), "block_mission_lv02_01");
     EXPECT_EQ(Left(), 1);
     // A doubled hit takes the last two points.

@@ -26,6 +26,10 @@ TEST_F(GimmickTest, WafflesMixUnderARunBakeByGroupAndAreCollectedForTheGoal) {
     Swap({2, 1}, {2, 2});
     EXPECT_EQ(plate({2, 1})->state(), WS::Waffle);
     EXPECT_TRUE(plate({2, 1})->waffleShown());
+    // Baked waffles overlap by their diagonal: the larger row - column draws behind.
+    auto depth = [&](Cell c) { return plate(c)->node().Find("Baked")->LocalPosition().z; };
+    EXPECT_GT(depth({0, 1}), depth({2, 1}));
+    EXPECT_FLOAT_EQ(depth({0, 1}) - depth({0, 0}), 0.1f);
     EXPECT_EQ(plate({0, 1})->state(), WS::Mix);
     EXPECT_EQ(plate({0, 1})->mixCorners()[2], "block_farm_base_a_03");
     EXPECT_EQ(plate({0, 0})->state(), WS::Empty);

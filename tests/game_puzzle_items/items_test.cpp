@@ -330,8 +330,9 @@ TEST_F(ItemsTest, TheTreasureBasketsStepGivesItsSpecialsAndMovesOnce) {
 TEST_F(ItemsTest, TheAnnouncementWindowsShowTheirIconAndText) {
     InstallTexts({"text_treasure_basket_lobby_2", "character_skill_text_001"});
     auto icons = engine::Atlas::Parse(R"({"image": "i.png", "frames": {
-        "icon_190_treasureBasket_ingameskill": {"rect": [0, 0, 8, 8]}, "icon_arrow": {"rect": [8, 0, 8, 8]}}})",
-                                      "", engine::Texture::FromPixels(16, 8, {}));
+        "icon_190_treasureBasket_ingameskill": {"rect": [0, 0, 8, 8]}, "icon_skill_move_big": {"rect": [8, 0, 8, 8]},
+        "icon_skill_line_big": {"rect": [16, 0, 8, 8]}}})",
+                                      "", engine::Texture::FromPixels(24, 8, {}));
     engine::DrawAtlases::Add(icons);
     LoadWithGoal(kBoard, 10);
     struct Case {
@@ -340,8 +341,10 @@ TEST_F(ItemsTest, TheAnnouncementWindowsShowTheirIconAndText) {
     };
     for (const Case& c : {Case{board->ShowContinueClearItemWindow(0), "icon_190_treasureBasket_ingameskill",
                                "<text_treasure_basket_lobby_2>"},
-                          Case{board->ShowCharacterSkillWindow(gp::CharacterSkillId::Move2Puzzle, 1), "icon_arrow",
-                               "<character_skill_text_001>"}}) {
+                          Case{board->ShowCharacterSkillWindow(gp::CharacterSkillId::Move2Puzzle, 1),
+                               "icon_skill_move_big", "<character_skill_text_001>"},
+                          Case{board->ShowCharacterSkillWindow(gp::CharacterSkillId::LinePuzzle, 2),
+                               "icon_skill_line_big", "<character_skill_text_001>"}}) {
         ASSERT_NE(c.window, nullptr);
         auto* icon = c.window->Find("Window/Icon")->GetComponent<engine::SpriteRenderer>();
         EXPECT_EQ(icon->FrameName(), c.icon);
@@ -578,6 +581,7 @@ TEST_F(ItemsTest, APuzzleCharactersBatBreaksItsCountOfTheTouchedColour) {
     characters->OnClickedPuzzleSkill(6);
     ASSERT_EQ(control->CurrentState(), S::Using_PuzzleSkill);
     EXPECT_TRUE(board->IsHighlighting());
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(board->IsItemButtonEnabled(i)) << "item " << i << " waits for the bat";
     const int before = gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(gp::Category::Yellow)];
     // The hits come 0.1 s apart: each must sound, so none may ask for the no-repeat guard.
     // (The burst pass after the skill draws its own "sfx_block_0N" and is not counted.)

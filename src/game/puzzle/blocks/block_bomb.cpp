@@ -272,25 +272,39 @@ void StarBlock::Init() {
         _effect->SetEnabled(false);
         _effect->SetClipRect(engine::Rect{0, 0, 1, 0});
     }
-    // The overlay rests shown: the star marks its block for as long as it lives.
-    ShowGimmickFrame(_sprite, StarOverlay(_category));
+    // The overlay rests hidden (the block's own picture is starred); it twinkles on a blink.
+    if (_idleAni) StopRoutine(_idleAni);
+    _idleAni = {};
+    HideOverlay();
     if (_sprite) _sprite->SetClipRect(engine::Rect{0, 0, 1, 1});
 }
 
+void StarBlock::HideOverlay() {
+    if (!_sprite) return;
+    SetGimmickAlpha(_sprite, 0);
+    _sprite->GetNode()->SetLocalScale(1.0f);
+    _sprite->SetEnabled(false);
+}
+
 void StarBlock::ShowBlink() {
-    ShowGimmickFrame(_sprite, StarOverlay(_category));
     if (!CanHostRoutines()) return;
+    ShowGimmickFrame(_sprite, StarOverlay(_category));
+    SetGimmickAlpha(_sprite, 0);
     if (_idleAni) StopRoutine(_idleAni);
     _idleAni = StartRoutine(_idle());
 }
 
 engine::Routine StarBlock::_idle() {
-    // One twinkle: the overlay swells and settles.
-    for (float t = 0; t < 0.5f; t += engine::Time::Delta()) {
-        if (_sprite) _sprite->GetNode()->SetLocalScale(1.0f + 0.15f * std::sin(t / 0.5f * 3.1415926f));
+    // One twinkle: the overlay glows up while it swells, and fades as it settles.
+    for (float t = 0; t < kTwinkleSeconds; t += engine::Time::Delta()) {
+        const float k = std::sin(t / kTwinkleSeconds * 3.1415926f);
+        if (_sprite) {
+            SetGimmickAlpha(_sprite, k);
+            _sprite->GetNode()->SetLocalScale(1.0f + 0.15f * k);
+        }
         co_await engine::NextFrame();
     }
-    if (_sprite) _sprite->GetNode()->SetLocalScale(1.0f);
+    HideOverlay();
     _idleAni = {};
 }
 

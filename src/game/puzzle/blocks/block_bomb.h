@@ -78,7 +78,7 @@ private:
 
 class StarBlock : public BlockPart {
 public:
-    static constexpr float kWipeSeconds = 0.4f;
+    static constexpr float kWipeSeconds = 0.4f, kTwinkleSeconds = 0.5f;
     static void Build(engine::Node& root);
 
     void Awake() override;
@@ -101,6 +101,7 @@ public:
 private:
     engine::Routine _play(std::function<void()> next);
     engine::Routine _idle();
+    void HideOverlay();
 
     engine::SpriteRenderer* _effect = nullptr;
     engine::SpriteRenderer* _sprite = nullptr;

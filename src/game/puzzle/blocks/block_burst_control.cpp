@@ -322,9 +322,13 @@ bool BlockBurstControl::SetRandom(const OrderedMap<std::string, int>& table) {
             b->MakeFeatureStripe(VXDirection::East, false);
         else if (c == "StripeNS")
             b->MakeFeatureStripe(VXDirection::North, false);
-        else if (c == "Star")
+        else if (c == "Star") {
+            // A star out of a box sits out this turn's change, and a stage whose stars keep
+            // their colour lets its stars alternate from now on.
             b->MakeFeatureStar(drawn);
-        else if (c == "Ribbon")
+            b->skipChangeAction = true;
+            if (auto* board = Board(); board && board->starType == StarType::None) board->starType = StarType::Two;
+        } else if (c == "Ribbon")
             b->MakeFeatureRibbon(false);
         else if (c == "Happiness")
             b->SetCategory(Category::Happiness);

@@ -304,6 +304,8 @@ void PopcornPot::SetStat(E_POPCORNPOT_STAT s) {
     static const char* const kFrames[] = {"block_popcornpot_empty", "block_popcornpot_filled",
                                           "block_popcornpot_covered", "block_popcornpot_pop"};
     ShowGimmickFrame(_spritePot, kFrames[std::clamp(static_cast<int>(s), 0, 3)]);
+    // Each state plays its own bounce; a full pot hit again replays its own.
+    if (_spritePot) PlayGimmickClip(_spritePot->GetNode(), ClipName(s));
 }
 
 bool PopcornPot::BurstPopcornPot() {

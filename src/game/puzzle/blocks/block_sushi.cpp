@@ -176,8 +176,10 @@ void SushiBlock::ShowShinyEff() {
     if (CanHostRoutines()) StartRoutine(_shine());
 }
 
+// The shine plays its clip once and hides when it ends.
 engine::Routine SushiBlock::_shine() {
-    co_await engine::Seconds(kShineSeconds);
+    const float length = _sushiBurstEff ? PlayEffectClip(_sushiBurstEff.Get(), kShineClip) : 0.0f;
+    co_await engine::Seconds(length > 0 ? length : kShineSeconds);
     Show("Move/Sushi/Shine", {}, false);
 }
 

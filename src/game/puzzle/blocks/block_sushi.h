@@ -34,6 +34,7 @@ public:
     static constexpr const char* kPlateClip = "SushiPlate";
     static constexpr const char* kMakingClip = "SushiMaking";
     static constexpr const char* kCompleteClip = "SushiComplete";
+    static constexpr const char* kShineClip = "SushiShine";
 
     static int sushiMakeAni() { return _sushiMakeAni; }
     static void SetSushiMakeAni(int v);

@@ -493,12 +493,14 @@ void CharacterSkillWindow::SetSkillWindow(int skillId) {
         case id::Move2Puzzle: _itemIcon = "icon_move_small"; break;
         default: break;  // the window keeps its icon
     }
-    // The drawn pictures of those icons.
-    const std::string frame = _itemIcon == "icon_move_small"           ? "icon_arrow"
+    // The drawn pictures of those icons, at the window's size.
+    const std::string frame = _itemIcon == "icon_move_small"           ? "icon_skill_move_big"
                               : _itemIcon == "icon_rainbowBlock_small" ? "icon_rainbow"
-                              : _itemIcon.empty()                      ? "icon_question"
-                                                                       : "icon_random";
-    SetWindowIcon(node(), frame);
+                              : _itemIcon == "icon_block_line_small"   ? "icon_skill_line_big"
+                              : _itemIcon == "icon_block_wide_small"   ? "icon_skill_wide_big"
+                                                                       : "icon_question";
+    // The skill pictures are drawn at half size in their sheet.
+    SetWindowIcon(node(), frame, frame.starts_with("icon_skill_") ? 2.0f : 1.0f);
     SetWindowText(node(), _labelText);
     ShowWindow();
 }

@@ -26,12 +26,14 @@ const bool kRegistered = [] {
         engine::Node* mole = root.AddChild("Mole");
         mole->SetLocalPosition(engine::Vec3(0, -30, 0));  // its foot in the hole
         AddGimmickSprite(*mole, "Sprite", engine::Vec3(0, 0, 0));
-        AddGimmickSprite(root, "Hammer", engine::Vec3(18, 30, -2));
         root.AddComponent<Mole>();
     });
-    BoardPool::Register("BurstMoleHammerEff", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
+    BoardPool::Register(MoleHammerEff::kPool, &MoleHammerEff::Build);
     return true;
 }();
+
+// Where the hammer swings from, on the mole: above its head and to the right.
+constexpr engine::Vec3 kHammerPlace{18, 30, -50};
 
 const char* SpriteOf(int remain) {
     return remain == 1 ? "block_mission_lv03_01" : remain == 2 ? "block_mission_lv02_01" : "block_mission_lv01_01";
@@ -53,9 +55,9 @@ void Mole::Initialize() {
     _index = -1;
     ShowMole(false);
     ShowGimmickFrame(GimmickSprite(node(), "Hole"), "block_mole_hole");
-    HideGimmickSprite(GimmickSprite(node(), "Hammer"));
     _cantMoleOut = false;
     _idleClip.clear();
+    UpdateIndexState();
 }
 
 bool Mole::isFixedProperty() const { return _tile && _tile->IsFixedProperty(); }
@@ -162,6 +164,10 @@ void Mole::AppearMole(int remain, int) {
 
 void Mole::ChangeMoleState(int remain, bool burst) {
     _idleClip.clear();
+    if (_animMoleRandom) {
+        StopGimmickClip(_animMoleRandom.Get());
+        _animMoleRandom->SetLocalScale(1.0f);
+    }
     _moleSprite = SpriteOf(remain);
     ShowMole(true);
     if (!burst) ShowAppearEff();
@@ -221,10 +227,15 @@ void Mole::UpdateDurability() {
 // The hammer falls; a beaten mole bursts and its block returns, a living one flinches.
 engine::Routine Mole::_hit(int remain) {
     ++_moleActionCount;
-    engine::SpriteRenderer* hammer = GimmickSprite(node(), "Hammer");
-    ShowGimmickFrame(hammer, "block_mole_hammer");
+    if (engine::Node* obj = BoardPool::Take(MoleHammerEff::kPool, &node())) {
+        obj->SetLocalPosition(kHammerPlace);
+        obj->SetActive(true);
+        if (auto* hammer = obj->GetComponent<MoleHammerEff>())
+            hammer->Play();
+        else
+            BoardPool::Give(MoleHammerEff::kPool, obj);
+    }
     co_await engine::Seconds(kHammerSeconds);
-    HideGimmickSprite(hammer);
     if (remain < 1) {
         Sound::Play("sfx_mission_09", true);
         ShowMole(false);
@@ -259,6 +270,25 @@ void Mole::ShowRandomAni() {
     // The idle clips of every level share one wobble of the mole's picture.
     if (!_idleClip.empty())
         if (_animMoleRandom) PlayGimmickClip(_animMoleRandom.Get(), "MoleIdle");
+}
+
+void MoleHammerEff::Build(engine::Node& root) {
+    engine::Node* swing = root.AddChild("Swing");
+    ShowGimmickFrame(AddGimmickSprite(*swing, "Sprite", engine::Vec3(0, 0, 0)), "block_mole_hammer");
+    root.AddComponent<MoleHammerEff>();
+}
+
+void MoleHammerEff::Play() {
+    if (!CanHostRoutines()) {
+        BoardPool::Give(kPool, GetNode());
+        return;
+    }
+    StartRoutine(_play());
+}
+
+engine::Routine MoleHammerEff::_play() {
+    co_await engine::Seconds(PlayGimmickClip(GetNode(), kClip));
+    BoardPool::Give(kPool, GetNode());
 }
 
 // ---- the cell's mole operations -----------------------------------------------------------------

@@ -77,4 +77,16 @@ private:
     engine::Ref<engine::Node> _animMole, _animMoleRandom, _animScale, _animHammer;
 };
 
+// The hammer that falls on a mole: a pooled effect that swings once and gives itself back.
+class MoleHammerEff : public engine::Component {
+public:
+    static constexpr const char* kPool = "BurstMoleHammerEff";
+    static constexpr const char* kClip = "mole_hammer";
+    static void Build(engine::Node& root);
+    void Play();
+
+private:
+    engine::Routine _play();
+};
+
 }  // namespace game::puzzle

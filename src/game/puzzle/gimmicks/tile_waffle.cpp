@@ -85,7 +85,15 @@ void Waffle::Draw() {
         HideGimmickSprite(GimmickSprite(node(), "Baked"));
 }
 
-void Waffle::SetBaseTile(BoardTile* tile) { _tile = tile; }
+// The baked waffle's depth follows its diagonal (row - column): waffles that touch overlap in
+// one fixed order, the first baked of a group behind the rest.
+void Waffle::SetBaseTile(BoardTile* tile) {
+    _tile = tile;
+    if (engine::Node* baked = node().Find("Baked"); baked && tile) {
+        const engine::Vec3 at = baked->LocalPosition();
+        baked->SetLocalPosition(engine::Vec3(at.x, at.y, 0.1f * static_cast<float>(tile->y() - tile->x()) - 1.8f));
+    }
+}
 int Waffle::x() const { return _tile ? _tile->x() : 0; }
 int Waffle::y() const { return _tile ? _tile->y() : 0; }
 bool Waffle::isFixed() const { return !_tile || _tile->IsFixedProperty(); }

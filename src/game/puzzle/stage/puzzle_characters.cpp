@@ -669,7 +669,8 @@ void IngameMiniCharacterManager::ChooseItem(StageGameItemSId item) {
     useSkill = true;
     board->miniSkillInUse = true;
     SetDepth(2);  // sorting order 3 while the item waits for its target
-    Sound::Play("sfx_003-01");
+    // Silent inside the stage editor.
+    if (!GameControl::instance || !GameControl::instance->stageEditorPresent) Sound::Play("sfx_003-01");
     if (GameControl::instance) GameControl::instance->SelectItem(item);
 }
 

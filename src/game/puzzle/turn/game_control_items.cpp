@@ -227,7 +227,8 @@ bool GameControl::HandleUsingPuzzleSkill(const VXEvent& e) {
                     leave();
                     return true;
                 }
-                b->itemButtons.enabled.fill(true);
+                // The item buttons wait while the bat looks for its block.
+                b->UpdateButtonState(true);
                 b->SetHighlight(true, 0, true, 0.8f);
                 b->ShowBallon(fmt::format(fmt::runtime(YUUtils::GetText("text_skill_colorbat_desc")),
                                           skill == CharacterSkillId::Bat5Active ? 5 : 4));

@@ -818,6 +818,27 @@ TEST_F(Boosts, SlotsFollowTheOwnedCountsAndOnlyChosenOnesGoIntoTheStart) {
     EXPECT_EQ(User().GetStageBuffItemCount(Velmor::Enum::MOVE_3), 99);
 }
 
+// The character room opened from the start popup is a whole screen: the status bar, lifted
+// over the popup, goes under it as it does in the town, and comes back over the popup when
+// the room closes.
+TEST_F(StageScreens, TheCharacterRoomOverTheStartPopupCoversTheStatusBar) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    auto* bar = Status()->GetNode()->GetComponent<engine::UIPanel>();
+    EXPECT_GT(bar->SortingOrder(), 0) << "over the start popup";
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Replace"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_CharacterManage") != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_EQ(bar->SortingOrder(), 0) << "under the room";
+    ASSERT_TRUE(Tap(Popup("UI_CharacterManage"), "Button_Close"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_CharacterManage") == nullptr; }));
+    Frames(30);
+    EXPECT_GT(bar->SortingOrder(), 0) << "over the start popup again";
+}
+
 TEST_F(Boosts, ABoostBoughtFromItsSlotIsChargedOnceAndChosen) {
     ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
     ASSERT_TRUE(Idle());

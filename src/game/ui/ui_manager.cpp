@@ -43,6 +43,9 @@ constexpr const char* kBlockerColor = "#FFFFFF01";  // invisible, yet hit by tou
 constexpr Vec2 kVeilSize{4000, 4000};               // covers any window shape
 // The screens the status bar's own counters open.
 constexpr std::string_view kStatusBarShops[] = {"UI_HeartShop", "UI_IntegratedStore"};
+// Whole screens drawn without a darkening sheet of their own, under which the bar goes as it
+// does in the town (the character room opened from the start popup).
+constexpr std::string_view kWholeScreens[] = {"UI_CharacterManage"};
 constexpr int kDimRankPopupUI = 10000;
 constexpr int kDimRankCommonUI = 20000;
 
@@ -688,13 +691,15 @@ void UIManager::RefreshDepth(E_UI_LAYER layer) {
 // The status bar stays over a screen that keeps it on top and over the shops its own counters
 // open there (the heart shop, the store), so that they answer taps; any other darkening popup
 // stacked above that screen (a boost's offer, an event's page over the start popup) darkens
-// the bar with the rest.
+// the bar with the rest, and a whole screen above it covers the bar.
 bool UIManager::CoversStatusBar(int keeperRank) {
     for (auto& [layer, list] : m_dicUIObj) {
         if (layer == E_UI_LAYER_COMMON) continue;
         for (auto& ref : list) {
             Node* obj = ref.Get();
-            if (!Dims(obj) || obj->IsDestroying() || StackRank(obj) <= keeperRank) continue;
+            const bool whole = std::ranges::find(kWholeScreens, obj->Name()) != std::end(kWholeScreens);
+            if (!(Dims(obj) || (whole && HoldsInput(obj))) || obj->IsDestroying() || StackRank(obj) <= keeperRank)
+                continue;
             if (obj->GetComponent<UIBase>()->KeepsCommonUIOnTop()) continue;
             if (std::ranges::find(kStatusBarShops, obj->Name()) != std::end(kStatusBarShops)) continue;
             return true;

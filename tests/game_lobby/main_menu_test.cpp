@@ -344,6 +344,26 @@ TEST_F(RoomDecoWelcome, ClosedWithoutEnteringTheBoardFollowsAtOnce) {
     EXPECT_FALSE(Popup("UI_RoomDeco"));
 }
 
+// The room's explanation holds the info button while open; the full-screen catcher closes it
+// and gives the button back, and does nothing once it is closed.
+TEST_F(RoomDecoWelcome, TheRoomsInfoCatcherClosesTheExplanationAndFreesTheInfoButton) {
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RoomDecoWelcomePopup") != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_RoomDecoWelcomePopup"), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([] { return UIRoomDeco::instance != nullptr; }));
+    UIRoomDeco* room = UIRoomDeco::instance;
+    Frames(30);
+    auto* info = room->GetControl("Button_Info")->GetComponent<engine::Collider>();
+    ASSERT_TRUE(info);
+    room->PlayAnimateInfoPopup(true);
+    EXPECT_TRUE(room->isInfoPopupOpen);
+    EXPECT_FALSE(info->Enabled());
+    room->OnClicked(room->GetControl("Button_FullTouch"), 0);
+    EXPECT_FALSE(room->isInfoPopupOpen);
+    EXPECT_FALSE(room->GetControl("Button_FullTouch")->ActiveSelf());
+    EXPECT_TRUE(info->Enabled());
+}
+
 // The points pass opens once a sequence for its notice or for a clear that put a reward in
 // reach; beside the notice the clear's flag is kept for the next sequence, alone it is spent.
 class PointPassStep : public Lobby, public ::testing::WithParamInterface<bool> {

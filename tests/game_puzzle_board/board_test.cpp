@@ -214,8 +214,14 @@ TEST_F(BoardTest, StageFileErrors) {
     auto outside = stage;
     outside["MapData"].push_back(Json{{"X", 9}, {"Y", 0}, {"State", "Normal"}});
     outside["TurnCount"] = "12";
+    outside["MapData"].push_back(Json{{"X", "9"}, {"Y", "0"}, {"State", "Normal"}});
+    outside["GiftBox"] = {{"BlockInfo", {{{"BlockName", "Ribbon"}, {"Ratio", "4"}}}}};
     EXPECT_NO_THROW(control->LoadStageData(&outside));
     EXPECT_EQ(board->turnCount(), 12);
+    EXPECT_EQ(control->SaveStageData()["GiftBox"]["TotalRatio"], 4);
+    auto wordy = stage;
+    wordy["GiftBox"] = {{"BlockInfo", {{{"BlockName", "Ribbon"}, {"Ratio", "4 parts"}}}}};
+    EXPECT_ANY_THROW(control->LoadStageData(&wordy));
 }
 
 // The start reply's star levels replace the file's only as a whole list of three; its moves

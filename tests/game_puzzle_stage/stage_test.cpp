@@ -290,6 +290,42 @@ TEST_F(StageTest, AClearedTowerFloorBelowTheTenthBuildsTheNextFloorAndSendsNothi
     EXPECT_TRUE(clears.empty());
 }
 
+// A tower run reports the moves it ends with: the tenth floor's clear burns none of them into
+// the closing bonus of other stages, and a run left on the third floor names the second.
+TEST_F(StageTest, ATowerRunReportsTheMovesItEndsWith) {
+    std::vector<gp::StageEndReport> sent;
+    gp::GameControl::Server().event = [&](ZELT_StageType, const gp::StageEndReport& report, auto reply, auto) {
+        sent.push_back(report);
+        reply(gp::StageEndReply());
+        return true;
+    };
+    auto floor = [&](int n) {
+        board->stageType = 3;
+        board->selectedStage = n;
+        control->stageNo = n;
+        control->serverTurnCount = 4;  // the moves carried up to the floor
+        LoadGoal(kThreePinks, "Pink", 3, 4);
+    };
+    floor(10);
+    Swap({2, 1}, {2, 0});
+    PlayToEnd();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, gp::StageEndKind::Clear);
+    EXPECT_EQ(sent[0].stageNo, 10);
+    EXPECT_EQ(sent[0].remainMoveCnt, 3);
+    EXPECT_EQ(board->turnCount(), 3);
+    EXPECT_EQ(sent[0].usedMoveCnt, 1);
+
+    floor(3);
+    control->RequestClearPankoroTowerEventStage(true);  // the pause screen's way home
+    Frames(10);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].kind, gp::StageEndKind::Clear);
+    EXPECT_EQ(sent[1].stageNo, 2);
+    EXPECT_EQ(sent[1].remainMoveCnt, 4);
+    EXPECT_TRUE(clears.empty());
+}
+
 TEST_F(StageTest, ALostTowerFloorOffersTheContinueThreeTimesInARun) {
     for (int count : {1, 3, 4}) {
         SCOPED_TRACE(count);

@@ -749,6 +749,18 @@ void UIRoomDeco::PlayHappy(ListRoomInfo& room) {
         false);
 }
 
+void UIRoomDeco::PlayAnimateInfoPopup(bool open) {
+    if (Node* popup = GetControl("Popup_Info")) {
+        popup->SetActive(true);
+        auto* clips = popup->GetComponent<engine::ClipPlayer>();
+        if (!clips || !clips->Play(open ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose")) popup->SetActive(open);
+    }
+    isInfoPopupOpen = open;
+    SetActive("Button_FullTouch", open);
+    SetColliderEnabled("Button_Info", !open);
+    PlaySound(open ? "sfx_001" : "sfx_002");
+}
+
 void UIRoomDeco::set_canShowCamera(bool can) {
     _canShowCamera = can;
     SetActive("Label_Stage_Desc", !can);
@@ -841,7 +853,6 @@ void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
     } else if (name == "Button_BuyConfirm") {
         RequestChangeVariation(SlotNum);
     } else if (name == "Button_FullTouch") {
-        isInfoPopupOpen = false;
-        SetActive("Button_FullTouch", false);
+        if (isInfoPopupOpen) PlayAnimateInfoPopup(false);
     }
 }

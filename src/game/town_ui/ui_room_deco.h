@@ -90,6 +90,9 @@ public:
     void UpdateTime(bool active, int64_t remainMillis);
     void RequestGameStartPopup(int stage);
     void PlayHappy(ListRoomInfo& room);
+    // The explanation over the room ("Popup_Info", when the template has one): its clip, the
+    // full-screen catcher that closes it, and the info button's touch while it is open.
+    void PlayAnimateInfoPopup(bool open);
     void CreateSpineCharacter(ListRoomInfo& room, bool left, bool playAppear);
     void PlaySkeletonAnimation(ListRoomInfo& room, const std::string& clip, std::function<void()> done, bool loop);
     bool canShowCamera() const { return _canShowCamera; }

@@ -7,8 +7,16 @@
 namespace game::puzzle {
 
 namespace {
+// A number, or a decimal text as the stage file's other integer keys take.
 int ReadInt(const nlohmann::ordered_json& j, const char* key) {
     const auto& v = j.at(key);
+    if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        size_t used = 0;
+        const int n = std::stoi(s, &used);
+        if (used != s.size()) throw std::invalid_argument(std::string(key) + " is not an integer: " + s);
+        return n;
+    }
     if (!v.is_number_integer()) throw std::invalid_argument(std::string(key) + " is not an integer");
     return static_cast<int>(v.get<int64_t>());
 }

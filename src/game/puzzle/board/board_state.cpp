@@ -151,6 +151,7 @@ std::string GameUIControl::GetBrokenMaterialCount() const {
 }
 
 void GameUIControl::ProcessTurn() {
+    _lstRearrange.clear();
     SetTurnCount(_turnCount - 1);
     ++_turnUsedCount;
     ++_curMoleTurn;

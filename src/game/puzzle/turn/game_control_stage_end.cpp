@@ -341,7 +341,8 @@ void GameControl::RequestEventStageEnd(int kind, bool bRetry, std::function<void
     report.stageNo = StageNoOfMode(towerFail);
     report.stageUId = stageUId;
     report.usedMoveCnt = b->turnUsedCount();
-    report.remainMoveCnt = b->remainTurnCount;
+    // A tower run burns no moves at its end: it reports those left, also when it is lost or left.
+    report.remainMoveCnt = mode == Z::KOBTOWER_STAGE ? b->turnCount() : b->remainTurnCount;
     b->SaveBreakBlockInfo(report.clearBlockMap);
     report.isRetry = bRetry;
     if (kind == kClear) {

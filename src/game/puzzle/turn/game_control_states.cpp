@@ -773,9 +773,14 @@ void GameControl::ClearRoad() {
     auto* b = board();
     b->HideHint();
     b->SetMaxCategory(7);
-    // Tower floors below the tenth send nothing: the next floor follows.
-    if (b->stageType == kTowerStage && b->selectedStage <= kTowerLastFloor - 1) {
-        Dispatch(Sig::NEXT_STAGE_SIG);
+    // Tower floors below the tenth send nothing: the next floor follows. The tenth ends the
+    // run as the others end their floor, with no closing show: the moves left are reported
+    // as they stand, not burnt into happiness.
+    if (b->stageType == kTowerStage) {
+        if (b->selectedStage <= kTowerLastFloor - 1)
+            Dispatch(Sig::NEXT_STAGE_SIG);
+        else
+            StartRoutine(_checkEndEffect());
         return;
     }
     const int pops = b->GetBurstPopBlocks();

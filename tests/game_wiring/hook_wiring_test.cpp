@@ -49,6 +49,7 @@
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_happiness_box.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
+#include "game/social/post/ui_post.h"
 #include "game/social/ui_popup_user_profile.h"
 #include "game/tools/dev/promotion_test_screens.h"
 #include "game/town_ui/town_ui_hooks.h"
@@ -282,6 +283,7 @@ const std::vector<Probe>& Probes() {
         FIELD("game/screens/stage/ui_happiness_box.h", UIHappinessBox::counterPosition),
         FIELD("game/screens/stage/ui_popup_moves_add.h", UIPopupMovesAdd::onContinueBought),
         FIELD("game/screens/stage/ui_popup_moves_add.h", UIPopupMovesAdd::onGiveUp),
+        FIELD("game/social/post/ui_post.h", UIPost::onMailboxOpen),
         FIELD("game/social/ui_popup_user_profile.h", UIPopupUserProfile::onCharacterTapped),
         FIELD("game/social/ui_popup_user_profile.h", UIPopupUserProfile::onCharacterBook),
         FIELD("game/tools/dev/promotion_test_screens.h", GameGontroller::s_showValuePopup),

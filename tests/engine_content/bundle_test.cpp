@@ -242,6 +242,27 @@ TEST(BundleCacheTest, EveryStoredVersionIsReadAheadAndABadOneStillRefused) {
     EXPECT_TRUE(cache.Load("first", firstHash));
 }
 
+// Small texts are kept with their bundle once asked for; small pictures are let go with their
+// last holder, as a big asset is, and read again when next asked for.
+TEST(BundleTest, SmallTextsAreKeptAndSmallPicturesLetGo) {
+    BundleWriter writer;
+    ASSERT_TRUE(writer.Add("icon.png", Text("tiny picture"), false));
+    ASSERT_TRUE(writer.Add("photo.jpg", Text("tiny photo"), false));
+    ASSERT_TRUE(writer.Add("note.txt", Text("small")));
+    auto bundle = Bundle::FromBytes("art", *writer.Finish());
+    ASSERT_TRUE(bundle);
+    std::weak_ptr<const Bytes> icon = bundle->Asset("icon.png"), photo = bundle->Asset("PHOTO.jpg"),
+                               note = bundle->Asset("note.txt");
+    EXPECT_TRUE(icon.expired());
+    EXPECT_TRUE(photo.expired());
+    EXPECT_FALSE(note.expired());
+    EXPECT_EQ(*bundle->Asset("icon.png"), Text("tiny picture"));
+    // Asked to keep it, a bundle keeps a picture too.
+    ASSERT_TRUE(bundle->Keep("icon.png"));
+    icon = bundle->Asset("icon.png");
+    EXPECT_FALSE(icon.expired());
+}
+
 // A cached bundle is read from its file, not held in memory: it reads on after its file is
 // removed (a newer version took its place), and an entry damaged on disk afterwards gives
 // no bytes rather than wrong ones.

@@ -150,7 +150,8 @@ std::shared_ptr<const Bundle> Bundle::Open(std::shared_ptr<Bundle> bundle, std::
             return nullptr;
         }
         bundle->_order.push_back(entry);
-        bundle->_assets.emplace(entry, Entry{index, stat.size, {}, {}});
+        const bool picture = entry.ends_with(".png") || entry.ends_with(".jpg");
+        bundle->_assets.emplace(entry, Entry{index, stat.size, picture, {}, {}});
     }
     return bundle;
 }
@@ -176,7 +177,7 @@ std::shared_ptr<const Bytes> Bundle::Asset(std::string_view asset) const {
     if (auto live = entry.live.lock()) return live;
     auto bytes = Inflate(entry);
     if (!bytes) return nullptr;
-    if (entry.size <= kKeptSize)
+    if (entry.size <= kKeptSize && !entry.picture)
         entry.kept = bytes;
     else
         entry.live = bytes;

@@ -71,11 +71,13 @@ public:
 private:
     // An asset is inflated when asked for, not when the bundle is read: the archive stays in
     // its file (or in memory once, for one given as bytes), and a picture that the GPU now
-    // holds lets its bytes go. Small assets
-    // (texts, templates, tables) are kept once inflated, as they are asked for again and again.
+    // holds lets its bytes go. Small assets (texts, templates, tables) are kept once
+    // inflated, as they are asked for again and again; a picture is not, however small: it is
+    // asked for when it is measured and when it is decoded, and the context holds it between.
     struct Entry {
         uint64_t index = 0;
         uint64_t size = 0;
+        bool picture = false;
         mutable std::shared_ptr<const Bytes> kept;
         mutable std::weak_ptr<const Bytes> live;
     };

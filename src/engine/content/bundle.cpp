@@ -150,8 +150,9 @@ std::shared_ptr<const Bundle> Bundle::Open(std::shared_ptr<Bundle> bundle, std::
             return nullptr;
         }
         bundle->_order.push_back(entry);
-        const bool picture = entry.ends_with(".png") || entry.ends_with(".jpg");
-        bundle->_assets.emplace(entry, Entry{index, stat.size, picture, {}, {}});
+        const bool media = entry.ends_with(".png") || entry.ends_with(".jpg") || entry.ends_with(".wav") ||
+                           entry.ends_with(".mp3") || entry.ends_with(".ogg");
+        bundle->_assets.emplace(entry, Entry{index, stat.size, media, {}, {}});
     }
     return bundle;
 }
@@ -177,7 +178,7 @@ std::shared_ptr<const Bytes> Bundle::Asset(std::string_view asset) const {
     if (auto live = entry.live.lock()) return live;
     auto bytes = Inflate(entry);
     if (!bytes) return nullptr;
-    if (entry.size <= kKeptSize && !entry.picture)
+    if (entry.size <= kKeptSize && !entry.media)
         entry.kept = bytes;
     else
         entry.live = bytes;

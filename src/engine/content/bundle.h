@@ -72,12 +72,13 @@ private:
     // An asset is inflated when asked for, not when the bundle is read: the archive stays in
     // its file (or in memory once, for one given as bytes), and a picture that the GPU now
     // holds lets its bytes go. Small assets (texts, templates, tables) are kept once
-    // inflated, as they are asked for again and again; a picture is not, however small: it is
-    // asked for when it is measured and when it is decoded, and the context holds it between.
+    // inflated, as they are asked for again and again. Pictures and sounds are not, however
+    // small: what is made of them keeps its own copy (the context a picture's pixels, a clip
+    // its sound), and a picture is read only when it is measured and when it is decoded.
     struct Entry {
         uint64_t index = 0;
         uint64_t size = 0;
-        bool picture = false;
+        bool media = false;  // a picture or a sound
         mutable std::shared_ptr<const Bytes> kept;
         mutable std::weak_ptr<const Bytes> live;
     };

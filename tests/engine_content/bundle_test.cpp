@@ -386,3 +386,25 @@ TEST(AssetLibraryTest, FindsAssetsByFileNameAcrossBundlesAndBuiltIns) {
     EXPECT_FALSE(library.Load("only.prefab"));
     EXPECT_EQ(*kept, Text("x"));  // bytes handed out outlive the unload
 }
+
+// The built-in resources are read from their file with their folders' names, and held no more
+// in memory than what is asked of them; a missing or damaged file leaves the old ones.
+TEST(AssetLibraryTest, BuiltInsAreReadFromTheirFile) {
+    TempFolder temp;
+    BundleWriter writer;
+    ASSERT_TRUE(writer.Add("sql/doveziv", Text("image"), true, true));
+    const Bytes archive = *writer.Finish();
+    const auto file = temp.path / "builtin.bundle";
+    ASSERT_TRUE(WriteFileAtomically(file, archive));
+    EXPECT_FALSE(Bundle::FromFile("builtin", file)) << "folders only where asked for";
+
+    AssetLibrary library;
+    ASSERT_TRUE(library.LoadBuiltIn(file));
+    EXPECT_EQ(*library.BuiltIn("sql/doveziv"), Text("image"));
+    EXPECT_FALSE(library.LoadBuiltIn(temp.path / "missing.bundle"));
+    Bytes damaged = archive;
+    damaged[damaged.size() / 3] ^= 0x5a;
+    ASSERT_TRUE(WriteFileAtomically(temp.path / "damaged.bundle", damaged));
+    EXPECT_FALSE(library.LoadBuiltIn(temp.path / "damaged.bundle"));
+    EXPECT_EQ(*library.BuiltIn("sql/doveziv"), Text("image"));
+}

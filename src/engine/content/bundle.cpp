@@ -96,7 +96,7 @@ bool Bundle::ReadsThrough(const Bytes& bytes, std::string* error) {
 }
 
 std::shared_ptr<const Bundle> Bundle::FromFile(std::string name, const std::filesystem::path& file, std::string* error,
-                                               bool readEntries) {
+                                               bool readEntries, bool folders) {
     // The stream stays open with the archive, so the bundle reads on even if its file is
     // removed or replaced meanwhile (a newer version stored beside it).
     FILE* stream = std::fopen(file.c_str(), "rb");
@@ -108,7 +108,7 @@ std::shared_ptr<const Bundle> Bundle::FromFile(std::string name, const std::file
     zip_error_init(&zerr);
     zip_source_t* source = zip_source_filep_create(stream, 0, -1, &zerr);
     if (!source) std::fclose(stream);
-    return Open(std::make_shared<Bundle>(), std::move(name), source, zerr, error, false, readEntries);
+    return Open(std::make_shared<Bundle>(), std::move(name), source, zerr, error, folders, readEntries);
 }
 
 std::shared_ptr<const Bundle> Bundle::Open(std::shared_ptr<Bundle> bundle, std::string name, zip_source* source,

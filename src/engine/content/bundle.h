@@ -46,9 +46,11 @@ public:
     // the file when asked for, and the archive itself is never held in memory. Without
     // `readEntries` only the names and the directory are checked: for a file whose bytes are
     // known to be an archive that read through (the cache's, after its hash), each entry's
-    // checksum is still compared when it is asked for.
+    // checksum is still compared when it is asked for. `folders` takes relative paths as
+    // FromBytes does.
     static std::shared_ptr<const Bundle> FromFile(std::string name, const std::filesystem::path& file,
-                                                  std::string* error = nullptr, bool readEntries = true);
+                                                  std::string* error = nullptr, bool readEntries = true,
+                                                  bool folders = false);
 
     // Whether `bytes` are an archive that FromBytes would take: safe names, and every entry
     // read through to its checksum. Holds nothing of them.

@@ -242,6 +242,29 @@ TEST(BundleCacheTest, EveryStoredVersionIsReadAheadAndABadOneStillRefused) {
     EXPECT_TRUE(cache.Load("first", firstHash));
 }
 
+// Small texts are kept with their bundle once asked for; small pictures and sounds are let go
+// with their last holder, as a big asset is, and read again when next asked for.
+TEST(BundleTest, SmallTextsAreKeptAndSmallPicturesAndSoundsLetGo) {
+    BundleWriter writer;
+    ASSERT_TRUE(writer.Add("icon.png", Text("tiny picture"), false));
+    ASSERT_TRUE(writer.Add("photo.jpg", Text("tiny photo"), false));
+    ASSERT_TRUE(writer.Add("click.wav", Text("tiny sound"), false));
+    ASSERT_TRUE(writer.Add("note.txt", Text("small")));
+    auto bundle = Bundle::FromBytes("art", *writer.Finish());
+    ASSERT_TRUE(bundle);
+    std::weak_ptr<const Bytes> icon = bundle->Asset("icon.png"), photo = bundle->Asset("PHOTO.jpg"),
+                               click = bundle->Asset("click.wav"), note = bundle->Asset("note.txt");
+    EXPECT_TRUE(icon.expired());
+    EXPECT_TRUE(photo.expired());
+    EXPECT_TRUE(click.expired());
+    EXPECT_FALSE(note.expired());
+    EXPECT_EQ(*bundle->Asset("icon.png"), Text("tiny picture"));
+    // Asked to keep it, a bundle keeps a picture too.
+    ASSERT_TRUE(bundle->Keep("icon.png"));
+    icon = bundle->Asset("icon.png");
+    EXPECT_FALSE(icon.expired());
+}
+
 // A cached bundle is read from its file, not held in memory: it reads on after its file is
 // removed (a newer version took its place), and an entry damaged on disk afterwards gives
 // no bytes rather than wrong ones.
@@ -362,4 +385,26 @@ TEST(AssetLibraryTest, FindsAssetsByFileNameAcrossBundlesAndBuiltIns) {
     library.UnloadBundles();
     EXPECT_FALSE(library.Load("only.prefab"));
     EXPECT_EQ(*kept, Text("x"));  // bytes handed out outlive the unload
+}
+
+// The built-in resources are read from their file with their folders' names, and held no more
+// in memory than what is asked of them; a missing or damaged file leaves the old ones.
+TEST(AssetLibraryTest, BuiltInsAreReadFromTheirFile) {
+    TempFolder temp;
+    BundleWriter writer;
+    ASSERT_TRUE(writer.Add("sql/doveziv", Text("image"), true, true));
+    const Bytes archive = *writer.Finish();
+    const auto file = temp.path / "builtin.bundle";
+    ASSERT_TRUE(WriteFileAtomically(file, archive));
+    EXPECT_FALSE(Bundle::FromFile("builtin", file)) << "folders only where asked for";
+
+    AssetLibrary library;
+    ASSERT_TRUE(library.LoadBuiltIn(file));
+    EXPECT_EQ(*library.BuiltIn("sql/doveziv"), Text("image"));
+    EXPECT_FALSE(library.LoadBuiltIn(temp.path / "missing.bundle"));
+    Bytes damaged = archive;
+    damaged[damaged.size() / 3] ^= 0x5a;
+    ASSERT_TRUE(WriteFileAtomically(temp.path / "damaged.bundle", damaged));
+    EXPECT_FALSE(library.LoadBuiltIn(temp.path / "damaged.bundle"));
+    EXPECT_EQ(*library.BuiltIn("sql/doveziv"), Text("image"));
 }

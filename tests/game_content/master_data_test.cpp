@@ -543,6 +543,25 @@ TEST(SQLiteHandlerTest, KeepsTheFirstImageUntilClosedAndGettersTestTheClass) {
     handler.DBClose();
 }
 
+// A shared image is read where it is: the handler holds it while its database is open, so
+// that the giver may let it go, and lets it go when the database closes.
+TEST(SQLiteHandlerTest, ASharedImageIsReadInPlaceAndHeldWhileOpen) {
+    auto& handler = YUSQLiteHandler::instance();
+    handler.DBClose();
+    auto image = std::make_shared<const engine::Bytes>(Image("create table t (x integer); insert into t values (11);"));
+    const std::weak_ptr<const engine::Bytes> held = image;
+    EXPECT_THROW(handler.Init(std::make_shared<const engine::Bytes>()), SQLiteOpenError);
+    EXPECT_FALSE(handler.IsLoaded());
+    ASSERT_TRUE(handler.Init(std::move(image)));
+    EXPECT_FALSE(held.expired());
+    auto query = handler.QueryCommand("select * from t");
+    ASSERT_TRUE(query && query->Step());
+    EXPECT_EQ(query->GetInteger("x"), 11);
+    query.reset();
+    handler.DBClose();
+    EXPECT_TRUE(held.expired());
+}
+
 TEST(SQLiteHandlerTest, ADatabaseFileOpensUntilAnImageIsGiven) {
     auto& handler = YUSQLiteHandler::instance();
     handler.DBClose();

@@ -129,9 +129,11 @@ TEST_F(PortraitTest, ViewsDrawIntoTargetsDeadViewsLeftAndANewLoadKeepsItsOwn) {
 }
 
 TEST_F(PortraitTest, MissingCharacterEmptiesTheNameAndStopsRetrying) {
+    const int before = UICharacterRenderTexture::instanceID;
     auto* rt = Slot("Slot", "chara_nobody");
     Frames(3);
     EXPECT_EQ(rt->CharName, "");
+    EXPECT_EQ(UICharacterRenderTexture::instanceID, before) << "a failed load takes no place";
     EXPECT_EQ(rt->Player(), nullptr);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(rt->GetSize(), Vec2(0, 0));

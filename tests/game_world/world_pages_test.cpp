@@ -77,4 +77,28 @@ TEST(WorldPagesTest, SheetsSetLaterAreReadOnceWhenFirstAskedFor) {
     WorldAssets::SetSheets({});
 }
 
+// A name is found on the first sheet that has it as a frame or as another name, and a name no
+// sheet has falls back to the first sheet, which has no such sprite; new sheets are looked
+// through afresh.
+TEST(WorldPagesTest, ANameIsFoundOnTheFirstSheetThatHasIt) {
+    const AtlasPtr first = PageWith("first", "sky", 10), hills = PageWith("hills", "hill", 20),
+                   other = PageWith("other", "hill", 30);
+    ASSERT_TRUE(other->AddAlias("hill_far", "hill"));
+    ASSERT_TRUE(hills->AddAlias("mound", "hill"));
+    WorldAssets::SetSheets({{"first", first}, {"hills", hills}, {"other", other}});
+    EXPECT_EQ(WorldAssets::AtlasOf("sky"), first);
+    EXPECT_EQ(WorldAssets::AtlasOf("hill"), hills);
+    EXPECT_EQ(WorldAssets::AtlasOf("mound"), hills);
+    EXPECT_EQ(WorldAssets::AtlasOf("hill_far"), other);
+    EXPECT_EQ(WorldAssets::AtlasOf("boat"), first);
+    EXPECT_TRUE(WorldAssets::HasSprite("hill_far"));
+    EXPECT_FALSE(WorldAssets::HasSprite("boat"));
+    WorldAssets::SetSheets({{"other", other}, {"hills", hills}});
+    EXPECT_EQ(WorldAssets::AtlasOf("hill"), other);
+    EXPECT_EQ(WorldAssets::AtlasOf("mound"), hills);
+    EXPECT_FALSE(WorldAssets::HasSprite("sky"));
+    WorldAssets::SetSheets({});
+    EXPECT_FALSE(WorldAssets::HasSprite("hill"));
+}
+
 }  // namespace

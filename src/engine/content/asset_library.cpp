@@ -10,13 +10,15 @@ AssetLibrary& AssetLibrary::Main() {
 }
 
 bool AssetLibrary::LoadBuiltIn(const std::filesystem::path& file) {
-    auto bytes = ReadFileBytes(file);
-    if (!bytes) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
         Log::Error("built-in resources not found: {}", file.string());
         return false;
     }
+    // Read from the file as it is asked for, as the cached bundles are: the archive is not
+    // held in memory beside what is inflated of it.
     std::string error;
-    auto bundle = Bundle::FromBytes("builtin", *bytes, &error, true);
+    auto bundle = Bundle::FromFile("builtin", file, &error, true, true);
     if (!bundle) {
         Log::Error("built-in resources unreadable: {}", error);
         return false;

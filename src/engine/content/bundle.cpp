@@ -96,7 +96,7 @@ bool Bundle::ReadsThrough(const Bytes& bytes, std::string* error) {
 }
 
 std::shared_ptr<const Bundle> Bundle::FromFile(std::string name, const std::filesystem::path& file, std::string* error,
-                                               bool readEntries) {
+                                               bool readEntries, bool folders) {
     // The stream stays open with the archive, so the bundle reads on even if its file is
     // removed or replaced meanwhile (a newer version stored beside it).
     FILE* stream = std::fopen(file.c_str(), "rb");
@@ -108,7 +108,7 @@ std::shared_ptr<const Bundle> Bundle::FromFile(std::string name, const std::file
     zip_error_init(&zerr);
     zip_source_t* source = zip_source_filep_create(stream, 0, -1, &zerr);
     if (!source) std::fclose(stream);
-    return Open(std::make_shared<Bundle>(), std::move(name), source, zerr, error, false, readEntries);
+    return Open(std::make_shared<Bundle>(), std::move(name), source, zerr, error, folders, readEntries);
 }
 
 std::shared_ptr<const Bundle> Bundle::Open(std::shared_ptr<Bundle> bundle, std::string name, zip_source* source,
@@ -150,7 +150,9 @@ std::shared_ptr<const Bundle> Bundle::Open(std::shared_ptr<Bundle> bundle, std::
             return nullptr;
         }
         bundle->_order.push_back(entry);
-        bundle->_assets.emplace(entry, Entry{index, stat.size, {}, {}});
+        const bool media = entry.ends_with(".png") || entry.ends_with(".jpg") || entry.ends_with(".wav") ||
+                           entry.ends_with(".mp3") || entry.ends_with(".ogg");
+        bundle->_assets.emplace(entry, Entry{index, stat.size, media, {}, {}});
     }
     return bundle;
 }
@@ -176,7 +178,7 @@ std::shared_ptr<const Bytes> Bundle::Asset(std::string_view asset) const {
     if (auto live = entry.live.lock()) return live;
     auto bytes = Inflate(entry);
     if (!bytes) return nullptr;
-    if (entry.size <= kKeptSize)
+    if (entry.size <= kKeptSize && !entry.media)
         entry.kept = bytes;
     else
         entry.live = bytes;

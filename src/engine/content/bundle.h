@@ -46,9 +46,11 @@ public:
     // the file when asked for, and the archive itself is never held in memory. Without
     // `readEntries` only the names and the directory are checked: for a file whose bytes are
     // known to be an archive that read through (the cache's, after its hash), each entry's
-    // checksum is still compared when it is asked for.
+    // checksum is still compared when it is asked for. `folders` takes relative paths as
+    // FromBytes does.
     static std::shared_ptr<const Bundle> FromFile(std::string name, const std::filesystem::path& file,
-                                                  std::string* error = nullptr, bool readEntries = true);
+                                                  std::string* error = nullptr, bool readEntries = true,
+                                                  bool folders = false);
 
     // Whether `bytes` are an archive that FromBytes would take: safe names, and every entry
     // read through to its checksum. Holds nothing of them.
@@ -71,11 +73,14 @@ public:
 private:
     // An asset is inflated when asked for, not when the bundle is read: the archive stays in
     // its file (or in memory once, for one given as bytes), and a picture that the GPU now
-    // holds lets its bytes go. Small assets
-    // (texts, templates, tables) are kept once inflated, as they are asked for again and again.
+    // holds lets its bytes go. Small assets (texts, templates, tables) are kept once
+    // inflated, as they are asked for again and again. Pictures and sounds are not, however
+    // small: what is made of them keeps its own copy (the context a picture's pixels, a clip
+    // its sound), and a picture is read only when it is measured and when it is decoded.
     struct Entry {
         uint64_t index = 0;
         uint64_t size = 0;
+        bool media = false;  // a picture or a sound
         mutable std::shared_ptr<const Bytes> kept;
         mutable std::weak_ptr<const Bytes> live;
     };

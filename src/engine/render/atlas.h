@@ -59,6 +59,8 @@ public:
     // One frame covering the whole texture, named as the texture.
     static std::shared_ptr<Atlas> Single(std::string name, TexturePtr texture);
     const std::map<std::string, AtlasFrame, std::less<>>& Frames() const { return _frames; }
+    // The other names, each with the frame it names.
+    const std::map<std::string, std::string, std::less<>>& Aliases() const { return _aliases; }
     // The sheets that the file names as the pages of this one (its "pages"), in its order.
     const std::vector<std::string>& Pages() const { return _pages; }
     void SetPages(std::vector<std::string> pages) { _pages = std::move(pages); }

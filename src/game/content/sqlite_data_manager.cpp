@@ -30,6 +30,7 @@ void SQLiteDataManager::Init() {
         return;
     }
     if (_loadedAhead && (_loadedAhead == txtAsset || *_loadedAhead == *txtAsset)) {
+        ReadFrom(txtAsset);
         _loadedAhead = nullptr;
         engine::Log::Info("SQLite Load Complete!!");
         m_bInit = true;
@@ -39,13 +40,25 @@ void SQLiteDataManager::Init() {
         return;
     }
     DropAhead();
-    Init(*txtAsset);
+    InitFrom(txtAsset);
+}
+
+void SQLiteDataManager::ReadFrom(const std::shared_ptr<const engine::Bytes>& image) {
+    auto& handler = YUSQLiteHandler::instance();
+    if (!image || !handler.IsLoaded() || handler.Image() == image) return;
+    auto reading = handler.Image();
+    handler.DBClose();
+    try {
+        handler.Init(image);
+    } catch (const SQLiteOpenError&) {
+        handler.Init(reading);  // the bytes it read before, which opened
+    }
 }
 
 bool SQLiteDataManager::LoadAhead(std::shared_ptr<const engine::Bytes> image) {
     if (m_bInit || _loadedAhead || !image) return false;
     try {
-        YUSQLiteHandler::instance().Init(*image);
+        YUSQLiteHandler::instance().Init(image);
     } catch (const SQLiteOpenError&) {
         return false;  // the Init that follows opens it again and tells why
     }
@@ -65,9 +78,14 @@ void SQLiteDataManager::DropAhead() {
 
 bool SQLiteDataManager::Init(const engine::Bytes& bytes) {
     if (m_bInit) return true;
+    return InitFrom(std::make_shared<const engine::Bytes>(bytes));
+}
+
+bool SQLiteDataManager::InitFrom(std::shared_ptr<const engine::Bytes> image) {
+    if (m_bInit) return true;
     DropAhead();
     try {
-        YUSQLiteHandler::instance().Init(bytes);
+        YUSQLiteHandler::instance().Init(std::move(image));
     } catch (const SQLiteOpenError& error) {
         engine::Log::Error("SqliteDataManager.Init() : {}", error.what());
         txtAsset = nullptr;
@@ -105,6 +123,7 @@ bool SQLiteDataManager::Reload() {
         auto image = FindImage();
         if (image && (image == txtAsset || *image == *txtAsset)) {
             engine::Log::Info("SqliteDataManager.Reload() : the image is unchanged");
+            ReadFrom(image);
             txtAsset = std::move(image);
             for (const auto& hook : s_onReload) hook();
             return true;

@@ -91,6 +91,11 @@ public:
     static inline std::vector<std::function<void()>> s_onLoadedAhead;
 
 private:
+    // Init from an image the database may read where it is, with no copy of its own.
+    bool InitFrom(std::shared_ptr<const engine::Bytes> image);
+    // Has the open database read `image`, the same bytes as it reads now kept elsewhere (by
+    // the bundle that gave them), so that they are held once. Its masters stay as they are.
+    void ReadFrom(const std::shared_ptr<const engine::Bytes>& image);
     SQLiteDataManager() = default;
     // The process-wide manager; UnInit drops it and the next `instance` makes a new one.
     static inline std::unique_ptr<SQLiteDataManager> s_Instance;

@@ -110,27 +110,32 @@ YUSQLiteHandler::~YUSQLiteHandler() { DBClose(); }
 
 bool YUSQLiteHandler::Init(const engine::Bytes& SQLByteData) {
     if (m_bLoaded) return true;
-    OpenDB(SQLByteData);
+    return Init(std::make_shared<const engine::Bytes>(SQLByteData));
+}
+
+bool YUSQLiteHandler::Init(std::shared_ptr<const engine::Bytes> image) {
+    if (m_bLoaded) return true;
+    OpenDB(std::move(image));
     m_bLoaded = true;
     return true;
 }
 
-void YUSQLiteHandler::OpenDB(const engine::Bytes& bytes) {
+void YUSQLiteHandler::OpenDB(std::shared_ptr<const engine::Bytes> image) {
     const std::string failure = "Error with opening database with stream " + std::string(kConnectionName) + "!";
+    if (!image || image->empty()) throw SQLiteOpenError(failure);
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         throw SQLiteOpenError(failure);
     }
-    // SQLite takes its own copy of the image, freed with the connection.
-    auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(bytes.empty() ? 1 : bytes.size()));
-    if (!bytes.empty()) std::memcpy(copy, bytes.data(), bytes.size());
-    int rc = sqlite3_deserialize(db, "main", copy, static_cast<sqlite3_int64>(bytes.size()),
-                                 static_cast<sqlite3_int64>(bytes.size()),
-                                 SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    // Read-only, the database reads the image where it is and never writes to it; the image
+    // is kept here while the database is open.
+    auto* bytes = const_cast<unsigned char*>(image->data());
+    const auto size = static_cast<sqlite3_int64>(image->size());
+    int rc = sqlite3_deserialize(db, "main", bytes, size, size, SQLITE_DESERIALIZE_READONLY);
     // Junk opens without complaint; reading the schema is what finds it out.
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK || bytes.empty()) {
+    if (rc != SQLITE_OK) {
         sqlite3_close(db);
         throw SQLiteOpenError(failure);
     }
@@ -139,13 +144,14 @@ void YUSQLiteHandler::OpenDB(const engine::Bytes& bytes) {
     // A file opened before any image gives way to the image.
     if (m_pkSQLiteDB) sqlite3_close(m_pkSQLiteDB);
     m_pkSQLiteDB = db;
+    _image = std::move(image);
 }
 
 void YUSQLiteHandler::OpenDB(const std::filesystem::path& strFileName) {
     if (m_bLoaded) return;
     auto bytes = engine::ReadFileBytes(strFileName);
     if (!bytes) throw SQLiteOpenError("Error with opening database file " + strFileName.string() + "!");
-    OpenDB(*bytes);
+    OpenDB(std::make_shared<const engine::Bytes>(std::move(*bytes)));
 }
 
 std::unique_ptr<SQLiteQuery> YUSQLiteHandler::QueryCommand(const std::string& strQuery) {
@@ -153,7 +159,7 @@ std::unique_ptr<SQLiteQuery> YUSQLiteHandler::QueryCommand(const std::string& st
         auto builtIn = engine::AssetLibrary::Main().BuiltIn(kBuiltInImage);
         if (!builtIn) return nullptr;
         try {
-            Init(*builtIn);
+            Init(builtIn);
         } catch (const SQLiteOpenError& error) {
             engine::Log::Error("{}", error.what());
             return nullptr;
@@ -173,4 +179,5 @@ void YUSQLiteHandler::DBClose() {
     m_bLoaded = false;
     if (m_pkSQLiteDB) sqlite3_close(m_pkSQLiteDB);
     m_pkSQLiteDB = nullptr;
+    _image = nullptr;
 }

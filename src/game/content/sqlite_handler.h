@@ -78,6 +78,9 @@ public:
     // ("Error with opening database with stream ZHMLocalDB!") for bytes that are not a
     // database. Returns true otherwise.
     bool Init(const engine::Bytes& SQLByteData);
+    // The same for an image that the handler may hold: the database reads it where it is,
+    // with no copy of its own, and keeps it while open.
+    bool Init(std::shared_ptr<const engine::Bytes> image);
     // A prepared query, or null when it cannot be prepared (unknown table or column).
     // With no database open, first opens the built-in image "sql/doveziv".
     std::unique_ptr<SQLiteQuery> QueryCommand(const std::string& strQuery);
@@ -87,13 +90,16 @@ public:
     void OpenDB(const std::filesystem::path& strFileName);
     void DBClose();
     bool IsLoaded() const { return m_bLoaded; }
+    // The image the open database reads; null for none or a database file.
+    const std::shared_ptr<const engine::Bytes>& Image() const { return _image; }
 
     ~YUSQLiteHandler();
 
 private:
     YUSQLiteHandler() = default;
     static inline std::unique_ptr<YUSQLiteHandler> m_sInstance;
-    void OpenDB(const engine::Bytes& bytes);
+    void OpenDB(std::shared_ptr<const engine::Bytes> image);
     sqlite3* m_pkSQLiteDB = nullptr;
+    std::shared_ptr<const engine::Bytes> _image;  // what the open database reads, kept while it is open
     bool m_bLoaded = false;
 };

@@ -179,7 +179,6 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
         if (!prototype) {
             Log::Warning("character template {} is missing", strCharName);
             CharName.clear();
-            ++instanceID;
             return;
         }
         templates[strCharName] = prototype;

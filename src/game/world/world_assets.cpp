@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 
 #include <set>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/anim/clip_player.h"
@@ -26,7 +28,14 @@ using namespace engine;
 
 namespace {
 
-std::vector<WorldAssets::Sheet> s_sheets;                      // the first first
+std::vector<WorldAssets::Sheet> s_sheets;  // the first first
+// Each name a sheet finds (its frames' and their other names), with the first sheet that finds
+// it: the town asks for thousands of names, once for each of its objects and characters.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> s_sheetOf;
 std::function<std::vector<WorldAssets::Sheet>()> s_readLater;  // gives s_sheets when first asked for
 
 // Reads the sheets that SetSheetsLater left to be read.
@@ -127,6 +136,11 @@ void WorldAssets::SetSheets(std::vector<Sheet> sheets) {
     std::erase_if(sheets, [](const Sheet& sheet) { return !sheet.atlas; });
     for (const Sheet& sheet : s_sheets) DrawAtlases::Remove(sheet.atlas);
     s_sheets = std::move(sheets);
+    s_sheetOf.clear();
+    for (size_t i = 0; i < s_sheets.size(); ++i) {
+        for (const auto& [name, frame] : s_sheets[i].atlas->Frames()) s_sheetOf.emplace(name, i);
+        for (const auto& [alias, frame] : s_sheets[i].atlas->Aliases()) s_sheetOf.emplace(alias, i);
+    }
     // The screens over the town draw its pictures too (building cards, decoration thumbnails),
     // and a town theme's rig draws its parts by name from whichever sheet or page holds them.
     for (const Sheet& sheet : s_sheets) {
@@ -148,8 +162,7 @@ const AtlasPtr& WorldAssets::Atlas() {
 
 const AtlasPtr& WorldAssets::AtlasOf(std::string_view frame) {
     Settle();
-    for (const Sheet& sheet : s_sheets)
-        if (sheet.atlas->Find(frame)) return sheet.atlas;
+    if (auto found = s_sheetOf.find(frame); found != s_sheetOf.end()) return s_sheets[found->second].atlas;
     return Atlas();
 }
 

@@ -94,7 +94,6 @@ engine::Routine GameUIControl::_burstBonusBlocks() {
     while (turnCount() > 0) {
         ++actionCount;
         PuzzleHooks::AddHappiness(turnPos, true, 3);
-        Sound::Play("sfx_block_20");
         SetTurnCount(turnCount() - 1);
         co_await engine::Seconds(BonusWait(actionCount));
     }

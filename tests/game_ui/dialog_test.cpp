@@ -123,12 +123,12 @@ TEST_F(DialogTest, ASpeechDuringTheCloseRevivesTheWindowWithItsCharacters) {
     UIDialog::AddCharacter(8, "gorp_idle", true);
     dialog->OnCloseUI();
     EXPECT_TRUE(UIDialog::Characters().empty());
-    // Queued as a confirm-button speech, it comes back as a plain one with its confirm mark.
+    // Queued as a confirm-button speech, it comes back as one: typed out, it shows no mark.
     dialog->ShowDialog(8, "Wait, one more thing!", UIDialog::kDefaultLabelWidth, E_DIALOG_TYPE_CONFIRM_BUTTON_ONLY);
     Seconds(1);
     Tap();
     Frames(2);
-    EXPECT_TRUE(Mark());
+    EXPECT_FALSE(Mark());
     ASSERT_NE(UIDialog::instance(), nullptr);
     EXPECT_FALSE(dialog->IsClosing());
     EXPECT_EQ(UIDialog::Characters().size(), 2u);

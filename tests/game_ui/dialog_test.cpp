@@ -37,9 +37,16 @@ protected:
 
 TEST_F(DialogTest, ATapCompletesTheTextAndConfirmsItHalfASecondLater) {
     auto* waiter = scene->CreateRoot("Step")->AddComponent<Waiter>();
+    // The typing sound starts with the speech, never twice over itself.
+    std::vector<bool> typing;
+    soundLog.heard = [&](const std::string& name, bool doNotDuplicate) {
+        if (name == "sfx_014") typing.push_back(doNotDuplicate);
+    };
     dialog->ShowDialog(1, "Hello there, friend of the meadow!");
     waiter->StartRoutine(waiter->Wait(dialog));
     Frames(3);
+    EXPECT_EQ(typing, std::vector<bool>{true});
+    soundLog.heard = {};
     EXPECT_LT(Shown().size(), std::string("Hello there, friend of the meadow!").size());
     EXPECT_FALSE(Mark());
     Tap();

@@ -248,7 +248,7 @@ Routine UIDialog::ShowAnimateLabelText(std::string strText, std::string strButto
     m_bInitialized = true;
     m_strLabelText = YUUtils::DialogConvertString(nullptr, strText, "FFEB79");
     m_nCurTextIndex = 0;
-    Play(kTypingSound);
+    Sound::Play(kTypingSound, true);  // one typing sound however quickly speeches follow
     const float delay = PrintDelay();
     float elapsed = 0;
     // Characters, not bytes: a speech in Korean types one syllable at a time.

@@ -9,12 +9,16 @@
 #include "game/core/player_place.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/ui/ui_character_render_texture.h"
+#include "game/ui/ui_manager.h"
 
 namespace app_test {
 namespace {
 
 TEST_F(GameRoad, FatalErrorInTheTownReturnsToLoginAndTheNextLoginKeepsNothingOfTheFirst) {
     ASSERT_TRUE(PlayLogin());
+    // The login made the currency flight's template from its bundles.
+    engine::Ref<engine::Node> flight(UIManager::instance()->MoneyEffectTemplate());
+    EXPECT_TRUE(flight);
     auto& client = Velmor::NetworkManager::Instance();
     EXPECT_EQ(User()->GetHeartCount(), 5);
     EXPECT_TRUE(NetworkControl::IsCachedMessage<Velmor::Mission::QuestSyncPush>());
@@ -59,6 +63,8 @@ TEST_F(GameRoad, FatalErrorInTheTownReturnsToLoginAndTheNextLoginKeepsNothingOfT
     ASSERT_TRUE(PlayLogin());
     EXPECT_EQ(client.UserKey(), firstKey);
     EXPECT_FALSE(client.Token().empty());
+    EXPECT_FALSE(flight) << "every login makes the currency flight's template anew";
+    EXPECT_NE(UIManager::instance()->MoneyEffectTemplate(), nullptr);
     EXPECT_EQ(User()->GetHeartCount(), 5);
     EXPECT_TRUE(NetworkControl::IsCachedMessage<Velmor::Mission::QuestSyncPush>());
     EXPECT_FALSE(client.IsSending());

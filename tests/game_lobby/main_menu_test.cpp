@@ -97,6 +97,19 @@ TEST_F(Lobby, ClicksWaitForThePostLoginSequenceAndTheHudToSlideIn) {
     EXPECT_TRUE(RunUntil([] { return UIStarMapPopup::instance != nullptr; }));
 }
 
+TEST_F(Lobby, AStatusBarStateAskedBeforeTheBarOpensReachesItWhenItDoes) {
+    ShowLobby();
+    auto* ui = UIManager::instance();
+    ui->RemoveUIAll(E_UI_LAYER_COMMON);
+    Frames(1);
+    ui->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide);
+    auto* bar =
+        dynamic_cast<UIMainStatus*>(ui->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE));
+    ASSERT_NE(bar, nullptr);
+    Frames(2);
+    EXPECT_EQ(bar->commonUIState(), E_COMMONUI_STATE_HIDE);
+}
+
 TEST_F(Lobby, TheSequenceEndsWithTheQuestBoardAndHoldsUntilItCloses) {
     // Stage 3, houses left to build: the board opens once the other popups are done.
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));

@@ -63,6 +63,16 @@ TEST_F(QuestScreenFadeTest, AFadeOutCoversAndStaysAndAFadeInUncovers) {
     EXPECT_EQ(cover->GetComponentInChildren<engine::Collider>(true), nullptr);
 }
 
+// A covering a script left when the scene changes goes with the old scene.
+TEST_F(QuestScreenFadeTest, ASceneChangeClearsALeftoverCovering) {
+    QuestScreenFade::Play(false, 0.1f, 0, 0, 0, 1);
+    Seconds(0.2f);
+    ASSERT_FLOAT_EQ(QuestScreenFade::Opacity(), 1);
+    UIManager::instance()->OnSceneMove();
+    Seconds(0.05f);
+    EXPECT_FLOAT_EQ(QuestScreenFade::Opacity(), 0);
+}
+
 // The season's door stands over every screen for its clip's length and then ends itself.
 TEST_F(QuestScreenFadeTest, TheSeasonsDoorPlaysItsClipAndEndsItself) {
     std::ifstream file(MABREL_ASSETS "/rigs/world_door.json");

@@ -57,7 +57,7 @@ TEST_F(CommonPopupTest, ConfirmClickRunsItsActionOnceAfterTheCloseClip) {
     EXPECT_TRUE(UIManager::IsInputEnable());
     EXPECT_TRUE(anchor->IsOpen(PopupType::MessagePopup));
     EXPECT_TRUE(anchor->IsActiveInputBlocker());
-    EXPECT_NEAR(anchor->InputBlocker()->Alpha(), PopupAnchor::kDimAlpha, 1e-4);
+    EXPECT_NEAR(anchor->InputBlocker()->Alpha(), 0.705f, 1e-4);
     // Under the over-top-menu anchor (depth 400): main panel 401 + 1, inner panels above it.
     EXPECT_EQ(popup->GetNode()->Parent()->Name(), "Anchor_OverTopMenu");
     EXPECT_EQ(popup->GetNode()->GetComponent<UIPanel>()->Depth(), 402);

@@ -37,9 +37,16 @@ protected:
 
 TEST_F(DialogTest, ATapCompletesTheTextAndConfirmsItHalfASecondLater) {
     auto* waiter = scene->CreateRoot("Step")->AddComponent<Waiter>();
+    // The typing sound starts with the speech, never twice over itself.
+    std::vector<bool> typing;
+    soundLog.heard = [&](const std::string& name, bool doNotDuplicate) {
+        if (name == "sfx_014") typing.push_back(doNotDuplicate);
+    };
     dialog->ShowDialog(1, "Hello there, friend of the meadow!");
     waiter->StartRoutine(waiter->Wait(dialog));
     Frames(3);
+    EXPECT_EQ(typing, std::vector<bool>{true});
+    soundLog.heard = {};
     EXPECT_LT(Shown().size(), std::string("Hello there, friend of the meadow!").size());
     EXPECT_FALSE(Mark());
     Tap();
@@ -123,12 +130,12 @@ TEST_F(DialogTest, ASpeechDuringTheCloseRevivesTheWindowWithItsCharacters) {
     UIDialog::AddCharacter(8, "gorp_idle", true);
     dialog->OnCloseUI();
     EXPECT_TRUE(UIDialog::Characters().empty());
-    // Queued as a confirm-button speech, it comes back as a plain one with its confirm mark.
+    // Queued as a confirm-button speech, it comes back as one: typed out, it shows no mark.
     dialog->ShowDialog(8, "Wait, one more thing!", UIDialog::kDefaultLabelWidth, E_DIALOG_TYPE_CONFIRM_BUTTON_ONLY);
     Seconds(1);
     Tap();
     Frames(2);
-    EXPECT_TRUE(Mark());
+    EXPECT_FALSE(Mark());
     ASSERT_NE(UIDialog::instance(), nullptr);
     EXPECT_FALSE(dialog->IsClosing());
     EXPECT_EQ(UIDialog::Characters().size(), 2u);

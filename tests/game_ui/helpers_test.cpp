@@ -366,6 +366,12 @@ TEST_F(HelpersTest, TownMoveViewByClicksWithItsReentryPause) {
     manager->SetMainUIState(UIManager::kMainHide);
     EXPECT_EQ(menuStates.back(), 2);
     EXPECT_EQ(barStates.back(), 2);
+    // The input lock holds the view back only while the main menu stands: without it (no
+    // lobby menu here) the menu and the bar are asked back all the same.
+    UIManager::SetInputEnable(false);
+    manager->UpdateMoveTownIcon(false);
+    UIManager::SetInputEnable(true);
+    EXPECT_EQ(manager->GetMainUIState(), UIManager::kMainShow);
 }
 
 }  // namespace

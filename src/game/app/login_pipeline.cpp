@@ -77,6 +77,8 @@ engine::Routine UILogin::StartLoginPipeline() {
             YUUtils::GetText("err_etc"), UIAction(this, [this] { Refresh(); }), UIAction(this, [this] { Refresh(); }));
         co_await engine::Until([] { return false; });
     }
+    // The screen manager takes the currency flight's template from the bundles just loaded.
+    UIManager::instance()->InitMoneyEffect();
     if (auto* sound = VXCommon::instance()->soundManager) sound->Clear();
     co_await EnterWorld();
     setProgress(1);  // 13

@@ -144,6 +144,8 @@ void UIMainMenu::InitUI() {
         if (state == E_MAIN_UI_STATE_MYTOWN) UIMainNavigation::UpdateNavigation();
         SetState(static_cast<E_MAIN_UI_STATE>(state));
     }));
+    UIManager::s_onDelayedCommonUIState.Add(
+        engine::Callback<int>(this, [this](int state) { StartRoutine(WaitAndChangeCommonUIState(state)); }));
     // The common root's town entry shows the HUD once the status bar is there.
     auto& changes = PlayerChanges::Get();
     changes.townEntered.Add({this, [this] { StartRoutine(ShowAfterIdle()); }});

@@ -15,6 +15,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "game/content/resource_manager.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 
 // Moves the covering's opacity towards its target on the unscaled clock (a paused game
@@ -46,6 +47,7 @@ namespace {
 
 constexpr engine::Vec2 kCoverSize{4000, 4000};  // covers any window shape
 constexpr int kCoverDepth = 10000;              // over everything in the super panel
+constexpr float kLeftoverFadeSeconds = 0.01f;
 
 engine::Ref<engine::Node>& Cover() {
     static engine::Ref<engine::Node> cover;
@@ -75,6 +77,10 @@ engine::UITexture* FindOrMakeCover() {
     cover->AddComponent<QuestScreenFadeCover>();
     cover->SetLayerRecursive(panel->node().Layer());
     Cover() = engine::Ref<engine::Node>(cover);
+    // A scene change takes away whatever the covering still hides, in a blink.
+    UIHooks::Get().clearLeftoverScreenFade = [] {
+        if (const Rgba c = CurrentColor(); c.a > 0) Play(true, kLeftoverFadeSeconds, c.r, c.g, c.b, c.a);
+    };
     return texture;
 }
 

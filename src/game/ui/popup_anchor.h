@@ -74,7 +74,8 @@ public:
         _anchor_OverTopMenu;
 
     static constexpr float kTransparentAlpha = 0.01f;
-    static constexpr float kDimAlpha = ::kDimAlpha;
+    // The common popups' blocker: a little lighter than the screens' veil.
+    static constexpr float kDimAlpha = 0.705f;
     static constexpr float kFadeSeconds = 0.1f;
 
 private:

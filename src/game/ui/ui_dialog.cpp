@@ -174,15 +174,11 @@ std::string UIDialog::GetPrefabName(const std::string& strTexName) {
 
 void UIDialog::ShowDialog(int focusedIdx, const std::string& strText, int labelWidth, E_DIALOG_TYPE eDialogType,
                           bool skipTalkAnim, const std::string& strButtonText) {
+    m_eDialogType = eDialogType;
     if (bClosing) {
-        // A full table of eight slots lays its speech out narrower.
-        constexpr size_t kFullSlots = 8;
-        constexpr int kFullSlotsWidth = 400;
-        const int width = m_dicDialogChar.size() == kFullSlots ? kFullSlotsWidth : labelWidth;
-        m_DialogQueue.push_back({focusedIdx, strText, width, skipTalkAnim, strButtonText, eDialogType});
+        m_DialogQueue.push_back({focusedIdx, strText, labelWidth, skipTalkAnim, strButtonText, eDialogType});
         return;
     }
-    m_eDialogType = eDialogType;
     bCoroutineEnded = bConfirmNext = bTextEnded = false;
     SetActive("NormalGroup", true);
     SetActive("Background", true);
@@ -252,7 +248,7 @@ Routine UIDialog::ShowAnimateLabelText(std::string strText, std::string strButto
     m_bInitialized = true;
     m_strLabelText = YUUtils::DialogConvertString(nullptr, strText, "FFEB79");
     m_nCurTextIndex = 0;
-    Play(kTypingSound);
+    Sound::Play(kTypingSound, true);  // one typing sound however quickly speeches follow
     const float delay = PrintDelay();
     float elapsed = 0;
     // Characters, not bytes: a speech in Korean types one syllable at a time.
@@ -344,9 +340,9 @@ Routine UIDialog::CloseGracefully() {
         m_DialogQueue.clear();
         for (auto& add : adds) AddCharacter(add.idx, add.strPrefabName, add.needFlip);
         for (int slot : removes) co_await RemoveCharacter(slot);
-        // A revived window shows its queued speeches as plain ones, whatever they asked for.
+        // Each queued speech comes back as it was asked for, its type included.
         for (auto& s : speeches)
-            ShowDialog(s.focusedIdx, s.strText, s.labelWidth, E_DIALOG_TYPE_NORMAL, s.skipTalkAnim, s.strButtonText);
+            ShowDialog(s.focusedIdx, s.strText, s.labelWidth, s.eDialogType, s.skipTalkAnim, s.strButtonText);
         co_return;
     }
     if (UIManager* manager = UIManager::instance()) manager->RemoveUI(E_UI_LAYER_QUEST, GetNode(), false);

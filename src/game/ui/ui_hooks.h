@@ -33,6 +33,10 @@ struct UIHooks {
     // characters take no taps): the framework's automatic quest board holds it while it
     // opens. The quests library fills it; unset, there is no quest input to lock.
     std::function<void(bool)> setQuestInputEnable;
+    // The full-screen colour fade over every screen: what it still covers when a scene
+    // change's fade is over clears at once (a script that faded out and moved the scene).
+    // The quests' fade fills it when it first covers; unset, nothing covers.
+    std::function<void()> clearLeftoverScreenFade;
 
     // ---- the town and the puzzle ---------------------------------------------------------
     // The town's input switch (its taps and drags), the one every layer turns: the screen

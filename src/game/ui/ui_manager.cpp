@@ -540,6 +540,8 @@ void UIManager::OnSceneMove() {
     if (MessagePopupManager::Exists()) MessagePopupManager::instance()->RemoveAllPopup();
     // The status bar shows fresh counts in the next scene.
     if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(true);
+    // No covering left over from the old scene stays on the new one.
+    if (auto& clearFade = UIHooks::Get().clearLeftoverScreenFade) clearFade();
 }
 
 // ---- queries ---------------------------------------------------------------------------------------------

@@ -172,6 +172,9 @@ public:
     // common one, each listening while it lives. A currency's icon that reached the status
     // bar tells its E_PRICE_TYPE, for the bar to pulse that counter.
     static inline engine::CallbackList<int> s_onMainUIState;
+    // A main state's status-bar state other than IDLE, for the main menu to apply once the
+    // status bar stands (it may not have opened yet).
+    static inline engine::CallbackList<int> s_onDelayedCommonUIState;
     static inline engine::CallbackList<int> s_onCommonUIState;
     static inline engine::CallbackList<int> s_onMoneyArrived;
     int GetMainUIState() const { return eMainUIState; }

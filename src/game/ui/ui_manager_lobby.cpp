@@ -43,6 +43,7 @@ void UIManager::SetMainUIState(int eState, int eCommonUIState, bool bForce) {
     if (eState == eMainUIState && !bForce) return;
     eMainUIState = eState;
     s_onMainUIState(eState);
+    if (eCommonUIState != kCommonIdle) s_onDelayedCommonUIState(eCommonUIState);
     ChangeCommonUIState(eCommonUIState);
 }
 
@@ -59,9 +60,10 @@ void UIManager::SetCommonUIState(int eCommonUIState, bool bClickable) {
 
 void UIManager::UpdateMoveTownIcon(bool isShow) {
     if (PlayerPlace::Visiting() || Screens::IsOpen(kScreenShot)) return;
-    // The town view waits while the menu takes no taps (its opening steps, a character room on its way).
-    if (UIBase* menu = GetUIBase(E_UI_LAYER_MAIN, kMainMenu); menu && !menu->GetClickable()) return;
-    if (!IsInputEnable()) return;
+    // The town view waits while the menu takes no taps (its opening steps, a character room on
+    // its way, the input locked).
+    if (UIBase* menu = GetUIBase(E_UI_LAYER_MAIN, kMainMenu); menu && (!menu->GetClickable() || !IsInputEnable()))
+        return;
     if (isShow) {
         if (Time::Now() - MoveTownUICloseTime < kMoveTownReentrySeconds) return;
         SetMainUIState(kMainMyTown, kCommonHide, false);

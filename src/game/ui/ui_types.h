@@ -28,8 +28,8 @@ enum E_UI_CREATE_MODE : int {
     E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK = 3,     // on top, nothing else
 };
 
-// How dark every dimmed screen's background is: the screens' veil, the common popups' blocker
-// and a lesson's darkening all use it, so no popup looks darker or lighter than another.
+// How dark every dimmed screen's background is: the screens' veil and a lesson's darkening
+// use it (the lobby's common popups keep their own, lighter blocker).
 constexpr float kDimAlpha = 200.0f / 255;
 
 // The size state of a message; in the message popup only OKCANCEL matters (no close button).

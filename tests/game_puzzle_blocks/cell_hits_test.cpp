@@ -24,8 +24,11 @@ const std::vector<std::string> kDiagonal = {"b y w r p", "p b y w r", "r p b y w
 class CellHitTest : public GimmickTest {
 protected:
     // The diagonal board with a gimmick on each listed cell; those cells hold no block.
-    void LoadWith(const std::vector<Cell>& cells, const Json& feature) {
+    // Four more columns leave a move to play once a sweep has emptied its line.
+    void LoadWith(const std::vector<Cell>& cells, const Json& feature, bool wide = false) {
         std::vector<std::string> rows = kDiagonal;
+        if (wide)
+            for (std::string& row : rows) row += " " + row.substr(0, 7);
         Features features;
         for (const Cell& c : cells) {
             rows[rows.size() - 1 - c.y][2 * c.x] = '.';
@@ -47,8 +50,8 @@ protected:
 };
 
 // A stripe hits the dust of the two lines beside its own, a ribbon the ring two cells out
-// (corners left out); dust farther away is untouched. The turn is not involved: the sweep
-// itself deals these hits, and the turn counts as one that cleaned dust (none spreads).
+// (corners left out); dust farther away is not reached. The sweep only queues that dust: the
+// next burst step of a turn deals the hits.
 TEST_F(CellHitTest, LineBurstsHitTheDustBesideThem) {
     struct Case {
         const char* name;
@@ -61,21 +64,54 @@ TEST_F(CellHitTest, LineBurstsHitTheDustBesideThem) {
         {"ribbon", F::Ribbon, {{0, 2}, {2, 4}}, {{0, 0}}},
     };
     for (const Case& c : cases) {
-        SetUp();
+        if (&c != &cases.front()) {
+            TearDown();
+            SetUp();
+        }
         std::vector<Cell> dust = c.hit;
         dust.insert(dust.end(), c.spared.begin(), c.spared.end());
-        LoadWith(dust, Dust());
+        LoadWith(dust, Dust(), true);
         for (const Cell& d : dust) ASSERT_TRUE(Has(d, P::Dust)) << c.name;
         gp::Block* b = TileAt({2, 2})->block();
         ASSERT_NE(b, nullptr);
         b->SetFeature(c.feature);
         TileAt({2, 2})->Burst(nullptr, false, false);
         Settle();
+        for (const Cell& d : c.hit) {
+            EXPECT_TRUE(Has(d, P::Dust)) << c.name << " waits at " << d.x << "," << d.y;
+            EXPECT_TRUE(board->_hashAdjacentTileFeature.Contains(gp::GameUIControl::TileRef(TileAt(d)))) << c.name;
+        }
+        for (const Cell& d : c.spared)
+            EXPECT_FALSE(board->_hashAdjacentTileFeature.Contains(gp::GameUIControl::TileRef(TileAt(d))))
+                << c.name << " at " << d.x << "," << d.y;
+        ASSERT_TRUE(PlayHintedMove()) << c.name;
         for (const Cell& d : c.hit) EXPECT_FALSE(Has(d, P::Dust)) << c.name << " at " << d.x << "," << d.y;
-        for (const Cell& d : c.spared) EXPECT_TRUE(Has(d, P::Dust)) << c.name << " at " << d.x << "," << d.y;
-        EXPECT_TRUE(board->cleanDust()) << c.name;
-        TearDown();
     }
+}
+
+// The dust check queues each unlocked dust cell for the burst step and nothing else, and
+// leaves the dust itself to that step, which spares a cell this step must not damage.
+TEST_F(CellHitTest, DustBesideASweepWaitsForTheBurstStep) {
+    LoadWith({{0, 0}, {0, 5}, {4, 5}}, Dust());
+    const gp::GameUIControl::TileRef queued(TileAt({0, 0})), locked(TileAt({0, 5})), spared(TileAt({4, 5})),
+        plain(TileAt({2, 2}));
+    locked->SetLocked(true);
+    for (const auto& t : {queued, locked, spared, plain}) board->_hashAdjacentDust.Add(t);
+    board->CheckAdjacentDust();
+    locked->SetLocked(false);
+    EXPECT_TRUE(board->_hashAdjacentDust.Empty());
+    EXPECT_TRUE(board->_hashAdjacentTileFeature.Contains(queued));
+    EXPECT_TRUE(board->_hashAdjacentTileFeature.Contains(spared));
+    EXPECT_FALSE(board->_hashAdjacentTileFeature.Contains(locked));
+    EXPECT_FALSE(board->_hashAdjacentTileFeature.Contains(plain));
+    EXPECT_TRUE(Has({0, 0}, P::Dust)) << "the check itself hits nothing";
+
+    board->_hashIgoreTileFeature.Add(spared);
+    ASSERT_TRUE(PlayHintedMove());
+    EXPECT_FALSE(Has({0, 0}, P::Dust));
+    EXPECT_TRUE(Has({0, 5}, P::Dust));
+    EXPECT_TRUE(Has({4, 5}, P::Dust));
+    EXPECT_TRUE(board->_hashAdjacentTileFeature.Empty());
 }
 
 // A plate keeps the way the batter comes from its nearest source: along the longer of the

@@ -125,6 +125,13 @@ TEST_F(LayoutTest, ArcMoverFollowsItsValue) {
     arc->fCurPercentage = 0.5f;
     Frames(1);
     EXPECT_NEAR(mover->LocalPosition().x, 58, 1e-3f);  // clockwise: 90 degrees is to the right
+
+    // A negative radius turns the start direction round too, so the knob stays on the same arc.
+    Node* other = scene->CreateRoot("Knob2");
+    auto* back = other->AddComponent<UICircleMover>();
+    back->fRadius = -58;
+    Frames(1);
+    EXPECT_NEAR(other->LocalPosition().y, -58, 1e-3f);
 }
 
 TEST_F(LayoutTest, ContainerEnclosesItsWidgetsUpToItsLimit) {

@@ -87,6 +87,15 @@ TEST_F(ListTest, ShowsOnlyRowsNearTheViewAndClicksCarryTheKey) {
     EXPECT_GT(list.m_nFirstIdx, 5);
     EXPECT_LE(list.ShownCount(), 6 + 2 * 5 + 1);
     EXPECT_EQ(list.GetObj(1000), nullptr);  // back in the pool
+
+    // Centring stops a glide under way and puts row 50 in the middle of the 400-high view.
+    list.GetScrollView()->SetMomentum({0, 900});
+    list.CenterChild(50);
+    EXPECT_EQ(list.GetScrollView()->Momentum(), Vec2(0, 0));
+    Frames(3);
+    EXPECT_NEAR(list.GetScrollView()->GetNode()->LocalPosition().y, list.fInitialScrollValue + 84 * 50 - 200 + 42,
+                0.01f);
+    EXPECT_NE(list.GetObj(1050), nullptr);
 }
 
 TEST_F(ListTest, RecordsKeysAndMovingRows) {

@@ -40,6 +40,7 @@ protected:
         view->Init(count, [this](VXUIListItem* item, int index) {
             ++fills;
             shown[item] = index;
+            filled.emplace_back(item, index);
         });
     }
     // Indices of the items in list order.
@@ -88,6 +89,7 @@ protected:
     VXUIScrollView* view = nullptr;
     std::map<VXUIListItem*, int> shown;
     int fills = 0;
+    std::vector<std::pair<VXUIListItem*, int>> filled;  // every fill, in order
 };
 
 TEST_F(ScrollViewTest, FiveThousandRowsHoldOnlyTheRowsInViewAndScrollByRecycling) {
@@ -171,6 +173,10 @@ TEST_F(ScrollViewTest, InsertRemoveAndSwapKeepIndicesAndLinks) {
     view->ChangeItem(2, 1);
     EXPECT_EQ(view->GetItem(1), b);
     EXPECT_EQ(view->GetItem(2), a);
+    // The item that showed the first index is filled first, with its new index.
+    ASSERT_GE(filled.size(), 2u);
+    EXPECT_EQ(filled[filled.size() - 2], std::make_pair(b, 1));
+    EXPECT_EQ(filled.back(), std::make_pair(a, 2));
     ExpectConsistent();
 
     // A full view at its start: removing the tail reuses it at the end, never with index -1.

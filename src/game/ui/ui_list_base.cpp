@@ -332,6 +332,7 @@ void UIListBase::GotoEnd() {
 void UIListBase::CenterChild(int nIdx, float fOffset) {
     if (!scrollView) return;
     scrollView->DisableSpring();
+    scrollView->SetMomentum({0, 0});  // a glide under way would carry the view off the row
     if (!clipPanel) clipPanel = Ref<UIPanel>(scrollView->Panel());
     const float cell = CellAlong(), V = ViewSize();
     const int m = listGrid ? listGrid->maxPerLine : 0;

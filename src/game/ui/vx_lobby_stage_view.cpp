@@ -170,10 +170,7 @@ void VXLobbyStageViewScrollView::LoadStageViewObject(int destIndex) {
 
 Routine VXLobbyStageViewScrollView::LoadStageView(int) { co_await NextFrame(); }
 
-void VXLobbyStageViewScrollView::RemoveAll() {
-    for (auto& ref : items)
-        if (VXUIListItem* item = ref.Get()) engine::Destroy(item->GetNode());
-    items.clear();
-}
+// Every item object goes, the pages and any one an earlier Init left inactive.
+void VXLobbyStageViewScrollView::RemoveAll() { VXUIScrollView::RemoveAll(); }
 
 MABREL_COMPONENT(VXLobbyStageViewScrollView)

@@ -270,10 +270,11 @@ void VXUIScrollView::ChangeItem(int firstIndex, int secondIndex) {
     }
     if (p < 0) return;
     if (q >= 0) {
+        // The two objects trade places and indices; the one that showed firstIndex is filled first.
         std::swap(items[p], items[q]);
         Relink();
-        Fill(items[p].Get(), firstIndex);
         Fill(items[q].Get(), secondIndex);
+        Fill(items[p].Get(), firstIndex);
     } else {
         Fill(items[p].Get(), items[p]->Index);
     }

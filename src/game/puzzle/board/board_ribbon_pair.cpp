@@ -144,17 +144,13 @@ engine::Routine GameUIControl::_showBurstCombiRR(BlockRef lhs, BlockRef rhs, Ord
     SetEffCount(effCount() - 1);
 }
 
-// The sweep deals the dust its hit at once, as a cell's own hit would: the dust goes and the
-// turn counts as one that cleaned dust, so none spreads at its end. A cell a trail is on its
+// Dust beside a sweep joins the cells whose gimmicks the burst step hits; that step skips a
+// cell already hit in it or spared, so dust is never struck twice. A cell a trail is on its
 // way to is left alone.
 void GameUIControl::CheckAdjacentDust() {
-    const auto cells = _hashAdjacentDust;
+    for (const TileRef& t : _hashAdjacentDust)
+        if (t && !t->isLocked() && t->HasTileFeature(TileProperty::Dust)) _hashAdjacentTileFeature.Add(t);
     _hashAdjacentDust.Clear();
-    for (const TileRef& t : cells)
-        if (t && !t->isLocked() && t->HasTileFeature(TileProperty::Dust) && t->featureControl()) {
-            t->featureControl()->RemoveDust();
-            _cleanDust = true;
-        }
 }
 
 void GameUIControl::SetTileImpacted(BoardTile* center, const OrderedSet<TileRef>& cells,

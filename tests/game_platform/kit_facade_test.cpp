@@ -193,4 +193,32 @@ TEST_F(KitFacadeTest, NoticesOfferTheirOwnButtons) {
     PlatformHooks::Get().restartToLogin = nullptr;
 }
 
+// The settings' push switches: the night switch is read from the extended status alone, and a
+// kit without a push service answers none of the four calls (no failure to show).
+TEST_F(KitFacadeTest, PushSwitchesReadTheNightStatusAndAKitWithoutPushAnswersNothing) {
+    auto& facade = PlatformManager::instance();
+    StartKit({});
+    std::optional<bool> set, setNight, day, night;
+    facade.SetPushStatus(false, [&](bool ok) { set = ok; });
+    facade.SetNightPushStatus(true, [&](bool ok) { setNight = ok; });
+    ASSERT_TRUE(RunUntil([&] { return set && setNight; }));
+    EXPECT_TRUE(*set && *setNight);
+    facade.GetPushStatus([&](bool on) { day = on; });
+    facade.GetNightPushStatus([&](bool on) { night = on; });
+    ASSERT_TRUE(RunUntil([&] { return day && night; }));
+    EXPECT_FALSE(*day);
+    EXPECT_TRUE(*night);
+    Orvane::OrvanePINVOKE::Desktop_shutdown();
+
+    StartKit({{"missingServices", {static_cast<int>(Orvane::ServicePush)}}});
+    int answers = 0;
+    facade.SetPushStatus(true, [&](bool) { ++answers; });
+    facade.SetNightPushStatus(true, [&](bool) { ++answers; });
+    facade.GetPushStatus([&](bool) { ++answers; });
+    facade.GetNightPushStatus([&](bool) { ++answers; });
+    Seconds(0.5f);
+    EXPECT_EQ(answers, 0);
+    Orvane::OrvanePINVOKE::Desktop_shutdown();
+}
+
 }  // namespace

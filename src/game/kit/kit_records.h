@@ -86,7 +86,7 @@ private:
 
 // ---- push-token extras ------------------------------------------------------------------------------------------
 // Texts and numbers sent with a device-token registration, each list bounded by the
-// library's sizes (read on each use).
+// library's sizes.
 class DeviceTokenExtra : public Wrapper, public std::enable_shared_from_this<DeviceTokenExtra> {
 public:
     DeviceTokenExtra() : DeviceTokenExtra(OrvanePushPluginPINVOKE::new_DeviceTokenExtra__SWIG_0(), true) {}
@@ -97,8 +97,15 @@ public:
     static Ptr<DeviceTokenExtra> Null() {
         return WrapOrNone<DeviceTokenExtra>(OrvanePushPluginPINVOKE::DeviceTokenExtra_Null(), false);
     }
-    static int32_t TEXT_SIZE() { return OrvanePushPluginPINVOKE::DeviceTokenExtra_TEXT_SIZE_get(); }
-    static int32_t VALUE_SIZE() { return OrvanePushPluginPINVOKE::DeviceTokenExtra_VALUE_SIZE_get(); }
+    // The library's bounds, read at the first use and kept (a failed read is tried again).
+    static int32_t TEXT_SIZE() {
+        static const auto value = OrvanePushPluginPINVOKE::DeviceTokenExtra_TEXT_SIZE_get();
+        return value;
+    }
+    static int32_t VALUE_SIZE() {
+        static const auto value = OrvanePushPluginPINVOKE::DeviceTokenExtra_VALUE_SIZE_get();
+        return value;
+    }
     bool isNull() const { return OrvanePushPluginPINVOKE::DeviceTokenExtra_isNull(swigCPtr) != 0; }
     Ptr<StringList> texts() {
         return WrapOrNone<StringList>(OrvanePushPluginPINVOKE::DeviceTokenExtra_texts(swigCPtr), false,

@@ -134,46 +134,47 @@ void PlatformManager::RegisterPushDeviceToken() {
 
 void PlatformManager::SetPushStatus(bool enable, std::function<void(bool)> isCompledted) {
     auto push = Orvane::KitLibrary::Service<Orvane::PushService>();
+    if (!push) return;  // a kit without push answers nothing
     auto status = enable ? Orvane::PushStatusOn : Orvane::PushStatusOff;
-    bool started = push && Orvane::KitLibrary::Try([&] {
-                       push->setPushStatus(status, [isCompledted](bool ok, Orvane::Ptr<Orvane::Error> e) {
-                           PushAnswer(isCompledted, ok, e);
-                       });
-                   });
+    bool started = Orvane::KitLibrary::Try([&] {
+        push->setPushStatus(status,
+                            [isCompledted](bool ok, Orvane::Ptr<Orvane::Error> e) { PushAnswer(isCompledted, ok, e); });
+    });
     if (!started && isCompledted) isCompledted(false);
 }
 
 void PlatformManager::SetNightPushStatus(bool enable, std::function<void(bool)> isCompledted) {
     auto push = Orvane::KitLibrary::Service<Orvane::PushService>();
+    if (!push) return;  // a kit without push answers nothing
     auto status = enable ? Orvane::PushStatusOn : Orvane::PushStatusOff;
-    bool started = push && Orvane::KitLibrary::Try([&] {
-                       push->setPushNightStatus(status, [isCompledted](bool ok, Orvane::Ptr<Orvane::Error> e) {
-                           PushAnswer(isCompledted, ok, e);
-                       });
-                   });
+    bool started = Orvane::KitLibrary::Try([&] {
+        push->setPushNightStatus(
+            status, [isCompledted](bool ok, Orvane::Ptr<Orvane::Error> e) { PushAnswer(isCompledted, ok, e); });
+    });
     if (!started && isCompledted) isCompledted(false);
 }
 
 void PlatformManager::GetPushStatus(std::function<void(bool)> isEnable) {
     auto push = Orvane::KitLibrary::Service<Orvane::PushService>();
-    bool started =
-        push && Orvane::KitLibrary::Try([&] {
-            push->getPushStatus([isEnable](bool ok, Orvane::PushStatus status, Orvane::Ptr<Orvane::Error> error) {
-                PlatformExtension::Log(error);
-                if (isEnable) isEnable(ok && status == Orvane::PushStatusOn);
-            });
+    if (!push) return;  // a kit without push answers nothing
+    bool started = Orvane::KitLibrary::Try([&] {
+        push->getPushStatus([isEnable](bool ok, Orvane::PushStatus status, Orvane::Ptr<Orvane::Error> error) {
+            PlatformExtension::Log(error);
+            if (isEnable) isEnable(ok && status == Orvane::PushStatusOn);
         });
+    });
     if (!started && isEnable) isEnable(false);
 }
 
 void PlatformManager::GetNightPushStatus(std::function<void(bool)> isEnable) {
     auto push = Orvane::KitLibrary::Service<Orvane::PushService>();
-    bool started = push && Orvane::KitLibrary::Try([&] {
-                       push->getPushExtendedStatus([isEnable](bool ok, Orvane::PushStatus, Orvane::PushStatus night,
-                                                              Orvane::Ptr<Orvane::Error> error) {
-                           PlatformExtension::Log(error);
-                           if (isEnable) isEnable(ok && night == Orvane::PushStatusOn);
-                       });
-                   });
+    if (!push) return;  // a kit without push answers nothing
+    bool started = Orvane::KitLibrary::Try([&] {
+        push->getPushExtendedStatus(
+            [isEnable](bool ok, Orvane::PushStatus, Orvane::PushStatus night, Orvane::Ptr<Orvane::Error> error) {
+                PlatformExtension::Log(error);
+                if (isEnable) isEnable(ok && night == Orvane::PushStatusOn);
+            });
+    });
     if (!started && isEnable) isEnable(false);
 }

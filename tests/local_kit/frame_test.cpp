@@ -191,4 +191,40 @@ TEST_F(FrameTest, ThreadsBindingOneEntryAtOnceAllGetItAndRegisterOnce) {
     EXPECT_EQ(Orvane::CoreModule().registrations(), before + 1);
 }
 
+// A registry's ids pass the 32-bit bound into negative ids, widened with their sign; an
+// answer runs its callback once, a failing callback still leaves, and an answer through a
+// dispatcher waits for the dispatcher's turn.
+TEST_F(FrameTest, ARegistryAnswersEachContextOnceAndWrapsItsIdsSigned) {
+    using Cb = std::function<void(int)>;
+    struct Later : Orvane::IThreadDispatcher {
+        std::vector<std::function<void()>> queue;
+        void Dispatch(std::function<void()> action) override { queue.push_back(std::move(action)); }
+    } later;
+    Orvane::CallbackRegistry registry(INT32_MAX);
+    std::vector<int> calls;
+    auto call = [&](int tag) { return Cb([&calls, tag](int v) { calls.push_back(tag * 100 + v); }); };
+    auto answer = [&](intptr_t context, int value) {
+        registry.Complete<Cb>(
+            context, [value](Cb& cb) { cb(value); },
+            [value]() -> std::function<void(Cb&)> { return [value](Cb& cb) { cb(value); }; });
+    };
+    intptr_t last = registry.Add(call(1), nullptr);
+    intptr_t wrapped = registry.Add(Cb([](int) { throw std::runtime_error("callback failed"); }), nullptr);
+    intptr_t queued = registry.Add(call(3), &later);
+    EXPECT_EQ(last, INT32_MAX);
+    EXPECT_EQ(wrapped, static_cast<intptr_t>(INT32_MIN));
+    EXPECT_EQ(queued, static_cast<intptr_t>(INT32_MIN) + 1);
+
+    answer(last, 5);
+    answer(last, 6);     // already answered
+    answer(12345, 7);    // never asked
+    answer(wrapped, 8);  // its failure is logged, its entry leaves all the same
+    answer(queued, 9);
+    EXPECT_EQ(calls, std::vector<int>{105});
+    ASSERT_EQ(later.queue.size(), 1u);
+    EXPECT_EQ(registry.PendingCount(), 0u);
+    later.queue[0]();
+    EXPECT_EQ(calls, (std::vector<int>{105, 309}));
+}
+
 }  // namespace

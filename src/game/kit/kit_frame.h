@@ -235,16 +235,21 @@ struct ThreadDispatcherHelper {
 };
 
 // ---- callback registry -------------------------------------------------------------------------------------------
-// One per kit class with asynchronous operations. Context ids count unsigned and wrap.
+// One per kit class with asynchronous operations. Context ids are signed 32-bit and wrap;
+// the library receives an id widened with its sign.
 class CallbackRegistry {
 public:
+    CallbackRegistry() = default;
+    // A registry whose next id is `nextContextId` (the kit's own start at 0).
+    explicit CallbackRegistry(int32_t nextContextId) : _callbackContextId(static_cast<uint32_t>(nextContextId)) {}
+
     template <class Callback>
     intptr_t Add(Callback callback, IThreadDispatcher* dispatcher) {
         std::lock_guard lock(_callbacksLock);
         uint32_t id = _callbackContextId++;
         _pendingCallbacks[id] = std::move(callback);
         if (dispatcher) _dispatchers[id] = dispatcher;
-        return static_cast<intptr_t>(id);
+        return static_cast<intptr_t>(static_cast<int32_t>(id));
     }
 
     // Answers the operation of `context` once: with a dispatcher, `copied()` makes an

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "engine/core/routine.h"
+#include "game/core/application_phase.h"
 #include "game/core/singleton.h"
 #include "game/ui/ui_base.h"
 
@@ -107,8 +108,8 @@ public:
 
     // The lobby's advert button shows the same wait as the gift box (set by the lobby).
     static inline std::function<void(int64_t remainMillis)> s_updateAdvertisementTime;
-    // Development phase: every show uses the Test place.
-    static inline bool s_developmentPhase = false;
+    // In the development build every show uses the Test place.
+    static inline bool s_developmentPhase = kApplicationPhase == ApplicationPhase::DEV;
 
 private:
     void CreateSlots();

@@ -110,8 +110,8 @@ void PlatformManager::GetIABProductList(std::vector<std::string> ids, std::funct
                     BillingProductInfo info{Orvane::OrEmpty(r->getProductId()), Orvane::OrEmpty(r->getCurrency()),
                                             Orvane::OrEmpty(r->getPrice()), Orvane::OrEmpty(r->getDisplayPrice()),
                                             Orvane::OrEmpty(r->getStoreLocation())};
-                    engine::Log::Debug("product {} {} {} {}", info.productId, info.currency, info.price,
-                                       info.displayPrice);
+                    engine::Log::Debug("product {} {} {} {} {}", info.productId, info.currency, info.price,
+                                       info.displayPrice, info.storeLocation);
                     facade->_dicProduct.emplace(info.productId, info);
                 }
             // The whole requested batch leaves the list, also ids the store left out, so

@@ -2,10 +2,15 @@
 // the next local day, a notice without a picture is skipped, and a picture that arrives
 // after a second NoticePush goes to the notice it was fetched for.
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "app_fixture.h"
 #include "content/System.pb.h"
 #include "engine/ui/sprite.h"
 #include "game/app/ui_notice.h"
+#include "game/content/vx_download.h"
 
 namespace app_test {
 namespace {
@@ -126,41 +131,55 @@ TEST_F(Notices, APictureGoesToTheNoticeItWasFetchedFor) {
     for (const auto& info : UINotice::NoticeList()) EXPECT_FALSE(info->tex);
 }
 
-// The notice picture holder shows its default picture until the download of the notice it
-// was last asked for arrives; a download for an earlier notice, or after the holder is
-// gone, is dropped.
+// The notice picture holder shows its default picture until the image downloader has put
+// the picture of the notice it was last asked for on the notice widget. A picture kept from
+// an earlier run shows at once, without a fetch; one queued behind a fetch that fails shows
+// when its turn comes; an answer after the holder is gone switches nothing.
 TEST_F(Notices, NoticeImageShowsOnlyThePictureOfItsLastNotice) {
-    std::vector<std::function<void(std::shared_ptr<engine::Texture>)>> pending;
-    auto saved = UIHooks::Get().downloadTexture;
-    UIHooks::Get().downloadTexture = [&pending](const std::string&, int, int,
-                                                std::function<void(std::shared_ptr<engine::Texture>)> done) {
-        pending.push_back(std::move(done));
-    };
+    const auto cache = std::filesystem::temp_directory_path() / ("mabrel_notice_" + std::to_string(::getpid()));
+    VXDownload::s_temporaryCachePath = cache;
+    const std::pair<const char*, int> kept[] = {{"http://127.0.0.1/a.png", 20}, {"http://127.0.0.1/b.png", 30}};
+    for (auto [url, side] : kept) {
+        engine::Image image;
+        image.width = image.height = side;
+        image.rgba.assign(static_cast<size_t>(side) * side * 4, 255);
+        auto path = VXDownload::FilePath(VXDownload::Folder(VXDownload::kNoticeFolder), url);
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(image.SavePng(path.string()));
+    }
+    const char* refused = "http://127.0.0.1:1/gone.png";  // nobody listens there
+    auto* download = VXDownload::instance();
+    const int fetches = download->fetches;
     engine::Node* root = engine::Scenes::Persistent().CreateRoot("NoticeImageTest");
     auto* fallback = root->AddChild("Default")->AddComponent<engine::UITexture>();
     auto* picture = root->AddChild("Notice")->AddComponent<engine::UITexture>();
-    const std::vector<uint8_t> white{255, 255, 255, 255};
-    auto texture = [&white] { return engine::Texture::FromPixels(1, 1, white); };
+    auto drained = [download] { return download->QueueSize() == 0; };
+    auto shown = [&](int side) {
+        return picture->GetNode()->ActiveSelf() && !fallback->GetNode()->ActiveSelf() && picture->GetTexture() &&
+               picture->GetTexture()->Width() == side;
+    };
     {
         NoticeImage image(fallback, picture);
-        image.Init(1, "http://127.0.0.1/a.png");
-        image.Init(2, "http://127.0.0.1/b.png");
-        ASSERT_EQ(pending.size(), 2u);
+        image.Init(1, kept[0].first);
+        EXPECT_TRUE(shown(20));
+        image.Init(2, refused);
+        image.Init(3, kept[1].first);  // waits behind the failing fetch
+        EXPECT_FALSE(picture->GetTexture());
         EXPECT_TRUE(fallback->GetNode()->ActiveSelf());
         EXPECT_FALSE(picture->GetNode()->ActiveSelf());
-        pending[0](texture());  // the first notice's picture comes late
-        EXPECT_FALSE(picture->GetNode()->ActiveSelf());
-        EXPECT_FALSE(picture->GetTexture());
-        pending[1](texture());
-        EXPECT_TRUE(picture->GetNode()->ActiveSelf());
-        EXPECT_FALSE(fallback->GetNode()->ActiveSelf());
-        image.Init(3, "http://127.0.0.1/c.png");
+        ASSERT_TRUE(RunUntil(drained, 10));
+        EXPECT_TRUE(shown(30));
+        image.Init(4, refused);
+        image.Init(5, kept[0].first);
         EXPECT_FALSE(picture->GetTexture());
         EXPECT_TRUE(fallback->GetNode()->ActiveSelf());
     }
-    pending.back()(texture());  // the holder is gone: nothing is touched
-    EXPECT_FALSE(picture->GetTexture());
-    UIHooks::Get().downloadTexture = saved;
+    ASSERT_TRUE(RunUntil(drained, 10));
+    EXPECT_FALSE(picture->GetNode()->ActiveSelf());
+    EXPECT_EQ(download->fetches, fetches + 2);  // only the address never kept
+    engine::Destroy(root);
+    VXDownload::s_temporaryCachePath.clear();
+    std::filesystem::remove_all(cache);
 }
 
 }  // namespace

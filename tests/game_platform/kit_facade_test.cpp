@@ -2,6 +2,7 @@
 // purchase shows and reports, and the notice check at login.
 #include <optional>
 
+#include "game/core/user_data_manager.h"
 #include "game/platform/bqn_manager.h"
 #include "game/platform/platform_manager.h"
 #include "platform_fixture.h"
@@ -115,6 +116,24 @@ TEST_F(KitFacadeTest, AStartUpWithoutAConnectionOffersLeaveAndRetry) {
         Orvane::OrvanePINVOKE::Desktop_shutdown();
     }
     PlatformHooks::Get().restartToLogin = nullptr;
+}
+
+// The kit speaks the player's language, whatever the texts are read in; a code the game
+// does not know leaves it in Japanese.
+TEST_F(KitFacadeTest, TheKitSpeaksThePlayersLanguage) {
+    StartKit({});
+    auto* user = UserDataManager::instance();
+    ASSERT_NE(user, nullptr);
+    auto& facade = PlatformManager::instance();
+    const std::pair<const char*, Orvane::OrvaneLanguage> cases[] = {
+        {"EN", Orvane::OrvaneEnglish}, {"TW", Orvane::OrvaneChineseTraditional}, {"KR", Orvane::OrvaneJapanese}};
+    for (const auto& [code, language] : cases) {
+        SCOPED_TRACE(code);
+        user->m_strLocalization = code;
+        facade.SetUILanguage();
+        EXPECT_EQ(Orvane::OrvaneSDK::getInstance()->getUILanguage(), language);
+    }
+    Orvane::OrvanePINVOKE::Desktop_shutdown();
 }
 
 // When the kit asks whether to reset the device's guest account, the facade says no: a

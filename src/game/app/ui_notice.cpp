@@ -12,6 +12,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/app/sound_manager.h"
+#include "game/content/vx_download.h"
 #include "game/core/preferences.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -180,16 +181,15 @@ NoticeImage::~NoticeImage() { *_alive = false; }
 void NoticeImage::Init(int64_t noticeSeq, const std::string& noticeURL) {
     Clear();
     _seq = noticeSeq;
-    auto& download = UIHooks::Get().downloadTexture;
-    if (!download || noticeURL.empty()) return;
+    if (noticeURL.empty()) return;
+    // The downloader keeps the picture as a file and puts it on the notice widget; the answer
+    // only switches the two pictures, and a later Init or the end of this object makes it stale.
     std::weak_ptr<bool> alive = _alive;
-    download(noticeURL, UINotice::kPictureWidth, UINotice::kPictureHeight,
-             [this, alive, noticeSeq](std::shared_ptr<engine::Texture> texture) {
-                 // A later Init or the end of this object makes the picture stale.
-                 if (alive.expired() || _seq != noticeSeq || !texture || !_notice) return;
-                 _notice->SetTexture(std::move(texture));
-                 SetEnable(true);
-             });
+    VXDownload::instance()->DownloadNotice(static_cast<int>(noticeSeq), noticeURL, _notice.Get(),
+                                           DownloadCallback([this, alive, noticeSeq](bool ok) {
+                                               if (alive.expired() || _seq != noticeSeq) return;
+                                               SetEnable(ok);
+                                           }));
 }
 
 void NoticeImage::Clear() {

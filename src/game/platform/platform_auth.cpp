@@ -9,6 +9,7 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "game/core/preferences.h"
+#include "game/core/user_data_manager.h"
 #include "game/kit/kit_game_info.h"
 #include "game/kit/kit_records.h"
 #include "game/net/network_manager.h"
@@ -35,10 +36,10 @@ std::string LanguageOf(int orvaneLanguage) {
     return orvaneLanguage == 0 ? "OrvaneEnglish" : orvaneLanguage == 6 ? "OrvaneChineseTraditional" : "OrvaneJapanese";
 }
 
-Orvane::OrvaneLanguage OrvaneLanguageFor(const std::string& code) {
-    if (code == "EN") return Orvane::OrvaneEnglish;
-    if (code == "TW") return Orvane::OrvaneChineseTraditional;
-    return Orvane::OrvaneJapanese;  // "JP" and anything else
+// The kit's language for the player's: the model's own code, Japanese while there is no model.
+Orvane::OrvaneLanguage PlayerOrvaneLanguage() {
+    UserDataManager* user = UserDataManager::instance();
+    return user ? static_cast<Orvane::OrvaneLanguage>(user->GetOrvaneLanguage()) : Orvane::OrvaneJapanese;
 }
 
 }  // namespace
@@ -196,8 +197,8 @@ std::string PlatformManager::Mask(const std::string& token) {
 // ---- configuration ---------------------------------------------------------------------------------------
 
 void PlatformManager::SetupOrvaneConfiguration() {
-    std::string language = YUUtils::s_languageSource ? YUUtils::s_languageSource() : "JP";
-    engine::Log::Info("Orvane configuration: phase ReleasePhase, language {}", LanguageOf(OrvaneLanguageFor(language)));
+    const Orvane::OrvaneLanguage language = PlayerOrvaneLanguage();
+    engine::Log::Info("Orvane configuration: phase ReleasePhase, language {}", LanguageOf(language));
     Orvane::KitLibrary::Try([&] {
         using Orvane::GameInfo;
         auto config = std::make_shared<Orvane::OrvaneConfiguration>(std::string(GameInfo::ApplicationId));
@@ -209,7 +210,7 @@ void PlatformManager::SetupOrvaneConfiguration() {
             ->setMZNoticeTimeoutSeconds(GameInfo::NoticeTimeoutSeconds)
             ->setOvvoAdapterTimeoutSeconds(GameInfo::OvvoAdapterTimeoutSeconds)
             ->setOffLineMode(GameInfo::OfflineMode)
-            ->setUILanguage(OrvaneLanguageFor(language));
+            ->setUILanguage(language);
         config->networkConfiguration()
             ->setMaximumOperationNumber(GameInfo::NetworkMaxOperationNumber)
             ->setTimeout(GameInfo::NetworkTimeoutSeconds)
@@ -234,8 +235,7 @@ void PlatformManager::SetupOrvaneConfiguration() {
 void PlatformManager::SetUILanguage() {
     auto sdk = Orvane::KitLibrary::Sdk();
     if (!sdk) return;
-    std::string language = YUUtils::s_languageSource ? YUUtils::s_languageSource() : "JP";
-    Orvane::KitLibrary::Try([&] { sdk->setUILanguage(OrvaneLanguageFor(language)); });
+    Orvane::KitLibrary::Try([&] { sdk->setUILanguage(PlayerOrvaneLanguage()); });
 }
 
 // ---- start-up ----------------------------------------------------------------------------------------------

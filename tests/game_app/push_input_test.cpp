@@ -219,6 +219,17 @@ TEST_F(PushInput, ATypedObserverHearsItsPushesUntilRemoved) {
     fake.Add(World::HeartTreeSyncPush());
     ASSERT_TRUE(Send(21));
     EXPECT_EQ(counter->heard, 1);
+    // Added twice, it hears each push twice; one removal takes one of the two away.
+    NetworkControl::AddMessageObserver<World::HeartTreeSyncPush>(observer);
+    NetworkControl::AddMessageObserver<World::HeartTreeSyncPush>(observer);
+    fake.Add(World::HeartTreeSyncPush());
+    ASSERT_TRUE(Send(22));
+    EXPECT_EQ(counter->heard, 3);
+    NetworkControl::RemoveMessageObserver<World::HeartTreeSyncPush>(observer);
+    fake.Add(World::HeartTreeSyncPush());
+    ASSERT_TRUE(Send(23));
+    EXPECT_EQ(counter->heard, 4);
+    NetworkControl::RemoveMessageObserver<World::HeartTreeSyncPush>(observer);
 }
 
 // The challenge's squad from the server: owned characters fill positions 1, 2, ... in order;

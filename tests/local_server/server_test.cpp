@@ -628,6 +628,53 @@ TEST_F(ServerTest, ReportsOfAdvertsAndTheDailyPopupKeepOnlyWhatExists) {
     }
 }
 
+// A warned account hears of it at every login until it lifts the warning; a sanction comes with
+// its reason and the time left, without an end as -1, and not at all once its end has passed.
+TEST_F(ServerTest, ALoginTellsOfTheAccountsWarningAndSanction) {
+    using Clock = std::chrono::system_clock;
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+    const int64_t hour = 3600 * 1000;
+    struct Case {
+        const char* key;
+        local::Json player;
+        bool warned, sanctioned;
+        int64_t remainAbout;  // -1: none; else within a minute of it
+    };
+    const Case cases[] = {
+        {"plain", local::Json::object(), false, false, 0},
+        {"warned", {{"abuserWarning", true}}, true, false, 0},
+        {"forever", {{"abuserSanction", {{"reason", "Trading accounts"}}}}, false, true, -1},
+        {"a-day",
+         {{"abuserWarning", true}, {"abuserSanction", {{"reason", "Bots"}, {"endMillis", now + 24 * hour}}}},
+         true,
+         true,
+         24 * hour},
+        {"served", {{"abuserSanction", {{"reason", "Bots"}, {"endMillis", now - hour}}}}, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        server->GetScenario() = local::Scenario::FromJson({{"player", c.player}});
+        Reply r = Send(LoginOf(c.key), 1, c.key, "");
+        ASSERT_EQ(r.error, Error::OK) << c.key;
+        EXPECT_EQ(r.Pushes<System::AbuserWarningPush>().size(), c.warned ? 1u : 0u) << c.key;
+        auto sanctions = r.Pushes<System::AbuserSanctionPush>();
+        ASSERT_EQ(sanctions.size(), c.sanctioned ? 1u : 0u) << c.key;
+        if (!c.sanctioned) continue;
+        EXPECT_EQ(sanctions[0].reason(), c.player["abuserSanction"]["reason"].get<std::string>()) << c.key;
+        if (c.remainAbout < 0)
+            EXPECT_EQ(sanctions[0].remainmills(), -1) << c.key;
+        else
+            EXPECT_NEAR(sanctions[0].remainmills(), c.remainAbout, 60 * 1000) << c.key;
+    }
+    // Lifted, the warning is not told again.
+    server->GetScenario() = local::Scenario::FromJson({{"player", {{"abuserWarning", true}}}});
+    Auth::LoginRes res;
+    Reply first = Send(LoginOf("lifter"), 1, "lifter", "");
+    ASSERT_TRUE(mabrel_test::Has(first.messages, &res));
+    EXPECT_EQ(first.Pushes<System::AbuserWarningPush>().size(), 1u);
+    EXPECT_EQ(Send(System::LiftAbuserWarningReq(), 2, "lifter", res.token()).error, Error::OK);
+    EXPECT_TRUE(Send(LoginOf("lifter"), 3, "lifter", "").Pushes<System::AbuserWarningPush>().empty());
+}
+
 // The campaign runs as far as the served content says: past the first twenty stages with no
 // bundle, and with one, up to its "MapInfo_Normal.bytes" count, after which the next stage is
 // answered with the all-clear result rather than opened.

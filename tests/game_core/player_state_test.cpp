@@ -365,6 +365,32 @@ TEST_F(PlayerStateTest, ResetLeavesNothingOfTheAccountButStageCleared) {
     EXPECT_EQ(PlayerPrefsSecure::GetInt("STAGE_CLEARED"), 1);
 }
 
+// The town clears the stored marks of the early lessons the current stage has not passed,
+// and only marks stored as done (1).
+TEST_F(PlayerStateTest, EarlyLessonMarksAreClearedUpToTheirStage) {
+    const char* const keys[] = {"E_TUTORIAL_INDEX_BUILD_A_BUILDING",   "E_TUTORIAL_INDEX_CHANGE_TOWN_OBJECT",
+                                "E_TUTORIAL_INDEX_START_GACHA",        "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
+                                "E_TUTORIAL_INDEX_CHARACTER_LEVELUP",  "E_TUTORIALUI_INDEX_FRIEND_LIST",
+                                "E_TUTORIAL_INDEX_WORLDMAP_DOUBLE_TAP"};
+    struct {
+        int stage;
+        int doubleTapStored;
+        std::vector<int> after;
+    } cases[] = {{12, 1, {1, 1, 1, 1, 1, 0, 0}},
+                 {12, 2, {1, 1, 1, 1, 1, 0, 2}},
+                 {1, 1, {0, 0, 0, 0, 0, 0, 0}},
+                 {21, 1, {1, 1, 1, 1, 1, 1, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        for (const char* key : keys) PlayerPrefsSecure::SetInt(key, 1);
+        PlayerPrefsSecure::SetInt(keys[6], c.doubleTapStored);
+        user->SetCurStage(c.stage);
+        user->ResetTutorialData();
+        for (size_t i = 0; i < std::size(keys); ++i)
+            EXPECT_EQ(PlayerPrefsSecure::GetInt(keys[i]), c.after[i]) << keys[i];
+    }
+}
+
 TEST_F(PlayerStateTest, LanguageCodesFallBackToJapanese) {
     struct {
         const char* code;

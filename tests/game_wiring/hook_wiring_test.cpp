@@ -178,6 +178,7 @@ const std::vector<Probe>& Probes() {
         SLOT(TutorialHooks, TutorialHooks::Get(), gotoGachaLesson),
         SLOT(TutorialHooks, TutorialHooks::Get(), startScreenLesson),
         SLOT(UIHooks, UIHooks::Get(), setInputEnable),
+        SLOT(UIHooks, UIHooks::Get(), clearLeftoverScreenFade),
         SLOT(UIHooks, UIHooks::Get(), isInputEnable),
         SLOT(UIHooks, UIHooks::Get(), setPacketInputEnable),
         SLOT(UIHooks, UIHooks::Get(), hideLoading),
@@ -333,6 +334,8 @@ const std::vector<Handed> kHanded = {
     {{"game/screens/stage/ui_popup_moves_add.h", "onGiveUp"}, "game/puzzle_scene/puzzle_scene.cpp"},
     {{"game/events/event_stage_state.h", "onSquadChanged"},
      "game/events/screens/ui_challenge_successive_victories_event.cpp"},
+    // The quests' screen fade hands it over when it first covers the screen.
+    {{"UIHooks", "clearLeftoverScreenFade"}, "game/quest/quest_screen_fade.cpp"},
 };
 // Stand-ins that only tests fill: empty, the game takes its own path. What only a phone's
 // operating system answers (a desktop grants every permission, keeps its focus, is on the

@@ -503,6 +503,18 @@ TEST_F(Lobby, SideMenuOpensClosesAndClosesItselfAfterAnotherButton) {
     EXPECT_FALSE(Menu()->isOpenMenu());
 }
 
+// The side menu's notice button opens the kit's notice board, whatever the game's own picture
+// notices hold; the desktop answers it with a short message.
+TEST_F(Lobby, TheNoticeButtonOpensTheKitsNoticeBoard) {
+    ShowLobby();
+    ASSERT_TRUE(Tap(Menu(), "Button_Expand"));
+    Frames(30);
+    ASSERT_TRUE(Tap(Menu(), "Button_Notice"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_setting_notice_offline"));
+    EXPECT_EQ(UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_Notice"), nullptr);
+}
+
 // The cartoon introduction's button joins the side menu while its notice is cached: drawn over
 // the menu's card, which grows upwards only (its bottom edge stays over the play button), and
 // gone with the notice.

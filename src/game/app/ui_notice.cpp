@@ -1,7 +1,5 @@
 #include "game/app/ui_notice.h"
 
-#include "game/ui/message_popup_manager.h"
-
 #include <ctime>
 
 #include "engine/core/engine.h"
@@ -98,12 +96,6 @@ bool UINotice::OpenIfDue(bool popupAni) {
     NoticeListIndex = keep;
     if (due) screens->CreateUI(E_UI_LAYER_POPUP, "UI_Notice", E_UI_CREATE_MODE_ADDITIVE, popupAni);
     return due;
-}
-
-void UINotice::OpenFromButton() {
-    if (instance) return;
-    NoticeListIndex = 0;
-    if (!OpenIfDue(true)) MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_notice_none"));
 }
 
 void UINotice::InitUI() {

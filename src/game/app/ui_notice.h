@@ -39,9 +39,6 @@ public:
     static bool OpenIfDue(bool popupAni = false);
     // A notice's picture has come: the popup shows it when that notice is the one shown.
     static void PictureArrived(const std::shared_ptr<NoticeInfo>& info);
-    // The lobby's notice button: every notice of the list that is due today again, from the
-    // first; a short message when none is.
-    static void OpenFromButton();
     // The not-today mark of a notice for a local date: "year-month-day-seq".
     static std::string MarkName(int64_t seq, int64_t localMillis);
 

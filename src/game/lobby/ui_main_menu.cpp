@@ -8,7 +8,7 @@
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_button_base.h"
 
-#include "game/app/ui_notice.h"
+#include "game/app/setting_services.h"
 #include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/screens/ui_character_manage.h"
 
@@ -429,7 +429,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_OvvoPrizePromotion") {
         FenwaPromotion::instance()->ShowPromotionWebview();
     } else if (name == "Button_Notice") {
-        UINotice::OpenFromButton();
+        SettingServices::ShowBoardWindow(MZNoticeBoardNotice, "", "");
     } else if (name == "Button_TripleVictories") {
         OpenTripleVictories();
     }

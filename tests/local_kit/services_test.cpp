@@ -56,6 +56,10 @@ TEST_F(KitTest, TheMessengerInterfaceExistsOnlyForAMessengerAccount) {
     // An answer for which the library hands no list (here a released one) reads none, not an
     // empty list; the library's report of the missing answer is taken off the thread.
     auto released = std::make_shared<GraphKeyResponse>();
+    released->setTotal(7);
+    released->setOffset(2);
+    EXPECT_EQ(released->total(), 7);
+    EXPECT_EQ(released->offset(), 2);
     released->Dispose();
     EXPECT_EQ(released->userKeys(), nullptr);
     GraphModule().Retrieve();
@@ -202,6 +206,18 @@ TEST_F(KitTest, AGameProviderAnswersForItselfOnlyWhenItOverrides) {
     EXPECT_EQ(OrvaneGraphPluginPINVOKE::GraphProvider_providerId(own.handle()), AuthProviderGoogle);
     GraphProvider plain(false);
     EXPECT_EQ(OrvaneGraphPluginPINVOKE::GraphProvider_providerId(plain.handle()), AuthProviderNone);
+
+    // The library keeps the native provider after its game object is gone, even one disposed
+    // twice (refused, then only its handles forgotten); asked then, it answers for itself.
+    void* left = nullptr;
+    {
+        Own gone;
+        left = gone.handle();
+        EXPECT_THROW(gone.Dispose(), KitException);
+        gone.Dispose();
+        EXPECT_EQ(gone.handle(), nullptr);
+    }
+    EXPECT_EQ(OrvaneGraphPluginPINVOKE::GraphProvider_providerId(left), AuthProviderNone);
 }
 
 TEST_F(KitTest, AGuestDueForAResetIsAskedFirst) {

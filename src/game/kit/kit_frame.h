@@ -269,13 +269,13 @@ public:
             if (auto d = _dispatchers.find(id); d != _dispatchers.end()) dispatcher = d->second;
         }
         try {
-            if (callback) {
-                if (dispatcher) {
-                    auto invoke = copied();
-                    dispatcher->Dispatch([callback, invoke]() mutable { invoke(callback); });
-                } else {
-                    direct(callback);
-                }
+            // A callback stored as another shape than this answer's is a failure of the call.
+            if (!callback) throw KitException(ErrorKind::NullReference, "no callback of this answer's kind");
+            if (dispatcher) {
+                auto invoke = copied();
+                dispatcher->Dispatch([callback, invoke]() mutable { invoke(callback); });
+            } else {
+                direct(callback);
             }
         } catch (const std::exception& e) {
             LogCallbackFailure(e.what());

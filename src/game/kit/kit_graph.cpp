@@ -228,15 +228,15 @@ GraphProvider::GraphProvider(bool overridesProviderId)
     if (overridesProviderId && swigCPtr) {
         std::lock_guard lock(g_directorsLock);
         g_directors[swigCPtr] = this;
-        _connected = true;
+        _connectedCPtr = swigCPtr;
     }
-    OrvaneGraphPluginPINVOKE::GraphProvider_director_connect(swigCPtr, _connected ? &DirectorProviderId : nullptr);
+    OrvaneGraphPluginPINVOKE::GraphProvider_director_connect(swigCPtr, _connectedCPtr ? &DirectorProviderId : nullptr);
 }
 
 GraphProvider::~GraphProvider() {
-    if (!_connected) return;
+    if (!_connectedCPtr) return;
     std::lock_guard lock(g_directorsLock);
-    g_directors.erase(_providerCPtr);
+    g_directors.erase(_connectedCPtr);
 }
 
 int32_t GraphProvider::DirectorProviderId(void* cPtr) {

@@ -63,6 +63,10 @@ using UserProfileList = KitList<UserProfileListEntries, RecordElement<UserProfil
         int32_t limit() const { return OrvaneGraphPluginPINVOKE::C##_limit_get(swigCPtr); }                      \
         int32_t count() const { return OrvaneGraphPluginPINVOKE::C##_count_get(swigCPtr); }                      \
         int32_t total() const { return OrvaneGraphPluginPINVOKE::C##_total_get(swigCPtr); }                      \
+        void setOffset(int32_t v) { OrvaneGraphPluginPINVOKE::C##_offset_set(swigCPtr, v); }                     \
+        void setLimit(int32_t v) { OrvaneGraphPluginPINVOKE::C##_limit_set(swigCPtr, v); }                       \
+        void setCount(int32_t v) { OrvaneGraphPluginPINVOKE::C##_count_set(swigCPtr, v); }                       \
+        void setTotal(int32_t v) { OrvaneGraphPluginPINVOKE::C##_total_set(swigCPtr, v); }                       \
         /* none when the library hands no list, not an empty one */                                              \
         Ptr<LIST> L() {                                                                                          \
             void* list = OrvaneGraphPluginPINVOKE::C##_##L##_get(swigCPtr);                                      \
@@ -173,7 +177,9 @@ protected:
 private:
     static int32_t DirectorProviderId(void* cPtr);
     void* _providerCPtr;
-    bool _connected = false;
+    // The native object the library asks this provider's `providerId` for; kept past a
+    // Dispose, which forgets the handles but not the library's question.
+    void* _connectedCPtr = nullptr;
 };
 
 // The messenger provider's interface. Its profile and friend queries register with the

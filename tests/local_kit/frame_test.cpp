@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "game/kit/kit_root.h"
 #include "game/platform/kit_library.h"
 
@@ -225,6 +227,24 @@ TEST_F(FrameTest, ARegistryAnswersEachContextOnceAndWrapsItsIdsSigned) {
     EXPECT_EQ(registry.PendingCount(), 0u);
     later.queue[0]();
     EXPECT_EQ(calls, (std::vector<int>{105, 309}));
+}
+
+// An answer whose stored callback has another shape fails like any failing callback: it is
+// logged, and its entry leaves all the same.
+TEST(CallbackRegistry, AnAnswerOfAnotherShapeIsLoggedAndLeaves) {
+    std::mutex lock;
+    std::vector<std::string> logged;  // the registry's failures only
+    int sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view text) {
+        std::lock_guard hold(lock);
+        if (text.find("platform kit callback failed") != std::string_view::npos) logged.emplace_back(text);
+    });
+    using Flag = std::function<void(bool)>;
+    Orvane::CallbackRegistry registry;
+    intptr_t otherShape = registry.Add(std::function<void(int)>([](int) {}), nullptr);
+    registry.Complete<Flag>(otherShape, [](Flag& cb) { cb(true); }, [] { return std::function<void(Flag&)>(); });
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(registry.PendingCount(), 0u);
+    EXPECT_EQ(logged.size(), 1u);
 }
 
 }  // namespace

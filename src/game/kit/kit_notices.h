@@ -142,6 +142,9 @@ public:
         NotificationInfo::Dispose();
     }
     void* bannerHandle() const { return _bannerCPtr; }
+    // A banner copies only as a whole, through its copy constructor: the kit has no entry
+    // that copies one banner's values into another.
+    Ptr<NotificationInfo> CopyData(const NotificationInfo&) = delete;
 
     Text getViewId() const { return OrvanePINVOKE::NotificationBannerInfo_getViewId(_bannerCPtr); }
     void setViewId(const Text& v) { OrvanePINVOKE::NotificationBannerInfo_setViewId(_bannerCPtr, CText(v)); }

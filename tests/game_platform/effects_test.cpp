@@ -81,7 +81,14 @@ TEST_F(EffectsTest, APlayListSkipsMissingClipsAndEndsOnItsLast) {
     animator->AddClip({"on", {"a", "b"}, 12, true});
     animator->AddClip({"off", {"c"}, 12, true});
     auto* list = node->AddComponent<SpriteAnimatorPlayList>();
-    list->PlayList = {{"on", 0.1f}, {"missing", 0.1f}, {"off", 0.1f}};
+    // The list as a template gives it; an entry without a time plays for a second.
+    const auto* field = engine::TypeRegistry::Of(*list)->FindField("PlayList");
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(field->setText(*list, "on:soon"));
+    ASSERT_TRUE(field->setText(*list, "on:0.1, missing:0.1, off"));
+    ASSERT_EQ(list->PlayList.size(), 3u);
+    EXPECT_EQ(list->PlayList[2].fPlayTime, 1);
+    list->PlayList[2].fPlayTime = 0.1f;
     Frames(1);
     EXPECT_TRUE(animator->IsPlaying("on"));
     Frames(8);  // past "on": "missing" does not play and does not reset the time
@@ -119,6 +126,28 @@ TEST_F(EffectsTest, AnEffectPlaysItsClipToTheEndThenHides) {
     EXPECT_TRUE(spark->ActiveSelf());  // not hidden after
 }
 
+TEST_F(EffectsTest, ASequenceShowsItsFirstClipAfterItsDelay) {
+    auto* node = NewNode("Fountain");
+    node->SetActive(false);
+    auto* skeleton = Skeleton(node);
+    auto* sequence = node->AddComponent<SkeletonAnimationSequence>();
+    sequence->delay = 0.2f;
+    const auto* field = engine::TypeRegistry::Of(*sequence)->FindField("animationList");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->setText(*sequence, "burst, none:true"));
+    ASSERT_EQ(sequence->_animationList.size(), 2u);
+    EXPECT_TRUE(sequence->_animationList[1].loop);
+    EXPECT_FALSE(field->setText(*sequence, "burst:often"));
+
+    node->SetActive(true);
+    EXPECT_FALSE(skeleton->rendererEnabled);  // hidden until its delay is over
+    Seconds(0.3f);
+    EXPECT_TRUE(skeleton->rendererEnabled);
+    auto current = skeleton->State()->Current(0);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->Name(), "burst");
+}
+
 TEST_F(EffectsTest, ARenderTextureWithoutACharacterOnlyTakesItsOwnPicture) {
     auto* node = NewNode("Portrait");
     auto* widget = node->AddComponent<engine::UITexture>();
@@ -129,12 +158,21 @@ TEST_F(EffectsTest, ARenderTextureWithoutACharacterOnlyTakesItsOwnPicture) {
     EXPECT_EQ(widget->GetTexture(), view->mMat->GetTexture());
     EXPECT_EQ(node->FindDeep("SpineCam"), nullptr);
 
+    // The character the template names; the screen installs the skeleton by name.
     auto* player = NewNode("Player");
     Skeleton(player->AddChild("Body"));
-    auto* installed = SetSpineRenderTexture(node, "Portrait", "Body", player);
+    view->objPlayer = engine::Ref<engine::Node>(player);
+    auto* installed = SetSpineRenderTexture(node, "Portrait", "Body", 2, false, {0, 0, -5});
     ASSERT_EQ(installed, view);
     ASSERT_NE(view->camera(), nullptr);
     EXPECT_EQ(view->camera()->Target(), view->mMat);
+    EXPECT_EQ(player->LocalScale(), engine::Vec3(2));
+    EXPECT_FALSE(player->FindDeep("Body")->GetComponent<engine::SkeletonAnimation>()->animationEnabled);
+    EXPECT_EQ(node->FindDeep("SpineCam")->LocalPosition(), player->LocalPosition() + engine::Vec3(0, 0, -5));
+    // The same skeleton again changes nothing.
+    EXPECT_EQ(SetSpineRenderTexture(node, "Portrait", "Body", 1, true), view);
+    EXPECT_EQ(view->fScale, 2);
+    EXPECT_EQ(SetSpineRenderTexture(node, "Nowhere", "Body", 1, true), nullptr);
     view->SetColor(Color(1, 0, 0, 1));
     EXPECT_TRUE(Near(view->charMeshRenderer->MaterialColor("_Color"), Color(1, 0, 0, 1)));
 }

@@ -85,7 +85,9 @@ TEST_F(PromotionTest, StatusAnswersKeepTheirOrderSkipNullsAndTellAMissingList) {
     for (const Case& c : std::vector<Case>{
              {"", std::nullopt},
              {"\"value\":{}", std::nullopt},
+             {"\"value\":{\"newsIndex\":null}", std::nullopt},
              {"\"value\":{\"newsIndex\":[]}", 0},
+             {"\"value\":{\"newsIndex\":[7]}", 1},
              {"\"value\":{\"newsIndex\":[null,{\"templateId\":\"t1\",\"name\":\"Spring\",\"contentCountOfTotal\":3,"
               "\"contentCountOfNew\":2,\"contentCountOfUnreadNew\":1},null,{\"name\":\"Two\"}]}",
               2}}) {

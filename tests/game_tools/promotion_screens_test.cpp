@@ -41,6 +41,8 @@ TEST_F(PromotionScreensTest, TheFormRestoresItsChoicesAndCallsTheKit) {
     EXPECT_EQ(form->appIdButton->GetNode()->FindDeep("Input_AppId")->GetComponent<engine::UIInput>()->Value(),
               "QZMVTA");
     EXPECT_EQ(form->phaseInput->Value(), "Staging");
+    // The drop-down shows the option its template chose before any change.
+    EXPECT_EQ(form->phaseInput->GetNode()->Find("Label")->GetComponent<engine::UILabel>()->Text(), "Staging");
     EXPECT_FALSE(form->valueInputPopup->ActiveSelf());
     form->phaseInput->SetValue("Sandbox");
     EXPECT_EQ(Preferences::GetString("SelectedPhase"), "Sandbox");

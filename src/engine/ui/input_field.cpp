@@ -140,6 +140,10 @@ void UIPopupList::SetSprites(std::string background, std::string highlight) {
     _highlight = std::move(highlight);
 }
 
+void UIPopupList::Start() {
+    if (auto* l = _label.Get()) l->SetText(_value);
+}
+
 void UIPopupList::SetValue(std::string value, bool notify) {
     if (value == _value) return;
     _value = std::move(value);

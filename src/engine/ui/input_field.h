@@ -87,6 +87,8 @@ public:
     // The open list's row for an item, for tests and tools; null when closed.
     Node* RowOf(std::string_view item) const;
 
+    // The label shows the value a template gave.
+    void Start() override;
     void OnClick() override;
     void Update() override;
     void OnDisable() override;

@@ -92,6 +92,12 @@ public:
             if (n == name) return void(v = std::move(value));
         _items.emplace_back(std::move(name), std::move(value));
     }
+    // The value without taking it: its owner still takes it later.
+    std::optional<std::string> Peek(std::string_view name) const {
+        for (const auto& [n, v] : _items)
+            if (n == name) return v;
+        return std::nullopt;
+    }
     std::optional<std::string> Take(std::string_view name) {
         // Each attribute is taken once: whoever takes it first owns it.
         for (auto& [n, v] : _items)
@@ -621,6 +627,15 @@ private:
                 ParseOr(doc, e, "label-color", *color, c);
                 l->SetColor(c);
             }
+            // The typed text's size; its line grows with it and spans the field.
+            if (auto size = attrs.Take("font-size")) {
+                int px;
+                ParseOr(doc, e, "font-size", *size, px);
+                l->SetFontSize(px);
+                Vec2 field{320, 56};
+                if (auto given = attrs.Peek("size")) ParseOr(doc, e, "size", *given, field);
+                l->SetSize({std::max(20.0f, field.x - 20), static_cast<float>(std::max(44, px + 8))});
+            }
             if (auto def = attrs.Take("placeholder")) input->SetDefaultText(*def);
             Handler(doc, e, attrs, input, "submit");
             Handler(doc, e, attrs, input, "change");
@@ -638,6 +653,11 @@ private:
             UILabel* l = MakeLabel(ln);
             l->SetSize({240, 44});
             list->SetLabel(l);
+            if (auto color = attrs.Take("label-color")) {
+                Color c;
+                ParseOr(doc, e, "label-color", *color, c);
+                l->SetColor(c);
+            }
             list->SetSprites(attrs.Take("list-sprite").value_or(bg->SpriteName()),
                              attrs.Take("highlight").value_or(""));
             _primarySprite = bg;

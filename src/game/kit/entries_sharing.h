@@ -1,5 +1,5 @@
 #pragma once
-// The entries of the promotion service's sharing library. Unlike the kit's own modules its
+// The entries of the sharing library. Unlike the kit's own modules its
 // names are decorated: the binding prefix, the internal namespace, the operation and
 // three underscores (see FENWA_SHARING_ENTRY_NAME). Objects are reference counted and
 // reached through interfaces named by opaque ids; codes are unsigned 32-bit, failures

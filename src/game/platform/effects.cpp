@@ -130,16 +130,18 @@ void UISpineRenderTexture::SetColor(Color c) {
     if (charMeshRenderer) charMeshRenderer->SetMaterialColor("_Color", c);
 }
 
-UISpineRenderTexture* SetSpineRenderTexture(Node* root, const std::string& widgetName, const std::string& spineName,
-                                            Node* player) {
-    Node* widget = root ? root->FindDeep(widgetName, true) : nullptr;
+UISpineRenderTexture* SetSpineRenderTexture(Node* root, const std::string& strObjName, const std::string& strSpineName,
+                                            float fScale, bool bEnableAni, engine::Vec3 vecCameraOffset) {
+    Node* widget = root ? root->FindDeep(strObjName, true) : nullptr;
     if (!widget) return nullptr;
     auto* view = widget->GetComponent<UISpineRenderTexture>();
     if (!view) view = widget->AddComponent<UISpineRenderTexture>();
-    bool changed = view->spineName != spineName || !view->objPlayer.SameAs(player);
-    view->spineName = spineName;
-    view->objPlayer = engine::Ref<Node>(player);
-    if (changed) view->Load();
+    if (view->spineName == strSpineName) return view;
+    view->spineName = strSpineName;
+    view->fScale = fScale;
+    view->vecCameraOffset = vecCameraOffset;
+    view->bAnimationEnable = bEnableAni;
+    view->Load();
     return view;
 }
 
@@ -207,8 +209,56 @@ engine::Routine SpineEffect::Play(std::string clipName, std::function<void()> co
 
 // ---- a sequence of clips --------------------------------------------------------------------------------
 
+namespace {
+
+// Calls `entry` with the name and the text after its ':' (empty without one) of each
+// comma-separated entry; false when an entry has no name or `entry` refuses it.
+template <class F>
+bool ParseEntries(std::string_view s, F entry) {
+    std::vector<std::string> parts;
+    if (!engine::FieldText<std::vector<std::string>>::Parse(s, parts)) return false;
+    for (const std::string& part : parts) {
+        size_t colon = part.find(':');
+        std::string_view name = std::string_view(part).substr(0, colon);
+        std::string_view rest =
+            colon == std::string::npos ? std::string_view() : std::string_view(part).substr(colon + 1);
+        while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+        while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        if (name.empty() || !entry(std::string(name), rest)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool engine::FieldText<std::vector<AnimationData>>::Parse(std::string_view s, std::vector<AnimationData>& v) {
+    std::vector<AnimationData> out;
+    bool ok = ParseEntries(s, [&](std::string name, std::string_view loop) {
+        AnimationData data{std::move(name), false};
+        if (!loop.empty() && !FieldText<bool>::Parse(loop, data.loop)) return false;
+        out.push_back(std::move(data));
+        return true;
+    });
+    if (ok) v = std::move(out);
+    return ok;
+}
+
+bool engine::FieldText<std::vector<SpriteAnimListProperty>>::Parse(std::string_view s,
+                                                                   std::vector<SpriteAnimListProperty>& v) {
+    std::vector<SpriteAnimListProperty> out;
+    bool ok = ParseEntries(s, [&](std::string name, std::string_view seconds) {
+        SpriteAnimListProperty entry{std::move(name), 1};
+        if (!seconds.empty() && !FieldText<float>::Parse(seconds, entry.fPlayTime)) return false;
+        out.push_back(std::move(entry));
+        return true;
+    });
+    if (ok) v = std::move(out);
+    return ok;
+}
+
 void SkeletonAnimationSequence::Describe(engine::Type<SkeletonAnimationSequence>& type) {
-    type.Field("delay", &SkeletonAnimationSequence::delay)
+    type.Field("animationList", &SkeletonAnimationSequence::_animationList)
+        .Field("delay", &SkeletonAnimationSequence::delay)
         .Method("PlayAnimation", &SkeletonAnimationSequence::PlayAnimation);
 }
 
@@ -347,7 +397,9 @@ void SpriteAnimHelper::Update() {
 // ---- a timed play list ---------------------------------------------------------------------------------------
 
 void SpriteAnimatorPlayList::Describe(engine::Type<SpriteAnimatorPlayList>& type) {
-    type.Field("bLoop", &SpriteAnimatorPlayList::bLoop).Field("curIndex", &SpriteAnimatorPlayList::curIndex);
+    type.Field("PlayList", &SpriteAnimatorPlayList::PlayList)
+        .Field("bLoop", &SpriteAnimatorPlayList::bLoop)
+        .Field("curIndex", &SpriteAnimatorPlayList::curIndex);
 }
 
 void SpriteAnimatorPlayList::Start() {

@@ -66,9 +66,12 @@ public:
     engine::Ref<engine::SkeletonAnimation> charMeshRenderer;
 };
 // Installs the render texture on a screen's texture widget (its component added when
-// missing) and loads it again when the skeleton's name changes.
-UISpineRenderTexture* SetSpineRenderTexture(engine::Node* root, const std::string& widgetName,
-                                            const std::string& spineName, engine::Node* player);
+// missing); when the skeleton's name differs it takes the name, scale, camera offset and
+// animation switch and loads again. The character is the one its template names. Null when
+// the widget is missing.
+UISpineRenderTexture* SetSpineRenderTexture(engine::Node* root, const std::string& strObjName,
+                                            const std::string& strSpineName, float fScale, bool bEnableAni,
+                                            engine::Vec3 vecCameraOffset = {0, 0, 0});
 
 class SpineEffect : public engine::Component {
 public:
@@ -89,6 +92,13 @@ struct AnimationData {
     std::string animationName;
     bool loop = false;
 };
+// In a template: comma-separated clips, each "name" or "name:loop" ("burst, idle:true").
+namespace engine {
+template <>
+struct FieldText<std::vector<AnimationData>> {
+    static bool Parse(std::string_view s, std::vector<AnimationData>& v);
+};
+}  // namespace engine
 
 class SkeletonAnimationSequence : public engine::Component {
 public:
@@ -173,6 +183,13 @@ struct SpriteAnimListProperty {
     std::string strClipName;
     float fPlayTime = 1;
 };
+// In a template: comma-separated entries, each "clip" or "clip:seconds" ("open:0.5, idle").
+namespace engine {
+template <>
+struct FieldText<std::vector<SpriteAnimListProperty>> {
+    static bool Parse(std::string_view s, std::vector<SpriteAnimListProperty>& v);
+};
+}  // namespace engine
 
 class SpriteAnimatorPlayList : public engine::Component {
 public:

@@ -246,18 +246,23 @@ void CallbackRouter::sendPromotionStatusSuccessMessage(const std::string& text) 
     if (!callback) return;
     PromotionStatus status;
     auto value = message.find("value");
-    if (value != message.end() && value->is_object() && value->contains("newsIndex")) {
+    // A list that is JSON null is as missing as one left out.
+    if (value != message.end() && value->is_object() && value->contains("newsIndex") &&
+        !(*value)["newsIndex"].is_null()) {
         status.newsIndex.emplace();
         const Json& list = (*value)["newsIndex"];
         if (list.is_array())
             for (const Json& element : list) {
-                if (element.is_null() || !element.is_object()) continue;
+                if (element.is_null()) continue;
+                // An element that is no object has none of the fields: it reads as empty.
                 NewsIndexStatus news;
                 auto text = [&](const char* name) {
+                    if (!element.is_object()) return std::string();
                     auto it = element.find(name);
                     return it != element.end() && it->is_string() ? it->get<std::string>() : std::string();
                 };
                 auto number = [&](const char* name) {
+                    if (!element.is_object()) return 0;
                     auto it = element.find(name);
                     return it != element.end() ? Int32(*it).value_or(0) : 0;
                 };

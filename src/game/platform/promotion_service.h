@@ -97,8 +97,14 @@ struct InitializeErrorCallbackRequest : CallbackRequest {
     int32_t code = 0;
     std::string message;
 };
-struct TriggerMessageCallbackRequest : InitializeErrorCallbackRequest {};
-struct TriggerErrorCallbackRequest : InitializeErrorCallbackRequest {};
+struct TriggerMessageCallbackRequest : CallbackRequest {
+    int32_t code = 0;
+    std::string message;
+};
+struct TriggerErrorCallbackRequest : CallbackRequest {
+    int32_t code = 0;
+    std::string message;
+};
 
 // ---- implementations -----------------------------------------------------------------------------------------
 class Promotion {

@@ -340,6 +340,8 @@ engine::Routine ScreenCapture::TakeScreenShot() {
     engine::Renderer::RenderCamera(*_camera);
     engine::Image picture = target->ReadPixels().Crop(static_cast<int>(_rectPixel.x), static_cast<int>(_rectPixel.y),
                                                       static_cast<int>(_rectPixel.z), static_cast<int>(_rectPixel.w));
+    // The capture is an RGB picture: what the camera cleared to transparent comes out opaque.
+    for (size_t i = 3; i < picture.rgba.size(); i += 4) picture.rgba[i] = 255;
     node->SetPosition(_cameraPos);
     _camera->SetTarget(nullptr);
     target.reset();

@@ -136,11 +136,10 @@ void* InterfaceDisposable::Convert(const InterfaceDisposable* source, const char
 
 // ---- requests and services ---------------------------------------------------------------------------
 
+// A request the library could not make holds no pointer: it reads as disposed, so filling it raises.
 OSRequest::OSRequest()
     : InterfaceDisposable(
-          SharingPINVOKE::OvvocorpFenwaSharingCreateInstance__SWIG_1(SharingPINVOKE::IID_OSRequest_get())) {
-    if (!CPtr()) throw TResultException(std::make_shared<TResult>(static_cast<uint32_t>(TResultCode::E_NoInterface)));
-}
+          SharingPINVOKE::OvvocorpFenwaSharingCreateInstance__SWIG_1(SharingPINVOKE::IID_OSRequest_get())) {}
 
 void OSRequest::Set(const Text& value, const char* param, uint32_t (*entry)(void*, const char*)) {
     uint32_t code = 0;

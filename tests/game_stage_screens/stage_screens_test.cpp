@@ -8,6 +8,7 @@
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
+#include "content/Mission.pb.h"
 #include "content/System.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
@@ -29,6 +30,7 @@
 #include "game/lobby/ui_main_status.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/turn/game_control.h"
+#include "game/quest/ui_clear_screens.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_mission.h"
 #include "game/screens/stage/ui_game_pause.h"
@@ -437,6 +439,67 @@ TEST_F(StageScreens, ClearShowsStarsAndRewardsThenFliesThemHomeOnce) {
     ASSERT_TRUE(Idle());
     EXPECT_EQ(User().GetPankoroMedalDisplayCount(), medals + earned);
     EXPECT_EQ(std::count(sceneLoads.begin(), sceneLoads.end(), "VXWorld"), 2);
+}
+
+// The episode's clear screen shows one row per reward it can fly (a heart "max" row in the
+// bold text), side by side about the middle; the confirm locks input until the screen goes,
+// also when the screen is taken away before its flight ends.
+TEST_F(StageScreens, TheEpisodeClearLaysItsRewardsOutAndAlwaysGivesInputBack) {
+    auto open = [this] {
+        Velmor::Mission::CompleteQuestRes done;
+        for (auto [type, qty] :
+             {std::pair{Velmor::Enum::GEM_ITEM, 100}, {Velmor::Enum::CHARACTER_ITEM, 1}, {Velmor::Enum::HP_ITEM, -1}}) {
+            auto* reward = done.add_rewards();
+            reward->set_itemtype(type);
+            reward->set_itemqty(qty);
+        }
+        PushCache::Set(std::make_shared<Velmor::Mission::CompleteQuestRes>(done));
+        auto* screen = dynamic_cast<UIClearEpisode*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_ClearEpisode", E_UI_CREATE_MODE_ADDITIVE));
+        Frames(30);
+        return screen;
+    };
+    UIClearEpisode* screen = open();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_FALSE(Status()->GetClickable());
+    EXPECT_EQ(PushCache::Get<Velmor::Mission::CompleteQuestRes>(), nullptr);  // read once
+    ASSERT_EQ(screen->rewardInfoList.size(), 2u);                             // the character maps to no price type
+    const ClearHouseRewardInfo& gems = screen->rewardInfoList[0];
+    const ClearHouseRewardInfo& hearts = screen->rewardInfoList[1];
+    EXPECT_EQ(gems.ePriceType, E_PRICE_TYPE_GEM);
+    EXPECT_EQ(hearts.ePriceType, E_PRICE_TYPE_HEART);
+    auto label = [](const ClearHouseRewardInfo& row) {
+        return YUUtils::FindComponent<engine::UILabel>(row.objReward.Get(), "Label_Reward");
+    };
+    EXPECT_EQ(label(gems)->Text(), "100");
+    EXPECT_NE(label(hearts)->Text().find(YUUtils::GetText("TEXT_USERLEVELUP_HEART_MAX")), std::string::npos);
+    EXPECT_EQ(label(hearts)->FontSize(), 28);
+    // Icon, gap, amount, gap, icon, gap, amount: centred, the first icon at minus half.
+    const int span = gems.nSprWidth + 10 + gems.nLabelWidth + 15 + hearts.nSprWidth + 10 + hearts.nLabelWidth;
+    EXPECT_EQ(screen->nCurRewardWidth, span);
+    auto x = [](const ClearHouseRewardInfo& row, const char* name) {
+        return YUUtils::FindGameObject(row.objReward.Get(), name)->LocalPosition().x;
+    };
+    EXPECT_FLOAT_EQ(x(gems, "Sprite_Reward"), -span * 0.5f);
+    EXPECT_FLOAT_EQ(x(gems, "Label_Reward"), -span * 0.5f + gems.nSprWidth + 10);
+    EXPECT_FLOAT_EQ(x(hearts, "Sprite_Reward"), -span * 0.5f + gems.nSprWidth + 10 + gems.nLabelWidth + 15);
+
+    // Confirmed, then taken away mid-flight: the input lock and the bar's taps come back.
+    ASSERT_TRUE(Tap(screen, "Button_Confirm", 3));
+    EXPECT_FALSE(root->IsInputEnable());
+    UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, screen->GetNode(), true);
+    Frames(2);
+    EXPECT_TRUE(root->IsInputEnable());
+    EXPECT_TRUE(Status()->GetClickable());
+
+    // Left to finish, it closes itself and gives input back.
+    screen = open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(Tap(screen, "Button_Confirm", 3));
+    EXPECT_FALSE(root->IsInputEnable());
+    ASSERT_TRUE(RunUntil([this] { return !Screen(E_UI_LAYER_COMMON, "UI_ClearEpisode"); }));
+    EXPECT_TRUE(root->IsInputEnable());
+    EXPECT_TRUE(Status()->GetClickable());
 }
 
 // Back from the background the board is asked to pause as by its pause button, which it

@@ -84,7 +84,10 @@ void UIClearScreen::InitClearScreen(const char* firstSound) {
     UpdateCharacter(secondWorld);
     SetActive("Button_SnsEvent", false);
     RefreshRewards();
-    if (UIBase* bar = StatusBar()) bar->SetClickable(false);
+    if (UIBase* bar = StatusBar()) {
+        bar->SetClickable(false);
+        _holdsStatusBar = true;
+    }
 }
 
 void UIClearScreen::AddReward(E_PRICE_TYPE reward_type, int id, int64_t nAmount) {
@@ -189,8 +192,10 @@ void UIClearScreen::OnClicked(engine::Node* obj, int slot) {
 }
 
 Routine UIClearScreen::GainRewards() {
-    VXCommon* common = VXCommon::Existing();
-    if (common) common->SetInputEnable(false);
+    if (VXCommon* common = VXCommon::Existing()) {
+        common->SetInputEnable(false);
+        _holdsInputLock = true;
+    }
     co_await Seconds(0.1f);
     auto count = std::make_shared<int>(0);
     UIManager* ui = UIManager::instance();
@@ -206,8 +211,23 @@ Routine UIClearScreen::GainRewards() {
     for (int guard = 0; *count > 0 && guard < 60 * 10; ++guard) co_await NextFrame();
     if ((ui = UIManager::instance())) ui->ChangeCommonUIState(UIManager::kCommonHide);
     co_await Seconds(0.5f);
-    if ((common = VXCommon::Existing())) common->SetInputEnable(true);
+    ReleaseInput();
     OnCloseUI();
+}
+
+void UIClearScreen::ReleaseInput() {
+    if (!_holdsInputLock) return;
+    _holdsInputLock = false;
+    if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(true);
+}
+
+void UIClearScreen::OnDestroy() {
+    // A screen taken away without its close (a scene change) leaves nothing switched off.
+    ReleaseInput();
+    if (_holdsStatusBar)
+        if (UIBase* bar = StatusBar()) bar->SetClickable(true);
+    _holdsStatusBar = false;
+    UIBase::OnDestroy();
 }
 
 void UIClearScreen::OnCloseUI() {
@@ -221,6 +241,7 @@ void UIClearScreen::OnCloseUI() {
         if (ui) ui->ChangeCommonUIState(UIManager::kCommonHide);
         bar->SetClickable(true);
     }
+    _holdsStatusBar = false;
 }
 
 void UIClearEpisode::InitUI() { InitClearScreen("kob_33"); }

@@ -36,6 +36,7 @@ public:
     static void Describe(engine::Type<UIClearScreen>& type) { type.Base<UIBase>(); }
     void OnClicked(engine::Node* obj, int slot) override;
     void OnCloseUI() override;
+    void OnDestroy() override;
 
     void AddReward(E_PRICE_TYPE reward_type, int id, int64_t nAmount);
     void RefreshRewards();
@@ -58,6 +59,10 @@ private:
     // The shown characters stand idle for a frame, then clap on a loop.
     engine::Routine ClapNextFrame();
     std::vector<engine::Ref<engine::Node>> _clappers;
+    // The input lock GainRewards holds and the status bar's switched-off taps, both given
+    // back by the destroy hook if the screen goes without its close.
+    bool _holdsInputLock = false, _holdsStatusBar = false;
+    void ReleaseInput();
 };
 
 class UIClearEpisode : public UIClearScreen {

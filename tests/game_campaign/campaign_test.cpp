@@ -2,11 +2,13 @@
 // expands them; and the changes the list makes, on small drawn grids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -266,4 +268,54 @@ TEST(Campaign, GimmicksComeInOneAtATimeAndLessonsMeetTheirOwn) {
          {"CollectBlock", "RemoveColorStone", "FindFake", "FindMole", "MatchLottery", "Fishing", "MakeSushi",
           "ConnectHeartSignal", "MakeWaffle", "RemoveNumber", "FindFoot", "MakePopcorn", "RemoveDice"})
         EXPECT_TRUE(goals.contains(goal)) << goal;
+}
+
+// The forced swap of a lesson makes the very match its words ask for, whatever the board
+// draws around it: a drawn cell of the same colour next to the run would make four where the
+// lesson says three (a sweep that can end the stage under the lesson), or five where it says
+// four. What the board draws there follows the frames the earlier stages' falls took.
+TEST(Campaign, ALessonsForcedSwapMakesTheMatchItAsksForWhateverTheBoardDraws) {
+    struct Lesson {
+        int stage, ax, ay, bx, by;
+        std::string colour;
+        int length;
+    };
+    const Lesson kLessons[] = {{3, 2, 6, 2, 5, "Happiness", 3}, {4, 3, 6, 2, 6, "Pink", 4}, {5, 4, 6, 4, 5, "Blue", 5}};
+    for (const Lesson& l : kLessons) {
+        SCOPED_TRACE("stage " + std::to_string(l.stage));
+        const std::string path = "stages/mapfile_normal_" + std::to_string(l.stage) + ".grid";
+        auto grid = std::find_if(Real().grids.begin(), Real().grids.end(),
+                                 [&](const packer::Source& g) { return g.path == path; });
+        ASSERT_NE(grid, Real().grids.end());
+        // Each cell's colour: a placed one, or "Random" for one the board draws.
+        const Json file = Json::parse(packer::ExpandStageGrid(*grid));
+        std::map<std::pair<int, int>, std::string> colour;
+        for (const Json& cell : file["Stage"]["MapData"])
+            if (cell["State"] == "Normal" && cell.contains("Block"))
+                colour[{cell["X"].get<int>(), cell["Y"].get<int>()}] = cell["Block"]["Category"].get<std::string>();
+        auto at = [&](int cx, int cy) {
+            auto it = colour.find({cx, cy});
+            return it == colour.end() ? std::string() : it->second;
+        };
+        std::swap(colour[{l.ax, l.ay}], colour[{l.bx, l.by}]);
+        const bool first = at(l.ax, l.ay) == l.colour;
+        const int x = first ? l.ax : l.bx, y = first ? l.ay : l.by;
+        ASSERT_EQ(at(x, y), l.colour) << "the swap brings the lesson's colour to neither cell";
+        // The run through the moved cell along (dx, dy): counting placed cells only, and also
+        // counting every drawn cell as the lesson's colour.
+        auto run = [&](int dx, int dy, bool drawnToo) {
+            int n = 1;
+            for (int s : {-1, 1})
+                for (int i = 1;; ++i) {
+                    const std::string c = at(x + s * i * dx, y + s * i * dy);
+                    if (!(c == l.colour || (drawnToo && c == "Random"))) break;
+                    ++n;
+                }
+            return n;
+        };
+        const bool across = run(1, 0, false) >= run(0, 1, false);
+        EXPECT_EQ(run(across ? 1 : 0, across ? 0 : 1, false), l.length) << "placed cells alone";
+        EXPECT_EQ(run(across ? 1 : 0, across ? 0 : 1, true), l.length) << "a drawn cell lengthens the run";
+        EXPECT_LT(run(across ? 0 : 1, across ? 1 : 0, true), 3) << "a drawn cell may add a crossing run";
+    }
 }

@@ -160,6 +160,25 @@ TEST_F(BurstTest, ARibbonPairBurstsItsAreaOnceStaysAndBreaksAtItsSecondBurst) {
     EXPECT_EQ(gp::GameUIControl::effCount(), 0);
 }
 
+TEST_F(BurstTest, AKnockedBackBlockKeepsTheSpeedItsPushLandsWith) {
+    // The ribbon pair's knock-back: a push from two cells away lands with a speed, which the
+    // block's mover takes; a cell about to burst, a special and a cell out of reach take none.
+    gp::BoardTile* centre = board->GetBoardTile(0, 0);
+    gp::Block* near = BlockAt({2, 0});
+    gp::Block* special = Make({0, 2}, F::Ribbon);
+    gp::Block* far = BlockAt({4, 5});
+    gp::OrderedSet<gp::GameUIControl::TileRef> cells;
+    for (gp::Block* b : {near, special, far}) {
+        b->moveControl()->moveSpeed = 0;
+        cells.Add(gp::GameUIControl::TileRef(b->tile()));
+    }
+    board->SetTileImpacted(centre, cells, {}, 3);
+    Settle();
+    EXPECT_GT(near->moveControl()->moveSpeed, 0) << "the landed push's speed";
+    EXPECT_EQ(special->moveControl()->moveSpeed, 0) << "specials are not pushed";
+    EXPECT_EQ(far->moveControl()->moveSpeed, 0) << "out of reach: the push ends with no speed";
+}
+
 TEST_F(BurstTest, ASpecialAloneTakesOneDrawnColourAfterTwoSeconds) {
     gp::Block* special = BlockAt({2, 2});
     special->MakeFeatureSpecial(false);

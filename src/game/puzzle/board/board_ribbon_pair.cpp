@@ -164,9 +164,13 @@ void GameUIControl::SetTileImpacted(BoardTile* center, const OrderedSet<TileRef>
         const bool bursting = std::find(lstBurst.begin(), lstBurst.end(), t) != lstBurst.end();
         t->AddImpact(
             from, max, nullptr,
-            [ref = t](float) {
-                if (!ref || ref->isLocked() || ref->isMoleOut() || !ref->block()) return;
-                if (BlockMoveControl* mover = ref->block()->moveControl()) ref->CheckBlockMovable(mover);
+            // A push that lands with a speed hands it to the block, which may fall on from there.
+            [ref = t](float speed) {
+                if (speed == 0 || !ref || ref->isLocked() || ref->isMoleOut() || !ref->block()) return;
+                if (BlockMoveControl* mover = ref->block()->moveControl()) {
+                    mover->moveSpeed = speed;
+                    ref->CheckBlockMovable(mover);
+                }
             },
             bursting, 0);
     }

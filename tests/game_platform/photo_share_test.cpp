@@ -1,8 +1,11 @@
 // The sharing library over the stand-in library, and the town photo screen from its camera
 // button to the server's one-time reward.
 #include <fstream>
+#include <tuple>
 
 #include "content/Mission.pb.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/widget.h"
 #include "game/core/push_cache.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/screen_shot.h"
@@ -193,6 +196,28 @@ TEST_F(PhotoShareTest, TheFramedPhotoIsTheCentredSquare) {
     ASSERT_GE(framed.size(), 2u);
     EXPECT_EQ(framed[0], 0xFF);  // JPEG, whatever the file's name says
     EXPECT_EQ(framed[1], 0xD8);
+}
+
+TEST_F(PhotoShareTest, TheDimmerLeavesOpenTheSquareThePhotoKeeps) {
+    // The square is as high as the screen: 640 UI pixels on the design's shape, 852 on 4:3.
+    for (auto [width, height, side] : {std::tuple{kWidth, kHeight, 640.0f}, std::tuple{1024, 768, 852.0f}}) {
+        SCOPED_TRACE(width);
+        engine::Renderer::SetScreenSize(width, height);
+        auto* screen = OpenPhoto();
+        ASSERT_NE(screen, nullptr);
+        auto inner = [&](const char* name) {
+            engine::Node* part = screen->GetControl(name);
+            float half = part->GetComponent<engine::UIWidget>()->Width() / 2;
+            float x = part->LocalPosition().x;
+            return x < 0 ? x + half : x - half;
+        };
+        EXPECT_NEAR(inner("Dimmer_Left"), -side / 2, 0.5f);
+        EXPECT_NEAR(inner("Dimmer_Right"), side / 2, 0.5f);
+        ASSERT_TRUE(Tap(screen, "Button_Close"));
+        Seconds(1);
+        ASSERT_EQ(UIScreenShot::instance, nullptr);
+    }
+    engine::Renderer::SetScreenSize(kWidth, kHeight);
 }
 
 TEST_F(PhotoShareTest, SharingATownPhotoEarnsTheRewardOnce) {

@@ -37,6 +37,7 @@
 #include "engine/ui/label.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/vx_common.h"
+#include "game/core/core_utils.h"
 #include "game/core/player_place.h"
 #include "game/core/user_data_manager.h"
 #include "game/kit/kit_tables.h"
@@ -337,11 +338,18 @@ struct Driver {
         return true;
     }
     // From wherever the game is to the idle town, answering what the login asks.
-    // With `stopLabel`, stops as soon as that label's text begins with `stopText`.
+    // With `stopLabel`, stops as soon as that label's text begins with `stopText`; a stop text
+    // "key:NAME" is the text of that key in the language the game runs in.
     // Signs in as a guest, or with a messenger account when `account` is set.
     bool Login(const std::string& language, const std::string& stopLabel = {}, const std::string& stopText = {},
                bool account = false) {
-        auto stopped = [&] { return !stopLabel.empty() && shell::LabelText(Find(stopLabel)).starts_with(stopText); };
+        auto stopped = [&] {
+            if (stopLabel.empty()) return false;
+            std::string shown = shell::LabelText(Find(stopLabel));
+            if (!stopText.starts_with("key:")) return shown.starts_with(stopText);
+            std::string text = CoreUtils::GetText(std::string_view(stopText).substr(4));
+            return !text.empty() && shown.starts_with(text);
+        };
         for (int i = 0; i < 60 * 120; ++i) {
             if (stopped()) return true;
             if (InTown()) {

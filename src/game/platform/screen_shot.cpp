@@ -16,6 +16,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
@@ -159,8 +161,25 @@ void PhotoBase::set_isFullScreen(bool wide) {
     if (_dimmer) _dimmer->SetActive(!wide);
 }
 
+void PhotoBase::FitDimmer() const {
+    engine::Node* dimmer = _dimmer.Get();
+    const engine::UIRoot* ui = engine::UIRoot::Find(dimmer);
+    if (!dimmer || !ui) return;
+    // The photo keeps a square as high as the screen: the two halves leave exactly that open,
+    // however wide the screen is against its height.
+    const float half = ui->ActiveHeight() / 2;
+    for (auto [name, side] : {std::pair{"Dimmer_Left", -1.0f}, std::pair{"Dimmer_Right", 1.0f}}) {
+        engine::Node* part = dimmer->FindDeep(name);
+        auto* widget = part ? part->GetComponent<engine::UIWidget>() : nullptr;
+        if (!widget) continue;
+        engine::Vec3 at = part->LocalPosition();
+        part->SetLocalPosition({side * (half + widget->Width() / 2), at.y, at.z});
+    }
+}
+
 void PhotoBase::SetUpPhoto(engine::Node* root, std::function<void(bool)> onCompletedShare) {
     _dimmer = engine::Ref<engine::Node>(root->FindDeep("Dimmer"));
+    FitDimmer();
     _onCompletedShare = onCompletedShare;
     if (fenwaShare) return;
     auto* share = root->AddChild("FenwaShare")->AddComponent<FenwaShare>();

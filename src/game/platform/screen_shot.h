@@ -75,6 +75,8 @@ public:
 
 protected:
     void SetUpPhoto(engine::Node* root, std::function<void(bool)> onCompletedShare);
+    // Places the dimmer's halves at the edges of the square the photo keeps.
+    void FitDimmer() const;
     void DestroyShare();
     bool ShareAvailable() const;
     // Starts the share of a saved photo; false when the kit refused it.

@@ -22,11 +22,11 @@ class Notices : public AppTest {
 protected:
     void SetUp() override {
         AppTest::SetUp();
-        UINotice::s_localMillis = [] { return s_now; };
+        UIManager::s_noticeClock = [] { return s_now; };
         Preferences::SetString("Localization", "EN");
     }
     void TearDown() override {
-        UINotice::s_localMillis = nullptr;
+        UIManager::s_noticeClock = nullptr;
         UINotice::ClearNoticeInfoList();
         AppTest::TearDown();
     }

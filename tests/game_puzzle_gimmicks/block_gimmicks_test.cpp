@@ -190,8 +190,14 @@ TEST_F(BlockGimmickTest, ADieLosesAPipAHitRollsItsColourAndBreaksAtTheLast) {
     EXPECT_EQ(die->diceBlock()->durability(), 1) << "a hit during the roll takes no pip";
     RunUntil([&] { return !die->diceBlock()->isBursting(); }, 600);
     EXPECT_FALSE(gp::MissionControl::instance->IsMissionClear());
+    SoundLog sounds;
+    int breakSounds = 0;  // started anew, not held back by the no-repeat guard
+    sounds.heard = [&](const std::string& name, bool doNotDuplicate) {
+        breakSounds += name == "sfx_mission_23_2" && !doNotDuplicate;
+    };
     TileAt({4, 1})->Burst(nullptr, false, false);
     EXPECT_TRUE(gp::MissionControl::instance->IsMissionClear());
+    EXPECT_EQ(breakSounds, 1) << "the last pip is heard once";
     EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 1) << "the counter waits a second";
     Frames(66);
     EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 0);

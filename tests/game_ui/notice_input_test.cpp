@@ -58,12 +58,12 @@ TEST_F(NoticeTest, CursorSkipsHiddenAndImagelessNotices) {
     manager->AddNoticeInfo(13, "", "");
     manager->AddNoticeInfo(14, "https://cdn/d.png", "");
     Preferences::SetInt(UIManager::NoticeHideKey(11), 1);
-    NoticeInfo* first = manager->GetNotice();
+    auto first = manager->GetNotice();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->seq, 12);
     EXPECT_EQ(UIManager::NoticeListIndex, 1);
     ++UIManager::NoticeListIndex;  // the popup moves past what it showed
-    NoticeInfo* next = manager->GetNotice();
+    auto next = manager->GetNotice();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->seq, 14);  // the one without an image is passed over
     ++UIManager::NoticeListIndex;
@@ -86,12 +86,18 @@ TEST_F(NoticeTest, ImageLandsOnTheNoticeThatAskedForIt) {
     // Cleared and refilled before the images arrive: the old ones land nowhere.
     manager->ClearNoticeInfoList();
     manager->AddNoticeInfo(3, "https://cdn/three.png", "");
+    std::vector<int64_t> told;  // what the notice popup hears of
+    UIManager::onNoticePicture = [&](const std::shared_ptr<NoticeInfo>& n) { told.push_back(n->seq); };
     auto picture = Texture::White();
     pending[0].second(picture);
     pending[1].second(picture);
     EXPECT_EQ(manager->NoticeList()[0]->tex, nullptr);
+    pending[2].second(nullptr);  // a failed download keeps the notice without a picture
+    EXPECT_EQ(manager->NoticeList()[0]->tex, nullptr);
     pending[2].second(picture);
     EXPECT_EQ(manager->NoticeList()[0]->tex, picture);
+    EXPECT_EQ(told, std::vector<int64_t>{3});
+    UIManager::onNoticePicture = nullptr;
 }
 
 TEST_F(NoticeTest, InputPopupAnswersWithTheTypedTextOrNotAtAll) {

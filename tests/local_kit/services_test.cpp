@@ -1,8 +1,11 @@
 // The messenger provider's graph interface, the generic graph queries and the kit calls
 // the facade makes besides sign-in: online mode, cookies and terms, banners, the guest
 // reset question, push extras and analytics.
+#include <chrono>
+#include <ctime>
 #include <fstream>
 
+#include "engine/core/time.h"
 #include "game/core/preferences.h"
 #include "game/kit/kit_records.h"
 #include "game/platform/attribution_manager.h"
@@ -162,36 +165,65 @@ TEST_F(KitTest, ProfilesByKeyAndTheCallsBesideSignIn) {
     });
 }
 
+namespace {
+// Real monotonic time with a wall clock that a test sets (or the system's, once set to -1).
+struct DayClock : engine::Clock {
+    int64_t wall = -1;
+    int zone = 0;
+    double MonotonicSeconds() const override {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    int64_t WallMillisUtc() const override {
+        using namespace std::chrono;
+        return wall >= 0 ? wall : duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    }
+    int TimeZoneMinutes() const override {
+        if (wall >= 0) return zone;
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        return static_cast<int>(local.tm_gmtoff / 60);
+    }
+};
+}  // namespace
+
 // The funnel goes out under its sequence name at once; a player counts as returning only on
-// another day of the month than the one first seen.
+// another day of the month than the one first seen, by the device's local date.
 TEST_F(KitTest, TheFunnelAndTheReturningPlayer) {
     Configure();
     ASSERT_EQ(Initialize(), 0);
+    auto owned = std::make_unique<DayClock>();
+    DayClock* clock = owned.get();
+    engine::Time::SetClock(std::move(owned));
+    constexpr int64_t kMarch5th = 1804240800000;  // 2027-03-05 10:00 UTC
+    constexpr int64_t kDay = 86'400'000;
+    clock->wall = kMarch5th;
+    clock->zone = 9 * 60;  // 19:00 local, still the 5th
     MetrovaManager::SendMetrovaEvent("SPLASH");
     MetrovaManager::SendMetrovaShowCartoon("tool_07");
     std::ifstream log(home / "analytics.log");
     std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_NE(all.find("step INFLOW_SEQUENTIAL SPLASH"), std::string::npos) << all;
-    EXPECT_NE(all.find(R"(event SPECIFIC {"L_LOGTYPE":"SPECIFIC_STORY","L_TAG":"PLAY","L_ULV":"0","L_CDT":")"),
+    EXPECT_NE(all.find(R"(event SPECIFIC {"L_LOGTYPE":"SPECIFIC_STORY","L_TAG":"PLAY","L_ULV":"0",)"
+                       R"("L_CDT":"20270305 190000","L_STR1":"KOBBLE","L_STR2":"tool_07"})"),
               std::string::npos)
         << all;
-    EXPECT_NE(all.find(R"("L_STR1":"KOBBLE","L_STR2":"tool_07"})"), std::string::npos) << all;
 
     auto analytics = ServiceManager::getInstance()->getService<MetrovaService>();
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
     Preferences::DeleteKey("Metrova_Account_Registed_Day");
     MetrovaManager::UpdateUserState();  // first seen today: stored, not returning
-    EXPECT_EQ(Preferences::GetInt("Metrova_Account_Registed_Day"), local.tm_mday);
+    EXPECT_EQ(Preferences::GetInt("Metrova_Account_Registed_Day"), 5);
+    clock->wall = kMarch5th + 31 * kDay;  // the 5th of the next month: the same day of the month
+    MetrovaManager::UpdateUserState();
     EXPECT_EQ(analytics->getUserState(), 0);
-    Preferences::SetInt("Metrova_Account_Registed_Day", local.tm_mday % 28 + 1);  // another day
+    clock->wall += kDay;  // the 6th
     MetrovaManager::UpdateUserState();
     EXPECT_EQ(analytics->getUserState(), 1);
     Preferences::SetInt("Metrova_Account_Registed_Day", 40);  // once returning, never read again
     MetrovaManager::UpdateUserState();
     EXPECT_EQ(Preferences::GetInt("Metrova_Account_Registed_Day"), 40);
     Preferences::DeleteKey("Metrova_Account_Registed_Day");
+    clock->wall = -1;
 }
 
 // A provider of the game's own: the library asks it when it answers itself, and keeps its

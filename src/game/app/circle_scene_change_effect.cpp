@@ -46,10 +46,10 @@ float CircleSceneChangeEffect::SmoothStep(float from, float to, float t) {
 void CircleSceneChangeEffect::Awake() {
     shell::AddPanel(GetNode(), kMaskOrder);
     engine::Node* iris = GetNode()->AddChild("Iris");
-    _mask = iris->AddComponent<engine::UITexture>();
-    _mask->SetTexture(IrisTexture());
-    _mask->SetColor(kIrisColor);
-    _mask->SetDepth(0);
+    _texture = iris->AddComponent<engine::UITexture>();
+    _texture->SetTexture(IrisTexture());
+    _texture->SetColor(kIrisColor);
+    _texture->SetDepth(0);
     // Four bands of the same dark around the mask, so that the whole screen is covered
     // however small the mask is.
     const char* names[] = {"Cover_Top", "Cover_Bottom", "Cover_Left", "Cover_Right"};
@@ -60,9 +60,9 @@ void CircleSceneChangeEffect::Awake() {
 }
 
 void CircleSceneChangeEffect::Apply() {
-    if (!_mask) return;
+    if (!_texture) return;
     float side = kMaskUnit * _scale;
-    _mask->SetSize({side, side});
+    _texture->SetSize({side, side});
     float band = kCoverReach;
     _covers[0]->SetSize({side + 2 * band, band});
     _covers[0]->GetNode()->SetLocalPosition({0, (side + band) * 0.5f});
@@ -77,7 +77,7 @@ void CircleSceneChangeEffect::Apply() {
 }
 
 void CircleSceneChangeEffect::ShowMask(bool show) {
-    if (_mask) _mask->GetNode()->SetActive(show);
+    if (_texture) _texture->GetNode()->SetActive(show);
 }
 
 void CircleSceneChangeEffect::Init_FadeIn() {

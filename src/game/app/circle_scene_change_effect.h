@@ -54,7 +54,7 @@ private:
     int _generation = 0;  // raised by Reset: a routine of an older generation stops where it is
     std::function<void()> OnCompletedCallback_FadeIn, OnCompletedCallback_FadeOut;
     std::function<void()> OnCompletedCallback_SequentiallyFadeIn, OnCompletedCallback_SequentiallyFadeOut;
-    engine::UITexture* _mask = nullptr;    // the dark square with the round opening
-    engine::UITexture* _center = nullptr;  // covers the opening once the iris has closed
-    engine::UITexture* _covers[4] = {};    // the dark beyond the mask's edges
+    engine::UITexture* _texture = nullptr;  // the dark square with the round opening
+    engine::UITexture* _center = nullptr;   // covers the opening once the iris has closed
+    engine::UITexture* _covers[4] = {};     // the dark beyond the mask's edges
 };

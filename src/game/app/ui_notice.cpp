@@ -1,12 +1,9 @@
 #include "game/app/ui_notice.h"
 
-#include <ctime>
-
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/http/http.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/app/sound_manager.h"
@@ -16,70 +13,23 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
-namespace {
-// Polls a picture download and hands the texture to the entry it was started for.
-class NoticePictureLoader : public engine::Component {
-public:
-    std::shared_ptr<engine::HttpRequest> request;
-    std::weak_ptr<NoticeInfo> entry;
-    void Update() override {
-        if (!request || !request->IsDone()) return;
-        if (auto info = entry.lock();
-            info && !request->IsNetworkError() && !request->IsHttpError() && !request->Data().empty()) {
-            auto& data = request->Data();
-            info->tex = engine::Texture::FromMemory(std::span<const uint8_t>(data.data(), data.size()));
-            UINotice::PictureArrived(info);
-        }
-        request.reset();
-        engine::Destroy(GetNode());
-    }
-};
-}  // namespace
-
-int64_t UINotice::LocalMillis() {
-    if (s_localMillis) return s_localMillis();
-    return engine::Time::WallMillisUtc() + static_cast<int64_t>(engine::Time::TimeZoneMinutes()) * 60'000;
-}
-
-std::string UINotice::MarkName(int64_t seq, int64_t localMillis) {
-    std::time_t seconds = static_cast<std::time_t>(localMillis / 1000);
-    std::tm tm{};
-    gmtime_r(&seconds, &tm);
-    return engine::Format("{0}-{1}-{2}-{3}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, seq);
-}
-
 void UINotice::ClearNoticeInfoList() {
-    s_list.clear();
-    NoticeListIndex = 0;
+    if (auto* screens = UIManager::instance()) screens->ClearNoticeInfoList();
 }
 
 void UINotice::AddNoticeInfo(int64_t seq, const std::string& imgUrl, const std::string& linkUrl) {
-    auto info = std::make_shared<NoticeInfo>();
-    info->seq = seq;
-    info->strImgUrl = imgUrl;
-    info->strLinkUrl = linkUrl;
-    s_list.push_back(info);
-    if (imgUrl.empty()) return;
-    auto request = engine::HttpRequest::Get(imgUrl, {}, 30);
-    engine::Node* node = engine::Scenes::Persistent().CreateRoot("NoticePicture");
-    engine::Scenes::KeepAlive(node);
-    auto* loader = node->AddComponent<NoticePictureLoader>();
-    loader->request = request;
-    loader->entry = info;
-    request->Send();
+    if (auto* screens = UIManager::instance()) screens->AddNoticeInfo(seq, imgUrl, linkUrl);
 }
 
 std::shared_ptr<NoticeInfo> UINotice::GetNotice() {
-    if (NoticeListIndex >= static_cast<int>(s_list.size())) return nullptr;
-    int64_t now = LocalMillis();
-    for (int i = NoticeListIndex; i < static_cast<int>(s_list.size()); ++i) {
-        const auto& info = s_list[static_cast<size_t>(i)];
-        if (info->strImgUrl.empty()) continue;
-        if (Preferences::GetInt(MarkName(info->seq, now), 0) != 0) continue;
-        NoticeListIndex = i;
-        return info;
-    }
-    return nullptr;
+    auto* screens = UIManager::instance();
+    return screens ? screens->GetNotice() : nullptr;
+}
+
+const std::vector<std::shared_ptr<NoticeInfo>>& UINotice::NoticeList() {
+    static const std::vector<std::shared_ptr<NoticeInfo>> none;
+    auto* screens = UIManager::instance();
+    return screens ? screens->NoticeList() : none;
 }
 
 void UINotice::PictureArrived(const std::shared_ptr<NoticeInfo>& info) {
@@ -100,6 +50,7 @@ bool UINotice::OpenIfDue(bool popupAni) {
 
 void UINotice::InitUI() {
     UIBase::InitUI();
+    UIManager::onNoticePicture = &UINotice::PictureArrived;
     if (auto* sound = SoundManager::instance()) sound->PlayEffSound("sfx_001");
     SetLabelText("Label_Desc", YUUtils::GetText("TEXT_NOTICE_1"));
     SetLabelText("Button_Label_Detail", YUUtils::GetText("TEXT_NOTICE_2"));
@@ -131,7 +82,7 @@ void UINotice::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "NotToday") {
         SetClickable(false);
         if (!m_NoticeInfo) return;
-        std::string mark = MarkName(m_NoticeInfo->seq, LocalMillis());
+        std::string mark = MarkName(m_NoticeInfo->seq, UIManager::NoticeLocalMillis());
         if (Preferences::GetInt(mark, 0) != 0) {
             SetClickable(true);
             return;

@@ -27,24 +27,24 @@ public:
     static void Describe(engine::Type<UINotice>& type) { type.Base<UIBase>(); }
 
     // ---- the notice list (one NoticePush to the next) -------------------------------------
+    // The list itself is the screen manager's; these read and fill it.
     static void ClearNoticeInfoList();
     // Appends a notice and starts downloading its picture; the picture goes to this entry
     // when it comes, whatever pushes came in between.
     static void AddNoticeInfo(int64_t seq, const std::string& imgUrl, const std::string& linkUrl);
     // The next due notice from the cursor on, or null.
     static std::shared_ptr<NoticeInfo> GetNotice();
-    static const std::vector<std::shared_ptr<NoticeInfo>>& NoticeList() { return s_list; }
+    static const std::vector<std::shared_ptr<NoticeInfo>>& NoticeList();
     // Opens the popup when no popup is open and a notice is due (the lobby's login sequence
     // opens it without the popup animation).
     static bool OpenIfDue(bool popupAni = false);
     // A notice's picture has come: the popup shows it when that notice is the one shown.
     static void PictureArrived(const std::shared_ptr<NoticeInfo>& info);
     // The not-today mark of a notice for a local date: "year-month-day-seq".
-    static std::string MarkName(int64_t seq, int64_t localMillis);
+    static std::string MarkName(int64_t seq, int64_t localMillis) { return UIManager::NoticeHideKey(seq, localMillis); }
 
-    static inline int NoticeListIndex = 0;
-    // The local wall clock; replaceable in tests.
-    static inline int64_t (*s_localMillis)() = nullptr;
+    // The cursor into the screen manager's list.
+    static inline int& NoticeListIndex = UIManager::NoticeListIndex;
     static constexpr int kPictureWidth = 642, kPictureHeight = 466;
     static constexpr float kNotTodayCloseSeconds = 0.5f;
 
@@ -55,11 +55,9 @@ public:
     const std::shared_ptr<NoticeInfo>& Shown() const { return m_NoticeInfo; }
 
 private:
-    static int64_t LocalMillis();
     engine::Routine CloseLater();
     void ShowPicture();
 
-    static inline std::vector<std::shared_ptr<NoticeInfo>> s_list;
     std::shared_ptr<NoticeInfo> m_NoticeInfo;
 };
 

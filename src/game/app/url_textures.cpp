@@ -58,6 +58,7 @@ engine::Routine UrlTextures::SetTextureFromUrlAsync(engine::UITexture* uiTex, st
         std::filesystem::remove(file, ec);  // a damaged file is fetched again
     }
     auto request = engine::HttpRequest::Get(strUrl, {}, kTimeoutSeconds);
+    request->Send();
     co_await engine::Until([request] { return request->IsDone(); });
     engine::Image image;
     if (!request->IsNetworkError() && !request->IsHttpError()) image = engine::Image::Decode(request->Data());
@@ -83,6 +84,7 @@ engine::Routine UrlTextures::DownloadTextureAsync(std::string strUrl, int, int,
         co_return;
     }
     auto request = engine::HttpRequest::Get(strUrl, {}, kTimeoutSeconds);
+    request->Send();
     co_await engine::Until([request] { return request->IsDone(); });
     std::shared_ptr<engine::Texture> texture;
     if (!request->IsNetworkError() && !request->IsHttpError()) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "game/core/application_phase.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
@@ -116,10 +117,13 @@ constexpr const char* kFunnel = "INFLOW_SEQUENTIAL";
 constexpr const char* kCustomEvent = "SPECIFIC";
 constexpr const char* kRegisteredDayKey = "Metrova_Account_Registed_Day";
 
+// The device's local date and time, from the engine's clock (which tests and the playtest
+// driver set).
 std::tm LocalNow() {
-    std::time_t now = std::time(nullptr);
+    const int64_t seconds = engine::Time::WallMillisUtc() / 1000 + int64_t{engine::Time::TimeZoneMinutes()} * 60;
+    const auto at = static_cast<std::time_t>(seconds);
     std::tm local{};
-    localtime_r(&now, &local);
+    gmtime_r(&at, &local);
     return local;
 }
 

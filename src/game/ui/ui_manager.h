@@ -212,12 +212,19 @@ public:
     // while it is still listed, wherever it stands by then.
     void AddNoticeInfo(int64_t seq, std::string imgUrl, std::string linkUrl);
     // The next notice with an image that is not hidden today, from the cursor on; null at the end.
-    NoticeInfo* GetNotice();
+    std::shared_ptr<NoticeInfo> GetNotice();
     const std::vector<std::shared_ptr<NoticeInfo>>& NoticeList() const { return m_NoticeList; }
-    // The key of a notice's hidden-today flag in the plain preferences: "year-month-day-seq" of local time.
-    static std::string NoticeHideKey(int64_t seq);
+    // The key of a notice's hidden-today flag in the plain preferences: "year-month-day-seq" of
+    // the local date of `localMillis` (local wall-clock milliseconds since the epoch).
+    static std::string NoticeHideKey(int64_t seq, int64_t localMillis);
+    static std::string NoticeHideKey(int64_t seq) { return NoticeHideKey(seq, NoticeLocalMillis()); }
+    // The local wall clock the hidden-today flags are dated by; replaceable in tests.
+    static int64_t NoticeLocalMillis();
+    static inline int64_t (*s_noticeClock)() = nullptr;
     // The notice popup's cursor.
     static inline int NoticeListIndex = 0;
+    // Told when a notice's image has arrived (the notice popup shows it if that notice is up).
+    static inline std::function<void(const std::shared_ptr<NoticeInfo>&)> onNoticePicture;
     // ---- currency flight -----------------------------------------------------------------------------------
     // (Re)builds the hidden template of the flying icon ("MoneyEffectParticle"); after every login.
     void InitMoneyEffect();

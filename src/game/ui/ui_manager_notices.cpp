@@ -29,26 +29,34 @@ void UIManager::AddNoticeInfo(int64_t seq, std::string imgUrl, std::string linkU
     // nowhere rather than on whichever notice now holds the old position.
     std::weak_ptr<NoticeInfo> asked = notice;
     download(notice->strImgUrl, 642, 466, [asked](std::shared_ptr<Texture> tex) {
-        if (auto n = asked.lock()) n->tex = std::move(tex);
+        auto n = asked.lock();
+        if (!n || !tex) return;
+        n->tex = std::move(tex);
+        if (onNoticePicture) onNoticePicture(n);
     });
 }
 
-std::string UIManager::NoticeHideKey(int64_t seq) {
+int64_t UIManager::NoticeLocalMillis() {
+    if (s_noticeClock) return s_noticeClock();
+    return Time::WallMillisUtc() + static_cast<int64_t>(Time::TimeZoneMinutes()) * 60000;
+}
+
+std::string UIManager::NoticeHideKey(int64_t seq, int64_t localMillis) {
     using namespace std::chrono;
-    int64_t localMillis = Time::WallMillisUtc() + static_cast<int64_t>(Time::TimeZoneMinutes()) * 60000;
     year_month_day date{floor<days>(sys_time<milliseconds>(milliseconds(localMillis)))};
     return fmt::format("{}-{}-{}-{}", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                        static_cast<unsigned>(date.day()), seq);
 }
 
-NoticeInfo* UIManager::GetNotice() {
+std::shared_ptr<NoticeInfo> UIManager::GetNotice() {
     int count = static_cast<int>(m_NoticeList.size());
     if (NoticeListIndex < 0) NoticeListIndex = 0;
     if (NoticeListIndex >= count) return nullptr;
+    const int64_t now = NoticeLocalMillis();
     for (int i = NoticeListIndex; i < count; ++i) {
         NoticeListIndex = i;
-        NoticeInfo* notice = m_NoticeList[i].get();
-        if (notice && !notice->strImgUrl.empty() && Preferences::GetInt(NoticeHideKey(notice->seq), 0) == 0)
+        const std::shared_ptr<NoticeInfo>& notice = m_NoticeList[i];
+        if (notice && !notice->strImgUrl.empty() && Preferences::GetInt(NoticeHideKey(notice->seq, now), 0) == 0)
             return notice;
     }
     return nullptr;

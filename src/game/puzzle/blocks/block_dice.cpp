@@ -139,10 +139,8 @@ void DiceBlock::Init() {
 bool DiceBlock::Burst() {
     if (_isBursting) return false;
     --_durability;
-    if (_durability < 1) {
-        Sound::Play("sfx_mission_23_2");
-        return true;
-    }
+    // The last pip: the block breaks, and the board's pick-up (GetDiceEff) sounds and counts it.
+    if (_durability < 1) return true;
     _isBursting = true;
     if (auto* board = GameUIControl::instance) board->AddEffect(this);
     ChangeCategory([this] {

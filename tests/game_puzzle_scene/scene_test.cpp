@@ -224,6 +224,9 @@ TEST_F(PuzzleSceneTest, AStagePlaysToItsClearThroughMouseDrags) {
     EXPECT_EQ(ps::GameBGControl::instance->templateName(), "GameBG_Normal");
     ASSERT_NE(ps::GameBGControl::instance->picture(), nullptr);
     EXPECT_NE(ps::GameBGControl::instance->picture()->Frame(), nullptr);
+    // The equipped friends' skill trails start where the friend shows on the background.
+    ASSERT_NE(ps::GameBGControl::instance->anchorFriends(), nullptr);
+    EXPECT_EQ(board->anchorFriends(), ps::GameBGControl::instance->anchorFriends());
 
     // The blocks draw from the block atlas, the cells and their outline from the board's frames.
     gp::BoardTile* corner = board->GetBoardTile(1, 0);

@@ -68,9 +68,10 @@ void PlatformManager::GetGameFriends(std::function<void(const std::optional<std:
                 // The interface and the asked keys live until the answer is read.
                 friends->getGameFriends(
                     wanted, [self, friends, wanted](bool ok, bool, Orvane::Ptr<Orvane::UserProfileList> list,
-                                                    Orvane::Ptr<Orvane::Error>) {
+                                                    Orvane::Ptr<Orvane::Error> error) {
+                        if (!ok || !list) return PlatformExtension::Log(error);
                         auto* facade = self.Get();
-                        if (!facade || !ok || !list) return;
+                        if (!facade) return;
                         facade->_gameFriends.clear();
                         for (const auto& p : list->ToVector())
                             if (p) facade->_gameFriends.emplace_back(*p);

@@ -31,6 +31,7 @@
 #include "game/puzzle/goals/mission_item.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/turn/game_control.h"
+#include "game/puzzle_scene/game_bg_control.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/screens/stage/ui_happiness_box.h"
@@ -223,9 +224,12 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
     ShowLevel(stageNo);
     BuildBottomBoard();
     if (board) {
-        // Trails of moves start at the move counter; skills at the character panel.
+        // Trails of moves start at the move counter; the equipped friends' skills at the
+        // background's friend anchor, where the friend shows (the character panel without a
+        // background).
         engine::Node* panel = _bottom ? _bottom->Find("PuzzleCharacterPanel") : nullptr;
-        board->SetTrailSources(_left->Find("TurnBoard"), panel, panel);
+        engine::Node* friends = GameBGControl::instance ? GameBGControl::instance->anchorFriends() : nullptr;
+        board->SetTrailSources(_left->Find("TurnBoard"), friends ? friends : panel, panel);
         board->SetHudAnchors(_rightBottom, _anchorBalloon);
         board->BindBottomBoard(_bottom, _pause);
         board->BindTopBoard(_left->Find("TurnBoard"), _moves, _stage);

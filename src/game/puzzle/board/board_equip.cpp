@@ -469,14 +469,19 @@ engine::Routine GameUIControl::ShowFriendsSkillEff(FeatureCategory category, int
 
 engine::Routine GameUIControl::ShowPuzzleCharacterSkillEff(FeatureCategory category, int count,
                                                            std::shared_ptr<std::vector<TileRef>> lstTile) {
+    // The trails start at the selected puzzle character's skill gauge.
+    engine::Node* source = _puzzleSkillAnchor.Get();
+    if (auto* characters = IngamePuzzleCharacterManager::instance)
+        if (engine::Node* anchor = characters->GetPuzzleSkillAnchor()) source = anchor;
+    engine::Ref<engine::Node> from(source);
     for (int i = 0; i < count && !lstTile->empty(); ++i) {
         RandomSort(*lstTile);
         const TileRef cell = lstTile->front();
         if (i < count - 1) {
-            StartRoutine(ShowEquipLineEff(_puzzleSkillAnchor.Get(), cell, category));
+            StartRoutine(ShowEquipLineEff(from.Get(), cell, category));
             lstTile->erase(lstTile->begin());
         } else {
-            co_await ShowEquipLineEff(_puzzleSkillAnchor.Get(), cell, category);
+            co_await ShowEquipLineEff(from.Get(), cell, category);
             std::erase(*lstTile, cell);
         }
     }

@@ -290,6 +290,7 @@ const std::vector<Probe>& Probes() {
         FIELD("game/tools/dev/promotion_test_screens.h", GameGontroller::s_showValuePopup),
         FIELD("game/ui/ui_base.h", UIBase::s_constantSource),
         FIELD("game/ui/ui_character_render_texture.h", UICharacterRenderTexture::s_templateLoader),
+        FIELD("game/ui/ui_manager.h", UIManager::onNoticePicture),
         FIELD("game/ui/ui_character_render_texture.h", UICharacterRenderTexture::s_characterDisplay),
         FIELD("game/ui/ui_character_render_texture.h", UICharacterRenderTexture::s_addSkeletonDisplay),
         FIELD("game/ui/yu_utils.h", YUUtils::s_hasPermission),
@@ -334,6 +335,8 @@ const std::vector<Handed> kHanded = {
     {{"game/screens/stage/ui_popup_moves_add.h", "onGiveUp"}, "game/puzzle_scene/puzzle_scene.cpp"},
     {{"game/events/event_stage_state.h", "onSquadChanged"},
      "game/events/screens/ui_challenge_successive_victories_event.cpp"},
+    // The notice popup takes the late pictures of its notices while it stands.
+    {{"game/ui/ui_manager.h", "onNoticePicture"}, "game/app/ui_notice.cpp"},
     // The quests' screen fade hands it over when it first covers the screen.
     {{"UIHooks", "clearLeftoverScreenFade"}, "game/quest/quest_screen_fade.cpp"},
 };

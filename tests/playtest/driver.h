@@ -337,11 +337,15 @@ struct Driver {
         return true;
     }
     // From wherever the game is to the idle town, answering what the login asks.
-    // With `stopLabel`, stops as soon as that label's text begins with `stopText`.
+    // With `stopLabel`, stops as soon as that label is shown and its text begins with `stopText`
+    // (an empty one stops at the label itself, whatever the language).
     // Signs in as a guest, or with a messenger account when `account` is set.
     bool Login(const std::string& language, const std::string& stopLabel = {}, const std::string& stopText = {},
                bool account = false) {
-        auto stopped = [&] { return !stopLabel.empty() && shell::LabelText(Find(stopLabel)).starts_with(stopText); };
+        auto stopped = [&] {
+            Node* label = stopLabel.empty() ? nullptr : Find(stopLabel);
+            return label && shell::LabelText(label).starts_with(stopText);
+        };
         for (int i = 0; i < 60 * 120; ++i) {
             if (stopped()) return true;
             if (InTown()) {

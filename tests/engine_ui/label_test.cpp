@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/text/font.h"
 #include "engine/text/markup.h"
 #include "engine/text/text_layout.h"
@@ -216,6 +218,29 @@ TEST_F(UiTest, AnIdleFrameLaysOutNoTextAndUploadsNoGlyph) {
     Frame();
     EXPECT_EQ(UILabel::LayoutCount(), layouts);
     EXPECT_GT(Renderer::Stats().rebuilds, 0);
+}
+
+// A label drawn before the glyph atlas filled up and was cleared is drawn again from the fresh
+// one, without any change of its own: its old quads would show glyphs the atlas no longer holds.
+TEST_F(UiTest, ALabelIsDrawnAgainWhenAnotherTextFillsTheGlyphAtlas) {
+    UILabel* l = MakeLabel(&panel->node(), "WWW", {400, 120});
+    l->SetFontSize(96);
+    auto picture = [&] {
+        std::vector<bool> lit;
+        for (float x = -150; x <= 150; x += 2)
+            for (float y = -40; y <= 40; y += 2) lit.push_back(At(x, y)[0] > 128);
+        return lit;
+    };
+    Frame();
+    const std::vector<bool> before = picture();
+    ASSERT_GT(std::count(before.begin(), before.end(), true), 150);
+    const int generation = Fonts::Generation();
+    for (char32_t c = U'一'; Fonts::Generation() == generation && c < U'一' + 400; ++c)
+        Fonts::GetGlyph("default", 180, c);
+    ASSERT_NE(Fonts::Generation(), generation);
+    Fonts::Flush();
+    Frame();
+    EXPECT_EQ(picture(), before);
 }
 
 TEST_F(UiTest, JapaneseChineseAndKoreanGlyphsRender) {

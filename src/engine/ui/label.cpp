@@ -189,6 +189,10 @@ void UILabel::Fill(std::vector<Vertex>& out) {
     }
 }
 
+void UILabel::WillRender() {
+    if (_generation != Fonts::Generation()) MarkChanged();
+}
+
 std::string UILabel::GetUrlAtPosition(Vec2 world) {
     const TextLayout& layout = Layout();
     Vec2 local = node().WorldToLocal(world) - BlockOrigin();

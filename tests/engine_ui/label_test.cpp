@@ -241,6 +241,14 @@ TEST_F(UiTest, ALabelIsDrawnAgainWhenAnotherTextFillsTheGlyphAtlas) {
     Fonts::Flush();
     Frame();
     EXPECT_EQ(picture(), before);
+    // Measured after the next clear (as a fit does) before it is drawn: still drawn again.
+    for (char32_t c = U'丁'; Fonts::Generation() == generation + 1 && c < U'丁' + 400; ++c)
+        Fonts::GetGlyph("default", 180, c);
+    ASSERT_EQ(Fonts::Generation(), generation + 2);
+    l->PrintedSize();
+    Fonts::Flush();
+    Frame();
+    EXPECT_EQ(picture(), before);
 }
 
 TEST_F(UiTest, JapaneseChineseAndKoreanGlyphsRender) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/text/font.h"
 #include "engine/text/markup.h"
 #include "engine/text/text_layout.h"
@@ -216,6 +218,81 @@ TEST_F(UiTest, AnIdleFrameLaysOutNoTextAndUploadsNoGlyph) {
     Frame();
     EXPECT_EQ(UILabel::LayoutCount(), layouts);
     EXPECT_GT(Renderer::Stats().rebuilds, 0);
+}
+
+// A label drawn before the glyph atlas filled up and was cleared is drawn again from the fresh
+// one, without any change of its own: its old quads would show glyphs the atlas no longer holds.
+TEST_F(UiTest, ALabelIsDrawnAgainWhenAnotherTextFillsTheGlyphAtlas) {
+    UILabel* l = MakeLabel(&panel->node(), "WWW", {400, 120});
+    l->SetFontSize(96);
+    auto picture = [&] {
+        std::vector<bool> lit;
+        for (float x = -150; x <= 150; x += 2)
+            for (float y = -40; y <= 40; y += 2) lit.push_back(At(x, y)[0] > 128);
+        return lit;
+    };
+    Frame();
+    const std::vector<bool> before = picture();
+    ASSERT_GT(std::count(before.begin(), before.end(), true), 150);
+    const int generation = Fonts::Generation();
+    for (char32_t c = U'一'; Fonts::Generation() == generation && c < U'一' + 400; ++c)
+        Fonts::GetGlyph("default", 180, c);
+    ASSERT_NE(Fonts::Generation(), generation);
+    Fonts::Flush();
+    Frame();
+    EXPECT_EQ(picture(), before);
+    // Measured after the next clear (as a fit does) before it is drawn: still drawn again.
+    for (char32_t c = U'丁'; Fonts::Generation() == generation + 1 && c < U'丁' + 400; ++c)
+        Fonts::GetGlyph("default", 180, c);
+    ASSERT_EQ(Fonts::Generation(), generation + 2);
+    l->PrintedSize();
+    Fonts::Flush();
+    Frame();
+    EXPECT_EQ(picture(), before);
+}
+
+// The atlas filled up by a label laid out while the frame is being gathered, after another
+// label's quads were taken: that one is drawn from the fresh atlas in the same frame, not
+// from where its glyphs were in the old one (the only frame a driven game draws may be it).
+TEST_F(UiTest, ALabelGatheredBeforeALaterOneFillsTheGlyphAtlasIsDrawnInTheSameFrame) {
+    UILabel* early = MakeLabel(&panel->node(), "WWW", {400, 120});
+    early->SetFontSize(96);
+    UILabel* late = MakeLabel(&panel->node(), "", {400, 120});
+    late->SetFontSize(180);
+    late->SetOverflow(TextOverflow::ResizeFreely);
+    late->GetNode()->SetLocalPosition(Vec2(0, 2000));  // out of the picture
+    auto picture = [&] {
+        std::vector<bool> lit;
+        for (float x = -150; x <= 150; x += 2)
+            for (float y = -40; y <= 40; y += 2) lit.push_back(At(x, y)[0] > 128);
+        return lit;
+    };
+    Frame();
+    const std::vector<bool> before = picture();
+    ASSERT_GT(std::count(before.begin(), before.end(), true), 150);
+    // How many large glyphs a fresh atlas holds beside the early label's.
+    const char32_t first = U'倀';
+    auto fill = [](char32_t from, int count) {
+        for (int i = 0; i < count; ++i) Fonts::GetGlyph("default", 180, from + static_cast<char32_t>(i));
+    };
+    int generation = Fonts::Generation();
+    for (char32_t c = U'一'; Fonts::Generation() == generation; ++c) Fonts::GetGlyph("default", 180, c);
+    Frame();
+    generation = Fonts::Generation();
+    int room = 0;
+    while (Fonts::Generation() == generation) fill(first + static_cast<char32_t>(room++), 1);
+    Frame();
+    ASSERT_EQ(picture(), before);
+    // Nearly full again; the late label's text is what fills it, while the frame is gathered.
+    generation = Fonts::Generation();
+    fill(first, room - 4);
+    ASSERT_EQ(Fonts::Generation(), generation);
+    std::u32string text;
+    for (int i = 0; i < 12; ++i) text += first + static_cast<char32_t>(room - 4 + i);
+    late->SetText(EncodeUtf8(text));
+    Frame();
+    ASSERT_EQ(Fonts::Generation(), generation + 1);
+    EXPECT_EQ(picture(), before);
 }
 
 TEST_F(UiTest, JapaneseChineseAndKoreanGlyphsRender) {

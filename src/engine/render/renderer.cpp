@@ -211,6 +211,7 @@ struct State {
     int generation = 0;
     int64_t sceneGeneration = 0;  // the scene change the textures were last sorted at
     bool frameDrawing = true;
+    bool collectAgain = false;  // a texture changed under what the camera being collected gathered
     int stage = 0;
     Vec2 screen{1136, 640};
     Program plain, full, matrix;  // the full and the matrix programs are made at their first use
@@ -290,11 +291,20 @@ void ApplyColorMatrix(const DrawList& list, int index) {
 // the given pixel viewport. `flipY` puts world top at row 0 (render textures).
 // The items a camera sees, sorted into draw order, counted into `stats`.
 void CollectCamera(const Camera& camera, DrawList& list, RenderStats& stats) {
-    list.Clear();
-    for (Drawable* d : Drawable::Registered()) {
-        if (d->IsDestroyed() || !d->IsActiveAndEnabled() || !camera.Sees(d->node()) || !d->Visible()) continue;
-        d->Submit(list, camera);
+    auto& s = S();
+    // A second pass refills what was gathered before a texture changed under it (a label
+    // drawn before a later one filled the glyph atlas). No third: a screen whose text cannot
+    // fit the atlas at all would clear it on every pass.
+    for (int pass = 0; pass < 2; ++pass) {
+        list.Clear();
+        s.collectAgain = false;
+        for (Drawable* d : Drawable::Registered()) {
+            if (d->IsDestroyed() || !d->IsActiveAndEnabled() || !camera.Sees(d->node()) || !d->Visible()) continue;
+            d->Submit(list, camera);
+        }
+        if (!s.collectAgain) break;
     }
+    s.collectAgain = false;
     list.Sort();
     list.MergeRuns();
     stats.items += static_cast<int>(list.Items().size());
@@ -711,5 +721,6 @@ Image Renderer::CaptureNow() {
 void Renderer::CaptureAtEndOfFrame(std::function<void(const Image&)> done) { S().captures.push_back(std::move(done)); }
 
 void Renderer::CountRebuild() { S().building.rebuilds++; }
+void Renderer::CollectAgain() { S().collectAgain = true; }
 
 }  // namespace engine

@@ -76,6 +76,11 @@ public:
 
     // Called by drawables that rebuilt their geometry (see Drawable).
     static void CountRebuild();
+    // Called when a texture's contents were replaced while geometry pointing into them may
+    // already be collected (the glyph atlas, cleared when full, while labels are filled): the
+    // camera being collected is collected once more, so that what it gathered before the
+    // change is filled again from the new contents.
+    static void CollectAgain();
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/system_library.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -115,6 +116,8 @@ void ResetAtlas() {
     s.glyphs.clear();
     s.dirty = true;
     ++s.generation;
+    // Labels already gathered for the frame being drawn hold quads of the old atlas.
+    Renderer::CollectAgain();
 }
 
 bool StartTtf() {

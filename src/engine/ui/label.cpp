@@ -97,6 +97,8 @@ const TextLayout& UILabel::Layout() {
     if (_generation != Fonts::Generation() || _layoutColor != ink) _dirty = true;
     if (!_dirty) return _layout;
     _dirty = false;
+    // A fresh layout needs fresh quads, whoever asked for it (a measure, a fit, the fill itself).
+    MarkChanged();
     _markup = ParseMarkup(_text, colors::kWhite, _encoding);
     TextSettings s;
     s.font = _font;
@@ -187,6 +189,10 @@ void UILabel::Fill(std::vector<Vertex>& out) {
         w.position += origin;
         out.push_back(w);
     }
+}
+
+void UILabel::WillRender() {
+    if (_generation != Fonts::Generation()) MarkChanged();
 }
 
 std::string UILabel::GetUrlAtPosition(Vec2 world) {

@@ -74,6 +74,8 @@ public:
     void MakePixelPerfect() override;
     Texture* MainTexture() const override;
     void Fill(std::vector<Vertex>& quads) override;
+    // Quads filled before the glyph atlas was cleared point at glyphs it no longer holds.
+    void WillRender() override;
 
     void Awake() override;
     void OnEnable() override;

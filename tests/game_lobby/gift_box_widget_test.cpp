@@ -85,6 +85,7 @@ TEST_F(GiftBoxWidget, ATournamentRowIsNewUntilThreeStarsRegisterIt) {
     ev::StarTournamentEvent_NotiPush tournament;
     tournament.set_starcnt(2);
     tournament.set_myranking(7);
+    tournament.mutable_period()->set_endepochmills(EpochMillis(DeviceUtcNow()) + kTwoDays);
     Cache(tournament);
     UIMainStatus_GiftBoxEvent* widget = Widget();
     ASSERT_TRUE(widget);
@@ -96,7 +97,8 @@ TEST_F(GiftBoxWidget, ATournamentRowIsNewUntilThreeStarsRegisterIt) {
     widget->UpdateItem(row, tournament);
     EXPECT_FALSE(Shown(row, "Sprite New"));
     EXPECT_TRUE(Shown(row, "Sprite Ranking"));
-    // A finished season's reward waits: the row says so and counts nothing down.
+    // A finished season's reward waits: the row says so and counts nothing down, not even
+    // the countdown of its running season.
     tournament.set_prevseasonresult(true);
     widget->UpdateItem(row, tournament);
     EXPECT_TRUE(Shown(row, "Open"));

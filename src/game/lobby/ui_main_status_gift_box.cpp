@@ -177,6 +177,11 @@ void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::proto
             StarTournamentScreens::OpenWelcome(*copy);
         });
         if (rewardable) {
+            // A countdown of the row's earlier fill would write the time over the waiting reward.
+            if (auto it = _countdowns.find(go); it != _countdowns.end()) {
+                StopRoutine(it->second);
+                _countdowns.erase(it);
+            }
             Text(go, "Label_RamainTime", YUUtils::GetText("text_tornament_renew_1"));
         } else {
             engine::Ref<engine::Node> row(go);

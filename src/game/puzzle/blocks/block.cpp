@@ -169,10 +169,6 @@ void Block::SetMoveRail(BoardTile* next, VXDirection direction) {
     StartRoutine(_railSlide(engine::Ref<BoardTile>(next)));
 }
 
-void Block::ShowRailBlockedAni() {
-    if (_spriteControl) _spriteControl->ShowRailBlockedAni();
-}
-
 // A constant-speed slide to the new cell's centre; the cell takes the block on arrival.
 engine::Routine Block::_railSlide(engine::Ref<BoardTile> next) {
     const engine::Vec3 from = trans()->LocalPosition();

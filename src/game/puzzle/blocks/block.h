@@ -201,7 +201,8 @@ public:
     bool IsBlockHidden() const;
     void SetIsBlockHidden(bool hidden);
     void SetSpriteSurprise() {}
-    void ShowRailBlockedAni();
+    // The jammed-track shake is the drawing's own; the block asks nothing of it.
+    void ShowRailBlockedAni() {}
 
     // ---- burst forwarders --------------------------------------------------------------------------------
     bool Burst(Block* matchBlock, bool bOverlap, bool IgnorePopCategory);

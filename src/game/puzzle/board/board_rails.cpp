@@ -170,7 +170,8 @@ engine::Routine GameUIControl::_checkMoveRail(std::function<void(bool)> complete
             if (info->isJammed()) {
                 Sound::Play("sfx_gimmick_19", true);
                 for (auto& r : info->lstRail)
-                    if (Block* b = r ? r->block() : nullptr) b->ShowRailBlockedAni();
+                    if (Block* b = r ? r->block() : nullptr)
+                        if (BlockSpriteControl* sprite = b->spriteControl()) sprite->ShowRailBlockedAni();
                 jammedRail = true;
             } else {
                 moveRail = true;

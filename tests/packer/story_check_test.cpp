@@ -46,7 +46,8 @@ Files Fixture() {
          "2,e_01,0,,,\n"
          "3,p_01,0,,,\n"
          "4,q_01,10,111009,,q_02\n"
-         "5,q_02,17,text_hello,,\n"},
+         "5,q_02,15,,1,q_03\n"
+         "6,q_03,17,text_hello,1,\n"},
         {"tables/episode_quest_data.csv",
          "id:INTEGER KEY,friend_id:INTEGER,episode:INTEGER,order:INTEGER,condition_type:TEXT,"
          "condition_value:TEXT,prequest_id:INTEGER,quest_ids:TEXT,cost_values:TEXT,variation_ids:TEXT,"
@@ -100,15 +101,30 @@ const Fault kFaults[] = {
     {"a tree in front of a building", [](Files& f) { Replace(f, "towns/t.town", "111013 0 300", "111013 -300 -120"); },
      "towns/t.town", 5, "(111009) stands behind town01_0101_tree13 (111013) (line 7)"},
     {"a script row missing",
-     [](Files& f) { Replace(f, "tables/quest_sub_data.csv", "10,111009,,q_02", "10,111009,,q_03"); },
-     "tables/quest_data.csv", 5, "quest 1010102's script goes on to row \"q_03\""},
+     [](Files& f) { Replace(f, "tables/quest_sub_data.csv", "10,111009,,q_02", "10,111009,,q_09"); },
+     "tables/quest_data.csv", 5, "quest 1010102's script goes on to row \"q_09\""},
     {"a script that comes back on itself",
-     [](Files& f) { Replace(f, "tables/quest_sub_data.csv", "text_hello,,\n", "text_hello,,q_01\n"); },
+     [](Files& f) { Replace(f, "tables/quest_sub_data.csv", "text_hello,1,\n", "text_hello,1,q_01\n"); },
      "tables/quest_sub_data.csv", 5, "never ends"},
     {"a building of no layout", [](Files& f) { Replace(f, "tables/quest_sub_data.csv", "10,111009", "10,111099"); },
      "tables/quest_sub_data.csv", 5, "names town object 111099"},
     {"a text no table has", [](Files& f) { Replace(f, "tables/quest_sub_data.csv", "17,text_hello", "17,text_bye"); },
-     "tables/quest_sub_data.csv", 6, "\"text_bye\", which no text table has"},
+     "tables/quest_sub_data.csv", 7, "\"text_bye\", which no text table has"},
+    {"a speaker seated where the talk window draws nobody",
+     [](Files& f) {
+         Replace(f, "tables/quest_sub_data.csv", "15,,1,q_03\n6,q_03,17,text_hello,1,",
+                 "15,,2,q_03\n6,q_03,17,text_hello,2,");
+     },
+     "tables/quest_sub_data.csv", 7, "speaks through talk slot 2, whose speaker the window never draws"},
+    {"a speech with nobody seated",
+     [](Files& f) { Replace(f, "tables/quest_sub_data.csv", "5,q_02,15,,1,q_03", "5,q_02,0,,,q_03"); },
+     "tables/quest_sub_data.csv", 7, "speaks with nobody seated in the talk window's first slot"},
+    {"a speech after a build has closed the talk window",
+     [](Files& f) {
+         Replace(f, "tables/quest_sub_data.csv", "4,q_01,10,111009,,q_02\n5,q_02,15,,1,q_03",
+                 "4,q_01,15,,1,q_02\n5,q_02,10,111009,,q_03");
+     },
+     "tables/quest_sub_data.csv", 7, "(none since the window last closed)"},
     {"a group naming a quest that is not there",
      [](Files& f) { Replace(f, "tables/episode_quest_data.csv", "1010102;0", "1010103;0"); },
      "tables/episode_quest_data.csv", 2, "names quest 1010103, which quest_data lacks"},

@@ -9,8 +9,9 @@
 // Stories: every quest's script row chain must be whole, every episode group reachable on
 // the quest board (its opening conditions name earlier groups of its episode, its episode
 // follows the one before, its town the town before), every episode and town must have its
-// clear screen rows, every text a script or group shows must exist, and the bells the story
-// asks must be within what the campaign can pay by its last stage.
+// clear screen rows, every text a script or group shows must exist, every speaker of a
+// speech must sit where the talk window draws one, and the bells the story asks must be
+// within what the campaign can pay by its last stage.
 
 #include <algorithm>
 #include <array>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "packer/core/steps.h"
 
@@ -69,8 +71,15 @@ constexpr int kMostClearBells = 30 + 3 * 10;
 constexpr int kBellItem = 400;
 constexpr int kObjectTypeBuilding = 1;
 // Script row types whose first option names a town object, and those showing a text.
-constexpr int kTypeObjectFocus = 2, kTypeBuild = 10, kTypeDestroy = 11, kTypeDialogShow = 17, kTypeOpenTown = 19,
-              kTypeBalloon = 20;
+constexpr int kTypeObjectFocus = 2, kTypeBuild = 10, kTypeDestroy = 11, kTypeDialogAdd = 15, kTypeDialogRemove = 16,
+              kTypeDialogShow = 17, kTypeOpenTown = 19, kTypeBalloon = 20;
+// The talk window draws the speaker of its first slot alone, whichever slot speaks; it stays
+// open, keeping its speakers, only while the rows that follow a speech are talk rows (a talk,
+// a character's action, a speaker seated or removed, a speech). The lessons' speeches are
+// shown by the lessons' own window.
+constexpr long long kPortraitSlot = 1;
+const std::set<long long> kTalkTypes = {1, 12, kTypeDialogAdd, kTypeDialogRemove, kTypeDialogShow};
+constexpr std::string_view kLessonSpeech = "TEXT_TUTO_";
 
 struct Row {
     const Source* file = nullptr;
@@ -276,6 +285,7 @@ private:
             const std::string name = "quest " + std::to_string(id);
             const long long town = quest->Int("friend_id");
             std::set<std::string> seen;
+            std::set<long long> seated;  // the talk window's slots that hold a speaker
             // A later town's opening scene lifts the cloud that covers the town until then.
             const bool opening = id == town * 1000000 + 1 && town > 1;
             bool opensCloud = false;
@@ -306,7 +316,22 @@ private:
                 }
                 if (type == kTypeOpenTown) opensCloud = opensCloud || TownOfName(step.Text("opt1")) == town;
                 if (type == kTypeBalloon) CheckText(step, step.Text("opt2"), name);
-                if (type == kTypeDialogShow) CheckText(step, step.Text("opt1"), name);
+                if (type == kTypeDialogAdd) seated.insert(step.Int("opt2"));
+                if (type == kTypeDialogRemove) seated.erase(step.Int("opt2"));
+                if (type == kTypeDialogShow) {
+                    CheckText(step, step.Text("opt1"), name);
+                    const long long slot = step.Int("opt2");
+                    // The lessons' speeches have a window of their own.
+                    const bool lesson = step.Text("opt1").starts_with(kLessonSpeech);
+                    if (!lesson && slot != kPortraitSlot && seated.contains(slot))
+                        Fault(step, name + " speaks through talk slot " + std::to_string(slot) +
+                                        ", whose speaker the window never draws (it draws slot 1's)");
+                    else if (!lesson && !seated.contains(kPortraitSlot))
+                        Fault(step, name +
+                                        " speaks with nobody seated in the talk window's first slot (none since "
+                                        "the window last closed): its portrait stands empty");
+                }
+                if (!kTalkTypes.contains(type)) seated.clear();  // the talk window closes before it
                 key = step.Text("next_sub_quest");
             }
             if (opening && !opensCloud)

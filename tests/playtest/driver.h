@@ -337,11 +337,16 @@ struct Driver {
         return true;
     }
     // From wherever the game is to the idle town, answering what the login asks.
-    // With `stopLabel`, stops as soon as that label's text begins with `stopText`.
+    // With `stopLabel`, stops as soon as that node is shown and its text begins with `stopText`
+    // (with no text, as soon as it is shown: a screen waited for in any language).
     // Signs in as a guest, or with a messenger account when `account` is set.
     bool Login(const std::string& language, const std::string& stopLabel = {}, const std::string& stopText = {},
                bool account = false) {
-        auto stopped = [&] { return !stopLabel.empty() && shell::LabelText(Find(stopLabel)).starts_with(stopText); };
+        auto stopped = [&] {
+            if (stopLabel.empty()) return false;
+            Node* node = Find(stopLabel);
+            return node && shell::LabelText(node).starts_with(stopText);
+        };
         for (int i = 0; i < 60 * 120; ++i) {
             if (stopped()) return true;
             if (InTown()) {

@@ -17,6 +17,22 @@ struct Hooks : Component {
     void OnDestroy() override { log->push_back(GetNode()->Name() + ".OnDestroy"); }
 };
 
+// Per-frame calls written to a shared log; which of them a type has decides what it gets.
+struct Ticker : Component {
+    std::vector<std::string>* log = nullptr;
+    void Update() override { log->push_back(GetNode()->Name() + ".Update"); }
+};
+struct InheritsTicker : Ticker {};
+struct LateOnly : Component {
+    std::vector<std::string>* log = nullptr;
+    void LateUpdate() override { log->push_back(GetNode()->Name() + ".LateUpdate"); }
+};
+struct Quiet : Component {
+    std::vector<std::string>* log = nullptr;
+    void Start() override { log->push_back(GetNode()->Name() + ".Start"); }
+    void OnApplicationPause(bool) override { log->push_back(GetNode()->Name() + ".Pause"); }
+};
+
 struct Listener : Component {
     int calls = 0;
     void Hit() { ++calls; }
@@ -65,6 +81,45 @@ TEST_F(EngineTest, LifeCycleOrderAndAllDestroyHooksBeforeFreeing) {
     DestroyImmediate(parent);
     EXPECT_EQ(log, (std::vector<std::string>{"P.OnDisable", "C.OnDisable", "P.OnDestroy", "C.OnDestroy"}));
     Frames(1);
+}
+
+TEST_F(EngineTest, FrameCallsGoOnlyToTypesWithThemInEnableOrderAndStayAcrossReenabling) {
+    std::vector<std::string> log;
+    Node* a = Root("A");
+    Node* b = Root("B");
+    Node* c = Root("C");
+    a->AddComponent<Quiet>()->log = &log;
+    a->AddComponent<InheritsTicker>()->log = &log;
+    b->AddComponent<LateOnly>()->log = &log;
+    c->AddComponent<Ticker>()->log = &log;
+    const std::vector<std::string> frame{"A.Update", "C.Update", "B.LateUpdate"};
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"A.Start", "A.Update", "C.Update", "B.LateUpdate"}));
+    for (int round = 0; round < 2; ++round) {
+        log.clear();
+        Frames(1);
+        EXPECT_EQ(log, frame);
+    }
+    // A component with no frame call of its own still hears what every enabled one hears.
+    log.clear();
+    Engine::SendPause(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"A.Pause"}));
+
+    // Re-enabled, a component takes its frame calls again, now after the others.
+    a->SetActive(false);
+    b->SetActive(false);
+    log.clear();
+    Frames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"C.Update"}));
+    b->SetActive(true);
+    a->SetActive(true);
+    log.clear();
+    Frames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"C.Update", "A.Update", "B.LateUpdate", "C.Update", "A.Update",
+                                             "B.LateUpdate"}));
+    log.clear();
+    Engine::SendPause(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"A.Pause"}));
 }
 
 TEST_F(EngineTest, CallbackOfDeadOwnerIsSkippedAndListCallsSnapshot) {

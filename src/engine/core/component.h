@@ -56,8 +56,6 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationPause(bool paused) {}
@@ -66,12 +64,20 @@ public:
 private:
     friend class Node;
     friend class Engine;
+    // The per-frame calls. The base ones only note that this type has none of its own, so
+    // the engine stops making them; being private, no override can reach them by mistake.
+    virtual void Update() { _frameCalls &= ~kUpdateCall; }
+    virtual void LateUpdate() { _frameCalls &= ~kLateUpdateCall; }
+    static constexpr unsigned char kUpdateCall = 1, kLateUpdateCall = 2;
+
     Node* _node = nullptr;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
-    bool _onEnabledCalled = false;  // OnEnable ran without a matching OnDisable
-    int _updateSlot = -1;           // place in the engine's update list while enabled
+    bool _onEnabledCalled = false;                              // OnEnable ran without a matching OnDisable
+    unsigned char _frameCalls = kUpdateCall | kLateUpdateCall;  // those this type may have
+    int _updateSlot = -1;                                       // place in the engine's list of enabled components
+    int _frameSlot = -1;                                        // place in its list of those with per-frame calls
 };
 
 }  // namespace engine

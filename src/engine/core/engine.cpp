@@ -24,6 +24,9 @@ struct EngineState {
     std::map<int, std::pair<FrameStage, std::function<void()>>> stages;
     int nextStage = 1;
     std::vector<Component*> updates;  // enable order; null where a component left
+    // The enabled components whose types may have an Update or a LateUpdate of their own, in
+    // enable order; null where a component left or turned out to have neither.
+    std::vector<Component*> frameCalls;
     std::vector<std::shared_ptr<ObjectHandle>> pendingStart;
     std::vector<Delayed> destroyQueue;
     std::vector<std::unique_ptr<Object>> graveyard;
@@ -93,6 +96,10 @@ void Engine::RegisterUpdate(Component* component) {
     if (component->_updateSlot >= 0) return;
     component->_updateSlot = static_cast<int>(state.updates.size());
     state.updates.push_back(component);
+    if (component->_frameCalls) {
+        component->_frameSlot = static_cast<int>(state.frameCalls.size());
+        state.frameCalls.push_back(component);
+    }
     if (!component->_started) state.pendingStart.push_back(component->Handle());
 }
 
@@ -101,6 +108,9 @@ void Engine::UnregisterUpdate(Component* component) {
     if (component->_updateSlot >= 0 && component->_updateSlot < static_cast<int>(state.updates.size()))
         state.updates[component->_updateSlot] = nullptr;
     component->_updateSlot = -1;
+    if (component->_frameSlot >= 0 && component->_frameSlot < static_cast<int>(state.frameCalls.size()))
+        state.frameCalls[component->_frameSlot] = nullptr;
+    component->_frameSlot = -1;
 }
 
 void Engine::Tick(float realDelta) {
@@ -139,19 +149,20 @@ void Engine::Tick(float realDelta) {
         }
     }
 
-    size_t count = state.updates.size();
-    for (size_t i = 0; i < count && i < state.updates.size(); ++i) {
-        Component* c = state.updates[i];
-        if (c && c->_started) Guarded(c, "Update", [&] { c->Update(); });
+    size_t count = state.frameCalls.size();
+    for (size_t i = 0; i < count && i < state.frameCalls.size(); ++i) {
+        Component* c = state.frameCalls[i];
+        if (c && c->_started && (c->_frameCalls & Component::kUpdateCall)) Guarded(c, "Update", [&] { c->Update(); });
     }
 
     Routines::RunUpdateStep();
     RunStage(FrameStage::Animation);
 
-    count = state.updates.size();
-    for (size_t i = 0; i < count && i < state.updates.size(); ++i) {
-        Component* c = state.updates[i];
-        if (c && c->_started) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
+    count = state.frameCalls.size();
+    for (size_t i = 0; i < count && i < state.frameCalls.size(); ++i) {
+        Component* c = state.frameCalls[i];
+        if (c && c->_started && (c->_frameCalls & Component::kLateUpdateCall))
+            Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
     }
 
     RunStage(FrameStage::Draw);
@@ -169,9 +180,16 @@ void Engine::Tick(float realDelta) {
     }
     FreeGraveyard(false);
 
-    // Compact the update list.
+    // Compact the lists; a component found to have no per-frame call of its own leaves the
+    // second for good.
     std::erase(state.updates, nullptr);
     for (size_t i = 0; i < state.updates.size(); ++i) state.updates[i]->_updateSlot = static_cast<int>(i);
+    std::erase_if(state.frameCalls, [](Component* c) {
+        if (c && c->_frameCalls) return false;
+        if (c) c->_frameSlot = -1;
+        return true;
+    });
+    for (size_t i = 0; i < state.frameCalls.size(); ++i) state.frameCalls[i]->_frameSlot = static_cast<int>(i);
 }
 
 void Engine::Destroy(Object* object, float delaySeconds) {
@@ -292,6 +310,7 @@ void Engine::Shutdown() {
     state.destroyQueue.clear();
     state.pendingStart.clear();
     state.updates.clear();
+    state.frameCalls.clear();
     FreeGraveyard(true);
     {
         std::lock_guard lock(state.postMutex);

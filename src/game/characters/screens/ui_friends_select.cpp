@@ -305,7 +305,6 @@ void UIFriendsSelect::ShowMsgBalloon(int id, bool show) {
 }
 
 void UIFriendsSelect::Update() {
-    UIBase::Update();
     if (_statusBarShown && UIManager::Exists()) {
         _statusBarShown = false;
         UIManager::instance()->SetCommonUIState(UIManager::kCommonHide, false);

@@ -166,12 +166,14 @@ BoardTile* BoardTile::GetBoardTileToSlide(VXDirection side, bool dontCheckEmpty)
     BoardTile* beside = real(GetBoardTile(side));
     BoardTile* target = ahead ? ahead->GetBoardTile(side) : (beside ? beside->GetBoardTile(_moveDirection) : nullptr);
     if (!target || target == ahead || target == beside) return nullptr;
+    // Most targets are taken: that answer comes before the four walls are looked up.
+    if (!target->CanSlide(dontCheckEmpty)) return nullptr;
     const bool a = ahead && HasWall(_moveDirection);
     const bool b = beside && HasWall(side);
     const bool c = ahead && ahead->HasWall(side);
     const bool d = beside && beside->HasWall(_moveDirection);
     if ((a && b) || (c && d) || (a && d) || (b && c)) return nullptr;
-    return target->CanSlide(dontCheckEmpty) ? target : nullptr;
+    return target;
 }
 
 bool BoardTile::CanSlide(bool dontCheckEmpty) const {

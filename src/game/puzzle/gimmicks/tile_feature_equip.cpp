@@ -62,7 +62,7 @@ engine::Node* BoardTileFeatureControl::PlayEffect(const char* name, engine::Vec3
     return nullptr;
 }
 
-Wall* BoardTileFeatureControl::GetWall() const { return GetTileFeature<Wall>("Wall"); }
+Wall* BoardTileFeatureControl::GetWall() const { return HasChildren() ? GetTileFeature<Wall>("Wall") : nullptr; }
 
 // ---- equip ---------------------------------------------------------------------------------------
 

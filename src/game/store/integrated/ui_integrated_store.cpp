@@ -302,7 +302,6 @@ void UIIntegratedStore::SetTab(E_STORE_TAB tab) {
 }
 
 void UIIntegratedStore::Update() {
-    UIBase::Update();
     auto* view = uiScrollView.Get();
     if (!m_doUpdate || !view) return;
     const float v = view->DragAmount().x;

@@ -117,7 +117,7 @@ void UILogView::InstallRecorder() {
     if (s_sink >= 0) return;
     s_sink = engine::Log::AddSink([](engine::LogLevel, std::string_view text) {
         s_lines.emplace_back(text);
-        if (s_lines.size() > kKeptLines) s_lines.erase(s_lines.begin());
+        if (s_lines.size() > kKeptLines) s_lines.pop_front();
         s_dirty = true;
     });
 }
@@ -142,7 +142,7 @@ void UILogView::ShowText() {
         for (const auto& line : engine::Split(buffer, '\n'))
             if (!line.empty()) lines.push_back(line);
     } else {
-        lines = s_lines;
+        lines.assign(s_lines.begin(), s_lines.end());
     }
     for (size_t i = lines.size() > kShownLines ? lines.size() - kShownLines : 0; i < lines.size(); ++i)
         text += lines[i] + "\n";

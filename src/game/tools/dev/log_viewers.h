@@ -4,6 +4,7 @@
 // the stored files of the data folder. The menu also opens the value, colour and text-input
 // tools.
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ public:
 
 private:
     void ShowText();
-    static inline std::vector<std::string> s_lines;
+    static inline std::deque<std::string> s_lines;  // the oldest leaves as each new one comes
     static inline int s_sink = -1;
     static inline bool s_dirty = true;
 };

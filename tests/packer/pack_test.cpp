@@ -9,6 +9,8 @@
 #include <fstream>
 #include <random>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -260,6 +262,41 @@ TEST(ArtSheets, BoardDrawingsListEveryStateTheirPicturesDraw) {
                     << sheet << ": " << name << " draws state \"" << (*it)[1] << "\" and does not list it";
         }
     }
+}
+
+// Every skill of the character skill table has its icon and the dimmed one the character
+// slots and the lobby's mini button show beneath it (N and N + "_dim"); the mini skills,
+// named "_small", also have the board's big pair ("_big", "_big_dim").
+TEST(ArtSheets, EverySkillIconHasItsDimmedForms) {
+    const fs::path assets = MABREL_ASSETS_DIR;
+    std::ifstream art(assets / "art" / "icons.art");
+    const auto sheet = nlohmann::json::parse(art);
+    std::set<std::string> sprites;
+    for (const auto& sprite : sheet.at("sprites")) {
+        const std::string name = sprite.at("name");
+        const size_t at = name.find("{palette}");
+        if (at == std::string::npos) sprites.insert(name);
+        for (const auto& palette : sprite.value("palettes", std::vector<std::string>{}))
+            if (at != std::string::npos) sprites.insert(std::string(name).replace(at, 9, palette));
+    }
+    for (const auto& [alias, target] : sheet.at("names").items()) sprites.insert(alias);
+    std::ifstream table(assets / "tables" / "character_skill_data.csv");
+    std::string line;
+    std::getline(table, line);  // the header; the sprite is the fourth column
+    int rows = 0;
+    while (std::getline(table, line)) {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        ASSERT_GE(cells.size(), 4u) << line;
+        const std::string& name = cells[3];
+        std::vector<std::string> needed{name, name + "_dim"};
+        if (const size_t small = name.rfind("_small"); name.starts_with("icon_skill_") && small != std::string::npos)
+            for (const char* form : {"_big", "_big_dim"}) needed.push_back(std::string(name).replace(small, 6, form));
+        for (const std::string& sprite : needed) EXPECT_TRUE(sprites.contains(sprite)) << cells[0] << ": " << sprite;
+        ++rows;
+    }
+    EXPECT_GT(rows, 0);
 }
 
 // A palette colours the inside of a filled element of its class and the line of an outline

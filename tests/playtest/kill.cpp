@@ -314,6 +314,17 @@ int RunRestartCheck(engine::Application& app, const SessionOptions& options) {
                 out["lost"] = out["lost"].get<int>() + v.lost;
                 if (!v.why.empty()) why += " at the login:" + v.why;
             }
+            // A charge the billing reported is granted by this start: an order still paid and
+            // not granted once the town has settled is money taken for nothing. (A player whose
+            // payments arrive late needs more starts, and is left out.)
+            if (const std::optional<Json> record = StoredRecord(dataDir);
+                town && record && record->value("lateReports", 0) == 0) {
+                const std::set<std::string> unpaidFor = OrdersIn(record, "paid");
+                if (!unpaidFor.empty()) {
+                    out["lost"] = out["lost"].get<int>() + static_cast<int>(unpaidFor.size());
+                    why += " " + std::to_string(unpaidFor.size()) + " paid order(s) not granted by the start;";
+                }
+            }
             // The client shows what is stored.
             if (auto* user = UserDataManager::instance(); town && user && after) {
                 const Json& purse = (*after)["purse"];

@@ -13,7 +13,8 @@
 // it only by that one request (no stage or star fewer, at most one stage further). The
 // restart grants nothing a second time: it may only complete, once, a request that was in
 // flight at the kill and never stored (a stage's end, sent again). Once the town's first
-// requests are answered, the client must show the stored purse.
+// requests are answered, the client must show the stored purse, and no order the billing
+// charged may be left ungranted.
 //
 // `--inside N` adds N rounds aimed inside a purchase, a claim or a mail receipt, taking in
 // turn the aims of tests/playtest/kill_inside.txt (or `--aims FILE`): each round plays the

@@ -6,6 +6,7 @@
 
 #include "game/store/packages/ui_gem_package.h"
 
+#include "game/core/player_changes.h"
 #include "game/events/screens/ui_event_leaderboard.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_hooks.h"
@@ -95,6 +96,37 @@ TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClo
     EXPECT_TRUE(Popup("UI_SpecialPackage") != nullptr);  // it waits for the bonus to be seen
     ASSERT_TRUE(Tap(bonus, "Button_Confirm"));
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_SpecialPackage") == nullptr; }));
+}
+
+// The bonus asked for and the screen closed before its answer: the bonus still shows and the
+// lobby's button still goes.
+TEST_F(SpecialPackageTest, TheBonusOutlivesItsScreen) {
+    UISpecialPackage* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(TapIn(screen, 1, "Button_Free"));
+    AnswerMessage();  // the free pack's refusal
+    ASSERT_TRUE(TapIn(screen, 1, "Button_Free"));
+    ASSERT_TRUE(Idle());
+    AnswerMessage();
+    for (int n : {2, 3}) {
+        ASSERT_TRUE(TapIn(screen, n, "Button_Buy"));
+        AnswerMessage();
+        AnswerMessage();
+    }
+    ASSERT_EQ(Text(screen, "Label_Progress"), "3/3");
+    Screens::Register("UI_ChristmasEventRewardPopup", [](const Screens::Request& request) {
+        UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title);
+    });
+    // Heard for the rest of the run: the list outlives the test.
+    static std::vector<int> soldOut;
+    soldOut.clear();
+    PlayerChanges::Get().packageSoldOut.Add(engine::Callback<int>([](int type) { soldOut.push_back(type); }));
+
+    screen->OnClicked(YUUtils::FindGameObject(Entry(screen, 4), "Button_Receive"), 3);
+    screen->OnCloseUINow();
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
+    EXPECT_EQ(soldOut, std::vector<int>{Velmor::Enum::SPECIAL_PACKAGE});
+    EXPECT_EQ(Popup("UI_SpecialPackage"), nullptr);
 }
 
 // The dessert package opened by name, as the dessert and cartoon-stage screens open it: its

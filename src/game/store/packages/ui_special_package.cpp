@@ -39,6 +39,16 @@ engine::Node* Entry(engine::Node* root, int slot) {
 }
 
 void Unlock() { UIManager::SetInputEnable(true); }
+
+constexpr const char* kRewardPopup = "UI_ChristmasEventRewardPopup";
+
+// The bonus in the event reward popup, under the bonus's title.
+bool OpenBonusPopup(const Velmor::Struct::Reward& reward) {
+    Screens::Request bonus;
+    bonus.rewards = std::make_shared<std::vector<Velmor::Struct::Reward>>(1, reward);
+    bonus.title = YUUtils::GetText("text_140_pack_special_3");
+    return Screens::Open(kRewardPopup, bonus);
+}
 }  // namespace
 
 void UISpecialPackage::RequestEnter() {
@@ -224,21 +234,22 @@ void UISpecialPackage::RequestReward() {
     net->Request<ev::SpecialPackageEvent_RewardRes>(
         ev::SpecialPackageEvent_RewardReq(),
         [self, follow](const ev::SpecialPackageEvent_RewardRes& res) {
-            if (self)
+            if (self) {
                 self->StartRoutine(self->ShowRewardPopup(std::make_shared<Velmor::Struct::Reward>(res.reward())));
-            else
-                follow();
+                return;
+            }
+            // The screen went while the bonus was on its way: the bonus is granted all the
+            // same, so the player still sees it and the lobby's button still goes.
+            follow();
+            OpenBonusPopup(res.reward());
+            PlayerChanges::Get().packageSoldOut(kEventType);
         },
         Velmor::OnUnanswered([follow](Velmor::RequestEnd) { follow(); }));
 }
 
 engine::Routine UISpecialPackage::ShowRewardPopup(std::shared_ptr<Velmor::Struct::Reward> reward) {
     // The event reward popup shows the bonus; the screen closes once the player has seen it.
-    constexpr const char* kRewardPopup = "UI_ChristmasEventRewardPopup";
-    Screens::Request bonus;
-    bonus.rewards = std::make_shared<std::vector<Velmor::Struct::Reward>>(1, *reward);
-    bonus.title = GetText("text_140_pack_special_3");
-    if (Screens::Open(kRewardPopup, bonus) && Screens::IsOpen(kRewardPopup))
+    if (OpenBonusPopup(*reward) && Screens::IsOpen(kRewardPopup))
         co_await UIManager::instance()->WaitForUIClose(E_UI_LAYER_POPUP, kRewardPopup);
     if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(true);
     PlayerChanges::Get().packageSoldOut(kEventType);

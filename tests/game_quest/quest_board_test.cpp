@@ -2,8 +2,12 @@
 // buttons' looks, the episode's percent and the album's photo cut.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/node.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/template.h"
+#include "engine/ui/widget.h"
 #include "game/quest/ui_quest.h"
 
 namespace {
@@ -95,6 +99,28 @@ TEST(QuestBoardAlbum, APhotoIsCutToTheRowsShareOfThePicturesHeight) {
         EXPECT_FLOAT_EQ(uv.width, c.uv.width);
         EXPECT_FLOAT_EQ(uv.height, c.uv.height);
     }
+}
+
+// The quest rows stand clear of the episode's card, so its one-line name is not cut by them.
+TEST(QuestBoardLayout, TheRowsStandRightOfTheEpisodeCard) {
+    engine::Templates::Clear();
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    engine::Node* board = engine::Templates::Load("UI_Quest");
+    ASSERT_NE(board, nullptr);
+    const auto right = [&](const char* path) {
+        engine::Node* node = board->Find(path);
+        EXPECT_NE(node, nullptr) << path;
+        const auto corners = node->GetComponent<engine::UIWidget>()->WorldCorners();
+        return std::max({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    };
+    const auto left = [&](const char* path) {
+        const auto corners = board->Find(path)->GetComponent<engine::UIWidget>()->WorldCorners();
+        return std::min({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+    };
+    const float card = right("Anchor_Quest/EpisodeCard");
+    EXPECT_LT(right("Anchor_Quest/Label_SubTitle"), card);
+    EXPECT_GT(left("Anchor_Quest/QuestListViewRoot/ListViewOri/Button_QuestList"), card);
+    engine::Templates::Clear();
 }
 
 }  // namespace

@@ -70,6 +70,22 @@ TEST_F(GachaScreen, TheOffersShowTheStoresPricesAndAShortPurseSendsNothing) {
     EXPECT_EQ(User().GetBellCount(), 5000);
 }
 
+TEST_F(GachaScreen, TheBackKeyIsLeftToTheDrawAndAsksNothing) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    BackKey();
+    Frames(10);
+    EXPECT_EQ(UIGacha::instance, g);
+    EXPECT_FALSE(TopMessage());
+    // A question over the draw stays until it is answered by its own buttons.
+    ASSERT_TRUE(Tap(g, "Button_Gacha (3)", 10));
+    ASSERT_TRUE(TopMessage());
+    BackKey();
+    Frames(10);
+    EXPECT_TRUE(TopMessage());
+    EXPECT_EQ(UIGacha::instance, g);
+}
+
 TEST_F(GachaScreen, ADrawRevealsItsCardPaysOnceAndConfirmReturnsToTheOffers) {
     UIGacha* g = Open();
     ASSERT_TRUE(g);

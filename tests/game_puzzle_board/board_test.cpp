@@ -2,10 +2,13 @@
 #include <set>
 
 #include "board_fixture.h"
+#include "engine/ui/panel.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/ui/popup_anchor.h"
+#include "game/ui/vx_common_popup.h"
 #include "game_ui/sound_log.h"
 
 using gp::FeatureCategory;
@@ -307,16 +310,24 @@ TEST_F(BoardTest, HintsShowOneGroupAndStayQuietWhenTheyMust) {
     board->HideHint();
     EXPECT_TRUE(hinting().empty());
 
-    bool popup = true, lesson = false;
-    board->isPopupOpen = [&] { return popup; };
+    // A common popup stands over the board, then a lesson runs.
+    bool lesson = false;
     const auto savedLesson = TutorialHooks::Get().isTutorialOnProgress;
     TutorialHooks::Get().isTutorialOnProgress = [&] { return lesson; };
+    auto* anchor = scene->CreateRoot("PopupAnchor")->AddComponent<PopupAnchor>();
+    auto* popup = scene->CreateRoot("Popup")->AddComponent<VXCommonPopup>();
+    anchor->AddPopup(popup);
+    ASSERT_TRUE(PopupAnchor::Exists() && anchor->IsPopupOpen());
     board->ShowHint();
-    popup = false, lesson = true;
+    anchor->RemovePopup(popup);
+    lesson = true;
     board->ShowHint();
     EXPECT_TRUE(hinting().empty());
     EXPECT_EQ(sounds, 12);
-    board->isPopupOpen = nullptr;
+    lesson = false;
+    board->ShowHint();
+    EXPECT_EQ(sounds, 13);
+    board->HideHint();
     TutorialHooks::Get().isTutorialOnProgress = savedLesson;
 
     Load({"p b n", "y w r"});  // no move at all

@@ -195,7 +195,6 @@ const std::vector<Probe>& Probes() {
         SLOT(UIHooks, UIHooks::Get(), downloadTexture),
         SLOT(UIHooks, UIHooks::Get(), stageBackKey),
         SLOT(UIHooks, UIHooks::Get(), pressStagePause),
-        SLOT(UIHooks, UIHooks::Get(), screenTakesBackKey),
         SLOT(UIHooks, UIHooks::Get(), quitGame),
         SLOT(UIHooks, UIHooks::Get(), setQuestInputEnable),
         SLOT(UIHooks, UIHooks::Get(), setTownObjectPika),

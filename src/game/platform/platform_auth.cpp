@@ -150,7 +150,8 @@ void PlatformManager::OnDestroy() {
 // ---- properties -------------------------------------------------------------------------------------
 
 std::string PlatformManager::userKey() const {
-    if (!Orvane::KitLibrary::Available()) return Velmor::NetworkManager::Instance().UserKey();
+    // Without the kit's sign-in manager, the key the network client holds.
+    if (!Orvane::KitLibrary::Auth()) return Velmor::NetworkManager::Instance().UserKey();
     return Orvane::OrEmpty(AuthValue(&Orvane::AuthManager::getUserKey, Orvane::Text()));
 }
 std::string PlatformManager::accessToken() const {
@@ -511,6 +512,8 @@ void PlatformManager::SetMetrovaInfo(Velmor::Auth::LoginReq& loginReq) {
             carrier = Orvane::OrEmpty(telephony->mcc()) + "/" + Orvane::OrEmpty(telephony->mnc());
     });
     loginReq.set_carrier(carrier);
+    // The account's fields only with the sign-in manager; without it they stay empty.
+    if (!Orvane::KitLibrary::Auth()) return;
     loginReq.set_providerid(AuthProviderName(providerId()));
     loginReq.set_providerkey(providerKey());
 }

@@ -78,9 +78,6 @@ struct UIHooks {
     std::function<void()> pressStagePause;
 
     // ---- the back key ----------------------------------------------------------------------
-    // A screen that handles the key itself, or ignores it, is open (the shops, the gacha, ...).
-    // Each owner chains its own question to the one before it; unset, none is open.
-    std::function<bool()> screenTakesBackKey;
     // A scene of the town's quests plays (the opening's among them); the town fills it.
     std::function<bool()> questScenePlays;
     std::function<void()> quitGame;

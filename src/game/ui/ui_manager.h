@@ -9,6 +9,7 @@
 // The manager lives for the whole process, on its own node that survives scene loads. It
 // reaches the rest of the game only through UIHooks.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -154,6 +155,12 @@ public:
     static constexpr const char* kQuestScreen = "UI_Quest";
     // The back key's action.
     void RemoveTop();
+    // A screen that handles the back key itself, or ignores it: while `isOpen` answers true
+    // the key closes nothing. Each owner adds its question once, for the whole process.
+    static void LeaveBackKeyTo(std::function<bool()> isOpen) { s_backKeyOwners.push_back(std::move(isOpen)); }
+    static bool ScreenTakesBackKey() {
+        return std::any_of(s_backKeyOwners.begin(), s_backKeyOwners.end(), [](const auto& open) { return open(); });
+    }
     void QuitGame();
     void OnCancelQuit() {}
     // A quit question still open when a lesson begins would stand under the lesson's blocker,
@@ -317,6 +324,7 @@ private:
 
     static inline engine::Ref<UIManager> _instance;
     static inline bool s_inputEnabled = true;
+    static inline std::vector<std::function<bool()>> s_backKeyOwners;
 
     std::map<int, std::vector<engine::Ref<engine::Node>>> m_dicUIObj;
     std::map<int, std::vector<std::string>> m_dicUIReserved;

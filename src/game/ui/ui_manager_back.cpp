@@ -25,10 +25,9 @@ void UIManager::Update() {
     const bool lesson = Holds(tutorials.isTutorialOnProgress) || Holds(tutorials.inputLocked);
     if (lesson) WithdrawQuitQuestion();
     if (!Input::GetKeyUp(Key::Escape)) return;
-    auto& hooks = UIHooks::Get();
     // A lesson leads the screens itself: the key neither closes what it points at nor asks a
     // question under its blocker.
-    if (ToolPresence::EditorRuns() || lesson || Holds(hooks.screenTakesBackKey)) return;
+    if (ToolPresence::EditorRuns() || lesson || ScreenTakesBackKey()) return;
     // The standing anchor of the common popups asks first: false when it took the key.
     if (PopupAnchor::Exists() && !PopupAnchor::instance()->OnBackButtonClicked()) return;
     RemoveTop();

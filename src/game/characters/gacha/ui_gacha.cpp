@@ -26,6 +26,7 @@
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/screens/ui_friends_book.h"
+#include "game/characters/screens/ui_friends_level_up.h"
 #include "game/content/clip_files.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
@@ -133,6 +134,15 @@ bool Missing(const std::string& name) {
         MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_lobby_character_room_soon"));
     return true;
 }
+
+// The back key is left to the draw, the collection and the level-up result while one of them
+// is open: the draw closes only when idle, the collection by its own buttons, and the result
+// hands control back to the collection through its confirm button.
+const bool kBackKeyHook = [] {
+    UIManager::LeaveBackKeyTo(
+        [] { return UIGacha::instance || UICharacterManage::instance || UIFriendsLevelUp::instance; });
+    return true;
+}();
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Hints: one available move, found from a random start and shown on its blocks.
 #include "engine/core/random.h"
+#include "engine/ui/panel.h"
 #include "game/core/sound.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/puzzle/blocks/block.h"
@@ -9,12 +10,13 @@
 #include "game/puzzle/gimmicks/tile_fishing.h"
 #include "game/puzzle/gimmicks/tile_mole.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/ui/popup_anchor.h"
 
 namespace game::puzzle {
 
 void GameUIControl::ShowHint() {
-    // No hint over a popup, nor while a lesson points at its own move.
-    if (isPopupOpen && isPopupOpen()) return;
+    // No hint over a common popup, nor while a lesson points at its own move.
+    if (PopupAnchor::Exists() && PopupAnchor::instance()->IsPopupOpen()) return;
     if (PuzzleHooks::LessonRunning()) return;
     // HideHint first, so that the old groups stop before the list is refilled.
     HideHint();

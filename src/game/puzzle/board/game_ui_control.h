@@ -191,8 +191,6 @@ public:
     bool blinkingBlocks() const { return static_cast<bool>(_blinkBlockRoutine); }
     void ShowAllJumpFish(int repeatCount);
     std::vector<Block*> GetBlockList(const std::vector<BoardTile*>& lstTile) const;
-    // The popup and tutorial tests of ShowHint.
-    std::function<bool()> isPopupOpen;
 
     // ---- matches and colours (board_match) --------------------------------------------------
     bool CheckBreakable(bool bSwapping);

@@ -39,6 +39,13 @@ int ContinueStageNo() {
     return stage - EventStageState::Bingo::bingoSetNum * EventStageState::Bingo::kCellsPerBoard +
            EventStageState::Bingo::kCellsPerBoard;
 }
+
+// The stage waits for a buy or a give-up: the back key closes nothing while the offer is open,
+// neither the offer nor a question over it.
+const bool kBackKeyHook = [] {
+    UIManager::LeaveBackKeyTo([] { return UIPopupMovesAdd::instance != nullptr; });
+    return true;
+}();
 }  // namespace
 
 void UIPopupMovesAdd::Describe(engine::Type<UIPopupMovesAdd>& type) { type.Base<UIBase>(); }

@@ -12,7 +12,6 @@
 #include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_button_base.h"
-#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -39,10 +38,8 @@ const bool kRegistered = [] {
     Screens::Register(kTemplate, [](const Screens::Request&) { UIGemStore::Open(); });
     // The back key is left to the shops that sell to the player: the heart shop, the item
     // popup and this store close only by their own buttons.
-    auto& hooks = UIHooks::Get();
-    hooks.screenTakesBackKey = [before = hooks.screenTakesBackKey] {
-        return (before && before()) || UIHeartShop::instance || UIPopupItemPurchase::instance || UIGemStore::instance;
-    };
+    UIManager::LeaveBackKeyTo(
+        [] { return UIHeartShop::instance || UIPopupItemPurchase::instance || UIGemStore::instance; });
     return true;
 }();
 

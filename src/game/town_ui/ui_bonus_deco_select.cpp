@@ -125,8 +125,11 @@ void UIBonusDecoSelect::UpdateListItem(BonusDecoUIData& row) {
         Text(node, "Label_Price", row.data->tableData ? row.data->tableData->install_price_value : std::string());
     }
     if (engine::Node* storage = Part(node, "Sprite_InStorage"))
-        if (auto* label = storage->GetComponent<engine::UILabel>())
+        if (auto* label = storage->GetComponent<engine::UILabel>()) {
             label->SetColor(row.data->isSelected ? ColorHex::ToColor("DED54D") : ColorHex::blueText());
+            // The pale gold word of a chosen card reads on its gold face only with a dark rim.
+            label->SetEffectColor(row.data->isSelected ? ColorHex::ToColor("6B3A00") : ColorHex::ToColor("FFFFFF"));
+        }
     Text(node, "Label_Apply", YUUtils::GetText(row.data->isEquiped ? "bonusdeco_remove" : "bonusdeco_apply"));
     if (engine::Node* thumb = Part(node, "Thumbnail"))
         if (auto* sprite = thumb->GetComponent<engine::UISprite>())

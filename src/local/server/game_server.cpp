@@ -215,13 +215,12 @@ bool GameServer::Start() {
     // The first requests find their messages by the protocol's index, whose descriptors are
     // built on first use, and the rule tables of the login's and the town's first requests
     // read the master image, which is inflated out of a bundle of thousands of entries: the
-    // index, the image and the tables the world entry reads are made now, beside the game's
-    // own start, not while the first of them waits.
+    // index and every rule table are made now, beside the game's own start, not while the
+    // first of them waits, and the image is let go once they are read.
     if (!_warmUp.joinable())
         _warmUp = std::thread([content = _options.contentDir] {
             Velmor::MessageIndex::Get();
             if (sqlite3_threadsafe() != 1) return;
-            SharedMasterImage(content);
             WarmUpTables(content);
         });
     // A stop that comes before the loop runs would be missed: wait until it serves.

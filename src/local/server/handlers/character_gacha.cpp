@@ -49,8 +49,8 @@ constexpr OfferKey kOfferKeys[] = {
     {Velmor::Enum::PREMIUM_10_GACHA, "gacha_premium_10", true, true},
 };
 
-const Tables& Read(const HandlerContext& ctx) {
-    return ReadOncePerContent<Tables>(ctx.contentDir, [](const MasterImage& db, Tables& t) {
+const Tables& Read(const std::filesystem::path& contentDir) {
+    return ReadOncePerContent<Tables>(contentDir, [](const MasterImage& db, Tables& t) {
         db.Select(
             "select keyname, price_type, price_value, retry_price, table_name, set_table_name from "
             "friends_gacha_data",
@@ -82,6 +82,7 @@ const Tables& Read(const HandlerContext& ctx) {
                     t.offers.push_back({k.type, row.priceType, row.price, row.retryPrice, k.ten, k.premium});
     });
 }
+[[maybe_unused]] const bool kWarmed = AddTableWarmUp([](const std::filesystem::path& dir) { (void)Read(dir); });
 
 const GachaRow* Row(const Tables& t, const char* key) {
     for (const GachaRow& row : t.rows)
@@ -106,7 +107,7 @@ uint64_t Random::Next() {
 }
 
 const Offer* FindOffer(const HandlerContext& ctx, int type) {
-    for (const Offer& offer : Read(ctx).offers)
+    for (const Offer& offer : Read(ctx.contentDir).offers)
         if (offer.type == type) return &offer;
     return nullptr;
 }
@@ -123,7 +124,7 @@ Model ModelOf(const HandlerContext& ctx, int type) {
     Model model;
     model.pool.resize(kGrades);
     model.gradeBoosted.resize(kGrades, false);
-    const Tables& t = Read(ctx);
+    const Tables& t = Read(ctx.contentDir);
     const Offer* offer = FindOffer(ctx, type);
     const bool fixed = type >= Velmor::Enum::KOBBLE_FIX && type <= Velmor::Enum::BORVIK_FIX;
     if (!offer && !fixed) return model;

@@ -41,6 +41,8 @@ const std::vector<DailyGift>& DailyGifts(const std::filesystem::path& contentDir
             });
     });
 }
+[[maybe_unused]] const bool kGiftsWarmed =
+    AddTableWarmUp([](const std::filesystem::path& dir) { (void)DailyGifts(dir); });
 
 // The gift of the game day: the table's row of that week day, else a heart.
 DailyGift GiftOfToday(const HandlerContext& ctx) {
@@ -125,6 +127,8 @@ const std::vector<InviteReward>& InviteRewards(const std::filesystem::path& cont
                 });
         });
 }
+[[maybe_unused]] const bool kInvitesWarmed =
+    AddTableWarmUp([](const std::filesystem::path& dir) { (void)InviteRewards(dir); });
 
 // While the campaign runs each invite counts; a reward step reached is granted once.
 void CountForCampaign(HandlerContext& ctx) {

@@ -96,18 +96,27 @@ private:
     sqlite3* _db = nullptr;
 };
 
-// One open master image per content folder for the life of the process, shared by every
-// rule table's first read: opening it inflates the image out of a bundle of thousands of
-// entries, which each table would otherwise do again (the first town entry reads several).
+// One open master image per content folder, shared by every rule table's first read: opening
+// it inflates the image out of a bundle of thousands of entries, which each table would
+// otherwise do again (the first town entry reads several). Once the warm-up has read every
+// registered table the image is let go (ReleaseSharedMasterImage): the tables keep what they
+// read, and a table read for the first time after that opens an image of its own for the read.
 // The database library is built serialized, so readers on several threads share it.
-inline const MasterImage& SharedMasterImage(const std::filesystem::path& contentDir) {
+inline std::shared_ptr<const MasterImage> SharedMasterImage(const std::filesystem::path& contentDir,
+                                                            bool release = false) {
     static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<MasterImage>> images;
+    static std::map<std::string, std::shared_ptr<const MasterImage>> images;
     std::lock_guard lock(mutex);
-    auto& image = images[contentDir.string()];
-    if (!image) image = std::make_unique<MasterImage>(contentDir);
-    return *image;
+    auto [it, fresh] = images.try_emplace(contentDir.string());
+    if (release) {
+        it->second = nullptr;  // kept as let go: later reads open their own
+        return nullptr;
+    }
+    if (fresh) it->second = std::make_shared<const MasterImage>(contentDir);
+    return it->second ? it->second : std::make_shared<const MasterImage>(contentDir);
 }
+
+inline void ReleaseSharedMasterImage(const std::filesystem::path& contentDir) { SharedMasterImage(contentDir, true); }
 
 // The rules `read` draws from a content folder's master image into a `T`, read once per
 // folder and kept for the life of the process (one cache for each caller); an empty folder
@@ -120,16 +129,16 @@ const T& ReadOncePerContent(const std::filesystem::path& contentDir, Read read) 
     auto [it, fresh] = cache.try_emplace(contentDir.string());
     if (!fresh || contentDir.empty()) return it->second;
     if (sqlite3_threadsafe() == 1)
-        read(SharedMasterImage(contentDir), it->second);
+        read(*SharedMasterImage(contentDir), it->second);
     else
         read(MasterImage(contentDir), it->second);
     return it->second;
 }
 
-// The rule tables that the world entry of every start reads are made as the server starts,
-// on its warm-up thread beside the game's own start, not while that request waits. Each
-// table's file registers the read of its table here (at static initialisation); the
-// warm-up thread makes them all, in the order they registered, once the image is open.
+// The rule tables of the server's requests are made as the server starts, on its warm-up
+// thread beside the game's own start, not while a request waits, and the image is let go
+// after them. Each table's file registers the read of its table here (at static
+// initialisation); the warm-up thread makes them all, in the order they registered.
 using TableWarmUp = void (*)(const std::filesystem::path& contentDir);
 
 inline std::vector<TableWarmUp>& TableWarmUps() {
@@ -142,8 +151,11 @@ inline bool AddTableWarmUp(TableWarmUp warmUp) {
     return true;
 }
 
+// Reads every registered table, then lets the image go: what the handlers read of it is in
+// their tables from here on.
 inline void WarmUpTables(const std::filesystem::path& contentDir) {
     for (TableWarmUp warmUp : TableWarmUps()) warmUp(contentDir);
+    ReleaseSharedMasterImage(contentDir);
 }
 
 }  // namespace local

@@ -71,6 +71,7 @@ const Tables& Load(const std::filesystem::path& contentDir) {
                   [&](sqlite3_stmt* s) { t.badges.push_back({sqlite3_column_int(s, 0), sqlite3_column_int(s, 1)}); });
     });
 }
+[[maybe_unused]] const bool kWarmed = AddTableWarmUp([](const std::filesystem::path& dir) { (void)Load(dir); });
 
 }  // namespace
 

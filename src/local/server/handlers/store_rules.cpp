@@ -75,6 +75,7 @@ const std::map<std::string, Package>& Packages(const std::filesystem::path& cont
             });
     });
 }
+[[maybe_unused]] const bool kWarmed = AddTableWarmUp([](const std::filesystem::path& dir) { (void)Packages(dir); });
 
 const Package* FindPackage(const HandlerContext& ctx, const std::string& packageId) {
     const auto& packages = Packages(ctx.contentDir);

@@ -46,19 +46,24 @@ struct BonusCounts {
 
 // The count a lesson's bonus grants: the same row the client's labels add, so that what the
 // lesson shows is what the player gets.
-int BonusCount(const local::HandlerContext& ctx, std::string_view key) {
-    const BonusCounts& counts =
-        local::ReadOncePerContent<BonusCounts>(ctx.contentDir, [](const local::MasterImage& db, BonusCounts& c) {
-            db.Select("select keyname, value from game_constants", [&](sqlite3_stmt* s) {
-                const std::string name = local::MasterImage::Text(s, 0);
-                const std::string value = local::MasterImage::Text(s, 1);
-                int count = 0;
-                auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
-                if (name.starts_with("tutorial_ingame_") && ec == std::errc() && end == value.data() + value.size() &&
-                    count >= 0)
-                    c.byKey[name] = count;
-            });
+const BonusCounts& BonusCountsOf(const std::filesystem::path& contentDir) {
+    return local::ReadOncePerContent<BonusCounts>(contentDir, [](const local::MasterImage& db, BonusCounts& c) {
+        db.Select("select keyname, value from game_constants", [&](sqlite3_stmt* s) {
+            const std::string name = local::MasterImage::Text(s, 0);
+            const std::string value = local::MasterImage::Text(s, 1);
+            int count = 0;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+            if (name.starts_with("tutorial_ingame_") && ec == std::errc() && end == value.data() + value.size() &&
+                count >= 0)
+                c.byKey[name] = count;
         });
+    });
+}
+[[maybe_unused]] const bool kBonusWarmed =
+    local::AddTableWarmUp([](const std::filesystem::path& dir) { (void)BonusCountsOf(dir); });
+
+int BonusCount(const local::HandlerContext& ctx, std::string_view key) {
+    const BonusCounts& counts = BonusCountsOf(ctx.contentDir);
     const auto it = counts.byKey.find(key);
     return it == counts.byKey.end() ? kDefaultBonus : it->second;
 }

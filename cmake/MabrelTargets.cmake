@@ -191,6 +191,9 @@ function(mabrel_link_programs)
         endif()
         list(REMOVE_ITEM _links ${_reached})
         set_property(TARGET ${_program} PROPERTY LINK_LIBRARIES ${_reached} ${_links})
+        if(EXISTS ${MABREL_PROGRAM_ORDER})
+            set_property(TARGET ${_program} APPEND PROPERTY LINK_DEPENDS ${MABREL_PROGRAM_ORDER})
+        endif()
         # What a library builds beside it (the kit's library the game opens at run time) is
         # built with each program that links the library's objects.
         foreach(_library ${_reached})

@@ -10,8 +10,13 @@ if(MABREL_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env ${_ccache_env} ${MABREL_CCACHE})
 endif()
 
+# A program linked whole (below) is linked by lld, which lays its functions out in the order of
+# cmake/program_order.txt; everything else by mold, the fastest.
 find_program(MABREL_MOLD mold)
-if(MABREL_MOLD)
+find_program(MABREL_LLD ld.lld)
+if(MABREL_ONE_PROGRAM AND MABREL_LLD)
+    add_link_options(-fuse-ld=lld)
+elseif(MABREL_MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
 
@@ -28,6 +33,15 @@ endif()
 if(MABREL_ONE_PROGRAM)
     add_compile_options(-ffunction-sections -fdata-sections)
     add_link_options(-Wl,--gc-sections -Wl,--icf=safe)
+endif()
+# The functions that a start and a play run, first in the program and side by side: the system
+# maps a program's code in blocks of several pages around each page first run, so that code
+# run at once strewn among code never run kept nearly all of it resident (13 of 13.3 MB of
+# the game's code at a start, which runs 4 MB of it). scripts/program-order writes the list
+# from a profile of a start and a play; a name no longer in the program is passed over.
+set(MABREL_PROGRAM_ORDER ${CMAKE_SOURCE_DIR}/cmake/program_order.txt)
+if(MABREL_ONE_PROGRAM AND MABREL_LLD AND EXISTS ${MABREL_PROGRAM_ORDER})
+    add_link_options(-Wl,--symbol-ordering-file=${MABREL_PROGRAM_ORDER} -Wl,--no-warn-symbol-ordering)
 endif()
 
 option(MABREL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)

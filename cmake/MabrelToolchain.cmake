@@ -43,6 +43,11 @@ set(MABREL_PROGRAM_ORDER ${CMAKE_SOURCE_DIR}/cmake/program_order.txt)
 if(MABREL_ONE_PROGRAM AND MABREL_LLD AND EXISTS ${MABREL_PROGRAM_ORDER})
     add_link_options(-Wl,--symbol-ordering-file=${MABREL_PROGRAM_ORDER} -Wl,--no-warn-symbol-ordering)
 endif()
+# The program's relative relocations packed (a word for many pointers in place of 24 bytes for
+# each): the dynamic loader reads every one of them at each start, 1.4 MB of the game's table.
+if(MABREL_ONE_PROGRAM AND MABREL_LLD)
+    add_link_options(-Wl,-z,pack-relative-relocs)
+endif()
 
 option(MABREL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(MABREL_SANITIZE)

@@ -13,7 +13,7 @@ endif()
 # A program linked whole (below) is linked by lld, which lays its functions out in the order of
 # cmake/program_order.txt; everything else by mold, the fastest.
 find_program(MABREL_MOLD mold)
-find_program(MABREL_LLD ld.lld)
+find_program(MABREL_LLD NAMES ld.lld-19 ld.lld)
 if(MABREL_ONE_PROGRAM AND MABREL_LLD)
     add_link_options(-fuse-ld=lld)
 elseif(MABREL_MOLD)

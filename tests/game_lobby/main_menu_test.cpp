@@ -122,6 +122,81 @@ TEST_F(Lobby, TheSequenceEndsWithTheQuestBoardAndHoldsUntilItCloses) {
     EXPECT_TRUE(RunUntil([this] { return !Menu()->IsLoginProcess(); }));
 }
 
+// The board's quest rows that a player can see: shown, not faded out, not the video row.
+int VisibleQuestRows(UIBase* board) {
+    int rows = 0;
+    engine::Node* grid = board ? board->GetControl("QuestGrid") : nullptr;
+    if (!grid) return 0;
+    for (const auto& child : grid->Children()) {
+        engine::Node* row = child.get();
+        engine::Node* body = row->ActiveInHierarchy() ? YUUtils::FindGameObject(row, "Button_QuestList") : nullptr;
+        auto* widget = body ? body->GetComponent<engine::UIWidget>() : nullptr;
+        engine::Node* video = body ? YUUtils::FindGameObject(body, "Advertisement") : nullptr;
+        rows += widget && widget->FinalAlpha() > 0.05f && !(video && video->ActiveInHierarchy());
+    }
+    return rows;
+}
+
+// A finished quest leaves the board as the next one comes, and the episode's last one stays
+// until the episode's screen covers the board: the list never stands empty between them.
+TEST_F(Lobby, TheBoardsListNeverStandsEmptyWhileItsNextStateIsOnTheWay) {
+    ShowLobby();
+    // Town 1's first three episodes, of two quest groups each, the second after the first.
+    auto& masters = SQLiteDataManager::instance();
+    auto* groups = masters.GetMasterData<EpisodequestdataMaster>();
+    if (!groups) groups = masters.RegistMasterData<EpisodequestdataMaster>();
+    auto* episodes = masters.GetMasterData<ClearepisodedataMaster>();
+    if (!episodes) episodes = masters.RegistMasterData<ClearepisodedataMaster>();
+    for (int episode = 1; episode <= 3; ++episode) {
+        for (int order = 1; order <= 2; ++order) {
+            auto row = std::make_shared<EpisodequestdataSQLData>();
+            row->id = episode * 100 + order;
+            row->friend_id = 1;
+            row->episode = episode;
+            row->order = order;
+            row->description = "text_quest_group_" + std::to_string(row->id) + "_desc";
+            row->quest_id_1 = 1000000 + episode * 10000 + order * 100 + 1;
+            row->quest_ids = std::to_string(row->quest_id_1) + ";" + std::to_string(row->quest_id_1 + 1);
+            if (order == 2) row->condition_type = "1", row->condition_value = std::to_string(row->id - 1);
+            groups->GetDataList().Set(row->id, row);
+        }
+        auto clear = std::make_shared<ClearepisodedataSQLData>();
+        clear->id = episode;
+        clear->friendnum = 1;
+        clear->episodenum = episode;
+        episodes->GetDataList().Set(clear->id, clear);
+    }
+    struct Case {
+        int episode;
+        std::map<int, E_QUEST_LIST_TYPE> states;
+        const char* next;  // the screen that follows, or none: the next row
+    };
+    const Case cases[] = {
+        {1, {{101, E_QUEST_LIST_TYPE_WAIT_REMOVE}, {102, E_QUEST_LIST_TYPE_ADDED}}, nullptr},
+        {2, {{201, E_QUEST_LIST_TYPE_COMPLETEQUEST}, {202, E_QUEST_LIST_TYPE_WAIT_REMOVE}}, "UI_ClearEpisode"},
+    };
+    for (const Case& c : cases) {
+        UserDataManager::SetCurrentEpisode(c.episode);
+        for (auto [group, state] : c.states) User().SetEPQuestState(group, state);
+        Menu()->OnClicked(Menu()->GetControl("Button_Quest"), 0);
+        ASSERT_TRUE(RunUntil([&] { return VisibleQuestRows(Popup("UI_Quest")) > 0; })) << c.episode;
+        int emptyFrames = 0, frames = 0;
+        for (; frames < 1200; ++frames) {
+            UIQuest* board = dynamic_cast<UIQuest*>(Popup("UI_Quest"));
+            if (c.next ? Screen(E_UI_LAYER_COMMON, c.next) != nullptr
+                       : board && board->questList().GetObj(102) != nullptr)
+                break;
+            emptyFrames += VisibleQuestRows(board) == 0;
+            Frames(1);
+        }
+        EXPECT_LT(frames, 1200) << "episode " << c.episode << ": the next state never came";
+        EXPECT_EQ(emptyFrames, 0) << "episode " << c.episode;
+        if (c.next) Tap(Screen(E_UI_LAYER_COMMON, c.next), "Button_Confirm");
+        if (Popup("UI_Quest")) Tap(Popup("UI_Quest"), "Button_Close");
+        Frames(60);
+    }
+}
+
 TEST_F(Lobby, TheQuestButtonsOpenTheBoardLaterOnTheirMenuAndTheSeasonsFirstTown) {
     ShowLobby();
     ASSERT_FALSE(Popup("UI_Quest"));

@@ -64,6 +64,7 @@ struct PlayResult {
     int swaps = 0;
     int movesLeft = 0;
     int happiness = 0;  // the score the star levels are measured in, at the end
+    int firstStar = 0;  // the score of the stage's first star
 };
 
 class Soak {
@@ -191,6 +192,7 @@ public:
         if (tower) result.cleared = (result.cleared ? control->stageNo : control->stageNo - 1) >= stage;
         if (!result.cleared || result.movesLeft < 0) result.movesLeft = 0;
         result.happiness = control->happiness.labelHappiness();
+        result.firstStar = board->conLevel1;
         result.errors = Errors() - errorsBefore;
         return result;
     }
@@ -307,6 +309,7 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
     Soak soak(app);
     int plays = 0, cleared = 0, stalls = 0, errors = 0;
     nlohmann::json never = nlohmann::json::array();
+    nlohmann::json noStar = nlohmann::json::array();  // stages cleared at least once below their first star
     if (!soak.LoadContent(bin.parent_path() / "content")) return refuse("no content");
     // A family's stages are its own files, as many as its count file gives.
     std::string stageList = options.stages;
@@ -330,7 +333,7 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
     YUUtils::s_languageSource = [language = options.language] { return language; };
     if (!options.shots.empty()) std::filesystem::create_directories(options.shots);
     for (const int stage : stages) {
-        int stageClears = 0, stageStalls = 0, stageErrors = 0, movesLeft = 0, fewestLeft = 1 << 30;
+        int stageClears = 0, stageStalls = 0, stageErrors = 0, movesLeft = 0, fewestLeft = 1 << 30, starless = 0;
         std::vector<int> scores;
         for (int play = 0; play < options.plays; ++play) {
             // Each play its own seed, the same for the same options.
@@ -348,6 +351,7 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
                 movesLeft += r.movesLeft;
                 fewestLeft = std::min(fewestLeft, r.movesLeft);
                 scores.push_back(r.happiness);
+                starless += options.family.empty() && r.happiness < r.firstStar;
             }
             if (options.verbose)
                 std::cerr << "stage " << stage << " play " << play << ": " << (r.cleared ? "cleared" : "lost") << " in "
@@ -357,6 +361,7 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
         stalls += stageStalls;
         errors += stageErrors;
         if (stageClears == 0) never.push_back(stage);
+        if (starless > 0) noStar.push_back(stage);
         std::cout << nlohmann::json{{"stage", stage},
                                     {"plays", options.plays},
                                     {"cleared", stageClears},
@@ -364,7 +369,10 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
                                     {"errors", stageErrors},
                                     {"moves_left", stageClears ? movesLeft / stageClears : 0},
                                     {"fewest_left", stageClears ? fewestLeft : 0},
-                                    {"median_score", Median(scores)}}
+                                    {"median_score", Median(scores)},
+                                    {"lowest_score",
+                                     scores.empty() ? 0 : *std::min_element(scores.begin(), scores.end())},
+                                    {"starless", starless}}
                          .dump()
                   << std::endl;
     }
@@ -375,11 +383,12 @@ int RunSoak(engine::Application& app, const SoakOptions& options) {
                                 {"plays", plays},
                                 {"cleared", cleared},
                                 {"never_cleared", never},
+                                {"cleared_without_a_star", noStar},
                                 {"stalls", stalls},
                                 {"errors", errors}}
                      .dump()
               << "\n";
-    return stalls == 0 && errors == 0 ? 0 : 1;
+    return stalls == 0 && errors == 0 && noStar.empty() ? 0 : 1;
 }
 
 }  // namespace playtest

@@ -16,9 +16,10 @@
 // reads them through the common root, and its stage-end reports are answered in place.
 // Without --stages a family plays every stage its count file gives.
 //
-// Output: one line per stage ({"stage","plays","cleared","stalls","errors","moves_left"}),
-// then {"plays","cleared","never_cleared":[],"stalls","errors"}; non-zero exit on any
-// stall or error.
+// Output: one line per stage ({"stage","plays","cleared","stalls","errors","moves_left",
+// "lowest_score", "starless": main-stage clears below the first star}),
+// then {"plays","cleared","never_cleared":[],"cleared_without_a_star":[],"stalls","errors"};
+// non-zero exit on any stall, error or main stage cleared without a star.
 
 #include <cstdint>
 #include <string>

@@ -49,10 +49,12 @@ void MakeAll() {
               {"", TrackProperty::Alpha, {Key(0, A(0)), Key(0.3f, A(1))}}}));
     // A finished row pops, then slides off to the left.
     add(Make(
-        QuestClips::kButtonRemove, 0.9f, W::ClampForever,
+        QuestClips::kButtonRemove, QuestClips::kButtonRemoveSeconds, W::ClampForever,
         {{"", TrackProperty::Scale, {Key(0, S(1), Ease::OutQuad), Key(0.2f, S(1.06f), Ease::InQuad), Key(0.35f, S(1))}},
-         {"", TrackProperty::Position, {Key(0.35f, P(0, 0), Ease::InBack), Key(0.9f, P(-700, 0))}},
-         {"", TrackProperty::Alpha, {Key(0.5f, A(1)), Key(0.9f, A(0))}}}));
+         {"",
+          TrackProperty::Position,
+          {Key(0.35f, P(0, 0), Ease::InBack), Key(QuestClips::kButtonRemoveSeconds, P(-700, 0))}},
+         {"", TrackProperty::Alpha, {Key(0.5f, A(1)), Key(QuestClips::kButtonRemoveSeconds, A(0))}}}));
     // The episode's present wobbles; when the episode is complete it jumps and shines.
     add(Make(QuestClips::kPresentIdle, 2.4f, W::Loop,
              {{"",

@@ -11,6 +11,7 @@ struct QuestClips {
     static constexpr const char* kButtonAccept = "UI_Quest_Button_Accept";
     static constexpr const char* kButtonAdd = "UI_Quest_Button_Add";
     static constexpr const char* kButtonRemove = "UI_Quest_Button_Remove";
+    static constexpr float kButtonRemoveSeconds = 0.9f;  // the row is off the board by then
     static constexpr const char* kPresentIdle = "UI_Quest_PresentGroup_idle";
     static constexpr const char* kPresentClear = "UI_Quest_PresentGroup_clearep";
     static constexpr const char* kQuestNew = "UI_QuestNew";

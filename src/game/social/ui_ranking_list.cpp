@@ -41,6 +41,8 @@ namespace {
 
 constexpr const char* kTabOn = "#FFFBC1FF";
 constexpr const char* kTabOff = "#0B7397FF";
+constexpr const char* kTabOnRim = "#A86924FF";
+constexpr const char* kTabOffRim = "#A8692400";
 constexpr float kLockedAlpha = 0.3f;
 const engine::Vec3 kNamePlain(0, 0, 0), kNameWithTitle(0, -11, 0);
 const engine::Vec3 kDecoPlain(47.7f, -33, 0), kDecoWithTitle(47.7f, -40, 0);
@@ -387,8 +389,11 @@ void UIRankingList::ShowTab(int tab) {
         SetButtonSprite(GetNode(), kTabs[i].button, i == tab ? "gadget_tab_on" : "gadget_tab_off");
         SetSpriteName(kTabs[i].button, i == tab ? "gadget_tab_on" : "gadget_tab_off");
         if (engine::Node* button = GetControl(kTabs[i].button))
-            for (auto* label : button->GetComponentsInChildren<engine::UILabel>(true))
+            for (auto* label : button->GetComponentsInChildren<engine::UILabel>(true)) {
                 label->SetColor(GetColorFromString(i == tab ? kTabOn : kTabOff));
+                // The chosen tab's pale word takes a dark amber rim, so that it reads on the gold tab.
+                label->SetEffectColor(GetColorFromString(i == tab ? kTabOnRim : kTabOffRim));
+            }
     }
     SetLabelText("Label_RankTitle", GetText(kTabs[tab].title));
     SetLabelText(tab == E_FRIENDSLIST_TAB_BADGE ? "Label_BadgeDesc" : "Label_RankDesc", GetText(kTabs[tab].desc));

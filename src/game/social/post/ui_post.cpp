@@ -201,7 +201,10 @@ void UIPost::currentTap(int tab) {
         UIBase::SetSprite(button, kTabNames[i], on ? "gadget_tab_on" : "gadget_tab_off");
         UIBase::SetButtonSprite(button->Parent(), kTabNames[i], on ? "gadget_tab_on" : "gadget_tab_off");
         UIBase::SetSpriteTint(button, "Sprite_Icon", GetColorFromString(on ? "ffffff" : "ffffff88"));
-        UIBase::SetLabelTint(button, "Label_Count", GetColorFromString(on ? "fffbc1" : "0b73a1"));
+        // The chosen tab's pale count takes a dark amber rim, so that it reads on the gold tab.
+        if (engine::UILabel* count =
+                UIBase::SetLabelTint(button, "Label_Count", GetColorFromString(on ? "fffbc1" : "0b73a1")))
+            count->SetEffectColor(GetColorFromString(on ? "a86924ff" : "a8692400"));
     }
     if (_golistViewGift) _golistViewGift->SetActive(tab == 0);
     if (_golistViewPost) _golistViewPost->SetActive(tab == 1);

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "game/core/user_data_manager.h"
+#include "game/kit/kit_auth.h"
 #include "game/platform/bqn_manager.h"
 #include "game/platform/platform_manager.h"
 #include "platform_fixture.h"
@@ -237,6 +238,29 @@ TEST_F(KitFacadeTest, PushSwitchesReadTheNightStatusAndAKitWithoutPushAnswersNot
     facade.GetNightPushStatus([&](bool) { ++answers; });
     Seconds(0.5f);
     EXPECT_EQ(answers, 0);
+    Orvane::OrvanePINVOKE::Desktop_shutdown();
+}
+
+// The friends who play: their keys reach the caller first; a failed look-up of their profiles
+// afterwards is no failure of the login and leaves the error the login may show untouched.
+TEST_F(KitFacadeTest, GameFriendsAnswerTheirKeysAndAFailedProfileLookUpRecordsNothing) {
+    StartKit({{"friends", {{{"userKey", "b"}, {"displayName", "Bo"}}, {{"userKey", "a"}, {"displayName", "Al"}}}},
+              {"errors", {{"getGameFriends", 7}}}});
+    std::optional<bool> signedIn;
+    Orvane::AuthManager::getInstance()->signIn(Orvane::AuthProviderOVVO,
+                                               [&](bool ok, Orvane::Ptr<Orvane::Error>) { signedIn = ok; });
+    ASSERT_TRUE(RunUntil([&] { return signedIn.has_value(); }));
+    ASSERT_TRUE(*signedIn);
+    PlatformExtension::errorCode = 0;
+    PlatformExtension::errorMessage.clear();
+    std::optional<std::optional<std::vector<std::string>>> keys;
+    PlatformManager::instance().GetGameFriends([&](const std::optional<std::vector<std::string>>& k) { keys = k; });
+    ASSERT_TRUE(RunUntil([&] { return keys.has_value(); }));
+    ASSERT_TRUE(keys->has_value());
+    EXPECT_EQ(**keys, (std::vector<std::string>{"b", "a"}));
+    Seconds(0.5f);
+    EXPECT_EQ(PlatformExtension::errorCode, 0);
+    EXPECT_TRUE(PlatformExtension::errorMessage.empty());
     Orvane::OrvanePINVOKE::Desktop_shutdown();
 }
 

@@ -14,8 +14,11 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "game/quest/quest_manager.h"
 #include "game/tools/common/browser.h"
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/quest/quest_tables.h"
@@ -432,6 +435,22 @@ WorldQuestInfoPtr Quest(const std::string& name, int town, int episode, int orde
     quest->set_quest_order(questOrder);
     for (auto& step : steps) quest->AddSubQuest(step);
     return quest;
+}
+
+// The quest editor brings a quest runner of its own, beside itself under its parent, and is
+// the one editor while it lives.
+TEST(QuestEditor, MakesItsQuestRunnerBesideItself) {
+    engine::Scene scene("quest");
+    engine::Node* root = scene.CreateRoot("Tool");
+    engine::Node* panel = root->AddChild("ToolQuestEditor");
+    auto* editor = panel->AddComponent<tools::quest::WorldEventEditControl>();
+    EXPECT_EQ(tools::quest::WorldEventEditControl::instance(), editor);
+    QuestManager* runner = editor->questManager();
+    ASSERT_NE(runner, nullptr);
+    EXPECT_EQ(runner->GetNode()->Name(), "QuestManager");
+    EXPECT_EQ(runner->GetNode()->Parent(), root);
+    engine::DestroyImmediate(panel);
+    EXPECT_EQ(tools::quest::WorldEventEditControl::instance(), nullptr);
 }
 
 class QuestFolder : public ToolFolder {

@@ -838,3 +838,23 @@ TEST_F(WorldSceneTest, AReservationGivenBackIsNotServedByTheLaterLoad) {
     Frames(30);
     EXPECT_EQ(served, 0);
 }
+
+// A preloaded pool that nobody waits on does not hold back the next one: both load side by
+// side, so a long common pool does not delay the selected town's templates.
+TEST_F(WorldSceneTest, APreloadedPoolWithoutRequestsLetsTheNextPoolStart) {
+    ASSERT_NE(Load(), nullptr);
+    WorldPoolControl* pools = WorldPoolControl::instance();
+    ASSERT_NE(pools, nullptr);
+    pools->RemoveAll();
+    pools->AddWorldPool(WorldTownType::COMMON, false, true);
+    WorldPool* common = pools->Pool(WorldTownType::COMMON);
+    // Templates loaded at a measured pace: this pool takes many frames.
+    for (int i = 0; i < 300; ++i) common->AddTemplate("slow_" + std::to_string(i), "World_Common/slow", 0);
+    pools->AddWorldPool(WorldTownType::TOWN1, true, true);
+    ASSERT_LT(pools->Pool(WorldTownType::TOWN1)->templates().size(), 100u);
+    Frames(20);
+    EXPECT_FALSE(pools->isLoaded(WorldTownType::COMMON));
+    EXPECT_TRUE(pools->isLoaded(WorldTownType::TOWN1));
+    Frames(60);
+    EXPECT_TRUE(pools->isLoaded(WorldTownType::COMMON));
+}

@@ -69,7 +69,9 @@ void PlatformManager::GetGameFriends(std::function<void(const std::optional<std:
                 friends->getGameFriends(
                     wanted, [self, friends, wanted](bool ok, bool, Orvane::Ptr<Orvane::UserProfileList> list,
                                                     Orvane::Ptr<Orvane::Error> error) {
-                        if (!ok || !list) return PlatformExtension::Log(error);
+                        // The caller has had its keys: a failure here is no failure of the
+                        // login and leaves the error it may show as it was.
+                        if (!ok || !list) return;
                         auto* facade = self.Get();
                         if (!facade) return;
                         facade->_gameFriends.clear();

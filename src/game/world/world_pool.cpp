@@ -149,8 +149,9 @@ Routine WorldPoolControl::LoadTemplateRoutine() {
         pool->LoadTemplates([target] {
             if (target) target->MarkLoaded();
         });
-        if (pool->flyweightType() == FlyWeightType::SEMI_ASYNC)
-            while (pool && !pool->isLoaded()) co_await NextFrame();
+        // A preloaded pool holds the queue while requests wait on it; its other templates,
+        // and an ASYNC pool's, go on loading by themselves while the next pool starts.
+        while (pool && pool->WaitForReservation()) co_await NextFrame();
     }
     _coLoadTemplate = {};
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
 #include "engine/platform/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -15,6 +16,7 @@
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/extension.h"
+#include "game/quest/quest_manager.h"
 #include "game/tools/common/tool_scene.h"
 #include "game/tools/town/world_popup_control.h"
 #include "game/ui/ui_dialog.h"
@@ -658,6 +660,13 @@ void WorldEventEditControl::Describe(engine::Type<WorldEventEditControl>& type) 
 void WorldEventEditControl::Awake() {
     s_instance = engine::Ref<WorldEventEditControl>(this);
     ToolPresence::Set(ToolEditor::Quest, true);
+    // A quest runner of its own beside the editor, under the editor's parent.
+    engine::Node* holder = nullptr;
+    if (engine::Node* parent = GetNode()->Parent())
+        holder = parent->AddChild("QuestManager");
+    else if (engine::Scene* scene = GetNode()->GetScene())
+        holder = scene->CreateRoot("QuestManager");
+    if (holder) _questManager = engine::Ref<QuestManager>(holder->AddComponent<QuestManager>());
     engine::Ref<WorldEventEditControl> self(this);
     _book.SetNotice([self](const std::string& text, std::function<void()> onOK) {
         WorldPopupControl* popups = WorldPopupControl::instance();

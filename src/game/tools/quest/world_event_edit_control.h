@@ -12,6 +12,8 @@
 #include "engine/core/reflect.h"
 #include "game/tools/quest/world_event_book.h"
 
+class QuestManager;
+
 namespace engine {
 class Node;
 class UIInput;
@@ -140,6 +142,8 @@ public:
     void OnDestroy() override;
 
     WorldEventBook& book() { return _book; }
+    // The quest runner made beside the editor when it is created.
+    QuestManager* questManager() const { return _questManager.Get(); }
 
     void OnLoadEventListButtonClicked() { _book.LoadEventDataList(); }
     void OnSaveEventListButtonClicked() { _book.SaveEventDataList(true); }
@@ -180,6 +184,7 @@ public:
 private:
     static inline engine::Ref<WorldEventEditControl> s_instance;
     WorldEventBook _book;
+    engine::Ref<QuestManager> _questManager;
     std::vector<engine::Ref<WorldEventListItem>> _questRows;
     std::vector<engine::Ref<WorldEventActionListItem>> _stepRows;
     int _questPage = 0, _stepPage = 0;

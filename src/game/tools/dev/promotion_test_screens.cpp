@@ -16,6 +16,8 @@
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/core/preferences.h"
+#include "game/tools/dev/dev_value_tools.h"
+#include "game/ui/screens.h"
 
 MABREL_COMPONENT(GameGontroller)
 MABREL_COMPONENT(PromotionBehaviour)
@@ -343,11 +345,24 @@ namespace promotion_test {
 
 void InstallScene() {
     if (engine::Scenes::IsRegistered("PromotionTestScene")) return;
+    // The testers (and the playtest driver's "open") reach the scene by its name.
+    Screens::Register("PromotionTestScene",
+                      [](const Screens::Request&) { engine::Scenes::Load("PromotionTestScene"); });
     engine::Scenes::Register("PromotionTestScene", [](engine::Scene& scene) {
         engine::Node* root = scene.CreateRoot("PromotionTest");
         root->AddComponent<engine::UIRoot>();
         engine::Templates::Instantiate("PromotionTestForm", root);
         engine::Templates::Instantiate("PromotionBehaviourScreen", root)->SetActive(false);
+        // The frame time, on a root of its own that outlives the scene: made once.
+        static engine::Ref<FPSDisplay> s_display;
+        if (s_display) return;
+        engine::Node* fpsRoot = scene.CreateRoot("FPSDisplay");
+        fpsRoot->AddComponent<engine::UIRoot>();
+        engine::Node* fps = fpsRoot->AddChild("Label_FPS");
+        auto* display = fps->AddComponent<FPSDisplay>();
+        display->label = engine::Ref<engine::UILabel>(fps->AddComponent<engine::UILabel>());
+        display->label->SetDepth(1000);
+        s_display = engine::Ref<FPSDisplay>(display);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
@@ -358,6 +359,7 @@ void InstallScene() {
         if (s_display) return;
         engine::Node* fpsRoot = scene.CreateRoot("FPSDisplay");
         fpsRoot->AddComponent<engine::UIRoot>();
+        fpsRoot->AddComponent<engine::UIPanel>()->SetSortingOrder(1000);  // over every screen
         engine::Node* fps = fpsRoot->AddChild("Label_FPS");
         auto* display = fps->AddComponent<FPSDisplay>();
         display->label = engine::Ref<engine::UILabel>(fps->AddComponent<engine::UILabel>());

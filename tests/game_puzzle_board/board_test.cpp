@@ -419,3 +419,88 @@ TEST_F(BoardTest, AStageFileOutOfRangeIsRefusedAndTheNextLoads) {
     EXPECT_EQ(board->BOARD_WIDTH, 3);
     EXPECT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
 }
+
+// The board's parameters keep their ranges however a stage file or the editor sets them.
+TEST_F(BoardTest, ParameterSettersKeepTheirRanges) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    struct Case {
+        const char* what;
+        void (gp::GameUIControl::*set)(int);
+        int (*get)(const gp::GameUIControl&);
+        int value, expected;
+    };
+    const Case cases[] = {
+        {"maxCategory low", &gp::GameUIControl::SetMaxCategory,
+         [](const gp::GameUIControl& b) { return b.maxCategory(); }, 0, 1},
+        {"maxCategory high", &gp::GameUIControl::SetMaxCategory,
+         [](const gp::GameUIControl& b) { return b.maxCategory(); }, 9, 7},
+        {"diceMin low", &gp::GameUIControl::SetDiceMin, [](const gp::GameUIControl& b) { return b.diceMin; }, 0, 1},
+        {"diceMax high", &gp::GameUIControl::SetDiceMax, [](const gp::GameUIControl& b) { return b.diceMax; }, 8, 6},
+        {"stripe ratio high", &gp::GameUIControl::SetStripeNSRatio,
+         [](const gp::GameUIControl& b) { return b.stripeNSRatio; }, 20000, 10000},
+        {"bomb ratio low", &gp::GameUIControl::SetBombBlockRatio,
+         [](const gp::GameUIControl& b) { return b.bombBlockRatio; }, -5, 0},
+        {"moves below zero", &gp::GameUIControl::SetTurnCount, [](const gp::GameUIControl& b) { return b.turnCount(); },
+         -2, 0},
+    };
+    for (const Case& c : cases) {
+        (board->*c.set)(c.value);
+        EXPECT_EQ(c.get(*board), c.expected) << c.what;
+    }
+    gp::GameUIControl::SetBurstCount(-3);
+    EXPECT_EQ(gp::GameUIControl::burstCount(), 0);
+    gp::GameUIControl::SetBurstCount(20000);
+    EXPECT_EQ(gp::GameUIControl::burstCount(), 10000);
+    gp::GameUIControl::SetBurstCount(0);
+
+    // The moles: the lower bound follows the upper one, and the upper one never drops below it.
+    board->SetMaxMoleCount(3);
+    board->SetMinMoleCount(5);
+    EXPECT_EQ(board->minMoleCount(), 3);
+    board->SetMinMoleCount(0);
+    EXPECT_EQ(board->minMoleCount(), 1);
+    board->SetMinMoleCount(3);
+    board->SetMaxMoleCount(2);
+    EXPECT_EQ(board->maxMoleCount(), 3);
+    for (auto [show, hide, total] : {std::array{1, 0, 1}, std::array{0, 0, 1}, std::array{2, 3, 5}}) {
+        board->_showMoleTurn = show, board->_hideMoleTurn = hide;
+        EXPECT_EQ(board->totalMoleTurn(), total) << show << "+" << hide;
+    }
+}
+
+// The editor's play record: one number per turn end after the first move; fall groups and the
+// list of running effects hold each entry once and forget the dead ones.
+TEST_F(BoardTest, TurnBookkeepingRecordsAndListsOnce) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    board->InitArrayBreakBlockCount();
+    board->_turnUsedCount = 0;
+    gp::GameUIControl::_arrBreakBlockCount[0] = 4;
+    board->UpdateBrokenMaterialCount();
+    EXPECT_EQ(board->lastBrokenCount, 4);
+    EXPECT_EQ(board->GetBrokenMaterialCount(), "");
+    board->_turnUsedCount = 1;
+    for (int count : {2, 5, 5}) {
+        gp::GameUIControl::_arrBreakBlockCount[0] = count;
+        board->UpdateBrokenMaterialCount();
+    }
+    EXPECT_EQ(board->GetBrokenMaterialCount(), "2,5,5");
+
+    EXPECT_EQ(board->GetPriority(board->GetBoardTile(0, 0)), 1);
+    EXPECT_EQ(board->GetPriority(board->GetBoardTile(1, 0)), 0);
+    EXPECT_EQ(board->GetPriority(board->GetBoardTile(0, 1)), 3);
+    board->RemoveAllMove();
+    board->AddMove(board->GetBoardTile(1, 1));
+    board->AddMove(board->GetBoardTile(1, 1));
+    EXPECT_TRUE(board->ContainMove(board->GetBoardTile(1, 1)));
+    EXPECT_EQ(board->_dicMove[board->GetPriority(board->GetBoardTile(1, 1))].size(), 1u);
+    board->RemoveAllMove();
+
+    board->RemoveAllEffects();
+    {
+        engine::Node gone("gone");
+        board->AddEffect(&gone);
+        board->AddEffect(&gone);
+        EXPECT_TRUE(board->hasEffect());
+    }
+    EXPECT_FALSE(board->hasEffect()) << "a dead effect holds nothing";
+}

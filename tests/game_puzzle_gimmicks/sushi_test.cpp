@@ -2,6 +2,7 @@
 #include "game/puzzle/blocks/block_sushi.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/goals/mission_control.h"
+#include "game/puzzle/goals/mission_item.h"
 #include "gimmick_fixture.h"
 
 using Json = nlohmann::ordered_json;
@@ -89,4 +90,39 @@ TEST_F(SushiTest, ASushiWithNoCountLeftLeavesTheBoard) {
     Hit();
     const gp::Block* b = TileAt({3, 1})->block();
     EXPECT_FALSE(b && b->feature() == gp::FeatureCategory::Sushi);
+}
+
+// The finished sushi hops while it flies: its way to the goal panel curves above the straight
+// line, it lands on the panel's icon, and the flight holds the turn for half a second only.
+TEST_F(SushiTest, TheFinishedSushiHopsOnItsWayAndLandsInHalfASecond) {
+    engine::Node* area = board->GetNode()->AddChild("GoalArea");
+    area->SetLocalPosition(engine::Vec3(400, 900, 0));
+    control->missionControl.SetGoalArea(area, gp::MissionItem::BuildTemplate(area));
+    LoadSushi("MakeSushi", 2);
+    Hit();
+    Hit();
+    engine::Ref<engine::Node> dish(Plate()->GetNode()->Find("Move/Sushi"));
+    TileAt({3, 1})->Burst(nullptr, false, false);
+    ASSERT_TRUE(RunUntil([] { return gp::SushiBlock::sushiMakeAni() > 0; }));
+    ASSERT_TRUE(RunUntil([] { return gp::SushiBlock::sushiMakeAni() == 0; }));
+    ASSERT_TRUE(dish);
+    gp::MissionItem* item = gp::MissionControl::instance->GetSushiMissionItem(gp::Category::Pink);
+    ASSERT_NE(item, nullptr);
+    const engine::Vec3 to = item->GetMissionIconTransform()->Position();
+    const engine::Vec3 from = dish->Position();
+    float highest = 0, t = 0;
+    int frames = 0;
+    while (board->hasEffect() && frames < 120) {
+        Frames(1);
+        t += 1.0f / 60;
+        ++frames;
+        if (!board->hasEffect()) break;
+        const float straight = from.y + (to.y - from.y) * std::min(t / 0.5f, 1.0f);
+        highest = std::max(highest, dish->Position().y - straight);
+    }
+    EXPECT_LE(frames, 33) << "the hop and the flight run together";
+    EXPECT_GT(highest, 0.2f * 30 * dish->LossyScale().y) << "the path curves";
+    EXPECT_NEAR(dish->Position().x, to.x, 1e-3f);
+    EXPECT_NEAR(dish->Position().y, to.y, 1e-3f);
+    control->missionControl.SetGoalArea(nullptr, nullptr);
 }

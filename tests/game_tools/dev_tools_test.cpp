@@ -1,8 +1,13 @@
 // The testers' value store and its entry popup, driven by taps and typed text; the
 // frame-time display's smoothing.
 
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/label.h"
+#include "engine/ui/ui_root.h"
 #include "game/tools/dev/dev_value_tools.h"
 #include "game_app/app_fixture.h"
 
@@ -108,6 +113,54 @@ TEST(FrameTime, SettlesAtTheFrameRate) {
         display->Update();
     }
     EXPECT_EQ(display->Text(), "16.7 ms (60 fps)");
+}
+
+// The label is a strip along the top of the screen, 2% of its height, its text from the left.
+TEST(FrameTime, LabelIsAStripAtTheTopLeft) {
+    engine::Node root("root");
+    auto* ui = root.AddComponent<engine::UIRoot>();
+    engine::Node* node = root.AddChild("fps");
+    auto* display = node->AddComponent<FPSDisplay>();
+    auto* label = node->AddComponent<engine::UILabel>();
+    display->label = engine::Ref<engine::UILabel>(label);
+    engine::Time::Reset();
+    engine::Time::BeginFrame(1.0f / 60);
+    display->Update();
+    engine::Vec2 screen = engine::Renderer::ScreenSize();
+    float k = ui->PixelSizeAdjustment();
+    engine::Rect visible = ui->VisibleRect();
+    int h = static_cast<int>(screen.y * 2 / 100);
+    EXPECT_EQ(label->Pivot(), engine::UIPivot::TopLeft);
+    EXPECT_EQ(label->Alignment(), engine::TextAlign::Left);
+    EXPECT_FLOAT_EQ(label->Width(), screen.x * k);
+    EXPECT_FLOAT_EQ(label->Height(), h * k);
+    EXPECT_FLOAT_EQ(node->LocalPosition().x, visible.x);
+    EXPECT_FLOAT_EQ(node->LocalPosition().y, visible.y + visible.height);
+    EXPECT_EQ(label->Text(), display->Text());
+}
+
+// The sheet check cuts the whole first picture, pivot at its bottom left, only for a valid index.
+TEST(SpriteSheetCheck, CutsTheWholePictureForAValidIndexOnly) {
+    std::vector<uint8_t> pixels(4 * 3 * 4, 255);
+    auto texture = engine::Texture::FromPixels(4, 3, pixels);
+    engine::Node node("test");
+    auto* test = node.AddComponent<::Test>();
+    test->Awake();  // a node in no scene wakes nothing by itself
+    EXPECT_TRUE(test->sr);
+    EXPECT_EQ(test->sr.Get(), node.GetComponent<engine::SpriteRenderer>());
+    test->OnValidate();  // no sheet
+    EXPECT_EQ(test->made.size.x, 0);
+    test->scd = engine::Atlas::Single("sheet", texture);
+    for (int index : {-1, 1}) {
+        test->spriteIndex = index;
+        test->OnValidate();
+        EXPECT_EQ(test->made.size.x, 0) << index;
+    }
+    test->spriteIndex = 0;
+    test->OnValidate();
+    EXPECT_EQ(test->made.rect, (engine::Rect{0, 0, 4, 3}));
+    EXPECT_EQ(test->made.pivot.x, 0);
+    EXPECT_EQ(test->made.pivot.y, 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
 #include "game/core/player_prefs_secure.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/ui_templates.h"
 #include "screen_fixture.h"
@@ -488,4 +489,24 @@ TEST_F(ScreenManagerTest, AScreenSetUpAheadGoesUnseenWhenNotAskedForOrAnotherIs)
     EXPECT_EQ(count("UI_A"), 0);
     EXPECT_FALSE(manager->HasPreparedUI());
     EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 1);
+}
+
+// Each screen's first set-up hands it to the lessons once, after InitUI has run.
+TEST_F(ScreenManagerTest, TheLessonsSeeEachScreenOnceAtItsFirstSetUp) {
+    std::vector<engine::Component*> seen;
+    bool initialised = false;
+    TutorialHooks::Get().onInitUI = [&](engine::Component* screen) -> engine::Routine {
+        seen.push_back(screen);
+        initialised = static_cast<UIBase*>(screen)->m_IsInitialized;
+        co_return;
+    };
+    auto* s = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_A", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(2);
+    s->GetNode()->SetActive(false);
+    s->GetNode()->SetActive(true);
+    Frames(1);
+    TutorialHooks::Get().onInitUI = nullptr;
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], s);
+    EXPECT_TRUE(initialised);
 }

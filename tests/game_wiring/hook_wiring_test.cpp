@@ -177,6 +177,7 @@ const std::vector<Probe>& Probes() {
         SLOT(TutorialHooks, TutorialHooks::Get(), updateLessonState),
         SLOT(TutorialHooks, TutorialHooks::Get(), gotoGachaLesson),
         SLOT(TutorialHooks, TutorialHooks::Get(), startScreenLesson),
+        SLOT(TutorialHooks, TutorialHooks::Get(), onInitUI),
         SLOT(UIHooks, UIHooks::Get(), setInputEnable),
         SLOT(UIHooks, UIHooks::Get(), clearLeftoverScreenFade),
         SLOT(UIHooks, UIHooks::Get(), isInputEnable),

@@ -7,6 +7,10 @@
 
 #include "engine/core/routine.h"
 
+namespace engine {
+class Component;
+}
+
 struct TutorialHooks {
     std::function<void()> init;                            // the login screen moves on: the overlay is made
     std::function<void()> unregisterAll;                   // the restart to the login scene
@@ -37,6 +41,8 @@ struct TutorialHooks {
     // A screen's own first-visit lesson (the ranking list's), by its E_TUTORIAL_INDEX: started
     // unless it is done, here or on the server.
     std::function<void(int index)> startScreenLesson;
+    // A screen (a UIBase) has run its first set-up: the lessons' look at it, run on the screen.
+    std::function<engine::Routine(engine::Component* screen)> onInitUI;
 
     static TutorialHooks& Get() {
         static TutorialHooks hooks;

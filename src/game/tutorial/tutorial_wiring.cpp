@@ -8,6 +8,7 @@
 #include "game/quest/quest_hooks.h"
 #include "game/town_ui/town_ui_hooks.h"
 #include "game/tutorial/tutorial_manager.h"
+#include "game/ui/ui_base.h"
 
 using engine::Routine;
 using game::puzzle::PuzzleHooks;
@@ -53,6 +54,10 @@ void InstallTutorialHooks() {
         // The lesson under way leads the screen itself; starting it again would end it.
         if (m->IsTutorialOnProgress(E_TUTORIAL_INDEX_START_GACHA)) return ready(true);
         m->StartRoutine(m->StartTutorial(E_TUTORIAL_INDEX_START_GACHA, std::move(ready), true));
+    };
+    t.onInitUI = [](engine::Component* screen) -> Routine {
+        if (TutorialManager* m = M()) return m->OnInitUI(dynamic_cast<UIBase*>(screen));
+        return Nothing();
     };
     t.startScreenLesson = [](int index) {
         TutorialManager* m = M();

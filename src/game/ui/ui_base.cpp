@@ -9,6 +9,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/core/sound.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -36,6 +37,7 @@ void UIBase::InitBase() {
     RegisterChildren(GetNode());
     InitUI();
     m_IsInitialized = true;
+    if (const auto& onInitUI = TutorialHooks::Get().onInitUI) StartRoutine(onInitUI(this));
 }
 
 void UIBase::RegisterChildren(Node* root) {

@@ -225,16 +225,22 @@ engine::Routine SushiBlock::_complete() {
     MissionItem* counter = goal ? goal->GetSushiMissionItem(_category) : nullptr;
     engine::Node* icon = counter ? counter->GetMissionIconTransform() : nullptr;
     if (board && icon && _objSushiMove && _objSushi) {
-        co_await ShowCurveAni();
+        // The hop and the flight run together: the sushi rises and falls back on its way, so
+        // its path to the panel curves, and it lands as the hop ends.
+        engine::Node* move = _objSushiMove.Get();
         engine::Node* sushi = _objSushi.Get();
+        const engine::Vec3 rest = move->Position();
         const engine::Vec3 from = sushi->Position() + engine::Vec3(0, 0, -20);
         const engine::Vec3 to = icon->Position();
-        for (float t = 0; t < kFlySeconds; t += engine::Time::Delta()) {
+        StartRoutine(ShowCurveAni());
+        for (float t = 0; t < kFlySeconds && _objSushi && _objSushiMove; t += engine::Time::Delta()) {
+            const engine::Vec3 hop = _objSushiMove->Position() - rest;
             const engine::Vec3 at = from + (to - from) * (t / kFlySeconds);
-            sushi->SetPosition(engine::Vec3(at.x, at.y, from.z));
+            sushi->SetPosition(engine::Vec3(at.x + hop.x, at.y + hop.y, from.z));
             co_await engine::NextFrame();
         }
-        sushi->SetPosition(engine::Vec3(to.x, to.y, from.z));
+        if (_objSushiMove) _objSushiMove->SetLocalPosition(engine::Vec3(0, 0, 0));
+        if (_objSushi) _objSushi->SetPosition(engine::Vec3(to.x, to.y, from.z));
         if (board) board->RemoveEffect(this);
         if (MissionControl* g = MissionControl::instance) g->UpdateMissionCount(name);
     } else if (board) {

@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_root.h"
 #include "engine/values/format.h"
 #include "game/core/preferences.h"
 
@@ -188,8 +189,17 @@ std::string FPSDisplay::Text() const {
 void FPSDisplay::Update() {
     deltaTime += (engine::Time::UnscaledDelta() - deltaTime) * 0.1f;
     if (!label) return;
-    int h = static_cast<int>(engine::Renderer::ScreenSize().y * 2 / 100);
-    label->SetFontSize(h);
+    // A strip across the top of the screen, 2% of its height, the text from its upper left.
+    engine::Vec2 screen = engine::Renderer::ScreenSize();
+    int h = static_cast<int>(screen.y * 2 / 100);
+    engine::UIRoot* root = engine::UIRoot::Find(label->GetNode());
+    float k = root ? root->PixelSizeAdjustment() : 1.0f;  // UI pixels per screen pixel
+    engine::Rect visible = root ? root->VisibleRect() : engine::Rect{0, 0, screen.x, screen.y};
+    label->SetPivot(engine::UIPivot::TopLeft);
+    label->SetAlignment(engine::TextAlign::Left);
+    label->SetSize({screen.x * k, h * k});
+    label->GetNode()->SetLocalPosition(engine::Vec2(visible.x, visible.y + visible.height));
+    label->SetFontSize(static_cast<int>(h * k));
     label->SetColor(engine::Color(0, 0, 0.5f, 1));
     label->SetText(Text());
 }
@@ -206,6 +216,19 @@ void Test::Awake() {
     engine::SpriteRenderer* renderer = GetNode()->GetComponent<engine::SpriteRenderer>();
     if (!renderer) renderer = GetNode()->AddComponent<engine::SpriteRenderer>();
     sr = engine::Ref<engine::SpriteRenderer>(renderer);
+}
+
+void Test::OnValidate() {
+    if (!scd || spriteIndex < 0 || static_cast<size_t>(spriteIndex) >= scd->Frames().size()) return;
+    const engine::TexturePtr& texture = scd->GetTexture();
+    if (!texture) return;
+    engine::Log::Info("valid");
+    made = engine::AtlasFrame{};
+    made.name = scd->Name();
+    made.rect = {0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())};
+    made.size = made.rect.Size();
+    made.pivot = {0, 0};
+    made.uv = {0, 0, 1, 1};
 }
 
 MABREL_COMPONENT(Test)

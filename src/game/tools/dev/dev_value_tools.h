@@ -142,6 +142,9 @@ class Test : public engine::Component {
 public:
     static void Describe(engine::Type<Test>& type);
     void Awake() override;
+    // After its values were edited: with a sheet and a valid index, logs "valid" and cuts a
+    // sprite of the whole first picture, pivot (0, 0), into `made` (shown nowhere).
+    void OnValidate();
 
     engine::Ref<engine::SpriteRenderer> sr;
     engine::AtlasPtr scd;

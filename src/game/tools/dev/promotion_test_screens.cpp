@@ -11,11 +11,14 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/core/preferences.h"
+#include "game/tools/dev/dev_value_tools.h"
+#include "game/ui/screens.h"
 
 MABREL_COMPONENT(GameGontroller)
 MABREL_COMPONENT(PromotionBehaviour)
@@ -343,11 +346,25 @@ namespace promotion_test {
 
 void InstallScene() {
     if (engine::Scenes::IsRegistered("PromotionTestScene")) return;
+    // The testers (and the playtest driver's "open") reach the scene by its name.
+    Screens::Register("PromotionTestScene",
+                      [](const Screens::Request&) { engine::Scenes::Load("PromotionTestScene"); });
     engine::Scenes::Register("PromotionTestScene", [](engine::Scene& scene) {
         engine::Node* root = scene.CreateRoot("PromotionTest");
         root->AddComponent<engine::UIRoot>();
         engine::Templates::Instantiate("PromotionTestForm", root);
         engine::Templates::Instantiate("PromotionBehaviourScreen", root)->SetActive(false);
+        // The frame time, on a root of its own that outlives the scene: made once.
+        static engine::Ref<FPSDisplay> s_display;
+        if (s_display) return;
+        engine::Node* fpsRoot = scene.CreateRoot("FPSDisplay");
+        fpsRoot->AddComponent<engine::UIRoot>();
+        fpsRoot->AddComponent<engine::UIPanel>()->SetSortingOrder(1000);  // over every screen
+        engine::Node* fps = fpsRoot->AddChild("Label_FPS");
+        auto* display = fps->AddComponent<FPSDisplay>();
+        display->label = engine::Ref<engine::UILabel>(fps->AddComponent<engine::UILabel>());
+        display->label->SetDepth(1000);
+        s_display = engine::Ref<FPSDisplay>(display);
     });
 }
 

@@ -520,6 +520,30 @@ TEST_F(Lobby, HiddenHudIgnoresTapsAndTheTownViewSlidesWithItsSounds) {
     EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, 0));
 }
 
+// Entering and leaving the town view through the screen manager: the manager and the menu
+// both ask for the view's sound, and the player hears it once.
+TEST_F(Lobby, TheTownViewSoundIsHeardOnceWhenTheManagerSwitchesTheView) {
+    ShowLobby();
+    // The sound manager's rule: a sound asked not to repeat is refused while one of the same
+    // name, asked the same way, has just started.
+    std::vector<std::string> heard, recent;
+    soundLog.heard = [&](const std::string& name, bool doNotDuplicate) {
+        if (doNotDuplicate && std::ranges::find(recent, name) != recent.end()) return;
+        if (doNotDuplicate) recent.push_back(name);
+        heard.push_back(name);
+    };
+    auto* ui = UIManager::instance();
+    Frames(40);  // past the re-entry pause
+    ui->UpdateMoveTownIcon(true);
+    EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainMyTown);
+    EXPECT_EQ(heard, std::vector<std::string>{"sfx_011"});
+    heard.clear(), recent.clear();
+    ui->UpdateMoveTownIcon(false);
+    EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainShow);
+    EXPECT_EQ(heard, std::vector<std::string>{"sfx_010"});
+    soundLog.heard = nullptr;
+}
+
 // In a window taller than the design (4:3), the navigation slides a whole UI height away,
 // which is more than the window's pixels: none of it peeks in at the top.
 TEST_F(Lobby, InATallWindowTheNavigationSlidesWhollyOutOfSight) {

@@ -249,6 +249,14 @@ TEST_F(ScreenManagerTest, NameLookupPurgesDeadEntriesAndFindsTheTopOne) {
     manager->MoveToTop(first);
     EXPECT_EQ(manager->GetUIObject(E_UI_LAYER_MAIN, "UI_A"), first->GetNode());
     EXPECT_EQ(Depth(first), 20);
+
+    // The depth pass walks a dead entry while a screen keeps the status bar on top.
+    static_cast<UITestScreen*>(first)->keepsBarOnTop = true;
+    manager->CreateUINow(E_UI_LAYER_COMMON, "UI_C", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    DestroyImmediate(top->GetNode());
+    manager->MoveToTop(first);
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_MAIN), 2);  // still listed until the next lookup
+    EXPECT_EQ(Depth(first), 20);
 }
 
 TEST_F(ScreenManagerTest, RegistrationRoutesEveryButtonAndHonoursClickable) {

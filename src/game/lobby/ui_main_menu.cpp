@@ -254,8 +254,10 @@ void UIMainMenu::SetState(E_MAIN_UI_STATE state) {
             default: Restart(tween); break;
         }
     }
-    if (old == E_MAIN_UI_STATE_MYTOWN && state == E_MAIN_UI_STATE_SHOW) Sound::Play("sfx_010");
-    if (state == E_MAIN_UI_STATE_MYTOWN) Sound::Play("sfx_011");
+    // The screen manager's town-view switch asks for the same sounds in the same moment: each
+    // is asked not to repeat, so the one change of view is heard once.
+    if (old == E_MAIN_UI_STATE_MYTOWN && state == E_MAIN_UI_STATE_SHOW) Sound::Play("sfx_010", true);
+    if (state == E_MAIN_UI_STATE_MYTOWN) Sound::Play("sfx_011", true);
 }
 
 engine::Routine UIMainMenu::ShowAfterIdle() {

@@ -699,9 +699,9 @@ bool UIManager::CoversStatusBar(int keeperRank) {
         if (layer == E_UI_LAYER_COMMON) continue;
         for (auto& ref : list) {
             Node* obj = ref.Get();
+            if (!obj || obj->IsDestroying()) continue;  // a dead entry waits for the next name lookup
             const bool whole = std::ranges::find(kWholeScreens, obj->Name()) != std::end(kWholeScreens);
-            if (!(Dims(obj) || (whole && HoldsInput(obj))) || obj->IsDestroying() || StackRank(obj) <= keeperRank)
-                continue;
+            if (!(Dims(obj) || (whole && HoldsInput(obj))) || StackRank(obj) <= keeperRank) continue;
             if (obj->GetComponent<UIBase>()->KeepsCommonUIOnTop()) continue;
             if (std::ranges::find(kStatusBarShops, obj->Name()) != std::end(kStatusBarShops)) continue;
             return true;

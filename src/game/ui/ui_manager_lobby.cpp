@@ -67,12 +67,13 @@ void UIManager::UpdateMoveTownIcon(bool isShow) {
     if (isShow) {
         if (Time::Now() - MoveTownUICloseTime < kMoveTownReentrySeconds) return;
         SetMainUIState(kMainMyTown, kCommonHide, false);
-        Sound::Play("sfx_011");
+        // The main menu's own state change plays it too: asked not to repeat, it is heard once.
+        Sound::Play("sfx_011", true);
         return;
     }
     if (eMainUIState == kMainMyTown) {
         MoveTownUICloseTime = Time::Now();
-        Sound::Play("sfx_010");
+        Sound::Play("sfx_010", true);
     }
     if (!PlayerPlace::ChangingWorld()) SetMainUIState(kMainShow, kCommonShow, false);
 }

@@ -59,7 +59,16 @@ TEST_F(ScreenManagerTest, PopupsStackDimAndBlockWhatLiesBelow) {
     EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 1);
     EXPECT_EQ(VeilDepth(), 99);
     EXPECT_FALSE(UIManager::IsInputEnable());  // locked for the close clip
-    Seconds(0.3f);
+    // B's blocker stays at B's depth while B closes, and fades out with it.
+    Node* temp = manager->node().Find("TempPanel");
+    ASSERT_NE(temp, nullptr);
+    Ref<Node> tempRef(temp);
+    EXPECT_NE(temp->FindDeep("InputBlocker"), nullptr);
+    Seconds(0.05f);
+    ASSERT_TRUE(tempRef);
+    EXPECT_LT(temp->GetComponent<engine::UIPanel>()->Alpha(), 1.0f);
+    Seconds(0.25f);
+    EXPECT_FALSE(tempRef);
     EXPECT_TRUE(UIManager::IsInputEnable());
     EXPECT_EQ(manager->GetUIObject(E_UI_LAYER_POPUP, "UI_B"), nullptr);
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), "sfx_002"), sounds.end());

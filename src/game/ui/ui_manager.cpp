@@ -8,6 +8,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
 #include "engine/anim/property.h"
+#include "engine/anim/tween_component.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -476,9 +477,12 @@ void UIManager::RemoveUI(E_UI_LAYER layer, Node* objRemove, bool bRemoveNow) {
                     if (auto* own = RootPanel(objRemove)) {
                         tempPanel->SetDepth(own->Depth());
                         tempPanel->SetSortingOrder(own->SortingOrder());
+                        tempPanel->SetAlpha(own->Alpha());
                     }
                     temp->SetLayer(objRemove->Layer());
                     blocker->SetParent(temp);
+                    // The blocker fades out with the popup it stood for.
+                    TweenAlpha::Begin(temp, length, 0.f);
                     Destroy(temp, length);
                 }
                 Sound::Play("sfx_002");

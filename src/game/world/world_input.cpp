@@ -202,12 +202,15 @@ void WorldInputControl::OnTap(WorldObjectCollider* collider) {
 }
 
 void WorldInputControl::Update() {
+    bool pressed = Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1) || Input::GetMouseButtonDown(2);
+    // With no press and nothing picked the frame does nothing whatever the gate says: the
+    // screens' hit test under the pointer is left for the frames that need it.
+    if (!pressed && !_pickingCollider) return;
     if (!Gate()) {
         // A refused gate clears the pick: no highlight, gauge or sound stays behind it.
         if (_pickingCollider) ClearPick();
         return;
     }
-    bool pressed = Input::GetMouseButtonDown(0) || Input::GetMouseButtonDown(1) || Input::GetMouseButtonDown(2);
     bool held = Input::GetMouseButton(0) || Input::GetMouseButton(1) || Input::GetMouseButton(2);
     bool released = Input::GetMouseButtonUp(0) || Input::GetMouseButtonUp(1) || Input::GetMouseButtonUp(2);
     if (pressed) OnPress();

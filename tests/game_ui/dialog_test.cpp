@@ -97,14 +97,26 @@ TEST_F(DialogTest, MarkupAppearsWholeAndBadDelaysFallBackToTheDefault) {
 }
 
 // The plate under the portrait names the friend who speaks; a speaker of no name shows no
-// blank plate, and a speech with nobody in the portrait's slot no empty frame.
+// blank plate, and a speech with nobody in the portrait's slot no empty frame: narration's box
+// reaches across the window, and a speaker's stands beside the portrait again.
 TEST_F(DialogTest, ThePlateNamesTheFriendWhoSpeaksAndANarratorShowsNoEmptyFrame) {
     ASSERT_TRUE(UIDialog::Characters().empty());
     auto shown = [&](const char* name) { return Find(dialog, name)->ActiveInHierarchy(); };
+    auto box = [&](const char* name) {
+        auto c = Find(dialog, name)->GetComponent<UIWidget>()->WorldCorners();
+        return Rect{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+    };
+    auto within = [](const Rect& inner, const Rect& outer) {
+        return outer.Contains(inner.Min()) && outer.Contains(inner.Max());
+    };
     dialog->ShowDialog(1, "Long ago, the meadow was quiet.");
     Frames(2);
     EXPECT_FALSE(shown("Sprite_Portrait_Back"));
     EXPECT_FALSE(shown("Sprite_Name"));
+    const Rect window = box("Button_Dialog"), across = box("Background");
+    EXPECT_NEAR(across.x + across.width / 2, window.x + window.width / 2, 1);
+    EXPECT_GT(across.width, 0.9f * window.width);
+    EXPECT_TRUE(within(box("Label_Dialog"), across));
     // The frame stands behind a drawn speaker only: the portrait picture or the town drawing.
     auto framed = [&] {
         auto* picture = Find(dialog, "Texture_Character")->GetComponent<UITexture>();
@@ -116,6 +128,10 @@ TEST_F(DialogTest, ThePlateNamesTheFriendWhoSpeaksAndANarratorShowsNoEmptyFrame)
     EXPECT_EQ(shown("Sprite_Portrait_Back"), framed());
     ASSERT_TRUE(shown("Sprite_Name"));
     EXPECT_EQ(LabelText(dialog, "Label_Name"), YUUtils::GetText("text_friend_name_wenna"));
+    const Rect portrait = box("Sprite_Portrait_Back"), beside = box("Background");
+    EXPECT_GE(beside.x, portrait.x + portrait.width);
+    EXPECT_NEAR(beside.x + beside.width, across.x + across.width, 1) << "the marks' side stays";
+    EXPECT_TRUE(within(box("Label_Dialog"), beside));
     UIDialog::AddCharacter(1, "tobbo_idle", false);
     dialog->ShowDialog(1, "Hm.");
     Frames(2);

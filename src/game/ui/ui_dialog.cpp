@@ -200,8 +200,10 @@ void UIDialog::ShowPortrait() {
         for (const char* part : {"Sprite_Portrait_Back", "Texture_Character", "Sprite_Character", "Sprite_Name"})
             SetActive(part, false);
         m_curTextureName.clear();
+        LayOutSpeech(false);
         return;
     }
+    LayOutSpeech(true);
     if (it->second.strPrefabName == m_curTextureName) return;
     const std::string& name = it->second.strPrefabName;
     SetActive("Texture_Character", true);
@@ -236,6 +238,27 @@ void UIDialog::ShowPortrait() {
     if (friendIndex >= 0)
         SetLabelText("Label_Name", YUUtils::GetText(std::string("text_friend_name_") + kFriendNames[friendIndex]));
     m_curTextureName = name;
+}
+
+void UIDialog::LayOutSpeech(bool besidePortrait) {
+    auto place = [this](const char* name, std::optional<Place>& beside, bool across) {
+        Node* node = GetControl(name);
+        auto* widget = node ? node->GetComponent<UIWidget>() : nullptr;
+        if (!widget) return;
+        if (!beside) beside = Place{node->LocalPosition(), widget->Size()};
+        if (!across) {
+            node->SetLocalPosition(beside->pos);
+            widget->SetSize(beside->size);
+            return;
+        }
+        // Its right edge stays where it is (the skip and confirm marks stand there); the left
+        // one mirrors it about the window's middle.
+        const float right = beside->pos.x + beside->size.x * 0.5f;
+        node->SetLocalPosition(Vec3(0, beside->pos.y, beside->pos.z));
+        widget->SetSize(Vec2(2 * right, beside->size.y));
+    };
+    place("Background", _besideBox, !besidePortrait);
+    place("Label_Dialog", _besideSpeech, !besidePortrait);
 }
 
 void UIDialog::ShowConfirmMark(const std::string& strButtonText) {

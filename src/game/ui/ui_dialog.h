@@ -15,6 +15,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ private:
     engine::Routine CloseGracefully();
     void ShowConfirmMark(const std::string& strButtonText);
     void ShowPortrait();
+    // The speech box and its text beside the portrait for a drawn speaker, or across the whole
+    // window for narration, which has no portrait.
+    void LayOutSpeech(bool besidePortrait);
 
     static inline engine::Ref<UIDialog> _instance;
     static inline std::map<int, DialogCharInfo> m_dicDialogChar;
@@ -118,4 +122,10 @@ private:
     std::deque<int> m_RemoveCharacterQueue;
     std::map<int, DialogCharInfo> m_dicEmergencyDialogChar;
     engine::RoutineHandle _typing;
+    // The speech box's and the speech's places beside the portrait, as the template has them.
+    struct Place {
+        engine::Vec3 pos;
+        engine::Vec2 size;
+    };
+    std::optional<Place> _besideBox, _besideSpeech;
 };

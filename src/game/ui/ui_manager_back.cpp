@@ -12,6 +12,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
+#include "game/ui/window_step.h"
 #include "game/ui/yu_utils.h"
 
 using namespace engine;
@@ -21,6 +22,7 @@ bool Holds(const std::function<bool()>& query) { return query && query(); }
 }  // namespace
 
 void UIManager::Update() {
+    StepWindowsUnderBar(node(), StatusBarObject(), m_dicUIObj[E_UI_LAYER_POPUP]);
     const auto& tutorials = TutorialHooks::Get();
     const bool lesson = Holds(tutorials.isTutorialOnProgress) || Holds(tutorials.inputLocked);
     if (lesson) WithdrawQuitQuestion();

@@ -179,9 +179,9 @@ void TutorialManager::OnRemoveTutorial(E_TUTORIAL_INDEX index) { Preferences::De
 
 Routine TutorialManager::StartTutorial(E_TUTORIAL_INDEX index, std::function<void(bool)> onStarted, bool sendPacket) {
     const std::string name(TutorialName(index));
-    engine::Log::Info("Tutorial : {}", name);
+    engine::Log::Error("Tutorial : {}", name);
     if (IsCompleteTutorial(index) != 0) co_return;
-    engine::Log::Info("Start Tutorial : {}", name);
+    engine::Log::Error("Start Tutorial : {}", name);
     if (!IsStageIndex(index)) {
         if (IsBonusItemIndex(index)) RegisterTuto(index, nullptr);
         if (sendPacket) {

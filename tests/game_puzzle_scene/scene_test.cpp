@@ -193,7 +193,6 @@ TEST(GameBGControlTest, EachStageModeHasItsBackground) {
 // with; the normal one shows the stage's picture, the others their own. A template the
 // content lacks falls back to the built-in normal background.
 TEST_F(PuzzleSceneTest, EachModeBuildsItsBackgroundFromTheContent) {
-    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");  // the parts every background includes
     Open(1);
     struct Case {
         int mode;

@@ -10,6 +10,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/anim/draw_atlases.h"
 #include "engine/anim/frame_clip.h"
+#include "engine/anim/library.h"
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
 #include "engine/core/engine.h"
@@ -25,6 +26,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
+#include "engine/values/text.h"
 #include "engine_render/gl_window.h"
 #include "game/app/vx_common.h"
 #include "game/content/resource_manager.h"
@@ -185,6 +187,105 @@ TEST(GameBGControlTest, EachStageModeHasItsBackground) {
         {16, false, "GameBG_SuccessVictory"}, {15, true, "GameBG_DecoRoom"},
     };
     for (const Case& c : cases) EXPECT_EQ(ps::GameBGControl::TemplateOf(c.mode, c.christmas, "jp"), c.name) << c.mode;
+}
+
+// Each mode's background is a template of the content with the parts the control works
+// with; the normal one shows the stage's picture, the others their own. A template the
+// content lacks falls back to the built-in normal background.
+TEST_F(PuzzleSceneTest, EachModeBuildsItsBackgroundFromTheContent) {
+    Open(1);
+    struct Case {
+        int mode;
+        bool christmas;
+        const char* localization;  // the player's language
+        const char* name;
+        const char* picture;  // empty: the stage's picture
+    };
+    const Case cases[] = {
+        {1, false, "EN", "GameBG_Normal", ""},
+        {2, false, "EN", "GameBG_Normal", ""},
+        {1, true, "EN", "GameBG_Christmas", "bg_stage_christmas"},
+        {3, false, "EN", "GameBG_PankoroTower", "bg_stage_tower"},
+        {4, false, "EN", "GameBG_EndContents", "bg_stage_crown"},
+        {5, true, "EN", "GameBG_Normal", ""},
+        {6, false, "EN", "GameBG_Tilvi", "bg_stage_bakery"},
+        {7, false, "EN", "GameBG_Cartoon_en", "bg_stage_comic"},
+        {7, false, "JP", "GameBG_Cartoon_ja", "bg_stage_comic"},
+        {7, false, "TW", "GameBG_Cartoon_zh", "bg_stage_comic"},
+        {7, false, "KR", "GameBG_Cartoon_ja", "bg_stage_comic"},
+        {8, false, "EN", "GameBG_Concept", "bg_stage_funpark"},
+        {9, false, "EN", "GameBG_Bingo", "bg_stage_bingo"},
+        {10, false, "EN", "GameBG_Dessert", "bg_stage_dessert"},
+        {11, false, "EN", "GameBG_ContinuousClear", "bg_stage_streak"},
+        {12, false, "EN", "GameBG_FindSecretTool", "bg_stage_workshop"},
+        {13, false, "EN", "GameBG_Marching", "bg_stage_band"},
+        {14, false, "EN", "GameBG_Birthday", "bg_stage_birthday"},
+        {15, false, "EN", "GameBG_DecoRoom", "bg_stage_decoroom"},
+        {16, false, "EN", "GameBG_SuccessVictory", "bg_stage_victory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        ASSERT_NE(ResourceManager::LoadTemplate(std::string(ps::GameBGControl::kFolder) + name + ".prefab"), nullptr);
+        UserDataManager::instance()->SetLocalization(c.localization);
+        gp::PuzzleHooks::christmasOpen = c.christmas;
+        engine::Node* root = engine::Scenes::Persistent().CreateRoot("GameBG");
+        auto* bg = root->AddComponent<ps::GameBGControl>();
+        bg->BuildBackground(c.mode);
+        bg->ShowStagePicture("bg_stage_dusk");
+        gp::PuzzleHooks::christmasOpen = false;
+        EXPECT_EQ(bg->templateName(), name);
+        ASSERT_NE(bg->background(), nullptr);
+        EXPECT_TRUE(engine::EqualsIgnoreCase(bg->background()->Name(), name)) << bg->background()->Name();
+        ASSERT_NE(bg->picture(), nullptr);
+        ASSERT_NE(bg->picture()->Frame(), nullptr);
+        EXPECT_EQ(bg->picture()->FrameName(), *c.picture ? c.picture : "bg_stage_dusk");
+        EXPECT_EQ(bg->picture()->GetNode()->Position(), root->Position());
+        ASSERT_NE(bg->anchorFriends(), nullptr);
+        engine::Node* flash = bg->background()->FindDeep("FriendsAppearEff");
+        ASSERT_NE(flash, nullptr);
+        EXPECT_FALSE(flash->ActiveSelf());
+        auto* glow = flash->GetComponentInChildren<engine::SpriteRenderer>(true);
+        ASSERT_NE(glow, nullptr);
+        EXPECT_NE(glow->Frame(), nullptr);
+        EXPECT_NE(engine::AnimationLibrary::FindClip("FriendsAppearEff"), nullptr);
+        engine::Node* leader = bg->background()->FindDeep("LeaderSkill");
+        ASSERT_NE(leader, nullptr);
+        EXPECT_FALSE(leader->ActiveSelf());
+        // The sway moves the offset and brings it back.
+        engine::Node* offset = bg->background()->FindDeep("Offset");
+        ASSERT_NE(offset, nullptr);
+        const engine::Vec3 rest = offset->LocalPosition();
+        bg->AnimOsilation();
+        Frames(9);
+        EXPECT_NE(offset->LocalPosition(), rest);
+        Frames(40);
+        EXPECT_EQ(offset->LocalPosition(), rest);
+        engine::DestroyImmediate(root);
+    }
+    // The Korean comic's background is there too, should its language get a code of its own.
+    EXPECT_NE(ResourceManager::LoadTemplate(std::string(ps::GameBGControl::kFolder) +
+                                            ps::GameBGControl::TemplateOf(7, false, "ko") + ".prefab"),
+              nullptr);
+    UserDataManager::instance()->SetLocalization("EN");
+    // A template the content lacks: the built-in background, which follows the stage.
+    engine::Node* tools = engine::Scenes::Persistent().FindRoot("ToolResourceManager");
+    std::vector<ToolResourceInfo> kept;
+    for (const ToolResourceInfo& entry : tools->GetComponent<ToolResourceManager>()->lstObject())
+        if (!engine::EqualsIgnoreCase(entry.key(), "gamebg_bingo.prefab")) kept.push_back(entry);
+    engine::DestroyImmediate(tools);
+    engine::Scenes::Persistent().CreateRoot("ToolResourceManager")->AddComponent<ToolResourceManager>()->lstObject() =
+        kept;
+    ResourceManager::ClearTemplates();
+    engine::Node* root = engine::Scenes::Persistent().CreateRoot("GameBG");
+    auto* bg = root->AddComponent<ps::GameBGControl>();
+    bg->BuildBackground(9);
+    bg->ShowStagePicture("bg_stage_snow");
+    EXPECT_EQ(bg->templateName(), "GameBG_Bingo");
+    ASSERT_NE(bg->picture(), nullptr);
+    EXPECT_EQ(bg->picture()->FrameName(), "bg_stage_snow");
+    EXPECT_NE(bg->anchorFriends(), nullptr);
+    engine::DestroyImmediate(root);
 }
 
 TEST(GameUICameraTest, EachPolicySizesTheView) {

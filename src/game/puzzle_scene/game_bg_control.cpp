@@ -72,6 +72,7 @@ void GameBGControl::OnDestroy() {
     _goGameBG = _goOffset = _anchorBG = _anchorFriends = _animLeader = _friendsAppearEff = _skillFriends = _animBG = {};
     _lstLeaderSkillSprites.clear();
     _picture = {};
+    _stagePicture = false;
 }
 
 engine::Node* GameBGControl::BuildNormal(engine::Node* parent) {
@@ -104,18 +105,30 @@ void GameBGControl::BuildBackground(int stageType) {
     if (!bg) {
         engine::Log::Info("GameBG: {} falls back to {}", _templateName, kBuiltIn);
         bg = BuildNormal(_anchorBG.Get());
+        _stagePicture = true;
     }
     bg->SetLocalPosition(engine::Vec3(0, 0, 0));
     bg->SetLocalScale(engine::Vec3(1, 1, 1));
     _goGameBG = engine::Ref<engine::Node>(bg);
-    _goOffset = engine::Ref<engine::Node>(bg->Find("Offset"));
+    // A template's parts may stand in a group of their own under its root.
+    _goOffset = engine::Ref<engine::Node>(bg->FindDeep("Offset"));
     // The offset stands half a screen up; the picture hangs back down to the centre.
     const float half = kHalfScreen;
     if (_goOffset) _goOffset->SetLocalPosition(engine::Vec3(0, half, 0));
+    // A template names its sprites' frames; they are drawn from the board's sheets. A picture
+    // with no frame of its own shows the stage's picture (the normal background).
+    for (auto* sprite : bg->GetComponentsInChildren<engine::SpriteRenderer>(true))
+        if (const std::string frame = sprite->FrameName(); !sprite->Frame() && !frame.empty())
+            puzzle::ShowBoardFrame(*sprite, frame);
+    if (!_picture)
+        if (engine::Node* picture = bg->FindDeep("Sprite_BG")) {
+            _picture = engine::Ref<engine::SpriteRenderer>(picture->GetComponent<engine::SpriteRenderer>());
+            _stagePicture = _picture && _picture->FrameName().empty();
+        }
     if (_picture) _picture->GetNode()->SetLocalPosition(engine::Vec3(0, -half, 0));
-    _anchorFriends = engine::Ref<engine::Node>(bg->Find("Anchor_Friends"));
-    _friendsAppearEff = engine::Ref<engine::Node>(bg->Find("FriendsAppearEff"));
-    _animLeader = engine::Ref<engine::Node>(bg->Find("LeaderSkill"));
+    _anchorFriends = engine::Ref<engine::Node>(bg->FindDeep("Anchor_Friends"));
+    _friendsAppearEff = engine::Ref<engine::Node>(bg->FindDeep("FriendsAppearEff"));
+    _animLeader = engine::Ref<engine::Node>(bg->FindDeep("LeaderSkill"));
     _animBG = engine::Ref<engine::Node>(bg);
     if (_animLeader) {
         for (const auto& child : _animLeader->Children())
@@ -131,7 +144,7 @@ void GameBGControl::Init() {
 }
 
 void GameBGControl::ShowStagePicture(const std::string& frame) {
-    if (_picture) puzzle::ShowBoardFrame(*_picture, frame);
+    if (_picture && _stagePicture) puzzle::ShowBoardFrame(*_picture, frame);
 }
 
 void GameBGControl::AnimOsilation() {

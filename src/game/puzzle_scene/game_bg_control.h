@@ -1,9 +1,10 @@
 #pragma once
 // The background behind the board. The stage mode picks a background template from the
 // content bundles ("Assets/AssetBundles/Game_BG/<name>"); a missing one falls back to the
-// built-in normal background, drawn here from the stage art. The template's "Offset" child
-// stands half a screen up; the built-in one hangs its picture "Sprite_BG" from it. One
-// instance, on the scene's root "GameBG".
+// built-in normal background, drawn here from the stage art. Each template has the parts the
+// built-in one has: "Offset", which stands half a screen up, its picture "Sprite_BG" hanging
+// from it, "Anchor_Friends", "FriendsAppearEff" and "LeaderSkill". A picture that names no
+// frame shows the stage's own picture. One instance, on the scene's root "GameBG".
 
 #include <functional>
 #include <string>
@@ -38,7 +39,8 @@ public:
     void BuildBackground(int stageType);
     // A new game: the skill character, if any, goes and the flash hides.
     void Init();
-    // Shows a stage picture on the built-in background ("bg_stage_meadow", ...).
+    // Shows a stage picture on the normal background ("bg_stage_meadow", ...); a mode's own
+    // background keeps its picture.
     void ShowStagePicture(const std::string& frame);
     void AnimOsilation();
     // An activated skill's character on the background ("Assets/AssetBundles/World_Character/
@@ -53,8 +55,9 @@ public:
 
     const std::string& templateName() const { return _templateName; }
     engine::Node* anchorFriends() const { return _anchorFriends.Get(); }
-    // The built-in background's picture; null under a bundle template.
+    // The background's picture "Sprite_BG", or null when the template has none.
     engine::SpriteRenderer* picture() const { return _picture.Get(); }
+    engine::Node* background() const { return _goGameBG.Get(); }
 
 private:
     // The built-in normal background: the offset and its stage picture.
@@ -66,6 +69,7 @@ private:
     std::vector<engine::Ref<engine::SpriteRenderer>> _lstLeaderSkillSprites;
     engine::Ref<engine::SpriteRenderer> _picture;
     std::string _templateName;
+    bool _stagePicture = false;  // the picture follows the stage (the normal background)
 };
 
 }  // namespace game::puzzle_scene

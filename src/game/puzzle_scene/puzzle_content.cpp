@@ -26,8 +26,12 @@ constexpr const char* kRigFolder = "Assets/AssetBundles/Game_Data/";
 constexpr const char* kEffectRigs[] = {"fx_sunglass", "fx_cap", "fx_vix"};
 
 // The stage backdrops, a sheet each: a board draws one, and only a drawn sheet is decoded
-// and resident.
-constexpr const char* kBackdrops[] = {"bg_stage_meadow", "bg_stage_dusk", "bg_stage_snow", "bg_stage_beach"};
+// and resident. The first four are the main stages' pictures, the rest the event modes' own.
+constexpr const char* kBackdrops[] = {"bg_stage_meadow",    "bg_stage_dusk",     "bg_stage_snow",  "bg_stage_beach",
+                                      "bg_stage_christmas", "bg_stage_tower",    "bg_stage_crown", "bg_stage_bakery",
+                                      "bg_stage_comic",     "bg_stage_funpark",  "bg_stage_bingo", "bg_stage_dessert",
+                                      "bg_stage_streak",    "bg_stage_workshop", "bg_stage_band",  "bg_stage_birthday",
+                                      "bg_stage_decoroom",  "bg_stage_victory"};
 
 struct State {
     engine::AtlasPtr blocks, title, gadgets, gimmicks, icons, effects;
@@ -85,6 +89,8 @@ bool PuzzleContent::Load() {
     ClipFiles::LoadOnce(std::string(kArtFolder) + "blocks.clips.json");
     // The clips of the tile gimmicks' pictures and effects.
     ClipFiles::LoadOnce(std::string(kArtFolder) + "gimmicks.clips.json");
+    // The backgrounds' sway.
+    ClipFiles::LoadOnce(std::string(kArtFolder) + "game_bg.clips.json");
     if (!s.rigsLoaded) {
         s.rigsLoaded = true;
         for (const char* rig : kEffectRigs) {

@@ -1,20 +1,25 @@
 // The town screens over the real common root and templates: a screen that goes in the middle
 // of a step that took the common input lock gives the lock back, the building strip's lesson
-// look, the visit bar's pages and the profile card's tree gift.
+// look, the visit bar's pages, the profile card's tree gift and the tree decorations' strip.
 
 #include "common/Struct.pb.h"
 #include "content/Mission.pb.h"
 #include "content/Social.pb.h"
+#include "content/World.pb.h"
+#include "engine/anim/tween_component.h"
 #include "engine/core/engine.h"
 #include "engine/ui/label.h"
 #include "game/app/network_control.h"
+#include "game/content/masters.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/social/ui_popup_user_profile.h"
+#include "game/town_ui/ui_bonus_deco_select.h"
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_room_deco_reward.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/ui/yu_utils.h"
+#include "game/world/bonus_deco_manager.h"
 #include "game/world/world_input.h"
 #include "game/world/world_tables.h"
 #include "game/world/world_visit_info.h"
@@ -192,6 +197,49 @@ TEST_F(TownScreens, TheProfileCardsTreeGiftFollowsTheOpenersListOrTheReply) {
         EXPECT_EQ(UIPopupUserProfile::ProfileInfo.heartTreeGiftType, c.shown)
             << c.listed << " " << c.fromReply << " " << c.replyGift;
     }
+}
+
+// The tree decorations' strip slides up once its list is in, and a chosen card stands raised:
+// the first card on an empty tree at once, then whichever the player picks instead.
+TEST_F(TownScreens, TheDecorationStripSlidesInAndTheChosenCardRises) {
+    BonusDecoManager::instance().Destroy();
+    std::vector<std::shared_ptr<const BonusdecodataSQLData>> rows;
+    for (int id : {11, 12}) {
+        auto row = std::make_shared<BonusdecodataSQLData>();
+        row->id = id;
+        row->buildtype = static_cast<int>(BonusDecoType::HeartTree);
+        rows.push_back(row);
+    }
+    BonusDecoManager::instance().Init(rows);
+    auto* strip = static_cast<UIBonusDecoSelect*>(UIManager::instance()->CreateUINow(
+        E_UI_LAYER_MAIN, "UI_BonusDecoSelect", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false));
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(Idle());  // the server's own list has come and gone first
+    engine::Node* root = strip->GetNode()->FindDeep("Root", true);
+    ASSERT_TRUE(root);
+    Velmor::World::GetHeartTreeDecoInventoryRes offers;
+    for (int id : {11, 12}) {
+        auto* offer = offers.add_hearttreedecos();
+        offer->set_decoid(id);
+        offer->set_isfree(true);
+    }
+    strip->BuildRows(offers);
+    EXPECT_LT(root->LocalPosition().y, -100.0f);  // below the edge as the list arrives
+    ASSERT_EQ(strip->rows().size(), 2u);
+    auto lift = [&](size_t i) { return strip->rows()[i].gameObject.Get()->FindDeep("Body", true)->LocalPosition().y; };
+    EXPECT_LT(lift(0), 5.0f);  // the first card rises over a few frames, not at once
+    Frames(30);
+    EXPECT_NEAR(root->LocalPosition().y, 0.0f, 0.01f);
+    EXPECT_TRUE(strip->rows()[0].data->isSelected);
+    EXPECT_NEAR(lift(0), 10.0f, 0.01f);
+    EXPECT_NEAR(lift(1), 0.0f, 0.01f);
+    strip->OnClickSelect(1);
+    Frames(30);
+    EXPECT_NEAR(lift(0), 0.0f, 0.01f);
+    EXPECT_NEAR(lift(1), 10.0f, 0.01f);
+    strip->OnCloseUI();
+    Frames(2);
+    BonusDecoManager::instance().Destroy();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "consts/Enum.pb.h"
 #include "content/World.pb.h"
+#include "engine/anim/tween_component.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -22,8 +23,6 @@
 namespace {
 
 constexpr BonusDecoType kTree = BonusDecoType::HeartTree;
-const engine::Vec2 kSelectedLift(0, 10);
-
 engine::Node* Part(engine::Node* row, std::string_view name) { return row ? row->FindDeep(name) : nullptr; }
 
 void Show(engine::Node* row, std::string_view name, bool on) {
@@ -46,18 +45,29 @@ void UIBonusDecoSelect::RedrawTrees() {
     if (WorldControl* root = WorldControl::instance()) root->UpdateInfoAll<WorldHeartTreeObject>();
 }
 
+engine::TweenPosition* UIBonusDecoSelect::Slide() {
+    engine::Node* root = GetControl("Root");
+    return root ? root->GetComponent<engine::TweenPosition>() : nullptr;
+}
+
 void UIBonusDecoSelect::InitUI() {
     UIBase::InitUI();
     SetLabelText("Label_Title", YUUtils::GetText("bonusdeco_title"));
     if (engine::Node* grid = GetControl("Grid"))
         if (grid->ChildCount() > 0) grid->Child(0)->SetActive(false);
+    // The panel waits below the screen edge for the list, then slides in with it.
+    if (auto* slide = Slide()) slide->Sample(0);
     RequestEnter();
 }
 
 void UIBonusDecoSelect::RequestEnter() {
     Velmor::NetworkManager::Instance().Request<Velmor::World::GetHeartTreeDecoInventoryRes>(
         Velmor::World::GetHeartTreeDecoInventoryReq(),
-        {this, [this](const Velmor::World::GetHeartTreeDecoInventoryRes& res) { BuildRows(res); }});
+        {this, [this](const Velmor::World::GetHeartTreeDecoInventoryRes& res) { BuildRows(res); }},
+        // Without the list the panel still comes up, so that its close button can be reached.
+        {this, [this](Velmor::RequestEnd) {
+             if (auto* slide = Slide()) slide->Sample(1);
+         }});
 }
 
 void UIBonusDecoSelect::BuildRows(const Velmor::World::GetHeartTreeDecoInventoryRes& res) {
@@ -108,6 +118,10 @@ void UIBonusDecoSelect::BuildRows(const Velmor::World::GetHeartTreeDecoInventory
     if (grid) grid->SetActive(!none);
     SetActive("Label_Empty", none);
     if (none) SetLabelText("Label_Empty", YUUtils::GetText("bonusdeco_empty"));
+    if (auto* slide = Slide()) {
+        slide->ResetToBeginning();
+        slide->PlayForward();
+    }
 }
 
 void UIBonusDecoSelect::UpdateListItem(BonusDecoUIData& row) {
@@ -134,9 +148,9 @@ void UIBonusDecoSelect::UpdateListItem(BonusDecoUIData& row) {
     if (engine::Node* thumb = Part(node, "Thumbnail"))
         if (auto* sprite = thumb->GetComponent<engine::UISprite>())
             sprite->SetSpriteName(row.data->tableData ? row.data->tableData->description : std::string());
-    // The row's slide: a selected row stands out a little.
+    // The row's slide: a selected row rises a little, an unselected one settles back.
     if (engine::Node* body = Part(node, "Body"))
-        body->SetLocalPosition(row.data->isSelected ? kSelectedLift : engine::Vec2(0));
+        if (auto* lift = body->GetComponent<engine::TweenPosition>()) lift->Play(row.data->isSelected);
 }
 
 void UIBonusDecoSelect::PlaySelectAnimation(BonusDecoUIData& row) {

@@ -10,6 +10,9 @@
 #include "game/ui/ui_base.h"
 #include "game/world/bonus_deco_manager.h"
 
+namespace engine {
+class TweenPosition;
+}
 namespace Velmor::World {
 class GetHeartTreeDecoInventoryRes;
 }
@@ -43,6 +46,7 @@ public:
 
 private:
     static void RedrawTrees();
+    engine::TweenPosition* Slide();
     std::vector<BonusDecoUIData> _bonusDecoUIData;
     bool _closing = false;
 };

@@ -14,6 +14,7 @@
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -133,6 +134,55 @@ TEST_F(SeriesScreens, TheAttendanceBoardStampsTheDayJustAttended) {
         Frames(3);
     }
     PushCache::Remove<Velmor::Event::TilviStageEvent_DailyStampAttendanceNotiPush>();
+}
+
+// The 7-day card: with no notice cached it keeps its fixed texts and draws no day; a day count
+// of 0 stamps nothing, one past the last day stamps every day and plays no stamp.
+TEST_F(SeriesScreens, TheSevenDayCardStampsOnlyWhatItsNoticeSays) {
+    ShowLobby();
+    auto open = [this] {
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_DailyStampAttendance", E_UI_CREATE_MODE_ADDITIVE);
+        return Popup("UI_DailyStampAttendance");
+    };
+    auto close = [this](UIBase* board) {
+        board->OnCloseUINow();
+        Frames(3);
+    };
+    UIBase* board = open();
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->GetControl("Label_Desc1")->GetComponent<engine::UILabel>()->Text(),
+              YUUtils::GetText("text_event_attendance_9"));
+    EXPECT_FALSE(board->GetControl("Day_Reward")->ActiveSelf());
+    EXPECT_FALSE(board->GetControl("Day_LastReward")->ActiveSelf());
+    close(board);
+
+    for (int today : {0, 8}) {
+        SCOPED_TRACE(today);
+        Velmor::Event::DailyStampAttendance_NotiPush push;
+        push.mutable_period()->set_remainmills(86'400'000);
+        for (int d = 1; d <= 7; ++d) {
+            auto* day = push.add_dailyrewards();
+            day->set_seq(d);
+            day->mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+            day->mutable_reward()->set_itemqty(d);
+        }
+        push.set_curdayseq(today);
+        PushCache::Set(push);
+        board = open();
+        ASSERT_NE(board, nullptr);
+        for (int d = 1; d <= 7; ++d) {
+            engine::Node* slot = d == 7 ? board->GetControl("Day_LastReward")
+                                        : board->GetNode()->FindDeep("Day_" + std::to_string(d), true);
+            ASSERT_NE(slot, nullptr) << d;
+            EXPECT_TRUE(slot->ActiveSelf()) << d;
+            EXPECT_EQ(slot->FindDeep("Sprite_CompleteCover", true)->ActiveSelf(), today > d) << d;
+            auto* stamp = slot->FindDeep("CompleteMark", true);
+            auto* clips = stamp ? stamp->GetComponent<engine::ClipPlayer>() : nullptr;
+            EXPECT_FALSE(clips && clips->IsPlaying("UIStampEvent_Ani")) << d;
+        }
+        close(board);
+    }
+    PushCache::Remove<Velmor::Event::DailyStampAttendance_NotiPush>();
 }
 
 // Each series screen registered its lobby button and the town's return when its library loaded.

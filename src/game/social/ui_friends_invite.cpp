@@ -274,7 +274,7 @@ void UIFriendsInviteEvent::OnFriendInviteNotiPush() {
         Show(cell, "Sprite_Completed", _currentInviteCount >= step.seq());
         UIBase::SetLabelText(
             cell, "Label_InviteCount",
-            YUUtils::GetTextFormat(YUUtils::CountKey("text_friends_invite_30", step.seq()), step.seq()));
+            YUUtils::GetTextFormat(YUUtils::CountKey("text_friends_invite_3", step.seq()), step.seq()));
         UIBase::SetLabelText(cell, "Label_InviteRewardCount", engine::Format("x{0}", step.reward().itemqty()));
     }
     DrawCountLabels();

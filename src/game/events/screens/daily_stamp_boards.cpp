@@ -131,17 +131,16 @@ void DailyStampBoard::InitUI() {
     const StampBoardRow& row = Board();
     SetLabelText("Label_Title", YUUtils::GetText("text_event_attendance_3"));
     if (row.rewardInfo) SetLabelText("Label_RewardInfo", YUUtils::GetText("text_notice_2"));
-    if (row.lastDay == kWeekBoard.lastDay) {
-        auto push = NetworkControl::GetCachedMessage<ev::DailyStampAttendance_NotiPush>();
-        if (!push) return;
-        Fill(*this, row, *push);
-    } else {
-        auto push = NetworkControl::GetCachedMessage<ev::DailyStampAttendanceThemeEvent_NotiPush>();
-        if (!push) return;
-        Fill(*this, row, *push);
-    }
     SetLabelText("Label_Desc1", YUUtils::GetText(row.desc1));
     SetLabelText("Label_Desc2", YUUtils::GetText(row.desc2));
+    // Without its notice the board keeps its fixed texts only: no day is drawn.
+    SetActive("Day_Reward", false);
+    SetActive("Day_LastReward", false);
+    if (row.lastDay == kWeekBoard.lastDay) {
+        if (auto push = NetworkControl::GetCachedMessage<ev::DailyStampAttendance_NotiPush>()) Fill(*this, row, *push);
+    } else if (auto push = NetworkControl::GetCachedMessage<ev::DailyStampAttendanceThemeEvent_NotiPush>()) {
+        Fill(*this, row, *push);
+    }
 }
 
 void DailyStampBoard::OnClicked(engine::Node* obj, int SlotNum) {

@@ -41,6 +41,8 @@ constexpr const char* kCardPrefix = "CharCardDeck_";
 constexpr double kPoll = 0.1;
 // How long a lesson handed over from the gacha waits for the collection it asked for.
 constexpr double kCollectionArrival = 5;
+// The longest a detail popup's opening is waited for before a lesson closes it.
+constexpr double kPopupOpening = 1;
 
 bool CollectionOpen() { return UICharacterManage::instance != nullptr; }
 
@@ -125,6 +127,22 @@ Routine LeadToCollection(Vec3 arrow) {
     manager->SetDimming(true);
     co_await FocusUntil(E_UI_LAYER_MAIN, "UI_MainMenu", "Button_MyFriends", arrow, 0, kCollection, CollectionOpen);
     manager->SetDimming(false);
+}
+
+// The player's own tap may have opened a card's detail popup, or the level-up or grade-up
+// view behind it, an instant before a lesson began (the first draw's lesson hands over with
+// the room taking taps). The lesson leads from the room's list: it lets the popup's opening
+// end, closes it (a request the popup sent then has no one to answer) and brings the room
+// back to its list.
+Routine LeadFromTheList() {
+    Ref<UICharacterInfoPopup> popup(UICharacterInfoPopup::instance);
+    for (double waited = 0; popup && !popup->IsDestroying() && !popup->GetClickable() && waited < kPopupOpening;
+         waited += kPoll)
+        co_await engine::Seconds(kPoll);
+    if (popup && !popup->IsDestroying()) popup->OnCloseUINow();
+    while (popup) co_await engine::NextFrame();
+    if (UICharacterManage* room = UICharacterManage::instance; room && room->Mode() != E_CHARACTERMANAGE_MODE_NORMAL)
+        room->BackToList();
 }
 
 // The handed-over lesson's collection may still be on its way from the gacha.
@@ -252,12 +270,15 @@ Routine TutorialTask_Lobby_CharacterManage::OnCharacterManage() {
     }
     manager->SetDimming(true);
     manager->SetTutorialInputLock(true, false);
+    co_await LeadFromTheList();
     // The five town slots, their figures above them.
     FrameWithHole(E_UI_LAYER_POPUP, kCollection, {"EquippedFriends_1", "EquippedFriends_5"}, Vec2(75, 40), 110);
     co_await EnsureDialog();
     co_await Say(408, "text_tuto_05_03", "text_tuto_05_03_btn", "img_tutorial_npc_idle", true, kDialogWidth);
     manager->HideBoxHole();
     CloseDialog();
+    // A popup whose opening waited on the server may have come up meanwhile.
+    co_await LeadFromTheList();
     // The last card of the lesson's kind, in the list's order.
     int index = 0;
     if (UICharacterManage* screen = UICharacterManage::instance) {
@@ -339,6 +360,7 @@ Routine TutorialTask_Lobby_CharacterLevelUp::OnBeforeNoticePopup() {
 Routine TutorialTask_Lobby_CharacterLevelUp::OnCharacterEquip() {
     TutorialManager* manager = TutorialManager::instance();
     manager->SetTutorialInputLock(true, false);
+    co_await LeadFromTheList();
     // The friend just placed in the first slot: its detail popup holds the level-up.
     FrameWithHole(E_UI_LAYER_POPUP, kCollection, {"EquippedFriends_1"}, Vec2(70, 40), 110);
     manager->SetDimming(true);

@@ -82,6 +82,8 @@ public:
     // ---- modes and lists -------------------------------------------------------------------------
     void SetMode(E_CHARACTERMANAGE_MODE eMode);
     E_CHARACTERMANAGE_MODE Mode() const { return m_eMode; }
+    // From the level-up or grade-up view back to the owned list, as its back button does.
+    void BackToList();
     void UpdateCharacterCount();
     void RefreshCards();
     void RefreshScrollView();

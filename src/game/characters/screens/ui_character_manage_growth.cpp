@@ -362,14 +362,18 @@ void UICharacterManage::ToggleVictim(const CharacterRef& record) {
     SortLevelUpCardAndRefresh(m_eLevelUpSortMode, false);
 }
 
+void UICharacterManage::BackToList() {
+    listFriendsCardInfo.clear();
+    listSelectedVictim.clear();
+    SetMode(E_CHARACTERMANAGE_MODE_NORMAL);
+    UpdateCharacterCount();
+}
+
 bool UICharacterManage::OnLevelUpClick(engine::Node* obj, const std::string& name, int slot) {
     (void)obj;
     if (name == "Button_Back") {
         Sound::Play("sfx_003-01");
-        listFriendsCardInfo.clear();
-        listSelectedVictim.clear();
-        SetMode(E_CHARACTERMANAGE_MODE_NORMAL);
-        UpdateCharacterCount();
+        BackToList();
         return true;
     }
     if (name == "Button_Remove") {

@@ -533,6 +533,11 @@ TEST_F(Lobby, TheTownViewSoundIsHeardOnceWhenTheManagerSwitchesTheView) {
         heard.push_back(name);
     };
     auto* ui = UIManager::instance();
+    // The menu's opening answers hold its taps and the input until they come.
+    ASSERT_TRUE(RunUntil([&] {
+        UIBase* menu = ui->GetUIBase(E_UI_LAYER_MAIN, "UI_MainMenu");
+        return UIManager::IsInputEnable() && (!menu || menu->GetClickable());
+    }));
     Frames(40);  // past the re-entry pause
     ui->UpdateMoveTownIcon(true);
     EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainMyTown);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "common/Error.pb.h"
@@ -850,21 +851,39 @@ TEST_F(EventServerTest, TheStageCardPaysEachListedStageOnce) {
     EXPECT_FALSE(card.res.stageinfos(1).clear());
 }
 
-// The sticker card finishes only when every target is cleared, and once.
+// The sticker card finishes only when every target is cleared, and once; until then the login
+// names its last target for the star map and a target's first clear has the lobby open the card,
+// and the finish tells the player that the card is over.
 TEST_F(EventServerTest, TheStickerCardFinishesOnceWhenFull) {
     Start({{"targetStageNos", {1, 2, 3, 4, 5}}, {"packageId", "set_01"}}, "OVVO_STICKER_STAGE_STAMP");
     using namespace Event;
+    auto login = [this] {
+        World::EnterWorldReq req;
+        req.set_isfirstenterworld(true);
+        return Call<World::EnterWorldRes>(req).Pushes<OvvoStickerStageStampEvent_LastStageNotiPush>();
+    };
+    auto marked = login();
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0].lasttargetstageno(), 5);
     auto card = Call<OvvoStickerStageStampEvent_EnterRes>(OvvoStickerStageStampEvent_EnterReq());
     ASSERT_EQ(card.res.isclearstageno_size(), 5);
     EXPECT_FALSE(card.res.isclearstageno(4));  // the player's stage 5 is not cleared yet
     EXPECT_EQ(Call<OvvoStickerStageStampEvent_FinishRes>(OvvoStickerStageStampEvent_FinishReq()).error,
               Error::NOT_ENOUGH_COST_ITEM);
-    Clear(5, 0);
+    // A replay of a stamped target earns nothing new; the first clear of the last one does.
+    EXPECT_TRUE(Clear(3, 0).Pushes<OvvoStickerStageStampEvent_PopupNotiPush>().empty());
+    auto stamped = Clear(5, 0).Pushes<OvvoStickerStageStampEvent_PopupNotiPush>();
+    ASSERT_EQ(stamped.size(), 1u);
+    EXPECT_EQ(stamped[0].targetstagenos_size(), 5);
+    EXPECT_TRUE(std::ranges::all_of(stamped[0].isclearstageno(), [](bool c) { return c; }));
     auto done = Call<OvvoStickerStageStampEvent_FinishRes>(OvvoStickerStageStampEvent_FinishReq());
     ASSERT_EQ(done.error, 0);
     EXPECT_EQ(done.res.packageid(), "set_01");
+    EXPECT_EQ(done.Pushes<OvvoStickerStageStampEvent_FinishPopupNotiPush>().size(), 1u);
     EXPECT_EQ(Call<OvvoStickerStageStampEvent_FinishRes>(OvvoStickerStageStampEvent_FinishReq()).error,
               Error::ALREADY_REWARDED);
+    // A finished card marks no stage any more.
+    EXPECT_TRUE(login().empty());
 }
 
 // The item card stamps each item used in a stage and pays once at three.

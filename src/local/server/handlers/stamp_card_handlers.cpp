@@ -1,6 +1,7 @@
 // The stamp cards: the main-stage card (a reward for each listed stage, paid with the clear that
 // first stamps it), the sticker card (eight target stages, finished once for a sticker
-// package), the item card (three stamps for three stage items used, claimed once) and the two
+// package; the star map marks its last target, and the lobby opens it after a stamp is
+// earned), the item card (three stamps for three stage items used, claimed once) and the two
 // daily stamp boards (a day stamped at the first login of each game day).
 //
 // Scenario entries:
@@ -170,7 +171,8 @@ void StickerEnter(HandlerContext& ctx, const OvvoStickerStageStampEvent_EnterReq
     }
 }
 
-// Finished once, and only with every target cleared.
+// Finished once, and only with every target cleared; the card then tells the player that it
+// is over for them.
 void StickerFinish(HandlerContext& ctx, const OvvoStickerStageStampEvent_FinishReq&,
                    OvvoStickerStageStampEvent_FinishRes& res) {
     const Json* e = ev::Running(ctx, Velmor::Enum::OVVO_STICKER_STAGE_STAMP);
@@ -181,6 +183,43 @@ void StickerFinish(HandlerContext& ctx, const OvvoStickerStageStampEvent_FinishR
     if (ev::Taken(state, "finish")) return ev::FailTaken(ctx);
     ev::MarkTaken(state, "finish");
     res.set_packageid(e->value("packageId", std::string("mabrel_sticker_01")));
+    ctx.AddPush(OvvoStickerStageStampEvent_FinishPopupNotiPush{});
+}
+
+// The running card that the player has not finished, or null.
+const Json* OpenStickerCard(HandlerContext& ctx) {
+    const Json* e = ev::Running(ctx, Velmor::Enum::OVVO_STICKER_STAGE_STAMP);
+    if (!e || ev::Taken(ev::State(ctx, Velmor::Enum::OVVO_STICKER_STAGE_STAMP, *e), "finish")) return nullptr;
+    return e;
+}
+
+// At the login's town entry the star map learns the card's last target, which it marks.
+void StickerLastStage(HandlerContext& ctx) {
+    const Json* e = OpenStickerCard(ctx);
+    if (!e) return;
+    const auto targets = Targets(*e);
+    if (targets.empty()) return;
+    OvvoStickerStageStampEvent_LastStageNotiPush push;
+    push.set_lasttargetstageno(targets.back());
+    ctx.AddPush(push);
+}
+
+// The first clear of a target stage earns its stamp: back in the town the lobby opens the card
+// to show it.
+void StickerStamped(HandlerContext& ctx, int stage, bool cleared, bool wasCurrent,
+                    const google::protobuf::Map<std::string, int32_t>&) {
+    if (!cleared || !wasCurrent) return;
+    const Json* e = OpenStickerCard(ctx);
+    if (!e) return;
+    const auto targets = Targets(*e);
+    if (std::ranges::count(targets, stage) == 0) return;
+    OvvoStickerStageStampEvent_PopupNotiPush push;
+    ev::FillPeriod(ctx, *e, push.mutable_period());
+    for (int target : targets) {
+        push.add_targetstagenos(target);
+        push.add_isclearstageno(TargetCleared(ctx, target));
+    }
+    ctx.AddPush(push);
 }
 
 // ---- the item card ----------------------------------------------------------------------------------
@@ -251,12 +290,13 @@ void ThemeStamp(HandlerContext& ctx) {
     DailyBoard<DailyStampAttendanceThemeEvent_NotiPush>(ctx, Velmor::Enum::DAILY_STAMP_ATTENDANCE_THEME, 16);
 }
 
-const bool registered = local::Handlers::Add(&CardEnter) && local::Handlers::Add(&StickerEnter) &&
-                        local::Handlers::Add(&StickerFinish) && local::Handlers::Add(&ItemEnter) &&
-                        local::Handlers::Add(&ItemReward) &&
-                        ev::AddStageListener({&CardStageNotice, &CardStageNotice, &CardClear}) &&
-                        ev::AddStageListener({&ItemNotice, &ItemNotice}) && ev::AddLoginListener(&DailyStamp) &&
-                        ev::AddLoginListener(&ThemeStamp) && ev::AddLoginListener(&CardNotice);
+const bool registered =
+    local::Handlers::Add(&CardEnter) && local::Handlers::Add(&StickerEnter) && local::Handlers::Add(&StickerFinish) &&
+    local::Handlers::Add(&ItemEnter) && local::Handlers::Add(&ItemReward) &&
+    ev::AddStageListener({&CardStageNotice, &CardStageNotice, &CardClear}) &&
+    ev::AddStageListener({&ItemNotice, &ItemNotice}) && ev::AddStageListener({.end = &StickerStamped}) &&
+    ev::AddLoginListener(&DailyStamp) && ev::AddLoginListener(&ThemeStamp) && ev::AddLoginListener(&CardNotice) &&
+    ev::AddLoginListener(&StickerLastStage);
 
 }  // namespace
 

@@ -169,6 +169,10 @@ GLuint Link(const char* vs, const char* fs) {
     glAttachShader(program, v);
     glAttachShader(program, f);
     glLinkProgram(program);
+    // A linked program needs its shaders no more: detached, they are deleted now, and the
+    // driver lets go of what it kept of their compiling.
+    glDetachShader(program, v);
+    glDetachShader(program, f);
     glDeleteShader(v);
     glDeleteShader(f);
     GLint ok = 0;
@@ -178,6 +182,9 @@ GLuint Link(const char* vs, const char* fs) {
         glGetProgramInfoLog(program, sizeof log, nullptr, log);
         Log::Error("shader program: {}", log);
     }
+    // Programs are few and made once each: the compiler's own state (its built-in functions)
+    // is let go until the next, which makes it again.
+    glReleaseShaderCompiler();
     return program;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "game/app/event_state_manager.h"
+#include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/screens/event_screen.h"
 #include "game/events/screens/ui_cake_collect.h"
@@ -149,6 +150,38 @@ TEST_F(CakeScreen, TheListScrollsToTheCurrentRewardAndTheBackgroundFollowsTheBar
 
 // Each exchange asks its question in its own text's order: the petals after the item, the
 // points before it.
+// The attendance gift comes with the town entry's answer, which the status bar has counted
+// since the lobby came up; its board leaves the bar's gems as they are while it stands, and after.
+class AttendanceBoards : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "ATTENDANCE", "reward": {"itemType": 100, "itemQty": 5}}]})";
+    }
+    // The cache outlives the test: the board's push would greet the next test's lobby.
+    void TearDown() override {
+        PushCache::Remove("Velmor.Event.Attendance_NotiPush");
+        StageScreenTest::TearDown();
+    }
+};
+
+TEST_F(AttendanceBoards, TheAttendanceGiftStaysCountedWhileItsBoardStands) {
+    Frames(30);
+    ASSERT_TRUE(PushCache::Has("Velmor.Event.Attendance_NotiPush"));
+    ASSERT_EQ(User().GetGemCount(), 55);
+    ASSERT_EQ(User().GetGemDisplayCount(), 55);
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_AttendanceDailyEvent", E_UI_CREATE_MODE_ADDITIVE, true);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_AttendanceDailyEvent") != nullptr; }));
+    Frames(60);
+    UIBase* board = Popup("UI_AttendanceDailyEvent");
+    EXPECT_EQ(Text(board, "Label_RewardCount"), "x5");
+    EXPECT_EQ(User().GetGemDisplayCount(), 55);
+    ASSERT_TRUE(Tap(board, "Button_Confirm", 30));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_AttendanceDailyEvent") == nullptr; }));
+    EXPECT_EQ(User().GetGemDisplayCount(), 55);
+    EXPECT_TRUE(User().GetGNBDisplayUpdate());
+}
+
 TEST_F(EventScreens, AClaimAsksWithTheCostWhereItsTextPutsIt) {
     struct Case {
         const char* screen;

@@ -192,8 +192,9 @@ protected:
 };
 
 // A refused draw from the offers, then a refused one-more: nothing stays locked, and the
-// one-more, whose sending dropped the cards still waiting, leaves the screen on the offers.
-TEST_F(GachaRefusals, RefusedDrawsLeaveNoLockAndARefusedOneMoreReturnsToTheOffers) {
+// one-more, whose sending dropped the cards still waiting, leaves its card on show, whose
+// confirm goes back to the offers.
+TEST_F(GachaRefusals, RefusedDrawsLeaveNoLockAndARefusedOneMoreKeepsItsCard) {
     UIGacha* g = Open();
     ASSERT_TRUE(g);
     ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
@@ -217,9 +218,14 @@ TEST_F(GachaRefusals, RefusedDrawsLeaveNoLockAndARefusedOneMoreReturnsToTheOffer
     Frames(30);
     Tap(TopMessage(), "Confirm_Button", 20);
     ASSERT_TRUE(Idle());
-    EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
+    // The refusal changes no state: the card stays, with no card waiting behind it.
+    EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_OPEN_RESULT);
+    EXPECT_TRUE(Shown(g, "CardInfoAndButtons"));
     EXPECT_TRUE(g->lstResultInfo.empty());
     EXPECT_TRUE(g->lstResultNew.empty());
+    EXPECT_TRUE(Answering());
+    ASSERT_TRUE(Tap(g, "Button_Confirm"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_IDLE));
     EXPECT_FALSE(Shown(g, "CardInfoAndButtons"));
     EXPECT_TRUE(Shown(g, "Button_Gacha (1)"));
     EXPECT_TRUE(Answering());

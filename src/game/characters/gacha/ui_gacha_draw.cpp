@@ -107,12 +107,9 @@ void UIGacha::RequestPlayCharacterGacha(Velmor::Enum::CharacterGachaType type, b
     _sending = true;
     Velmor::NetworkManager::Instance().Request<PlayCharacterGachaRes>(
         req, {this, [this, type](const PlayCharacterGachaRes& res) { OnPlayAnswer(res, type); }},
-        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) {
-            _sending = false;
-            // A refused one-more has no card left to confirm: back to the offers.
-            if (m_eGachaState == E_GACHA_STATE_OPEN_RESULT || m_eGachaState == E_GACHA_STATE_OPEN_RESULT_10)
-                SetGachaState(E_GACHA_STATE_IDLE);
-        }));
+        // A refused draw changes no state: a refused one-more leaves its card on show, whose
+        // confirm, with no card waiting, goes back to the offers.
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { _sending = false; }));
 }
 
 void UIGacha::OnPlayAnswer(const PlayCharacterGachaRes& res, Velmor::Enum::CharacterGachaType type) {

@@ -1,7 +1,6 @@
 #include "game/events/screens/attendance_boards.h"
 
 #include <string>
-#include <utility>
 
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
@@ -113,15 +112,9 @@ void UIAttendanceDaily::InitUI() {
                            true);
     else
         SetPriceTypeSprite(GetNode(), "Sprite_Reward", reward.itemtype(), reward.itemsid(), true);
-    // The gift is granted already; the status bar counts it once the board is gone.
-    if (UserDataManager* user = UserDataManager::instance())
-        _holdsGift = user->HoldBackShownGift(reward.itemtype(), reward.itemqty());
-}
-
-void UIAttendanceDaily::OnDestroy() {
-    UIBaseOf<UIAttendanceDaily>::OnDestroy();
-    if (UserDataManager* user = UserDataManager::instance(); user && std::exchange(_holdsGift, false))
-        user->ReleaseShownGift();
+    // The gift came with the town entry's answer, and the status bar has counted it since the
+    // lobby came up: the board leaves the bar as it is, for a count taken back now would be
+    // seen to fall and rise again.
 }
 
 void UIAttendanceDaily::OnClicked(engine::Node* obj, int SlotNum) {

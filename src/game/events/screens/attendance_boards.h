@@ -25,10 +25,6 @@ public:
     static void Describe(engine::Type<UIAttendanceDaily>& type);
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
-    void OnDestroy() override;
-
-private:
-    bool _holdsGift = false;  // the status bar leaves the gift uncounted while the board stands
 };
 
 // "UI_AnniversaryAttendance": the anniversary gift, a bonus decoration or a badge.

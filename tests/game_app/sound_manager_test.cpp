@@ -168,4 +168,33 @@ TEST_F(SoundManagerTest, TownAmbientSoundsBorrowAPooledPlayerAndGiveItBack) {
     EXPECT_FALSE(player->IsPlaying());
 }
 
+// An ambient sound's volume: full within 600 units of the screen centre, none from 900; none
+// at zoom 0.5 and below, full from 1.5; the smaller of the two. Muting silences it, and
+// unmuting gives back what the last camera report made, without a new one.
+TEST_F(SoundManagerTest, TownAmbientVolumeFollowsTheCentreAndTheZoomAndTheMute) {
+    auto* town = engine::Scenes::Active()->CreateRoot("Town");
+    auto* control = town->AddComponent<WorldSoundControl>();
+    auto* fountain = town->AddChild("Fountain")->AddComponent<WorldSound>();
+    fountain->set_clipName("sfx_hit");
+    fountain->set_position(engine::Vec3(700, 0, 0));
+    Frames(2);
+    ASSERT_TRUE(fountain->isPlaying());
+    AudioSource* player = nullptr;
+    for (auto& child : sound->EffectPool()->GetNode()->Children())
+        if (child->Name() == "sfx_hit") player = child->GetComponent<AudioSource>();
+    ASSERT_TRUE(player);
+    struct Case {
+        float panelX, zoom, volume;
+    };
+    for (const Case& c : {Case{0, 1.0f, 0.5f}, Case{0, 2.0f, 2.0f / 3}, Case{-1400, 2.0f, 1.0f},
+                          Case{-1400, 0.5f, 0.0f}, Case{400, 2.0f, 0.0f}, Case{-700, 1.25f, 0.75f}}) {
+        control->OnUpdateWorldPosition(engine::Vec3(c.panelX, 0, 0), c.zoom);
+        EXPECT_NEAR(player->Volume(), c.volume, 1e-4) << c.panelX << " at zoom " << c.zoom;
+    }
+    control->set_isMute(true);
+    EXPECT_EQ(player->Volume(), 0.0f);
+    control->set_isMute(false);
+    EXPECT_NEAR(player->Volume(), 0.75f, 1e-4);
+}
+
 }  // namespace

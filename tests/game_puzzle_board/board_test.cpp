@@ -504,3 +504,23 @@ TEST_F(BoardTest, TurnBookkeepingRecordsAndListsOnce) {
     }
     EXPECT_FALSE(board->hasEffect()) << "a dead effect holds nothing";
 }
+
+// The turn end that leaves exactly five moves warns, but only past the player's fifth stage.
+TEST_F(BoardTest, TheFiveMovesWarningPlaysPastStageFiveOnTheTurnThatLeavesFive) {
+    struct Case {
+        int progress, moves;
+        bool warns;
+    };
+    for (const Case& c : {Case{5, 6, false}, Case{6, 6, true}, Case{6, 7, false}, Case{12, 6, true}}) {
+        SCOPED_TRACE(testing::Message() << "stage " << c.progress << ", moves " << c.moves);
+        SoundLog sounds;
+        auto stage = Stage({"b y p y", "p p w p", "y w b w"}, c.moves);
+        stage["MissionData"] = {{"MissionList", {{{"Category", "Pink"}, {"Count", 99}}}}};
+        LoadStage(stage);
+        board->progressStage = c.progress;
+        Swap({2, 1}, {2, 2});
+        ASSERT_EQ(control->CurrentState(), TurnState::Waiting_Swap);
+        EXPECT_EQ(board->turnCount(), c.moves - 1);
+        EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), "sfx_play_04"), c.warns ? 1 : 0);
+    }
+}

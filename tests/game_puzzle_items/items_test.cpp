@@ -2,6 +2,7 @@
 // the pointer on drawn boards played by the real turn machine.
 #include <map>
 #include <optional>
+#include <set>
 
 #include "../game_puzzle_board/board_fixture.h"
 #include "content/Event.pb.h"
@@ -183,6 +184,29 @@ TEST_F(ItemsTest, ColourStickBreaksEveryBlockOfTheTouchedColour) {
     Touch({1, 1});  // a yellow
     RunUntil([&] { return Settled(); });
     EXPECT_GE(gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(gp::Category::Yellow)], yellows);
+    EXPECT_EQ(Owned(Item::Bat), 1);
+}
+
+// The stick's targets stand in rings around the touched block: the smaller of the column and
+// row distance, so its whole row and column go first. Sushi, switch, foot and popcorn-pot
+// blocks of its colour are left out.
+TEST_F(ItemsTest, TheColourStickRingsItsTargetsAndLeavesOutTheGimmickBlocks) {
+    Play(kBoard);
+    BlockAt({4, 2})->SetFeature(gp::FeatureCategory::Sushi);
+    BlockAt({2, 0})->SetFeature(gp::FeatureCategory::Switch);
+    board->OnColorStickButtonClicked();
+    Touch({1, 1});  // a yellow
+    auto* stick = board->GetBoardTile(1, 1)->anchor()->GetComponentInChildren<gp::ColorStickItemEff>();
+    ASSERT_NE(stick, nullptr);
+    std::map<int, std::set<std::pair<int, int>>> rings;
+    for (const auto& [ring, cells] : stick->targets())
+        for (const auto& t : cells) rings[ring].insert({t->x(), t->y()});
+    const std::map<int, std::set<std::pair<int, int>>> expected{
+        {0, {{1, 3}, {1, 1}, {4, 1}}}, {1, {{0, 2}, {2, 2}}}, {2, {{3, 3}}}};
+    EXPECT_EQ(rings, expected);
+    RunUntil([&] { return Settled(); });
+    EXPECT_EQ(CountFeature(gp::FeatureCategory::Sushi), 1);
+    EXPECT_EQ(CountFeature(gp::FeatureCategory::Switch), 1);
     EXPECT_EQ(Owned(Item::Bat), 1);
 }
 

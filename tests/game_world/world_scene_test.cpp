@@ -606,6 +606,45 @@ TEST_F(WorldSceneTest, ABuildingIsDrawnFromItsOwnSheetAtTheFirstSeasonsSize) {
     }
 }
 
+// The places that sound carry their looping clip in their template (and in every copy), and
+// a place drawn in the town has its sound at the place's own position.
+TEST_F(WorldSceneTest, ThePondsTheHarbourAndTheMillsCarryTheirAmbientSound) {
+    // The first town's house drawn as a pond, so that a sounding place stands in the town.
+    auto tables = world_test::LoadTables();
+    for (auto& row : tables->variation)
+        if (row->id == 1110071) const_cast<WorldVariationRow&>(*row).prefab_idle = "pond_clear";
+    WorldTables::Install(tables);
+    ASSERT_NE(Load(), nullptr);
+    struct Case {
+        const char* picture;
+        const char* clip;  // null: the place is silent
+    };
+    for (const Case& c : {Case{"pond_clear", "sfx_amb_water"}, Case{"town2_harbourwater", "sfx_amb_water"},
+                          Case{"town3_windmill_a", "sfx_amb_mill"}, Case{"town16_watermill_b", "sfx_amb_mill"},
+                          Case{"pond_ice", nullptr}, Case{"world_well", nullptr}, Case{"house_red_a", nullptr}}) {
+        SCOPED_TRACE(c.picture);
+        for (int copy = 0; copy < 2; ++copy) {
+            Node* made = WorldAssets::Instantiate(c.picture, nullptr);
+            ASSERT_NE(made, nullptr);
+            auto* sound = made->GetComponent<WorldSound>();
+            ASSERT_EQ(sound != nullptr, c.clip != nullptr);
+            if (sound) EXPECT_EQ(sound->clipName(), c.clip);
+            Destroy(made);
+        }
+    }
+    // The drawn place: its sound stands where its record does.
+    WorldControl* root = WorldControl::instance();
+    WorldObject* pond = nullptr;
+    root->GetWorldNormalObject(111007, [&](WorldObject* v) { pond = v; });
+    Frames(3);
+    ASSERT_NE(pond, nullptr);
+    auto* sound = pond->node().GetComponent<WorldSound>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->clipName(), "sfx_amb_water");
+    EXPECT_EQ(Vec2(sound->position()), Vec2(pond->node().LocalPosition()));
+    EXPECT_NE(Vec2(sound->position()), Vec2(0, 0));
+}
+
 // A window narrower than the design shows the design's width of the town (more sky above and
 // below), so the lobby's side buttons stand where they stand at the design size; a wider one
 // shows the design's height.

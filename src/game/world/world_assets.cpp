@@ -23,6 +23,7 @@
 #include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_player.h"
+#include "game/world/world_sound.h"
 
 using namespace engine;
 
@@ -47,6 +48,27 @@ const AtlasPtr s_none;
 constexpr int kEffectOrder = 800;
 constexpr float kVisitorMarkLift = 6;  // the visitor mark floats this far over its object
 std::map<std::string, std::unique_ptr<Node>, std::less<>> s_templates;
+
+// The places of the town that sound: the pictures (or the start of their names) that carry a
+// looping ambient clip, louder as the camera centres on them and zooms in.
+struct AmbientPlace {
+    std::string_view picture;
+    const char* clip;
+};
+constexpr AmbientPlace kAmbientPlaces[] = {
+    {"pond_clear", "sfx_amb_water"},
+    {"town2_harbourwater", "sfx_amb_water"},
+    {"town3_windmill_", "sfx_amb_mill"},
+    {"town16_watermill_", "sfx_amb_mill"},
+};
+
+void AddAmbientSound(Node& root, std::string_view picture) {
+    for (const AmbientPlace& place : kAmbientPlaces)
+        if (picture.starts_with(place.picture)) {
+            root.AddComponent<WorldSound>()->set_clipName(place.clip);
+            return;
+        }
+}
 
 SpriteRenderer* AddSprite(Node* node, const std::string& frame, int order) {
     auto* sprite = node->AddComponent<SpriteRenderer>();
@@ -217,8 +239,10 @@ std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {
         // The visitor mark over the door: the way to the friends' towns.
         Vec2 size = body->GetComponent<SpriteRenderer>()->LocalSize();
         UIVisitorReward::Build(root.get(), Vec3(0, size.y + kVisitorMarkLift, 0));
-    } else
+    } else {
         root->AddComponent<WorldSpriteObject>();
+        AddAmbientSound(*root, name);
+    }
     return root;
 }
 

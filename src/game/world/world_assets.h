@@ -2,7 +2,9 @@
 // Where the town's object templates come from. The content's resource loader answers by
 // name first; a name it does not know is built here from the town's art: a sprite of the
 // town atlas with that name becomes a sprite visual, "Normal_Character1".."5" become sprite
-// characters with their frame clips, "WorldPlayer" the holder of a walking character.
+// characters with their frame clips, "WorldPlayer" the holder of a walking character. The
+// pictures of the places that sound (ponds, the harbour water, the mills) carry their ambient
+// sound.
 // The bundles' templates come first, through the content's resource loader (in the town's links).
 
 #include <functional>

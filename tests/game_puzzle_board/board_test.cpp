@@ -170,6 +170,20 @@ TEST_F(BoardTest, ASavedStageLoadsAsTheSameStage) {
     EXPECT_EQ(control->SaveStageData(), saved);
 }
 
+// A stage file may give the dice's bounds the wrong way round: the dice still roll within them.
+TEST_F(BoardTest, DiceRollWithinTheirBoundsWhicheverWayRoundTheStageGivesThem) {
+    for (auto [low, high] : {std::pair{2, 5}, std::pair{5, 2}, std::pair{4, 4}}) {
+        auto stage = Stage({"b y p y", "p p w p", "y w b w"}, 17, 5);
+        stage["DiceMin"] = low;
+        stage["DiceMax"] = high;
+        control->LoadStageData(&stage);
+        std::set<int> seen;
+        for (int i = 0; i < 200; ++i) seen.insert(control->RollDice());
+        EXPECT_EQ(*seen.begin(), std::min(low, high)) << low << ".." << high;
+        EXPECT_EQ(*seen.rbegin(), std::max(low, high)) << low << ".." << high;
+    }
+}
+
 // A board taken down gives its blocks back to the pool for the next stage to reuse.
 TEST_F(BoardTest, TakingTheBoardDownGivesItsBlocksBackToThePool) {
     gp::BoardPool::SetHolder(scene->CreateRoot("Pool"));  // as the puzzle scene has

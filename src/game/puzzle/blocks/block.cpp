@@ -540,7 +540,7 @@ void Block::SetRandomComponent() {
         }
     } else if (goal == MissionType::RemoveDice) {
         if (KRandom::Range(0, 10001) < board->diceRatio) {
-            const int value = KRandom::Range(board->diceMin, board->diceMax + 1);
+            const int value = board->RollDice();
             madeDice = MakeFeatureDice(value) || _feature == FeatureCategory::Dice;
         }
     } else if (!_isBubbled) {

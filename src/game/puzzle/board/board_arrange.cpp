@@ -1,4 +1,6 @@
 // The first arrangement: one planted move, then colours that make no run.
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/puzzle/blocks/block.h"
@@ -202,6 +204,11 @@ void GameUIControl::SetArrangeRandom(std::vector<BoardTile*>& lstArrage) {
             cell->AddBlock(use);
         lstArrage.erase(lstArrage.begin());
     }
+}
+
+int GameUIControl::RollDice() const {
+    const auto [low, high] = std::minmax(diceMin, diceMax);
+    return KRandom::Range(low, high + 1);
 }
 
 }  // namespace game::puzzle

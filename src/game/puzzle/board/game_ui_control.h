@@ -529,6 +529,9 @@ public:
     void SetBombBlockRatio(int v) { bombBlockRatio = std::clamp(v, 0, 10000); }
     void SetDiceMin(int v) { diceMin = std::clamp(v, 1, 6); }
     void SetDiceMax(int v) { diceMax = std::clamp(v, 1, 6); }
+    // A new dice's pips, from the stage's range; a stage that gives its bounds the wrong way
+    // round still rolls within them.
+    int RollDice() const;
     int maxMoleCount() const { return _maxMoleCount; }
     void SetMaxMoleCount(int v) { _maxMoleCount = std::max(v, _minMoleCount); }
     int minMoleCount() const { return _minMoleCount; }

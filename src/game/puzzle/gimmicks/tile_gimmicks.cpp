@@ -345,7 +345,7 @@ void BlockCreator::SetBlockFeature(Block* block) {
     auto* board = GameUIControl::instance;
     if (!block || !board || _createType == C::None) return;
     const MissionType goal = board->missionType();
-    auto dice = [&] { block->MakeFeatureDice(KRandom::Range(board->diceMin, board->diceMax + 1)); };
+    auto dice = [&] { block->MakeFeatureDice(board->RollDice()); };
     auto bubbleStep = [&] {
         if (!block->isBubbled() && RollBelow(_bubbleRatio)) block->SetIsBubbled(true);
     };

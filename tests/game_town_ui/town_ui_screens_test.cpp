@@ -9,10 +9,13 @@
 #include "engine/anim/tween_component.h"
 #include "engine/core/engine.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
+#include "game/app/ui_private_setting_popup.h"
 #include "game/content/masters.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
+#include "game/platform/platform_manager.h"
 #include "game/social/ui_popup_user_profile.h"
 #include "game/town_ui/ui_bonus_deco_select.h"
 #include "game/town_ui/ui_building_setting.h"
@@ -197,6 +200,59 @@ TEST_F(TownScreens, TheProfileCardsTreeGiftFollowsTheOpenersListOrTheReply) {
         EXPECT_EQ(UIPopupUserProfile::ProfileInfo.heartTreeGiftType, c.shown)
             << c.listed << " " << c.fromReply << " " << c.replyGift;
     }
+}
+
+// The own card carries the public-profile switch: it shows the server's option once its
+// answer is in, a press asks for the opposite and shows what the server set, and the next
+// card shows the stored choice. Another player's card has no switch.
+TEST_F(TownScreens, TheOwnProfileCardsSwitchFollowsTheServersOption) {
+    auto openCard = [this](const std::string& userKey) -> UIBase* {
+        UIPopupUserProfile::OpenArgs args;
+        args.userKey = userKey;
+        args.profile = Velmor::Struct::UserProfile();
+        args.profile->set_userkey(userKey);
+        UIPopupUserProfile::Fill(args, Velmor::Social::GetUserProfileRes());
+        UIBase* card = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupUserProfile",
+                                                          E_UI_CREATE_MODE_ADDITIVE, false);
+        Frames(2);
+        return card;
+    };
+    auto closeCard = [this](UIBase* card) {
+        card->OnCloseUI();
+        EXPECT_TRUE(RunUntil([this] { return !Popup("UI_PopupUserProfile"); }, 5));
+    };
+    auto switchShows = [](UIBase* card) -> std::string {
+        engine::Node* node = card ? card->GetControl("Sprite_Profile_Setting") : nullptr;
+        if (!node || !node->ActiveInHierarchy()) return "hidden";
+        return node->GetComponent<engine::UISprite>()->SpriteName();
+    };
+
+    UIBase* other = openCard("pia");
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(Shown(other, "ProfileSetting"));
+    closeCard(other);
+
+    const std::string own = PlatformManager::instance().userKey();
+    UIBase* card = openCard(own);
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(Shown(card, "ProfileSetting"));
+    ASSERT_TRUE(RunUntil([&] { return switchShows(card) != "hidden"; }));
+    const bool wasPublic = switchShows(card) == "btn_setting_on";
+    EXPECT_EQ(card->GetControl("LabeL_ProfileSetting")->GetComponent<engine::UILabel>()->Text(), "Public profile");
+
+    ASSERT_TRUE(Tap(card, "Button_ProfileSetting"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PrivateSettingPopup") != nullptr; }));
+    EXPECT_EQ(switchShows(card), wasPublic ? "btn_setting_off" : "btn_setting_on");
+    EXPECT_EQ(UIPrivateSettingPopup::isPrivate, wasPublic);
+    Frames(30);  // the notice's opening
+    Tap(Popup("UI_PrivateSettingPopup"), "Confirm_Button");
+    EXPECT_TRUE(RunUntil([this] { return !Popup("UI_PrivateSettingPopup"); }, 5));
+    closeCard(card);
+
+    card = openCard(own);
+    ASSERT_TRUE(RunUntil([&] { return switchShows(card) != "hidden"; }));
+    EXPECT_EQ(switchShows(card), wasPublic ? "btn_setting_off" : "btn_setting_on");
+    closeCard(card);
 }
 
 // The tree decorations' strip slides up once its list is in, and a chosen card stands raised:

@@ -2,6 +2,8 @@
 // The game's own enumerations shared by the player state and nearly every screen.
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "engine/values/enum_names.h"
@@ -105,12 +107,17 @@ MABREL_ENUM_NAMES(E_GAMEOPTION, E_GAMEOPTION_BGM_SOUND, E_GAMEOPTION_EFFECT_SOUN
                   E_GAMEOPTION_HEART_PUSH, E_GAMEOPTION_MARKETING_PUSH, E_GAMEOPTION_NIGHT_PUSH,
                   E_GAMEOPTION_OPEN_PROFILE, E_GAMEOPTION_MAX)
 
+struct FriendsCostumeInfo;
+
 // A friend's profile as the friend screens show it, by player id.
 struct PlayerFriendsInfo {
     std::string playerId;
     std::string displayName;
     std::string profileImgUrl;
     int64_t level = 0;
+    // The friend's cards in the simpler character model, by unique id; a copy of the record
+    // shares them.
+    std::map<int64_t, std::shared_ptr<FriendsCostumeInfo>> cards;
     // Whether `playerId` is among the cached friends' profiles.
     static bool isMyFriend(const std::string& playerId);
 };

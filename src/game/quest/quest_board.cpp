@@ -273,7 +273,7 @@ void UIQuest::OnClicked(engine::Node* obj, int slot) {
     }
     if (name == "Button_StartQuest") return OnStartButton(slot);
     if (name == "Button_Advertisement") {
-        if (auto* row = dynamic_cast<QuestRowInfo*>(m_QuestList.GetInfo(slot))) OnClickedAdvertisement(row->data);
+        if (auto* row = dynamic_cast<QuestInfoList*>(m_QuestList.GetInfo(slot))) OnClickedAdvertisement(*row);
         return;
     }
     if (name == "Button_NextWorld") return OnNextWorld();

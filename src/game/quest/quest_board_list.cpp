@@ -116,7 +116,7 @@ void UIQuest::InitQuestTab() {
     m_QuestList.ScrollViewName = "QuestListView";
     m_QuestList.MaxObjectInPage = kRowsPerPage;
     m_QuestList.setInfo = [this](engine::Node* row, UIListBaseInfo& info) {
-        SetQuestInfo(row, static_cast<QuestRowInfo&>(info).data);
+        SetQuestInfo(row, static_cast<QuestInfoList&>(info));
     };
     m_QuestList.Init(GetControl("QuestListViewRoot"), 0);
     if (engine::Node* root = GetControl("QuestListViewRoot"))
@@ -170,8 +170,8 @@ int UIQuest::DoneCount(const EpisodequestdataSQLData& row) {
 
 void UIQuest::PushQuestInfo(const EpisodequestdataSQLData& row, int doneCount) {
     if (m_QuestList.GetInfo(row.id)) return;
-    auto info = std::make_shared<QuestRowInfo>();
-    QuestInfoList& q = info->data;
+    auto info = std::make_shared<QuestInfoList>();
+    QuestInfoList& q = *info;
     q.nEpisodeQuestID = row.id;
     q.questList = Numbers(row.quest_ids, false);
     q.nCurQuestProgressIndex = doneCount;
@@ -224,9 +224,9 @@ Routine UIQuest::AddAllAvailableQuest() {
     SetProgressBarValue(GetNode(), "Progress_EpisodeComplete", x);
     co_await RequestEnterQuest();
     if (auto ad = NetworkControl::GetCachedMessage<Velmor::System::AdQuestBoardNotiPush>()) {
-        auto info = std::make_shared<QuestRowInfo>();
-        info->data.questListItemType = QuestListItemType::Advertisement;
-        info->data.questAdId = ad->adid();
+        auto info = std::make_shared<QuestInfoList>();
+        info->questListItemType = QuestListItemType::Advertisement;
+        info->questAdId = ad->adid();
         m_QuestList.AddInfo(kAdvertisementKey, info);
         NetworkControl::RemoveCachedMessage<Velmor::System::AdQuestBoardNotiPush>();
     }
@@ -236,10 +236,10 @@ Routine UIQuest::AddAllAvailableQuest() {
 Routine UIQuest::RequestEnterQuest() {
     Velmor::Mission::EnterQuestBoardReq req;
     for (int key : m_QuestList.GetKeyList()) {
-        auto* row = dynamic_cast<QuestRowInfo*>(m_QuestList.GetInfo(key));
-        if (!row || row->data.questList.empty()) continue;
-        const auto& list = row->data.questList;
-        int p = row->data.nCurQuestProgressIndex;
+        auto* row = dynamic_cast<QuestInfoList*>(m_QuestList.GetInfo(key));
+        if (!row || row->questList.empty()) continue;
+        const auto& list = row->questList;
+        int p = row->nCurQuestProgressIndex;
         req.add_questsubids(p < static_cast<int>(list.size()) ? list[p] : list.back());
     }
     for (int id : addedSceneQueue)
@@ -462,8 +462,8 @@ void UIQuest::OnRemoveItem() {
 
 bool UIQuest::HasQuestRow() const {
     for (int key : m_QuestList.GetKeyList())
-        if (auto* row = dynamic_cast<QuestRowInfo*>(m_QuestList.GetInfo(key));
-            row && row->data.questListItemType != QuestListItemType::Advertisement)
+        if (auto* row = dynamic_cast<QuestInfoList*>(m_QuestList.GetInfo(key));
+            row && row->questListItemType != QuestListItemType::Advertisement)
             return true;
     return false;
 }
@@ -487,8 +487,8 @@ void UIQuest::LetHeldRowsGo() {
 
 Routine UIQuest::RemoveQuestItemGracefullyAsync(int key) {
     engine::Node* obj = m_QuestList.GetObj(key);
-    auto* info = dynamic_cast<QuestRowInfo*>(m_QuestList.GetInfo(key));
-    const bool multi = info && info->data.questList.size() > 1;
+    auto* info = dynamic_cast<QuestInfoList*>(m_QuestList.GetInfo(key));
+    const bool multi = info && info->questList.size() > 1;
     engine::Ref<engine::Node> ref(obj);
     m_QuestList.RemoveInfoFromList(key);
     // The last quest row of the list, with new rows or the episode's end to follow: it stays
@@ -593,8 +593,8 @@ void UIQuest::OnClickedAdvertisement(const QuestInfoList& info) {
                  if (res.nextadid().empty()) {
                      self->m_QuestList.RemoveInfo(kAdvertisementKey, true);
                      if (self->m_QuestList.GetInfoCount() == 0) self->CheckRemainQuest();
-                 } else if (auto* row = dynamic_cast<QuestRowInfo*>(self->m_QuestList.GetInfo(kAdvertisementKey))) {
-                     row->data.questAdId = res.nextadid();
+                 } else if (auto* row = dynamic_cast<QuestInfoList*>(self->m_QuestList.GetInfo(kAdvertisementKey))) {
+                     row->questAdId = res.nextadid();
                  }
                  if (MessagePopupManager* popups = MessagePopupManager::instance())
                      popups->MessageBox(GetText("text_ad_common_popup_1"));
@@ -605,9 +605,9 @@ void UIQuest::OnClickedAdvertisement(const QuestInfoList& info) {
 // ---- starting a quest --------------------------------------------------------------------------------------
 
 void UIQuest::OnStartButton(int slot) {
-    auto* row = dynamic_cast<QuestRowInfo*>(m_QuestList.GetInfo(slot));
-    if (!row || row->data.questList.empty() || !m_bClickable) return;
-    const QuestInfoList& r = row->data;
+    auto* row = dynamic_cast<QuestInfoList*>(m_QuestList.GetInfo(slot));
+    if (!row || row->questList.empty() || !m_bClickable) return;
+    const QuestInfoList& r = *row;
     StatusClickable(false);
     const int n = static_cast<int>(r.questList.size());
     const int price = GetSubQuestPrice(r.questList[std::min(r.nCurQuestProgressIndex, n - 1)]);

@@ -9,6 +9,7 @@
 
 #include "engine/values/enum_names.h"
 #include "game/core/user_types.h"
+#include "game/ui/ui_list_base.h"
 
 enum E_SUBQUEST_TYPE {
     E_SUBQUEST_TYPE_NONE = -1,
@@ -74,7 +75,7 @@ struct QuestBuildData {
 enum class QuestListItemType { None = 0, Quest = 1, Advertisement = 2 };
 
 // One item of the quest board's list.
-struct QuestInfoList {
+struct QuestInfoList : UIListBaseInfo {
     int nEpisodeQuestID = 0;
     std::vector<int> questList;      // the group's quests in order ("0" entries skipped)
     std::vector<int> nRewardIDList;  // building variations the group rewards

@@ -58,11 +58,6 @@ struct SecretPageInfo : UIListBaseInfo {
     std::vector<std::shared_ptr<SecretToolInfo>> secretToolInfoes;
 };
 
-// The quest list's record.
-struct QuestRowInfo : UIListBaseInfo {
-    QuestInfoList data;
-};
-
 // One tab button of the board's template: its normal, pressed and locked looks.
 class UIQuestTab {
 public:

@@ -146,6 +146,8 @@ void UIPopupUserProfile::Draw() {
     SetActive("Button_ChangeBadge", own);
     SetActive("Button_VisitTown", !own);
     SetActive("Button_ShowFriends", !own);
+    // Hidden before its first frame, another player's card never asks for the options.
+    SetActive("ProfileSetting", own);
 }
 
 void UIPopupUserProfile::DrawCharacters() {

@@ -2,13 +2,20 @@
 // from the lobby, the filters and orders, placing a card in the town through its detail
 // popup (also when the server refuses), the heart harvest, and the level-up's price.
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/ui/label.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/lobby/ui_main_menu.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -213,6 +220,72 @@ TEST_F(Collection, TheEquipEffectPlaysOverTheTownSlotForItsClip) {
     EXPECT_TRUE(eff->ActiveInHierarchy());
     Frames(10);
     EXPECT_FALSE(eff->ActiveInHierarchy());
+}
+
+// A friend of every main kind in its town slot, drawn from the game's own rigs.
+class TownSlotPictures : public Collection {
+protected:
+    static constexpr struct {
+        int id, type;
+        const char* rig;
+    } kFriends[] = {{90000411, 1, "chara_bear"},
+                    {90002811, 2, "chara_rabbit"},
+                    {90001031, 3, "chara_owl"},
+                    {90001041, 4, "chara_squirrel"},
+                    {90001051, 5, "chara_fox"}};
+    std::string ScenarioJson() const override {
+        std::string characters;
+        for (const auto& f : kFriends)
+            characters += std::string(characters.empty() ? "" : ",") + R"({"uuid": )" + std::to_string(f.type) +
+                          R"(, "id": )" + std::to_string(f.id) + R"(, "type": )" + std::to_string(f.type) +
+                          R"(, "grade": 1, "lv": 1, "slot": "normal", "mainSkill": {"id": 10001, "value": 3000}})";
+        return R"({"player": {"stage": 30, "lastStage": 30, "tutorials": ["E_TUTORIAL_INDEX_START_GACHA",
+            "E_TUTORIAL_INDEX_CHARACTER_MANAGE", "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"], "characters": [)" +
+               characters + "]}}";
+    }
+    void AddMasterRows(ListMasterSource& source) const override {
+        source.characters.loaded = true;
+        for (const auto& f : kFriends) {
+            auto row = std::make_shared<CharacterRow>();
+            row->id = f.id, row->char_type = f.type, row->rarity = 1, row->spinepath = f.rig;
+            source.characters.rows.push_back(row);
+            std::ifstream file(std::filesystem::path(MABREL_ASSETS) / "rigs" / (std::string(f.rig) + ".json"));
+            std::stringstream text;
+            text << file.rdbuf();
+            engine::AnimationLibrary::AddSkeleton(f.rig, engine::SkeletonData::Parse(text.str()));
+        }
+    }
+};
+
+// Every town slot's picture holds its whole friend, the ears above the head too: the figure's
+// bounds stay inside what the slot's camera films.
+TEST_F(TownSlotPictures, HoldTheirWholeFriends) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    for (const auto& f : kFriends) {
+        SCOPED_TRACE(f.rig);
+        engine::Node* cell = screen->GetNode()->FindDeep("EquippedFriends_" + std::to_string(f.type), true);
+        ASSERT_TRUE(cell);
+        auto* picture = cell->FindDeep("Texture_Char", true)->GetComponent<UICharacterRenderTexture>();
+        ASSERT_TRUE(picture && picture->Player() && picture->CharacterCamera() && picture->Target());
+        EXPECT_EQ(picture->CharName, f.rig);
+        engine::Node* body = picture->Player()->Find("Character");
+        auto* figure = body ? body->GetComponent<engine::SkeletonAnimation>() : nullptr;
+        ASSERT_TRUE(figure);
+        engine::Bounds bounds = figure->GetBounds();
+        ASSERT_FALSE(bounds.empty);
+        const engine::Vec2 scale = body->LossyScale();
+        const engine::Vec3 feet = body->Position();
+        engine::Camera* camera = picture->CharacterCamera();
+        const engine::Vec3 eye = camera->GetNode()->Position();
+        const float halfHeight = camera->OrthographicSize();
+        const float halfWidth = halfHeight * static_cast<float>(picture->Target()->Width()) /
+                                static_cast<float>(picture->Target()->Height());
+        EXPECT_LT(feet.y + bounds.max.y * scale.y, eye.y + halfHeight);
+        EXPECT_GT(feet.y + bounds.min.y * scale.y, eye.y - halfHeight);
+        EXPECT_GT(feet.x + bounds.min.x * scale.x, eye.x - halfWidth);
+        EXPECT_LT(feet.x + bounds.max.x * scale.x, eye.x + halfWidth);
+    }
 }
 
 // The orders' keys in their ranks: in the level order equal levels and experience fall to the

@@ -181,4 +181,45 @@ TEST_F(GiftBoxWidget, TheStageBoxNamesItsStageAndTheOtherBoxesClearIt) {
     EXPECT_TRUE(Shown(row, "Progress"));
 }
 
+// The boxes stand under the bar with air between: no badge, star or rim of a box reaches the
+// bar's items, whatever the boxes show.
+TEST_F(GiftBoxWidget, TheBoxesAndTheirMarksStandClearOfTheBar) {
+    ev::StarTournamentEvent_NotiPush tournament;
+    tournament.set_starcnt(3);
+    tournament.set_myranking(2);
+    tournament.set_prevseasonresult(true);
+    Cache(tournament);
+    ev::StageGiftBoxEvent_NotiPush stage;
+    stage.set_stageno(3);
+    Cache(stage);
+    ev::StarGiftBoxEvent_NotiPush star;
+    star.set_targetstarcnt(10);
+    Cache(star);
+    UIMainStatus_GiftBoxEvent* widget = Widget();
+    ASSERT_TRUE(widget);
+    ASSERT_EQ(widget->dic.size(), 3u);
+    // The drawn parts' edges: pictures and words (a group's own box draws nothing).
+    auto edges = [](engine::Node* node, float& low, float& high) {
+        for (engine::UIWidget* part : node->GetComponentsInChildren<engine::UIWidget>()) {
+            if (!part->GetNode()->ActiveInHierarchy()) continue;
+            if (!dynamic_cast<engine::UISprite*>(part) && !dynamic_cast<engine::UILabel*>(part)) continue;
+            for (engine::Vec2 corner : part->WorldCorners())
+                low = std::min(low, corner.y), high = std::max(high, corner.y);
+        }
+    };
+    float barLow = 1e9f, barHigh = -1e9f;
+    for (const char* item : {"Heart", "Gem", "Coin"}) {
+        engine::Node* node = UIMainStatus::instance->GetNode()->FindDeep(item, true);
+        ASSERT_TRUE(node) << item;
+        edges(node, barLow, barHigh);
+    }
+    const float air = (barHigh - barLow) / 52 * 4;  // four pixels of the design size (the items are 52 high)
+    for (const auto& [name, row] : widget->dic) {
+        SCOPED_TRACE(name);
+        float low = 1e9f, high = -1e9f;
+        edges(row.Get(), low, high);
+        EXPECT_LT(high, barLow - air);
+    }
+}
+
 }  // namespace

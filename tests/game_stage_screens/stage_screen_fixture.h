@@ -59,6 +59,8 @@ protected:
         return R"({"player": {"stage": 3, "lastStage": 10, "stars": {"1": 3, "2": 2},
             "purse": {"gem": 50, "bell": 100, "hp": 5}, "buffItems": {"101": 2}}})";
     }
+    // Rows a test adds to the game's table source beside the texts, before the login reads them.
+    virtual void AddMasterRows(ListMasterSource& source) const { (void)source; }
 
     void SetUp() override {
         using namespace engine;
@@ -74,6 +76,12 @@ protected:
         Renderer::SetScreenSize(1136, 640);
         UIHooks::Get() = {};
         testing_support::InstallTexts(MABREL_ASSETS "/tables");
+        {
+            auto source =
+                std::make_shared<ListMasterSource>(dynamic_cast<const ListMasterSource&>(MasterSource::Get()));
+            AddMasterRows(*source);
+            MasterSource::Install(source);
+        }
         YUUtils::s_languageSource = [] { return std::string("EN"); };
         UIResources::SetTextSource([](std::string_view key) { return YUUtils::GetText(key); });
 

@@ -53,6 +53,7 @@ struct TownObject {
     double x = 0, y = 0, width = 0, height = 0;
     bool centred = false;     // the box is centred on the point, not standing on it
     bool depthGiven = false;  // a layer of the ground (the source sets its depth)
+    double scale = 1;         // the drawing's scale round its point ("scale=")
     std::string section;
     // The box's edges (y up).
     double Left() const { return x - width / 2; }

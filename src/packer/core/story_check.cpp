@@ -70,6 +70,10 @@ constexpr double kUprightHeight = 64;
 constexpr int kMostClearBells = 30 + 3 * 10;
 constexpr int kBellItem = 400;
 constexpr int kObjectTypeBuilding = 1;
+// The friend door, which the player taps from the lobby to visit a friend, and the depth of the
+// word under its foot that says so ("Visit a friend"), in town units.
+constexpr int kObjectTypeDoor = 8;
+constexpr double kDoorSignDepth = 32;
 // Script row types whose first option names a town object, and those showing a text.
 constexpr int kTypeObjectFocus = 2, kTypeBuild = 10, kTypeDestroy = 11, kTypeDialogAdd = 15, kTypeDialogRemove = 16,
               kTypeDialogShow = 17, kTypeOpenTown = 19, kTypeBalloon = 20;
@@ -213,11 +217,12 @@ private:
     }
 
     // What of the lobby hides a part of the building at the everyday view, if anything.
-    static const Cover* CoverOf(const TownObject& b) {
+    // `below` reaches the drawing down past the box's foot, for a word standing under it.
+    static const Cover* CoverOf(const TownObject& b, double below = 0) {
         auto pixels = [](double units) { return units * kEverydayZoom; };
         const double left = pixels(b.Left() + b.width * kLobbySideInset) + kLobbySlackPixels;
         const double right = pixels(b.Right() - b.width * kLobbySideInset) - kLobbySlackPixels;
-        const double bottom = pixels(b.Bottom()) + kLobbySlackPixels;
+        const double bottom = pixels(b.Bottom() - below) + kLobbySlackPixels;
         const double top = pixels(b.Top() - b.height * kLobbyTopInset) - kLobbySlackPixels;
         for (const Cover& c : kLobby)
             if (left < c.right && c.left < right && bottom < c.top && c.bottom < top) return &c;
@@ -234,6 +239,14 @@ private:
             for (const TownObject& o : objects) {
                 const Row& row = *_objects[o.id];
                 if (row.Text("keyname").ends_with("_ground")) ground = &o;
+                // The friend door and its word are the lobby's way to the friends: in full view.
+                if (row.Int("objecttype") == kObjectTypeDoor) {
+                    TownObject drawn = o;
+                    drawn.width *= o.scale, drawn.height *= o.scale;
+                    if (const Cover* cover = CoverOf(drawn, kDoorSignDepth))
+                        Fault(s, o.line,
+                              "door " + ObjectName(o.id) + " is cut at the town's everyday view by " + cover->what);
+                }
                 if (row.Int("objecttype") == kObjectTypeBuilding && !row.Text("variations").empty())
                     buildings.push_back(&o);
                 else if (!o.depthGiven && !o.centred && o.height >= kUprightHeight)

@@ -250,7 +250,10 @@ std::vector<TownObject> ReadTownObjects(const Source& town) {
             if (cross == std::string::npos) continue;
             o.width = std::stod(size.substr(0, cross));
             o.height = std::stod(size.substr(cross + 1));
-            for (size_t i = 4; i < w.size(); ++i) o.depthGiven = o.depthGiven || w[i].starts_with("depth=");
+            for (size_t i = 4; i < w.size(); ++i) {
+                o.depthGiven = o.depthGiven || w[i].starts_with("depth=");
+                if (w[i].starts_with("scale=")) o.scale = std::stod(w[i].substr(6));
+            }
             objects.push_back(o);
         } catch (const std::logic_error&) {
             continue;

@@ -44,6 +44,10 @@ constexpr float kSlotScaleType5 = 0.76f;
 constexpr float kDefaultSkillHeight = 149;
 constexpr float kMaxSkillHeight = 90;
 constexpr int kFifthType = 5;
+// A town slot's picture reaches higher than its cell's square, so that tall ears show whole;
+// the camera looks up by half of what the picture gained, so the friend stands where it did.
+constexpr float kSlotPictureGain = 40;
+const engine::Vec3 kSlotCameraOffset(0, -10 + kSlotPictureGain / 2, 0);
 
 // The slot countdown drives its label and bar through the core's ports.
 class SlotLabelPort : public engine::Component, public TextPort {
@@ -111,8 +115,7 @@ UICharacterRenderTexture* UICharacterManage::ShowSlotStandIn(engine::Node* slot,
             }
     }
     if (rig.empty()) return nullptr;
-    auto* render =
-        UIBase::SetSpineCharacterRenderTexture(slot, "Texture_Char", rig, scale, true, engine::Vec3(0, -10, 0));
+    auto* render = UIBase::SetSpineCharacterRenderTexture(slot, "Texture_Char", rig, scale, true, kSlotCameraOffset);
     constexpr float kFaded = 0.35f;
     if (render) render->SetColor(engine::Color(kFaded, kFaded, kFaded, kFaded));
     return render;
@@ -155,8 +158,8 @@ void UICharacterManage::SetTownSlot(int i) {
         UIBase::SetEnable(slot, "Sprite_GradeLow", false);
         UIBase::SetFriendsGradeSprite(slot, "Sprite_Grade", c->charGrade);
         UIBase::SetEnable(slot, "Sprite_SecretMark", c->isSecretCharacter);
-        auto* render = UIBase::SetSpineCharacterRenderTexture(slot, "Texture_Char", c->spinePath, scale, true,
-                                                              engine::Vec3(0, -10, 0));
+        auto* render =
+            UIBase::SetSpineCharacterRenderTexture(slot, "Texture_Char", c->spinePath, scale, true, kSlotCameraOffset);
         if (!render || render->CharName.empty()) render = ShowSlotStandIn(slot, i, scale);
         if (render && render->CharName == c->spinePath) render->SetColor(engine::Color(1, 1, 1, 1));
     } else {

@@ -137,8 +137,11 @@ TEST_F(KitTest, ProfilesByKeyAndTheCallsBesideSignIn) {
     EXPECT_TRUE(config->googleAdapterConfiguration()->Equals(*google));
     EXPECT_EQ(config->palvoAdapterConfiguration()->getConsumerSecret(), "secret");
     EXPECT_TRUE(GoogleAdapterConfiguration::Null()->isNull());
-    RGBA_8888 red(255, 0, 0, 128);
-    EXPECT_EQ(red.getA(), 128);
+    // The colour constructor takes its channels in the order r, g, b, a.
+    RGBA_8888 colour(250, 10, 20, 128);
+    EXPECT_EQ(colour.toJson(), R"({"r":250,"g":10,"b":20,"a":128})");
+    EXPECT_EQ(std::vector<int>({colour.getR(), colour.getG(), colour.getB(), colour.getA()}),
+              std::vector<int>({250, 10, 20, 128}));
 
     // Push with extras, bounded by the library's sizes; analytics take their events.
     auto push = ServiceManager::getInstance()->getService<PushService>();

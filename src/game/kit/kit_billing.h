@@ -45,7 +45,7 @@ ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, Currency)
 ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, Price)
 ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, DisplayPrice)
 ORVANE_TEXT_PROPERTY(OrvanePINVOKE, BillingProductInfo, StoreLocation)
-};  // namespace Orvane
+};  // class BillingProductInfo
 ORVANE_LIST_ENTRIES_OF(OrvanePINVOKE, BillingProductInfoVector)
 using BillingProductInfoVector = KitList<BillingProductInfoVectorEntries, RecordElement<BillingProductInfo>>;
 using BillingProductInfoVectorEnumerator = BillingProductInfoVector::Enumerator;

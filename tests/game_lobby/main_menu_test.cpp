@@ -5,6 +5,7 @@
 #include "content/Mail.pb.h"
 #include "content/Mission.pb.h"
 #include "content/System.pb.h"
+#include "content/World.pb.h"
 #include "engine/anim/tween_component.h"
 #include "engine/physics/collider.h"
 #include "engine/render/renderer.h"
@@ -605,6 +606,22 @@ TEST_F(Lobby, SideMenuOpensClosesAndClosesItselfAfterAnotherButton) {
     EXPECT_TRUE(Menu()->isOpenMenu());
     Frames(70);
     EXPECT_FALSE(Menu()->isOpenMenu());
+}
+
+// A newly opened world is marked on the folded menu's toggle and on its move button while the
+// notice is cached; closing the menu confirms it once, and the answer takes both marks away.
+TEST_F(Lobby, TheNewWorldMarksShowOnTheFoldedMenuAndGoOnceTheMenuHasBeenSeen) {
+    ShowLobby();
+    PushCache::Set(Velmor::World::NewWorldNotiPush());
+    Menu()->UpdateNewWorld();
+    EXPECT_TRUE(Shown(Menu(), "Sprite_NewButton"));
+    ASSERT_TRUE(Tap(Menu(), "Button_Expand"));
+    Frames(30);
+    EXPECT_TRUE(Shown(Menu(), "Sprite_NewWorld"));
+    ASSERT_TRUE(Tap(Menu(), "Button_CloseExpand"));
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::World::NewWorldNotiPush>());
+    ASSERT_TRUE(RunUntil([this] { return !Menu()->GetControl("Sprite_NewButton")->ActiveSelf(); }));
+    EXPECT_FALSE(Menu()->GetControl("Sprite_NewWorld")->ActiveSelf());
 }
 
 // The side menu's notice button opens the kit's notice board, whatever the game's own picture

@@ -369,6 +369,14 @@ TEST_F(WorldWindowTest, TapsReachTheMailboxAndTheCharacters) {
     EXPECT_TRUE(state == E_WORLDPLAYER_STATE_TALK || state == E_WORLDPLAYER_STATE_SMILE);
     Frames(6);
     Shot("town1_tapped_character");
+
+    // Under the building settings, whoever opened them (a lesson does), the town takes no tap.
+    taps = input->tapCount();
+    WorldInputHooks::buildSettingOpen = [] { return true; };
+    Tap(ScreenOf(mailbox->pos() + Vec2(0, 40)));
+    EXPECT_EQ(input->tapCount(), taps);
+    EXPECT_EQ(input->pick(), nullptr);
+    WorldInputHooks::buildSettingOpen = nullptr;
 }
 
 // A character standing beside the heart tree's trunk, under its crown, takes a tap on its

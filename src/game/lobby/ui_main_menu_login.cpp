@@ -44,8 +44,9 @@ constexpr const char* kEffectSheet = "Assets/AssetBundles/Board_Atlas/fx.atlas.j
 constexpr int kStarMapWaitFrames = 30;
 
 // How a row's screen comes: opened by template name (asynchronously or at once), by the
-// screen's enter request, or not at all (the promotion service's own page).
-enum class Open { Async, Now, Enter, Kit };
+// screen's enter request, or not at all (the promotion service's own page). The enter steps
+// before the rows (the new-user missions, the Mecklo package) send their request at once.
+enum class Open { Async, Now, Enter, Kit, EnterAtOnce };
 
 struct LoginRow {
     const char* push;    // the cached push's full type name
@@ -159,14 +160,15 @@ engine::Routine UIMainMenu::RunLoginRow(std::string push, std::string screen, in
     const auto how = static_cast<Open>(open);
     if (auto step = StepOf(push.c_str())) {
         // The feature's own step opens its screen with the push's data and names what to wait for.
-        if (how != Open::Kit) co_await engine::Seconds(kStep);
+        if (how != Open::Kit && how != Open::EnterAtOnce) co_await engine::Seconds(kStep);
         std::string waitFor = step();
         if (how != Open::Kit && !waitFor.empty()) co_await WaitScreenOpenedAndClosed(waitFor);
         PushCache::Remove(push);
         co_return;
     }
     // Without its feature: a screen that needs nothing of the push opens by its template.
-    if (data || how == Open::Enter || how == Open::Kit || !UITemplates::Lookup(screen)) co_return;
+    if (data || how == Open::Enter || how == Open::EnterAtOnce || how == Open::Kit || !UITemplates::Lookup(screen))
+        co_return;
     co_await engine::Seconds(kStep);
     UIManager* ui = UIManager::instance();
     if (how == Open::Async)
@@ -249,7 +251,7 @@ engine::Routine UIMainMenu::LoginProcess() {
     }
     // 10-11: the new-user missions and the Mecklo package, through their enter requests.
     for (const auto& [push, screen] : kEnterSteps)
-        co_await RunLoginRow(push, screen, static_cast<int>(Open::Enter), true);
+        co_await RunLoginRow(push, screen, static_cast<int>(Open::EnterAtOnce), true);
     // 12: the rows.
     for (const LoginRow& row : kLoginRows)
         co_await RunLoginRow(row.push, row.screen, static_cast<int>(row.open), row.data);

@@ -101,6 +101,7 @@ void Install() {
         float y = std::clamp(local.y, WorldInputControl::kGaugeMinY, WorldInputControl::kGaugeMaxY);
         gauge->SetLocalPosition(engine::Vec2(local.x, y));
     };
+    WorldInputHooks::buildSettingOpen = [] { return UIBuildingSetting::instance != nullptr; };
     WorldInputHooks::openBuildSetting = [](int objectId, std::function<void()> closed) {
         if (!UIManager::Exists()) return closed();
         UIManager::instance()->StartRoutine(OpenBuildSetting(objectId, std::move(closed)));

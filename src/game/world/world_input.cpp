@@ -112,6 +112,7 @@ bool WorldInputControl::Gate() const {
     if (TownLessonRuns(kSpecialDecoLesson)) return isTutorialInputEnable;
     if (!root || !Camera::Main()) return false;
     if (IsPointerOverScreens() || !isTouchEnabled || _buildSettingRunning) return false;
+    if (Hook(WorldInputHooks::buildSettingOpen)) return false;
     if (Hook(WorldInputHooks::mainMenuBlocks)) return false;
     if (root->isQuestProcessing()) return false;
     if (VXCommon* common = VXCommon::Existing(); common && !common->IsInputEnable()) return false;

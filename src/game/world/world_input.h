@@ -90,6 +90,9 @@ struct WorldInputHooks {
     static inline std::function<void(engine::Vec2 screen)> placeGauge;
     // The building-setting screen: opened for a building; `closed` runs once it has gone.
     static inline std::function<void(int objectId, std::function<void()> closed)> openBuildSetting;
+    // Whether that screen stands, whoever opened it (a lesson or a quest opens it too): the
+    // town takes no touches under it.
+    static inline std::function<bool()> buildSettingOpen;
 };
 
 // A widget of the screens lies under the pointer. The town's own touch area is a widget too,

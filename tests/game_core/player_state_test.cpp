@@ -106,6 +106,31 @@ TEST_F(PlayerStateTest, AShownGiftStaysOffTheBarUntilItsPopupLetsGo) {
     EXPECT_EQ(user->GetGemDisplayCount(), 80);
 }
 
+// What the bar has shown bounds the hold: a gift it has shown stays on it, one it has not
+// (a stage's, counted while the bar was frozen) waits for the popup, and a count shown before
+// a spending the bar did not show says nothing of the gift.
+TEST_F(PlayerStateTest, AHoldNeverTakesTheBarBelowACountItHasShown) {
+    struct Case {
+        int shown;  // on the bar before the count became 300; none before it ever stood
+        bool holds;
+        int display;  // while the popup of 100 gems stands
+    };
+    for (const Case& c : {Case{-1, true, 200}, Case{200, true, 200}, Case{300, false, 300}, Case{250, true, 250},
+                          Case{400, true, 200}}) {
+        SCOPED_TRACE(c.shown);
+        if (c.shown >= 0) {
+            user->SetGemInfo(c.shown, 0, c.shown);
+            user->NoteBarShown();
+        }
+        user->SetGemInfo(300, 0, 300);
+        EXPECT_EQ(user->HoldBackShownGift(Enum::GEM_ITEM, 100), c.holds);
+        EXPECT_EQ(user->GetGemDisplayCount(), c.display);
+        EXPECT_EQ(user->GetGNBDisplayUpdate(), !c.holds);
+        user->ReleaseShownGift();
+        EXPECT_EQ(user->GetGemDisplayCount(), 300);
+    }
+}
+
 TEST_F(PlayerStateTest, HeartsAreClampedAndFullChargeCountsTheRest) {
     user->SetHeartInfo(7, false, 0, false);
     EXPECT_EQ(user->GetHeartCount(), 5);

@@ -14,6 +14,7 @@
 #include "game/events/screens/ui_cake_collect.h"
 #include "game/events/screens/ui_event_block_collect.h"
 #include "game/events/screens/ui_event_block_collect_accumulate_event.h"
+#include "game/lobby/ui_main_status.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/lobby_actions.h"
 #include "game_stage_screens/stage_screen_fixture.h"
@@ -148,8 +149,6 @@ TEST_F(CakeScreen, TheListScrollsToTheCurrentRewardAndTheBackgroundFollowsTheBar
     }
 }
 
-// Each exchange asks its question in its own text's order: the petals after the item, the
-// points before it.
 // The attendance gift comes with the town entry's answer, which the status bar has counted
 // since the lobby came up; its board leaves the bar's gems as they are while it stands, and after.
 class AttendanceBoards : public StageScreenTest {
@@ -182,6 +181,66 @@ TEST_F(AttendanceBoards, TheAttendanceGiftStaysCountedWhileItsBoardStands) {
     EXPECT_TRUE(User().GetGNBDisplayUpdate());
 }
 
+// The rank rewards of ended seasons come with the login's answer, and the status bar has
+// counted them since the lobby came up: the popup that the lobby's login sequence opens for
+// one leaves the bar's gems as the player saw them, neither while it stands nor after.
+struct LoginRewardCase {
+    const char* event;  // the scenario's ended event, the player placed for a gift of 7 gems
+    const char* popup;
+};
+class LoginRankRewards : public StageScreenTest, public testing::WithParamInterface<LoginRewardCase> {
+protected:
+    std::string ScenarioJson() const override {
+        return std::string(R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 300, "hp": 5}},
+            "friends": [{"userKey": "friend-juno", "name": "Juno", "stage": 31, "world": 1, "town": 1}],
+            "events": [{)") +
+               GetParam().event +
+               R"(, "scores": {"friend-juno": 40}, "endInMillis": -3600000,
+                "rankingRewards": [{"from": 1, "to": 50, "itemType": 100, "itemQty": 7}]}]})";
+    }
+    void SetUp() override {
+        StageScreenTest::SetUp();
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+        UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+    }
+};
+
+TEST_P(LoginRankRewards, LeaveTheGemsTheBarHasShown) {
+    const char* popup = GetParam().popup;
+    std::vector<std::string> shown;  // the bar's gems, each change once
+    auto note = [&] {
+        std::string gems = Text(UIMainStatus::instance, "Label_Gem");
+        if (shown.empty() || shown.back() != gems) shown.push_back(gems);
+    };
+    ASSERT_TRUE(RunUntil([&] {
+        note();
+        return Popup(popup) != nullptr;
+    }));
+    for (int i = 0; i < 60; ++i) {
+        Frames(1);
+        note();
+    }
+    ASSERT_TRUE(Tap(Popup(popup), "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([&] {
+        note();
+        return Popup(popup) == nullptr;
+    }));
+    Frames(10);
+    note();
+    EXPECT_EQ(shown, std::vector<std::string>{"307"});
+    EXPECT_EQ(User().GetGemCount(), 307);
+    EXPECT_TRUE(User().GetGNBDisplayUpdate());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lobby, LoginRankRewards,
+    testing::Values(LoginRewardCase{R"("type": "RAZORIV", "state": {"score": 29, "finishRank": 2})", "UI_RewardPopup"},
+                    LoginRewardCase{R"("type": "STAGE_GROUP_RANK_MATCH", "rewardStageNo": 25)", "UI_RewardPopup"},
+                    LoginRewardCase{R"("type": "SPECIAL_BLOCK_BATTLE", "state": {"score": 30})",
+                                    "UI_ChristmasEventRewardPopup"}));
+
+// Each exchange asks its question in its own text's order: the petals after the item, the
+// points before it.
 TEST_F(EventScreens, AClaimAsksWithTheCostWhereItsTextPutsIt) {
     struct Case {
         const char* screen;

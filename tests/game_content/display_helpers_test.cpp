@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/content/masters.h"
@@ -125,6 +126,14 @@ TEST_F(DisplayHelpersTest, RewardsChooseTheirWidgetAndLabel) {
     EXPECT_EQ(LabelOf(), "x5");
     YUUtils::SetReward(slot, BADGE_DECO_ITEM, 1, 1, "Texture", "Sprite", "Label");
     EXPECT_EQ(LabelOf(), "Badge");
+    // A slot used again never keeps the picture of the reward before when the new one has none.
+    auto* texture = YUUtils::FindGameObject(slot, "Texture")->GetComponent<UITexture>();
+    for (ItemType kind : {CHARACTER_ITEM, HEART_TREE_DECO_ITEM}) {
+        texture->SetTexture(engine::Texture::White());
+        YUUtils::SetReward(slot, kind, 99999, 1, "Texture", "Sprite", "Label");
+        EXPECT_EQ(texture->GetTexture(), nullptr) << kind;
+        EXPECT_TRUE(Shown("Texture")) << kind;
+    }
 }
 
 TEST_F(DisplayHelpersTest, CardShelvesAndGradeGlow) {

@@ -67,6 +67,25 @@ TEST_F(HelpersTest, LabelTextByNameOrOnTheNode) {
     EXPECT_EQ(UIBase::SetLabelText(root, "Label_Nowhere", std::string("x")), nullptr);
 }
 
+// The screen's own labels, set by name, name the player as every other label does.
+TEST_F(HelpersTest, RegisteredLabelsNameThePlayer) {
+    UITestScreen* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    auto* label = screen->GetNode()->AddChild("Label_Greeting")->AddComponent<UILabel>();
+    screen->RegisterChildren(screen->GetNode());
+    YUUtils::s_userName = [] { return std::string("Pelmy"); };
+    struct Restore {
+        ~Restore() { YUUtils::s_userName = nullptr; }
+    } restore;
+    ASSERT_TRUE(screen->SetLabelText("Label_Greeting", std::string("Hello, $username!")));
+    EXPECT_NE(label->Text().find("Pelmy"), std::string::npos) << label->Text();
+    EXPECT_NE(label->Text().find("FFEB79"), std::string::npos) << label->Text();
+    EXPECT_EQ(label->Text().find("$username"), std::string::npos);
+    ASSERT_TRUE(screen->SetLabelText("Label_Greeting", std::string("plain")));
+    EXPECT_EQ(label->Text(), "plain");
+    EXPECT_FALSE(screen->SetLabelText("Label_Nowhere", std::string("x")));
+}
+
 // A preset gives a button the kit's drawing of its colour and a label its border colour;
 // none leaves the button and takes the border off.
 TEST_F(HelpersTest, ButtonAndLabelPresets) {

@@ -54,8 +54,7 @@ bool UILoading::ShowTip(int id) {
     if (it == dicLoadingData.end()) return false;
     const LoadingtipSQLData& row = *it->second;
     _shown = id;
-    if (engine::Node* tip = GetNode()->FindDeep("Label_Tip"))
-        if (auto* label = tip->GetComponent<engine::UILabel>()) label->SetText(YUUtils::GetText(row.tip_text));
+    if (engine::Node* tip = GetNode()->FindDeep("Label_Tip")) UIBase::SetLabelText(tip, YUUtils::GetText(row.tip_text));
     SetPicture("Texture_TipImg_1", row.tip1_img, row.tip1_localization == 1, row.tip1_offset_x, row.tip1_offset_y);
     SetPicture("Texture_TipImg_2", row.tip2_img, row.tip2_localization == 1, row.tip2_offset_x, row.tip2_offset_y);
     if (engine::Node* arrow = GetNode()->FindDeep("Sprite_Arrow")) {
@@ -90,6 +89,7 @@ void UILoading::SetPicture(const std::string& child, const std::string& image, b
     if (!texture) return;
     texture->SetTexture(nullptr);
     if (image.empty()) return;
+    node->SetLocalPosition(engine::Vec3(static_cast<float>(x), static_cast<float>(y), 0));
     std::string code;
     if (auto* root = VXCommon::Existing(); root && root->GetUserData()) code = root->GetUserData()->GetLocalization();
     std::string name = localized ? image + "_" + Lower(code) : image;
@@ -107,7 +107,6 @@ void UILoading::SetPicture(const std::string& child, const std::string& image, b
     try {
         texture->SetTexture(engine::Texture::FromMemory(*bytes));
         texture->MakePixelPerfect();
-        node->SetLocalPosition(engine::Vec3(static_cast<float>(x), static_cast<float>(y), 0));
     } catch (const std::exception& e) {
         engine::Log::Error("loading tip picture {}: {}", name, e.what());
     }

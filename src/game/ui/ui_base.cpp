@@ -150,7 +150,8 @@ UILabel* UIBase::GetLabel(std::string_view name) const {
 bool UIBase::SetLabelText(std::string_view name, const std::string& text) {
     UILabel* label = GetLabel(name);
     if (!label) return false;
-    label->SetText(text);
+    // The shared label setter, so that "$username" names the player here as on any label.
+    SetLabelText(&label->node(), text);
     return true;
 }
 

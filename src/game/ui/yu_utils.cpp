@@ -34,8 +34,8 @@ using namespace Velmor::Enum;
 
 namespace {
 
-constexpr const char* kBonusDecoThumbnails = "Assets/AssetBundles/BonusDeco_Thumbnail/{0}.png";
-constexpr const char* kCostumeThumbnails = "Assets/AssetBundles/Character_Costume/{0}.png";
+constexpr const char* kBonusDecoThumbnails = "Assets/AssetBundles/BonusDeco_Thumbnail/{0}";
+constexpr const char* kCostumeThumbnails = "Assets/AssetBundles/Character_Costume/{0}";
 constexpr float kSmallIconMaxWidth = 42;  // a wider bell slot takes the middle-sized icon
 constexpr float kPermissionSettle = 0.2f;
 // The level-up bottles are the only character items that show a count.
@@ -64,14 +64,20 @@ std::string Quantity(int qty, std::string_view format) {
     return format.empty() ? std::to_string(qty) : FormatValue(qty, format);
 }
 
-// A picture from the content bundles on a texture widget; false when it is missing.
-bool SetTexturePicture(UITexture* texture, const std::string& path) {
-    auto bytes = ResourceManager::Load(path);
-    if (!bytes) return false;
-    auto picture = Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()));
-    if (!picture) return false;
+// A picture from the content bundles on a texture widget: "<path>.png", else the one named
+// for the player's language; none clears it, so that a reused slot never keeps the picture
+// of the reward it showed before.
+void SetTexturePicture(UITexture* texture, const std::string& path) {
+    auto load = [](const std::string& file) -> TexturePtr {
+        auto bytes = ResourceManager::Load(file);
+        return bytes ? Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size())) : nullptr;
+    };
+    TexturePtr picture = load(path + ".png");
+    if (!picture) {
+        UserDataManager* user = UserDataManager::instance();
+        picture = load(Format("{0}_{1}.png", path, user ? user->GetLocalization() : std::string()));
+    }
     texture->SetTexture(picture);
-    return true;
 }
 
 // Sizes a widget to its pixels while its node keeps the scale it had, and tints it.

@@ -178,7 +178,7 @@ TEST_F(BoardTest, DiceRollWithinTheirBoundsWhicheverWayRoundTheStageGivesThem) {
         stage["DiceMax"] = high;
         control->LoadStageData(&stage);
         std::set<int> seen;
-        for (int i = 0; i < 200; ++i) seen.insert(control->RollDice());
+        for (int i = 0; i < 200; ++i) seen.insert(board->RollDice());
         EXPECT_EQ(*seen.begin(), std::min(low, high)) << low << ".." << high;
         EXPECT_EQ(*seen.rbegin(), std::max(low, high)) << low << ".." << high;
     }

@@ -1,3 +1,4 @@
+#include "engine/anim/clip_player.h"
 #include "game/puzzle/gimmicks/tile_waffle.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "gimmick_fixture.h"
@@ -66,4 +67,22 @@ TEST_F(GimmickTest, BatterSpreadsFromBothSourcesRingByRing) {
     Frames(1);
     EXPECT_TRUE(plate(2)->mixShown());
     EXPECT_EQ(plate(2)->step(), 0);
+}
+
+// Only a plate baked from batter pops up: a waffle the stage starts with lies still.
+TEST_F(GimmickTest, OnlyABakedPlatePopsUp) {
+    Json baked = Plate(), mixed = Plate();
+    baked["State"] = "Waffle";
+    mixed["State"] = "Mix";
+    LoadStage(WithFeatures(Stage({". . . . .", ". . . . .", "n y p y b", "p p y n b", "b n y n p"}, 30, 5),
+                           {{{0, 0}, baked}, {{4, 0}, mixed}}));
+    // The pop is the baked picture's clip: its player is made when the clip is first asked for.
+    auto popping = [&](Cell c) {
+        gp::Waffle* w = Feature<gp::Waffle>(c, "Waffle");
+        return w->waffleShown() && w->node().Find("Baked")->GetComponent<engine::ClipPlayer>() != nullptr;
+    };
+    EXPECT_TRUE(Feature<gp::Waffle>({0, 0}, "Waffle")->waffleShown());
+    EXPECT_FALSE(popping({0, 0}));
+    Feature<gp::Waffle>({4, 0}, "Waffle")->SetWaffleInfo(WS::Waffle, true);
+    EXPECT_TRUE(popping({4, 0}));
 }

@@ -251,9 +251,12 @@ TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToI
     Frames(2);
     auto* clear = UIResultClearStageContinuousClearEvent::instance;
     ASSERT_TRUE(clear);
+    SoundLog sounds;
     Tap(clear, "Button_NextStage", 0);
     ASSERT_TRUE(RunUntil([] { return UIGameStart::instance && !UIResultClearStageContinuousClearEvent::instance; }));
     EXPECT_EQ(User().GetSelectStage(), 2);
+    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), "sfx_004"), 0)
+        << "the next stage's start screen opens without the entry's greeting";
     // The cursor points at the new current stage, as the ladder lays its slots out.
     Frames(60);
     auto* next = UIGameStart::instance->GetNode()->GetComponent<UIGameStartStageContinuousClearEvent>();

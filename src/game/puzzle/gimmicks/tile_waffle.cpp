@@ -113,9 +113,12 @@ void Waffle::UpdateWaffleState(bool updateNeighbor) {
                 break;
             case S::Waffle:
                 _plateShown = _mixShown = false, _waffleShown = true;
-                // "BurstFarmField": the baked waffle pops up on the plate.
-                if (CanHostRoutines()) StartRoutine(_bake());
-                if (_prevState == S::Mix) Sound::Play("sfx_mission_17_02", true);
+                // Baked from batter, it pops up on the plate with its sound ("BurstFarmField");
+                // a waffle the stage starts with simply lies there.
+                if (_prevState == S::Mix) {
+                    Sound::Play("sfx_mission_17_02", true);
+                    if (CanHostRoutines()) StartRoutine(_bake());
+                }
                 break;
             case S::None: _plateShown = _mixShown = _waffleShown = false; break;
         }

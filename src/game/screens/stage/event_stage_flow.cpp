@@ -223,7 +223,7 @@ void SendReady(ZELT_StageType mode, int stageNo, engine::Callback<int> done, boo
                                                                         UIAction([] { GotoLobby(); }));
                     } else if constexpr (std::is_same_v<F, Continuous>) {
                         // The ladder's start screen, whatever the result.
-                        UIGameStartStageContinuousClearEvent::Open(res, true);
+                        UIGameStartStageContinuousClearEvent::Open(res, true, sound);
                     } else if (result == Res::OK || anyResult) {
                         if (auto* user = UserDataManager::instance()) {
                             // The crown's reply names no stage: its selection stays as it was.

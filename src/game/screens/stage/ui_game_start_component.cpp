@@ -624,12 +624,13 @@ void UIGameStartStageContinuousClearEvent::RequestEnter() {
                                                     }));
 }
 
-void UIGameStartStageContinuousClearEvent::Open(const ev::StageContinuousClearEvent_ReadyStageRes& res, bool popupAni) {
+void UIGameStartStageContinuousClearEvent::Open(const ev::StageContinuousClearEvent_ReadyStageRes& res, bool popupAni,
+                                                const std::string& sound) {
     if (auto* user = UserDataManager::instance()) {
         user->SetSelectStage(res.stageno());
         user->SetGameStartTime();
     }
-    Play("sfx_004");
+    if (!sound.empty()) Play(sound.c_str());
     if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
     UIBase* popup = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE,
                                                        popupAni, false);

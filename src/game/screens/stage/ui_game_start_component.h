@@ -215,8 +215,10 @@ public:
 
     // The event bar's entry: asks for the ladder and opens the start screen on it.
     static void RequestEnter();
-    // Opens the start popup with this member for a ready reply (`popupAni` off for the entry).
-    static void Open(const Velmor::Event::StageContinuousClearEvent_ReadyStageRes& res, bool popupAni);
+    // Opens the start popup with this member for a ready reply (`popupAni` off for the entry),
+    // greeted by `sound` (none when empty: the clear screen's next stage and the fail's retry).
+    static void Open(const Velmor::Event::StageContinuousClearEvent_ReadyStageRes& res, bool popupAni,
+                     const std::string& sound = "sfx_004");
     void SetInfo(const Velmor::Event::StageContinuousClearEvent_ReadyStageRes& res);
     void OnPlayButtonClicked(engine::Node* button, int slotNum) override;
     void OnAlertButtonClicked(engine::Node* button, int slotNum);

@@ -1,9 +1,17 @@
 // The mailbox's rules that need no window: the count's colours and the warning at their fixed
-// thresholds, when receive-all may take anything, both sort orders, and the operators' titles
-// by language.
+// thresholds, when receive-all may take anything, both sort orders, the operators' titles by
+// language, and which picture a row's reward shows.
 #include <gtest/gtest.h>
 
 #include "common/Struct.pb.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/render/texture.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
+#include "game/content/masters.h"
+#include "game/content/resource_manager.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/social/post/ui_post.h"
 
 namespace {
@@ -71,6 +79,57 @@ TEST(MailboxRulesTest, AnOperatorsTitleIsReadInThePlayersLanguageOnly) {
     EXPECT_EQ(UIPost::GetAdminText("not json", "en"), "");
     EXPECT_EQ(UIPost::GetAdminText(R"({"direct":{"ja":"x"}})", "en"), "");
     EXPECT_EQ(UIPost::GetAdminText(R"({"direct":"Hello"})", "en"), "");
+}
+
+// A row's reward on a bare row: a tree decoration shows its thumbnail in the picture slot, a
+// friend whose costume picture the bundles lack shows its icon instead, a gem its icon and
+// count.
+TEST(MailboxRowTest, ATreeDecorationShowsItsThumbnailAndAFriendWithoutOneItsIcon) {
+    engine::Scenes::Register("MailboxRowTest", [](engine::Scene&) {});
+    engine::Scenes::LoadNow("MailboxRowTest");
+    engine::Image dot;
+    dot.width = dot.height = 4;
+    dot.rgba.assign(4 * 4 * 4, 200);
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back("bonusdeco_birdhouse_icon.png",
+                                      std::make_shared<const engine::Bytes>(dot.EncodePng()));
+    auto& masters = SQLiteDataManager::instance();
+    auto* decos = masters.GetMasterData<BonusdecodataMaster>();
+    if (!decos) decos = masters.RegistMasterData<BonusdecodataMaster>();
+    auto birdhouse = std::make_shared<BonusdecodataSQLData>();
+    birdhouse->id = 500002;
+    birdhouse->itemtype = Velmor::Enum::HEART_TREE_DECO_ITEM;
+    birdhouse->itemsid = 2;
+    birdhouse->keyname = "bonusdeco_birdhouse";
+    decos->GetDataList().Set(birdhouse->id, birdhouse);
+
+    engine::Node* row = engine::Scenes::Active()->CreateRoot("Post");
+    auto* picture = row->AddChild("Texture_Char")->AddComponent<engine::UITexture>();
+    auto* icon = row->AddChild("Sprite_ItemIcon")->AddComponent<engine::UISprite>();
+    auto* count = row->AddChild("Label_ItemCount")->AddComponent<engine::UILabel>();
+    struct Case {
+        Velmor::Enum::ItemType type;
+        int sid;
+        bool picture;  // the slot shows a picture, else the icon
+        const char* count;
+    };
+    for (const Case& c :
+         {Case{Velmor::Enum::HEART_TREE_DECO_ITEM, 2, true, nullptr},
+          Case{Velmor::Enum::CHARACTER_ITEM, 2811, false, nullptr}, Case{Velmor::Enum::GEM_ITEM, 1, false, "5"}}) {
+        Velmor::Struct::Reward reward;
+        reward.set_itemtype(c.type);
+        reward.set_itemsid(c.sid);
+        reward.set_itemqty(5);
+        UIPost::DrawReward(row, reward, Velmor::Enum::COMMON_GIFT, true);
+        EXPECT_EQ(picture->GetNode()->ActiveSelf(), c.picture) << c.type;
+        EXPECT_EQ(icon->GetNode()->ActiveSelf(), !c.picture) << c.type;
+        if (c.picture) EXPECT_TRUE(picture->GetTexture()) << c.type;
+        if (!c.picture) EXPECT_FALSE(icon->SpriteName().empty()) << c.type;
+        EXPECT_EQ(count->GetNode()->ActiveSelf(), c.count != nullptr) << c.type;
+        if (c.count) EXPECT_EQ(count->Text(), c.count);
+    }
+    SQLiteDataManager::instance().UnInit();
+    engine::Engine::Shutdown();
 }
 
 }  // namespace

@@ -47,6 +47,11 @@ constexpr const char* kSortNames[] = {"Button_Sort (1)", "Button_Sort (2)"};
 constexpr float kTabShiftX = 8;
 constexpr float kCountBelowIcon = 34;
 
+constexpr const char* kCostumePictures = "Assets/AssetBundles/Character_Costume/";
+constexpr const char* kTreeDecoPictures = "Assets/AssetBundles/BonusDeco_Thumbnail/";
+constexpr const char* kMissingPicture = "Prefabs_UI/Texture/icon_version_error";
+constexpr int kFirstBottleSId = 91, kLastBottleSId = 94;
+
 constexpr const char* kCouponTextures[] = {
     "Assets/AssetBundles/Event_Textures/HPTimePassDiscountEvent/icon_110_saleCoupon_heart_bonus",
     "Assets/AssetBundles/Event_Textures/HPTimePassDiscountEvent/icon_110_saleCoupon_bonus"};
@@ -366,21 +371,17 @@ std::string UIPost::SenderName(const std::string& userKey) const {
     return UserProfileUtility::ToLimitedName(&copy, kSenderNameLimit).value_or(std::string());
 }
 
-void UIPost::DrawMail(engine::Node* row, const UIListPostData& data) {
-    const Mail& mail = data.mail;
-    const Velmor::Struct::Reward& reward = mail.reward();
+void UIPost::DrawReward(engine::Node* row, const Velmor::Struct::Reward& reward, Velmor::Enum::MailType m, bool gift) {
     const int t = reward.itemtype();
-    const auto m = mail.mailtype();
     const bool coupon = IsCoupon(m);
-    const bool gift = data.mailBoxType == Velmor::Enum::GIFT_BOX;
     const std::string icon = ItemUtil::GetSpriteName(&reward);
     const bool question = icon == "icon_question_small";
     const bool picture = coupon || t == Velmor::Enum::CHARACTER_ITEM || t == Velmor::Enum::HEART_TREE_DECO_ITEM;
 
     const bool showIcon = m != Velmor::Enum::REQUEST_HP && !coupon && t != Velmor::Enum::CHARACTER_ITEM &&
                           t != Velmor::Enum::HEART_TREE_DECO_ITEM;
-    Show(row, "Sprite_ItemIcon", showIcon);
-    if (showIcon) {
+    auto showSprite = [&] {
+        Show(row, "Sprite_ItemIcon", true);
         UIBase::SetSprite(row, "Sprite_ItemIcon", icon);
         engine::Vec3 at = !gift                                      ? engine::Vec3(-192, -15, 0)
                           : (t == Velmor::Enum::HP_ITEM || question) ? engine::Vec3(-258, 0, 0)
@@ -388,9 +389,12 @@ void UIPost::DrawMail(engine::Node* row, const UIListPostData& data) {
         if (engine::Node* n = row->FindDeep("Sprite_ItemIcon", true)) n->SetLocalPosition(at);
         if (engine::Node* n = row->FindDeep("Label_ItemCount", true))
             n->SetLocalPosition(engine::Vec3(at.x, at.y - kCountBelowIcon, 0));
-    }
-    // The reward's own picture: a coupon's texture, a photo decoration's thumbnail; a
-    // character or a tree decoration shows its icon when the bundles hold no picture of it.
+    };
+    Show(row, "Sprite_ItemIcon", false);
+    if (showIcon) showSprite();
+    // The reward's own picture: a coupon's texture, a photo decoration's thumbnail, a friend's
+    // costume picture, a tree decoration's thumbnail; a character or a tree decoration shows
+    // its icon when the bundles hold no picture of it.
     engine::UITexture* texture = TextureOf(row, "Texture_Char");
     bool drawn = false;
     if (coupon) {
@@ -400,17 +404,30 @@ void UIPost::DrawMail(engine::Node* row, const UIListPostData& data) {
     } else if (t == Velmor::Enum::PROFILE_PHOTO_DECO_ITEM && texture) {
         drawn = ProfilePicture::Show(texture,
                                      ItemUtil::GetItemId(Velmor::Enum::PROFILE_PHOTO_DECO_ITEM, reward.itemsid()), "");
+    } else if (picture && texture) {
+        // Only the level-up bottles keep their own size; the rest fill the slot.
+        const bool character = t == Velmor::Enum::CHARACTER_ITEM;
+        const bool ownSize = character && reward.itemsid() >= kFirstBottleSId && reward.itemsid() <= kLastBottleSId;
+        UIBase::SetUITexture(row, "Texture_Char", (character ? kCostumePictures : kTreeDecoPictures) + icon, ownSize,
+                             kMissingPicture);
+        drawn = texture->GetTexture() != nullptr;
     }
     Show(row, "Texture_Char", (picture || t == Velmor::Enum::PROFILE_PHOTO_DECO_ITEM) && drawn);
-    if (picture && !drawn && !coupon) {
-        Show(row, "Sprite_ItemIcon", true);
-        UIBase::SetSprite(row, "Sprite_ItemIcon", icon);
-    }
+    if (picture && !drawn && !coupon) showSprite();
 
     const bool hideCount = t == Velmor::Enum::HP_ITEM || t == Velmor::Enum::HEART_TREE_DECO_ITEM ||
                            t == Velmor::Enum::CHARACTER_ITEM || question || coupon || m == Velmor::Enum::REQUEST_HP;
     Show(row, "Label_ItemCount", !hideCount);
     if (!hideCount) UIBase::SetLabelText(row, "Label_ItemCount", std::to_string(reward.itemqty()));
+}
+
+void UIPost::DrawMail(engine::Node* row, const UIListPostData& data) {
+    const Mail& mail = data.mail;
+    const Velmor::Struct::Reward& reward = mail.reward();
+    const int t = reward.itemtype();
+    const auto m = mail.mailtype();
+    const bool coupon = IsCoupon(m);
+    DrawReward(row, reward, m, data.mailBoxType == Velmor::Enum::GIFT_BOX);
     UIBase::SetLabelText(row, "Label_Receive",
                          GetText(m == Velmor::Enum::REQUEST_HP ? "text_post_006" : "text_post_005"));
     std::string desc;

@@ -69,6 +69,9 @@ public:
     static std::string RemainText(int64_t remainMillis);
     // The title of a DIRECT mail in the player's language ("en", "ja", "zh"), empty otherwise.
     static std::string GetAdminText(const std::string& data, const std::string& languageCode);
+    // A row's reward: its icon or its own picture ("Texture_Char") and its count.
+    static void DrawReward(engine::Node* row, const Velmor::Struct::Reward& reward, Velmor::Enum::MailType type,
+                           bool giftBox);
 
     const std::vector<Velmor::Struct::Mail>& giftMails() const { return _giftMails; }
     const std::vector<Velmor::Struct::Mail>& postMails() const { return _postMails; }

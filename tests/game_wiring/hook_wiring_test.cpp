@@ -230,6 +230,7 @@ const std::vector<Probe>& Probes() {
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, gauge),
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, placeGauge),
         STATIC_SLOT(WorldInputHooks, WorldInputHooks, openBuildSetting),
+        STATIC_SLOT(WorldInputHooks, WorldInputHooks, buildSettingOpen),
         STATIC_SLOT(WorldObjectHooks, WorldObjectHooks, openScreen),
         FIELD("game/world/world_effects.h", WorldSeasonObject::updateNavigation),
         STATIC_SLOT(WorldToolHooks, WorldToolHooks, layoutEditorExists),

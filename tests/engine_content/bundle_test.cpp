@@ -87,6 +87,42 @@ TEST(BundleTest, BigAssetsAreReadWhenAskedAndLetGo) {
     EXPECT_EQ(*held, big);
 }
 
+// An asset's first bytes are read without the rest, stored or deflated, with its whole size;
+// a count past its end gives it all, and an asset the bundle lacks gives nothing.
+TEST(BundleTest, AnAssetsHeadIsReadWithItsSize) {
+    Bytes big(300 * 1024);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    BundleWriter writer;
+    ASSERT_TRUE(writer.Add("sheet.png", big, false));
+    ASSERT_TRUE(writer.Add("note.txt", Text("a small note")));
+    ASSERT_TRUE(writer.Add("empty.txt", Bytes{}));
+    auto bundle = Bundle::FromBytes("art", *writer.Finish());
+    ASSERT_TRUE(bundle);
+    const struct {
+        const char* name;
+        size_t count;
+        Bytes head;
+        uint64_t size;
+    } cases[] = {
+        {"sheet.png", 33, Bytes(big.begin(), big.begin() + 33), big.size()},
+        {"SHEET.PNG", 0, Bytes{}, big.size()},
+        {"note.txt", 6, Text("a smal"), 12},
+        {"note.txt", 100, Text("a small note"), 12},
+        {"empty.txt", 8, Bytes{}, 0},
+    };
+    for (const auto& c : cases) {
+        uint64_t size = 7;
+        auto head = bundle->Head(c.name, c.count, &size);
+        ASSERT_TRUE(head) << c.name;
+        EXPECT_EQ(*head, c.head) << c.name << " " << c.count;
+        EXPECT_EQ(size, c.size) << c.name;
+    }
+    // The head of one held whole comes from those bytes, the same.
+    auto whole = bundle->Asset("sheet.png");
+    EXPECT_EQ(*bundle->Head("sheet.png", 5), Bytes(big.begin(), big.begin() + 5));
+    EXPECT_EQ(bundle->Head("missing.png", 33), nullptr);
+}
+
 TEST(BundleTest, JunkAndUnsafeArchivesAreRefused) {
     std::string error;
     EXPECT_FALSE(Bundle::FromBytes("x", Text("not a zip at all"), &error));

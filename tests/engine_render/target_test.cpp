@@ -408,6 +408,51 @@ TEST_F(GlTest, APictureFromItsSourceIsReadAgainAtEachDecoding) {
     }
 }
 
+// A picture measured by its header alone is not read until it is decoded, unless a texture of
+// the same size and length is alive: then it is read once and compared, and is that texture
+// only when the bytes are the same. A header that is no PNG's gives none.
+TEST_F(GlTest, APictureMeasuredByItsHeaderIsReadOnlyWhenItMustBe) {
+    auto encode = [](uint8_t r) {
+        Image image;
+        image.width = image.height = 8;
+        image.rgba.resize(8 * 8 * 4);
+        for (size_t i = 0; i < image.rgba.size(); i += 4) image.rgba[i] = r, image.rgba[i + 3] = 255;
+        return std::make_shared<const std::vector<uint8_t>>(image.EncodePng());
+    };
+    auto red = encode(220), other = encode(221);
+    ASSERT_EQ(red->size(), other->size());  // one size and one length: only their bytes differ
+    auto head = [](const auto& png) { return std::span<const uint8_t>(png->data(), 33); };
+    int asked = 0;
+    auto measured = [&](const std::shared_ptr<const std::vector<uint8_t>>& png) {
+        return Texture::FromMeasured(head(png), png->size(), [&asked, png] {
+            ++asked;
+            return png;
+        });
+    };
+    auto texture = measured(red);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->Size(), Vec2(8, 8));
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(measured(red), texture);  // read to be compared, from both sources
+    EXPECT_EQ(asked, 2);
+    asked = 0;
+    auto different = measured(other);
+    EXPECT_NE(different, texture);
+    EXPECT_GE(asked, 1);
+    EXPECT_EQ(Texture::FromMemory(*encode(220)), texture);
+    EXPECT_EQ(Texture::FromMemory(*encode(221)), different);
+    asked = 0;
+    Sprite(texture, {0, 0, 0}, 2);
+    Sprite(different, {10, 0, 0}, 2);
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(10, 0), {221, 0, 0, 255}));
+
+    const std::vector<uint8_t> junk(40, 7);
+    EXPECT_EQ(Texture::FromMeasured(junk, junk.size(), [] { return nullptr; }), nullptr);
+    EXPECT_EQ(Texture::FromMeasured(head(red), red->size(), nullptr), nullptr);
+}
+
 // A picture decoded ahead on a worker thread shows the same pixels as one read at its first
 // upload, across the strips' seams; one that cannot be read ahead goes the ordinary way, and
 // one whose texture dies while it is read leaves nothing behind.

@@ -37,7 +37,8 @@ std::shared_ptr<const Bytes> AssetLibrary::BuiltIn(std::string_view path) const 
 
 void AssetLibrary::AddBundle(std::shared_ptr<const Bundle> bundle) {
     if (!bundle) return;
-    for (const std::string& name : bundle->AssetNames()) _owners[name] = bundle;
+    _owners.reserve(_owners.size() + bundle->AssetNames().size());
+    for (const std::string& name : bundle->AssetNames()) _owners.insert_or_assign(name, bundle);
     _bundles.push_back(std::move(bundle));
 }
 

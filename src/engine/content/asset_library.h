@@ -15,10 +15,10 @@
 // bundle is unloaded and reloaded).
 
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/bundle.h"
@@ -51,9 +51,16 @@ public:
     std::shared_ptr<const Bytes> Find(std::string_view path) const;
 
 private:
+    // Names by a view of them, so that a lookup makes no string of the name.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
     std::shared_ptr<const Bundle> _builtIn;
     std::vector<std::shared_ptr<const Bundle>> _bundles;
-    std::map<std::string, std::shared_ptr<const Bundle>, std::less<>> _owners;
+    // The owner of each name: the bundles hold thousands of names between them, which a
+    // tree sorted through again at every bundle added.
+    std::unordered_map<std::string, std::shared_ptr<const Bundle>, NameHash, std::equal_to<>> _owners;
 };
 
 // Where the packer puts the built-in archive, beside the program: <bin>/../content/builtin.bundle.

@@ -198,6 +198,24 @@ bool Bundle::Keep(std::string_view asset) const {
     return true;
 }
 
+std::shared_ptr<const Bytes> Bundle::Head(std::string_view asset, size_t count, uint64_t* size) const {
+    auto found = _assets.find(ToLower(asset));
+    if (found == _assets.end()) return nullptr;
+    const Entry& entry = found->second;
+    if (size) *size = entry.size;
+    const auto want = static_cast<size_t>(std::min<uint64_t>(count, entry.size));
+    std::lock_guard lock(_mutex);
+    auto whole = entry.kept ? entry.kept : entry.live.lock();
+    if (whole) return std::make_shared<Bytes>(whole->begin(), whole->begin() + static_cast<std::ptrdiff_t>(want));
+    zip_file_t* file = zip_fopen_index(_archive, entry.index, 0);
+    if (!file) return nullptr;
+    auto bytes = std::make_shared<Bytes>(want);
+    const zip_int64_t got = want ? zip_fread(file, bytes->data(), want) : 0;
+    zip_fclose(file);
+    if (got != static_cast<zip_int64_t>(want)) return nullptr;
+    return bytes;
+}
+
 bool BundleWriter::Add(std::string_view name, Bytes bytes, bool compress, bool folders) {
     if (folders ? !IsSafeContentPath(name) : !IsSafeContentName(name)) return false;
     for (const Entry& entry : _entries)

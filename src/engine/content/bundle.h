@@ -67,6 +67,11 @@ public:
     // small asset's are kept: for a big one that is wanted soon and would otherwise be inflated
     // by the thread that asks for it. False when the bundle has no such asset or it is damaged.
     bool Keep(std::string_view asset) const;
+    // The first `count` bytes of an asset (fewer when it is shorter) and its whole size, read
+    // without the rest: a picture's header tells its size. Null when the bundle has no such
+    // asset or it cannot be read; the bytes are checked against the archive's checksum only
+    // when the whole asset is read.
+    std::shared_ptr<const Bytes> Head(std::string_view asset, size_t count, uint64_t* size = nullptr) const;
     // Bytes of the archive itself held in memory: none for one read from its file.
     size_t ArchiveBytesHeld() const { return _archiveBytes.size(); }
 

@@ -666,7 +666,13 @@ void Renderer::RenderFrame() {
         glViewport(0, 0, static_cast<GLsizei>(s.screen.x), static_cast<GLsizei>(s.screen.y));
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        for (Camera* camera : cameras) RenderCamera(*camera);
+        // Each camera's draws go to the driver as soon as they are made, so that it fills their
+        // pixels on its own threads while the next camera is collected: the lobby's labels lay
+        // out while the town's picture is drawn, not after it.
+        for (size_t i = 0; i < cameras.size(); ++i) {
+            RenderCamera(*cameras[i]);
+            if (i + 1 < cameras.size()) glFlush();
+        }
         // Scratch textures of cameras gone.
         std::erase_if(s.matrixTargets, [&](auto& entry) {
             return std::find(cameras.begin(), cameras.end(), entry.first) == cameras.end();

@@ -557,7 +557,7 @@ Registry& Textures() {
 // picture. Textures may be made off the main thread.
 struct Pictures {
     std::mutex mutex;
-    std::unordered_map<size_t, std::vector<std::weak_ptr<Texture>>> byHash;
+    std::unordered_map<size_t, std::vector<std::weak_ptr<Texture>>> byKey;
     size_t sweepAt = 64;  // entries past which the expired ones are swept from every hash
 };
 Pictures& LivePictures() {
@@ -565,8 +565,14 @@ Pictures& LivePictures() {
     return *pictures;
 }
 
-size_t PictureHash(std::span<const uint8_t> bytes) {
-    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+// What tells pictures apart before their bytes are compared: their size and their length, known
+// from a PNG's header and its file without reading the rest (a bundle's eighty sheets are
+// measured at every start). Two pictures of one key are the same only when their bytes are.
+size_t PictureKey(int width, int height, size_t length) {
+    size_t key = std::hash<size_t>{}(length);
+    key ^= std::hash<int64_t>{}(static_cast<int64_t>(width) << 32 | static_cast<uint32_t>(height)) +
+           0x9e3779b97f4a7c15ULL + (key << 6) + (key >> 2);
+    return key;
 }
 
 }  // namespace
@@ -720,33 +726,68 @@ TexturePtr Texture::FromPicture(std::span<const uint8_t> bytes, PictureSource so
         if (image.Empty()) return nullptr;
         return FromImage(std::move(image), filter);
     }
-    const size_t hash = PictureHash(bytes);
-    auto& pictures = LivePictures();
     std::vector<TexturePtr> seen;  // let go after the lock: the last holder of one may drop it
-    std::lock_guard lock(pictures.mutex);
-    auto& same = pictures.byHash[hash];
-    for (const auto& live : same)
+    std::lock_guard lock(LivePictures().mutex);
+    if (TexturePtr same = Shared(width, height, bytes.size(), filter, [bytes] { return bytes; }, seen)) return same;
+    std::shared_ptr<const std::vector<uint8_t>> encoded;
+    if (!source) encoded = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    return Added(width, height, bytes.size(), filter, std::move(source), std::move(encoded));
+}
+
+TexturePtr Texture::FromMeasured(std::span<const uint8_t> head, size_t length, PictureSource source,
+                                 TextureFilter filter) {
+    int width = 0, height = 0;
+    if (!source || !PngSize(head, width, height)) return nullptr;
+    // Its bytes are read only when a texture of the same key is alive, to be compared.
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    auto read = [&] {
+        if (!bytes) bytes = source();
+        return bytes ? std::span<const uint8_t>(*bytes) : std::span<const uint8_t>();
+    };
+    std::vector<TexturePtr> seen;
+    std::lock_guard lock(LivePictures().mutex);
+    if (TexturePtr same = Shared(width, height, length, filter, read, seen)) return same;
+    return Added(width, height, length, filter, std::move(source), nullptr);
+}
+
+// With the live pictures locked.
+TexturePtr Texture::Shared(int width, int height, size_t length, TextureFilter filter,
+                           const std::function<std::span<const uint8_t>()>& bytes, std::vector<TexturePtr>& seen) {
+    const size_t key = PictureKey(width, height, length);
+    auto found = LivePictures().byKey.find(key);
+    if (found == LivePictures().byKey.end()) return nullptr;
+    for (const auto& live : found->second)
         if (TexturePtr texture = live.lock()) {
             seen.push_back(texture);
-            if (texture->_filter != filter || texture->_pictureHash != hash) continue;
-            if (auto picture = texture->Picture(); picture && std::ranges::equal(*picture, bytes)) return texture;
+            if (texture->_filter != filter || texture->_pictureHash != key) continue;
+            if (auto picture = texture->Picture(); picture && picture->size() == length) {
+                const auto mine = bytes();
+                if (mine.size() == length && std::ranges::equal(*picture, mine)) return texture;
+            }
         }
+    return nullptr;
+}
+
+// With the live pictures locked.
+TexturePtr Texture::Added(int width, int height, size_t length, TextureFilter filter, PictureSource source,
+                          std::shared_ptr<const std::vector<uint8_t>> encoded) {
+    const size_t key = PictureKey(width, height, length);
     auto texture = std::make_shared<Texture>();
     texture->_width = width;
     texture->_height = height;
     texture->_filter = filter;
-    texture->_pictureHash = hash;
-    if (source)
-        texture->_source = std::move(source);
-    else
-        texture->_encoded = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+    texture->_pictureHash = key;
+    texture->_source = std::move(source);
+    texture->_encoded = std::move(encoded);
+    auto& pictures = LivePictures();
+    auto& same = pictures.byKey[key];
     std::erase_if(same, [](const std::weak_ptr<Texture>& live) { return live.expired(); });
     same.push_back(texture);
-    if (pictures.byHash.size() > pictures.sweepAt) {
-        for (auto& [hash, live] : pictures.byHash)
+    if (pictures.byKey.size() > pictures.sweepAt) {
+        for (auto& [key, live] : pictures.byKey)
             std::erase_if(live, [](const std::weak_ptr<Texture>& one) { return one.expired(); });
-        std::erase_if(pictures.byHash, [](const auto& entry) { return entry.second.empty(); });
-        pictures.sweepAt = std::max<size_t>(64, 2 * pictures.byHash.size());
+        std::erase_if(pictures.byKey, [](const auto& entry) { return entry.second.empty(); });
+        pictures.sweepAt = std::max<size_t>(64, 2 * pictures.byKey.size());
     }
     return texture;
 }

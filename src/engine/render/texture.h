@@ -77,6 +77,11 @@ public:
     // longer gives, or gives at another size, upload blank.
     static std::shared_ptr<Texture> FromSource(std::span<const uint8_t> bytes, PictureSource source,
                                                TextureFilter filter = TextureFilter::Linear);
+    // The same from the picture's first bytes alone (a PNG's header) and its whole length:
+    // nothing else of it is read until it is decoded, or shared with a texture of the same
+    // picture. Null when the header is no PNG's.
+    static std::shared_ptr<Texture> FromMeasured(std::span<const uint8_t> head, size_t length, PictureSource source,
+                                                 TextureFilter filter = TextureFilter::Linear);
     static std::shared_ptr<Texture> FromImage(Image image, TextureFilter filter = TextureFilter::Linear);
     // Raw RGBA8 pixels, row 0 at the top.
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::span<const uint8_t> rgba,
@@ -149,6 +154,13 @@ private:
     void Upload();
     static std::shared_ptr<Texture> FromPicture(std::span<const uint8_t> bytes, PictureSource source,
                                                 TextureFilter filter);
+    // The live texture of the same picture, or null; `bytes` gives this one's, asked for only when
+    // one of the same key is alive.
+    static std::shared_ptr<Texture> Shared(int width, int height, size_t length, TextureFilter filter,
+                                           const std::function<std::span<const uint8_t>()>& bytes,
+                                           std::vector<std::shared_ptr<Texture>>& seen);
+    static std::shared_ptr<Texture> Added(int width, int height, size_t length, TextureFilter filter,
+                                          PictureSource source, std::shared_ptr<const std::vector<uint8_t>> encoded);
     // Whether the pixels come from an encoded picture, kept or read again.
     bool FromPicture() const { return _encoded || _source; }
     // The encoded picture: the one kept, or the source's when it is of this texture's size.
@@ -164,7 +176,7 @@ private:
     const Coverage* _coverage = nullptr;                   // or coverage kept by the owner
     std::shared_ptr<const std::vector<uint8_t>> _encoded;  // the picture it was read from, if kept
     PictureSource _source;                                 // gives the picture again, when not kept
-    size_t _pictureHash = 0;                               // of the picture's bytes, for FromMemory's sharing
+    size_t _pictureHash = 0;                               // of the picture's size and length, for FromMemory's sharing
     int _width = 0;
     int _height = 0;
     TextureFilter _filter = TextureFilter::Linear;

@@ -66,11 +66,27 @@ engine::AtlasPtr MakeAtlas(const std::string& sheet, const std::shared_ptr<const
     }
 }
 
-// The bundle's sheet, its picture not decoded; null (logged) when it cannot be read.
+// The bundle's sheet, its picture not decoded and measured by its header alone (it is read
+// whole when it is decoded); null (logged) when it cannot be read.
 engine::AtlasPtr ReadSheet(const std::shared_ptr<const engine::Bundle>& bundle, const std::string& sheet) {
+    constexpr size_t kPngHeader = 33;  // the signature and the IHDR chunk
     std::string picture = sheet + ".png";
-    return MakeAtlas(sheet, bundle->Asset(picture), bundle->Asset(sheet + std::string(kAtlasSuffix)),
-                     [bundle, picture] { return bundle->Asset(picture); });
+    uint64_t length = 0;
+    auto head = bundle->Head(picture, kPngHeader, &length);
+    auto json = bundle->Asset(sheet + std::string(kAtlasSuffix));
+    if (!head || !json) return nullptr;
+    auto texture = engine::Texture::FromMeasured(*head, static_cast<size_t>(length),
+                                                 [bundle, picture] { return bundle->Asset(picture); });
+    if (!texture) {
+        engine::Log::Error("art sheet {}: its picture is no PNG", sheet);
+        return nullptr;
+    }
+    try {
+        return engine::Atlas::Parse(AsText(*json), "", std::move(texture));
+    } catch (const std::exception& e) {
+        engine::Log::Error("art sheet {}: {}", sheet, e.what());
+        return nullptr;
+    }
 }
 
 // Registers the bundle's sheet for the widgets; false when one of that name is registered

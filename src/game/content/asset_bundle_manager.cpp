@@ -267,6 +267,7 @@ engine::Routine AssetBundleManagerDownload::StartDownload() {
         }
         Cache().ClearAllBut(entry.name, entry.hash);
         engine::AssetLibrary::Main().AddBundle(_currentAssetBundle);
+        _assetbundles.reserve(_assetbundles.size() + _currentAssetBundle->AssetNames().size());
         for (const std::string& asset : _currentAssetBundle->AssetNames())
             _assetbundles[engine::ToLower(engine::FileNameOf(asset))] = _currentAssetBundle;
     }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/content/bundle.h"
 #include "engine/content/bundle_cache.h"
@@ -111,7 +112,13 @@ private:
     static std::string Language();
     void UnloadAll();
 
-    std::map<std::string, std::shared_ptr<const engine::Bundle>, std::less<>> _assetbundles;
+    // The bundle of each asset name (thousands of them), hashed: a tree of them was sorted
+    // through at every name of every bundle loaded.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<const engine::Bundle>, NameHash, std::equal_to<>> _assetbundles;
     std::map<std::string, std::uint64_t> _assetbundleSize;
     std::optional<engine::Manifest> _assetBundleManifest;
     std::shared_ptr<const engine::Bundle> _currentAssetBundle;

@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/events.h"
 #include "game/core/user_data_manager.h"
+#include "game/net/network_manager.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "kill.h"
 
@@ -103,10 +104,16 @@ private:
     // Once every reply is in, the client's gems and bells against what the server stored: more
     // on the client is a reward the server never granted (or granted once and shown twice), or a
     // charge the client never took. One error when they differ so.
+    // A reply the network lost is sent again, and after the last try the player is asked
+    // whether to try once more: the purse is compared once no request is left, the player's
+    // "try again" pressed each time the game asks.
     int ComparePurse() {
-        for (int i = 0, idle = 0; i < 20 * kFramesPerSecond && idle < kSettledFrames; ++i) {
+        auto& net = Velmor::NetworkManager::Instance();
+        for (int i = 0, idle = 0; i < 180 * kFramesPerSecond && idle < kSettledFrames; ++i) {
             _d.Frames(1);
-            idle = engine::Http::Active() > 0 ? 0 : idle + 1;
+            if (net.IsSending() && engine::Http::Active() == 0 && _d.Find("UI_MessagePopup/Confirm_Button"))
+                _d.Tap("UI_MessagePopup/Confirm_Button");
+            idle = engine::Http::Active() > 0 || net.IsSending() ? 0 : idle + 1;
         }
         auto* user = UserDataManager::instance();
         const auto stored = StoredPlayer(_d.dataDir);

@@ -48,7 +48,7 @@ TEST(StatusBarTime, MinutesUnderAnHourAndWholeHoursAbove) {
 }
 
 TEST_F(StatusBar, FullHeartsReadFullAndAskNothing) {
-    EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "Full");
+    EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "MAX");
     Bar()->TickHeart(5);
     EXPECT_FALSE(Bar()->IsRequestingHeartInfo());
 }
@@ -69,7 +69,7 @@ TEST_F(StatusBar, AnEmptyHeartTimerAsksOnceAndAgainAfterARefusal) {
     Frames(30);
     ASSERT_TRUE(Tap(Popup("UI_MessagePopup"), "Confirm_Button"));
     EXPECT_TRUE(RunUntil([this] { return User().GetHeartCount() == 5 && !Bar()->IsRequestingHeartInfo(); }));
-    EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "Full");
+    EXPECT_EQ(Text(Bar(), "Label_HeartTime"), "MAX");
 }
 
 TEST_F(StatusBar, TheBellTapWalksBetweenBellsAndDecoBellsOnly) {

@@ -747,7 +747,7 @@ TEST_F(NoHearts, RunningOutOfHeartsAndOneComingBack) {
     ASSERT_TRUE(Idle());
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");  // no heart, no play
     EXPECT_TRUE(Shown(UIGameStart::instance, "Sprite_NoHeart") || UIGameStart::instance);
-    EXPECT_NE(Text(Status(), "Label_HeartTime"), "Full");
+    EXPECT_NE(Text(Status(), "Label_HeartTime"), "MAX");
 }
 
 // A player out of hearts for the first time: the start popup asks for the tutorial's refill.

@@ -172,7 +172,7 @@ void UIMainStatus::UpdateHeart() {
         SetActive("Label_Heart", true);
         SetLabelText("Label_Heart", std::to_string(user->GetHeartCount()));
         if (user->GetHeartCount() == kMaxHeart)
-            SetLabelText("Label_HeartTime", YUUtils::GetText("text_status_heart_full"));
+            SetLabelText("Label_HeartTime", "MAX");
         else if (remain > 0)
             SetLabelText("Label_HeartTime", engine::Format("{0:00}:{1:00}", static_cast<int64_t>(remain) / 60,
                                                            static_cast<int64_t>(remain) % 60));

@@ -130,7 +130,8 @@ TEST_F(NetworkTest, EachAnswerReachesItsOwnCallbackOnce) {
         kept = r;
     });
     manager->send(second, [&](Ptr<NetworkResponse> r) { answers.push_back(std::to_string(r->getBody()->size())); });
-    EXPECT_EQ(NetworkManager::registry().PendingCount(), before + 2);
+    // The kit's thread may answer the first before this line: at most both are still waiting.
+    EXPECT_LE(NetworkManager::registry().PendingCount(), before + 2);
     Wait([&] { return answers.size() == 2; });
     for (int i = 0; i < 10; ++i) engine::Engine::Tick(1.0f / 60);
     EXPECT_EQ(answers, (std::vector<std::string>{"hello 1|Rin", "10000"}));

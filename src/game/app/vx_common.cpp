@@ -149,6 +149,8 @@ Vec2 VXCommon::GetScreenSize() const {
 
 void VXCommon::Awake() {
     s_instance = this;
+    // The time log measures from the root's making until StartTimeLog sets new marks.
+    _startTime = _currentTime = engine::Time::RealtimeNow();
     Node* root = GetNode();
     if (root->Parent() == nullptr) engine::Scenes::KeepAlive(root);
     auto child = [root](const char* name) {

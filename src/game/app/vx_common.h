@@ -341,7 +341,7 @@ private:
     std::vector<engine::Callback<>> _updateSpecialReward;
     std::vector<engine::Callback<>> _updateRefreshPhotosAction;
     std::vector<engine::Callback<int>> _setHeartTreeLevelAction;
-    double _startTime = 0, _currentTime = 0;  // seconds of the wall clock
+    double _startTime = 0, _currentTime = 0;  // real seconds, marked when the root is made
 
     template <class List, class Item>
     static void RemoveListener(List& list, const Item& item) {

@@ -1,7 +1,9 @@
 // The profile display rules and local notifications.
+#include "content/Item.pb.h"
 #include "content/Social.pb.h"
 #include "engine/core/scene.h"
 #include "engine/ui/sprite.h"
+#include "game/app/network_control.h"
 #include "game/content/vx_download.h"
 #include "game/platform/attribution_manager.h"
 #include "game/platform/notification_manager.h"
@@ -226,6 +228,48 @@ TEST(Attribution, TheServiceStartsConfiguredByPhaseAndSetting) {
     EXPECT_EQ(calls[1].rfind("attribution:start ", 0), 0u);
     EXPECT_NE(calls[1].find(" log 7 deferred-links"), std::string::npos) << calls[1];
     EXPECT_EQ(calls[2], "attribution:event " + AttributionManager::TokenOf("open"));
+}
+
+// The heart count the server sends sets the hearts-full notice: the wait for the next heart
+// and half an hour for each heart after it, up to five. Full hearts, a time pass or no wait
+// leave none, and the notice of an earlier count never stays.
+class HeartNoticeTest : public platform_test::PlatformTest {};
+
+TEST_F(HeartNoticeTest, TheHeartsFullNoticeWaitsForEveryMissingHeart) {
+    struct Case {
+        int hearts;
+        bool timePass;
+        int64_t nextHeartMillis;
+        int64_t fullInMillis;  // 0: no notice
+    };
+    const auto& scheduled = local::DesktopState().notifications;
+    for (const Case& c : std::vector<Case>{{2, false, 600'000, 4'200'000},
+                                           {4, false, 1, 1},
+                                           {0, false, 1'000, 7'201'000},
+                                           {5, false, 600'000, 0},
+                                           {2, true, 600'000, 0},
+                                           {2, false, 0, 0}}) {
+        SCOPED_TRACE(std::to_string(c.hearts) + (c.timePass ? " with a time pass" : "") + " next in " +
+                     std::to_string(c.nextHeartMillis));
+        NotificationManager::instance().AddHeartNotification(99'000'000);  // an earlier count's
+        Velmor::Item::HPInventorySyncPush push;
+        push.set_hpqty(c.hearts);
+        push.set_istimepass(c.timePass);
+        push.set_remainmills(c.nextHeartMillis);
+        const int64_t now =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        NetworkControl::instance()->OnHPInventorySyncPush(push);
+        EXPECT_EQ(root->GetUserData()->GetHeartCount(), c.hearts);
+        auto notice = scheduled.find(NotificationManager::kHeartNotificationId);
+        if (c.fullInMillis == 0) {
+            EXPECT_EQ(notice, scheduled.end());
+            continue;
+        }
+        ASSERT_NE(notice, scheduled.end());
+        EXPECT_NEAR(static_cast<double>(notice->second.fireEpochMillis - now), static_cast<double>(c.fullInMillis),
+                    2000.0);
+    }
 }
 
 }  // namespace

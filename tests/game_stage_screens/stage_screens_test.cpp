@@ -409,6 +409,39 @@ TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
 }
 
+// The lab takes over from the fail screen: that screen's own buttons go dead, the lab gives
+// a hint for the stage and leads on, and it leaves with the fail screen when the retry opens
+// the start popup.
+TEST_F(StageScreens, TheLabShutsTheFailScreenAndLeadsOnToTheRetry) {
+    EnterStage();
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    ASSERT_TRUE(Tap(UIPopupMovesAdd::instance, "Button_Close"));
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    UIResultFail* fail = UIResultFail::instance;
+    ASSERT_TRUE(fail);
+    EXPECT_EQ(Text(fail, "Label_VixLab"), "Lab");
+    ASSERT_TRUE(Tap(fail, "UI_VixLabButton"));
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    ASSERT_TRUE(UIVixLab::instance);
+    EXPECT_EQ(UIVixLab::instance->m_uiLayer, E_UI_LAYER_MAIN);
+    EXPECT_EQ(Text(UIVixLab::instance, "Label_Desc"), YUUtils::GetText(UIVixLab::HintKey(3)));
+    EXPECT_EQ(UIVixLab::HintKey(1), "text_vixlab_hint_1");
+    EXPECT_EQ(UIVixLab::HintKey(5), "text_vixlab_hint_1") << "the hints take turns";
+    EXPECT_EQ(UIVixLab::HintKey(4), "text_vixlab_hint_4");
+    EXPECT_FALSE(fail->GetClickable()) << "the fail screen takes no more taps";
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    ASSERT_TRUE(Tap(UIVixLab::instance, "Button_Retry"));
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    EXPECT_TRUE(UIGameStart::instance);
+    EXPECT_FALSE(UIResultFail::instance);
+    EXPECT_FALSE(UIVixLab::instance) << "the lab leaves with its fail screen";
+}
+
 TEST_F(StageScreens, ClearShowsStarsAndRewardsThenFliesThemHomeOnce) {
     EnterStage();
     int medals = User().GetPankoroMedalCount();

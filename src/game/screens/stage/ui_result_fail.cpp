@@ -248,6 +248,15 @@ void UIResultFail::OnClicked(engine::Node* obj, int SlotNum) {
                     if (self) self->RequestRetry();
                 });
         });
+    if (name == "UI_VixLabButton") {
+        // From here the lab leads on: this screen takes no further clicks.
+        SetClickable(false);
+        return ShowMoneyProcess([self] {
+            if (self && UIManager::Exists())
+                UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "UI_VixLab", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT,
+                                                   true);
+        });
+    }
 }
 
 void UIResultFail::GotoLobby() {
@@ -375,4 +384,42 @@ void UIResultFail::RequestRetry() {
                                  false, sound, anyResult);
 }
 
+// ---- Vix's lab ---------------------------------------------------------------------------------
+
+void UIVixLab::Describe(engine::Type<UIVixLab>& type) { type.Base<UIBase>(); }
+
+std::string UIVixLab::HintKey(int stage) {
+    const int turn = ((stage - 1) % kHints + kHints) % kHints;
+    return "text_vixlab_hint_" + std::to_string(turn + 1);
+}
+
+void UIVixLab::InitUI() {
+    UIBase::InitUI();
+    auto* user = UserDataManager::instance();
+    SetLabelText("Label_Title", YUUtils::GetText("text_vixlab_title"));
+    SetLabelText("Label_Desc", YUUtils::GetText(HintKey(user ? user->GetSelectStage() : 1)));
+    SetLabelText("Label_Retry", YUUtils::GetText("TEXT_GAME_PAUSE_2"));
+    SetLabelText("Label_Home", YUUtils::GetText("text_result_home"));
+}
+
+void UIVixLab::Update() {
+    // The retry's answer or the move to the town takes the fail screen, and the lab with it.
+    if (UIResultFail::instance || _closing) return;
+    _closing = true;
+    OnCloseUINow();
+}
+
+void UIVixLab::OnClicked(engine::Node* obj, int SlotNum) {
+    UIBase::OnClicked(obj, SlotNum);
+    UIResultFail* fail = UIResultFail::instance;
+    if (!fail) return;
+    if (obj->Name() == "Button_Retry") fail->RequestRetry();
+    if (obj->Name() == "Button_Home") fail->GotoLobby();
+}
+
+void UIVixLab::OnBackButtonClicked() {
+    if (UIResultFail* fail = UIResultFail::instance) fail->GotoLobby();
+}
+
 MABREL_COMPONENT(UIResultFail)
+MABREL_COMPONENT(UIVixLab)

@@ -3,9 +3,11 @@
 // attempt still earned for the running events, the returning player's box, a retry paid by
 // a rewarded advert when the event offers one, and two ways on: try again (the stage type's
 // own ready request and a fresh start popup) or home. Home leaves once, however often it is
-// tapped; a refused or failed retry leaves both buttons usable.
+// tapped; a refused or failed retry leaves both buttons usable. A third way, the lab, shuts the
+// screen's own buttons and hands the player to UIVixLab, which leads on by the same two roads.
 
 #include <functional>
+#include <string>
 
 #include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
@@ -31,13 +33,14 @@ public:
     void RequestADEventStageContinue(std::function<void()> next);
     void ShowMoneyProcess(std::function<void()> complete);
     void GotoLobby();
+    // The stage type's own ready request; its answer reopens the start popup or explains why not.
+    void RequestRetry();
 
     int preStar = 0;
 
 private:
     engine::Routine InitCommonStatus();
     engine::Routine MoveMoneyProcess(std::function<void()> onComplete);
-    void RequestRetry();
     void PlayLevel();
     void ShowRewardInfo();
     // The title picture, drawn at the size it was made for.
@@ -47,4 +50,22 @@ private:
 
     bool _leaving = false;
     bool _retrying = false;
+};
+
+// Vix's lab, opened from the fail screen: a hint for the next try, then again or home. It
+// lives only while its fail screen does (that screen takes no clicks of its own meanwhile).
+class UIVixLab : public UIBaseOf<UIVixLab> {
+public:
+    static void Describe(engine::Type<UIVixLab>& type);
+    void InitUI() override;
+    void Update() override;
+    void OnClicked(engine::Node* obj, int SlotNum) override;
+    void OnBackButtonClicked() override;
+
+    static constexpr int kHints = 4;
+    // The hint's text key for a stage: the hints take turns along the stages.
+    static std::string HintKey(int stage);
+
+private:
+    bool _closing = false;
 };

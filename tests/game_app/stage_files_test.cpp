@@ -28,6 +28,7 @@ protected:
             "MissionData": {"MissionList": [{"Category": "Mole", "TobboCount": 3, "PelmyCount": 2}]}}})"));
         add("mapfile_normal_4.txt", text(R"({"Stage": {"MissionType": "Juggling"}})"));
         add("mapfile_normal_5.txt", text("[1, 2]"));
+        add("mapfile_normal_6.txt", text(R"({"Stage": {"MissionType": "FindFake", "MissionData": {}}})"));
         Preferences::SetString("Localization", "EN");
     }
 };
@@ -71,6 +72,13 @@ TEST_F(StageFiles, CountsStagesAndSummarisesMissions) {
     EXPECT_EQ(root->missionData()->missionType, MissionString::FindMole);
     EXPECT_EQ(root->missionData()->GetCount(0), 5);
     EXPECT_EQ(root->missionData()->GetIcon(0), "icon_mission_010");
+
+    // A mission block without its list: a summary of no entries, not a failed load.
+    root->GetStageData(NORMAL_STAGE, 6);
+    ASSERT_TRUE(root->missionData());
+    EXPECT_EQ(root->missionData()->missionType, MissionString::FindFake);
+    EXPECT_EQ(root->missionData()->length(), 0);
+    EXPECT_EQ(root->missionData()->sum(), 0);
 
     // A kind that names no mission: no entries, and the load reports it.
     EXPECT_ANY_THROW(root->GetStageData(NORMAL_STAGE, 4));

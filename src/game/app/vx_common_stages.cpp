@@ -117,8 +117,11 @@ void VXCommon::BuildMissionData() {
     // A name that names no member keeps None and no entries, and reports the error.
     data->missionType = engine::ParseEnum<MissionString>(name);
     auto missions = map.find("MissionData");
-    if (missions == map.end()) return;
-    for (const auto& entry : missions->at("MissionList")) {
+    if (missions == map.end() || !missions->is_object()) return;
+    // A mission block without a list is a summary with no entries.
+    auto list = missions->find("MissionList");
+    if (list == missions->end()) return;
+    for (const auto& entry : *list) {
         if (entry.contains("Category") && entry.contains("Count")) {
             data->lstMissionInfo.push_back({entry["Category"].get<std::string>(), entry["Count"].get<int>()});
         } else if (data->missionType == MissionString::FindMole) {

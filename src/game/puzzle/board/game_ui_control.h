@@ -333,6 +333,9 @@ public:
         std::function<void(int floor)> selectStage;
         std::function<void(int moves)> setPlayMoveCount;
         std::function<void(int count)> setGameFailCount;
+        // The stage editor's current list index while it tests a tower floor: the next floor
+        // follows the floor on test, not the selected stage.
+        std::function<int()> editorMapIndex;
     };
     static inline NextFloorHooks nextFloorHooks;
     int stageType = 1;             // ZELT_StageType of the running stage

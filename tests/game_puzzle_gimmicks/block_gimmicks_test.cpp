@@ -418,3 +418,22 @@ TEST_F(BlockGimmickTest, APopcornWithoutAFlightLeavesTheNextLandingItsOwnCount) 
     EXPECT_TRUE(goals->IsMissionClear());
     EXPECT_TRUE(RunUntil([&] { return goals->Counters()[0].left == 0; }, 600)) << "the landing shows 0, not 1";
 }
+
+// The board's popcorn flight counts nothing itself: its caller's action runs once, on landing,
+// and never when there is no goal panel to fly to.
+TEST_F(BlockGimmickTest, APopcornFlightRunsItsActionOnceOnLandingAndNeverWithoutAPanel) {
+    Json stage = Board();
+    Put(stage, {4, 1}, {{"Category", "Blue"}, {"Feature", "Popcorn"}});
+    LoadStage(stage);
+    int landed = 0;
+    EXPECT_FALSE(board->GetPopcornEff(BlockAt({4, 1}), [&] { ++landed; }));
+    RunUntil([] { return false; }, 120);
+    EXPECT_EQ(landed, 0);
+    board->SetMissionItem(board->GetNode()->AddChild("MissionItem"));
+    EXPECT_FALSE(board->GetPopcornEff(nullptr, [&] { ++landed; }));
+    ASSERT_TRUE(board->GetPopcornEff(BlockAt({4, 1}), [&] { ++landed; }));
+    EXPECT_EQ(landed, 0) << "not before it lands";
+    EXPECT_TRUE(RunUntil([&] { return landed > 0; }, 600));
+    RunUntil([] { return false; }, 120);
+    EXPECT_EQ(landed, 1);
+}

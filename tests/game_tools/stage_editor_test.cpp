@@ -311,6 +311,25 @@ TEST_F(StageEditor, StopWaitsForTheBoardsLiveEffects) {
     EXPECT_FALSE(editor->IsPlaying());
 }
 
+// A cleared tower floor under test goes on to the floor after the one on test, with the moves
+// left, and the editor follows it.
+TEST_F(StageEditor, ATowerFloorClearedInAPlayTestGoesOnToTheListsNextFloor) {
+    editor->OnKobTowerEventModeClicked();
+    ASSERT_EQ(editor->list().size(), 10);
+    editor->SelectMap(3);
+    editor->PlayMap();
+    ASSERT_TRUE(editor->IsPlaying());
+    GameUIControl* board = GameUIControl::instance;
+    board->SetTurnCount(7);
+    board->NextStageScene();
+    EXPECT_EQ(editor->curMapIndex(), 4);
+    EXPECT_EQ(board->selectedStage, 5) << "the fifth floor, not the floor after the selected stage";
+    EXPECT_EQ(board->turnCount(), 7) << "the moves left carry up";
+    EXPECT_EQ(LabelText(info->GetNode(), "Label_MapIndex"), "Map Index : 5");
+    EXPECT_TRUE(editor->IsPlaying());
+    editor->StopPlayMap();
+}
+
 TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
     editor->OnDessertEventModeClicked();
     editor->SelectMap(0);

@@ -187,6 +187,7 @@ void PuzzleScene::Awake() {
 
 void PuzzleScene::WireNextFloor() {
     auto& hooks = puzzle::GameUIControl::nextFloorHooks;
+    hooks = {};  // nothing of a stage editor's test stays behind
     hooks.showNextStageScene = [this](std::function<void()> start, std::function<void()> finish) {
         // Behind the old floor's picture the new floor is built and the level label follows it.
         engine::Ref<PuzzleScene> self(this);

@@ -358,7 +358,7 @@ void GameUIControl::GetDiceEff(BoardTile* tile) {
     });
 }
 
-bool GameUIControl::GetPopcornEff(Block* block) {
+bool GameUIControl::GetPopcornEff(Block* block, std::function<void()> next) {
     engine::Node* panel = _missionItem.Get();
     BoardTile* tile = block ? block->tile() : nullptr;
     if (!panel || !block || !CanHostRoutines()) return false;
@@ -370,8 +370,8 @@ bool GameUIControl::GetPopcornEff(Block* block) {
     }
     pickup->ShowGetPopcorn(panel, tile ? tile->node().Position() : block->trans()->Position());
     engine::Ref<engine::Node> ref(obj);
-    pickup->PlayGetPopcorn(nullptr, [ref] {
-        if (auto* goals = MissionControl::instance) goals->UpdateMissionCount("Popcorn");
+    pickup->PlayGetPopcorn(nullptr, [ref, next = std::move(next)] {
+        if (next) next();
         if (ref) BoardPool::Give(GetPopcorn::kPool, ref.Get());
     });
     return true;

@@ -251,7 +251,7 @@ void GameUIControl::NextStageScene() {
 bool GameUIControl::LoadNextMap() {
     auto* control = GameControl::instance;
     const NextFloorHooks& hooks = nextFloorHooks;
-    const int floor = selectedStage + 1;
+    const int floor = hooks.editorMapIndex ? hooks.editorMapIndex() + 2 : selectedStage + 1;
     if (!control) return false;
     // The game's tower data first; without it the floor's own stage file.
     std::optional<Json> file;

@@ -272,6 +272,15 @@ void GameUIControl::RefreshMissedFish() {
     ForEachHole(*this, [](FishingHole& h) { h.RefreshMissedFish(); });
 }
 
+int GameUIControl::GetNumberCount() const {
+    int n = 0;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y)
+            if (BoardTile* t = GetBoardTile(x, y); t && t->block() && t->block()->feature() == FeatureCategory::Number)
+                n += t->block()->GetNumberCount();
+    return n;
+}
+
 int GameUIControl::GetFootCount() const {
     int n = 0;
     for (int x = 0; x < BOARD_WIDTH; ++x)

@@ -333,6 +333,9 @@ public:
         std::function<void(int floor)> selectStage;
         std::function<void(int moves)> setPlayMoveCount;
         std::function<void(int count)> setGameFailCount;
+        // The stage editor's current list index while it tests a tower floor: the next floor
+        // follows the floor on test, not the selected stage.
+        std::function<int()> editorMapIndex;
     };
     static inline NextFloorHooks nextFloorHooks;
     int stageType = 1;             // ZELT_StageType of the running stage
@@ -377,7 +380,8 @@ public:
     // The fish still to catch, over all holes (the Fishing goal's total).
     // Board-wide goal counts, walked over every cell: foot blocks, stone durability, colour
     // stone durability (a cell with both stones counts only its colour stone), cells with
-    // lonely friends, and moles not yet found.
+    // lonely friends, and moles not yet found; the numbers still carried by number blocks.
+    int GetNumberCount() const;
     int GetFootCount() const;
     int GetStoneCount() const;
     int GetColorStoneCount() const;
@@ -465,8 +469,9 @@ public:
     // Pickups of the counting goals (the flight to the goal panel is the goal's).
     void GetFootEff(BoardTile* tile);
     void GetDiceEff(BoardTile* tile);
-    // A made popcorn flies to the goal counter, which shows the count when it lands.
-    bool GetPopcornEff(Block* block);  // false when no flight starts
+    // A made popcorn flies to the goal counter; `next` runs when it lands. It counts nothing
+    // itself. False when no flight starts (and `next` never runs).
+    bool GetPopcornEff(Block* block, std::function<void()> next = {});
     static constexpr float kPopcornWait = 1.2f;
     // ---- 2x2 gimmicks (tile_jewel_box.cpp, tile_pinwheel.cpp) ------------------------------
     // A random free plain block for a released jewel; none when no block can take one.

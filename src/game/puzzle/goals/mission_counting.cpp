@@ -274,7 +274,10 @@ public:
         // or every later landing would show the popcorn before it.
         _pending.push_back(std::max(_count - _curCount, 0));
         auto* board = GameUIControl::instance;
-        if (!board || !board->GetPopcornEff(block)) _pending.pop_back();
+        const auto landed = [] {
+            if (auto* goals = MissionControl::instance) goals->UpdateMissionCount("Popcorn");
+        };
+        if (!board || !board->GetPopcornEff(block, landed)) _pending.pop_back();
     }
     void UpdateMissionCount(const std::string& key) override {
         if (key != "Popcorn" || _pending.empty()) return;

@@ -35,10 +35,7 @@ NumberMission::Json NumberMission::GetMissionData() const {
         count = static_cast<int>(std::count_if(_lstNumbers.begin(), _lstNumbers.end(), [](const NumberBlockOrder& o) {
             return o.block() && o.block()->blockNumber();
         }));
-        for (int x = 0; x < board->BOARD_WIDTH; ++x)
-            for (int y = 0; y < board->BOARD_HEIGHT; ++y)
-                if (const BoardTile* t = board->GetBoardTile(x, y); t && t->block())
-                    if (const NumberBlock* n = t->block()->blockNumber()) count += n->GetNumberCount();
+        count += board->GetNumberCount();
     }
     return Json{{"MissionCount", 1}, {"MissionList", Json::array({Json{{"Category", "None"}, {"Count", count}}})}};
 }

@@ -197,6 +197,7 @@ void MapToolListControl::Awake() {
 void MapToolListControl::OnDestroy() {
     ToolPresence::Set(ToolEditor::Stage, false);
     if (GameControl* control = GameControl::instance) control->screens.WritePlayRecordCSV = nullptr;
+    GameUIControl::nextFloorHooks = {};
     if (s_instance.Get() == this) s_instance.Reset();
 }
 
@@ -240,11 +241,32 @@ void MapToolListControl::Start() {
         };
     }
     if (GameUIControl* board = GameUIControl::instance) board->stageEditorList = true;
+    WireNextFloor();
     // The mode is Normal until one is chosen; no list is read before that.
     if (modeLabel) modeLabel->SetText(FilesOf(MapMode::Normal).name);
     if (VXCommon* common = VXCommon::Existing()) common->setSelectMode(ZELT_StageType::NORMAL_STAGE);
     RefreshTotal();
     ShowPage(0);
+}
+
+// A tower floor cleared in a play test goes on to the list's next floor, as the game's run does.
+void MapToolListControl::WireNextFloor() {
+    engine::Ref<MapToolListControl> self(this);
+    auto& hooks = GameUIControl::nextFloorHooks;
+    hooks = {};
+    hooks.editorMapIndex = [self] { return self ? self->_curMapIndex : -1; };
+    hooks.towerStageData = [self](int floor) -> const GameUIControl::Json* {
+        if (!self || self->_list.mode() != MapMode::KobTower) return nullptr;
+        const int index = floor - 1;
+        if (index < 0 || index >= self->_list.size()) return nullptr;
+        const GameStageData& entry = self->_list.entries()[index];
+        return entry.stageData ? &*entry.stageData : nullptr;
+    };
+    hooks.selectStage = [self](int floor) {
+        if (!self) return;
+        self->_curMapIndex = floor - 1;
+        if (StageInfoControl* info = StageInfoControl::instance()) info->SetMapInfo(self->_curMapIndex);
+    };
 }
 
 void MapToolListControl::Update() {

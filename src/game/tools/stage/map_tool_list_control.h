@@ -196,6 +196,7 @@ public:
     engine::Ref<engine::UILabel> editLabel, editLabelA;
 
 private:
+    void WireNextFloor();
     void RefreshRows();
     void RefreshTotal();
     void ShowStage(int index);

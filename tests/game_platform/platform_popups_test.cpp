@@ -5,10 +5,12 @@
 #include "common/Struct.pb.h"
 #include "content/System.pb.h"
 #include "game/core/preferences.h"
+#include "game/platform/app_identity.h"
 #include "game/platform/attribution_manager.h"
 #include "game/platform/oa_popup.h"
 #include "game/platform/sticker_stamp.h"
 #include "game/platform/ui_device_panel.h"
+#include "game/quest/ui_review_event.h"
 #include "local/server/scenario.h"
 #include "platform_fixture.h"
 
@@ -188,6 +190,49 @@ TEST_F(PlatformPopupsTest, AnOpenedPageShowsOnThePanelUntilThePlayerComesBack) {
     EXPECT_EQ(local::DesktopState().opened.back(), "https://example.com/listing");
     ASSERT_TRUE(held[0].done);
     held[0].done(true);
+}
+
+// The review asked after an episode: closing it leaves it to be asked again; the help desk
+// answers it for good at once; the store answers it for good, and the popup waits until the
+// player is back from the store page, which is the game's own listing.
+TEST_F(PlatformPopupsTest, TheEpisodeReviewIsAnsweredByTheStoreOrTheHelpDesk) {
+    auto open = [] {
+        UIBase* popup =
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_ReviewEvent", E_UI_CREATE_MODE_ADDITIVE);
+        return popup ? popup->GetNode()->GetComponent<UIReviewEvent>() : nullptr;
+    };
+    auto standing = [] { return UIManager::instance()->GetUIBase(E_UI_LAYER_POPUP, "UI_ReviewEvent") != nullptr; };
+    struct Case {
+        const char* button;
+        int answered;
+    };
+    for (const Case& c : {Case{"Button_Close", 0}, Case{"Button_Service", 1}}) {
+        Preferences::SetInt(UIReviewEvent::kPreference, 0);
+        UIReviewEvent* review = open();
+        ASSERT_NE(review, nullptr) << c.button;
+        Frames(2);
+        ASSERT_TRUE(Tap(review, c.button)) << c.button;
+        Seconds(1);
+        EXPECT_FALSE(standing()) << c.button;
+        EXPECT_EQ(Preferences::GetInt(UIReviewEvent::kPreference, 0), c.answered) << c.button;
+        if (c.answered) ConfirmMessage();  // the help desk's offline note
+        Frames(2);
+    }
+
+    Preferences::SetInt(UIReviewEvent::kPreference, 0);
+    holdPanels = true;
+    UIReviewEvent* review = open();
+    ASSERT_NE(review, nullptr);
+    Frames(2);
+    ASSERT_TRUE(Tap(review, "Button_Review"));
+    EXPECT_EQ(Preferences::GetInt(UIReviewEvent::kPreference, 0), 1);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(local::DesktopState().opened.back(), app_identity::StorePage());
+    Seconds(1);
+    EXPECT_TRUE(standing());  // still there while the store page stands
+    held[0].done(true);
+    Seconds(1);
+    EXPECT_FALSE(standing());
 }
 
 }  // namespace

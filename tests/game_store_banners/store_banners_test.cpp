@@ -6,6 +6,7 @@
 
 #include "content/Store.pb.h"
 #include "engine/content/asset_library.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
@@ -307,6 +308,42 @@ TEST_F(StoreTabsTest, TheGemTabShowsTheCardAtTheListsEdgeWhole) {
     Edge packages = EdgeOf(store);
     EXPECT_GE(packages.banners.front().x, packages.edge);
     EXPECT_LT(packages.banners.front().x, packages.edge + 80);
+}
+
+// Only the chosen tab's button is disabled; scrolling the list moves the highlight, never the
+// list, and scrolling back left of the gems gives the package tab its highlight again.
+TEST_F(StoreTabsTest, TheHighlightFollowsTheTabAndTheScroll) {
+    UIIntegratedStore* store = Open();
+    ASSERT_NE(store, nullptr);
+    auto enabled = [store] {
+        std::vector<bool> on;
+        for (const char* name : {"Button_PackageShop", "Button_GemShop", "Button_PankoroShop"})
+            on.push_back(store->GetControl(name)->GetComponent<engine::UIButton>()->IsEnabled());
+        return on;
+    };
+    auto* view = store->GetControl("ListView")->GetComponent<engine::UIScrollView>();
+    for (auto tab : {UIIntegratedStore::E_STORE_TAB_PANKORO, UIIntegratedStore::E_STORE_TAB_GEM,
+                     UIIntegratedStore::E_STORE_TAB_PACKAGE}) {
+        store->SetTab(tab);
+        Frames(2);
+        EXPECT_EQ(store->Tab(), tab);
+        std::vector<bool> expected(3, true);
+        expected[tab] = false;
+        EXPECT_EQ(enabled(), expected) << tab;
+    }
+    store->SetTab(UIIntegratedStore::E_STORE_TAB_GEM);
+    Frames(2);
+    const float gems = view->DragAmount().x;
+    ASSERT_GT(gems, 0.05f);
+    view->SetDragAmount(gems - 0.2f > 0 ? gems - 0.2f : 0.0f, 0);
+    const float scrolled = view->DragAmount().x;
+    Frames(2);
+    EXPECT_EQ(store->Tab(), UIIntegratedStore::E_STORE_TAB_PACKAGE);
+    EXPECT_FLOAT_EQ(view->DragAmount().x, scrolled);
+    EXPECT_EQ(enabled(), (std::vector<bool>{false, true, true}));
+    view->SetDragAmount(1, 0);
+    Frames(2);
+    EXPECT_EQ(store->Tab(), UIIntegratedStore::E_STORE_TAB_PANKORO);
 }
 
 }  // namespace

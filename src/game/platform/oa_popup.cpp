@@ -198,9 +198,7 @@ UIPopupStoreReview* UIPopupStoreReview::instance() {
     return _instance;
 }
 
-std::string UIPopupStoreReview::StorePage() {
-    return std::string(app_identity::kStoreHost) + "/store/apps/details?id=" + app_identity::kPackageId;
-}
+std::string UIPopupStoreReview::StorePage() { return app_identity::StorePage(); }
 
 void UIPopupStoreReview::Awake() {
     _instance = this;

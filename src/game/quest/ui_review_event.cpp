@@ -4,6 +4,7 @@
 #include "game/app/setting_services.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
+#include "game/platform/app_identity.h"
 #include "game/platform/device.h"
 
 void UIReviewEvent::InitUI() {
@@ -26,7 +27,7 @@ void UIReviewEvent::OnClicked(engine::Node* obj, int slot) {
         Preferences::SetInt(kPreference, 1);
         Preferences::Save();
         if (auto* activity = device::Get().activity.get())
-            activity->OpenURL(kStoreUrl);
+            activity->OpenURL(app_identity::StorePage());
         else
             engine::Log::Warning("store review: no device activity to open the store");
         m_bWaitForUnPause = true;

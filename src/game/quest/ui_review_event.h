@@ -9,8 +9,6 @@ class UIReviewEvent : public UIBaseOf<UIReviewEvent> {
 public:
     static void Describe(engine::Type<UIReviewEvent>& type) { type.Base<UIBase>(); }
     static constexpr const char* kPreference = "StoreReview";
-    // The game's page in the Android app store.
-    static constexpr const char* kStoreUrl = "https://play.google.com/store/apps/details?id=com.mabrel.town";
 
     void InitUI() override;
     void OnClicked(engine::Node* obj, int slot) override;

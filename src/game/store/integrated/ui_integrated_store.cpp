@@ -110,7 +110,10 @@ void UIIntegratedStore::InitUI() {
     m_buttonPackage = button("Button_PackageShop");
     m_buttonGem = button("Button_GemShop");
     m_buttonPankoro = button("Button_PankoroShop");
+    // No tab is chosen until SetTab: every tab button waits disabled, in the normal colours.
     ShowTabLooks(-1);
+    for (auto* tab : {m_buttonPackage.Get(), m_buttonGem.Get(), m_buttonPankoro.Get()})
+        if (tab) tab->SetIsEnabled(false);
     for (const char* group : {"PackageGroup", "GemGroup", "PankoroMedalGroup"}) SetActive(group, false);
     for (const char* limit : {"Anchor_Limit", "Button_FullTouch", "Popup_Info"}) SetActive(limit, false);
     m_doUpdate = false;

@@ -231,7 +231,8 @@ protected:
             "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
                           "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"],
             "characters": [{"uuid": 1, "id": 90000411, "lv": 10, "slot": "normal"},
-                           {"uuid": 2, "id": 90007013, "lv": 4, "slot": "mini"}]}})";
+                           {"uuid": 2, "id": 90007013, "type": 7, "grade": 3, "lv": 4, "slot": "mini",
+                            "mainSkill": {"id": 70011, "value": 245}}]}})";
     }
     static bool Shown(engine::Node* root, const char* name) {
         engine::Node* n = root->FindDeep(name, true);

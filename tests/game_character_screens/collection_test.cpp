@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/lobby/ui_main_menu.h"
@@ -220,6 +221,67 @@ TEST_F(Collection, TheEquipEffectPlaysOverTheTownSlotForItsClip) {
     EXPECT_TRUE(eff->ActiveInHierarchy());
     Frames(10);
     EXPECT_FALSE(eff->ActiveInHierarchy());
+}
+
+// An A-grade mini in the mini slot.
+class MiniSlot : public Collection {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 3, "miniTicket": 100},
+            "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
+                          "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"],
+            "characters": [{"uuid": 1, "id": 90000411, "lv": 10, "slot": "normal"},
+                           {"uuid": 2, "id": 90007013, "type": 7, "grade": 3, "lv": 4, "slot": "mini",
+                            "mainSkill": {"id": 70011, "value": 245}}]}})";
+    }
+    static bool Shown(engine::Node* root, const char* name) {
+        engine::Node* n = root->FindDeep(name, true);
+        return n && n->ActiveInHierarchy();
+    }
+    static std::string SpriteOf(engine::Node* root, const char* name) {
+        engine::Node* n = root->FindDeep(name, true);
+        auto* sprite = n ? n->GetComponent<engine::UISprite>() : nullptr;
+        return sprite ? sprite->SpriteName() : std::string();
+    }
+};
+
+// The mini's grade lights its card; once the mini is taken off, the card is a plain empty one:
+// nothing of the mini (level, skill, emblem, light) stays on it.
+TEST_F(MiniSlot, ShowsTheGradeAndEmptiesWhenTheMiniGoes) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* panel = screen->GetControl("MiniCharacterInfo");
+    ASSERT_TRUE(panel);
+    engine::Node* card = panel->FindDeep("MiniCharacterCard", true);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(Shown(panel, "Sprite_GradeLight"));
+    EXPECT_EQ(SpriteOf(panel, "Sprite_GradeLight"), "effect_levleup_select_03");
+    EXPECT_TRUE(Shown(card, "Sprite_CardGrade"));
+    EXPECT_TRUE(Shown(card, "SkillGroup_1"));
+
+    CharacterRef mini = User().GetCharacterCostumeInfoByUUID(2);
+    ASSERT_TRUE(mini);
+    UICharacterInfoPopup::RequestEnter(mini, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+    ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+    Frames(40);
+    UIBase* popup = UICharacterInfoPopup::instance;
+    popup->OnClicked(popup->GetControl("Button_RemoveMini"), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    UIMessagePopup* question = TopMessage();
+    Frames(30);
+    question->OnClicked(question->GetNode()->FindDeep("Rhs", true), 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_FALSE(User().GetEquippedMiniCostumeInfo());
+
+    EXPECT_FALSE(Shown(panel, "Sprite_GradeLight"));
+    EXPECT_FALSE(Shown(panel, "EquipEff"));
+    EXPECT_EQ(Text(screen, "Label_MyMiniCharacter"), "");
+    EXPECT_EQ(card->FindDeep("Label_CardLevel", true)->GetComponent<engine::UILabel>()->Text(), "");
+    EXPECT_EQ(SpriteOf(card, "Sprite_Card"), "img_mycard_front_n");
+    for (const char* part : {"Sprite_CardGrade", "SkillGroup_1", "Texture_CardEffect", "Texture_Char"})
+        EXPECT_FALSE(Shown(card, part)) << part;
+    EXPECT_TRUE(Shown(card, "Sprite_NoChar"));
+    EXPECT_EQ(SpriteOf(card, "Sprite_NoChar"), "icon_250_miniKob_none");
 }
 
 // A friend of every main kind in its town slot, drawn from the game's own rigs.

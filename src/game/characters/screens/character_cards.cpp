@@ -5,6 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
 #include "engine/values/format.h"
+#include "game/characters/character_types.h"
 #include "game/core/character_info.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_character_render_texture.h"
@@ -143,4 +144,15 @@ void CharacterCards::ShowSkills(engine::Node* card, const CharacterCostumeInfo& 
             UIBase::SetSprite(card, engine::Format("Sprite_SkillIcon_{0}", i + 1),
                               UIBase::GetSkillTypeSpriteName(skills[static_cast<size_t>(i)]));
     }
+}
+
+void CharacterCards::ShowEmpty(engine::Node* card) {
+    if (!card) return;
+    ShowMyCardInfo(card, 0, E_CARD_NONE);
+    UIBase::SetLabelText(card, "Label_CardLevel", std::string());
+    UIBase::SetLabelText(card, "Label_MaterialLevel", std::string());
+    for (const char* part : {"Progress_Exp", "Texture_GaugeEffect", "Sprite_SecretMark", "Sprite_New", "Sprite_Lock",
+                             "Sprite_Check", "Anchor_PurchaseGroup", "Anchor_CardPeriod"})
+        UIBase::SetEnable(card, part, false);
+    for (int i = 1; i <= kSkillFrames; ++i) UIBase::SetEnable(card, engine::Format("SkillGroup_{0}", i), false);
 }

@@ -18,4 +18,7 @@ struct CharacterCards {
     static void UpdateLocked(engine::Node* card, const CharacterCostumeInfo& record);
     // Main, sub and the bonus skills, at most three frames; frames without a skill hide.
     static void ShowSkills(engine::Node* card, const CharacterCostumeInfo& record);
+    // The card of a slot that holds nobody: the plain front without level, skills, emblem,
+    // shine or marks, whatever the card showed before.
+    static void ShowEmpty(engine::Node* card);
 };

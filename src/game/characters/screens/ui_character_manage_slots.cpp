@@ -363,12 +363,13 @@ void UICharacterManage::RefreshEquippedMiniCharacter() {
         UIBase::SetEnable(panel, "EquipEff", false);
         UIBase::SetEnable(panel, "MainSkillGroup", false);
         UIBase::SetLabelText(panel, "Label_MyMiniCharacter", std::string());
-        // The empty mini slot's picture is the minis' own stand-in.
+        // The empty mini slot's picture is the minis' own stand-in, on a plain card: nothing
+        // of a mini taken off stays on it, nor the template's sample skills.
+        CharacterCards::ShowEmpty(card);
         UIBase::SetEnable(card, "Texture_Char", false);
         UIBase::SetEnable(card, "Sprite_NoChar", true);
         UIBase::SetSprite(card, "Sprite_NoChar", "icon_250_miniKob_none");
-        UIBase::SetFriendsGradeSprite(card, "Sprite_CardGrade", E_CARD_NONE);
-        UIBase::SetEnable(card, "Sprite_GradeLight", false);
+        UIBase::SetEnable(panel, "Sprite_GradeLight", false);
         return;
     }
     UIBase::SetEnable(panel, "EquipEff", true);
@@ -389,8 +390,9 @@ void UICharacterManage::RefreshEquippedMiniCharacter() {
         const char* light = c->charGrade == Velmor::Enum::S   ? "effect_levleup_select_02"
                             : c->charGrade == Velmor::Enum::A ? "effect_levleup_select_03"
                                                               : nullptr;
-        UIBase::SetEnable(card, "Sprite_GradeLight", light != nullptr);
-        if (light) UIBase::SetSprite(card, "Sprite_GradeLight", light);
+        // The grade's light frames the card from behind, in the panel.
+        UIBase::SetEnable(panel, "Sprite_GradeLight", light != nullptr);
+        if (light) UIBase::SetSprite(panel, "Sprite_GradeLight", light);
     }
 }
 

@@ -126,6 +126,7 @@ const std::vector<Probe>& Probes() {
         SLOT(NextFloorHooks, game::puzzle::GameUIControl::nextFloorHooks, selectStage),
         SLOT(NextFloorHooks, game::puzzle::GameUIControl::nextFloorHooks, setPlayMoveCount),
         SLOT(NextFloorHooks, game::puzzle::GameUIControl::nextFloorHooks, setGameFailCount),
+        SLOT(NextFloorHooks, game::puzzle::GameUIControl::nextFloorHooks, editorMapIndex),
         SLOT(PhotoHooks, PhotoHooks::Get(), setTownTouch),
         SLOT(PhotoHooks, PhotoHooks::Get(), storeSharingStatus),
         SLOT(PhotoHooks, PhotoHooks::Get(), leaveRoomCamera),
@@ -336,6 +337,8 @@ const std::vector<Handed> kHanded = {
     {{"game/screens/stage/ui_popup_moves_add.h", "onGiveUp"}, "game/puzzle_scene/puzzle_scene.cpp"},
     {{"game/events/event_stage_state.h", "onSquadChanged"},
      "game/events/screens/ui_challenge_successive_victories_event.cpp"},
+    // The stage editor names the floor on test as it starts a tower floor's play test.
+    {{"NextFloorHooks", "editorMapIndex"}, "game/tools/stage/map_tool_list_control.cpp"},
     // The notice popup takes the late pictures of its notices while it stands.
     {{"game/ui/ui_manager.h", "onNoticePicture"}, "game/app/ui_notice.cpp"},
     // The quests' screen fade hands it over when it first covers the screen.

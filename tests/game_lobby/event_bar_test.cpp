@@ -13,7 +13,9 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/platform/device.h"
+#include "game/platform/web_view.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/screens.h"
 #include "game_ui/sound_log.h"
 #include "local/device/desktop.h"
 #include "stage_screen_fixture.h"
@@ -32,7 +34,7 @@ protected:
         // Every registered event screen stands in as a recorder of its button.
         saved = LobbyActions::EventButtons();
         for (const char* name : {"Button_TilviEvent", "Button_Bingo", "CartoonStage", "Button_StageContinuousClear",
-                                 "Button_package_cartoon_island", "Button_DessertShopPackage", "Button_HpTimePassSale"})
+                                 "Button_package_cartoon_island", "Button_DessertShopPackage"})
             LobbyActions::EventButtons()[name] = [this, name] { entered.push_back(name); };
         User().m_EventIcons.Clear();
     }
@@ -176,6 +178,23 @@ TEST_F(EventBar, CountdownsShowOnlyWhileTimeIsLeftAndNeverOnTripleVictories) {
     EXPECT_FALSE(PeriodShown("Button_TripleVictories"));
 }
 
+// The heart-pass sale and the day's time pass open stores of the screen manager, which no
+// event screen registers: their buttons are there all the same.
+TEST_F(EventBar, TimePassSalesOpenTheHeartShopAndTheStoresPackageTab) {
+    std::vector<std::pair<std::string, int>> opened;
+    for (const char* store : {"UI_HeartShop", "UI_IntegratedStore"})
+        Screens::Register(store, [&opened, store](const Screens::Request& r) { opened.emplace_back(store, r.tab); });
+    Icon(EventType::HP_TIME_PASS_SALE, 1);
+    Icon(EventType::RANDOM_TIME_PASS_PACKAGE, 2);
+    Menu()->UpdateEventButtons();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Button_HpTimePassSale", "Button_15minPackage"}));
+    Press(Button("Button_HpTimePassSale"));
+    Press(Button("Button_15minPackage"));
+    for (const char* store : {"UI_HeartShop", "UI_IntegratedStore"}) Screens::Unregister(store);
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{
+                          {"UI_HeartShop", 0}, {"UI_IntegratedStore", UIManager::E_STORE_TAB_PACKAGE}}));
+}
+
 TEST_F(EventBar, FourButtonsStandStillAndAFifthScrollsUntilAPurchaseTakesOneAway) {
     for (auto [type, order] : {std::pair{EventType::TILVI_STAGE, 1},
                                {EventType::BINGO, 2},
@@ -227,6 +246,13 @@ TEST_F(EventBar, LinkButtonsOpenTheBrowserTheWebViewOrAMenuButton) {
     Press(buttons[3].Get());  // bad data: the template's look and no action
     EXPECT_EQ(local::DesktopState().opened.size(), 1u);
     EXPECT_FALSE(Popup("UI_WebView"));
+    // A link through the game's own path opens the web view on it, untitled and unanimated.
+    Menu()->OnClickEventButtons("https://example.org/c");
+    Frames(1);
+    ASSERT_TRUE(Popup("UI_WebView"));
+    EXPECT_EQ(UIWebView::url, "https://example.org/c");
+    EXPECT_EQ(UIWebView::title, "");
+    EXPECT_FALSE(Popup("UI_WebView")->m_bDoPopupAni);
 }
 
 TEST_F(EventBar, StageClearNotesAreMadeOnceFromTheirPushesAndThePassNoteGoesWithItsEvent) {

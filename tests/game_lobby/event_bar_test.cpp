@@ -83,6 +83,26 @@ protected:
         EXPECT_TRUE(panel && panel->ClipOffset() == engine::Vec2(0, 0));
         return view->LocalPosition();
     }
+    // A finger pressed on `node`, moved up the screen by `pixels` in small steps and lifted:
+    // where the bar's scroll view stood before and while it moved.
+    std::pair<float, float> DragUp(engine::Node* node, float pixels) {
+        engine::Node* view = Menu()->GetControl("EventScrollView");
+        const float before = view->LocalPosition().y;
+        engine::Vec2 at = ScreenPoint(node);
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        for (int i = 0; i < 10; ++i) {
+            at.y += pixels / 10;  // screen points count upwards
+            engine::Input::InjectPointerMove(at);
+            Frames(1);
+        }
+        const float during = view->LocalPosition().y;
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(60);
+        return {before, during};
+    }
     void Press(engine::Node* button) {
         ASSERT_TRUE(button);
         button->GetComponent<engine::UIButton>()->onClick.Invoke();
@@ -205,9 +225,17 @@ TEST_F(EventBar, FourButtonsStandStillAndAFifthScrollsUntilAPurchaseTakesOneAway
     EXPECT_EQ(Names().size(), 4u);
     EXPECT_FALSE(Scrolls());
     EXPECT_EQ(ViewAt(), engine::Vec3(4, 0, 0));
+    // Four stand still under a finger; with a fifth a finger dragging a button scrolls the bar.
+    Frames(2);
+    auto [still, stillDuring] = DragUp(Button("Button_Bingo"), 120);
+    EXPECT_FLOAT_EQ(stillDuring, still);
     Icon(EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE, 5);
     Menu()->UpdateEventButtons();
     EXPECT_TRUE(Scrolls());
+    Frames(2);
+    auto [rest, dragged] = DragUp(Button("Button_Bingo"), 120);
+    EXPECT_GT(std::abs(dragged - rest), 20) << "the bar stayed under the finger";
+    EXPECT_TRUE(entered.empty());  // a drag is no tap
     // The dessert-shop package's purchase removes its button and its icon.
     Menu()->RemoveEventIcon(EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE);
     EXPECT_FALSE(Button("Button_DessertShopPackage"));
@@ -248,7 +276,6 @@ TEST_F(EventBar, LinkButtonsOpenTheBrowserTheWebViewOrAMenuButton) {
     EXPECT_FALSE(Popup("UI_WebView"));
     // A link through the game's own path opens the web view on it, untitled and unanimated.
     Menu()->OnClickEventButtons("https://example.org/c");
-    Frames(1);
     ASSERT_TRUE(Popup("UI_WebView"));
     EXPECT_EQ(UIWebView::url, "https://example.org/c");
     EXPECT_EQ(UIWebView::title, "");

@@ -85,10 +85,10 @@ protected:
     }
     // A finger pressed on `node`, moved up the screen by `pixels` in small steps and lifted:
     // where the bar's scroll view stood before and while it moved.
-    std::pair<float, float> DragUp(engine::Node* node, float pixels) {
+    std::pair<float, float> DragUp(engine::Node* node, float pixels) { return DragUp(ScreenPoint(node), pixels); }
+    std::pair<float, float> DragUp(engine::Vec2 at, float pixels) {
         engine::Node* view = Menu()->GetControl("EventScrollView");
         const float before = view->LocalPosition().y;
-        engine::Vec2 at = ScreenPoint(node);
         engine::Input::InjectPointerMove(at);
         Frames(1);
         engine::Input::InjectPointerButton(0, true, at);
@@ -235,6 +235,10 @@ TEST_F(EventBar, FourButtonsStandStillAndAFifthScrollsUntilAPurchaseTakesOneAway
     Frames(2);
     auto [rest, dragged] = DragUp(Button("Button_Bingo"), 120);
     EXPECT_GT(std::abs(dragged - rest), 20) << "the bar stayed under the finger";
+    // A finger put down in the narrow gap between two buttons drags the bar as well.
+    const engine::Vec2 gap = (ScreenPoint(Button("Button_Bingo")) + ScreenPoint(Button("Button_TilviEvent"))) * 0.5f;
+    auto [gapRest, gapDragged] = DragUp(gap, -120);
+    EXPECT_GT(std::abs(gapDragged - gapRest), 20) << "a drag between two buttons missed the bar";
     EXPECT_TRUE(entered.empty());  // a drag is no tap
     // The dessert-shop package's purchase removes its button and its icon.
     Menu()->RemoveEventIcon(EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE);

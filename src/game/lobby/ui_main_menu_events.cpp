@@ -380,12 +380,6 @@ void UIMainMenu::SetEventIcon(engine::Node* button, const std::string& link) {
 }
 
 namespace {
-// The bar scrolls under a finger dragging its buttons only while it has more than it shows.
-void SetBarDraggable(const std::vector<engine::Ref<engine::Node>>& buttons, bool on) {
-    for (const auto& b : buttons)
-        if (auto* drag = b ? b->GetComponent<engine::UIDragScrollView>() : nullptr) drag->SetEnabled(on);
-}
-
 // Puts a bar that no longer scrolls back at a fixed place, its clip unshifted; a rebuilt bar
 // also drops any glide still running.
 void PlaceScrollView(engine::UIScrollView& scroll, engine::Vec3 at, bool reset) {
@@ -444,7 +438,6 @@ void UIMainMenu::UpdateEventButtons() {
             if (n <= kShownWithoutScroll) PlaceScrollView(*scroll, engine::Vec3(4, 0, 0), true);
             scroll->SetEnabled(n > kShownWithoutScroll);
         }
-    SetBarDraggable(_eventIcons, n > kShownWithoutScroll);
 }
 
 void UIMainMenu::SetEventPeriod(int eventType, engine::Node* button, int64_t endEpochMillis) {
@@ -516,7 +509,6 @@ void UIMainMenu::RemoveEventIcon(int eventType) {
                 PlaceScrollView(*scroll, engine::Vec3(0, 0, 0), false);
                 scroll->SetEnabled(false);
             }
-        SetBarDraggable(_eventIcons, false);
     }
 }
 

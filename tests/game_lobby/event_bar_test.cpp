@@ -236,7 +236,8 @@ TEST_F(EventBar, FourButtonsStandStillAndAFifthScrollsUntilAPurchaseTakesOneAway
     auto [rest, dragged] = DragUp(Button("Button_Bingo"), 120);
     EXPECT_GT(std::abs(dragged - rest), 20) << "the bar stayed under the finger";
     // A finger put down in the narrow gap between two buttons drags the bar as well.
-    const engine::Vec2 gap = (ScreenPoint(Button("Button_Bingo")) + ScreenPoint(Button("Button_TilviEvent"))) * 0.5f;
+    const engine::Vec2 gap =
+        (ScreenPoint(Button("Button_Bingo")) + ScreenPoint(Button("Button_GameOpeningPackage"))) * 0.5f;
     auto [gapRest, gapDragged] = DragUp(gap, -120);
     EXPECT_GT(std::abs(gapDragged - gapRest), 20) << "a drag between two buttons missed the bar";
     EXPECT_TRUE(entered.empty());  // a drag is no tap

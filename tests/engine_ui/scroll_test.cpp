@@ -219,3 +219,30 @@ TEST_F(UiTest, TheWheelScrollsTheViewUnderThePointer) {
     EXPECT_GT(s.view->node().LocalPosition().y, 50);
     EXPECT_EQ(s.view->ConstrainOffset().y, 0);
 }
+
+TEST_F(UiTest, ASwitchedOffViewStandsStillUnderTheFingerAndTheWheel) {
+    Scroll s = MakeScroll(&panel->node(), 10);
+    Frame();
+    const Vec3 start = s.view->node().LocalPosition();
+    s.view->SetEnabled(false);
+    Press({0, 0});
+    for (int i = 1; i <= 4; ++i) MoveTo({0, 50.0f * i});
+    Release({0, 200});
+    Input::InjectPointerMove(ScreenOf({0, 0}));
+    Input::InjectWheel(-3);
+    Frames(60);
+    EXPECT_EQ(s.view->node().LocalPosition(), start);
+    // Switched on, the same drag moves it; switched off under the finger, it stops at once
+    // and lets go there, with no glide or spring afterwards.
+    s.view->SetEnabled(true);
+    Press({0, 0});
+    for (int i = 1; i <= 2; ++i) MoveTo({0, 50.0f * i});
+    const Vec3 moved = s.view->node().LocalPosition();
+    EXPECT_GT(moved.y, start.y + 50);
+    s.view->SetEnabled(false);
+    MoveTo({0, 200});
+    Release({0, 200});
+    Frames(60);
+    EXPECT_EQ(s.view->node().LocalPosition(), moved);
+    EXPECT_FALSE(s.view->IsDragging());
+}

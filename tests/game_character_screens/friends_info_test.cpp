@@ -16,7 +16,7 @@ namespace {
 class FriendsInfo : public StageScreenTest {
 protected:
     // Town slots 2 to 4 hold producers and slot 1 is empty: a producer of kind 1 would be
-    // the fourth. Character 7 is a grade N friend, 5 a non-producer of kind 5.
+    // the fourth. Character 7 is a grade N friend, 5 a non-producer of kind 5, 6 one of kind 2.
     std::string ScenarioJson() const override {
         return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 3, "pankoroMedal": 20000},
             "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
@@ -29,6 +29,7 @@ protected:
                "mainSkill": {"id": 10001, "value": 3000}},
               {"uuid": 4, "id": 90002832, "type": 4, "grade": 2, "lv": 2, "slot": "normal",
                "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 6, "id": 90002811, "type": 2, "grade": 1, "lv": 1, "mainSkill": {"id": 20003, "value": 2}},
               {"uuid": 5, "id": 90002842, "type": 5, "grade": 2, "lv": 2, "mainSkill": {"id": 20003, "value": 2}},
               {"uuid": 7, "id": 90001010, "type": 1, "grade": 0, "lv": 1, "mainSkill": {"id": 20001, "value": 2}},
               {"uuid": 8, "id": 90002853, "type": 1, "grade": 3, "lv": 4, "mainSkill": {"id": 50044, "value": 3}}]})" +
@@ -94,6 +95,11 @@ TEST_F(FriendsInfo, AFourthProducerIsRefused) {
     EXPECT_LT(User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_1), 1);
     TopMessage()->OnCloseUINow();
     Frames(3);
+    Close();
+    // A non-producer shown for a producer's slot leaves that producer counted.
+    popup = Open(6, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->GetCharacterProductionSkillCount(), 3);
     Close();
 
     popup = Open(5, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS);

@@ -13,7 +13,9 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/platform/device.h"
+#include "game/platform/web_view.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/screens.h"
 #include "game_ui/sound_log.h"
 #include "local/device/desktop.h"
 #include "stage_screen_fixture.h"
@@ -32,7 +34,7 @@ protected:
         // Every registered event screen stands in as a recorder of its button.
         saved = LobbyActions::EventButtons();
         for (const char* name : {"Button_TilviEvent", "Button_Bingo", "CartoonStage", "Button_StageContinuousClear",
-                                 "Button_package_cartoon_island", "Button_DessertShopPackage", "Button_HpTimePassSale"})
+                                 "Button_package_cartoon_island", "Button_DessertShopPackage"})
             LobbyActions::EventButtons()[name] = [this, name] { entered.push_back(name); };
         User().m_EventIcons.Clear();
     }
@@ -80,6 +82,26 @@ protected:
         auto* panel = view->GetComponent<engine::UIPanel>();
         EXPECT_TRUE(panel && panel->ClipOffset() == engine::Vec2(0, 0));
         return view->LocalPosition();
+    }
+    // A finger pressed on `node`, moved up the screen by `pixels` in small steps and lifted:
+    // where the bar's scroll view stood before and while it moved.
+    std::pair<float, float> DragUp(engine::Node* node, float pixels) { return DragUp(ScreenPoint(node), pixels); }
+    std::pair<float, float> DragUp(engine::Vec2 at, float pixels) {
+        engine::Node* view = Menu()->GetControl("EventScrollView");
+        const float before = view->LocalPosition().y;
+        engine::Input::InjectPointerMove(at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        for (int i = 0; i < 10; ++i) {
+            at.y += pixels / 10;  // screen points count upwards
+            engine::Input::InjectPointerMove(at);
+            Frames(1);
+        }
+        const float during = view->LocalPosition().y;
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(60);
+        return {before, during};
     }
     void Press(engine::Node* button) {
         ASSERT_TRUE(button);
@@ -176,6 +198,23 @@ TEST_F(EventBar, CountdownsShowOnlyWhileTimeIsLeftAndNeverOnTripleVictories) {
     EXPECT_FALSE(PeriodShown("Button_TripleVictories"));
 }
 
+// The heart-pass sale and the day's time pass open stores of the screen manager, which no
+// event screen registers: their buttons are there all the same.
+TEST_F(EventBar, TimePassSalesOpenTheHeartShopAndTheStoresPackageTab) {
+    std::vector<std::pair<std::string, int>> opened;
+    for (const char* store : {"UI_HeartShop", "UI_IntegratedStore"})
+        Screens::Register(store, [&opened, store](const Screens::Request& r) { opened.emplace_back(store, r.tab); });
+    Icon(EventType::HP_TIME_PASS_SALE, 1);
+    Icon(EventType::RANDOM_TIME_PASS_PACKAGE, 2);
+    Menu()->UpdateEventButtons();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Button_HpTimePassSale", "Button_15minPackage"}));
+    Press(Button("Button_HpTimePassSale"));
+    Press(Button("Button_15minPackage"));
+    for (const char* store : {"UI_HeartShop", "UI_IntegratedStore"}) Screens::Unregister(store);
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{
+                          {"UI_HeartShop", 0}, {"UI_IntegratedStore", UIManager::E_STORE_TAB_PACKAGE}}));
+}
+
 TEST_F(EventBar, FourButtonsStandStillAndAFifthScrollsUntilAPurchaseTakesOneAway) {
     for (auto [type, order] : {std::pair{EventType::TILVI_STAGE, 1},
                                {EventType::BINGO, 2},
@@ -186,9 +225,22 @@ TEST_F(EventBar, FourButtonsStandStillAndAFifthScrollsUntilAPurchaseTakesOneAway
     EXPECT_EQ(Names().size(), 4u);
     EXPECT_FALSE(Scrolls());
     EXPECT_EQ(ViewAt(), engine::Vec3(4, 0, 0));
+    // Four stand still under a finger; with a fifth a finger dragging a button scrolls the bar.
+    Frames(2);
+    auto [still, stillDuring] = DragUp(Button("Button_Bingo"), 120);
+    EXPECT_FLOAT_EQ(stillDuring, still);
     Icon(EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE, 5);
     Menu()->UpdateEventButtons();
     EXPECT_TRUE(Scrolls());
+    Frames(2);
+    auto [rest, dragged] = DragUp(Button("Button_Bingo"), 120);
+    EXPECT_GT(std::abs(dragged - rest), 20) << "the bar stayed under the finger";
+    // A finger put down in the narrow gap between two buttons drags the bar as well.
+    const engine::Vec2 gap =
+        (ScreenPoint(Button("Button_Bingo")) + ScreenPoint(Button("Button_GameOpeningPackage"))) * 0.5f;
+    auto [gapRest, gapDragged] = DragUp(gap, -120);
+    EXPECT_GT(std::abs(gapDragged - gapRest), 20) << "a drag between two buttons missed the bar";
+    EXPECT_TRUE(entered.empty());  // a drag is no tap
     // The dessert-shop package's purchase removes its button and its icon.
     Menu()->RemoveEventIcon(EventType::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE);
     EXPECT_FALSE(Button("Button_DessertShopPackage"));
@@ -227,6 +279,12 @@ TEST_F(EventBar, LinkButtonsOpenTheBrowserTheWebViewOrAMenuButton) {
     Press(buttons[3].Get());  // bad data: the template's look and no action
     EXPECT_EQ(local::DesktopState().opened.size(), 1u);
     EXPECT_FALSE(Popup("UI_WebView"));
+    // A link through the game's own path opens the web view on it, untitled and unanimated.
+    Menu()->OnClickEventButtons("https://example.org/c");
+    ASSERT_TRUE(Popup("UI_WebView"));
+    EXPECT_EQ(UIWebView::url, "https://example.org/c");
+    EXPECT_EQ(UIWebView::title, "");
+    EXPECT_FALSE(Popup("UI_WebView")->m_bDoPopupAni);
 }
 
 TEST_F(EventBar, StageClearNotesAreMadeOnceFromTheirPushesAndThePassNoteGoesWithItsEvent) {

@@ -43,6 +43,8 @@ TEST_F(DevPopups, ColourSlidersEditTheSampleAndAnEditedColourTurnsOpaque) {
     EXPECT_EQ(popup->Bottom().a, 0.25f);  // the other side is untouched
     auto* value = red->FindDeep("Label_Value")->GetComponent<engine::UILabel>();
     EXPECT_EQ(value->Text(), std::to_string(static_cast<int>(slider->Value() * 255)));
+    // The value keeps the template's white label, untinted.
+    EXPECT_TRUE(value->GetColor() == engine::Color(1, 1, 1, 1));
     ASSERT_TRUE(Tap(popup, "Close_Button"));
 }
 

@@ -16,6 +16,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -138,6 +139,7 @@ struct Driver {
     // `film SECONDS DIR`: a picture every SECONDS of game time into DIR/0001.png and on,
     // whatever the script does meanwhile; `film off` stops it.
     int filmEvery = 0, filmFrame = 0, filmShots = 0;
+    std::optional<engine::Vec3> cameraMark;
     std::filesystem::path filmDir;
     // The kit answers from its own thread; unless the game runs in a window its jobs are run
     // here, before each frame, so that its answers too land in the same frames on any machine.
@@ -455,6 +457,27 @@ struct Driver {
         PointerButton(false, b);
         Frames(1);
     }
+    // A finger on a node: the pointer arrives, presses, moves by `by` design points at about
+    // 12 a frame (a steady drag, not a flick) and lifts where it ends.
+    bool FingerDrag(const std::string& name, engine::Vec2 by) {
+        if (!WaitFor(name, 10)) return false;
+        engine::Vec2 at = ScreenOf(*Find(name));
+        const engine::Vec2 step = (FromDesign(by) - FromDesign(engine::Vec2(0))) /
+                                  static_cast<float>(std::max(1, static_cast<int>(glm::length(by) / 12)));
+        const engine::Vec2 end = at + FromDesign(by) - FromDesign(engine::Vec2(0));
+        PointerMove(at);
+        Frames(1);
+        PointerButton(true, at);
+        Frames(1);
+        while (glm::length(end - at) > glm::length(step) * 0.5f) {
+            at += step;
+            PointerMove(at);
+            Frames(1);
+        }
+        PointerButton(false, at);
+        Frames(2);
+        return true;
+    }
     // A screen of that type stands open (a closed one may linger until the scene goes).
     template <class T>
     static bool Open() {
@@ -625,6 +648,10 @@ struct Driver {
                 std::filesystem::create_directories(picture.parent_path());
             }
             ok = ok && Shot(picture.string());
+        } else if (cmd == "gone") {
+            // gone NAME: nothing of that name is shown (a tap that must not have opened it).
+            ok = static_cast<bool>(restWords >> arg) && !Find(arg);
+            if (!ok) std::cerr << "line " << lineNo << ": " << arg << " is shown\n";
         } else if (cmd == "over") {
             // over NAME OTHER: the two stand on one spot of the screen (a copy over its original).
             std::string first, second;
@@ -658,9 +685,22 @@ struct Driver {
             int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
             ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1) && Swap(x0, y0, x1, y1);
         } else if (cmd == "drag") {
-            float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            ok = static_cast<bool>(restWords >> x0 >> y0 >> x1 >> y1);
-            if (ok) Drag(FromDesign(engine::Vec2(x0, y0)), FromDesign(engine::Vec2(x1, y1)));
+            // drag X Y X Y: a flick between two design points (counted from the bottom left);
+            // drag NAME DX DY: a finger pressed on a shown node, moved by DX DY design points
+            // (up when DY is positive) in small steps and lifted, wherever the screen's shape
+            // puts the node.
+            float y0 = 0, x1 = 0, y1 = 0;
+            std::string first;
+            ok = static_cast<bool>(restWords >> first >> x1 >> y1);
+            char* end = nullptr;
+            const float x0 = ok ? std::strtof(first.c_str(), &end) : 0;
+            if (ok && end && *end == '\0') {
+                y0 = x1, x1 = y1;
+                ok = static_cast<bool>(restWords >> y1);
+                if (ok) Drag(FromDesign(engine::Vec2(x0, y0)), FromDesign(engine::Vec2(x1, y1)));
+            } else {
+                ok = ok && FingerDrag(first, engine::Vec2(x1, y1));
+            }
         } else if (cmd == "wheel") {
             // wheel X Y STEPS [SIDEWAYS]: the pointer at (X, Y), then the wheel turned (up zooms
             // in), and tilted by SIDEWAYS steps (to the right when positive).
@@ -674,7 +714,8 @@ struct Driver {
                 Frames(2);
             }
         } else if (cmd == "camera") {
-            // camera [MIN_ZOOM MAX_ZOOM]: prints the town camera; with bounds, fails outside them.
+            // camera [MIN_ZOOM MAX_ZOOM | mark | same]: prints the town camera; with bounds, fails
+            // outside them.
             WorldControl* world = WorldControl::instance();
             WQWorldDragPanel* panel = world ? world->dragPanel() : nullptr;
             ok = panel != nullptr;
@@ -684,8 +725,16 @@ struct Driver {
                 std::cout << "camera " << at.x << " " << at.y << " zoom " << zoom << " (" << panel->minScale() << " to "
                           << panel->maxScale() << ")" << (panel->InputEnabled() ? "" : " panel input off")
                           << (world->isInputEnabled() ? "" : " town input off") << "\n";
-                float low = 0, high = 0;
-                if (restWords >> low >> high) ok = zoom >= low - 1e-3f && zoom <= high + 1e-3f;
+                // camera mark keeps where it stands; camera same fails when it has moved since.
+                std::string word;
+                if (restWords >> word && (word == "mark" || word == "same")) {
+                    if (word == "mark") cameraMark = at;
+                    ok = word == "mark" || (cameraMark && glm::length(*cameraMark - at) < 0.5f);
+                    if (!ok) std::cerr << "line " << lineNo << ": the town's camera moved\n";
+                } else if (float high = 0; !word.empty() && restWords >> high) {
+                    const float low = std::strtof(word.c_str(), nullptr);
+                    ok = zoom >= low - 1e-3f && zoom <= high + 1e-3f;
+                }
             }
         } else if (cmd == "bot") {
             // bot [weak] [N]: "weak" plays as a careless player, to lose a stage on purpose.

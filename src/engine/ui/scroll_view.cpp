@@ -202,6 +202,8 @@ void UIScrollView::DisableSpring() {
 
 void UIScrollView::Press(bool pressed) {
     if (pressed) {
+        // A switched-off view stands still under the pointer; a release always lets go.
+        if (!IsActiveAndEnabled()) return;
         if (disableDragIfFits && !ShouldMoveHorizontally() && !ShouldMoveVertically()) return;
         _pressed = true;
         _velocity = {0, 0};
@@ -212,6 +214,13 @@ void UIScrollView::Press(bool pressed) {
     _pressed = false;
     bool wasDragging = _dragging;
     _dragging = false;
+    if (!IsActiveAndEnabled()) {
+        // Switched off under the finger: let go where it was placed, with no glide or spring.
+        _velocity = {0, 0};
+        _moving = false;
+        if (wasDragging) onDragFinished.Invoke();
+        return;
+    }
     if (dragEffect == UIDragEffect::None) _velocity = {0, 0};
     if (restrictWithinPanel && RestrictWithinBounds(dragEffect == UIDragEffect::None)) _velocity = {0, 0};
     if (wasDragging) onDragFinished.Invoke();
@@ -219,7 +228,7 @@ void UIScrollView::Press(bool pressed) {
 }
 
 void UIScrollView::Drag(Vec2 screenDelta) {
-    if (!_pressed) return;
+    if (!_pressed || !IsActiveAndEnabled()) return;
     if (!_dragging) {
         _dragging = true;
         onDragStarted.Invoke();
@@ -244,6 +253,7 @@ void UIScrollView::Drag(Vec2 screenDelta) {
 }
 
 void UIScrollView::Scroll(float steps) {
+    if (!IsActiveAndEnabled()) return;
     if (disableDragIfFits && !ShouldMoveHorizontally() && !ShouldMoveVertically()) return;
     DisableSpring();
     Vec2 step = movement == UIScrollMovement::Horizontal ? Vec2(steps, 0) : Vec2(0, -steps);

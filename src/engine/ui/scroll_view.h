@@ -13,7 +13,9 @@
 // UISpringPanel eases the panel's node to a target and snaps to it exactly at the end (so
 // that a caller waiting for "position == target" does finish), then calls onFinished.
 // UICenterOnChild springs the child nearest the panel's centre to the centre after a drag.
-// UIDragScrollView forwards a child's presses and drags to its scroll view.
+// UIDragScrollView forwards a child's presses, drags and wheel to its scroll view; a scroll
+// view that is switched off takes none of them, so a list that fits can stop scrolling by
+// switching its view off while its rows keep their forwarding.
 // UIRecycleList shows `count` rows of one template but holds only the rows in view plus
 // a few, filling each one through onFillRow(row, index) when it comes into view.
 

@@ -37,6 +37,7 @@
 #include "game/platform/web_view.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 
@@ -44,9 +45,9 @@ namespace {
 using Velmor::Enum::EventType;
 
 // How a button acts when tapped: through the menu's own click handler, through the action
-// its feature registered under the button name, or as a web link built from the icon's data.
-// `None` kinds have no button on the bar.
-enum class Click { Menu, Registered, WebLink, None };
+// its feature registered under the button name, through a store of the screen manager, or as
+// a web link built from the icon's data. `None` kinds have no button on the bar.
+enum class Click { Menu, Registered, HeartShop, PackageShop, WebLink, None };
 
 struct EventRow {
     int type;
@@ -104,7 +105,7 @@ constexpr EventRow kEventRows[] = {
     {EventType::CHALLENGE_SUCCESSIVE_VICTORIES, "ChallengeSuccessiveVictories", "icon_event_240_chaSkill",
      "Button_UIChallengeSuccessiveVictories", Click::Registered},
     {EventType::HP_TIME_PASS_SALE, "HpTimePassSale", "icon_event_heartTicket_all", "Button_HpTimePassSale",
-     Click::Registered},
+     Click::HeartShop},
     {EventType::INTRODUCE_CARTOON, "IntroduceCartoon", "icon_event_mecklo", "Button_IntroduceCartoonEvent",
      Click::Registered},
     {EventType::GAME_OPENING_PACKAGE, "GameOpeningPackage", "icon_event_package_open", "Button_GameOpeningPackage",
@@ -140,7 +141,7 @@ constexpr EventRow kEventRows[] = {
     {EventType::ACHIEVE_STAGE_PACKAGE, "AchieveStagePackage", "icon_event_package_stageLimited",
      "Button_AchieveStagePackage", Click::Registered},
     {EventType::RANDOM_TIME_PASS_PACKAGE, "RandomTimePassPackage", "icon_event_15minPackage", "Button_15minPackage",
-     Click::Registered},
+     Click::PackageShop},
     {EventType::MECKLOU_PACKAGE, "MecklouPackage", "icon_event_mecklousPackage", "Button_UIMecklouPackage",
      Click::Registered},
     {EventType::CARTOON_STAGE_N_STAGE_CONTINUOUS_CLEAR, "CartoonStageNStageContinuousClear",
@@ -409,6 +410,15 @@ void UIMainMenu::UpdateEventButtons() {
             auto it = registered.find(row->name);
             if (it == registered.end() || !it->second) continue;  // its feature is not here yet
             action = it->second;
+        } else if (row->click == Click::HeartShop) {
+            action = [] {
+                if (auto* ui = UIManager::instance()) ui->OnPopupHeartShop();
+            };
+        } else if (row->click == Click::PackageShop) {
+            // The integrated store on its package tab, where the day's pass is offered.
+            action = [] {
+                if (auto* ui = UIManager::instance()) ui->OnPopupPackageShop();
+            };
         }
         CreateEventButton(*icon, row->sprite, row->name, action);
     }
@@ -453,7 +463,10 @@ void UIMainMenu::SetEventPeriod(int eventType, engine::Node* button, int64_t end
 void UIMainMenu::OnClickEventButtons(const std::string& link) {
     if (auto* root = VXCommon::Existing()) root->SetInputDiable(0.3f);
     if (link.starts_with("http")) {
-        UIWebView::Open("", link);
+        UIWebView::title.clear();
+        UIWebView::url = link;
+        if (auto* ui = UIManager::instance())
+            ui->CreateUINow(E_UI_LAYER_POPUP, "UI_WebView", E_UI_CREATE_MODE_ADDITIVE, false);
         return;
     }
     if (link == "Button_OvvoStampEvent") {

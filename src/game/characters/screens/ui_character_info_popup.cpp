@@ -619,13 +619,13 @@ int UICharacterInfoPopup::ProductionSkillCountWith(const CharacterCostumeInfo& s
     auto* user = UserDataManager::instance();
     if (!user) return 0;
     int count = 0;
+    // Each slot counts its holder's production skill; the slot of the shown character's kind
+    // counts the shown one's when its holder (or nobody) brings none.
     for (int i = 1; i <= UICharacterManage::kTownSlots; ++i) {
-        if (i == shown.charType) {
-            if (shown.mainSkill.skillType == Velmor::Enum::PRODUCTION_SKILL) ++count;
-            continue;
-        }
         CharacterRef in = user->GetEquippedCostumeInfo(static_cast<E_FRIENDS_INDEX>(i));
-        if (in && in->mainSkill.skillType == Velmor::Enum::PRODUCTION_SKILL) ++count;
+        const bool holderProduces = in && in->mainSkill.skillType == Velmor::Enum::PRODUCTION_SKILL;
+        const bool shownProduces = i == shown.charType && shown.mainSkill.skillType == Velmor::Enum::PRODUCTION_SKILL;
+        if (holderProduces || shownProduces) ++count;
     }
     return count;
 }

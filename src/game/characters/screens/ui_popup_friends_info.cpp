@@ -376,8 +376,8 @@ void UIPopupFriendsInfo::OnClicked(engine::Node* obj, int SlotNum) {
     OnEquip();
 }
 
-// The town would hold the shown character in its kind's slot: that slot counts the shown
-// one, every other slot its present holder.
+// The town's producers with the shown character in its kind's slot, its holder counting
+// there too.
 int UIPopupFriendsInfo::GetCharacterProductionSkillCount() const {
     return cardInfo ? UICharacterInfoPopup::ProductionSkillCountWith(*cardInfo) : 0;
 }

@@ -14,14 +14,11 @@
 namespace {
 constexpr const char* kChannels[] = {"ProgressRed", "ProgressGreen", "ProgressBlue"};
 
-engine::Color Rgb(int r, int g, int b) { return {r / 255.0f, g / 255.0f, b / 255.0f, 1}; }
-// A slider's value label: the channel out of 255, truncated, in the highlight colour.
+// A slider's value label: the channel out of 255, truncated, set as every label's text is,
+// in the label's own colour.
 void ShowValue(engine::UISlider* slider, float value) {
     if (engine::Node* label = slider->GetNode()->FindDeep("Label_Value"))
-        if (auto* l = label->GetComponent<engine::UILabel>()) {
-            l->SetColor(Rgb(0xFF, 0xEB, 0x79));
-            l->SetText(std::to_string(static_cast<int>(value * 255)));
-        }
+        UIBase::SetLabelText(label, std::to_string(static_cast<int>(value * 255)));
 }
 float& Channel(engine::Color& c, int i) { return i == 0 ? c.r : i == 1 ? c.g : c.b; }
 }  // namespace

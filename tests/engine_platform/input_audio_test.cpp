@@ -1,5 +1,6 @@
-// Latched pointer and keys, and sound timing with no device.
+// Latched pointer and keys, sound timing with no device, and chunks made ahead.
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -128,6 +129,30 @@ TEST_F(PlatformTest, SoundKeepsItsTimingWithNoDevice) {
     Frame(0.1f);
     EXPECT_NEAR(source->Time(), 0.3f, 0.03f);
     Audio::PauseAll(false);
+    Audio::Close();
+}
+
+TEST_F(PlatformTest, AClipDecodedAheadPlaysTheChunkItMadeAndMayGoWhileItDecodes) {
+    if (!Audio::Open()) GTEST_SKIP() << "no mixer: no chunk is made";
+    std::vector<int16_t> samples(44100, 1000);  // a second of stereo at 22050 Hz: converted for the device
+    auto ahead = AudioClip::FromSamples(samples, 22050, 2, "ahead");
+    auto played = AudioClip::FromSamples(samples, 22050, 2, "played");
+    ahead->DecodeAhead();
+    ahead->DecodeAhead();  // once
+    void* chunk = ahead->Chunk();
+    ASSERT_NE(chunk, nullptr);
+    EXPECT_EQ(ahead->Chunk(), chunk);
+    ahead->DecodeAhead();  // made already: nothing
+    EXPECT_EQ(ahead->Chunk(), chunk);
+    ASSERT_NE(played->Chunk(), nullptr);
+    EXPECT_EQ(static_cast<Mix_Chunk*>(chunk)->alen, static_cast<Mix_Chunk*>(played->Chunk())->alen);
+    // Dropped before anything plays it: it waits for its chunk and lets it go.
+    for (int i = 0; i < 4; ++i) AudioClip::FromSamples(samples, 22050, 2, "dropped")->DecodeAhead();
+    auto* source = scene->CreateRoot("Sound")->AddComponent<AudioSource>();
+    source->SetClip(ahead);
+    source->Play();
+    EXPECT_TRUE(source->IsPlaying());
+    source->Stop();
     Audio::Close();
 }
 

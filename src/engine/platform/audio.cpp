@@ -193,6 +193,7 @@ void Audio::Install() {
 // ---- AudioClip -------------------------------------------------------------------------------
 
 AudioClip::~AudioClip() {
+    if (_ahead.valid()) _chunk = _ahead.get();
     if (_chunk && Opened()) Mixer().Mix_FreeChunk(static_cast<Mix_Chunk*>(_chunk));
     if (_music && Opened()) Mixer().Mix_FreeMusic(static_cast<Mix_Music*>(_music));
 }
@@ -238,9 +239,22 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::span<const int16_t> sampl
 }
 
 void* AudioClip::Chunk() {
+    if (_ahead.valid()) _chunk = _ahead.get();
     if (!_chunk && Opened() && !_data.empty())
         _chunk = Mixer().Mix_LoadWAV_RW(SDL_RWFromConstMem(_data.data(), static_cast<int>(_data.size())), 1);
     return _chunk;
+}
+
+void AudioClip::DecodeAhead() {
+    if (_chunk || _ahead.valid() || _data.empty() || !Opened()) return;
+    try {
+        // The encoded sound does not change while the clip lives, and the clip waits for this.
+        _ahead = std::async(std::launch::async, [this]() -> void* {
+            return Mixer().Mix_LoadWAV_RW(SDL_RWFromConstMem(_data.data(), static_cast<int>(_data.size())), 1);
+        });
+    } catch (const std::system_error&) {
+        // No thread: the chunk is made when it first plays.
+    }
 }
 
 void* AudioClip::Music() {

@@ -11,6 +11,7 @@
 // (then nothing is heard). Volumes are clamped to 0..1.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <span>
 #include <string>
@@ -37,8 +38,13 @@ public:
     float Length() const { return _length; }  // seconds
 
     // ---- player side ---------------------------------------------------------------------
-    // The mixer's chunk, made on first use; null while silent.
+    // The mixer's chunk, made on first use (or by DecodeAhead); null while silent.
     void* Chunk();
+    // Starts making the mixer's chunk on a thread of its own, for a clip about to play: the
+    // decoding and the conversion to the device's format are then not in the frame that plays
+    // it, which waits for them if they are not done. Nothing when the device is not open or
+    // the chunk is made.
+    void DecodeAhead();
     // The mixer's music, read from the encoded sound as it plays; made on first use, null
     // while silent.
     void* Music();
@@ -48,6 +54,7 @@ private:
     std::string _name;
     float _length = 0;
     void* _chunk = nullptr;      // Mix_Chunk, while the device is open
+    std::future<void*> _ahead;   // the chunk DecodeAhead is making
     void* _music = nullptr;      // Mix_Music over _data, while the device is open
     std::vector<uint8_t> _data;  // the encoded sound, to make the chunk when the device opens
 };

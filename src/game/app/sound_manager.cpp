@@ -229,6 +229,10 @@ AudioSource* SoundManager::PlayEnvironmentSound(const std::string& strEffName) {
     return player;
 }
 
+void SoundManager::PrepareEffSound(const std::string& strEffName) {
+    if (AudioClipPtr clip = FindEffectClip(strEffName)) clip->DecodeAhead();
+}
+
 void SoundManager::ReturnObject(Node* obj, float fWaitSeconds, std::function<void()> next) {
     Extension::DelayInvoke(_ReturnObject(Ref<Node>(obj), fWaitSeconds), std::move(next));
 }

@@ -48,6 +48,9 @@ public:
     engine::AudioSource* GetEffSound(const std::string& strEffName, bool voice);
     // A looping effect at the music volume, owned by the caller until it hands it back.
     engine::AudioSource* PlayEnvironmentSound(const std::string& strEffName);
+    // Finds an effect that is about to play and starts making it ready for the mixer on a
+    // thread of its own (engine::AudioClip::DecodeAhead), so that its first play does not.
+    void PrepareEffSound(const std::string& strEffName);
     void ReturnObject(engine::Node* obj, float fWaitSeconds, std::function<void()> next = nullptr);
     engine::Routine _ReturnObject(engine::Ref<engine::Node> obj, float fWaitSeconds);
     void PlayDefaultButton();

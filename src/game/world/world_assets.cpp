@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui_resources.h"
+#include "game/app/sound_manager.h"
 #include "game/characters/world_character.h"
 #include "game/world/world_effects.h"
 #include "game/world/world_gizmo.h"
@@ -66,6 +67,9 @@ void AddAmbientSound(Node& root, std::string_view picture) {
     for (const AmbientPlace& place : kAmbientPlaces)
         if (picture.starts_with(place.picture)) {
             root.AddComponent<WorldSound>()->set_clipName(place.clip);
+            // The town being built plays it once its loading screen goes: its sound is made
+            // ready for the mixer meanwhile, off the frames.
+            if (SoundManager::Exists()) SoundManager::instance()->PrepareEffSound(place.clip);
             return;
         }
 }

@@ -32,8 +32,10 @@ MABREL_COMPONENT(WorldSound)
 void WorldSound::Start() { StartRoutine(StartSound()); }
 
 Routine WorldSound::StartSound() {
-    while (LoadingShown()) co_await EndOfFrame();
     if (_strClipName.empty()) co_return;
+    // Its sound is made ready while the loading screen is up, off the frames.
+    if (SoundManager::Exists()) SoundManager::instance()->PrepareEffSound(_strClipName);
+    while (LoadingShown()) co_await EndOfFrame();
     // One of the sound manager's pooled players, looping; silent until the camera places it.
     SoundManager* sounds = SoundManager::Exists() ? SoundManager::instance() : nullptr;
     AudioSource* source = sounds ? sounds->PlayEnvironmentSound(_strClipName) : nullptr;

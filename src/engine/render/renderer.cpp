@@ -666,13 +666,11 @@ void Renderer::RenderFrame() {
         glViewport(0, 0, static_cast<GLsizei>(s.screen.x), static_cast<GLsizei>(s.screen.y));
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
-        // Each camera's draws go to the driver as soon as they are made, so that it fills their
-        // pixels on its own threads while the next camera is collected: the lobby's labels lay
-        // out while the town's picture is drawn, not after it.
-        for (size_t i = 0; i < cameras.size(); ++i) {
-            RenderCamera(*cameras[i]);
-            if (i + 1 < cameras.size()) glFlush();
-        }
+        // The frame goes to the driver whole, not camera by camera: the software driver keeps
+        // each part of a frame it is handed apart as a scene of work of its own, and a scene
+        // that falls idle keeps the pictures it drew until it is used again, past their
+        // deletion (the lobby's sheets stayed allocated through every board).
+        for (Camera* camera : cameras) RenderCamera(*camera);
         // Scratch textures of cameras gone.
         std::erase_if(s.matrixTargets, [&](auto& entry) {
             return std::find(cameras.begin(), cameras.end(), entry.first) == cameras.end();

@@ -26,11 +26,13 @@ namespace {
 constexpr std::string_view kAtlasSuffix = ".atlas.json";
 // At most this many threads read the bundles' sheets at once.
 constexpr unsigned kSheetReaders = 2;
-// The sheets every screen before the download draws with.
-constexpr const char* kBuiltInSheets[] = {"gadget", "title"};
+// The sheets every screen before the download draws with: the widgets' sheet with the page of
+// the few widgets a board draws, and the title's.
+constexpr const char* kBuiltInSheets[] = {"gadget", "gadget_board", "title"};
 // The sheets the town's first frame draws: the town art's shared sheet, and its lobby's
-// buttons and the page of their icons; the biggest first.
-constexpr const char* kFirstTownSheets[] = {"townkit", "gadget", "icons_common"};
+// buttons with the page of the widgets it shares with a board, and the page of its icons; the
+// biggest first.
+constexpr const char* kFirstTownSheets[] = {"townkit", "gadget", "icons_common", "gadget_board"};
 
 std::string Lower(std::string_view text) {
     std::string out(text);

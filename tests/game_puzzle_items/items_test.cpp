@@ -483,6 +483,35 @@ TEST_F(ItemsTest, AMiniCharactersHammerSpendsNoStockAndAsksForItsCoolDown) {
     EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
 }
 
+// The mini panel's grade shelf shows the emblem of the costume's grade, and no shelf for a
+// grade outside 1 to 4 or without a mini character.
+TEST_F(ItemsTest, TheMiniPanelsGradeShelfShowsItsGradesEmblem) {
+    engine::Node* panel = scene->CreateRoot("MiniCharacterPanel");
+    panel->AddChild("Texture_Char")->AddComponent<engine::UISprite>();
+    engine::Node* shelf = panel->AddChild("Sprite_Grade");
+    auto* emblem = shelf->AddComponent<engine::UISprite>();
+    emblem->SetSpriteName("icon_card_emblem_n");
+    mini->BindPanel(panel);
+    gp::PuzzleCostume costume;
+    costume.present = true;
+    costume.mainSkill = {gp::CharacterSkillType::ActiveSkill, gp::CharacterSkillId::Hammer1Active, 0};
+    const std::pair<int, const char*> kCases[] = {
+        {1, "icon_card_emblem_c"}, {2, "icon_card_emblem_b"}, {3, "icon_card_emblem_a"}, {4, "icon_card_emblem_s"}};
+    for (const auto& [grade, name] : kCases) {
+        costume.charGrade = grade;
+        mini->InitCharacter(costume);
+        EXPECT_TRUE(shelf->ActiveSelf()) << grade;
+        EXPECT_EQ(emblem->SpriteName(), name) << grade;
+    }
+    costume.charGrade = 0;
+    mini->InitCharacter(costume);
+    EXPECT_FALSE(shelf->ActiveSelf());
+    costume.charGrade = 2;
+    costume.present = false;
+    mini->InitCharacter(costume);
+    EXPECT_FALSE(shelf->ActiveSelf());
+}
+
 TEST_F(ItemsTest, MiniCharacterTicketsAndTheRandomSkill) {
     mini->InitUI(true, 100, true);
     for (int i = 0; i < 99; ++i) mini->AddPoint();

@@ -29,6 +29,7 @@
 #include "engine/values/text.h"
 #include "engine_render/gl_window.h"
 #include "game/app/vx_common.h"
+#include "game/characters/character_timers.h"
 #include "game/content/resource_manager.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
@@ -43,6 +44,7 @@
 #include "game/puzzle/effects/stage_effects.h"
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/stage/puzzle_characters.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/game_bg_control.h"
 #include "game/puzzle_scene/game_hud.h"
@@ -806,4 +808,21 @@ TEST_F(PuzzleSceneTest, AnEventStageWithinItsCountNeedsItsOwnFile) {
     EXPECT_EQ(*above, *third);
     EXPECT_FALSE(ps::PuzzleScene::ReadStageFile(4, Z::TILVI_STAGE));
     EXPECT_TRUE(ps::PuzzleScene::ReadStageFile(5, Z::TILVI_STAGE));
+}
+
+// A mini skill used in an earlier stage is still cooling down when the next stage opens: the
+// panel counts down what is left instead of offering the skill again.
+TEST_F(PuzzleSceneTest, TheMiniSkillsCoolDownCarriesIntoTheNextStage) {
+    constexpr double kHour = 3600000;
+    CharacterManageTimers::remainTimeActivateSkill(2 * kHour);
+    CharacterManageTimers::totalTimeActiveSkill = 4 * kHour;
+    Open(1);
+    auto* mini = gp::IngameMiniCharacterManager::instance;
+    ASSERT_NE(mini, nullptr);
+    EXPECT_GT(mini->remainTime(), 1.9 * kHour);
+    EXPECT_EQ(mini->characterInfo.totalTime, 4 * kHour);
+    EXPECT_NEAR(mini->characterInfo.fill(), 0.5f, 0.02f);
+    EXPECT_EQ(mini->remainTimeText.substr(0, 2), "1:") << mini->remainTimeText;
+    EXPECT_FALSE(mini->characterInfo.UseSkill());
+    CharacterManageTimers::Reset();
 }

@@ -407,6 +407,20 @@ TEST_F(ServerTest, InStageItemsAreSoldForGemsAndTheMiniSkillWaitsOutItsCoolDown)
         }
     EXPECT_TRUE(coolDownPushed);
     EXPECT_EQ(Send(use, seq++, "erin", token).error, Error::UNABLE_USE_EQUIP_CHARACTER);
+    // A game started again learns at the town entry that the skill still cools down.
+    Reply town = Send(World::EnterWorldReq(), seq++, "erin", token);
+    ASSERT_EQ(town.error, Error::OK);
+    double left = 0, total = 0;
+    for (auto& [code, bytes] : town.messages)
+        if (code == GetMsgCode<Character::MiniCharacterSkillValueSyncPush>()) {
+            Character::MiniCharacterSkillValueSyncPush push;
+            push.ParseFromString(bytes);
+            left = push.equippedskillvalue();
+            total = push.orgskillvalue();
+        }
+    EXPECT_GT(left, 0);
+    EXPECT_LE(left, total);
+    EXPECT_EQ(total, 30.0 * 60 * 1000);
 }
 
 // The mini-character tickets a cleared or failed play reports go to the player once, with the

@@ -296,6 +296,9 @@ void StageItemHooks::InitCharacters(int stageType) {
         m->InitUI(stageType == kNormalStage || stageType == kStarStage, ticketGoal,
                   CharacterManageTimers::remainTimeGoldTicket() > 0);
         m->InitCharacter(user ? CostumeOf(user->GetEquippedMiniCostumeInfo()) : gp::PuzzleCostume{});
+        // The cool-down still running from an earlier stage: the skill waits for its end.
+        m->UpdateSKillRemainTime(CharacterManageTimers::remainTimeActivateSkill(),
+                                 CharacterManageTimers::totalTimeActiveSkill);
         m->requestUseSkill = [](int64_t uuid) {
             Velmor::Character::UseMiniCharacterActiveSkillReq req;
             req.set_charitemuuid(uuid);

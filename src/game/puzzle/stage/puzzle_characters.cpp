@@ -59,6 +59,12 @@ std::string SkillSprite(int skillId) {
     std::string name = PuzzleHooks::skillSprite ? PuzzleHooks::skillSprite(skillId) : std::string();
     return name.empty() ? std::string("icon_skilltype_active_small") : name;
 }
+// The grade shelf's emblem for grades 1 to 4; none (hidden) for any other grade.
+const char* GradeEmblem(int charGrade) {
+    static const char* const kGrades[] = {"icon_card_emblem_c", "icon_card_emblem_b", "icon_card_emblem_a",
+                                          "icon_card_emblem_s"};
+    return charGrade >= 1 && charGrade <= 4 ? kGrades[charGrade - 1] : nullptr;
+}
 void SetSortingOrder(const engine::Ref<engine::Node>& panel, int order) {
     if (auto* p = panel ? panel->GetComponent<engine::UIPanel>() : nullptr) p->SetSortingOrder(order);
 }
@@ -147,10 +153,9 @@ void PuzzleCharacterInfo::InitCharacter(int index, const PuzzleCostume& info) {
     SetSprite(Child(gameObject, "Anchor_Skill/Sprite_PuzzleSkill"), SkillSpriteAs(sprite, "_big"));
     SetSprite(Child(gameObject, "Anchor_Skill/Sprite_PuzzleSkill_Disable"), SkillSpriteAs(sprite, "_off"));
     if (engine::Node* grade = Child(gameObject, "Sprite_Grade")) {
-        Show(grade, info.charGrade >= 1 && info.charGrade <= 4);
-        static const char* const kGrades[] = {"icon_card_emblem_c", "icon_card_emblem_b", "icon_card_emblem_a",
-                                              "icon_card_emblem_s"};
-        if (info.charGrade >= 1 && info.charGrade <= 4) SetSprite(grade, kGrades[info.charGrade - 1]);
+        const char* emblem = GradeEmblem(info.charGrade);
+        Show(grade, emblem != nullptr);
+        if (emblem) SetSprite(grade, emblem);
     }
     _goalPoint = static_cast<int>(info.mainSkill.skillValue);
     SetCurPoint(0);
@@ -456,7 +461,11 @@ void MiniCharacterInfo::InitCharacter(const PuzzleCostume& info, IngameMiniChara
         SetSpriteName(texture, "icon_250_miniKob_none");
         Show(skill, false);
     }
-    Show(Child(gameObject, "Sprite_Grade"), info.present && info.charGrade >= 1 && info.charGrade <= 4);
+    // The shelf keeps the panel's size for its emblem.
+    const char* emblem = info.present ? GradeEmblem(info.charGrade) : nullptr;
+    engine::Node* grade = Child(gameObject, "Sprite_Grade");
+    Show(grade, emblem != nullptr);
+    if (emblem) SetSpriteName(grade, emblem);
     StopClip(animationFullEff);
     UpdateGauge();
 }

@@ -272,6 +272,14 @@ namespace local::character {
 void PushMiniState(HandlerContext& ctx) {
     PushHolding(ctx, kTicket);
     PushGoldenTicket(ctx);
+    // A cool-down still running (a use before the game was closed) keeps the skill waiting.
+    const int64_t left = ctx.player.value("miniSkillReadyAt", int64_t{0}) - ctx.nowMillis;
+    if (left > 0) {
+        MiniCharacterSkillValueSyncPush push;
+        push.set_equippedskillvalue(static_cast<double>(left));
+        push.set_orgskillvalue(kMiniSkillCoolDownMillis);
+        ctx.AddPush(push);
+    }
 }
 
 }  // namespace local::character

@@ -117,7 +117,11 @@ void FillGrowth(const Masters& m, const Kind& kind, int level, int totalExp, Vel
 void PushChanged(HandlerContext& ctx, const std::vector<const Json*>& changed);
 // The five normal slots' milliseconds to their product, value i for type i + 1.
 void PushSkillValues(HandlerContext& ctx);
-// Tickets held and the golden ticket's time left (character_mini_handlers.cpp).
+// The mini character's skill is ready again half an hour after a use; the player's
+// "miniSkillReadyAt" holds the moment it is ready.
+inline constexpr double kMiniSkillCoolDownMillis = 30.0 * 60 * 1000;
+// Tickets held, the golden ticket's time left and the mini skill's cool-down while it runs
+// (character_mini_handlers.cpp).
 void PushMiniState(HandlerContext& ctx);
 // Seconds between two products of the character in a normal slot; 0 when it makes none.
 double ProductionSeconds(const Json& c);

@@ -23,6 +23,7 @@
 #include "content/Event.pb.h"
 #include "content/Store.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/character_rules.h"
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/stage_rules.h"
 #include "local/server/handlers/stamp_cards.h"
@@ -35,8 +36,7 @@ using local::Json;
 
 constexpr const char* kStoreId = "stage_game_items";
 constexpr int kBundleQty = 3;
-// The mini character's skill is ready again half an hour after a use.
-constexpr double kMiniSkillCoolDownMillis = 30.0 * 60 * 1000;
+using local::character::kMiniSkillCoolDownMillis;
 // An event without an end runs a week from now, as its lobby icon says.
 constexpr int64_t kOpenEndedMillis = 7LL * 24 * 3600 * 1000;
 constexpr const char* kSaleMark = ":sale";

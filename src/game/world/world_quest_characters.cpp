@@ -38,6 +38,7 @@ void WorldPlayerControl::ActionQuestCharacter(int friendType, E_WORLDPLAYER_STAT
         object->manager()->set_friendsAni(state);
     }
     if (depth != -1) object->set_objectDepth(depth);
+    object->UpdateEventFriendsInfo();
 }
 
 Routine WorldPlayerControl::ActionQuestCharacter(int friendType, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP flip,
@@ -49,6 +50,7 @@ Routine WorldPlayerControl::ActionQuestCharacter(int friendType, E_WORLDPLAYER_S
         object->manager()->set_friendsAni(state);
     }
     object->set_objectDepth(depth);
+    object->UpdateEventFriendsInfo();
     if (duration <= 0) co_return;
     engine::Ref<WorldPlayerObject> alive(object);
     co_await engine::Seconds(duration);

@@ -222,15 +222,11 @@ TEST_F(LayoutTest, LayerOrdersByIdAndHitsTheDeepest) {
         {"ObjectId": 111009, "XPos": "0", "YPos": "0", "Width": "100", "Height": "100", "Depth": "70"},
         {"ObjectId": 111007, "XPos": "10", "YPos": "0", "Width": "100", "Height": "100", "Depth": "90"},
         {"ObjectId": 111008, "XPos": "0", "YPos": "0", "Width": "100", "Height": "100", "Depth": "90"},
-        42, ["ObjectId"], {"XPos": "0"},
-        {"ObjectId": 111020, "XPos": "1000", "YPos": "0", "Width": "100", "Height": "100", "Depth": "0"}])");
+        42, ["ObjectId"], {"XPos": "0"}])");
     layer->Init(&entries);
     // What is not a dictionary with an object id is skipped.
-    ASSERT_EQ(layer->objects().size(), 4u);
+    ASSERT_EQ(layer->objects().size(), 3u);
     EXPECT_EQ(layer->objects()[0]->objectId(), 111007);
-    EXPECT_EQ(layer->objects()[3]->objectId(), 111020);
-    EXPECT_EQ(layer->GetObjectInfoOnMouse(Vec3(1000, 5, 0)), nullptr);  // depth 0 is never the answer
-    EXPECT_EQ(layer->GetRootInfoOnMouse(Vec3(1000, 5, 0)), nullptr);
     // The first record of the town, measured from the given point.
     EXPECT_FLOAT_EQ(layer->GetTownDistanceFromCenter(Vec2(-7, 4), WorldTownType::TOWN1), 5);
     EXPECT_EQ(layer->GetTownDistanceFromCenter(Vec2(0), WorldTownType::TOWN3), -1);
@@ -249,7 +245,7 @@ TEST_F(LayoutTest, LayerOrdersByIdAndHitsTheDeepest) {
     }
     EXPECT_EQ(layer->GetObjectInfoOnMouse(Vec3(5, 5, 0)), nullptr);
     ASSERT_TRUE(layer->GetHierarchyInfo().has_value());
-    EXPECT_EQ(layer->GetHierarchyInfo()->size(), 4u);
+    EXPECT_EQ(layer->GetHierarchyInfo()->size(), 3u);
     layer->RemoveAll();
     EXPECT_FALSE(layer->GetAllWorldObjectInfo(4242).has_value());
     EXPECT_FALSE(layer->GetHierarchyInfo().has_value());

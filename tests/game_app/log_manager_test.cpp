@@ -65,4 +65,17 @@ TEST_F(LogManagerTest, EachWriteMakesAFileAndASecondInTheSameSecondAppends) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "Logs"), {}), 2);
 }
 
+TEST_F(LogManagerTest, AWriteThatFailsKeepsTheBuffer) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no full device";
+    LogManager::Init(ApplicationPhase::DEV);
+    engine::Log::Warning("stage save slow");
+    // The file opens but its text cannot be written out: a full disk.
+    std::filesystem::create_directories(dir / "Logs");
+    std::filesystem::create_symlink("/dev/full", dir / "Logs" / "260101_140509_log.txt");
+    EXPECT_EQ(LogManager::SaveLogFile(), std::filesystem::path());
+    EXPECT_EQ(LogManager::Buffer(), "[140509]Warning:\nstage save slow\n\n\n");
+    now += 1000;
+    EXPECT_EQ(Read(LogManager::SaveLogFile()), "[140509]Warning:\nstage save slow\n\n\n");
+}
+
 }  // namespace

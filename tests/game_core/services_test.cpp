@@ -276,6 +276,16 @@ TEST_F(ServicesTest, DestroyedSingletonReadsAsAbsentAndIsMadeAnew) {
     Frames(1);
     Manager* placed = Root("Placed")->AddComponent<Manager>();
     EXPECT_EQ(Manager::instance(), placed);  // found, not made
+    // A second copy that dies empties the held one too; the next read finds the survivor.
+    engine::Node* hidden = Root("Hidden");
+    hidden->AddComponent<Manager>();
+    hidden->SetActive(false);  // an inactive copy is never found
+    Manager* copy = Root("Copy")->AddComponent<Manager>();
+    engine::DestroyImmediate(copy->GetNode());
+    EXPECT_TRUE(Manager::IsInstanceNull());
+    EXPECT_EQ(Manager::instance(), placed);
+    engine::DestroyImmediate(placed->GetNode());
+    EXPECT_NE(Manager::instance()->GetNode(), hidden);
 
     Plain* plain = &Plain::instance();
     plain->Destroy();

@@ -221,10 +221,15 @@ TEST_F(LayoutTest, LayerOrdersByIdAndHitsTheDeepest) {
     WorldJson entries = wj::Parse(R"([
         {"ObjectId": 111009, "XPos": "0", "YPos": "0", "Width": "100", "Height": "100", "Depth": "70"},
         {"ObjectId": 111007, "XPos": "10", "YPos": "0", "Width": "100", "Height": "100", "Depth": "90"},
-        {"ObjectId": 111008, "XPos": "0", "YPos": "0", "Width": "100", "Height": "100", "Depth": "90"}])");
+        {"ObjectId": 111008, "XPos": "0", "YPos": "0", "Width": "100", "Height": "100", "Depth": "90"},
+        42, ["ObjectId"], {"XPos": "0"}])");
     layer->Init(&entries);
+    // What is not a dictionary with an object id is skipped.
     ASSERT_EQ(layer->objects().size(), 3u);
     EXPECT_EQ(layer->objects()[0]->objectId(), 111007);
+    // The first record of the town, measured from the given point.
+    EXPECT_FLOAT_EQ(layer->GetTownDistanceFromCenter(Vec2(-7, 4), WorldTownType::TOWN1), 5);
+    EXPECT_EQ(layer->GetTownDistanceFromCenter(Vec2(0), WorldTownType::TOWN3), -1);
     EXPECT_EQ(layer->GetObjectInfoOnMouse(Vec3(5, 5, 0))->objectId(), 111007);  // equal depth: the earlier
     layer->objects()[0]->set_isHidden(true);
     EXPECT_EQ(layer->GetObjectInfoOnMouse(Vec3(5, 5, 0))->objectId(), 111008);
@@ -233,7 +238,12 @@ TEST_F(LayoutTest, LayerOrdersByIdAndHitsTheDeepest) {
     EXPECT_EQ(layer->GetWorldObjectPosition(4242), Vec2(0));
     // The style of the markers and the hierarchy rows reach every record.
     layer->set_gizmoType(E_GIZMO_SIMPLE);
-    for (auto& record : layer->objects()) EXPECT_EQ(record->gizmoType(), E_GIZMO_SIMPLE);
+    layer->set_isDisabled(true);
+    for (auto& record : layer->objects()) {
+        EXPECT_EQ(record->gizmoType(), E_GIZMO_SIMPLE);
+        EXPECT_TRUE(record->isDisabled());
+    }
+    EXPECT_EQ(layer->GetObjectInfoOnMouse(Vec3(5, 5, 0)), nullptr);
     ASSERT_TRUE(layer->GetHierarchyInfo().has_value());
     EXPECT_EQ(layer->GetHierarchyInfo()->size(), 3u);
     layer->RemoveAll();

@@ -3,10 +3,10 @@
 // template "Assets/AssetBundles/Game/Game" of the content bundles, as its own child placed
 // at its origin. The puzzle's controllers find the pieces by name.
 
-#include "engine/core/component.h"
 #include "engine/core/reflect.h"
+#include "game/core/singleton.h"
 
-class GameRoot : public engine::Component {
+class GameRoot : public MonoSingleton<GameRoot> {
 public:
     static void Describe(engine::Type<GameRoot>& type);
 

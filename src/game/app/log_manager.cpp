@@ -72,7 +72,9 @@ std::filesystem::path LogManager::SaveLogFile() {
     std::ofstream out(path, std::ios::binary | std::ios::app);
     if (!out) return {};
     out << _logStringBuilder;
-    if (!out) return {};
+    // The buffer empties only once the text has reached the file, the last block included.
+    out.close();
+    if (out.fail()) return {};
     _logStringBuilder.clear();
     return path;
 }

@@ -25,27 +25,27 @@ template <class T>
 class MonoSingleton : public engine::Component {
 public:
     static T* instance() {
-        if (T* held = s_instance.Get()) return held;
+        if (T* held = _instance.Get()) return held;
         if (T* found = engine::Scenes::FindObjectOfType<T>()) {
-            s_instance = found;
+            _instance = found;
             return found;
         }
         engine::Scene* scene = engine::Scenes::Active();
         if (!scene) scene = &engine::Scenes::Persistent();
         engine::Node* node = scene->CreateRoot(SingletonTypeName(typeid(T).name()));
         T* made = node->AddComponent<T>();
-        s_instance = made;
+        _instance = made;
         return made;
     }
     // True when no live component is held; never searches or creates.
-    static bool IsInstanceNull() { return !s_instance; }
+    static bool IsInstanceNull() { return !_instance; }
 
 protected:
     // Derived classes that override this call the base version.
-    void OnDestroy() override { s_instance.Reset(); }
+    void OnDestroy() override { _instance.Reset(); }
 
 private:
-    static inline engine::Ref<T> s_instance;
+    static inline engine::Ref<T> _instance;
 };
 
 template <class T>
@@ -53,15 +53,15 @@ class Singleton {
 public:
     virtual ~Singleton() = default;
     static T& instance() {
-        if (!s_instance) s_instance = std::make_unique<T>();
-        return *s_instance;
+        if (!_instance) _instance = std::make_unique<T>();
+        return *_instance;
     }
-    static bool IsInstanceNull() { return !s_instance; }
+    static bool IsInstanceNull() { return !_instance; }
     // Forgets the shared object; the next instance() makes a new one.
-    virtual void Destroy() { s_instance.reset(); }
+    virtual void Destroy() { _instance.reset(); }
 
 private:
-    static inline std::unique_ptr<T> s_instance;
+    static inline std::unique_ptr<T> _instance;
 };
 
 template <class T, class U>

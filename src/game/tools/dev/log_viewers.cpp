@@ -77,10 +77,8 @@ void UIPopupLogList::InitUI() {
         entry->strLogFileName = file.path().filename().string();
         entries.insert(entries.begin(), entry);
     }
-    for (size_t i = 0; i < entries.size(); ++i) {
-        entries[i]->nIndex = static_cast<int>(i);
-        m_LogList->AddInfo(static_cast<int>(i), entries[i]);
-    }
+    // Every entry keeps slot number 0: the send button has no use for it.
+    for (size_t i = 0; i < entries.size(); ++i) m_LogList->AddInfo(static_cast<int>(i), entries[i]);
     m_LogList->Refresh(true);
     SetLabelText("Label_Title", YUUtils::GetText("text_dev_log_files"));
     SetActive("Label_Empty", entries.empty());

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/Struct.pb.h"
+#include "engine/core/node.h"
+#include "engine/ui/label.h"
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_heart_tree.h"
 #include "game/town_ui/ui_room_deco.h"
@@ -184,6 +186,33 @@ TEST(RoomDecoTest, TheStripScrollsToTheInstalledStickerAndEmptyPlacesGlowOnlyWit
     EXPECT_FALSE(UIRoomDeco::Glows(30, 30));  // exactly the price: buyable, but no glow
     EXPECT_TRUE(UIRoomDeco::Glows(31, 30));
     EXPECT_FALSE(UIRoomDeco::Glows(0, 0));
+}
+
+// A strip cell names an owned look only when the look has a price: a free one, owned or not,
+// shows neither price nor buy button nor the "owned" word.
+TEST(RoomDecoTest, AFreeLooksCellCarriesNoPriceAndNoOwnedWord) {
+    engine::Node screenNode("UI_RoomDeco");
+    auto* screen = screenNode.AddComponent<UIRoomDeco>();
+    engine::Node cell("Variation");
+    for (const char* part : {"BuildingPic", "Button_Buy", "Sprite_DotLine", "Sprite_PriceType"}) cell.AddChild(part);
+    auto* storage = cell.AddChild("Sprite_InStorage")->AddComponent<engine::UILabel>();
+    auto* price = cell.AddChild("Label_Price")->AddComponent<engine::UILabel>();
+    struct Case {
+        int cost;
+        bool owned, storageWorded, buyShown;
+        std::string price;
+    };
+    for (const Case& c : {Case{30, true, true, true, ""}, Case{30, false, false, true, "30"},
+                          Case{0, true, false, false, ""}, Case{0, false, false, false, ""}}) {
+        ListRoomVariInfo look(1, *Sticker(11, 101), c.owned, false);
+        look.costCount = c.cost;
+        UIRoomDeco::VariListInfo info;
+        info.vari = &look;
+        screen->UpdateListItem(&cell, info);
+        EXPECT_EQ(!storage->Text().empty(), c.storageWorded) << c.cost << c.owned;
+        EXPECT_EQ(price->Text(), c.price) << c.cost << c.owned;
+        EXPECT_EQ(cell.Find("Button_Buy")->ActiveSelf(), c.buyShown) << c.cost << c.owned;
+    }
 }
 
 TEST(RoomDecoRewardTest, TheListScrollsToTheLowestUnclaimedGoal) {

@@ -123,6 +123,33 @@ TEST_F(QuestServerTest, AReportOfAQuestOrObjectThatDoesNotExistIsRefused) {
     }
 }
 
+// A quest reported again (its first answer lost) is not announced again: the client appends
+// each completion push to its record, where the quest would stand twice.
+TEST_F(QuestServerTest, AQuestReportedAgainIsAnnouncedOnceAndChargedOnce) {
+    Login({{"stage", 1}, {"purse", {{"bell", 100000}}}});
+    const auto* group = FirstEpisode().at(0);
+    Mission::CompleteQuestReq req;
+    req.set_worldtype(Enum::WORLD_1);
+    req.set_towntype(Enum::TOWN_1);
+    req.set_episodeno(1);
+    req.set_questid(group->id);
+    req.set_questsubid(group->quests[0]);
+    auto first = Call<Mission::CompleteQuestRes>(req);
+    ASSERT_EQ(first.error, 0);
+    auto announced = first.Pushes<Mission::QuestComplatePush>();
+    ASSERT_EQ(announced.size(), 1u);
+    ASSERT_EQ(announced[0].completedquests_size(), 1);
+    EXPECT_EQ(announced[0].completedquests(0).qstsubid(), group->quests[0]);
+    const int64_t bells = State()["purse"]["bell"].get<int64_t>();
+
+    auto again = Call<Mission::CompleteQuestRes>(req);
+    ASSERT_EQ(again.error, 0);
+    EXPECT_EQ(again.res.questsubid(), group->quests[0]);
+    EXPECT_TRUE(again.Pushes<Mission::QuestComplatePush>().empty());
+    EXPECT_EQ(State()["purse"]["bell"].get<int64_t>(), bells);
+    EXPECT_EQ(State()["quests"].size(), 1u);
+}
+
 // Progress kept from before photos were dated: the first look dates it, and later looks keep
 // that date.
 TEST_F(QuestServerTest, AnEpisodeFinishedBeforeItsPhotoWasKeptIsDatedAtItsFirstLook) {

@@ -438,7 +438,8 @@ void UIRoomDeco::UpdateListItem(Node* cell, UIListBaseInfo& base) {
         if (Node* pic = Part(cell, "BuildingPic")) pic->SetLocalPosition(engine::Vec3(0, -20, 0));
         Show(cell, "Sprite_PriceType", false);
         Text(cell, "Label_Price", "");
-        Text(cell, "Sprite_InStorage", v.isPurchased ? GetText("text_deco_setting_6") : "");
+        // A free look is never bought: its cell carries no price and no "owned" word either.
+        Text(cell, "Sprite_InStorage", "");
         Show(cell, "Button_Buy", false);
         Show(cell, "Sprite_DotLine", false);
     }

@@ -266,7 +266,8 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
     const QuestGroup* group = m.GroupOf(req.questsubid());
     res.set_questcompletedtype(Velmor::Enum::QUEST_COMPLETED);
     // A repeated report of the same quest grants nothing twice and changes nothing.
-    if (!Known(quests, req.questsubid())) {
+    const bool repeated = Known(quests, req.questsubid());
+    if (!repeated) {
         const int cost = m.CostOf(req.questsubid());
         Json& purse = ctx.player["purse"];
         const int bells = stage::Int(purse, "bell");
@@ -336,6 +337,10 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
     res.set_questid(req.questid());
     res.set_questsubid(req.questsubid());
 
+    // The completion push carries newly completed quests only: the client appends it to its
+    // record of the town, where a quest reported again would stand twice and its episode no
+    // longer count as complete. The next world entry sends the whole record again anyway.
+    if (repeated) return;
     Velmor::Mission::QuestComplatePush push;
     push.set_worldtype(req.worldtype());
     push.set_towntype(req.towntype());

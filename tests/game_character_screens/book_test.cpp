@@ -5,11 +5,13 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/Character.pb.h"
 #include "content/Social.pb.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "game/app/circle_scene_change_effect.h"
 #include "game/app/vx_common.h"
+#include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/screens/ui_friends_book.h"
 #include "game/characters/screens/ui_friends_book_list_item.h"
@@ -226,6 +228,43 @@ TEST_F(Book, TheIrisOpensWhenTheBookGoesDuringItsClosingPause) {
     EXPECT_FALSE(UIFriendsBook::instance);
     EXPECT_EQ(iris->fadeState, FadeState::FadeOut);
     EXPECT_TRUE(common->IsInputEnable());
+}
+
+// A character shown again in the open detail popup refreshes the book beneath it: a kind the
+// player came to own meanwhile is marked as owned there.
+TEST_F(Book, TheDetailPopupRefreshesTheBookBeneathIt) {
+    Velmor::Social::GetUserCharacterCollectionRes res;
+    res.set_userkey("me");
+    res.add_curownedcharuids(90000411);
+    res.add_curownedcharuids(90002811);
+    res.set_charactermaxinventory(80);
+    UIPopupUserProfile::onCharacterBook(res, true);
+    ASSERT_TRUE(RunUntil([] { return UIFriendsBook::instance != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(5);
+    UIFriendsBook* book = UIFriendsBook::instance;
+    auto owned = [book](int kind) {
+        for (int i = 0; i < book->CardCount(); ++i)
+            if (book->GetFriendsBookInfo(i)->costumeInfo->costumeID == kind)
+                return book->GetFriendsBookInfo(i)->bAlreadyHave;
+        return false;
+    };
+    ASSERT_FALSE(owned(90002822));
+    CharacterRef shown = User().GetCharacterCostumeInfoByUUID(2);
+    ASSERT_TRUE(shown);
+    UICharacterInfoPopup::RequestEnter(shown, E_FRIENDSINFO_POPUP_MODE_COLLECTION, true, true, nullptr);
+    ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+    Frames(1);
+
+    Velmor::Character::CharacterIncreasePush push;
+    auto* c = push.add_characters();
+    c->set_itemuuid(40), c->set_itemuid(90002822), c->set_lv(1);
+    c->set_type(Velmor::Enum::WENNA_CHARACTER), c->set_grade(Velmor::Enum::B);
+    User().IncreaseCharacter(push);
+    EXPECT_FALSE(owned(90002822));
+    UICharacterInfoPopup::RequestEnter(shown, E_FRIENDSINFO_POPUP_MODE_COLLECTION, true, true, nullptr);
+    Frames(1);
+    EXPECT_TRUE(owned(90002822));
 }
 
 }  // namespace

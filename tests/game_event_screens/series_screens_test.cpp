@@ -14,6 +14,7 @@
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/ui_message_popup.h"
 #include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
@@ -83,6 +84,53 @@ TEST_F(SeriesScreens, TheBirthdayBonusIsClaimedOnce) {
     Tap(Birthday(), "Button_Reward");
     Frames(5);
     EXPECT_FALSE(net->IsSending());
+}
+
+// The bun shop's claim asks with cancel beside OK: cancel sends nothing, OK buys the first
+// reward and shows it.
+class BunShop : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30,
+                              "eventStages": {"tilvi": {"counts": {"earned": 40}}}},
+            "events": [{"type": "TILVI_STAGE"}]})";
+    }
+    // The attendance push of the login outlives the test: it would greet the next test's lobby.
+    void TearDown() override {
+        PushCache::Remove<Velmor::Event::TilviStageEvent_DailyStampAttendanceNotiPush>();
+        StageScreenTest::TearDown();
+    }
+};
+
+TEST_F(BunShop, TheClaimAsksWithCancelBesideOk) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_TilviEvent"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_TilviEvent") != nullptr && !net->IsSending(); }));
+    Frames(30);
+    engine::Node* first = Popup("UI_TilviEvent")->GetNode()->FindDeep("Reward (1)", true);
+    ASSERT_NE(first, nullptr);
+    for (bool buy : {false, true}) {
+        SCOPED_TRACE(buy);
+        ASSERT_TRUE(TapNode(first->FindDeep("Button_GetReward", true)));
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+        Frames(20);
+        UIMessagePopup* ask = TopMessage();
+        EXPECT_FALSE(ask->GetControl("Confirm_Button")->ActiveSelf());
+        EXPECT_EQ(Text(ask, "Label_LeftButton"), YUUtils::GetText("cm_bt_cancel"));
+        EXPECT_EQ(Text(ask, "Label_RightButton"), YUUtils::GetText("cm_bt_ok"));
+        ASSERT_TRUE(Tap(ask, buy ? "Rhs" : "Lhs"));
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
+        Frames(10);
+        EXPECT_EQ(net->IsSending() || Popup("UI_RewardPopup") != nullptr, buy);
+    }
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
+    // Closed, so that nothing of it greets the next test.
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") == nullptr && !net->IsSending(); }));
+    Frames(30);
+    Popup("UI_TilviEvent")->OnCloseUINow();
+    Frames(30);
 }
 
 // The strip's fade holds the UI input; a screen closed before the fade ends gives it back.

@@ -21,6 +21,7 @@
 #include "game/characters/screens/character_grade_rules.h"
 #include "game/characters/screens/lasting_owner.h"
 #include "game/characters/screens/ui_character_manage.h"
+#include "game/characters/screens/ui_friends_book.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/sound.h"
@@ -458,6 +459,7 @@ void UICharacterInfoPopup::RefreshInfo(bool bRefreshCharacterManagePage) {
             manage->ShowEquipEff(c.charType, !c.isMiniCharacter && m_bEquippedActiveSlot,
                                  c.isMiniCharacter && m_bEquippedMiniSlot);
         }
+        if (UIFriendsBook* book = UIFriendsBook::instance) book->RefreshCards();
     }
 }
 

@@ -190,12 +190,15 @@ void EventScreen::ConfirmClaim(const Velmor::Struct::ItemPack& item, int cost, i
     std::string text = ClaimQuestion(Row(), ItemUtil::GetItemName(&item), item.itemqty(), cost);
     std::string shortKey = Row().claimShort;
     engine::Ref<EventScreen> self(this);
-    MessagePopupManager::instance()->PushMessage(
-        text, UIAction(this, [self, cost, balance, shortKey, send = std::move(send)] {
-            if (!self) return;
-            if (balance < cost) return MessagePopupManager::instance()->MessageBox(YUUtils::GetText(shortKey));
-            send();
-        }));
+    UIAction confirm(this, [self, cost, balance, shortKey, send = std::move(send)] {
+        if (!self) return;
+        if (balance < cost) return MessagePopupManager::instance()->MessageBox(YUUtils::GetText(shortKey));
+        send();
+    });
+    if (Row().claimAsksCancel)
+        MessagePopupManager::instance()->MessageBox(text, std::move(confirm), UIAction([] {}));
+    else
+        MessagePopupManager::instance()->PushMessage(text, std::move(confirm));
 }
 
 std::string EventScreen::ClaimQuestion(const EventRow& row, const std::string& itemName, int quantity, int cost) {

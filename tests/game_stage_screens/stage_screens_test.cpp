@@ -192,6 +192,44 @@ TEST_F(StageScreens, TheStartPopupsPlayDecoFollowsTheLobbysWinterLook) {
     PlayerPlace::SetWinter(false);
 }
 
+// Closing the start popup over the room decoration and a screen opened from it (the star
+// map, the special-block battle, the race) leaves the status bar hidden and still.
+TEST_F(StageScreens, ClosingTheStartPopupOverTheRoomAndAnEventScreenHidesTheStatusBar) {
+    // The room and the event screens live in libraries of their own: bare screens of their
+    // template names stand in.
+    const std::vector<std::string> standIns = {"UI_RoomDeco", "UI_SpecialBlockCollectBattleEventPopup", "UI_Racing"};
+    for (const std::string& name : standIns)
+        UITemplates::Register(name, [name] {
+            auto root = std::make_unique<engine::Node>(name);
+            root->AddComponent<engine::UIPanel>();
+            root->AddComponent<UIBase>();
+            return root;
+        });
+    for (const char* over : {"UI_StarMapPopup", "UI_SpecialBlockCollectBattleEventPopup", "UI_Racing"}) {
+        SCOPED_TRACE(over);
+        ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(UIGameStart::instance);
+        Frames(30);
+        UIManager* ui = UIManager::instance();
+        ASSERT_TRUE(ui->CreateUINow(E_UI_LAYER_POPUP, "UI_RoomDeco", E_UI_CREATE_MODE_ADDITIVE));
+        ASSERT_TRUE(ui->CreateUINow(E_UI_LAYER_POPUP, over, E_UI_CREATE_MODE_ADDITIVE));
+        Frames(2);
+        ui->SetCommonUIState(UIManager::kCommonShow, true);
+        std::vector<int> states;
+        UIManager::s_onCommonUIState.Add(engine::Callback<int>(Menu(), [&](int s) { states.push_back(s); }));
+        // Its close button, under the two screens.
+        UIGameStart::instance->OnClicked(UIGameStart::instance->GetControl("Button_Close"), 0);
+        ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
+        UIManager::s_onCommonUIState.RemoveOwner(Menu());
+        EXPECT_NE(std::find(states.begin(), states.end(), UIManager::kCommonHide), states.end());
+        for (const char* name : {over, "UI_RoomDeco"})
+            if (UIBase* s = Screen(E_UI_LAYER_POPUP, name)) s->OnCloseUINow();
+        Frames(30);
+    }
+    for (const std::string& name : standIns) UITemplates::Unregister(name);
+}
+
 TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
     EnterStage();
     int64_t firstPlay = StageFlow::Data().StageUniqueID;

@@ -8,8 +8,10 @@
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "engine/ui/events.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/ui_root.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/turn/game_control.h"
@@ -291,6 +293,29 @@ TEST_F(StageEditor, PlayRecordsAddOneRowAndNeverReplaceAFileTheyCannotRead) {
     editor->WritePlayRecordCSV(true);
     tools::ToolStore::Use(nullptr);
     EXPECT_EQ(ReadFile(records), kept);
+}
+
+// While the file browser is open the editor's panels take no tap; its cancel gives them back.
+TEST_F(StageEditor, TheOpenFileBrowserHoldsThePanelsTaps) {
+    engine::Node* play = editor->GetNode()->FindDeep("Button_Play");
+    engine::Node* cancel = editor->GetNode()->FindDeep("Button_Cancel", true);
+    auto* root = play ? play->GetComponentInParent<engine::UIRoot>() : nullptr;
+    engine::Node* eye = root ? root->GetNode()->FindDeep("Camera") : nullptr;
+    auto* camera = eye ? eye->GetComponent<engine::Camera>() : nullptr;
+    ASSERT_TRUE(cancel && camera);
+    const engine::Vec2 at = camera->WorldToScreen(engine::Vec2(play->Position()));
+    auto reachesPlay = [&] {
+        for (engine::Node* n = engine::UICamera::Raycast(at); n; n = n->Parent())
+            if (n == play) return true;
+        return false;
+    };
+    ASSERT_TRUE(reachesPlay());
+    editor->AddMap();
+    Frames(2);
+    EXPECT_FALSE(reachesPlay());
+    cancel->GetComponent<engine::UIButton>()->onClick.Invoke();
+    Frames(2);
+    EXPECT_TRUE(reachesPlay());
 }
 
 TEST_F(StageEditor, StopWaitsForTheBoardsLiveEffects) {

@@ -293,6 +293,35 @@ TEST_F(ToolFolder, AnExceptionWritesTheCollectedLogToTheMinutesFile) {
     EXPECT_TRUE(Read(root / "Logs" / files[0]).starts_with("loaded\n\n\nboom\nat the town\n\n"));
 }
 
+// A run of the hierarchy list: from start on, up to and with end.
+TEST(TownEditorHierarchy, ARunGoesFromStartToEndInListOrder) {
+    engine::Node node("Editor");
+    auto* editor = node.AddComponent<tools::town::WorldEditControl>();
+    WorldObjectInfoList rows;
+    for (int i = 0; i < 4; ++i)
+        rows.push_back(
+            WorldObjectInfo::Create(WorldObjectInfo::Kind::Plain, nullptr, engine::Vec2(0, 0), 1000 + i, false));
+    const auto stray = WorldObjectInfo::Create(WorldObjectInfo::Kind::Plain, nullptr, engine::Vec2(0, 0), 999, false);
+    editor->UpdateHierarchylist(&rows);
+    struct Case {
+        const WorldObjectInfo *start, *end;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {rows[1].get(), rows[2].get(), {1001, 1002}},
+        {rows[2].get(), rows[2].get(), {1002}},
+        {rows[2].get(), rows[1].get(), {}},                // end before start
+        {rows[1].get(), stray.get(), {1001, 1002, 1003}},  // end not listed: to the list's end
+        {stray.get(), rows[3].get(), {}},                  // start not listed
+    };
+    for (const Case& c : cases) {
+        std::vector<int> ids;
+        for (const auto& record : editor->GetHierarchyWorldObjectInfo(c.start, c.end))
+            ids.push_back(record->objectId());
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
 TEST_F(ToolFolder, LayoutSaveWritesNewFilesThenTheCountThenDropsTheSurplus) {
     const fs::path data = root / "WorldData";
     Write(data / "WorldInfo_Normal.bytes", ToolPaths::CountBytes(3));

@@ -364,8 +364,8 @@ engine::Routine UIGameStart::AnimClose() {
     if (UIManager* ui = ScreenManager())
         if (ui->GetUIObject(E_UI_LAYER_POPUP, "UI_RoomDeco") &&
             (ui->GetUIObject(E_UI_LAYER_POPUP, "UI_StarMapPopup") ||
-             ui->GetUIObject(E_UI_LAYER_POPUP, "UI_SpecialBlockBattlePopup") ||
-             ui->GetUIObject(E_UI_LAYER_POPUP, "UI_RacingEvent")))
+             ui->GetUIObject(E_UI_LAYER_POPUP, "UI_SpecialBlockCollectBattleEventPopup") ||
+             ui->GetUIObject(E_UI_LAYER_POPUP, "UI_Racing")))
             ui->SetCommonUIState(UIManager::kCommonHide, false);
     OnCloseUI();
 }

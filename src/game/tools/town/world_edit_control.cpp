@@ -307,17 +307,16 @@ void WorldEditControl::RefreshHierarchy() {
 
 WorldObjectInfoList WorldEditControl::GetHierarchyWorldObjectInfo(const WorldObjectInfo* start,
                                                                   const WorldObjectInfo* end) const {
+    // From start on, up to and with end; an end before start ends the walk with nothing, and
+    // an end that is not in the list takes the run to the list's end.
     WorldObjectInfoList run;
     bool inside = false;
     for (const auto& record : _lstHierarchy) {
         if (record.get() == start) inside = true;
         if (inside) run.push_back(record);
-        if (record.get() == end) {
-            if (!inside) return {};
-            return run;
-        }
+        if (record.get() == end) break;
     }
-    return {};
+    return run;
 }
 
 void WorldEditControl::FillHierarchyRows() {

@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"EmptyWall", "Normal", J(R"([{"Property": "Wall", "DirectionList": []}])"),
                    J(R"([{"Property": "Wall", "DirectionList": []}])")},
         RecordCase{"CreatorRatios", "Normal",
-                   J(R"([{"Property": "BlockCreator", "Type": "StripeNS", "Material": "lots", "Fake": 20000}])"),
+                   J(R"([{"Property": "BlockCreator", "Type": "StripeNS", "Material": "lots", "Fake": 20000,
+                         "Bubble": 4294967298}])"),
                    J(R"([{"Property": "BlockCreator", "Type": "StripeNS", "Material": 0, "Fake": 10000,
                           "Bubble": 0}])")},
         RecordCase{"HeartSignalKeepsThree", "Normal", J(R"([{"Property": "HeartSignal"}])"),
@@ -77,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GimmickTest, BadRecordsFailTheLoad) {
     for (const char* bad :
          {R"([{"Durability": 2}])", R"([{"Property": "Stone"}])", R"([{"Property": "Stone", "Durability": "two"}])",
+          R"([{"Property": "Stone", "Durability": 4294967298}])",
           R"([{"Property": "Wall", "DirectionList": [{"Direction": "Up"}]}])", R"([{"Property": "BlockCreator"}])",
           R"([{"Property": "Wormhole", "Type": "Sideways"}])"}) {
         Json stage = Stage({"p b w", "b w p", "w p b"});

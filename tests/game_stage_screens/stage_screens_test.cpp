@@ -29,7 +29,9 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/puzzle/board/game_ui_control.h"
+#include "game/puzzle/stage/stage_items.h"
 #include "game/puzzle/turn/game_control.h"
+#include "game/puzzle_scene/stage_item_hooks.h"
 #include "game/quest/ui_clear_screens.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_mission.h"
@@ -1011,6 +1013,43 @@ TEST_F(Boosts, ABoostBoughtFromItsSlotIsChargedOnceAndChosen) {
     // Bought, the boost is chosen on its slot at once, one of the three taken.
     EXPECT_TRUE(SlotShows(2, "Sprite_CheckItem"));
     EXPECT_EQ(SlotText(2, "Label_Count_Item"), "2");
+}
+
+// The store's answer to a reload (a sale began or ended since the offer was read) brings the
+// price it charges now: the popup shows and checks that one, not the discount it read first.
+TEST_F(Boosts, AReloadedOfferShowsThePriceTheStoreChargesNow) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    ASSERT_TRUE(TapSlot(2, "Button_Buy_Item"));
+    ASSERT_TRUE(Idle());
+    auto* shop = dynamic_cast<UIPopupItemPurchase*>(Popup("UI_PopupItemPurchase"));
+    ASSERT_TRUE(shop);
+    // The offer as it was read during a sale that has ended since.
+    Velmor::Event::StageBuffItemDiscount_NotiPush sale;
+    Velmor::Struct::DiscountCost cut;
+    cut.mutable_discountcost()->set_itemtype(Velmor::Enum::GEM_ITEM);
+    cut.mutable_discountcost()->set_itemqty(9);
+    (*sale.mutable_stagebuffitemdiscountcostmap())["stage_buff_102_1"] = cut;
+    PushCache::Set(sale);
+    auto product = [](const char* id, int qty, int gems) {
+        Velmor::Struct::Product p;
+        p.set_productid(id);
+        p.mutable_itempack()->set_itemqty(qty);
+        p.mutable_cost()->set_itemtype(Velmor::Enum::GEM_ITEM);
+        p.mutable_cost()->set_itemqty(gems);
+        return p;
+    };
+    shop->SetInfo(102, product("stage_buff_102_1", 1, 15), product("stage_buff_102_3", 3, 37), shop->StoreId(), false);
+    ASSERT_EQ(shop->PriceOf(true), 9);
+    shop->RequestItemInfo();
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    EXPECT_EQ(shop->PriceOf(true), 15);
+    engine::Node* single = shop->GetNode()->FindDeep("Single", true);
+    ASSERT_TRUE(single);
+    EXPECT_FALSE(single->FindDeep("Sale_Tag", true)->ActiveSelf());
+    EXPECT_EQ(single->FindDeep("Label_Cur_Price", true)->GetComponent<engine::UILabel>()->Text(), "15");
 }
 
 TEST(GameStartFigures, GoalLayoutsPassTimesAndSkillFill) {

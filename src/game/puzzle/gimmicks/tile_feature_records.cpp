@@ -82,16 +82,14 @@ std::optional<int> ParseInt(std::string_view t) {
     return v;
 }
 
+// Integers go through their text too, so one beyond an int's range is no number rather than a
+// wrapped one.
 int Strict(const Json& v, const char* key) {
-    if (v.is_number_integer()) return v.get<int>();
     if (auto n = ParseInt(Text(v))) return *n;
     Fail(std::string("\"") + key + "\" is not a number");
 }
 
-int Lenient(const Json& v) {
-    if (v.is_number_integer()) return v.get<int>();
-    return ParseInt(Text(v)).value_or(0);
-}
+int Lenient(const Json& v) { return ParseInt(Text(v)).value_or(0); }
 
 template <class E>
 E Enum(const Json& v, const Names<E>& names, const char* key) {

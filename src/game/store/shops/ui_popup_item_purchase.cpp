@@ -153,6 +153,13 @@ void UIPopupItemPurchase::SetInfo(int itemKey, const Product& singleProduct, con
     costBundle = bundleProduct.cost().itemqty();
     SetLabelText(_objSingle.Get(), "Label_Count", engine::Format("x{0}", singleProduct.itempack().itemqty()));
     SetLabelText(_objPack.Get(), "Label_Count", engine::Format("x{0}", bundleProduct.itempack().itemqty()));
+    ReadDiscounts();
+    if (!itemSqlData) SetLabelText("Label_Title", ItemName());
+    ShowStampBanner();
+    SetItemInfo();
+}
+
+void UIPopupItemPurchase::ReadDiscounts() {
     hasDiscountSingle = hasDiscountPack = false;
     if (ingameItem) {
         if (auto push = NetworkControl::GetCachedMessage<StageGameItemDiscount_NotiPush>()) {
@@ -166,9 +173,6 @@ void UIPopupItemPurchase::SetInfo(int itemKey, const Product& singleProduct, con
             FindDiscount(push->stagebuffitemdiscountcostmap(), singleProductInfo, itemDiscountInfo_Single);
         hasDiscountPack = FindDiscount(push->stagebuffitemdiscountcostmap(), bundleProductInfo, itemDiscountInfo_Pack);
     }
-    if (!itemSqlData) SetLabelText("Label_Title", ItemName());
-    ShowStampBanner();
-    SetItemInfo();
 }
 
 void UIPopupItemPurchase::ShowStampBanner() {
@@ -356,12 +360,15 @@ void UIPopupItemPurchase::OnBought(int result) {
 
 void UIPopupItemPurchase::RequestItemInfo() {
     ClearCachedInfo(true);
+    // A sale began or ended: the boosts' discount of before is stale too, and the store's
+    // answer brings the one that holds now.
+    if (!ingameItem) NetworkControl::RemoveCachedMessage<StageBuffItemDiscount_NotiPush>();
     SetClickable(true);
     singleProductInfo.Clear();
     bundleProductInfo.Clear();
     engine::Ref<UIPopupItemPurchase> self(this);
-    // The new offer with its store id (the purchase quotes that one); the discounts stay those
-    // of the first filling.
+    // The new offer with its store id and its discounts: the purchase quotes that id, and the
+    // price shown and checked is the one the store charges now.
     auto refill = [self](const Product& single, const Product& bundle, const std::string& storeId) {
         if (!self) return;
         self->singleProductInfo = single;
@@ -369,6 +376,7 @@ void UIPopupItemPurchase::RequestItemInfo() {
         self->costSingle = single.cost().itemqty();
         self->costBundle = bundle.cost().itemqty();
         self->storeID = storeId;
+        self->ReadDiscounts();
         self->SetItemInfo();
     };
     if (ingameItem) {

@@ -50,6 +50,8 @@ private:
     static constexpr float kSmoothCloseSeconds = 0.3f;
     static constexpr float kStatusRemoveDelay = 0.1f;
 
+    // The two parts' discounts from the cached discount push of the item's kind.
+    void ReadDiscounts();
     void SetItemInfo();
     void ShowItemInfo(const Velmor::Struct::DiscountCost* discount, engine::Node* part,
                       const Velmor::Struct::Product& product, int cost);

@@ -57,6 +57,20 @@ protected:
         Frames(10);
         return UICharacterManage::instance;
     }
+    // Opens the detail popup of the player's character `uuid`, presses `button` on it and
+    // waits for the message that answers (a question, or a refusal): null when none comes.
+    UIMessagePopup* PressInDetail(int64_t uuid, const char* button) {
+        CharacterRef character = User().GetCharacterCostumeInfoByUUID(uuid);
+        EXPECT_TRUE(character);
+        if (!character) return nullptr;
+        UICharacterInfoPopup::RequestEnter(character, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+        if (!RunUntil([] { return UICharacterInfoPopup::instance != nullptr; })) return nullptr;
+        Frames(40);
+        UIBase* popup = UICharacterInfoPopup::instance;
+        popup->OnClicked(popup->GetControl(button), 0);
+        if (!RunUntil([this] { return TopMessage() != nullptr; })) return nullptr;
+        return TopMessage();
+    }
     std::vector<int64_t> Ids(const std::vector<CharacterRef>& cards) {
         std::vector<int64_t> ids;
         for (const auto& c : cards) ids.push_back(c->charUUID);
@@ -96,15 +110,8 @@ TEST_F(Collection, TabsAndOrdersListTheOwnedCards) {
 TEST_F(Collection, ACardTakesItsTownSlotAfterTheSwapQuestion) {
     UICharacterManage* screen = Open();
     ASSERT_TRUE(screen);
-    CharacterRef second = User().GetCharacterCostumeInfoByUUID(2);
-    ASSERT_TRUE(second);
-    UICharacterInfoPopup::RequestEnter(second, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
-    ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
-    Frames(40);
-    UIBase* popup = UICharacterInfoPopup::instance;
-    popup->OnClicked(popup->GetControl("Button_EquipVillage"), 0);
-    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
-    UIMessagePopup* question = TopMessage();
+    UIMessagePopup* question = PressInDetail(2, "Button_EquipVillage");
+    ASSERT_TRUE(question);
     Frames(30);
     engine::Node* ok = question->GetNode()->FindDeep("Rhs", true);
     ASSERT_TRUE(ok);
@@ -123,16 +130,10 @@ class RefusedEquip : public Collection {
 
 TEST_F(RefusedEquip, TheButtonAnswersAgain) {
     ASSERT_TRUE(Open());
-    CharacterRef third = User().GetCharacterCostumeInfoByUUID(3);
-    ASSERT_TRUE(third);
-    UICharacterInfoPopup::RequestEnter(third, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
-    ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
-    Frames(40);
-    UIBase* popup = UICharacterInfoPopup::instance;
-    popup->OnClicked(popup->GetControl("Button_EquipVillage"), 0);
     // The refusal's message waits for its answer.
-    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
-    UIMessagePopup* error = TopMessage();
+    UIMessagePopup* error = PressInDetail(3, "Button_EquipVillage");
+    ASSERT_TRUE(error);
+    UIBase* popup = UICharacterInfoPopup::instance;
     error->OnClicked(error->GetNode()->FindDeep("Confirm_Button", true), 0);
     ASSERT_TRUE(Idle());
     ASSERT_TRUE(UICharacterInfoPopup::instance);
@@ -259,15 +260,8 @@ TEST_F(MiniSlot, ShowsTheGradeAndEmptiesWhenTheMiniGoes) {
     EXPECT_TRUE(Shown(card, "Sprite_CardGrade"));
     EXPECT_TRUE(Shown(card, "SkillGroup_1"));
 
-    CharacterRef mini = User().GetCharacterCostumeInfoByUUID(2);
-    ASSERT_TRUE(mini);
-    UICharacterInfoPopup::RequestEnter(mini, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
-    ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
-    Frames(40);
-    UIBase* popup = UICharacterInfoPopup::instance;
-    popup->OnClicked(popup->GetControl("Button_RemoveMini"), 0);
-    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
-    UIMessagePopup* question = TopMessage();
+    UIMessagePopup* question = PressInDetail(2, "Button_RemoveMini");
+    ASSERT_TRUE(question);
     Frames(30);
     question->OnClicked(question->GetNode()->FindDeep("Rhs", true), 0);
     ASSERT_TRUE(Idle());

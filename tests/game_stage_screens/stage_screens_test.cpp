@@ -474,6 +474,16 @@ TEST_F(StageScreens, TheLabShutsTheFailScreenAndLeadsOnToTheRetry) {
     EXPECT_EQ(UIVixLab::HintKey(4), "text_vixlab_hint_4");
     EXPECT_FALSE(fail->GetClickable()) << "the fail screen takes no more taps";
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    // A lab gone before its fail screen gives that screen its taps back; a second opens again.
+    UIVixLab::instance->OnCloseUINow();
+    Frames(2);
+    ASSERT_FALSE(UIVixLab::instance);
+    EXPECT_TRUE(fail->GetClickable());
+    ASSERT_TRUE(Tap(fail, "UI_VixLabButton"));
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    ASSERT_TRUE(UIVixLab::instance);
+    EXPECT_FALSE(fail->GetClickable());
     ASSERT_TRUE(Tap(UIVixLab::instance, "Button_Retry"));
     ASSERT_TRUE(Idle());
     Frames(2);

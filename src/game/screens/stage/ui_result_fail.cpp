@@ -252,9 +252,13 @@ void UIResultFail::OnClicked(engine::Node* obj, int SlotNum) {
         // From here the lab leads on: this screen takes no further clicks.
         SetClickable(false);
         return ShowMoneyProcess([self] {
-            if (self && UIManager::Exists())
-                UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "UI_VixLab", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT,
-                                                   true);
+            if (!self) return;
+            UIBase* lab = UIManager::Exists()
+                              ? UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "UI_VixLab",
+                                                                   E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true)
+                              : nullptr;
+            // No lab, no way on from it: this screen's own buttons lead on again.
+            if (!lab) self->SetClickable(true);
         });
     }
 }
@@ -419,6 +423,12 @@ void UIVixLab::OnClicked(engine::Node* obj, int SlotNum) {
 
 void UIVixLab::OnBackButtonClicked() {
     if (UIResultFail* fail = UIResultFail::instance) fail->GotoLobby();
+}
+
+// A lab that goes while its fail screen still stands hands the way on back to that screen.
+void UIVixLab::OnDestroy() {
+    if (UIResultFail* fail = UIResultFail::instance) fail->SetClickable(true);
+    UIBaseOf<UIVixLab>::OnDestroy();
 }
 
 MABREL_COMPONENT(UIResultFail)

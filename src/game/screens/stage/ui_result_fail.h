@@ -53,7 +53,8 @@ private:
 };
 
 // Vix's lab, opened from the fail screen: a hint for the next try, then again or home. It
-// lives only while its fail screen does (that screen takes no clicks of its own meanwhile).
+// lives only while its fail screen does (that screen takes no clicks of its own meanwhile,
+// and takes them again if the lab goes first).
 class UIVixLab : public UIBaseOf<UIVixLab> {
 public:
     static void Describe(engine::Type<UIVixLab>& type);
@@ -61,6 +62,7 @@ public:
     void Update() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void OnBackButtonClicked() override;
+    void OnDestroy() override;
 
     static constexpr int kHints = 4;
     // The hint's text key for a stage: the hints take turns along the stages.

@@ -28,6 +28,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "game/puzzle/board/match_list.h"
 #include "game/tutorial/tutorial_types.h"
 #include "game/ui/ui_dialog.h"
 #include "game/ui/ui_types.h"
@@ -35,6 +36,8 @@
 namespace game::puzzle {
 class Block;
 }
+// The swap a lesson waits for, as the board records a matched one.
+using MatchedBlockInfo = game::puzzle::MatchedBlockInfo;
 class UITutorial;
 class TutorialTask;
 struct QuestdataSQLData;
@@ -45,12 +48,6 @@ struct TutorialConditionInfo {
     int questOrder = 0;
     int clearedHouseCount = 0;
     E_TUTORIAL_INDEX eTutoIndex = E_TUTORIAL_INDEX_NONE;
-};
-
-// A swap by the board cells of its two blocks (column x, row y).
-struct MatchedBlockInfo {
-    engine::Vec2 firstBlockPos{0, 0};
-    engine::Vec2 secondBlockPos{0, 0};
 };
 
 class TutorialManager : public engine::Component {

@@ -33,6 +33,7 @@ struct MatchList {
     VXDirection verticalDirection() const;
 };
 
+// A swap by the board cells of its two blocks (column x, row y).
 struct MatchedBlockInfo {
     engine::Vec2 firstBlockPos{0, 0};
     engine::Vec2 secondBlockPos{0, 0};

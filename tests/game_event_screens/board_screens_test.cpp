@@ -8,6 +8,7 @@
 #include "content/Event.pb.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
+#include "game/core/time_manager.h"
 #include "game/events/event_stage_state.h"
 #include "game/events/screens/ui_bingo_event.h"
 #include "game/events/screens/ui_dessert_event.h"
@@ -159,6 +160,37 @@ TEST_F(BoardScreens, ABandMembersTapPlaysItsSoundAlsoWhenTheStageIsRefused) {
             UIGameStart::instance->OnCloseUINow();
         }
     }
+}
+
+// A member's rest ends at its moment on the game clock: a clock the server sets forward past
+// it opens the slot at the next tick, and the label counts from that clock meanwhile.
+TEST_F(BoardScreens, ABandMembersRestEndsOnTheGameClock) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_GroupStageClear"));
+    ASSERT_TRUE(RunUntil([this] { return Band() != nullptr && !net->IsSending(); }));
+    auto* band = dynamic_cast<UIGroupStageClearEvent*>(Band());
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(TimeManager::instance(), nullptr);
+    UIGroupStageClearEvent::EnterRes res;
+    res.mutable_period()->set_remainmills(86'400'000);
+    res.set_currewardseq(1);
+    res.add_stageinfos()->set_stageno(1);
+    res.mutable_stageinfos(0)->set_remainmillis(3'600'000);
+    band->SetInfo(res);
+    Frames(2);
+    engine::Node* first = band->GetNode()->FindDeep("Character_0", true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->FindDeep("Button_Play", true)->ActiveSelf());
+    TimeManager::instance()->SyncWithServerTime(TimeManager::UtcNow() + std::chrono::minutes(59));
+    Frames(90);
+    auto* left = first->FindDeep("Label_RemainTime", true)->GetComponent<engine::UILabel>();
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(left->Text().starts_with("00:0")) << left->Text();  // a minute or so left, not 59
+    EXPECT_FALSE(first->FindDeep("Button_Play", true)->ActiveSelf());
+    TimeManager::instance()->SyncWithServerTime(TimeManager::UtcNow() + std::chrono::minutes(2));
+    Frames(90);
+    EXPECT_TRUE(first->FindDeep("Button_Play", true)->ActiveSelf());
+    EXPECT_FALSE(first->FindDeep("Label_RemainTime", true)->ActiveSelf());
 }
 
 // The hunt's claim shows its one reward in the single-reward popup, not the reward list.

@@ -12,6 +12,7 @@
 #include "game/characters/world_character.h"
 #include "game/content/item_util.h"
 #include "game/core/sound.h"
+#include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_stage_state.h"
 #include "game/events/screens/event_clips.h"
@@ -185,11 +186,13 @@ void UIGroupStageClearEvent::FillCharacter(int i, const Velmor::Event::GroupStag
 }
 
 engine::Routine UIGroupStageClearEvent::CountRest(engine::Ref<engine::Node> slot, int index, int64_t remainMillis) {
-    while (remainMillis > 0) {
-        co_await engine::Seconds(1);
-        remainMillis -= 1000;
+    // The window ends at one moment of the game clock, read once: the label and the end follow
+    // that clock, so a stalled frame or a clock set again by the server leaves no lag behind.
+    const DateTime end = TimeManager::UtcNow() + TimeSpan(remainMillis);
+    for (TimeSpan left = end - TimeManager::UtcNow(); left.count() > 0; left = end - TimeManager::UtcNow()) {
         if (!slot) co_return;
-        if (remainMillis > 0) SetLabelText(slot.Get(), "Label_RemainTime", RestText(remainMillis));
+        SetLabelText(slot.Get(), "Label_RemainTime", RestText(left.count()));
+        co_await engine::Seconds(1);
     }
     if (!slot) co_return;
     // Rested: the slot plays again without a new enter answer.

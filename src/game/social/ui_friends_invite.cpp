@@ -275,7 +275,7 @@ void UIFriendsInviteEvent::OnFriendInviteNotiPush() {
         UIBase::SetLabelText(
             cell, "Label_InviteCount",
             YUUtils::GetTextFormat(YUUtils::CountKey("text_friends_invite_3", step.seq()), step.seq()));
-        UIBase::SetLabelText(cell, "Label_InviteRewardCount", engine::Format("x{0}", step.reward().itemqty()));
+        UIBase::SetLabelText(cell, "Label_InviteRewardCount", std::to_string(step.reward().itemqty()));
     }
     DrawCountLabels();
 }

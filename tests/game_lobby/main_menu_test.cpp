@@ -394,20 +394,6 @@ protected:
     }
 };
 
-// A player who has been in the room this month has seen what the welcome would announce.
-class RoomDecoVisited : public RoomDecoWelcome {
-protected:
-    void BeforeMenu() override {
-        RoomDecoWelcome::BeforeMenu();
-        UIMainMenu::NoteRoomDecoVisited();
-    }
-};
-
-TEST_F(RoomDecoVisited, TheMonthsWelcomeIsNotShownAgainAfterAVisit) {
-    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }, 3));
-    EXPECT_FALSE(Popup("UI_RoomDecoWelcomePopup"));
-}
-
 TEST_F(RoomDecoWelcome, TheQuestBoardWaitsUntilThePlayerLeavesTheRoom) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RoomDecoWelcomePopup") != nullptr; }));
     Frames(30);

@@ -51,9 +51,6 @@ public:
     static bool ShowsQuestBoard();
     static constexpr int kQuestBoardLastStage = 20;
     static constexpr int kQuestBoardEarlyPlays = 7;
-    // The month's room-decoration welcome announces the room: a player who has been in it this
-    // month has seen what it would show, and the room marks the month as welcomed.
-    static void NoteRoomDecoVisited();
     static void Describe(engine::Type<UIMainMenu>& type);
 
     // ---- life cycle ----------------------------------------------------------------------------

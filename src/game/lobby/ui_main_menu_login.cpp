@@ -363,13 +363,6 @@ bool UIMainMenu::ShowsQuestBoard() {
     return !(user->GetCurStage() >= kQuestBoardLastStage + 1 && plays < kQuestBoardEarlyPlays);
 }
 
-void UIMainMenu::NoteRoomDecoVisited() {
-    const int month = KrMonth();
-    if (Preferences::GetInt(kRoomDecoWelcomeKey, 0) == month) return;
-    Preferences::SetInt(kRoomDecoWelcomeKey, month);
-    Preferences::Save();
-}
-
 int UIMainMenu::KrMonth() {
     const auto days = std::chrono::floor<std::chrono::days>(TimeManager::KrNow());
     return static_cast<int>(static_cast<unsigned>(std::chrono::year_month_day(days).month()));

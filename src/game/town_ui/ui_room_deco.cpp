@@ -205,7 +205,6 @@ engine::Routine UIRoomDeco::InitCommonStatus() {
 // ---- filling ------------------------------------------------------------------------------------
 
 void UIRoomDeco::SetInfo(const Velmor::Mission::StickerDeco_EnterRes& res) {
-    UIMainMenu::NoteRoomDecoVisited();
     lstRoom.clear();
     _actionSetPurchasedInfoOnOff.clear();
     _actionSetButtonOnOff.clear();

@@ -11,6 +11,7 @@
 #include "engine/ui/sprite.h"
 #include "game/app/ui_notice.h"
 #include "game/content/vx_download.h"
+#include "game/platform/web_view.h"
 
 namespace app_test {
 namespace {
@@ -108,6 +109,27 @@ TEST_F(Notices, APictureComingDuringNotTodayPassesOverNoNotice) {
     ASSERT_TRUE(Tap(popup, "Button_Close"));
     Seconds(0.6f);
     EXPECT_FALSE(UINotice::instance);
+}
+
+// The detail button opens the link of the notice it was tapped on, even the last one, whose
+// close leaves no notice shown, and the next due notice follows under the page.
+TEST_F(Notices, DetailOpensTheTappedNoticesLink) {
+    std::string a = Picture(1), b = Picture(2);
+    Push({{31, a.c_str(), "https://example.org/first"}, {32, b.c_str(), "https://example.org/last"}});
+    UINotice* popup = Open();
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(Tap(popup, "Button_Detail"));
+    EXPECT_EQ(UIWebView::url, "https://example.org/first");
+    EXPECT_EQ(UIWebView::title, "Notices");
+    EXPECT_TRUE(Popup("UI_WebView"));
+    EXPECT_EQ(ShownSeq(), 32);
+    UIManager::instance()->RemoveUI(E_UI_LAYER_POPUP, "UI_WebView");
+    Frames(2);
+    ASSERT_TRUE(Tap(popup, "Button_Detail"));
+    EXPECT_EQ(UIWebView::url, "https://example.org/last");
+    Seconds(0.6f);
+    EXPECT_FALSE(UINotice::instance);
+    EXPECT_TRUE(Popup("UI_WebView"));
 }
 
 TEST_F(Notices, NoPicturesNoPopup) {

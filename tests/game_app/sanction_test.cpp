@@ -47,12 +47,16 @@ TEST_F(Sanctions, AWarningIsLiftedOnlyByOk) {
     BackKey();
     EXPECT_TRUE(Popup("UI_AbusingPopup"));
     EXPECT_EQ(completed, 0);
+    // The popup's own completion runs once, when the answer closes it.
+    int closed = 0;
+    static_cast<UIAbusingPopup*>(popup)->SetCompleteAction([&closed] { ++closed; });
     Type(popup, "oK");
     ASSERT_TRUE(Tap(popup, "Confirm_Button"));
     ASSERT_TRUE(Idle());
     Seconds(0.6f);
     EXPECT_FALSE(Popup("UI_AbusingPopup"));
     EXPECT_EQ(completed, 1);
+    EXPECT_EQ(closed, 1);
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::System::AbuserWarningPush>());
 }
 

@@ -45,7 +45,7 @@ void UIAbusingPopup::OnClickedEnter() {
     Velmor::NetworkManager::Instance().Request<Velmor::System::LiftAbuserWarningRes>(
         Velmor::System::LiftAbuserWarningReq(),
         Velmor::Response<Velmor::System::LiftAbuserWarningRes>::Dispatch(
-            this, [this](const Velmor::System::LiftAbuserWarningRes&) { UIBase::OnCloseUI(); }),
+            this, [this](const Velmor::System::LiftAbuserWarningRes&) { OnCloseUI(); }),
         // An error answer leaves the popup open; the player may type again.
         Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { _sending = false; }));
 }

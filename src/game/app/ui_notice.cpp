@@ -95,9 +95,10 @@ void UINotice::OnClicked(engine::Node* obj, int SlotNum) {
         OnCloseUI();
     } else if (name == "Button_Detail") {
         if (!m_NoticeInfo || m_NoticeInfo->strLinkUrl.empty()) return;
+        // The page comes up at once, without a popup's opening.
+        UIWebView::Open(YUUtils::GetText("text_setting_7"), m_NoticeInfo->strLinkUrl, false);
         SetClickable(false);
         OnCloseUI();
-        UIWebView::Open(YUUtils::GetText("text_setting_7"), m_NoticeInfo->strLinkUrl);
     }
 }
 

@@ -179,8 +179,8 @@ engine::Routine VXCommon::PostMove(std::string next) {
         } else {
             // Once the winter dressing is on, every later entry keeps its tune.
             soundManager->PlayBGMFadeInOut(PlayerPlace::Winter()              ? "bgm_lobby_Xmas"
-                                           : NetworkControl::worldTown() == 2 ? "bgm_lobby_S2"
-                                                                              : "bgm_lobby",
+                                           : NetworkControl::worldTown() == 1 ? "bgm_lobby"
+                                                                              : "bgm_lobby_S2",
                                            1, 1);
         }
         co_await engine::Seconds(1.5);
@@ -242,7 +242,7 @@ engine::Routine VXCommon::OnEnterWorld() {
     // once per entry (a scene move removes every screen).
     const bool guiding = tutorials.guideToStageRunning && tutorials.guideToStageRunning();
     if (!guiding && !ui->GetUIObject(E_UI_LAYER_MAIN, "ui_mainmenu"))
-        co_await ui->CreateUIAsync(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE, false);
+        co_await ui->CreateUIAsync(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE, true);
     if (!ui->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus"))
         co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE, false);
     PlayerChanges::Get().townEntered();

@@ -153,8 +153,8 @@ void UserDataManager::UpdateChangeCharacter(const Velmor::Struct::Character& c) 
 
 void UserDataManager::UpdateEquippedCharacterSkillValue(const Velmor::Character::CharacterSkillValueSyncPush& res) {
     m_CharacterSkillValues.assign(res.equippedskillvalues().begin(), res.equippedskillvalues().end());
-    // On the game clock, which the slot countdowns read as well.
-    DateTime now = TimeManager::UtcNow();
+    // Production instants are on the device's UTC clock, as the slots and the lobby read them.
+    DateTime now = DeviceUtcNow();
     auto& hooks = CoreHooks::Get();
     for (size_t i = 0; i < m_CharacterSkillValues.size(); ++i) {
         double value = m_CharacterSkillValues[i];

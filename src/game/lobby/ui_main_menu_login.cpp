@@ -114,6 +114,8 @@ constexpr std::pair<const char*, const char*> kEnterSteps[] = {
     {"Velmor.Event.MecklouPackageEvent_PopupNotiPush", "UI_MeckloPackage"},
 };
 
+constexpr int kLobbyQuestLesson = 4;  // E_TUTORIAL_LOBBY_QUEST
+
 bool TutorialOnProgress() {
     const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
     return onProgress && onProgress();
@@ -148,6 +150,9 @@ engine::Routine UIMainMenu::ReopenStarMap() {
     VXCommon* root = VXCommon::Existing();
     auto* user = UserDataManager::instance();
     if (!root || !user || root->selectMode() != ZELT_StageType::STAR_STAGE || TutorialOnProgress()) co_return;
+    // At the second stage the lobby's quest lesson comes first: no star map until it is done.
+    const auto& lessonDone = TutorialHooks::Get().isLessonComplete;
+    if (user->GetCurStage() == 2 && lessonDone && !lessonDone(kLobbyQuestLesson)) co_return;
     UIManager* ui = UIManager::instance();
     if (UIStarMapPopup::instance || ui->GetUIObject(E_UI_LAYER_MAIN, "UI_StarMapPopup")) co_return;
     UIStarMapPopup::preStage = user->GetSelectStage();

@@ -152,10 +152,10 @@ WebViewObject* Create(engine::Node* owner, std::function<void()> closed) {
 
 // ---- the web view screen --------------------------------------------------------------------------------
 
-void UIWebView::Open(const std::string& pageTitle, const std::string& pageUrl) {
+void UIWebView::Open(const std::string& pageTitle, const std::string& pageUrl, bool popupAni) {
     title = pageTitle;
     url = pageUrl;
-    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_WebView", E_UI_CREATE_MODE_ADDITIVE);
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_WebView", E_UI_CREATE_MODE_ADDITIVE, popupAni);
 }
 
 void UIWebView::InitUI() {

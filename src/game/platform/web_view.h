@@ -60,7 +60,7 @@ public:
     static inline std::string title;
     static inline std::string url;
     // Sets the page and opens the screen on the popup layer.
-    static void Open(const std::string& pageTitle, const std::string& pageUrl);
+    static void Open(const std::string& pageTitle, const std::string& pageUrl, bool popupAni = true);
 
     void InitUI() override;
     void OnClicked(engine::Node* obj, int slot) override;

@@ -197,8 +197,8 @@ void UICharacterManage::RefreshProductionSkillInfo(int i) {
                               : decltype(user->m_CharacterEquippedDic)::iterator{};
             DateTime ready =
                 user && equip != user->m_CharacterEquippedDic.end() ? equip->second.rewardReceivedTime : kDateTimeMin;
-            // One clock for the first value and the running timer: the game clock.
-            const int64_t left = (ready - TimeManager::UtcNow()).count();
+            // The ready instant is on the device's UTC clock.
+            const int64_t left = (ready - DeviceUtcNow()).count();
             if (left / 1000 <= 0) {
                 OnFinishTimer(static_cast<E_FRIENDS_INDEX>(i));
                 break;

@@ -468,16 +468,19 @@ void UIHeartShop::OnClickedAdvertisement() {
         if (!self) return;
         Velmor::System::AdHPStoreRewardReq req;
         req.set_adid(self->adID);
+        // The next offer is kept even when the shop has closed before the answer, so that it
+        // shows at the shop's next opening.
         Velmor::NetworkManager::Instance().Request<Velmor::System::AdHPStoreRewardRes>(
-            req, {self.Get(), [self](const Velmor::System::AdHPStoreRewardRes& res) {
-                      if (!res.nextadid().empty()) {
-                          Velmor::System::AdHPStoreNotiPush next;
-                          next.set_adid(res.nextadid());
-                          PushCache::Set(next);
-                      }
-                      if (self) self->UpdateAdvertisement();
-                      Say("text_ad_common_popup_1", E_MSG_POPUP_STATE_SMALL);
-                  }});
+            req, engine::Callback<const Velmor::System::AdHPStoreRewardRes&>(
+                     [self](const Velmor::System::AdHPStoreRewardRes& res) {
+                         if (!res.nextadid().empty()) {
+                             Velmor::System::AdHPStoreNotiPush next;
+                             next.set_adid(res.nextadid());
+                             PushCache::Set(next);
+                         }
+                         if (self) self->UpdateAdvertisement();
+                         Say("text_ad_common_popup_1", E_MSG_POPUP_STATE_SMALL);
+                     }));
     });
 }
 

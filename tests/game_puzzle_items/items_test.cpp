@@ -634,7 +634,11 @@ TEST_F(ItemsTest, APuzzleCharactersBatBreaksItsCountOfTheTouchedColour) {
     characters->OnClickedPuzzleSkill(6);
     ASSERT_EQ(control->CurrentState(), S::Using_PuzzleSkill);
     EXPECT_TRUE(board->IsHighlighting());
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(board->IsItemButtonEnabled(i)) << "item " << i << " waits for the bat";
+    // The item buttons show as usable while the bat waits, but a press on one leaves the bat waiting.
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(board->IsItemButtonEnabled(i)) << "item " << i;
+    board->OnHammerButtonClicked();
+    ASSERT_EQ(control->CurrentState(), S::Using_PuzzleSkill);
+    EXPECT_EQ(board->selectItemType(), gp::StageGameItemSId::Unused);
     const int before = gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(gp::Category::Yellow)];
     // The hits come 0.1 s apart: each must sound, so none may ask for the no-repeat guard.
     // (The burst pass after the skill draws its own "sfx_block_0N" and is not counted.)

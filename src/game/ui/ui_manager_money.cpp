@@ -179,7 +179,7 @@ Routine UIManager::MoveMoneyEffect(E_PRICE_TYPE ePriceType, Vec3 vecStart, Vec3 
     if (animator) {
         animator->Play(kGlowState);
         float glowTime = kDefaultGlowSeconds;
-        if (float event = animator->FirstEventTime(kGlowState); event > 0) glowTime = event;
+        if (float event = animator->FirstEventTime(kGlowState); event >= 0) glowTime = event;
         co_await Seconds(glowTime);
         if (copy) {
             if (nPrice == 0 && icon) icon->GetNode()->SetActive(false);

@@ -100,6 +100,11 @@ void GameUIControl::ForgetBottomBoardWidgets() {
         r->Reset();
 }
 
+void GameUIControl::EnableItemButtons() {
+    itemButtons.enabled.fill(true);
+    ShowItemWidgets();
+}
+
 void GameUIControl::SetItemCount(int index, int count) {
     itemButtons.count[index] = CountText(count);
     ShowItemWidgets();

@@ -709,6 +709,8 @@ public:
     // Every change of the item state above shows on them at once.
     void BindBottomBoard(engine::Node* bottom, engine::Node* pauseButton);
     bool IsItemButtonEnabled(int index) const { return itemButtons.enabled[index]; }
+    // Every item button enabled, the look following at once (the other controls unchanged).
+    void EnableItemButtons();
     // Panel orders of the item visuals: at rest, and the chosen one over the curtain.
     // The head-up display's panels stand at this sorting order and above.
     static constexpr int kHudSortingBase = 50;

@@ -227,8 +227,9 @@ bool GameControl::HandleUsingPuzzleSkill(const VXEvent& e) {
                     leave();
                     return true;
                 }
-                // The item buttons wait while the bat looks for its block.
-                b->UpdateButtonState(true);
+                // The item buttons show as usable again while the bat waits for its block; they
+                // take no press until the swap is back (IsAvailableClickButton).
+                b->EnableItemButtons();
                 b->SetHighlight(true, 0, true, 0.8f);
                 b->ShowBallon(fmt::format(fmt::runtime(YUUtils::GetText("text_skill_colorbat_desc")),
                                           skill == CharacterSkillId::Bat5Active ? 5 : 4));

@@ -20,6 +20,7 @@
 #include "game/core/date_time.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/josa.h"
+#include "game/core/player_changes.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/push_cache.h"
 #include "game/core/time_manager.h"
@@ -132,6 +133,17 @@ TEST_F(EventStageScreens, TilviStagesGoOnFromTheirClearScreen) {
     ASSERT_TRUE(RunUntil([] { return UIGameStart::instance && !UIResultClearEventStage::instance; }));
     EXPECT_EQ(User().GetSelectStage(), 2);
     EXPECT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartTilviEvent>());
+}
+
+// A boost bought over an event's start popup redraws the goal panel; the event's own stage line
+// stays, the main stage's line does not come back with it.
+TEST_F(EventStageScreens, ABoostBoughtOverAnEventStartKeepsTheEventsStageLine) {
+    Ready(Z::TILVI_STAGE, 1);
+    ASSERT_EQ(Text(UIGameStart::instance, "Label_Level"), "Event Stage 1");
+    PlayerChanges::Get().stageItemBought(Velmor::Enum::RAINBOW);  // as the item purchase popup says it
+    Frames(2);
+    ASSERT_TRUE(UIGameStart::instance);
+    EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "Event Stage 1");
 }
 
 // Next takes the request lock while the medals fly; a clear screen that goes before its ready

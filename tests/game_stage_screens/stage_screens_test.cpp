@@ -4,14 +4,17 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "common/Struct.pb.h"
+#include "content/Character.pb.h"
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Mission.pb.h"
 #include "content/System.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
 #include "engine/physics/collider.h"
@@ -23,6 +26,7 @@
 #include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/player_changes.h"
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/events/event_stage_state.h"
@@ -46,6 +50,7 @@
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/screens.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
@@ -176,6 +181,59 @@ TEST_F(StageScreens, ARefilledGoldenTicketCountsDownOnlyFromItsNewTime) {
     EXPECT_TRUE(booster->ActiveSelf());
     Frames(7 * 60);
     EXPECT_FALSE(booster->ActiveSelf());
+}
+
+// A mini character on the squad; the lessons of the character room are behind the player.
+class StartPopupMini : public StageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "bell": 100, "hp": 5},
+            "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
+                          "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"],
+            "characters": [{"uuid": 2, "id": 90007013, "type": 7, "grade": 3, "lv": 4, "slot": "mini",
+                            "mainSkill": {"id": 70011, "value": 245}}]}})";
+    }
+    void AddMasterRows(ListMasterSource& source) const override {
+        source.characters.loaded = true;
+        auto row = std::make_shared<CharacterRow>();
+        row->id = 90007013, row->char_type = 7, row->rarity = 3, row->spinepath = "chara_mini_bear";
+        source.characters.rows.push_back(row);
+        std::ifstream file(std::filesystem::path(MABREL_ASSETS) / "rigs" / "chara_mini_bear.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        engine::AnimationLibrary::AddSkeleton("chara_mini_bear", engine::SkeletonData::Parse(text.str()));
+    }
+};
+
+// The mini's portrait stands while it is equipped; once it is taken off (the character room
+// closing redraws the squad), the slot is the empty one: no picture of the mini stays.
+TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    UIGameStart* popup = UIGameStart::instance;
+    ASSERT_TRUE(popup);
+    Frames(30);
+    engine::Node* group = popup->GetControl("EquippedMiniCharacterGroup");
+    ASSERT_TRUE(group);
+    engine::Node* portrait = group->FindDeep("Texture_Char", true);
+    ASSERT_TRUE(portrait);
+    auto* render = portrait->GetComponent<UICharacterRenderTexture>();
+    ASSERT_TRUE(render && render->Player());
+    EXPECT_TRUE(portrait->GetComponent<engine::UITexture>()->GetRenderTexture());
+
+    net->Request<Velmor::Character::UnequipMiniCharacterSlotRes>(
+        Velmor::Character::UnequipMiniCharacterSlotReq(),
+        Velmor::Response<Velmor::Character::UnequipMiniCharacterSlotRes>::Dispatch(
+            [](const Velmor::Character::UnequipMiniCharacterSlotRes&) {}));
+    ASSERT_TRUE(Idle());
+    ASSERT_FALSE(User().GetEquippedMiniCostumeInfo());
+    PlayerChanges::Get().equippedChanged();
+    Frames(2);
+    EXPECT_FALSE(render->Player());
+    EXPECT_FALSE(portrait->GetComponent<engine::UITexture>()->GetRenderTexture());
+    EXPECT_TRUE(group->FindDeep("Label_Mini_None", true)->ActiveSelf());
+    EXPECT_FALSE(group->FindDeep("Button_Mini_Skill", true)->ActiveSelf());
+    EXPECT_EQ(Text(popup, "Label_MiniKob_Time"), "");
 }
 
 // The play button wears the lobby's winter dressing exactly while the lobby does.

@@ -144,8 +144,8 @@ UIGameStart::GoalLayout UIGameStart::MissionLayout(int count) {
 void UIGameStart::SetInfo() {
     auto* user = UserDataManager::instance();
     VXCommon* root = VXCommon::Existing();
+    // The stage line is the opening's (and an event variant's): a redraw after a purchase keeps it.
     int stage = user ? user->GetSelectStage() : 0;
-    SetLabelText("Label_Level", YUUtils::StageNumberText(stage));
     VXCommon::MissionData* mission = nullptr;
     if (root) {
         try {

@@ -135,8 +135,12 @@ void UIGameStart::UpdateMiniCharacterInfo() {
         UIBase::SetLabelText(group, "Label_MiniKob_Time", std::string());
         UIBase::SetEnable(group, "Button_Mini_Skill", false);
         SetGrade(group, Velmor::Enum::N, true);
-        if (engine::Node* portrait = group->FindDeep("Texture_Char", true))
+        if (engine::Node* portrait = group->FindDeep("Texture_Char", true)) {
+            // A mini taken off while the popup is open leaves no picture of it behind.
+            if (auto* render = portrait->GetComponent<UICharacterRenderTexture>()) render->Load({});
+            if (auto* texture = portrait->GetComponent<engine::UITexture>()) texture->SetRenderTexture(nullptr);
             portrait->SetLocalScale(engine::Vec3(1, 1, 1));
+        }
         return;
     }
     UIBase::SetEnable(group, "Button_Mini_Skill", true);

@@ -228,6 +228,25 @@ TEST(StampRules, TheStickerCardReadsNoFurtherThanBothListsAndItsShopAddressStays
     EXPECT_FALSE(UIItemStampEvent::RewardReady(4, false));
 }
 
+// The emoticon event knows only the time it has left: it counts down from its opening, and a
+// time of nothing shows the end at once.
+TEST_F(PassScreens, TheEmoticonEventCountsDownTheTimeItHasLeft) {
+    ShowLobby();
+    constexpr int64_t kLeft = ((2LL * 24 + 3) * 60 + 4) * 60 * 1000 + 30 * 1000;  // 2 d 3 h 4 min 30 s
+    for (auto [left, expected] : {std::pair{kLeft, YUUtils::GetTextFormat("text_event_date_4", 2, 3, 4)},
+                                  {int64_t{0}, YUUtils::GetText("1.1.0_event_common_15")}}) {
+        UIEmoticonEvent::remainMills = left;
+        UIBase* screen =
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_EmoticonEvent", E_UI_CREATE_MODE_ADDITIVE, false);
+        ASSERT_NE(screen, nullptr);
+        Frames(3);
+        EXPECT_EQ(Text(screen, "Label_Period"), expected) << left;
+        screen->OnCloseUINow();
+        Frames(2);
+    }
+    UIEmoticonEvent::remainMills = 0;
+}
+
 TEST(StampRules, TheBoardsPlaceTheirDaysOnTheirGrids) {
     for (auto [themed, seq, x, y] : {std::tuple{false, 5, -86.0f, -117.0f},
                                      {false, 6, 64.0f, -117.0f},

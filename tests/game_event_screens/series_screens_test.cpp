@@ -5,6 +5,7 @@
 #include "content/Event.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
+#include "engine/core/time.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
 #include "game/core/push_cache.h"
@@ -84,6 +85,40 @@ TEST_F(SeriesScreens, TheBirthdayBonusIsClaimedOnce) {
     Tap(Birthday(), "Button_Reward");
     Frames(5);
     EXPECT_FALSE(net->IsSending());
+}
+
+// A period that runs out while the screen is open: the play and stage buttons still take taps
+// and answer with the end of the event, sending nothing.
+TEST_F(SeriesScreens, TheBirthdayRefusesAStageOnceItsPeriodHasRunOut) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_BirthdayStage"));
+    ASSERT_TRUE(RunUntil([this] { return Birthday() != nullptr && !net->IsSending(); }));
+    auto* screen = dynamic_cast<UIBirthdayStageEvent*>(Birthday());
+    ASSERT_NE(screen, nullptr);
+    UIBirthdayStageEvent::EnterRes res;
+    res.mutable_period()->set_remainmills(1500);
+    res.set_targetpankoromedalqty(12);
+    for (int stage = 1; stage <= 6; ++stage) res.add_stageinfos()->set_stageno(stage);
+    screen->SetInfo(res);
+    Frames(30);
+    ASSERT_TRUE(screen->PeriodRunning());
+    // The time runs out by the engine's clock: a virtual one is moved on, the system's is waited for.
+    auto* virtualClock = dynamic_cast<engine::VirtualClock*>(&engine::Time::GetClock());
+    ASSERT_TRUE(RunUntil([&] {
+        if (virtualClock) virtualClock->Advance(0.1);
+        return Text(screen, "Label_Period") == YUUtils::GetText("1.1.0_event_common_15");
+    }));
+    for (const char* button : {"Button_Play", "Button_Stage"}) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(Tap(screen, button));
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+        EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("1.1.0_event_common_15"));
+        EXPECT_FALSE(net->IsSending());
+        EXPECT_EQ(UIGameStart::instance, nullptr);
+        Frames(20);
+        ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+        Frames(20);
+    }
 }
 
 // The bun shop's claim asks with cancel beside OK: cancel sends nothing, OK buys the first

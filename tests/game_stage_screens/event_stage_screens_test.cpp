@@ -1066,6 +1066,27 @@ TEST_F(EventNextStages, TheChallengeShowsTheResetAlertOnlyOnTheFailScreensRetry)
 
 // A cartoon stage's next stage refused (the event ended under the clear screen): the screen
 // stays with its way home, and a later try asks for the same stage.
+// The clear screens' next stage of the cartoon, concept and dessert series opens their start
+// popup without a start sound of its own.
+TEST_F(EventNextStages, TheClearScreensNextStagePlaysNoStartSound) {
+    for (Z mode : {Z::CARTOON_STAGE, Z::CONCEPT_STAGE, Z::DESSERT_STAGE}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        Ready(mode, 1);
+        PlayAndClear();
+        Frames(60);
+        SoundLog sounds;
+        if (UIResultClear::instance)
+            UIResultClear::instance->PlayNextLevel();
+        else if (UIResultClearEventStage::instance)
+            UIResultClearEventStage::instance->PlayNextLevel();
+        ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+        for (const char* start : {"sfx_004", "sfx_event_space_04"})
+            EXPECT_EQ(std::ranges::count(sounds.played, start), 0) << start;
+        UIGameStart::instance->OnCloseUINow();
+        Frames(2);
+    }
+}
+
 TEST_F(EventNextStages, ARefusedEventNextStageLeavesTheClearScreenWithItsWayHome) {
     Ready(Z::CARTOON_STAGE, 1);
     PlayAndClear();

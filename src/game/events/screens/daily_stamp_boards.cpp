@@ -49,14 +49,15 @@ const StampBoardRow kThemeBoard{kTheme,
                                 true,
                                 0.45f};
 
-EventRow BoardRow(const char* screen, const char* templ, const char* endText) {
+EventRow BoardRow(const char* screen, const char* templ, const char* endText,
+                  R::PeriodForm form = R::PeriodForm::EndDate) {
     return {
         .screenClass = screen,
         .templateName = templ,
         .eventType = 0,
         .lobbyButton = nullptr,
         .requestEnter = nullptr,
-        .periodForm = R::PeriodForm::EndDate,
+        .periodForm = form,
         .periodLabel = "Label_Period",
         .endText = endText,
         .minimumStage = false,
@@ -72,7 +73,8 @@ EventRow BoardRow(const char* screen, const char* templ, const char* endText) {
 const bool registered =
     RegisterFrameScreen(BoardRow(kWeek, "UI_DailyStampAttendance", "text_svr_err_expired_event")) &&
     RegisterFrameScreen(BoardRow(kTheme, "UI_DinoDailyStampAttendance", "text_svr_err_expired_event")) &&
-    RegisterFrameScreen(BoardRow(kEmoticon, "UI_EmoticonEvent", "1.1.0_event_common_15"));
+    // The emoticon event knows only the time it has left: it counts from now.
+    RegisterFrameScreen(BoardRow(kEmoticon, "UI_EmoticonEvent", "1.1.0_event_common_15", R::PeriodForm::Remaining));
 
 // The two notices carry the same fields.
 template <class Push>

@@ -93,7 +93,9 @@ float UIBirthdayStageEvent::Progress(int medals, int target) {
 
 bool UIBirthdayStageEvent::CanClaim() const { return _res && starTotalCount >= maxCount && !_res->isrewardedbonus(); }
 
-bool UIBirthdayStageEvent::PeriodRunning() const { return _res && _res->period().remainmills() > 0; }
+// Running at the answer and not yet counted down: a period that ends while the screen is open
+// refuses a stage as one that had ended before.
+bool UIBirthdayStageEvent::PeriodRunning() const { return _res && _res->period().remainmills() > 0 && !PeriodOver(); }
 
 // ---- the fill ------------------------------------------------------------------------------------
 

@@ -32,6 +32,8 @@ public:
     // The bar's fill: the medals against the target, full at the target, empty without one.
     static float Progress(int medals, int target);
     bool CanClaim() const;
+    // The period ran at the answer and has not run out since.
+    bool PeriodRunning() const;
 
     int curStageNo = 1;
     int starTotalCount = 0;
@@ -43,7 +45,6 @@ private:
     void SetBonusButton(bool enabled);
     void RequestGameStartPopup(int stageNo);
     void RequestBonusReward();
-    bool PeriodRunning() const;
 
     std::shared_ptr<EnterRes> _res;
 };

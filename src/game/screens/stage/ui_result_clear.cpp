@@ -608,6 +608,8 @@ void UIResultClear::SendEventReady(int stageNo) {
     // town with no alert of theirs. Any other answer leaves the board finished and the popup
     // unopened: the screen gives its buttons back.
     bool anyResult = mode == Z::DESSERT_STAGE || mode == Z::MARCHING_STAGE;
+    // The cartoon and concept series open their popup without a sound of their own.
+    const char* sound = mode == Z::DESSERT_STAGE ? "sfx_event_space_04" : mode == Z::MARCHING_STAGE ? "sfx_004" : "";
     StageFlow::RequestReadyEvent(
         mode, stageNo, engine::Callback<int>([self, mode, stageNo, anyResult](int result) {
             if (!self) return;
@@ -623,7 +625,7 @@ void UIResultClear::SendEventReady(int stageNo) {
                 self->OnCloseUINow();
             if (!opened && !StageFlow::ShowsResetAlert(mode)) StageFlow::GotoLobby();
         }),
-        false, mode == Z::DESSERT_STAGE ? "sfx_event_space_04" : "sfx_004", anyResult);
+        false, sound, anyResult);
 }
 
 void UIResultClear::PlayLevel(int stageNo) {

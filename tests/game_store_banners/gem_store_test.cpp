@@ -1,5 +1,6 @@
 // The gem store's wait for the platform's catalogue: the loading icon it shows, which locks
-// input, goes however the wait ends, the screen's end included. During a gem bonus event each
+// input, goes however the wait ends, the screen's end included. Each product stands at the place
+// of its position in the list, and a gem bonus event sells its own packages; during one each
 // bonus cell strikes out its count before the bonus.
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/store/integrated/ui_gem_store.h"
+#include "game/ui/ui_manager.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -44,6 +46,46 @@ TEST_F(GemStoreTest, TheLoadingLockOfTheCatalogueWaitGoesWithTheWaitAndWithTheSc
         ASSERT_TRUE(RunUntil([] { return UIGemStore::instance == nullptr; }));
         EXPECT_TRUE(root->IsInputEnable()) << closeEarly;
     }
+}
+
+// A package without a row leaves its place empty and moves no later product; a sixth product
+// stands at the middle. A running gem bonus event sells its own packages in place of the list.
+TEST_F(GemStoreTest, EachProductStandsAtThePlaceOfItsPositionAndABonusEventSellsItsOwn) {
+    PlatformManager::instance().readyToPurcase(true);
+    auto* store = dynamic_cast<UIGemStore*>(UIManager::instance()->OpenStoreScreen("UI_GemStore", true));
+    ASSERT_NE(store, nullptr);
+    store->SetGemStorePackageIds(
+        {"qzmvta_01_s1", "no_such_package", "qzmvta_03_s1", "qzmvta_04_s1", "qzmvta_05_s1", "qzmvta_02_s1"});
+    std::vector<int> slots;
+    for (const auto& [slot, product] : store->BuyInfo()) slots.push_back(slot);
+    EXPECT_EQ(slots, (std::vector<int>{0, 2, 3, 4, 5}));
+    EXPECT_EQ(store->BuyInfo().at(5).packageId, "qzmvta_02_s1");
+    struct Place {
+        int slot;
+        float x, y;
+    };
+    for (const Place& p :
+         {Place{0, -102, 36}, Place{2, -206, -150}, Place{3, 0, -150}, Place{4, 206, -150}, Place{5, 0, 0}}) {
+        engine::Node* cell = YUUtils::FindGameObject(store->GetNode(), "ProductGroup_" + std::to_string(p.slot));
+        ASSERT_NE(cell, nullptr) << p.slot;
+        EXPECT_TRUE(cell->ActiveSelf()) << p.slot;
+        EXPECT_EQ(cell->LocalPosition(), engine::Vec3(p.x, p.y, 0)) << p.slot;
+    }
+    EXPECT_EQ(YUUtils::FindGameObject(store->GetNode(), "ProductGroup_1"), nullptr);
+    EXPECT_FALSE(store->GetControl("Bonus_Panel")->ActiveSelf());
+
+    Velmor::Event::GemBonusEvent_NotiPush bonus;
+    bonus.add_packageids("qzmvta_04_s1");
+    NetworkControl::instance()->SetCache(bonus);
+    store->SetGemStorePackageIds(UIGemStore::TestPackageIds());
+    ASSERT_EQ(store->BuyInfo().size(), 1u);
+    EXPECT_EQ(store->BuyInfo().at(0).packageId, "qzmvta_04_s1");
+    EXPECT_TRUE(store->GetControl("Bonus_Panel")->ActiveSelf());
+    // The event's push stays cached for the next filling.
+    EXPECT_NE(NetworkControl::GetCachedMessage<Velmor::Event::GemBonusEvent_NotiPush>(), nullptr);
+    store->OnCloseUINow();
+    NetworkControl::RemoveCachedMessage<Velmor::Event::GemBonusEvent_NotiPush>();
+    ASSERT_TRUE(RunUntil([] { return UIGemStore::instance == nullptr; }));
 }
 
 // The strike line stands across the middle of the count before the bonus, in every cell that

@@ -8,7 +8,9 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/app/vx_common.h"
+#include "game/core/user_data_manager.h"
 #include "game/events/screens/ui_event_leaderboard.h"
+#include "game/social/ui_popup_user_profile.h"
 #include "game/ui/lobby_actions.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
@@ -60,6 +62,22 @@ TEST_F(RankScreens, RefusalsLeaveTheScreenUsableAndTheRankRewardIsClaimedOnce) {
     Frames(20);
     EXPECT_TRUE(InputOn());
     EXPECT_EQ(Popup("UI_PopupUserProfile"), nullptr);
+
+    // Asked again, the card opens; the answer says no gift waits in the player's own tree, so the
+    // card shows none whatever the player's trees give.
+    UserDataManager::instance()->heartTreeGiftType = Velmor::Enum::HP_GIFT;
+    ASSERT_TRUE(TapNode(own->FindDeep("PortraitGroup", true)));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupUserProfile") != nullptr; }));
+    Frames(20);
+    EXPECT_EQ(UIPopupUserProfile::ProfileInfo.heartTreeGiftType, Velmor::Enum::NONE_GIFT);
+    EXPECT_FALSE(Shown(Popup("UI_PopupUserProfile"), "Sprite_GiveHeart"));
+    ASSERT_TRUE(Tap(Popup("UI_PopupUserProfile"), "Button_Close"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupUserProfile") == nullptr; }));
+    Frames(20);
+
+    // Over, the boost's price is plain grey text, without a border.
+    auto* price = Gifts()->GetControl("Label_Price")->GetComponent<engine::UILabel>();
+    EXPECT_EQ(price->Effect(), engine::TextEffect::None);
 
     // The first claim is refused: its message, and the button takes taps again.
     ASSERT_TRUE(Tap(Gifts(), "Button_Reward"));

@@ -262,6 +262,8 @@ void UIEventLeaderboardScreen::RequestUserProfilePopup(int index) {
     UIPopupUserProfile::OpenArgs args;
     args.userKey = row.userkey();
     if (const auto* profile = GetUserProfile(row.userkey())) args.profile = *profile;
+    // The card shows a heart-tree gift only where the answer says one waits for the player.
+    args.giftFromReply = true;
     // The card locks input while it asks, and gives it back on every end of the request.
     UIPopupUserProfile::Open(args);
 }
@@ -334,7 +336,11 @@ void UIChristmasEventPopup::UpdateBoostInfo(int64_t boostRemainTime, bool endEve
     SetActive("ItemUsed", running);
     SetActive("ItemBuy", !running);
     SetSpriteName("Sprite_ItemBuy", buyable ? "btn_blue_small" : "btn_dim_small");
-    SetLabelColor(root, "Label_Price", buyable ? kWhite : kGrey, buyable ? kBlueEdge : kGreyEdge);
+    // A price that cannot be paid now is plain grey text, without its border.
+    if (engine::UILabel* price =
+            SetLabelColor(root, "Label_Price", buyable ? kWhite : kGrey, buyable ? kBlueEdge : kGreyEdge);
+        price && !buyable)
+        price->SetEffect(engine::TextEffect::None);
     SetSpriteAlpha(root, "Sprite_Gem", buyable ? 1.0f : kDimmedAlpha);
     SetColliderEnabled("Button_ItemBuy", buyable);
     SetActive("Label_ItemRemainTime", running);

@@ -401,6 +401,7 @@ void UIRacingEvent::RequestUserProfilePopup(int rank) {
     UIPopupUserProfile::OpenArgs args;
     args.userKey = found->second.userkey();
     if (const auto* profile = GetUserProfile(args.userKey)) args.profile = *profile;
+    args.giftFromReply = true;  // a heart-tree gift only where the answer says one waits
     // The card locks input while it asks, and gives it back on every end of the request.
     UIPopupUserProfile::Open(args);
 }

@@ -307,6 +307,7 @@ void UIRazorivEvent::RequestUserProfilePopup(int index) {
     UIPopupUserProfile::OpenArgs args;
     args.userKey = profile.userkey();
     args.profile = profile;
+    args.giftFromReply = true;  // a heart-tree gift only where the answer says one waits
     // The card locks input while it asks and gives it back on every end of the request.
     UIPopupUserProfile::Open(args);
 }

@@ -623,6 +623,33 @@ TEST_F(ItemsTest, ASkillSlotFromTheTemplateFillsAndTakesItsButton) {
     EXPECT_EQ(CountFeature(gp::FeatureCategory::Special), 1);
 }
 
+// The character drawn into the slot is made once and kept across tries of the stage: each
+// fill puts it back into its idle pose, whatever the last try ended in.
+TEST_F(ItemsTest, AKeptSlotRenderStartsEachTryIdle) {
+    int renders = 0;
+    std::vector<int> states;
+    gp::PuzzleHooks::renderCharacter = [&](engine::Node*, const std::string&, int, int) { return ++renders > 0; };
+    gp::PuzzleHooks::characterState = [&](engine::Node*, int state) { states.push_back(state); };
+    engine::Node* panel = scene->CreateRoot("PuzzleCharacterPanel");
+    panel->AddChild("Anchor_6");
+    panel->AddChild("CharacterSlotOrg")->AddChild("Texture_Char");
+    gp::PuzzleCostume costume;
+    costume.present = true;
+    costume.charType = 3;
+    costume.mainSkill = {gp::CharacterSkillType::ActiveSkill, gp::CharacterSkillId::Line1Active, 5};
+    Play(kBoard);
+    characters->InitUI(panel, false, {});
+    characters->InitCharacter(costume);
+    ASSERT_EQ(states, std::vector<int>{gp::WorldPlayerState::Idle1});
+    characters->SetPuzzleCharacterState(gp::WorldPlayerState::Sad, 0);
+    characters->InitCharacter(costume);  // the stage is tried again
+    gp::PuzzleHooks::renderCharacter = nullptr;
+    gp::PuzzleHooks::characterState = nullptr;
+    EXPECT_EQ(renders, 1) << "the render is kept";
+    EXPECT_EQ(states,
+              (std::vector<int>{gp::WorldPlayerState::Idle1, gp::WorldPlayerState::Sad, gp::WorldPlayerState::Idle1}));
+}
+
 TEST_F(ItemsTest, APuzzleCharactersBatBreaksItsCountOfTheTouchedColour) {
     gp::KRandom::InitState(1);  // refills that make no yellow run after the bat
     gp::PuzzleCostume bat;

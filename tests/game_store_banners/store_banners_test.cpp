@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "content/Event.pb.h"
 #include "content/Store.pb.h"
 #include "engine/content/asset_library.h"
 #include "engine/ui/button.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/widget.h"
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/push_cache.h"
 #include "game/store/integrated/package_banners.h"
 #include "game/store/integrated/ui_integrated_store.h"
 #include "game/store/packages/package_routes.h"
@@ -140,6 +142,21 @@ TEST_F(StoreBannersTest, TheProductsOfAPushTakeTheirIdsPricesAndSlots) {
     }
     Frames(5);
     EXPECT_TRUE(Idle());
+}
+
+// The store read again after a medal exchange or a sale's boundary keeps only the medal
+// discount its new reply brings: one that has ended no longer prices the medal shop.
+TEST_F(StoreBannersTest, AStoreReadAgainForgetsAMedalDiscountThatHasEnded) {
+    UIIntegratedStore* store = Open();
+    ASSERT_TRUE(store);
+    Velmor::Event::PankoroMedalStoreDiscountEvent_NotiPush sale;
+    (*sale.mutable_codepankoromedals())["medal_hammer_1"] = 12;
+    PushCache::Set(sale);
+    EXPECT_EQ(UIIntegratedStore::GetSaleCost("medal_hammer_1"), 12);
+    store->RefreshIntegratedSore();
+    ASSERT_TRUE(Idle());
+    Frames(5);
+    EXPECT_EQ(UIIntegratedStore::GetSaleCost("medal_hammer_1"), 0) << "the scenario runs no medal discount";
 }
 
 // The server's push and the notices make the banners, in order, each with its slot; the daily

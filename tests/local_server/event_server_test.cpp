@@ -417,10 +417,11 @@ TEST_F(EventServerTest, ASaleThatBeginsOrEndsBeforeThePurchaseCallsForANewOffer)
         Game::StartMainStageReq start;
         start.set_stageno(5);
         auto play = Call<Game::StartMainStageRes>(start);
-        auto offer = [&] {
+        auto offer = [&](Velmor::Enum::StageFailType why) {
             Game::GetStageContinueInfoReq req;
             req.set_stageno(5);
             req.set_stageuid(play.res.stageuid());
+            req.set_stagefailtype(why);
             return Call<Game::GetStageContinueInfoRes>(req);
         };
         auto buy = [&](const std::string& id) {
@@ -430,7 +431,8 @@ TEST_F(EventServerTest, ASaleThatBeginsOrEndsBeforeThePurchaseCallsForANewOffer)
             req.set_continueid(id);
             return Call<Game::ContinueStageRes>(req);
         };
-        auto stale = offer();
+        auto stale = offer(Velmor::Enum::BOMB_STAGE_FAIL);
+        EXPECT_EQ(stale.res.stagecontinuetype(), Velmor::Enum::BOMB5_CONTINUE);
         now = offeredAt + 2 * kHour;
         auto refused = buy(stale.res.continueid());
         ASSERT_EQ(refused.error, Error::OK);
@@ -439,7 +441,9 @@ TEST_F(EventServerTest, ASaleThatBeginsOrEndsBeforeThePurchaseCallsForANewOffer)
         EXPECT_EQ(State()["purse"].value("gem", -1), 40);
         EXPECT_EQ(buy(stale.res.continueid()).error, Error::INVALID_STAGE_NO);
 
-        auto fresh = offer();
+        // The refresh names no fail type: the withdrawn offer's type stays.
+        auto fresh = offer(Velmor::Enum::STAGE_FAIL_TYPE_UNUSED);
+        EXPECT_EQ(fresh.res.stagecontinuetype(), Velmor::Enum::BOMB5_CONTINUE);
         EXPECT_EQ(fresh.Pushes<Event::StageContinueDiscount_NotiPush>().size(), c.saleAfter ? 1u : 0u);
         auto paid = buy(fresh.res.continueid());
         ASSERT_EQ(paid.error, Error::OK);

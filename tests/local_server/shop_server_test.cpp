@@ -282,6 +282,42 @@ TEST_F(ShopServerTest, TheMedalShopChargesItsSalePriceAndRefusesWhatItMust) {
     EXPECT_EQ(Purse("pankoroMedal"), 33);
 }
 
+// A medal discount that begins or ends while the shop stands open: the exchange is told to read
+// the shop again and charges nothing; the next visit sells at the price it shows.
+TEST_F(ShopServerTest, AMedalDiscountThatBeginsOrEndsAfterTheVisitCallsForANewOne) {
+    constexpr int64_t kHour = 3600 * 1000;
+    struct Case {
+        const char* what;
+        int64_t start, end;  // the discount's period, from the visit's moment
+        int told;
+        int price;  // of the hammer at the next visit
+    };
+    const Case cases[] = {
+        {"the discount ends", -kHour, kHour, Store::ExchangePankoroMedalForItemRes::RELOAD_EVENT_CLOSE, 20},
+        {"the discount begins", kHour, 3 * kHour, Store::ExchangePankoroMedalForItemRes::RELOAD_EVENT_OPEN, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t visitAt = now;
+        Json scenario = MedalScenario(60);
+        scenario["events"][0]["startMillis"] = visitAt + c.start;
+        scenario["events"][0]["endMillis"] = visitAt + c.end;
+        OpenAndLogIn(scenario, {.listening = true});
+        const std::string visit = EnterStore();
+        now = visitAt + 2 * kHour;
+        int result = -1;
+        EXPECT_TRUE(Exchange(visit, "medal_hammer_1", &result));
+        EXPECT_EQ(result, c.told);
+        EXPECT_EQ(Purse("pankoroMedal"), 60);
+        const Json items = State()["gameItems"];
+        EXPECT_EQ(items.is_object() ? items.value("201", 0) : 0, 0) << "no hammer given";
+        EXPECT_TRUE(Exchange(EnterStore(), "medal_hammer_1", &result));
+        EXPECT_EQ(result, Store::ExchangePankoroMedalForItemRes::OK);
+        EXPECT_EQ(Purse("pankoroMedal"), 60 - c.price);
+        now = visitAt;
+    }
+}
+
 // The lucky box charges its price for one prize and refuses a purse short of it.
 TEST_F(ShopServerTest, TheLuckyBoxChargesItsPriceForOnePrize) {
     Start(MedalScenario(15));

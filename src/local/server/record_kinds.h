@@ -50,6 +50,7 @@ inline constexpr FieldOfKind kPlayerFields[] = {
     {"profile", FieldKind::Object},
     {"oaStatus", FieldKind::Number},
     {"abuserWarning", FieldKind::Boolean},
+    {"medalShopSaleAtVisit", FieldKind::Boolean},
     {"abuserSanction", FieldKind::Object},
     // characters
     {"characters", FieldKind::Array},

@@ -142,6 +142,9 @@ void PuzzleCharacterInfo::InitCharacter(int index, const PuzzleCostume& info) {
             spineChar->SetLocalScale(engine::Vec3(-k, k, 1));
         }
     }
+    // A new render, or the one kept from the last try of the stage (which may still be
+    // sad or clapping), starts the stage in its idle pose.
+    if (_rendered && PuzzleHooks::characterState) PuzzleHooks::characterState(spineChar.Get(), WorldPlayerState::Idle1);
     Show(spineChar.Get(), _rendered);
     Show(portrait, !_rendered);
     if (skill) {

@@ -297,8 +297,11 @@ void UIPopupMovesAdd::OnMoveAdd() {
 void UIPopupMovesAdd::RefreshContinueInfo() {
     ClearEventPush();
     SetClickable(true);
+    // The refresh names the selected stage as the purchase does: only the first offer of a
+    // bingo stage counts within its board.
+    auto* user = UserDataManager::instance();
     Velmor::Game::GetStageContinueInfoReq req;
-    req.set_stageno(ContinueStageNo());
+    req.set_stageno(user ? user->GetSelectStage() : 0);
     req.set_stageuid(StageFlow::Data().StageUniqueID);
     req.set_continuecnt(failCount() - 1);
     Velmor::NetworkManager::Instance().Request<Velmor::Game::GetStageContinueInfoRes>(

@@ -354,6 +354,9 @@ void UIIntegratedStore::OnClickedBuyGem(engine::Node* obj, int slot) {
 
 void UIIntegratedStore::RefreshIntegratedSore() {
     SetClickable(false);
+    // The medal discount held is the one of the last reading: a discount that has ended since
+    // is not sent again, and would keep its price on the shop.
+    NetworkControl::RemoveCachedMessage<Velmor::Event::PankoroMedalStoreDiscountEvent_NotiPush>();
     engine::Ref<UIIntegratedStore> self(this);
     Velmor::NetworkManager::Instance().Request<EnterIntegratedStoreRes>(
         EnterIntegratedStoreReq(),

@@ -284,9 +284,12 @@ void GetStageContinueInfo(HandlerContext& ctx, const GetStageContinueInfoReq& re
         if (gems != sale->end() && gems->is_number_integer()) price = std::max(0, gems->get<int>());
         local::AddScenarioPushes(ctx, "continue");
     }
+    // (The type is kept apart from the offer: an offer withdrawn by a sale's boundary still
+    // leaves its type to the refresh that follows.)
     int type = req.stagefailtype() != Velmor::Enum::STAGE_FAIL_TYPE_UNUSED
                    ? ContinueTypeFor(req.stagefailtype())
-                   : st::Int(play["offer"], "type", Velmor::Enum::MOVE5_CONTINUE);
+                   : st::Int(play, "offerType", Velmor::Enum::MOVE5_CONTINUE);
+    play["offerType"] = type;
     std::string id = std::to_string(req.stageuid()) + "-" + std::to_string(bought) + "-" +
                      std::to_string(st::Int(play, "offers") + 1);
     play["offers"] = st::Int(play, "offers") + 1;

@@ -4,7 +4,8 @@
 // The assortment turns with the game day, and only the latest store visit's id buys.
 //
 // Player fields: "medalShopBought" (today's list of product ids bought), "medalBoxDraws" (the
-// lucky box's draws so far, which pick its next prize).
+// lucky box's draws so far, which pick its next prize), "medalShopSaleAtVisit" (whether the
+// discount ran when the shop was last read).
 
 #include <google/protobuf/util/json_util.h>
 
@@ -59,6 +60,7 @@ constexpr int kPrizeStep = 5;  // coprime with the six prizes: every prize once 
 constexpr const char* kBought = "medalShopBought";
 constexpr const char* kDiscountPush = "Velmor.Event.PankoroMedalStoreDiscountEvent_NotiPush";
 constexpr const char* kVisit = "store";
+constexpr const char* kSaleAtVisit = "medalShopSaleAtVisit";  // the discount ran at the latest visit
 constexpr int64_t kDayMillis = 24LL * 3600 * 1000;
 constexpr int64_t kKoreaMillis = 9LL * 3600 * 1000;
 
@@ -125,6 +127,12 @@ void ExchangePankoroMedalForItem(HandlerContext& ctx, const ExchangePankoroMedal
     // A visit before the latest one shows an assortment that may have changed: enter again.
     if (!IsLatestStoreId(ctx, kVisit, req.storeid()))
         return res.set_result(ExchangePankoroMedalForItemRes::RELOAD_EVENT_OPEN);
+    // A discount that began or ended since the visit: the price shown no longer holds, and
+    // nothing is charged until the shop is read again.
+    const bool saleNow = RunningPushBody(ctx, kDiscountPush) != nullptr;
+    if (saleNow != ctx.player.value(kSaleAtVisit, false))
+        return res.set_result(saleNow ? ExchangePankoroMedalForItemRes::RELOAD_EVENT_OPEN
+                                      : ExchangePankoroMedalForItemRes::RELOAD_EVENT_CLOSE);
     if (OnceOnly(*p) && social::DayListed(ctx, kBought, p->id)) return ctx.Fail(Velmor::Error::INVALID_PRODUCT);
     // The item's own rules, as the shop shows them.
     stage::RefillHearts(ctx);
@@ -178,6 +186,7 @@ const bool registered = Handlers::Add(&ExchangePankoroMedalForItem) && Handlers:
 }  // namespace
 
 void PushMedalStore(HandlerContext& ctx) {
+    ctx.player[kSaleAtVisit] = RunningPushBody(ctx, kDiscountPush) != nullptr;
     PankoroMedalStorePush push;
     for (const MedalProduct& p : kProducts) {
         FillProduct(*push.add_product(), p);

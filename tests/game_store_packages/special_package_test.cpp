@@ -4,8 +4,10 @@
 
 #include "game/store/packages/ui_special_package.h"
 
+#include "game/store/packages/ui_combo_hot_deal.h"
 #include "game/store/packages/ui_gem_package.h"
 
+#include "engine/physics/collider.h"
 #include "game/core/player_changes.h"
 #include "game/events/screens/ui_event_leaderboard.h"
 #include "game/ui/screens.h"
@@ -39,6 +41,10 @@ protected:
         engine::Input::InjectPointerButton(0, false, at);
         Frames(2);
         return true;
+    }
+    static std::string LabelIn(engine::Node* root, const char* name) {
+        auto* label = YUUtils::FindComponent<engine::UILabel>(root, name);
+        return label ? label->Text() : "<none>";
     }
     // Answers the message on top: its right button (OK of a question), else its only one.
     void AnswerMessage() {
@@ -214,3 +220,53 @@ TEST_F(TimePassPackageTest, NamesItsPassesWithoutCountsAndItsPassesRunOnceBought
 }
 
 }  // namespace
+
+// The combo hot deal's rows, laid out from three offers at the second step: the earlier one
+// done, the current one buyable under the step mark, the later one locked; and the heart
+// coupons in minutes below an hour and in whole hours from one.
+TEST_F(SpecialPackageTest, TheHotDealsRowsFollowTheCurrentStep) {
+    ASSERT_TRUE(Screens::Open("UI_ComboHotDeal"));
+    auto* deal = dynamic_cast<UIComboHotDeal*>(Popup("UI_ComboHotDeal"));
+    ASSERT_NE(deal, nullptr);
+    const int coupons[] = {30, 120, 90};
+    for (int k = 1; k <= 3; ++k) {
+        ComboHotDealBuyInfo offer;
+        offer.packageId = "deal_" + std::to_string(k);
+        offer.display_original_price = "200";
+        offer.display_real_price = "100";
+        offer.lstReward = {{ComboHotDealReward::kGems, 0, 10 * k},
+                           {ComboHotDealReward::kHeartCoupon, coupons[k - 1], 1}};
+        deal->m_dicBuyInfo[k] = offer;
+    }
+    deal->RefreshBuyInfo(2);
+    Frames(2);
+    engine::Node* list = deal->GetControl("ProductList");
+    ASSERT_NE(list, nullptr);
+    const struct {
+        int step;
+        float x;
+        bool lock, touches;
+        std::string coupon;
+    } kRows[] = {
+        {1, -213, false, false, YUUtils::GetTextFormat("TEXT_ITEM_HEARTCOUPON_MINUTE", 30)},
+        {2, 0, false, true, YUUtils::GetTextFormat("TEXT_ITEM_HEARTCOUPON_HOUR", 2)},
+        {3, 213, true, false, YUUtils::GetTextFormat("TEXT_ITEM_HEARTCOUPON_HOUR", 1)},
+    };
+    for (const auto& row : kRows) {
+        engine::Node* node = YUUtils::FindGameObject(list, "ProductGroup_" + std::to_string(row.step));
+        ASSERT_NE(node, nullptr) << row.step;
+        EXPECT_TRUE(node->ActiveInHierarchy()) << row.step;
+        EXPECT_FLOAT_EQ(node->LocalPosition().x, row.x) << row.step;
+        EXPECT_EQ(YUUtils::FindGameObject(node, "Sprite_Lock")->ActiveSelf(), row.lock) << row.step;
+        auto* collider = YUUtils::FindGameObject(node, "Button_Buy")->GetComponent<engine::Collider>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->Enabled(), row.touches) << row.step;
+        EXPECT_EQ(LabelIn(node, "Label_HeartCoupon"), row.coupon) << row.step;
+        EXPECT_EQ(LabelIn(node, "Label_Gem"), "x" + std::to_string(10 * row.step)) << row.step;
+    }
+    engine::Node* mark = deal->GetControl("CurrentStepMark");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->ActiveSelf());
+    EXPECT_FLOAT_EQ(mark->LocalPosition().x, 0);
+    EXPECT_FLOAT_EQ(mark->LocalPosition().y, -2.6f);
+}

@@ -7,8 +7,11 @@
 #include "game/store/packages/ui_combo_hot_deal.h"
 #include "game/store/packages/ui_gem_package.h"
 
+#include "content/Event.pb.h"
+#include "engine/anim/tween_component.h"
 #include "engine/physics/collider.h"
 #include "game/core/player_changes.h"
+#include "game/core/push_cache.h"
 #include "game/events/screens/ui_event_leaderboard.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_hooks.h"
@@ -269,4 +272,48 @@ TEST_F(SpecialPackageTest, TheHotDealsRowsFollowTheCurrentStep) {
     EXPECT_TRUE(mark->ActiveSelf());
     EXPECT_FLOAT_EQ(mark->LocalPosition().x, 0);
     EXPECT_FLOAT_EQ(mark->LocalPosition().y, -2.6f);
+}
+
+// The comeback welcome's rows stand 100 apart around the middle and fade in one after the
+// other; a badge shows its text instead of a count.
+TEST_F(SpecialPackageTest, TheComebackRowsStandAroundTheMiddleAndFadeInInTurn) {
+    namespace en = Velmor::Enum;
+    const struct {
+        std::vector<std::pair<en::ItemType, int>> rewards;  // kind and count
+        std::vector<float> xs;
+    } kCases[] = {
+        {{{en::GEM_ITEM, 30}, {en::BADGE_DECO_ITEM, 1}, {en::BELL_ITEM, 500}}, {-100, 0, 100}},
+        {{{en::GEM_ITEM, 5}}, {0}},
+    };
+    for (const auto& c : kCases) {
+        Velmor::Event::ComebackRewardEvent_NotiPush push;
+        for (const auto& [type, qty] : c.rewards) {
+            auto* reward = push.add_rewards();
+            reward->set_rewardtype(en::ITEM_REWARD);
+            reward->set_itemtype(type);
+            reward->set_itemsid(1);
+            reward->set_itemqty(qty);
+        }
+        PushCache::Set(push);
+        auto* screen = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_ComebackBoxEff",
+                                                          E_UI_CREATE_MODE_ADDITIVE, true, false);
+        ASSERT_NE(screen, nullptr);
+        for (size_t i = 0; i < c.xs.size(); ++i) {
+            engine::Node* row = YUUtils::FindGameObject(screen->GetNode(), "RewardObj_" + std::to_string(i + 1));
+            ASSERT_NE(row, nullptr) << i;
+            EXPECT_FLOAT_EQ(row->LocalPosition().x, c.xs[i]) << i;
+            EXPECT_FLOAT_EQ(row->LocalPosition().y, -9) << i;
+            auto* fade = row->GetComponent<engine::TweenAlpha>();
+            ASSERT_NE(fade, nullptr) << i;
+            EXPECT_FLOAT_EQ(fade->delay, 0.5f + 0.2f * static_cast<float>(i)) << i;
+            EXPECT_FLOAT_EQ(fade->from, 0) << i;
+            const bool badge = c.rewards[i].first == en::BADGE_DECO_ITEM;
+            EXPECT_EQ(LabelIn(row, "Label_Reward"),
+                      badge ? YUUtils::GetText("common_badge") : std::to_string(c.rewards[i].second))
+                << i;
+        }
+        screen->OnCloseUINow();
+        PushCache::Remove<Velmor::Event::ComebackRewardEvent_NotiPush>();
+        Frames(2);
+    }
 }

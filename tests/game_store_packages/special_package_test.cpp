@@ -1,6 +1,7 @@
 // The special package played through its screen against the local server: a refused buy,
 // the free pack, the gem packs and the bonus once all three are in. The gem-priced bundles:
 // the dessert package opened by name, and the time-pass package, whose passes run once bought.
+// The combo hot deal's rows and the comeback welcome's rows, laid out on their templates.
 
 #include "game/store/packages/ui_special_package.h"
 

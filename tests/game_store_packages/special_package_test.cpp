@@ -11,6 +11,7 @@
 #include "content/Event.pb.h"
 #include "engine/anim/tween_component.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/panel.h"
 #include "game/core/player_changes.h"
 #include "game/core/push_cache.h"
 #include "game/events/screens/ui_event_leaderboard.h"
@@ -96,7 +97,7 @@ TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClo
 
     // The bonus: the event reward popup under the bonus's title, then the screen closes.
     Screens::Register("UI_ChristmasEventRewardPopup", [](const Screens::Request& request) {
-        UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title);
+        UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title, true);
     });
     ASSERT_TRUE(TapIn(screen, 4, "Button_Receive"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
@@ -104,6 +105,11 @@ TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClo
     UIBase* bonus = Popup("UI_ChristmasEventRewardPopup");
     EXPECT_EQ(Text(bonus, "Label_ChristmasEvent"), YUUtils::GetText("text_140_pack_special_3"));
     EXPECT_TRUE(Popup("UI_SpecialPackage") != nullptr);  // it waits for the bonus to be seen
+    // The package stays lit beneath the bonus: the dimming stays under the package.
+    auto* packagePanel = Popup("UI_SpecialPackage")->GetNode()->GetComponent<engine::UIPanel>();
+    ASSERT_NE(packagePanel, nullptr);
+    ASSERT_NE(UIManager::instance()->DimmingPanel(), nullptr);
+    EXPECT_LT(UIManager::instance()->DimmingPanel()->Depth(), packagePanel->Depth());
     ASSERT_TRUE(Tap(bonus, "Button_Confirm"));
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_SpecialPackage") == nullptr; }));
 }
@@ -125,7 +131,7 @@ TEST_F(SpecialPackageTest, TheBonusOutlivesItsScreen) {
     }
     ASSERT_EQ(Text(screen, "Label_Progress"), "3/3");
     Screens::Register("UI_ChristmasEventRewardPopup", [](const Screens::Request& request) {
-        UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title);
+        UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title, true);
     });
     // Heard for the rest of the run: the list outlives the test.
     static std::vector<int> soldOut;

@@ -1,12 +1,19 @@
 // The special package played through its screen against the local server: a refused buy,
 // the free pack, the gem packs and the bonus once all three are in. The gem-priced bundles:
 // the dessert package opened by name, and the time-pass package, whose passes run once bought.
+// The combo hot deal's rows and the comeback welcome's rows, laid out on their templates.
 
 #include "game/store/packages/ui_special_package.h"
 
+#include "game/store/packages/ui_combo_hot_deal.h"
 #include "game/store/packages/ui_gem_package.h"
 
+#include "content/Event.pb.h"
+#include "engine/anim/tween_component.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/panel.h"
 #include "game/core/player_changes.h"
+#include "game/core/push_cache.h"
 #include "game/events/screens/ui_event_leaderboard.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_hooks.h"
@@ -39,6 +46,10 @@ protected:
         engine::Input::InjectPointerButton(0, false, at);
         Frames(2);
         return true;
+    }
+    static std::string LabelIn(engine::Node* root, const char* name) {
+        auto* label = YUUtils::FindComponent<engine::UILabel>(root, name);
+        return label ? label->Text() : "<none>";
     }
     // Answers the message on top: its right button (OK of a question), else its only one.
     void AnswerMessage() {
@@ -86,7 +97,7 @@ TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClo
 
     // The bonus: the event reward popup under the bonus's title, then the screen closes.
     Screens::Register("UI_ChristmasEventRewardPopup", [](const Screens::Request& request) {
-        UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title);
+        UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title, true);
     });
     ASSERT_TRUE(TapIn(screen, 4, "Button_Receive"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
@@ -94,6 +105,11 @@ TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClo
     UIBase* bonus = Popup("UI_ChristmasEventRewardPopup");
     EXPECT_EQ(Text(bonus, "Label_ChristmasEvent"), YUUtils::GetText("text_140_pack_special_3"));
     EXPECT_TRUE(Popup("UI_SpecialPackage") != nullptr);  // it waits for the bonus to be seen
+    // The package stays lit beneath the bonus: the dimming stays under the package.
+    auto* packagePanel = Popup("UI_SpecialPackage")->GetNode()->GetComponent<engine::UIPanel>();
+    ASSERT_NE(packagePanel, nullptr);
+    ASSERT_NE(UIManager::instance()->DimmingPanel(), nullptr);
+    EXPECT_LT(UIManager::instance()->DimmingPanel()->Depth(), packagePanel->Depth());
     ASSERT_TRUE(Tap(bonus, "Button_Confirm"));
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_SpecialPackage") == nullptr; }));
 }
@@ -115,7 +131,7 @@ TEST_F(SpecialPackageTest, TheBonusOutlivesItsScreen) {
     }
     ASSERT_EQ(Text(screen, "Label_Progress"), "3/3");
     Screens::Register("UI_ChristmasEventRewardPopup", [](const Screens::Request& request) {
-        UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title);
+        UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title, true);
     });
     // Heard for the rest of the run: the list outlives the test.
     static std::vector<int> soldOut;
@@ -214,3 +230,97 @@ TEST_F(TimePassPackageTest, NamesItsPassesWithoutCountsAndItsPassesRunOnceBought
 }
 
 }  // namespace
+
+// The combo hot deal's rows, laid out from three offers at the second step: the earlier one
+// done, the current one buyable under the step mark, the later one locked; and the heart
+// coupons in minutes below an hour and in whole hours from one.
+TEST_F(SpecialPackageTest, TheHotDealsRowsFollowTheCurrentStep) {
+    ASSERT_TRUE(Screens::Open("UI_ComboHotDeal"));
+    auto* deal = dynamic_cast<UIComboHotDeal*>(Popup("UI_ComboHotDeal"));
+    ASSERT_NE(deal, nullptr);
+    const int coupons[] = {30, 120, 90};
+    for (int k = 1; k <= 3; ++k) {
+        ComboHotDealBuyInfo offer;
+        offer.packageId = "deal_" + std::to_string(k);
+        offer.display_original_price = "200";
+        offer.display_real_price = "100";
+        offer.lstReward = {{ComboHotDealReward::kGems, 0, 10 * k},
+                           {ComboHotDealReward::kHeartCoupon, coupons[k - 1], 1}};
+        deal->m_dicBuyInfo[k] = offer;
+    }
+    deal->RefreshBuyInfo(2);
+    Frames(2);
+    engine::Node* list = deal->GetControl("ProductList");
+    ASSERT_NE(list, nullptr);
+    const struct {
+        int step;
+        float x;
+        bool lock, touches;
+        std::string coupon;
+    } kRows[] = {
+        {1, -213, false, false, YUUtils::GetTextFormat("TEXT_ITEM_HEARTCOUPON_MINUTE", 30)},
+        {2, 0, false, true, YUUtils::GetTextFormat("TEXT_ITEM_HEARTCOUPON_HOUR", 2)},
+        {3, 213, true, false, YUUtils::GetTextFormat("TEXT_ITEM_HEARTCOUPON_HOUR", 1)},
+    };
+    for (const auto& row : kRows) {
+        engine::Node* node = YUUtils::FindGameObject(list, "ProductGroup_" + std::to_string(row.step));
+        ASSERT_NE(node, nullptr) << row.step;
+        EXPECT_TRUE(node->ActiveInHierarchy()) << row.step;
+        EXPECT_FLOAT_EQ(node->LocalPosition().x, row.x) << row.step;
+        EXPECT_EQ(YUUtils::FindGameObject(node, "Sprite_Lock")->ActiveSelf(), row.lock) << row.step;
+        auto* collider = YUUtils::FindGameObject(node, "Button_Buy")->GetComponent<engine::Collider>();
+        ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->Enabled(), row.touches) << row.step;
+        EXPECT_EQ(LabelIn(node, "Label_HeartCoupon"), row.coupon) << row.step;
+        EXPECT_EQ(LabelIn(node, "Label_Gem"), "x" + std::to_string(10 * row.step)) << row.step;
+    }
+    engine::Node* mark = deal->GetControl("CurrentStepMark");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->ActiveSelf());
+    EXPECT_FLOAT_EQ(mark->LocalPosition().x, 0);
+    EXPECT_FLOAT_EQ(mark->LocalPosition().y, -2.6f);
+}
+
+// The comeback welcome's rows stand 100 apart around the middle and fade in one after the
+// other; a badge shows its text instead of a count.
+TEST_F(SpecialPackageTest, TheComebackRowsStandAroundTheMiddleAndFadeInInTurn) {
+    namespace en = Velmor::Enum;
+    const struct {
+        std::vector<std::pair<en::ItemType, int>> rewards;  // kind and count
+        std::vector<float> xs;
+    } kCases[] = {
+        {{{en::GEM_ITEM, 30}, {en::BADGE_DECO_ITEM, 1}, {en::BELL_ITEM, 500}}, {-100, 0, 100}},
+        {{{en::GEM_ITEM, 5}}, {0}},
+    };
+    for (const auto& c : kCases) {
+        Velmor::Event::ComebackRewardEvent_NotiPush push;
+        for (const auto& [type, qty] : c.rewards) {
+            auto* reward = push.add_rewards();
+            reward->set_rewardtype(en::ITEM_REWARD);
+            reward->set_itemtype(type);
+            reward->set_itemsid(1);
+            reward->set_itemqty(qty);
+        }
+        PushCache::Set(push);
+        auto* screen = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_ComebackBoxEff",
+                                                          E_UI_CREATE_MODE_ADDITIVE, true, false);
+        ASSERT_NE(screen, nullptr);
+        for (size_t i = 0; i < c.xs.size(); ++i) {
+            engine::Node* row = YUUtils::FindGameObject(screen->GetNode(), "RewardObj_" + std::to_string(i + 1));
+            ASSERT_NE(row, nullptr) << i;
+            EXPECT_FLOAT_EQ(row->LocalPosition().x, c.xs[i]) << i;
+            EXPECT_FLOAT_EQ(row->LocalPosition().y, -9) << i;
+            auto* fade = row->GetComponent<engine::TweenAlpha>();
+            ASSERT_NE(fade, nullptr) << i;
+            EXPECT_FLOAT_EQ(fade->delay, 0.5f + 0.2f * static_cast<float>(i)) << i;
+            EXPECT_FLOAT_EQ(fade->from, 0) << i;
+            const bool badge = c.rewards[i].first == en::BADGE_DECO_ITEM;
+            EXPECT_EQ(LabelIn(row, "Label_Reward"),
+                      badge ? YUUtils::GetText("common_badge") : std::to_string(c.rewards[i].second))
+                << i;
+        }
+        screen->OnCloseUINow();
+        PushCache::Remove<Velmor::Event::ComebackRewardEvent_NotiPush>();
+        Frames(2);
+    }
+}

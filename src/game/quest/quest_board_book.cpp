@@ -34,8 +34,9 @@ constexpr int kBookPageWidth = 500;
 constexpr int kSpecialSlots = 9;
 constexpr int kEpisodes = 5;
 const engine::Color kWhite(1, 1, 1, 1);
-const engine::Color kLockedTint(0xdb / 255.f, 0xdb / 255.f, 0xdb / 255.f, 0.55f);
-const engine::Color kDetailLockedTint(0x3e / 255.f, 0x3e / 255.f, 0x3e / 255.f, 0.8f);
+// A tool still to find is its silhouette: light in its cell, dark in the detail.
+const engine::Color kLockedTint(0xdb / 255.f, 0xdb / 255.f, 0xdb / 255.f, 1);
+const engine::Color kDetailLockedTint(0x3e / 255.f, 0x3e / 255.f, 0x3e / 255.f, 1);
 constexpr const char* kRewardLit = "btn_yellow_big";
 constexpr const char* kRewardDim = "btn_dim_big";
 
@@ -70,6 +71,7 @@ void ShowRewardButton(engine::Node* root, bool lit) {
 void ShowTool(engine::UISprite* sprite, const SecretToolInfo& tool, engine::Color locked) {
     if (!sprite) return;
     sprite->SetSpriteName(Picture(tool.spriteName));
+    sprite->SetShader(tool.isCompleted ? engine::ShaderMode::Normal : engine::ShaderMode::Silhouette);
     sprite->SetColor(tool.isCompleted ? kWhite : locked);
 }
 

@@ -574,10 +574,12 @@ void UIChristmasEventRewardPopup::OnClicked(engine::Node* obj, int SlotNum) {
     if (obj->Name() == "Button_Confirm" || obj->Name() == "Button_Close") OnCloseUI();
 }
 
-UIChristmasEventRewardPopup* UIChristmasEventRewardPopup::Open(const Reward& reward, const std::string& title) {
+UIChristmasEventRewardPopup* UIChristmasEventRewardPopup::Open(const Reward& reward, const std::string& title,
+                                                               bool overScreen) {
     if (!UIManager::Exists()) return nullptr;
     auto* popup = dynamic_cast<UIChristmasEventRewardPopup*>(UIManager::instance()->CreateUINow(
-        E_UI_LAYER_POPUP, "UI_ChristmasEventRewardPopup", E_UI_CREATE_MODE_ADDITIVE, true));
+        E_UI_LAYER_POPUP, "UI_ChristmasEventRewardPopup",
+        overScreen ? E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT : E_UI_CREATE_MODE_ADDITIVE, true));
     if (popup) popup->SetRewardInfo(reward, title);
     return popup;
 }
@@ -588,10 +590,11 @@ namespace {
 
 // At login the battle's rank reward, handed over by the server, opens its popup.
 const bool kLoginStep = [] {
-    // The sale packages show their bonus in it too: the first of the request's rewards.
+    // The special package shows its bonus in it too, the first of the request's rewards, over
+    // the package, which stays lit beneath it.
     Screens::Register("UI_ChristmasEventRewardPopup", [](const Screens::Request& request) {
         if (request.rewards && !request.rewards->empty())
-            UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title);
+            UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title, true);
     });
     LobbyActions::LoginSteps()["Velmor.Event.SpecialBlockBattleEvent_RewardPush"] = []() -> std::string {
         auto push = NetworkControl::GetCachedMessage<ev::SpecialBlockBattleEvent_RewardPush>();

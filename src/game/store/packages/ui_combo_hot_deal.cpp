@@ -52,6 +52,10 @@ void Tint(engine::Node* row, const char* name, engine::Color tint, engine::Color
 }
 }  // namespace
 
+ComboHotDealBuyInfo::ComboHotDealBuyInfo(const PackagepricedataSQLData&, const std::string&) {}
+
+void ComboHotDealBuyInfo::AddReward(const ItempackagedataSQLData&) {}
+
 void UIComboHotDeal::InitUI() {
     UIBase::InitUI();
     if (VXCommon* root = VXCommon::Existing(); root && root->m_bComboHotDealList) root->m_bComboHotDealList = false;
@@ -75,9 +79,12 @@ void UIComboHotDeal::OnDestroy() {
 void UIComboHotDeal::SetBuyInfo() {
     m_dicBuyInfo.clear();
     auto& data = SQLiteDataManager::instance();
-    if (!data.GetMasterData<PackagepricedataMaster>() || !data.GetMasterData<ItempackagedataMaster>()) return;
-    // The offers' package price and item package rows are not turned into offers: the hot deal
-    // sells nothing yet, and its screen shows only its caution and an empty row.
+    auto* prices = data.GetMasterData<PackagepricedataMaster>();
+    if (!prices || !data.GetMasterData<ItempackagedataMaster>()) return;
+    // Each offer's price row is looked up, yet no offer is kept: the hot deal sells nothing
+    // yet, and its screen shows only its caution and an empty row.
+    for (const std::string& packageId : _lstPackageId)
+        if (auto row = prices->Find(packageId)) ComboHotDealBuyInfo(*row, _currencyCode);
 }
 
 void UIComboHotDeal::RefreshBuyInfo(int curStep) {

@@ -15,7 +15,17 @@ struct ComboHotDealReward {
     static constexpr int kGems = 2, kHeartCoupon = 10;  // a coupon's id is its length in minutes
 };
 
+struct PackagepricedataSQLData;
+struct ItempackagedataSQLData;
+
 struct ComboHotDealBuyInfo {
+    ComboHotDealBuyInfo() = default;
+    // An offer made from its price row and the shop's currency; neither is read yet, and the
+    // offer starts with no reward.
+    ComboHotDealBuyInfo(const PackagepricedataSQLData& priceRow, const std::string& currencyCode);
+    // Takes a row of the item packages; no reward is made from it yet.
+    void AddReward(const ItempackagedataSQLData& packageRow);
+
     std::string packageId;
     std::string strPackageName;  // text key
     std::string display_real_price, display_original_price, display_discount_prop;
@@ -35,6 +45,9 @@ public:
     // The rows for the offers, the one of `curStep` buyable.
     void RefreshBuyInfo(int curStep);
     void OnCompleteBuyComboHotDeal(const std::string& packageId, bool showFinishPopup);
+    // Neither has anything to do while no offer is sold.
+    void UpdatePackage() {}
+    void OnBuyComboHotDeal(const ComboHotDealBuyInfo&) {}
 
     std::map<int, ComboHotDealBuyInfo> m_dicBuyInfo;  // by step number
     static constexpr float kRowStep = 213;

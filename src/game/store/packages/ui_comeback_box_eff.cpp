@@ -7,6 +7,7 @@
 #include "engine/anim/skeleton.h"
 #include "engine/anim/tween_component.h"
 #include "engine/core/node.h"
+#include "engine/ui/layout.h"
 #include "game/core/push_cache.h"
 #include "game/net/network_manager.h"
 #include "game/ui/lobby_actions.h"
@@ -53,6 +54,8 @@ void UIComebackBoxEff::InitUI() {
                     fade->Sample(0);
                 }
             }
+            // A grid under the rows lays them out again.
+            if (auto* grid = objGrid->GetComponent<engine::UIGrid>()) grid->Reposition();
         }
     }
     auto garland = [&](const char* name) {

@@ -10,6 +10,12 @@ namespace engine {
 class SkeletonAnimation;
 }
 
+// One reward of the comeback box, as its master rows name it; the screens show the box's
+// rewards straight from the push's records.
+struct ComebackBoxRewardInfo {
+    int reward_type = 0, reward_id = 0, reward_value = 0;
+};
+
 class UIComebackBoxEff : public UIBaseSingleton<UIComebackBoxEff> {
 public:
     static void Describe(engine::Type<UIComebackBoxEff>& type) { type.Base<UIBase>(); }

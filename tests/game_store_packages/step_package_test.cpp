@@ -1,0 +1,83 @@
+// The step packages' step display, on their real templates and master rows: the first step
+// tells of the next buy, the later ones do not, and a package of gems and another item shows
+// the item's entry, the first entry and the plus moved beside it where the member moves them.
+
+#include "game/store/packages/ui_step_package.h"
+
+#include "engine/content/asset_library.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game_stage_screens/stage_screen_fixture.h"
+
+namespace {
+
+// The screens read the package contents from the packed master image, as after a login.
+class StepPackageTest : public StageScreenTest {
+protected:
+    void SetUp() override {
+        StageScreenTest::SetUp();
+        ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle"));
+        SQLiteDataManager::instance().Init();
+    }
+    void TearDown() override {
+        SQLiteDataManager::instance().Reset();
+        StageScreenTest::TearDown();
+    }
+};
+
+TEST_F(StepPackageTest, TheStepDisplayFollowsTheServersStep) {
+    const struct {
+        const char* screen;
+        const char* packages[2];  // steps 1 and 2
+        bool moves;
+        engine::Vec2 plus;  // "Sprite_Plus" beside an item other than a character
+    } kMembers[] = {
+        {"UI_ZapronPackage", {"qzmvta_p1_21", "qzmvta_p1_22"}, false, {}},
+        {"UI_MeckloPackage", {"qzmvta_p1_33", "qzmvta_p1_34"}, true, {0.2f, 55}},
+        {"UI_NewYearDayPackageEvent", {"qzmvta_p1_29", "qzmvta_p1_30"}, true, {0.2f, -25.9f}},
+    };
+    ASSERT_NE(SQLiteDataManager::instance().GetMasterData<ProductpackagedataMaster>(), nullptr);
+    for (const auto& m : kMembers) {
+        SCOPED_TRACE(m.screen);
+        const StepPackageMember* member = UIStepPackage::MemberOfScreen(m.screen);
+        ASSERT_NE(member, nullptr);
+        for (int step = 1; step <= 2; ++step) {
+            auto* screen = dynamic_cast<UIStepPackage*>(
+                UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, m.screen, E_UI_CREATE_MODE_ADDITIVE, true, false));
+            ASSERT_NE(screen, nullptr);
+            engine::Node* root = screen->GetNode();
+            engine::Node* first = YUUtils::FindGameObject(root, "Item_Pack_1");
+            engine::Node* plus = YUUtils::FindGameObject(root, "Sprite_Plus");
+            const engine::Vec3 firstBefore = first ? first->LocalPosition() : engine::Vec3();
+            const engine::Vec3 plusBefore = plus ? plus->LocalPosition() : engine::Vec3();
+            screen->SetInfo(step, m.packages[step - 1], 60'000);
+            EXPECT_EQ(screen->packageId(), m.packages[step - 1]);
+            EXPECT_EQ(Text(screen, "Label_BuyCount"), YUUtils::GetTextFormat(member->buyCountKey, step));
+            EXPECT_EQ(Text(screen, "Label_Desc"),
+                      YUUtils::GetText(step == 1 ? member->firstDescKey : member->laterDescKey));
+            engine::Node* next = YUUtils::FindGameObject(root, "NextBuyInfo");
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(next->ActiveSelf(), step == 1) << step;
+            // Gems and one item of another kind: the item's entry shows, the character's goes.
+            engine::Node* character = YUUtils::FindGameObject(root, "Item_Pack_2");
+            engine::Node* item = YUUtils::FindGameObject(root, "Item_Pack_3");
+            ASSERT_TRUE(character && item && first);
+            EXPECT_FALSE(character->ActiveSelf()) << step;
+            EXPECT_TRUE(item->ActiveSelf()) << step;
+            if (m.moves) {
+                EXPECT_FLOAT_EQ(first->LocalPosition().x, -137.5f);
+                EXPECT_FLOAT_EQ(first->LocalPosition().y, -4.1f);
+                ASSERT_NE(plus, nullptr);
+                EXPECT_FLOAT_EQ(plus->LocalPosition().x, m.plus.x);
+                EXPECT_FLOAT_EQ(plus->LocalPosition().y, m.plus.y);
+            } else {
+                EXPECT_EQ(first->LocalPosition(), firstBefore);
+                if (plus) EXPECT_EQ(plus->LocalPosition(), plusBefore);
+            }
+            screen->OnCloseUINow();
+            Frames(2);
+        }
+    }
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "engine/render/layers.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/label.h"
 #include "game/characters/world_character.h"
 #include "game/core/player_place.h"
 #include "game/ui/tool_presence.h"
@@ -806,6 +807,43 @@ TEST_F(WorldSceneTest, ASummonedQuestCharacterTakesTheCamerasZoomAtOnce) {
     ASSERT_NE(scale, nullptr);
     EXPECT_NEAR(scale->LocalScale().x, 0.9f / 1.5f, 1e-4);
     root->RemoveAllQuestCharacter();
+}
+
+// Under the layout editor a quest character can carry its place and depth over its head; the
+// label follows its moves and goes with its character, and outside the editor it never shows.
+TEST_F(WorldSceneTest, TheEditorsPositionLabelShowsWhereAQuestCharacterStands) {
+    for (bool editor : {true, false}) {
+        ToolPresence::Set(ToolEditor::Town, editor);
+        WorldControl* root = Load();
+        ASSERT_NE(root, nullptr);
+        root->set_isShowEventFriendsInfo(true);
+        EXPECT_TRUE(root->isShowEventFriendsInfo());
+        RoutineHandle summon = root->StartRoutine(
+            root->SummonQuestCharacter(E_FRIENDS_INDEX_3, Vec3(-155, 66, 0), E_WORLD_PLAYER_FLIP_LEFT, 40));
+        for (int frame = 0; frame < 120 && summon.IsRunning(); ++frame) Frames(1);
+        WorldPlayerObject* character = root->playerControl()->QuestCharacter(E_FRIENDS_INDEX_3);
+        ASSERT_NE(character, nullptr);
+        ASSERT_NE(character->worldCharacter(), nullptr);
+        Node* mesh = character->node().FindDeep("TextMesh");
+        ASSERT_NE(mesh, nullptr);
+        bool moved = false;
+        character->MovePlayer(Vec3(12, -34.5f, 0), 0, [&] { moved = true; });
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(mesh->ActiveSelf(), editor);
+        if (editor) {
+            auto* label = mesh->GetComponentInChildren<UILabel>(true);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->Text(), "(12.0, -34.5)\n40");
+            root->set_isShowEventFriendsInfo(false);
+            EXPECT_FALSE(mesh->ActiveSelf());
+            root->set_isShowEventFriendsInfo(true);
+            EXPECT_TRUE(mesh->ActiveSelf());
+            character->RemoveCharacter();
+            EXPECT_FALSE(mesh->ActiveSelf());
+        }
+        root->RemoveAllQuestCharacter();
+    }
+    ToolPresence::Set(ToolEditor::Town, false);
 }
 
 // Quest characters speak the balloon group of the lobby's town, follow its changes, and fade

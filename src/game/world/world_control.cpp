@@ -204,6 +204,12 @@ void WorldControl::UpdateInputEnable() {
     if (_dragPanel) _dragPanel->set_InputEnabled(m_bTutorialInputEnable && m_bQuestInputEnable && _isInputEnabled);
 }
 
+bool WorldControl::isShowEventFriendsInfo() const {
+    return playerControl() && playerControl()->isShowEventFriendsInfo();
+}
+void WorldControl::set_isShowEventFriendsInfo(bool show) {
+    if (WorldPlayerControl* layer = playerControl()) layer->set_isShowEventFriendsInfo(show);
+}
 bool WorldControl::isTownSoundMute() const { return _soundControl && _soundControl->isMute(); }
 void WorldControl::set_isTownSoundMute(bool mute) {
     if (_soundControl) _soundControl->set_isMute(mute);

@@ -146,6 +146,9 @@ public:
     bool isInitialized() const { return _isInitialized; }
     bool isTownSoundMute() const;
     void set_isTownSoundMute(bool mute);
+    // The layout editor's position labels over the quest characters, kept by the character layer.
+    bool isShowEventFriendsInfo() const;
+    void set_isShowEventFriendsInfo(bool show);
     // The town the player has selected (the common root keeps it; the first without a shell).
     static int selectedTown();
 

@@ -186,9 +186,11 @@ public:
     void set_balloonDepth(int depth);
     // The grade emblem stays hidden in the town.
     void SetGrade();
-    // The layout editor's position label; hidden outside the editor.
+    // The layout editor's position label ("x, y" and the depth over the character); hidden
+    // outside the editor, without a character and while it is not asked for.
     void UpdateEventFriendsInfo();
-    bool isShowEventFriendsInfo = false;
+    bool isShowEventFriendsInfo() const { return _isShowEventFriendsInfo; }
+    void set_isShowEventFriendsInfo(bool show);
 
     void Awake() override;
     void OnDestroy() override;
@@ -212,6 +214,7 @@ private:
     float _worldScale = 1;
     engine::Vec3 _worldPosition{0};
     engine::RoutineHandle _delayQuestMark;
+    bool _isShowEventFriendsInfo = false;
 };
 
 class WorldPlayerControl : public WorldObjectControl {
@@ -240,7 +243,9 @@ public:
         _isQuestProccesing = q;
         UpdateQuestFriends();
     }
-    bool isShowEventFriendsInfo = false;
+    // The position labels over the quest characters; they take it only under the layout editor.
+    bool isShowEventFriendsInfo() const { return _isShowEventFriendsInfo; }
+    void set_isShowEventFriendsInfo(bool show);
 
     // Quest characters.
     engine::Routine SummonQuestCharacter(int friendType, engine::Vec3 position, E_WORLD_PLAYER_FLIP flip, int depth);
@@ -315,5 +320,6 @@ private:
     float _waitingTime = 0;
     bool _isPlayerShown = false;
     bool _isQuestProccesing = false;
+    bool _isShowEventFriendsInfo = false;
     bool _isQuestMarkEnabled = true;
 };

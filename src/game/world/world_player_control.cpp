@@ -77,6 +77,13 @@ std::string WorldPlayerControl::GetDialog(int balloonId, int friendsType) const 
     return YUUtils::GetText(key, true, false);
 }
 
+void WorldPlayerControl::set_isShowEventFriendsInfo(bool show) {
+    _isShowEventFriendsInfo = show;
+    if (!TownEditorPresent()) return;
+    for (auto& [type, object] : _dicQuest)
+        if (WorldPlayerObject* character = object.Get()) character->set_isShowEventFriendsInfo(show);
+}
+
 bool WorldPlayerControl::IsFriendsSlotUsed(int town, int friendType) const {
     auto t = _dicFriendsSlot.find(town);
     if (t == _dicFriendsSlot.end()) return false;
@@ -191,8 +198,7 @@ Routine WorldPlayerControl::SummonQuestCharacter(int friendType, Vec3 position, 
     object->set_groupId(questGroupId());
     object->set_friendsType(friendType);
     object->UpdateFriends();
-    object->isShowEventFriendsInfo = isShowEventFriendsInfo;
-    object->UpdateEventFriendsInfo();
+    object->set_isShowEventFriendsInfo(_isShowEventFriendsInfo);
     object->set_flipState(flip);
     if (WorldCharacter* c = object->worldCharacter()) c->ClearAnimationName();
     if (!_isQuestProccesing) UpdateQuestFriends();

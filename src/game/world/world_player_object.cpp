@@ -16,6 +16,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/values/enum_names.h"
 #include "game/core/extension.h"
@@ -46,6 +47,9 @@ constexpr float kBalloonAfterClose = 0.15f;
 // The mark's parts, from the bubble's tip at the mark's origin.
 const Vec3 kExclamationPos(0, 28, 0), kArrowPos(0, -4, 0);
 constexpr float kArrowScale = 0.35f;
+// The layout editor's position label: over the marks and the balloon.
+constexpr int kPositionLabelOrder = 10;
+constexpr int kPositionLabelSize = 16;
 
 // The voice of each main character: one line for a smile, one for every other reaction.
 struct VoiceRow {
@@ -275,6 +279,7 @@ void WorldPlayerObject::EquipCharacter(const std::string& name, std::function<vo
             name,
             [self, onComplete](WorldCharacter* c) {
                 if (!self) return;
+                self->SetGrade();
                 c->set_color(Color(1, 1, 1, 1));
                 if (Node* pos = self->_anchorPos.Get()) pos->SetLocalPosition(Vec3(0, c->skeletonOffset.y, 0));
                 if (onComplete) onComplete(c);
@@ -284,11 +289,13 @@ void WorldPlayerObject::EquipCharacter(const std::string& name, std::function<vo
         onComplete(nullptr);
     }
     SetColliderEnable(true);
+    UpdateEventFriendsInfo();
 }
 
 void WorldPlayerObject::ReturnCharacter(bool isUsingInQuest) {
     if (WorldControl* root = WorldControl::instance())
         root->ReturnFriendsSlot(Extension::ToFriendsIndex(static_cast<int>(townType())), _friendsType, isUsingInQuest);
+    SetGrade();
     _prevFriendsType = _friendsType;
     _friendsType = 0;
     _templateName.clear();
@@ -306,6 +313,7 @@ void WorldPlayerObject::RemoveCharacter() {
     _tweenAlpha.reset();
     if (WorldCharacter* c = worldCharacter()) c->set_color(Color(1, 1, 1, 1));
     if (_characterControl) _characterControl->RemoveCharacter();
+    UpdateEventFriendsInfo();
 }
 
 void WorldPlayerObject::SetWayPoint(WorldObjectInfo* info) {
@@ -324,6 +332,7 @@ void WorldPlayerObject::MovePlayer(Vec3 position, float duration, std::function<
         node().SetLocalPosition(position);
         if (_characterControl) _characterControl->set_friendsAni(E_WORLDPLAYER_STATE_IDLE_1_LOOP);
         if (next) next();
+        UpdateEventFriendsInfo();
         return;
     }
     if (_characterControl) _characterControl->set_friendsAni(E_WORLDPLAYER_STATE_WALK);
@@ -335,6 +344,7 @@ void WorldPlayerObject::MovePlayer(Vec3 position, float duration, std::function<
         if (self->_characterControl) self->_characterControl->set_friendsAni(E_WORLDPLAYER_STATE_IDLE_1_LOOP);
         self->_tweenMove.reset();
         if (next) next();
+        if (self) self->UpdateEventFriendsInfo();
     }));
 }
 
@@ -554,7 +564,27 @@ void WorldPlayerObject::SetGrade() {
     if (Node* emblem = node().FindDeep("GradeEmblem")) emblem->SetActive(false);
 }
 
+void WorldPlayerObject::set_isShowEventFriendsInfo(bool show) {
+    _isShowEventFriendsInfo = show;
+    UpdateEventFriendsInfo();
+}
+
 void WorldPlayerObject::UpdateEventFriendsInfo() {
-    // The position label belongs to the town layout editor, which this game does not carry.
-    if (Node* label = node().FindDeep("TextMesh")) label->SetActive(false);
+    Node* mesh = node().FindDeep("TextMesh");
+    if (!mesh) return;
+    // The label is the layout editor's aid: where the character stands and how deep it draws.
+    const bool show = _isShowEventFriendsInfo && worldCharacter() && ToolPresence::Has(ToolEditor::Town);
+    mesh->SetActive(show);
+    if (!show) return;
+    auto* label = mesh->GetComponentInChildren<UILabel>(true);
+    if (!label) {
+        mesh->AddComponent<UIPanel>()->SetSortingOrder(kBalloonDepth + kPositionLabelOrder);
+        Node* text = mesh->AddChild("Label");
+        text->SetLayer(mesh->Layer());
+        label = text->AddComponent<UILabel>();
+        label->SetFontSize(kPositionLabelSize);
+        label->SetOverflow(TextOverflow::ResizeFreely);
+    }
+    const Vec3 at = node().LocalPosition();
+    label->SetText(fmt::format("({:.1f}, {:.1f})\n{}", at.x, at.y, objectDepth()));
 }

@@ -215,6 +215,9 @@ void GameHUD::ShowLevel(int stageNo) {
 }
 
 void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, int stageNo) {
+    // A board bound before (a stage started over on it) laid its bottom board out again as it
+    // was rebuilt: a second layout would read the stage's one-time pushes twice.
+    const bool laidOut = board && _board == board && _bottom;
     _control = control;
     _board = board;
     _combosSeen = control ? control->comboShown : 0;
@@ -240,7 +243,7 @@ void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, i
         StageItemHooks::SyncEventFlags();
         StageItemHooks::SyncTowerMoves(board);
         board->InitPointBoards();
-        board->InitBottomBoard();
+        if (!laidOut) board->InitBottomBoard();
     }
     // The board shows the goal's help button by the stage's goal.
     if (board) board->SetMissionInfoButton(_missionInfo);
@@ -365,6 +368,14 @@ void GameHUD::OnPauseButtonClicked() {
         engine::Log::Warning("VXGame: no pause screen");
         UIManager::SetInputEnable(true);
     }
+}
+
+void GameHUD::ClearPlay() {
+    if (_praiseRoutine) StopRoutine(_praiseRoutine);
+    _praiseRoutine = {};
+    if (_praiseSprite) _praiseSprite->SetEnabled(false);
+    _praiseShown.clear();
+    _praiseStep = 0;
 }
 
 void GameHUD::ShowPraise() {

@@ -53,6 +53,8 @@ public:
     void Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, int stageNo);
     // The level label: the board's level text ("3F" on a tower floor), else the number.
     void ShowLevel(int stageNo);
+    // Ends what the last play left showing (its praise word) before a stage starts over.
+    void ClearPlay();
 
     void OnPauseButtonClicked();
     // What the widgets show (tests, the playtest's tree).

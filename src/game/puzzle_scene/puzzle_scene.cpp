@@ -228,6 +228,11 @@ void PuzzleScene::WireScreens() {
     StageFlow::SetPauseOpener([this] {
         if (_hud) _hud->OnPauseButtonClicked();
     });
+    // A start popup over this board starts its stage here.
+    StageFlow::SetInPlaceStart([this] {
+        UserDataManager* user = UserDataManager::instance();
+        return user && RestartStage(std::max(user->GetSelectStage(), 1));
+    });
 }
 
 void PuzzleScene::OnDestroy() {
@@ -235,6 +240,7 @@ void PuzzleScene::OnDestroy() {
     UIPopupMovesAdd::onContinueBought = nullptr;
     UIPopupMovesAdd::onGiveUp = nullptr;
     StageFlow::SetPauseOpener(nullptr);
+    StageFlow::SetInPlaceStart(nullptr);
     puzzle::PuzzleHooks::openMissionPopup = nullptr;
     puzzle::PuzzleHooks::closeMissionPopup = nullptr;
     puzzle::GameUIControl::nextFloorHooks = {};
@@ -346,6 +352,28 @@ bool PuzzleScene::StartStage(int stageNo) {
     FitBoard();
     if (_hud) _hud->Bind(_control, _board, stageNo);
     engine::Log::Info("VXGame: stage {} started", stageNo);
+    return true;
+}
+
+bool PuzzleScene::RestartStage(int stageNo) {
+    if (_leaving || !_control || !_board) return false;
+    if (static_cast<int>(StageFlow::SelectMode()) != _board->stageType) return false;
+    // What the last play left on the scene and its controllers: its result, its stars and
+    // combos, the board's input (held since the result), the praise word.
+    _resultShown = false;
+    _control->rewardStars = _control->preStarQty = 0;
+    _control->clearEffectShown = _control->comboPlaying = false;
+    _control->comboShown = 0;
+    _control->InputEnabled = true;
+    _control->trail.clear();
+    if (_hud) _hud->ClearPlay();
+    // The status bar shows fresh counts again (the clear request held them), as after a scene move.
+    if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(true);
+    // The board lays its bottom board and event strips out as it is rebuilt: it reads the
+    // flags the start popup has just set, not those of the play before.
+    StageItemHooks::SyncEventFlags();
+    StageItemHooks::SyncTowerMoves(_board);
+    if (!StartStage(stageNo)) ShowStageUnavailable();
     return true;
 }
 

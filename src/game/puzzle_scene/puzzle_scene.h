@@ -79,6 +79,12 @@ public:
                                                                ZELT_StageType mode = ZELT_StageType::NORMAL_STAGE);
     // Loads and starts a stage; false (and nothing started) when its file is bad.
     bool StartStage(int stageNo);
+    // A retry or the next stage from a screen over this board: the stage starts over on the
+    // standing scene as a fresh one would start it (board, goals, score, items, characters,
+    // lessons, music), with no scene load. False when this board cannot take it (it is on its
+    // way home, or the stage is of another kind, whose background and panels are built for
+    // their own kind): the caller then moves to a new scene.
+    bool RestartStage(int stageNo);
     // The key of the message shown when the chosen stage cannot be played.
     static constexpr const char* kStageUnavailableText = "text_error_stage_load";
     int stageNo() const { return _stageNo; }

@@ -328,12 +328,15 @@ void GameUIControl::InitBottomBoard() {
                 IngameInfoKind::Christmas,   IngameInfoKind::SpecialBlock,
                 IngameInfoKind::Clover,      IngameInfoKind::Stamp,
                 IngameInfoKind::Razoriv,     IngameInfoKind::EventBlockCollect};
+            // One strip: the first open one; a board built again drops the strips of the play before.
+            bool made = false;
             for (IngameInfoKind kind : kOrder) {
-                if (IsOpen(kind)) {
+                if (!made && IsOpen(kind)) {
                     CreateIngameInfo(kind);
-                    break;
+                    made = true;
+                } else {
+                    DestroyIngameInfo(kind);
                 }
-                DestroyIngameInfo(kind);
             }
             break;
         }

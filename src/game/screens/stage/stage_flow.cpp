@@ -44,7 +44,20 @@ std::function<void()>& PauseOpener() {
     static std::function<void()> open;
     return open;
 }
+std::function<bool()>& InPlaceStart() {
+    static std::function<bool()> restart;
+    return restart;
+}
 }  // namespace
+
+void SetInPlaceStart(std::function<bool()> restart) { InPlaceStart() = std::move(restart); }
+
+bool StartInPlace() {
+    if (!InPuzzle() || !InPlaceStart() || VXCommon::instance()->IsMoving()) return false;
+    // A copy: the restart may hand the slot over while it runs.
+    auto restart = InPlaceStart();
+    return restart();
+}
 
 void SetPauseOpener(std::function<void()> open) {
     PauseOpener() = std::move(open);

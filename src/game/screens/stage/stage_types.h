@@ -46,6 +46,12 @@ void GotoLobby(std::function<void()> afterLoad = nullptr);
 // an empty `open` leaves the board without a pause.
 void SetPauseOpener(std::function<void()> open);
 void InstallPuzzleBackKey();
+// The board standing under a start popup opened inside the puzzle starts the selected stage
+// over on itself: the puzzle scene fills this while it lives. `restart` answers false when
+// the stage needs a scene of its own (the scene is then moved to as from the town).
+void SetInPlaceStart(std::function<bool()> restart);
+// Starts the selected stage on the standing board; false when nothing was started there.
+bool StartInPlace();
 // Input locks of the common root.
 void SetInputEnable(bool on);
 void SetPacketInputEnable(bool on);

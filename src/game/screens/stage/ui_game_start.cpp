@@ -310,8 +310,10 @@ void UIGameStart::StartGame() {
         auto* board = game::puzzle::GameUIControl::instance;
         auto* user = UserDataManager::instance();
         if (board && user && board->curPlayLevel < user->GetSelectStage()) data.gamePlayCount += 1;
-        CloseUI(true);
-        StageFlow::StartGame();
+        // The board under the popup starts the stage over on itself; a stage that needs a
+        // scene of its own (another kind's board) is moved to as from the town.
+        CloseUI();
+        if (!StageFlow::StartInPlace()) StageFlow::StartGame();
         return;
     }
     data.gamePlayCount = 1;

@@ -46,6 +46,10 @@ TEST_F(LayoutTest, ConversionsAcceptWhatTheFileMayHoldAndRejectTheRest) {
     EXPECT_THROW(wj::ToInt(WorldJson("9999999999")), WorldFormatError);
     EXPECT_EQ(wj::ToLenientInt(WorldJson("x7")), 0);
     EXPECT_EQ(wj::ToLenientInt(WorldJson(7)), 7);
+    // Both integer conversions read a signed numeral alike.
+    for (const char* signed_ : {"+7", "-7"})
+        EXPECT_EQ(wj::ToLenientInt(WorldJson(signed_)), wj::ToInt(WorldJson(signed_)));
+    EXPECT_EQ(wj::ToLenientInt(WorldJson("++7")), 0);
     EXPECT_FLOAT_EQ(wj::ToFloat(WorldJson("-37.5")), -37.5f);
     EXPECT_FLOAT_EQ(wj::ToFloat(WorldJson("1e3")), 1000);
     EXPECT_THROW(wj::ToFloat(WorldJson("12abc")), WorldFormatError);

@@ -304,8 +304,9 @@ Routine QuestManager::QuestExecute(std::shared_ptr<WorldQuestInfo> info) {
     for (const auto& step : steps) named.emplace_back(step->subQuestType(), step->opt1());
     co_await EndOfScript(std::move(named));
     if (info->pre_quest()) world->SetFriendsGroupId(Extension::ToFriendsIndex(info->townId()), info->balloonId());
-    world->set_isQuestProcessing(false);
+    world->SaveQuestCharacter();
     world->SetQuestInputEnable(true);
+    world->set_isQuestProcessing(false);
 }
 
 // ---- the report -------------------------------------------------------------------------------------

@@ -10,7 +10,9 @@ namespace world_json {
 
 namespace {
 
+// A decimal integer numeral, with an optional sign.
 std::optional<int64_t> ParseInteger(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty()) return std::nullopt;
     int64_t value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -38,9 +40,7 @@ int ToInt(const WorldJson& value) {
     }
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
-        std::string_view view = text;
-        if (!view.empty() && view.front() == '+') view.remove_prefix(1);
-        if (auto n = ParseInteger(view)) return CheckedInt(*n);
+        if (auto n = ParseInteger(text)) return CheckedInt(*n);
         throw WorldFormatError("\"" + text + "\" is no integer");
     }
     throw WorldFormatError("value is no integer");

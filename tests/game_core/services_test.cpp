@@ -2,6 +2,7 @@
 
 #include "core_fixture.h"
 #include "engine/core/reflect.h"
+#include "game/core/data_control.h"
 #include "game/core/extension.h"
 #include "game/core/game_option_manager.h"
 #include "game/core/josa.h"
@@ -322,6 +323,49 @@ TEST_F(ServicesTest, DelayInvokeWaitsAFrameAndTheQueueRunsByPriority) {
     queue->AddAction(5, [&](NextAction) { order.push_back(5); });
     queue->CheckNextAction();
     EXPECT_EQ(order.back(), 5);
+}
+
+// A seen list loads every piece between separators, empty ones too, and saves its elements
+// joined with no separator at the end; a key never loaded takes and holds nothing.
+TEST_F(ServicesTest, SeenListsKeepEmptyPiecesAndSaveWithoutATrailingSeparator) {
+    Preferences::SetString("RoomDeco", "3;1.4.0");
+    auto* seen = Root("Seen")->AddComponent<DataControl>();
+    EXPECT_TRUE(seen->ContainData(DataControl::kRoomDeco, "1.4.0"));  // loaded on creation
+
+    const struct {
+        const char* stored;  // null: absent
+        std::vector<std::string> list;
+    } cases[] = {
+        {"12;;15", {"12", "", "15"}}, {"12", {"12"}}, {";", {"", ""}}, {"", {}}, {nullptr, {}},
+    };
+    for (const auto& c : cases) {
+        Preferences::DeleteKey("List");
+        if (c.stored) Preferences::SetString("List", c.stored);
+        seen->InitData("List");
+        EXPECT_EQ(seen->dicData["List"], c.list) << (c.stored ? c.stored : "(absent)");
+    }
+
+    seen->InitData("List");
+    seen->AddData("List", "12");
+    seen->SaveData("List");
+    EXPECT_EQ(Preferences::GetString("List"), "12");
+    seen->AddData("List", "7");
+    seen->AddData("List", "12");  // duplicates are kept
+    EXPECT_TRUE(seen->RemoveData("List", "12"));
+    EXPECT_FALSE(seen->RemoveData("List", "99"));
+    seen->SaveData("List");
+    EXPECT_EQ(Preferences::GetString("List"), "7;12");
+    EXPECT_TRUE(seen->RemoveData("List", "7"));
+    EXPECT_TRUE(seen->RemoveData("List", "12"));
+    seen->SaveData("List");
+    EXPECT_TRUE(Preferences::HasKey("List"));
+    EXPECT_EQ(Preferences::GetString("List", "unset"), "");
+
+    seen->AddData("Never", "12");
+    seen->SaveData("Never");
+    EXPECT_FALSE(seen->ContainData("Never", "12"));
+    EXPECT_FALSE(seen->RemoveData("Never", "12"));
+    EXPECT_FALSE(Preferences::HasKey("Never"));
 }
 
 TEST_F(ServicesTest, OptionsClockAndTownNumbers) {

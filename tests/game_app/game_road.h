@@ -16,6 +16,7 @@
 #include "game/platform/kit_library.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/reachability.h"
+#include "game/puzzle_scene/puzzle_scene.h"
 #include "game/world/world_scene.h"
 #include "game_app/app_fixture.h"
 
@@ -45,7 +46,8 @@ protected:
         SettingServices::s_useKit = true;
         SettingServices::s_guest = false;
         YUUtils::s_languageSource = nullptr;
-        WorldScene::Register();  // the town, over the light stand-in of the other tests
+        WorldScene::Register();  // the town and the board, over the light stand-ins of the other tests
+        game::puzzle_scene::PuzzleScene::Register();
         ASSERT_TRUE(shell::PrepareGame(
             {dir / "game", MABREL_CONTENT, server->BaseUrl(), server->KitTokenKey(), dir / "server"}));
         Scenes::LoadNow("CorpLogoScene");

@@ -31,6 +31,11 @@ protected:
         add("mapfile_normal_6.txt", text(R"({"Stage": {"MissionType": "FindFake", "MissionData": {}}})"));
         Preferences::SetString("Localization", "EN");
     }
+    // The table outlives the scenes: left standing, it would answer the next test's stage files.
+    void TearDown() override {
+        if (engine::Node* assets = engine::Scenes::Persistent().FindRoot("Assets")) engine::DestroyImmediate(assets);
+        AppTest::TearDown();
+    }
 };
 
 TEST_F(StageFiles, CountsStagesAndSummarisesMissions) {

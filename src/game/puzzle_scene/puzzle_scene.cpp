@@ -128,13 +128,15 @@ void BuildScene(engine::Scene& scene) {
 }
 
 const bool kRegistered = [] {
-    engine::Scenes::Register("VXGame", BuildScene);
+    PuzzleScene::Register();
     // A character cheered by a board's happiness stays in its happy clip while the board runs.
     WorldCharacterHooks::Get().isPuzzleRunning = [] { return puzzle::GameControl::instance != nullptr; };
     return true;
 }();
 
 }  // namespace
+
+void PuzzleScene::Register() { engine::Scenes::Register("VXGame", BuildScene); }
 
 std::string PuzzleScene::BackgroundOf(int stageNo) {
     static const char* kBackgrounds[] = {"bg_stage_meadow", "bg_stage_dusk", "bg_stage_snow", "bg_stage_beach"};

@@ -57,6 +57,8 @@ void WireStageEndScreens(puzzle::GameControl& control, std::function<void(bool s
 class PuzzleScene : public engine::Component {
 public:
     static inline PuzzleScene* instance = nullptr;
+    // Makes "VXGame" build this scene (done once at load; again wherever a stand-in took the name).
+    static void Register();
     // A stage number that wins over the player's selected stage (tests, tools).
     static inline int stageOverride = 0;
     // Seconds between the end of a stage that shows no result screen and the way back to the town.

@@ -4,6 +4,7 @@
 
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_bomb.h"
+#include "game/puzzle/gimmicks/gimmick_art.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "game/puzzle/goals/mission_number.h"
 #include "game_ui/sound_log.h"
@@ -68,6 +69,31 @@ TEST_F(BlockGimmickTest, ABombUnderThickJellyWaitsAndTwoColourBombsAlternate) {
     ASSERT_NE(BlockAt({0, 4}), nullptr);
     ASSERT_NE(BlockAt({0, 4})->bombTimer(), nullptr);
     EXPECT_EQ(BlockAt({0, 4})->bombTimer()->timer(), 9) << "thick jelly holds the count";
+}
+
+TEST_F(BlockGimmickTest, AContinueGivesEveryBombFiveTurnsAndTheNewNumberGlowsThenSettles) {
+    Json stage = Board();
+    Put(stage, {4, 1}, {{"Category", "White"}, {"Feature", "Bomb"}, {"Timer", 2}});
+    Put(stage, {0, 4}, {{"Category", "Red"}, {"Feature", "Bomb"}, {"Timer", 7}});
+    LoadStage(stage);
+    gp::BombTimer* low = BlockAt({4, 1})->bombTimer();
+    gp::BombTimer* high = BlockAt({0, 4})->bombTimer();
+    ASSERT_NE(low, nullptr);
+    ASSERT_NE(high, nullptr);
+    ASSERT_TRUE(low->isWarnning());
+    auto* label = low->GetNode()->Find("Timer")->GetComponent<gp::GimmickDigits>();
+    ASSERT_NE(label, nullptr);
+    board->AddBombCount();
+    EXPECT_EQ(low->timer(), 7);
+    EXPECT_EQ(high->timer(), 12);
+    EXPECT_FALSE(low->isWarnning()) << "above 3 again, the warning goes out";
+    EXPECT_EQ(label->text(), "7");
+    EXPECT_LT(label->tint().b, 0.6f) << "the added turns glow";
+    Frames(9);
+    EXPECT_GT(label->GetNode()->LocalScale().x, 1.1f) << "the number swells";
+    Frames(30);
+    EXPECT_FLOAT_EQ(label->tint().b, 1.0f);
+    EXPECT_FLOAT_EQ(label->GetNode()->LocalScale().x, 1.0f);
 }
 
 TEST_F(BlockGimmickTest, ACoolerBlowsJellyDownItsColumnUntilAWall) {

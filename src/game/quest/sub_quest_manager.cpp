@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
@@ -507,6 +508,9 @@ Routine SubQuestManager::Dialog(std::string key, std::string alignment, std::str
             co_await ui->CreateUIAsync(E_UI_LAYER_QUEST, "ui_dialog", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true);
     UIDialog* dialog = UIDialog::instance();
     if (!dialog) co_return;
+    // The speech starts with the window's body rising.
+    if (engine::Node* body = dialog->GetControl("Button_Dialog"))
+        if (auto* player = body->GetComponent<engine::ClipPlayer>()) player->Play("UI_Dialog_up");
     dialog->SetPortrait(left, right);
     dialog->SetDialogText(YUUtils::GetText(key, true, false), alignment.empty() ? "L" : alignment);
     co_await dialog->WaitForConfirmNext(3);

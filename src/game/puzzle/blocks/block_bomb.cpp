@@ -106,6 +106,11 @@ void BombTimer::Init() {
     Pulse(PuzzleHooks::WarningPulse::Init);
     HideWarning();
     SetFrontAlpha(1);
+    // A pooled bomb may have left mid-way through an add-count effect.
+    if (_timerLabel) {
+        _timerLabel->SetTint(engine::colors::kWhite);
+        _timerLabel->GetNode()->SetLocalScale(1.0f);
+    }
     _isWarnning = false;
 }
 
@@ -205,8 +210,19 @@ void BombTimer::ShowPlusTime(int plusTime) {
 }
 
 engine::Routine BombTimer::_plusTime() {
-    co_await engine::Seconds(0.2);
+    // The add-count effect: the new number swells and settles, glowing for its first 0.2 s.
+    engine::Node* label = _timerLabel ? _timerLabel->GetNode() : nullptr;
+    bool glowing = true;
+    for (float t = 0; t < kPlusTimeSeconds; t += engine::Time::Delta()) {
+        if (glowing && t >= kPlusTimeGlow) {
+            if (_timerLabel) _timerLabel->SetTint(engine::colors::kWhite);
+            glowing = false;
+        }
+        if (label) label->SetLocalScale(1.0f + 0.35f * std::sin(t / kPlusTimeSeconds * 3.1415926f));
+        co_await engine::NextFrame();
+    }
     if (_timerLabel) _timerLabel->SetTint(engine::colors::kWhite);
+    if (label) label->SetLocalScale(1.0f);
     _addCountEff = {};
 }
 

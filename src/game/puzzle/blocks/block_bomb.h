@@ -29,6 +29,8 @@ class GimmickDigits;
 class BombTimer : public BlockPart {
 public:
     static constexpr int kWarnAt = 3;
+    // Turns added: the number glows for kPlusTimeGlow and swells for kPlusTimeSeconds.
+    static constexpr float kPlusTimeGlow = 0.2f, kPlusTimeSeconds = 0.4f;
     static void Build(engine::Node& root);
 
     void Awake() override;

@@ -34,7 +34,7 @@ protected:
         // Every registered event screen stands in as a recorder of its button.
         saved = LobbyActions::EventButtons();
         for (const char* name : {"Button_TilviEvent", "Button_Bingo", "CartoonStage", "Button_StageContinuousClear",
-                                 "Button_package_cartoon_island", "Button_DessertShopPackage"})
+                                 "Button_package_cartoon_island", "Button_DessertShopPackage", "Button_OvvoStampEvent"})
             LobbyActions::EventButtons()[name] = [this, name] { entered.push_back(name); };
         User().m_EventIcons.Clear();
     }
@@ -165,15 +165,19 @@ TEST_F(EventBar, ButtonsFollowTheOrderAndTheCombinedEventHidesItsTwoParts) {
 TEST_F(EventBar, EachTapPlaysTheButtonSoundOnceWhetherTheMenuOrTheEventTakesIt) {
     SoundLog soundLog;
     auto& sounds = soundLog.played;
-    Icon(EventType::BINGO, 1);                 // the event's own entry
-    Icon(EventType::GAME_OPENING_PACKAGE, 2);  // the menu's click
-    Icon(EventType::TRIPLE_VICTORIES, 3);      // the menu's click
+    Icon(EventType::BINGO, 1);                     // the event's own entry
+    Icon(EventType::GAME_OPENING_PACKAGE, 2);      // the menu's click
+    Icon(EventType::TRIPLE_VICTORIES, 3);          // the menu's click
+    Icon(EventType::OVVO_STICKER_STAGE_STAMP, 4);  // the bar's own dispatcher
     Menu()->UpdateEventButtons();
-    for (const char* name : {"Button_Bingo", "Button_GameOpeningPackage", "Button_TripleVictories"}) {
+    for (const char* name :
+         {"Button_Bingo", "Button_GameOpeningPackage", "Button_TripleVictories", "Button_OvvoStampEvent"}) {
         sounds.clear();
         Press(Button(name));
         EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sfx_003-01"), 1) << name;
     }
+    // The sticker card opens through the bar's dispatcher (input held a moment, no popup
+    // animation), not through the card's own entry, which plays the sound a second time.
     EXPECT_EQ(entered, std::vector<std::string>{"Button_Bingo"});
 }
 

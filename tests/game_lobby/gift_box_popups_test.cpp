@@ -8,6 +8,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/lobby/ui_gift_box_popups.h"
+#include "game/lobby/ui_main_status_gift_box.h"
+#include "game/ui/screens.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -110,6 +112,25 @@ TEST_F(GiftBoxPopups, ItemPacksFollowTheRewardsAndTheFirstTakesTheRowTemplate) {
     EXPECT_EQ(revealed, (std::vector<std::string>{"x5", "x7", "x9"}));
     EXPECT_TRUE(popup->GetControl("Reward (1)")->ActiveSelf());
     EXPECT_EQ(grid->ChildCount(), 3u);
+}
+
+// The bar's boxes open in place; the medal shop's lucky box, opened by name, pops up.
+TEST_F(GiftBoxPopups, OnlyABoxOpenedFromElsewherePopsUp) {
+    std::vector<Velmor::Struct::Reward> rewards(1);
+    rewards[0].set_itemtype(Velmor::Enum::GEM_ITEM);
+    rewards[0].set_itemqty(3);
+    UIMainStatus_GiftBoxEvent::CreateResultPopup(UIGiftBoxEventResultPopup::StageBox, rewards);
+    ASSERT_TRUE(UIGiftBoxEventResultPopup::instance);
+    EXPECT_FALSE(UIGiftBoxEventResultPopup::instance->m_bDoPopupAni);
+    UIGiftBoxEventResultPopup::instance->OnCloseUINow();
+    Frames(2);
+    Screens::Request box;
+    box.item = UIGiftBoxEventResultPopup::PankoroBox;
+    box.rewards = std::make_shared<std::vector<Velmor::Struct::Reward>>(rewards);
+    ASSERT_TRUE(Screens::Open("UI_GiftBoxEventResultPopup", box));
+    ASSERT_TRUE(UIGiftBoxEventResultPopup::instance);
+    EXPECT_TRUE(UIGiftBoxEventResultPopup::instance->m_bDoPopupAni);
+    EXPECT_EQ(UIGiftBoxEventResultPopup::instance->boxType(), UIGiftBoxEventResultPopup::PankoroBox);
 }
 
 TEST_F(GiftBoxPopups, TheTournamentShowsItsRankingAndNoBox) {

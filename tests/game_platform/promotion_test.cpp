@@ -204,6 +204,14 @@ TEST_F(PromotionTest, LaunchLinksGoOutOnceDecodedAfterASuccessfulStart) {
     EXPECT_TRUE(Called("promotion:deeplink mvtalink://eventpresent?name=이벤트 A"));
     EXPECT_EQ(Count("promotion:deeplink"), 1);
     EXPECT_EQ(links->GetURLSchemes().Size(), 0u);
+    // Once a link is gathered and sent, a return to the foreground brings that launch back no
+    // more, or each trip to the browser would report it again.
+    local::DesktopState().launchLink = "mvtalink://quest";
+    links->AddURLScheme();
+    links->Clear();
+    links->OnApplicationPause(true);
+    links->OnApplicationPause(false);
+    EXPECT_EQ(links->GetURLSchemes().Size(), 0u);
 }
 
 TEST_F(PromotionTest, TheKitRunsInTheEnvironmentOfTheBuild) {

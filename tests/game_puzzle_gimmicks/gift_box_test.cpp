@@ -10,14 +10,15 @@ using gp::Category;
 class GiftBoxTest : public GimmickTest {
 protected:
     // The swap breaks three Pinks and three Yellows (and whatever falls in after them).
-    void LoadWith(const Features& features) {
+    static Json StageWith(const Features& features) {
         Json stage =
             WithFeatures(Stage({". . . . .", ". . . . .", "n y p y b", "p p y n b", "b n . n ."}, 30, 5), features);
         stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 500}}}}};
         stage["GiftBox"] = {
             {"BlockInfo", {{{"BlockName", "Trap"}, {"Ratio", 0}}, {{"BlockName", "Ribbon"}, {"Ratio", 5}}}}};
-        LoadStage(stage);
+        return stage;
     }
+    void LoadWith(const Features& features) { LoadStage(StageWith(features)); }
 };
 
 TEST_F(GiftBoxTest, AGiftBoxCountsItsColourOpensAtTheTurnsEndAndMakesASpecialBlock) {
@@ -40,9 +41,18 @@ TEST_F(GiftBoxTest, AGiftBoxCountsItsColourOpensAtTheTurnsEndAndMakesASpecialBlo
     EXPECT_TRUE(Has({2, 0}, P::GiftBox));
 }
 
-TEST_F(GiftBoxTest, ABoxStillOpeningIsNotCountedAgain) {
-    LoadWith({{{2, 0}, {{"Property", "GiftBox"}, {"Category", "Random"}, {"Count", 1}}}});
+TEST_F(GiftBoxTest, ARandomBoxDrawsItsColourWhenPlayStartsAndIsNotCountedAgainWhileOpening) {
+    const Json stage = StageWith({{{2, 0}, {{"Property", "GiftBox"}, {"Category", "Random"}, {"Count", 1}}}});
+    // Over the start show it is still the question mark; play gives it its first colour.
+    control->StopGame();
+    control->LoadStageData(&stage);
+    control->ArrangeBlock();
     gp::GiftBox* box = Feature<gp::GiftBox>({2, 0}, "GiftBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->category(), Category::Random);
+    EXPECT_EQ(box->sprite(), "icon_gift_block_random");
+    LoadStage(stage);
+    box = Feature<gp::GiftBox>({2, 0}, "GiftBox");
     const Category first = box->category();
     EXPECT_NE(first, Category::Random);
     box->SetRemainBlock(0);

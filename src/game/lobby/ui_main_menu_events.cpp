@@ -45,9 +45,10 @@ namespace {
 using Velmor::Enum::EventType;
 
 // How a button acts when tapped: through the menu's own click handler, through the action
-// its feature registered under the button name, through a store of the screen manager, or as
-// a web link built from the icon's data. `None` kinds have no button on the bar.
-enum class Click { Menu, Registered, HeartShop, PackageShop, WebLink, None };
+// its feature registered under the button name, through a store of the screen manager, through
+// the bar's own link dispatcher under the button name, or as a web link built from the icon's
+// data. `None` kinds have no button on the bar.
+enum class Click { Menu, Registered, HeartShop, PackageShop, Dispatch, WebLink, None };
 
 struct EventRow {
     int type;
@@ -62,7 +63,7 @@ constexpr EventRow kEventRows[] = {
     {EventType::BATTLE_FOR_CLOUD_KINGDOM_CROWN, "BattleForCloudKingdomCrown", "icon_event_endContents",
      "Button_EndContents", Click::Registered},
     {EventType::OVVO_STICKER_STAGE_STAMP, "OvvoStickerStageStamp", "icon_event_stamp_mecklo", "Button_OvvoStampEvent",
-     Click::Registered},
+     Click::Dispatch},
     {EventType::OVVO_FREE_PRIZE_PROMOTION, "OvvoFreePrizePromotion", "icon_event_gift", "Button_OvvoPrizePromotion",
      Click::Menu},
     {EventType::TRIPLE_VICTORIES, "TripleVictories", "icon_event_333", "Button_TripleVictories", Click::Menu},
@@ -235,6 +236,14 @@ void Reposition(engine::Node* layout) {
     if (auto* l = layout ? layout->GetComponent<engine::UILayoutBase>() : nullptr) l->Reposition();
 }
 
+// An event's own entry, which the menu's click handler does not reach, with the button sound.
+std::function<void()> WithClickSound(std::function<void()> action) {
+    return [action = std::move(action)] {
+        Sound::Play("sfx_003-01");
+        action();
+    };
+}
+
 // A click list of exactly one callback, owned by the button.
 void ReplaceClick(engine::Node* button, std::function<void()> action) {
     auto* b = button ? button->GetComponent<engine::UIButton>() : nullptr;
@@ -291,16 +300,14 @@ engine::Node* UIMainMenu::CreateEventButton(const Velmor::Struct::EventIcon& ico
     if (icon.eventtype() != EventType::TRIPLE_VICTORIES) SetEventPeriod(icon.eventtype(), copy, icon.endepochmills());
     engine::Ref<engine::Node> self(copy);
     engine::Ref<UIMainMenu> menu(this);
-    // The menu's own click plays the button sound; an event's own entry has it played here.
-    const bool menuClick = !action;
-    if (menuClick)
+    // The menu's own click plays the button sound; an event's own entry comes with it.
+    if (!action)
         action = [menu, self] {
             if (menu && self) menu->OnClicked(self.Get(), 0);
         };
     // A copy of the action runs: the handler may rebuild the bar and destroy this button.
-    ReplaceClick(copy, [menu, action, menuClick] {
+    ReplaceClick(copy, [menu, action] {
         if (!menu || menu->IsLoginProcess()) return;
-        if (!menuClick) Sound::Play("sfx_003-01");
         auto run = action;
         run();
     });
@@ -409,15 +416,21 @@ void UIMainMenu::UpdateEventButtons() {
         if (row->click == Click::Registered) {
             auto it = registered.find(row->name);
             if (it == registered.end() || !it->second) continue;  // its feature is not here yet
-            action = it->second;
+            action = WithClickSound(it->second);
         } else if (row->click == Click::HeartShop) {
-            action = [] {
+            action = WithClickSound([] {
                 if (auto* ui = UIManager::instance()) ui->OnPopupHeartShop();
-            };
+            });
         } else if (row->click == Click::PackageShop) {
             // The integrated store on its package tab, where the day's pass is offered.
-            action = [] {
+            action = WithClickSound([] {
                 if (auto* ui = UIManager::instance()) ui->OnPopupPackageShop();
+            });
+        } else if (row->click == Click::Dispatch) {
+            // The dispatcher holds input for a moment and plays the sound itself.
+            engine::Ref<UIMainMenu> menu(this);
+            action = [menu, link = std::string(row->name)] {
+                if (menu) menu->OnClickEventButtons(link);
             };
         }
         CreateEventButton(*icon, row->sprite, row->name, action);
@@ -426,7 +439,8 @@ void UIMainMenu::UpdateEventButtons() {
         auto it = registered.find("Button_NRUMission");
         if (it != registered.end() && it->second) {
             Velmor::Struct::EventIcon empty;
-            if (engine::Node* b = CreateEventButton(empty, "icon_event_NRUmission", "Button_NRUMission", it->second))
+            if (engine::Node* b =
+                    CreateEventButton(empty, "icon_event_NRUmission", "Button_NRUMission", WithClickSound(it->second)))
                 if (auto* alert = b->Find("Sprite_Alert_bg")) alert->SetActive(push->existreward());
         }
     }

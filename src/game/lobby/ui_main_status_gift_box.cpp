@@ -333,9 +333,9 @@ void UIMainStatus_GiftBoxEvent::CreatePurchaseStarBoxPopup(int star) {
 }
 
 void UIMainStatus_GiftBoxEvent::CreateResultPopup(int boxType, const std::vector<Velmor::Struct::Reward>& rewards,
-                                                  int ranking) {
+                                                  int ranking, bool popupAni) {
     UIBase* ui = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_GiftBoxEventResultPopup",
-                                                    E_UI_CREATE_MODE_ADDITIVE, false, false);
+                                                    E_UI_CREATE_MODE_ADDITIVE, popupAni, false);
     auto* popup = dynamic_cast<UIGiftBoxEventResultPopup*>(ui);
     if (!popup) return;
     popup->SetBoxType(static_cast<UIGiftBoxEventResultPopup::BoxType>(boxType));
@@ -347,11 +347,12 @@ void UIMainStatus_GiftBoxEvent::CreateResultPopup(int boxType, const std::vector
 
 namespace {
 // The result popup of a box opened elsewhere (the medal shop's lucky box): the request's item is
-// the box type, its rewards what the box gave.
+// the box type, its rewards what the box gave. It pops up as a popup of its own, where the bar's
+// boxes open theirs in place.
 const bool kBoxResultScreen = [] {
     Screens::Register("UI_GiftBoxEventResultPopup", [](const Screens::Request& request) {
         if (UIManager::Exists() && request.rewards)
-            UIMainStatus_GiftBoxEvent::CreateResultPopup(request.item, *request.rewards);
+            UIMainStatus_GiftBoxEvent::CreateResultPopup(request.item, *request.rewards, 0, true);
     });
     return true;
 }();

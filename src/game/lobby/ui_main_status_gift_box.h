@@ -44,8 +44,10 @@ public:
     void RequestStarTournamentEventRewardReq();
     void CreatePurchaseStageBoxPopup(int stage);
     void CreatePurchaseStarBoxPopup(int star);
-    // The box-opening popup with what came out.
-    static void CreateResultPopup(int boxType, const std::vector<Velmor::Struct::Reward>& rewards, int ranking = 0);
+    // The box-opening popup with what came out; the bar's own boxes open it without a popup
+    // animation, and `popupAni` is for the openers elsewhere.
+    static void CreateResultPopup(int boxType, const std::vector<Velmor::Struct::Reward>& rewards, int ranking = 0,
+                                  bool popupAni = false);
     engine::Routine PlayStarIncreaseAnimation(engine::Ref<engine::Node> go,
                                               std::shared_ptr<Velmor::Event::StarGiftBoxEvent_NotiPush> push);
 

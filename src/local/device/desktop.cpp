@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -227,7 +228,9 @@ public:
         return file.string();
     }
     void MediaScanning(const std::string& path) override { Record("activity:scan " + path); }
-    std::string GetURLString() override { return DesktopState().launchLink; }
+    // The link the app was opened with, handed over once: a return to the foreground after it
+    // was read brings no link, so that one launch is not reported again on every return.
+    std::string GetURLString() override { return std::exchange(DesktopState().launchLink, std::string()); }
     // A phone leaves the game for the page and comes back to it: the game is paused while the
     // page stands on the plain panel, and resumes when the player closes it.
     void OpenURL(const std::string& url) override {

@@ -26,7 +26,7 @@ struct Desktop {
     int advertLoadFailures = 0;      // the next loads that fail
     int advertLoadFrames = 1;        // frames a load takes
     bool advertShowFails = false;
-    std::string launchLink;
+    std::string launchLink;                                 // the link the app was opened with, until the game reads it
     std::filesystem::path dataDir;                          // saved pictures go to its "Pictures"
     std::vector<std::string> opened;                        // URLs given to the browser
     int promotionInitErrors = 0;                            // the next promotion start-ups that fail

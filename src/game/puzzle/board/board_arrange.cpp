@@ -62,11 +62,8 @@ void GameUIControl::ArrangeBlock() {
     ShowPaper();
     ShowPinwheel();
     ShowJewelBox();
-    // Gift boxes take their first count once the colours are settled.
-    EachTile(*this, [](BoardTile* t) {
-        if (GiftBox* g = t->featureControl() ? t->featureControl()->GetTileFeature<GiftBox>("GiftBox") : nullptr)
-            g->ResetGiftBox();
-    });
+    // Gift boxes take their first colour and count when play starts (ShowGiftBox): a random box
+    // shows its question mark over the start show, not a colour that changes as play begins.
     if (missionType() == MissionType::MakeWaffle) ArrangeWaffleMission();
 }
 

@@ -101,6 +101,55 @@ TEST_F(RankScreens, RefusalsLeaveTheScreenUsableAndTheRankRewardIsClaimedOnce) {
     EXPECT_FALSE(net->IsSending());
 }
 
+Ranking Row(int ranking, const char* key, int score);
+
+// The battle runs: a listed player without a profile in the answer is not drawn, and nothing of
+// that row shows.
+class BattleRankScreens : public RankScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "friends": [{"userKey": "f-ann", "name": "Ann", "stage": 40}],
+            "events": [{"type": "SPECIAL_BLOCK_BATTLE", "endInMillis": 3600000, "fromTargetStageNo": 5,
+                        "scores": {"f-ann": 12}}]})";
+    }
+    UIBase* Battle() { return Popup("UI_SpecialBlockCollectBattleEventPopup"); }
+};
+
+TEST_F(BattleRankScreens, UnprofiledRowsStayBlank) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("SpecialBlockBattle"));
+    ASSERT_TRUE(RunUntil([this] { return Battle() != nullptr; }));
+    Frames(30);
+
+    // An answer listing a player it gives no profile for: that row is blank, the others drawn.
+    auto* screen = dynamic_cast<UISpecialBlockCollectBattleEventPopup*>(Battle());
+    ASSERT_NE(screen, nullptr);
+    Velmor::Event::SpecialBlockBattleEvent_EnterRes res;
+    res.mutable_period()->set_remainmills(3600000);
+    *res.add_leaderboard() = Row(1, "f-ann", 12);
+    *res.add_leaderboard() = Row(2, "stranger", 8);
+    res.add_profiles()->set_userkey("f-ann");
+    res.mutable_profiles(0)->set_displayname("Ann");
+    screen->SetInfo(res);
+    Frames(5);
+    std::vector<std::string> names;
+    int blank = 0;
+    engine::Node* list = screen->GetControl("ScrollView");
+    ASSERT_NE(list, nullptr);
+    for (const auto& child : list->Children()) {
+        auto* item = child->GetComponent<UIChristmasEventRankingList>();
+        if (!item || !child->ActiveSelf()) continue;
+        engine::Node* name = child->FindDeep("Label_RankingName", true);
+        if (name && name->ActiveInHierarchy())
+            names.push_back(name->GetComponent<engine::UILabel>()->Text());
+        else
+            ++blank;
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"Ann"});
+    EXPECT_EQ(blank, 1);
+}
+
 Ranking Row(int ranking, const char* key, int score) {
     Ranking r;
     r.set_ranking(ranking);

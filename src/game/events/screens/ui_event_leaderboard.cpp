@@ -191,6 +191,15 @@ void UIEventLeaderboardScreen::UpdateListItem(VXUIListItem* item, int index) {
 void UIEventLeaderboardScreen::UpdateRankingList(engine::Node* item, const Ranking& ranking) {
     if (!item) return;
     const Velmor::Struct::UserProfile* profile = GetUserProfile(ranking.userkey());
+    // A player the answer gives no profile for is not shown: the row stays blank, and a recycled
+    // row never keeps the name or picture of the player it showed before.
+    engine::Node* picture = YUUtils::FindGameObject(item, "Texture_thumbnail");
+    auto* texture = picture ? picture->GetComponent<engine::UITexture>() : nullptr;
+    for (const auto& child : item->Children()) child->SetActive(profile != nullptr);
+    if (!profile) {
+        if (texture) ProfilePicture::Cancel(texture);
+        return;
+    }
     // The picture reports the row's data index, so that tied ranks open the player tapped.
     if (auto* row = item->GetComponent<UIChristmasEventRankingList>()) {
         row->screen = engine::Ref<UIBase>(this);
@@ -219,23 +228,11 @@ void UIEventLeaderboardScreen::UpdateRankingList(engine::Node* item, const Ranki
     SetLabelText(item, "Label_BizCount", std::to_string(ranking.score()));
     SetSprite(item, "Sprite_ScoreIcon", ScoreIcon());
 
-    // A recycled row never keeps the name or picture of the player it showed before.
-    engine::Node* picture = YUUtils::FindGameObject(item, "Texture_thumbnail");
-    auto* texture = picture ? picture->GetComponent<engine::UITexture>() : nullptr;
-    if (profile) {
-        SocialLook::SetName(item, "Label_RankingName", SocialLook::CutName(profile->displayname(), kNameLimit));
-        if (texture) ProfilePicture::Show(texture, *profile);
-    } else {
-        SocialLook::SetName(item, "Label_RankingName", std::string());
-        if (texture) ProfilePicture::Cancel(texture);
-    }
-    if (ShowsBadge()) {
-        SetEnable(item, "Sprite_Badge", profile != nullptr);
-        if (profile)
-            SetSprite(item, "Sprite_Badge", SocialLook::BadgeSprite(profile->badgeid(), profile->badgedecoitemuid()));
-    } else {
-        SetEnable(item, "Sprite_Badge", false);
-    }
+    SocialLook::SetName(item, "Label_RankingName", SocialLook::CutName(profile->displayname(), kNameLimit));
+    if (texture) ProfilePicture::Show(texture, *profile);
+    SetEnable(item, "Sprite_Badge", ShowsBadge());
+    if (ShowsBadge())
+        SetSprite(item, "Sprite_Badge", SocialLook::BadgeSprite(profile->badgeid(), profile->badgedecoitemuid()));
 
     std::optional<Reward> reward = GetRewardInfo(EventLeaderboard::RewardRank(ranking));
     SetEnable(item, "Sprite_Reward", reward.has_value());

@@ -33,7 +33,7 @@ struct EventLeaderboard {
     // The player's own row: the last entry with the player's key, else rank 0 and score 0.
     static Velmor::Struct::Ranking OwnRow(const std::vector<Velmor::Struct::Ranking>& board,
                                           const std::string& userKey);
-    // The reward of a rank: the first range holding it; none for rank 0 or outside every range.
+    // The reward of a rank: the first range holding it; none outside every range.
     static std::optional<Velmor::Struct::Reward> RewardOf(const std::vector<Velmor::Struct::RewardRange>& ranges,
                                                           int rank);
     // The rank a row's reward is looked up by: a row without a count earns none.

@@ -9,6 +9,8 @@
 #include "content/Social.pb.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
+#include "engine/ui/ui_root.h"
 #include "game/app/circle_scene_change_effect.h"
 #include "game/app/vx_common.h"
 #include "game/characters/screens/ui_character_info_popup.h"
@@ -162,6 +164,50 @@ TEST_F(Book, OpensFromTheCollectionAndListsOwnedKinds) {
     ASSERT_TRUE(Tap(book, "Button_Close"));
     ASSERT_TRUE(RunUntil([] { return !UIFriendsBook::instance && UICharacterManage::instance; }));
     EXPECT_NE(StatusBarState::current, UIManager::kCommonHide);
+}
+
+// On a taller screen (4:3) the tabs keep their place under the title and the card list takes
+// the extra height down to the foot, as far from it as on the design's shape.
+TEST_F(Book, ATallerScreenLengthensTheList) {
+    ASSERT_TRUE(Tap(Screen(E_UI_LAYER_MAIN, "ui_mainmenu"), "Button_MyFriends"));
+    ASSERT_TRUE(RunUntil([] {
+        return UICharacterManage::instance && UICharacterManage::m_bClickable &&
+               !UIManager::instance()->HasPreparedUI();
+    }));
+    ASSERT_TRUE(Idle());
+    for (auto [width, height] : {std::pair{1136, 640}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(height);
+        engine::Renderer::SetScreenSize(width, height);
+        Frames(2);
+        ASSERT_TRUE(Tap(UICharacterManage::instance, "Button_FriendsBook"));
+        ASSERT_TRUE(RunUntil([] { return UIFriendsBook::instance != nullptr; }));
+        ASSERT_TRUE(Idle());
+        Frames(5);
+        UIFriendsBook* book = UIFriendsBook::instance;
+        const engine::UIRoot* root = engine::UIRoot::Find(book->GetNode());
+        ASSERT_NE(root, nullptr);
+        const float screenHeight = root->ActiveHeight();
+        // A point of a node in the root's pixels, measured from the screen's top.
+        auto fromTop = [&](const char* name, float localY) {
+            engine::Node* part = book->GetControl(name);
+            const engine::Vec2 inRoot = root->GetNode()->WorldToLocal(part->LocalToWorld({0, localY}));
+            return screenHeight / 2 - inRoot.y;
+        };
+        EXPECT_NEAR(fromTop("Anchor_Tabs", 0), 120, 1);
+        auto* panel = book->GetControl("ListView")->GetComponent<engine::UIPanel>();
+        const engine::Vec4 clip = panel->BaseClipRegion();
+        EXPECT_NEAR(clip.w, 420 + (screenHeight - engine::UIRoot::kDesignHeight), 1);
+        // The clip's top stays under the tabs and its foot keeps its distance from the screen's.
+        EXPECT_NEAR(fromTop("ListView", clip.y + clip.w / 2), 602 - 420, 1);
+        EXPECT_NEAR(screenHeight - fromTop("ListView", clip.y - clip.w / 2), 38, 1);
+        // The taller list lays out the rows it can show: four of seven cards on 4:3.
+        auto rows = book->GetNode()->GetComponentsInChildren<UIFriendsBookListItem>(false);
+        EXPECT_GE(static_cast<int>(rows.size()), height == 768 ? 28 : 21);
+        ASSERT_TRUE(Tap(book, "Button_Close"));
+        ASSERT_TRUE(RunUntil([] { return !UIFriendsBook::instance && UICharacterManage::instance; }));
+        ASSERT_TRUE(Idle());
+    }
+    engine::Renderer::SetScreenSize(1136, 640);
 }
 
 // A friend's profile opens that player's book: the owned-only order, no ways out to the

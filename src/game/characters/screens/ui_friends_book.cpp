@@ -13,6 +13,8 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
@@ -172,6 +174,28 @@ void UIFriendsBook::InitUI() {
 
     if (engine::Node* list = GetControl("ListView"))
         _scrollView = engine::Ref<VXUIScrollView>(list->GetComponent<VXUIScrollView>());
+    FitListToHeight();
+}
+
+// The tabs keep to the title and the list's top to the tabs (their anchors); on a screen taller
+// than the design's the list's board and clip reach down by the extra height, so that more rows
+// show instead of bare bands above the tabs and under the list. The scroll view counts its rows
+// from the clip when the cards are first laid out, after this.
+void UIFriendsBook::FitListToHeight() {
+    const engine::UIRoot* root = engine::UIRoot::Find(GetNode());
+    const float extra = root ? root->ActiveHeight() - engine::UIRoot::kDesignHeight : 0;
+    if (extra < 1) return;
+    if (engine::Node* list = GetControl("ListView"))
+        if (auto* panel = list->GetComponent<engine::UIPanel>()) {
+            const engine::Vec4 clip = panel->BaseClipRegion();
+            panel->SetBaseClipRegion(engine::Vec4(clip.x, clip.y - extra / 2, clip.z, clip.w + extra));
+        }
+    if (engine::Node* back = GetControl("Sprite_ListBack"))
+        if (auto* widget = back->GetComponent<engine::UIWidget>()) {
+            widget->SetSize(widget->Size() + engine::Vec2(0, extra));
+            const engine::Vec3 p = back->LocalPosition();
+            back->SetLocalPosition(engine::Vec3(p.x, p.y - extra / 2, p.z));
+        }
 }
 
 void UIFriendsBook::Start() {

@@ -84,6 +84,8 @@ public:
     int CardCount() const { return static_cast<int>(listFriendsCardInfo.size()); }
 
 private:
+    // A screen taller than the design's gives the card list its extra height.
+    void FitListToHeight();
     void OnCardTapped(int slot);
     void RebindRow(int slot);
     void RestoreStatusBar();

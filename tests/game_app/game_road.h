@@ -2,6 +2,8 @@
 // The whole game on the packed content of this build against the local server, from the
 // logo scene: a player's taps through the login to the idle town, and the waits between.
 
+#include <fstream>
+
 #include "content/Event.pb.h"
 #include "content/Mission.pb.h"
 #include "engine/anim/skeleton.h"
@@ -135,6 +137,22 @@ protected:
             Step(1);
         }
         return false;
+    }
+    // A player far into the game logs in and plays the current stage from the town, answering
+    // what the town shows on the way, until the puzzle scene stands.
+    void PlayIntoStage() {
+        std::ifstream far(MABREL_ASSETS "/../tests/playtest/scenarios/far_into_game.json");
+        server->GetScenario() = local::Scenario::FromJson(local::Json::parse(far));
+        ASSERT_TRUE(PlayLogin());
+        for (int i = 0; i < 60 * 60 && engine::Scenes::ActiveName() != "VXGame"; ++i) {
+            for (const char* name : {"Button_Play", "Confirm_Button", "Button_Dialog", "Button_GameStart"})
+                if (Find(name)) {
+                    Press(name);
+                    break;
+                }
+            Step(10);
+        }
+        ASSERT_TRUE(WaitScene("VXGame"));
     }
     bool WaitScene(const std::string& scene) {
         for (int i = 0; i < 60 * 30 && engine::Scenes::ActiveName() != scene; ++i) Step(1);

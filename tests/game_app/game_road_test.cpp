@@ -238,18 +238,7 @@ TEST_F(GameRoad, ARestartToLoginEndsAVisit) {
 // began (a friend's town on its way as the player tapped a stage): the town entry builds the
 // lobby, not a visit's bar.
 TEST_F(GameRoad, TheWayBackFromTheBoardEndsAVisitAndBuildsTheLobby) {
-    std::ifstream far(MABREL_ASSETS "/../tests/playtest/scenarios/far_into_game.json");
-    server->GetScenario() = local::Scenario::FromJson(local::Json::parse(far));
-    ASSERT_TRUE(PlayLogin());
-    for (int i = 0; i < 60 * 60 && engine::Scenes::ActiveName() != "VXGame"; ++i) {
-        for (const char* name : {"Button_Play", "Confirm_Button", "Button_Dialog", "Button_GameStart"})
-            if (Find(name)) {
-                Press(name);
-                break;
-            }
-        Step(10);
-    }
-    ASSERT_TRUE(WaitScene("VXGame"));
+    ASSERT_NO_FATAL_FAILURE(PlayIntoStage());
     Step(60);
     PlayerPlace::SetVisiting(true);
     VXCommon::instance()->MoveScene("VXWorld");

@@ -25,20 +25,9 @@ namespace ps = game::puzzle_scene;
 
 class StageRestart : public GameRoad {
 protected:
-    // Into the current stage from the town, answering what the town shows on the way.
+    // Into the current stage, and on until its board waits for the first swap.
     void EnterStage() {
-        std::ifstream far(MABREL_ASSETS "/../tests/playtest/scenarios/far_into_game.json");
-        server->GetScenario() = local::Scenario::FromJson(local::Json::parse(far));
-        ASSERT_TRUE(PlayLogin());
-        for (int i = 0; i < 60 * 60 && engine::Scenes::ActiveName() != "VXGame"; ++i) {
-            for (const char* name : {"Button_Play", "Confirm_Button", "Button_Dialog", "Button_GameStart"})
-                if (Find(name)) {
-                    Press(name);
-                    break;
-                }
-            Step(10);
-        }
-        ASSERT_TRUE(WaitScene("VXGame"));
+        ASSERT_NO_FATAL_FAILURE(PlayIntoStage());
         ASSERT_TRUE(Settle());
         scene = engine::Ref<ps::PuzzleScene>(ps::PuzzleScene::instance);
         ASSERT_TRUE(scene);

@@ -154,6 +154,28 @@ TEST_F(ScreenManagerTest, ACommonScreensInnerPanelLiesUnderAMainScreenThatHoldsT
     EXPECT_EQ(boxes->node().Layer(), bar->GetNode()->Layer());
 }
 
+// A screen's list panel stays inside the screen's band when the screens under it close, so a
+// popup opened over it later covers the list (a mailbox row over the popup that announced its
+// friend); the panels keep their order within the band.
+TEST_F(ScreenManagerTest, AScreensListPanelsMoveDownWithItAndStayUnderLaterPopups) {
+    auto* a = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_A", E_UI_CREATE_MODE_ADDITIVE);
+    auto* b = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_B", E_UI_CREATE_MODE_ADDITIVE);
+    auto* list = b->GetNode()->AddChild("List")->AddComponent<UIPanel>();
+    auto* badge = b->GetNode()->AddChild("Badge")->AddComponent<UIPanel>();
+    manager->MoveToTop(b);  // places the new panels in the screen's band
+    ASSERT_EQ(Depth(b), 110);
+    ASSERT_EQ(list->Depth(), 111);
+    badge->SetDepth(113);
+    a->OnCloseUINow();
+    Frames(5);
+    EXPECT_EQ(Depth(b), 100);
+    EXPECT_EQ(list->Depth(), 101);
+    EXPECT_EQ(badge->Depth(), 103);
+    auto* c = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_C", E_UI_CREATE_MODE_ADDITIVE);
+    EXPECT_EQ(Depth(c), 110);
+    EXPECT_LT(badge->Depth(), Depth(c));
+}
+
 // Of stacked popups only the top one shows its close button; each lower one shows its own
 // again once it is on top.
 TEST_F(ScreenManagerTest, APopupOverAnotherHidesTheLowerCloseButton) {

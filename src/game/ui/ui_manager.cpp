@@ -680,13 +680,21 @@ void UIManager::RefreshDepth(E_UI_LAYER layer) {
                 // the requests behind it would wait for ever.
                 int depth = WaitsForAnswer(obj) ? MessagePopupManager::kErrorPopupDepth + 10 * waiting++
                                                 : base + 10 * static_cast<int>(i);
+                const int was = panel->Depth();
                 panel->SetDepth(depth);
                 panel->SetSortingOrder(0);
                 // Panels inside the screen (scroll views) draw over its own widgets, within
-                // the screen's band of ten.
+                // the screen's band of ten; a screen that moves down the stack (the screens
+                // under it closed) takes its band along, or its lists would draw over the
+                // popups opened above it.
                 int inner = 0;
-                for (auto* nested : obj->GetComponentsInChildren<UIPanel>(true))
-                    if (nested != panel && nested->Depth() <= depth) nested->SetDepth(depth + std::min(++inner, 9));
+                for (auto* nested : obj->GetComponentsInChildren<UIPanel>(true)) {
+                    if (nested == panel) continue;
+                    if (nested->Depth() > was && nested->Depth() <= was + 9)
+                        nested->SetDepth(nested->Depth() - was + depth);
+                    else if (nested->Depth() <= depth)
+                        nested->SetDepth(depth + std::min(++inner, 9));
+                }
             }
         }
     }

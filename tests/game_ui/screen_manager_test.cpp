@@ -176,6 +176,30 @@ TEST_F(ScreenManagerTest, AScreensListPanelsMoveDownWithItAndStayUnderLaterPopup
     EXPECT_LT(badge->Depth(), Depth(c));
 }
 
+// A template's inner panels keep their order when the screen first takes its band, whether
+// their depths lie under ten or above it: a strip at 10 over a room list at 2 stays over it.
+TEST_F(ScreenManagerTest, AScreensFirstPlacingKeepsItsTemplatesPanelOrder) {
+    UITemplates::Register("UI_Strip", [] {
+        auto root = std::make_unique<Node>("UI_Strip");
+        root->AddComponent<UIPanel>();
+        root->AddComponent<UITestScreen>();
+        root->AddChild("Rooms")->AddComponent<UIPanel>()->SetDepth(2);
+        root->AddChild("Strip")->AddComponent<UIPanel>()->SetDepth(10);
+        root->FindDeep("Strip")->AddChild("Cards")->AddComponent<UIPanel>()->SetDepth(11);
+        return root;
+    });
+    manager->CreateUINow(E_UI_LAYER_POPUP, "UI_A", E_UI_CREATE_MODE_ADDITIVE);
+    auto* s = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_Strip", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(5);
+    ASSERT_EQ(Depth(s), 110);
+    auto depth = [&](const char* n) { return s->node().FindDeep(n)->GetComponent<UIPanel>()->Depth(); };
+    EXPECT_GT(depth("Rooms"), 110);
+    EXPECT_LT(depth("Rooms"), depth("Strip"));
+    EXPECT_LT(depth("Strip"), depth("Cards"));
+    EXPECT_LT(depth("Cards"), 120);
+    UITemplates::Unregister("UI_Strip");
+}
+
 // Of stacked popups only the top one shows its close button; each lower one shows its own
 // again once it is on top.
 TEST_F(ScreenManagerTest, APopupOverAnotherHidesTheLowerCloseButton) {

@@ -686,11 +686,14 @@ void UIManager::RefreshDepth(E_UI_LAYER layer) {
                 // Panels inside the screen (scroll views) draw over its own widgets, within
                 // the screen's band of ten; a screen that moves down the stack (the screens
                 // under it closed) takes its band along, or its lists would draw over the
-                // popups opened above it.
+                // popups opened above it. A screen placed for the first time still holds its
+                // template's depths, which are no band: its panels take the band in the
+                // template's order, so a strip over a list stays over it.
+                const bool placed = was >= base;
                 int inner = 0;
                 for (auto* nested : obj->GetComponentsInChildren<UIPanel>(true)) {
                     if (nested == panel) continue;
-                    if (nested->Depth() > was && nested->Depth() <= was + 9)
+                    if (placed && nested->Depth() > was && nested->Depth() <= was + 9)
                         nested->SetDepth(nested->Depth() - was + depth);
                     else if (nested->Depth() <= depth)
                         nested->SetDepth(depth + std::min(++inner, 9));

@@ -149,3 +149,23 @@ TEST_F(RailTest, PiecesChainAndTheirRecordsReadBack) {
     EXPECT_EQ(fc->GetTileFeature<gp::Rail>("Rail")->nextDirection(), D::South);
     EXPECT_EQ(fc->GetTileFeature<gp::Rail>("Rail")->holeIndex(), 0);
 }
+
+// A track whose last piece drops into another hole than the one its first piece came up from
+// goes on at the first piece of that hole: the two make one chain. Without such a piece it
+// ends there, and the other track is a chain of its own.
+TEST_F(RailTest, ATrackGoesOnThroughItsExitHoleToTheStartOfTheSameHole) {
+    for (const int secondHole : {2, 3}) {
+        Load({". . .", ". . .", ". . .", ". . ."}, {{{0, 0}, Rail("East", 1)},
+                                                    {{1, 0}, Rail("East")},
+                                                    {{2, 0}, Rail("None", 2)},
+                                                    {{0, 2}, Rail("East", secondHole)},
+                                                    {{1, 2}, Rail("East")},
+                                                    {{2, 2}, Rail("None", 1)}});
+        std::vector<std::pair<int, int>> chains;
+        for (const auto& info : board->_lstRail)
+            for (const auto& rail : info->lstRail) chains.emplace_back(rail->tile()->x(), rail->tile()->y());
+        const std::vector<std::pair<int, int>> all{{0, 0}, {1, 0}, {2, 0}, {0, 2}, {1, 2}, {2, 2}};
+        EXPECT_EQ(chains, all) << secondHole;
+        EXPECT_EQ(board->_lstRail.size(), secondHole == 2 ? 1u : 2u) << secondHole;
+    }
+}

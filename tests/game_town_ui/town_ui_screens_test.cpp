@@ -19,6 +19,7 @@
 #include "game/social/ui_popup_user_profile.h"
 #include "game/town_ui/ui_bonus_deco_select.h"
 #include "game/town_ui/ui_building_setting.h"
+#include "game/town_ui/ui_room_deco.h"
 #include "game/town_ui/ui_room_deco_reward.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/ui/yu_utils.h"
@@ -296,6 +297,51 @@ TEST_F(TownScreens, TheDecorationStripSlidesInAndTheChosenCardRises) {
     strip->OnCloseUI();
     Frames(2);
     BonusDecoManager::instance().Destroy();
+}
+
+// An empty place glows while the player has bells to spare for its first sticker; once a
+// sticker stands there the glow is gone with the empty slot, also when it was bought just now.
+TEST_F(TownScreens, ARoomPlacesGlowLeavesWithItsEmptySlot) {
+    std::vector<std::shared_ptr<const RoomdecodataSQLData>> rows;
+    for (int id : {601011, 601012}) {
+        auto row = std::make_shared<RoomdecodataSQLData>();
+        row->id = id;
+        row->keyname = "roomdeco_sofa_" + std::to_string(id % 10);
+        row->deco_id = 101;
+        row->book_type = 1;
+        row->cost = 30 * (id % 10);
+        rows.push_back(row);
+    }
+    Velmor::Struct::StickerDecoPosition position;
+    position.set_positionid(101);
+    ListRoomDecoInfo place(101, &position, &rows);
+    User().SetSilverBellCount(100);
+    auto* room = static_cast<UIRoomDeco*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RoomDeco", E_UI_CREATE_MODE_ADDITIVE, true));
+    ASSERT_TRUE(room);
+    Frames(2);
+    // The place's widget from the screen's own model, as the room's marker holds it.
+    engine::Node* model = room->GetNode()->FindDeep("goOrgDeco", true);
+    ASSERT_TRUE(model);
+    engine::Node marker("Deco_1");
+    engine::Node* widget = engine::Instantiate(*model, &marker);
+    widget->SetActive(true);
+    place.SetRoot(widget);
+    auto shown = [&](const char* name) {
+        engine::Node* n = widget->FindDeep(name, true);
+        for (; n && n != &marker; n = n->Parent())
+            if (!n->ActiveSelf()) return false;
+        return n == &marker;
+    };
+    room->UpdateRoomInfo(place);
+    EXPECT_TRUE(shown("Sprite_Bg_Eff"));
+    EXPECT_FALSE(shown("Texture_Deco"));
+    place.SetPurchased(601011);
+    room->UpdateRoomInfo(place);
+    EXPECT_TRUE(shown("Texture_Deco"));
+    EXPECT_FALSE(shown("Sprite_Bg_Eff"));
+    room->OnCloseUI();
+    Frames(30);
 }
 
 }  // namespace

@@ -668,8 +668,7 @@ void UIQuest::PlayStartQuestScene() {
 void UIQuest::StartQuest() {
     if (EpisodeID <= 0 || QuestIdx < 0) return;
     Extension::DelayInvoke([] { StatusClickable(true); }, 1.0f);
-    if (QuestUtils* utils = QuestUtils::instance())
-        utils->StartRoutine(utils->OnStartQuestOfGroup(EpisodeID, QuestIdx));
+    if (QuestUtils* utils = QuestUtils::instance()) utils->StartRoutine(utils->OnStartQuest(EpisodeID, QuestIdx));
     OnCloseUI();
 }
 

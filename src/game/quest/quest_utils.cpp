@@ -146,7 +146,7 @@ Routine QuestUtils::OnStartQuest(int questId, std::shared_ptr<EpisodequestdataSQ
     co_await runner->OnStartQuest(questId, doSkip);
 }
 
-Routine QuestUtils::OnStartQuestOfGroup(int EpisodeID, int QuestIndex) {
+Routine QuestUtils::OnStartQuest(int EpisodeID, int QuestIndex) {
     auto row = QuestTables::EpisodeGroup(EpisodeID);
     if (!row) co_return;
     int questId = 0;

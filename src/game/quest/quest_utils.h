@@ -29,7 +29,7 @@ public:
     engine::Routine OnStartQuest(int questId, std::shared_ptr<EpisodequestdataSQLData> episodeData,
                                  bool bIsLast = false, bool doSkip = false);
     // Quest number `QuestIndex` of group `EpisodeID`, as the board starts it.
-    engine::Routine OnStartQuestOfGroup(int EpisodeID, int QuestIndex);
+    engine::Routine OnStartQuest(int EpisodeID, int QuestIndex);
     engine::Routine ValidateAndStartQuest(std::shared_ptr<EpisodequestdataSQLData> episodeQuestData,
                                           int completedQuestID = -1);
     engine::Routine DoPreQuest(int friend_id, int completedQuestID = -1);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/Character.pb.h"
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
 #include "engine/core/engine.h"
@@ -158,6 +159,30 @@ TEST_F(Collection, AReadySlotHarvestsHeartsOnce) {
     EXPECT_GT(User().GetHeartCount(), hearts);
     // The slot counts down again: its balloon is gone.
     EXPECT_FALSE(receive->ActiveInHierarchy());
+}
+
+// A production slot shows its balloon only once nothing of its period is left: a product still
+// part of a second away counts down, as the server would refuse its harvest.
+TEST_F(Collection, AProductShowsReadyOnlyWhenItsTimeHasCome) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* slot = screen->GetNode()->FindDeep("EquippedFriends_1", true);
+    ASSERT_TRUE(slot);
+    engine::Node* balloon = slot->FindDeep("BalloonGroup", true);
+    engine::Node* timer = slot->FindDeep("TimerGroup", true);
+    ASSERT_TRUE(balloon && timer);
+    const struct {
+        double millisLeft;
+        bool ready;
+    } cases[] = {{5000, false}, {600, false}, {0, true}, {-2000, true}};
+    for (const auto& c : cases) {
+        Velmor::Character::CharacterSkillValueSyncPush push;
+        push.add_equippedskillvalues(c.millisLeft);
+        User().UpdateEquippedCharacterSkillValue(push);
+        screen->RefreshProductionSkillInfo(1);
+        EXPECT_EQ(balloon->ActiveSelf(), c.ready) << c.millisLeft;
+        EXPECT_EQ(timer->ActiveSelf(), !c.ready) << c.millisLeft;
+    }
 }
 
 // A harvest whose screen closes before the answer still lands, and the status bar, frozen for

@@ -13,6 +13,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
@@ -159,6 +160,29 @@ TEST_F(Collection, AReadySlotHarvestsHeartsOnce) {
     EXPECT_GT(User().GetHeartCount(), hearts);
     // The slot counts down again: its balloon is gone.
     EXPECT_FALSE(receive->ActiveInHierarchy());
+}
+
+// The card list pulled past its start, or past its end, springs back to where it rests: no
+// further in and no higher.
+TEST_F(Collection, ACardListPulledPastItsEndsSpringsBackToItsPlace) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* view = screen->GetNode()->FindDeep("MainListView", true);
+    ASSERT_TRUE(view);
+    auto* scroll = view->GetComponent<engine::UIScrollView>();
+    ASSERT_TRUE(scroll);
+    const engine::Vec3 rest = view->LocalPosition();
+    for (float pull : {300.0f, -300.0f}) {
+        scroll->Press(true);
+        for (int i = 0; i < 10; ++i) {
+            scroll->Drag(engine::Vec2(pull / 10, 0));
+            Frames(1);
+        }
+        scroll->Press(false);
+        Frames(120);
+        EXPECT_NEAR(view->LocalPosition().x, rest.x, 1) << pull;
+        EXPECT_NEAR(view->LocalPosition().y, rest.y, 1) << pull;
+    }
 }
 
 // A production slot shows its balloon only once nothing of its period is left: a product still

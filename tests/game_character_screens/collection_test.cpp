@@ -6,12 +6,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "content/Character.pb.h"
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
@@ -158,6 +160,53 @@ TEST_F(Collection, AReadySlotHarvestsHeartsOnce) {
     EXPECT_GT(User().GetHeartCount(), hearts);
     // The slot counts down again: its balloon is gone.
     EXPECT_FALSE(receive->ActiveInHierarchy());
+}
+
+// The card list pulled past its start, or past its end, springs back to where it rests: no
+// further in and no higher.
+TEST_F(Collection, ACardListPulledPastItsEndsSpringsBackToItsPlace) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* view = screen->GetNode()->FindDeep("MainListView", true);
+    ASSERT_TRUE(view);
+    auto* scroll = view->GetComponent<engine::UIScrollView>();
+    ASSERT_TRUE(scroll);
+    const engine::Vec3 rest = view->LocalPosition();
+    for (float pull : {300.0f, -300.0f}) {
+        scroll->Press(true);
+        for (int i = 0; i < 10; ++i) {
+            scroll->Drag(engine::Vec2(pull / 10, 0));
+            Frames(1);
+        }
+        scroll->Press(false);
+        Frames(120);
+        EXPECT_NEAR(view->LocalPosition().x, rest.x, 1) << pull;
+        EXPECT_NEAR(view->LocalPosition().y, rest.y, 1) << pull;
+    }
+}
+
+// A production slot shows its balloon only once nothing of its period is left: a product still
+// part of a second away counts down, as the server would refuse its harvest.
+TEST_F(Collection, AProductShowsReadyOnlyWhenItsTimeHasCome) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* slot = screen->GetNode()->FindDeep("EquippedFriends_1", true);
+    ASSERT_TRUE(slot);
+    engine::Node* balloon = slot->FindDeep("BalloonGroup", true);
+    engine::Node* timer = slot->FindDeep("TimerGroup", true);
+    ASSERT_TRUE(balloon && timer);
+    const struct {
+        double millisLeft;
+        bool ready;
+    } cases[] = {{5000, false}, {600, false}, {0, true}, {-2000, true}};
+    for (const auto& c : cases) {
+        Velmor::Character::CharacterSkillValueSyncPush push;
+        push.add_equippedskillvalues(c.millisLeft);
+        User().UpdateEquippedCharacterSkillValue(push);
+        screen->RefreshProductionSkillInfo(1);
+        EXPECT_EQ(balloon->ActiveSelf(), c.ready) << c.millisLeft;
+        EXPECT_EQ(timer->ActiveSelf(), !c.ready) << c.millisLeft;
+    }
 }
 
 // A harvest whose screen closes before the answer still lands, and the status bar, frozen for

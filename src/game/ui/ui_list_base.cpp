@@ -78,10 +78,13 @@ void UIListBase::Init(Node* obj, int poolSize) {
     if (scrollView) {
         clipPanel = Ref<UIPanel>(scrollView->Panel());
         if (m_bRestrictInPanelCustom) {
+            // A pull past either end springs back to where the list starts (RefreshScrollView
+            // places it there) or that less the rows' length. No row stands in the view yet, so
+            // the constraint of its bounds is no place of the list's: added in, it left a list
+            // pulled at its start half a screen in and a row's height up.
             Vec3 p = clip_Parent->LocalPosition();
-            Vec2 c = scrollView->ConstrainOffset();
             // Halves to even, as the default rounding mode does.
-            vecInitialScrollViewPos = {std::nearbyint(p.x + c.x), std::nearbyint(p.y + c.y), p.z};
+            vecInitialScrollViewPos = {std::nearbyint(p.x), std::nearbyint(p.y), p.z};
         }
         std::weak_ptr<UIListBase*> alive = _alive;
         auto relay = [alive](void (UIListBase::*method)()) {

@@ -198,8 +198,9 @@ void UICharacterManage::RefreshProductionSkillInfo(int i) {
             DateTime ready =
                 user && equip != user->m_CharacterEquippedDic.end() ? equip->second.rewardReceivedTime : kDateTimeMin;
             // The ready instant is on the device's UTC clock.
+            // Any part of a second left still counts down: the server takes no harvest early.
             const int64_t left = (ready - DeviceUtcNow()).count();
-            if (left / 1000 <= 0) {
+            if (left <= 0) {
                 OnFinishTimer(static_cast<E_FRIENDS_INDEX>(i));
                 break;
             }

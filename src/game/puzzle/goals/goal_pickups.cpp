@@ -127,9 +127,12 @@ engine::Routine CatchFish::_flop(std::function<void()> moveStart, std::function<
 void CatchFish::ShowCurveAni() {
     if (!_goFishObj) return;
     engine::Ref<engine::Node> fish = _goFishObj;
-    engine::Tweens::LocalMove(fish.Get(), Vec3(0, 30, 0), 0.4f)->OnComplete(engine::Callback<>(fish.Get(), [fish] {
-        if (fish) engine::Tweens::LocalMove(fish.Get(), Vec3(0, 0, 0), 0.3f);
-    }));
+    // Up and back down at an even pace, both ways.
+    engine::Tweens::LocalMove(fish.Get(), Vec3(0, 30, 0), 0.4f)
+        ->SetEase(engine::Ease::Linear)
+        ->OnComplete(engine::Callback<>(fish.Get(), [fish] {
+            if (fish) engine::Tweens::LocalMove(fish.Get(), Vec3(0, 0, 0), 0.3f)->SetEase(engine::Ease::Linear);
+        }));
 }
 
 // ---- dice, foot, popcorn ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "engine/anim/frame_clip.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics2d.h"
+#include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
 #include "engine/render/renderer.h"
@@ -956,6 +957,42 @@ TEST_F(WorldSceneTest, SlotsAndQuestCharactersFollowTheirScripts) {
     EXPECT_EQ(layer->QuestCharacter(2), two);
     run(layer->ExitQuestCharacter(E_FRIENDS_INDEX_NONE));
     EXPECT_EQ(layer->QuestCharacter(2), nullptr);
+}
+
+// Ten calm seconds make a character on screen without a quest mark speak for three seconds;
+// a press starts the count again, and the count restarts once the balloon has closed.
+TEST_F(WorldSceneTest, TenCalmSecondsOpenAnIdleBalloonForThreeSeconds) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldPlayerControl* layer = root->playerControl();
+    const Vec2 focus = WorldControl::GetAreaFocusPosition(1);
+    root->GotoWorldPosition(Vec3(-focus, 0), 1);
+    RoutineHandle summon = root->StartRoutine(
+        root->SummonQuestCharacter(E_FRIENDS_INDEX_2, Vec3(-focus, 0), E_WORLD_PLAYER_FLIP_LEFT, 40));
+    for (int frame = 0; frame < 120 && summon.IsRunning(); ++frame) Frames(1);
+    WorldPlayerObject* speaker = layer->QuestCharacter(E_FRIENDS_INDEX_2);
+    ASSERT_NE(speaker, nullptr);
+    ASSERT_FALSE(speaker->isQuestFriends());
+    ASSERT_TRUE(speaker->isPosInScreen());
+
+    layer->ReserveBalloon();
+    Frames(9 * 60);
+    // The button held for a frame, let go without a release, so that nothing is tapped.
+    Input::InjectPointerButton(0, true, Vec2(5, 5));
+    Input::BeginFrame();  // the ticks here read no window events
+    Frames(1);
+    Input::Reset();
+    Frames(1);
+    EXPECT_LT(layer->waitingTime(), 0.1f);
+    Frames(9 * 60);
+    EXPECT_FALSE(speaker->isBalloonShown());
+    Frames(60 + 10);
+    EXPECT_TRUE(speaker->isBalloonShown());
+    Frames(3 * 60 + 30);
+    EXPECT_FALSE(speaker->isBalloonShown());
+    EXPECT_GT(layer->waitingTime(), 0);
+    EXPECT_LT(layer->waitingTime(), 1);
+    root->RemoveAllQuestCharacter();
 }
 
 // A request given back before its template has loaded is forgotten: the load calls nobody.

@@ -4,6 +4,7 @@
 
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
+#include "content/Item.pb.h"
 #include "content/Mail.pb.h"
 #include "content/System.pb.h"
 #include "content/Tutorial.pb.h"
@@ -58,6 +59,44 @@ TEST_F(NetTest, PushesRunBeforeTheResponseAndInputIsLockedWhileSending) {
     EXPECT_EQ(lockedDuringSend, 1);
     EXPECT_EQ(inputLocks, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"notice", "minigame on", "response"}));
+}
+
+// A push nobody registered is logged by name and dropped, a callback that fails is logged,
+// and the reply's other messages are handled all the same: each push of a type in turn.
+TEST_F(NetTest, AnUnclaimedOrFailingPushLeavesTheRestOfTheReply) {
+    FakeServer fake([&](int32_t code, const RequestFrame& frame, httplib::Response& res) {
+        System::NoticePush one, two;
+        one.add_notices();
+        two.add_notices();
+        two.add_notices();
+        std::vector<CodedMessage> messages = {{GetMsgCode<Item::GemInventorySyncPush>(), {}},
+                                              {GetMsgCode<System::NoticePush>(), Serialized(one)},
+                                              {GetMsgCode<System::NoticePush>(), Serialized(two)},
+                                              {GetMsgCode<Auth::LoginRes>(), {}}};
+        FakeServer::Reply(res, BuildReplyFrame(code, frame.msgSeq, messages, {}));
+    });
+    net->SetURL(fake.Url());
+    net->RegisterPushDispatcher<System::NoticePush>(
+        Push<System::NoticePush>::Dispatch([this](const System::NoticePush& push) {
+            events.push_back("notice " + std::to_string(push.notices_size()));
+            if (push.notices_size() == 1) throw std::runtime_error("broken notice");
+        }));
+    std::vector<std::string> errors;
+    int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view text) {
+        if (level >= engine::LogLevel::Error) errors.emplace_back(text);
+    });
+    expectedExceptions = 1;  // the failing callback, caught and logged
+    net->Request<Auth::LoginRes>(Auth::LoginReq(), Record<Auth::LoginRes>("login"), Ended("login"));
+    ASSERT_TRUE(Idle());
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(events, (std::vector<std::string>{"notice 1", "notice 2", "login"}));
+    const std::string unclaimed =
+        fmt::format("not registered dispatcher - msgCode: {}, msgName: {}", GetMsgCode<Item::GemInventorySyncPush>(),
+                    "Velmor.Item.GemInventorySyncPush");
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), unclaimed), 1);
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& line) { return line.find("broken notice") != std::string::npos; }),
+              1);
 }
 
 TEST_F(NetTest, RequestsGoOneAtATimeAndADuplicateIsDropped) {

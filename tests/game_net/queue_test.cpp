@@ -114,9 +114,19 @@ TEST(PushDispatcher, RegistersPushTypesOnly) {
     int calls = 0;
     EXPECT_TRUE(dispatcher.Register<System::NoticePush>(
         Push<System::NoticePush>::Dispatch([&](const System::NoticePush& p) { calls += 1 + p.notices_size(); })));
+    std::vector<std::string> lines;
+    int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Error) lines.emplace_back(text);
+    });
     EXPECT_FALSE(dispatcher.Register<Auth::LoginRes>(Push<Auth::LoginRes>::Dispatch([](const Auth::LoginRes&) {})));
     EXPECT_FALSE(
         dispatcher.Register<Error::ErrorDetail>(Push<Error::ErrorDetail>::Dispatch([](const Error::ErrorDetail&) {})));
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         fmt::format("can't register push dispatcher(no push type) - msgCode: {}, msgName: "
+                                     "Velmor.Auth.LoginRes",
+                                     GetMsgCode<Auth::LoginRes>()),
+                         "can't register push dispatcher(unknown) - msgCode: -1, msgName: Velmor.Error.ErrorDetail"}));
     // A second registration leaves the first in place.
     EXPECT_TRUE(dispatcher.Register<System::NoticePush>(
         Push<System::NoticePush>::Dispatch([&](const System::NoticePush&) { calls += 100; })));

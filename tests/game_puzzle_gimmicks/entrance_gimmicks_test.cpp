@@ -90,3 +90,93 @@ TEST_F(GimmickTest, ABubbleCreatorsBlocksAreBubbledAndAHitOnlyPopsTheBubble) {
     EXPECT_FALSE(b->isBubbled());
     EXPECT_FALSE(b->HasChild("Bubble"));
 }
+
+// What a creator makes and how many seeded draws it takes for it: the order of the draws
+// fixes the rest of the stage's seeded sequence.
+TEST_F(GimmickTest, ACreatorsDrawsFollowItsKindInOrder) {
+    using C = gp::CreatorType;
+    using F = gp::FeatureCategory;
+    Json stage = Stage({"w y p y", "p p y w", "b n w n"});
+    const int h = stage["BoardHeight"].get<int>();
+    stage["MapData"][0 * h + (h - 1)]["TileFeature"] = Json::parse(R"([{"Property": "BlockCreator", "Type": "None"}])");
+    stage["MissionData"] = {{"MissionList", {{{"Category", "Blue"}, {"Count", 500}}}}};
+    LoadStage(stage);
+    auto* creator = Feature<gp::BlockCreator>({0, h - 1}, "BlockCreator");
+    ASSERT_NE(creator, nullptr);
+    const gp::MissionType colours = board->missionType();
+    ASSERT_EQ(colours, gp::MissionType::CollectBlock);  // neither fakes nor dice
+    board->SetStripeNSRatio(10000);
+    board->SetSpecialRatio(10000);
+    struct Case {
+        const char* name;
+        C type;
+        int material, fake, bubble, stripes;
+        gp::MissionType goal;
+        int draws;
+        F feature;
+        bool happiness, bubbled;
+    };
+    const Case cases[] = {
+        {"none changes nothing", C::None, 0, 0, 10000, 10000, colours, 0, F::None, false, false},
+        {"material, then the bubble draw", C::Block, 10000, 0, 10000, 10000, colours, 2, F::None, true, true},
+        {"bubble: own draw, material, fake; no last bubble draw", C::Bubble, 0, 0, 0, 10000, colours, 3, F::None, false,
+         false},
+        {"bubble on the happiness path draws no fake", C::Bubble, 10000, 10000, 10000, 10000, colours, 2, F::None, true,
+         true},
+        {"a stripe made skips material and fake", C::StripeNS, 10000, 10000, 0, 10000, colours, 2, F::StripeNS, false,
+         false},
+        {"a stripe missed: material, happiness, bubble", C::StripeNS, 10000, 10000, 0, 0, colours, 3, F::None, true,
+         false},
+        {"a stripe missed: material, colour, fake, bubble", C::StripeNS, 0, 0, 0, 0, colours, 4, F::None, false, false},
+        {"a special goes straight to the bubble draw", C::Special, 0, 0, 10000, 10000, colours, 2, F::Special, false,
+         true},
+        {"dice goal: a happiness block rolls its fake draw and its number", C::Bubble, 10000, 10000, 10000, 10000,
+         gp::MissionType::RemoveDice, 4, F::Dice, true, true},
+        {"fake goal: a missed stripe turns fake", C::StripeNS, 0, 10000, 0, 0, gp::MissionType::FindFake, 4, F::Fake,
+         false, false},
+    };
+    std::vector<gp::Block*> blocks;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 3; ++y)
+            if (gp::Block* b = BlockAt({x, y}); b && b->feature() == F::None) blocks.push_back(b);
+    ASSERT_GE(blocks.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        gp::Block* block = blocks[i];
+        ASSERT_EQ(block->feature(), F::None) << c.name;
+        block->SetCategory(gp::Category::Yellow);
+        board->SetStripeNSRatio(c.stripes);
+        if (board->missionType() != c.goal) board->SetMissionType(c.goal);
+        creator->SetCreateType(c.type);
+        creator->SetMaterialRatio(c.material);
+        creator->SetFakeRatio(c.fake);
+        creator->SetBubbleRatio(c.bubble);
+        const int before = gp::KRandom::CallCount();
+        creator->SetBlockFeature(block);
+        EXPECT_EQ(gp::KRandom::CallCount() - before, c.draws) << c.name;
+        EXPECT_EQ(block->feature(), c.feature) << c.name;
+        EXPECT_EQ(block->category() == gp::Category::Happiness, c.happiness) << c.name;
+        EXPECT_EQ(block->isBubbled(), c.bubbled) << c.name;
+        if (c.type == C::None) EXPECT_EQ(block->category(), gp::Category::Yellow);
+    }
+    // The look by kind; a kind the table does not know leaves the look as it was.
+    struct Look {
+        C type;
+        const char* icon;
+        bool blink;
+        const char* base;
+    };
+    const Look looks[] = {{C::Block, "", false, "block_creator"},
+                          {C::Ribbon, "icon_blockMaker", true, "block_creator"},
+                          {C::Bomb, "icon_blockMaker_bomb", false, "block_creator"},
+                          {C::Foot, "icon_blockMaker_egg", false, "block_creator"},
+                          {C::Bubble, "icon_bubbleMaker", false, "block_creator"},
+                          {C::Star, "", false, ""},
+                          {static_cast<C>(42), "", false, ""}};
+    for (const Look& l : looks) {
+        creator->SetCreateType(l.type);
+        EXPECT_EQ(creator->icon(), l.icon) << static_cast<int>(l.type);
+        EXPECT_EQ(creator->blinking(), l.blink) << static_cast<int>(l.type);
+        EXPECT_EQ(creator->sprite(), l.base) << static_cast<int>(l.type);
+    }
+}

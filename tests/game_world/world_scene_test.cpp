@@ -7,6 +7,7 @@
 #include "engine/anim/frame_clip.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics2d.h"
+#include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/layers.h"
 #include "engine/render/renderer.h"
@@ -886,6 +887,111 @@ TEST_F(WorldSceneTest, QuestCharactersTakeTheSelectedTownsGroupAndFadeWithTheZoo
     ToolPresence::Set(ToolEditor::Quest, true);
     EXPECT_TRUE(layer->CheckFriendsGroupId(1, 4242));
     ToolPresence::Set(ToolEditor::Quest, false);
+    root->RemoveAllQuestCharacter();
+}
+
+// The slots of a town: a character roams or acts in a quest at most once per town, and the
+// two uses are given back apart. Quest characters turn toward where they go, keep or take the
+// depth they are given, skip a talk while walking, and a script keeps the ones it names.
+TEST_F(WorldSceneTest, SlotsAndQuestCharactersFollowTheirScripts) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldPlayerControl* layer = root->playerControl();
+    const int town = 3;
+    for (int c : {1, 2, 3, 5}) layer->UseFriendsSlot(town, c, c % 2 == 0);
+    EXPECT_EQ(layer->GetRandomFriendsSlot(town), E_FRIENDS_INDEX_4);
+    layer->UseFriendsSlot(town, 4, false);
+    EXPECT_EQ(layer->GetRandomFriendsSlot(town), E_FRIENDS_INDEX_NONE);
+    layer->UseFriendsSlot(town, 3, true);  // roaming and in a quest at once
+    EXPECT_TRUE(layer->ReturnFriendsSlot(town, 3, true));
+    EXPECT_TRUE(layer->IsFriendsSlotUsed(town, 3));
+    EXPECT_TRUE(layer->ReturnFriendsSlot(town, 3, false));
+    EXPECT_FALSE(layer->IsFriendsSlotUsed(town, 3));
+    EXPECT_FALSE(layer->ReturnFriendsSlot(19, 3, true));
+    EXPECT_EQ(layer->GetRandomFriendsSlot(19), E_FRIENDS_INDEX_NONE);
+
+    auto run = [&](Routine routine) {
+        RoutineHandle handle = root->StartRoutine(std::move(routine));
+        for (int frame = 0; frame < 600 && handle.IsRunning(); ++frame) Frames(1);
+        EXPECT_FALSE(handle.IsRunning());
+    };
+    for (int c : {1, 2, 3}) run(layer->SummonQuestCharacter(c, Vec3(-100.0f * c, 0, 0), E_WORLD_PLAYER_FLIP_LEFT, 40));
+    WorldPlayerObject* one = layer->QuestCharacter(1);
+    WorldPlayerObject* two = layer->QuestCharacter(2);
+    ASSERT_TRUE(one && two && layer->QuestCharacter(3));
+    EXPECT_TRUE(layer->IsFriendsSlotUsed(WorldControl::selectedTown(), 2));
+
+    layer->MoveQuestCharacter(1, Vec3(-100, -50, 0), 41);  // same x
+    EXPECT_EQ(one->flipState(), E_WORLD_PLAYER_FLIP_CURRENT);
+    EXPECT_EQ(one->node().LocalPosition(), Vec3(100, 50, 0));
+    layer->MoveQuestCharacter(1, Vec3(-20, -50, 0), 42);  // smaller x
+    EXPECT_EQ(one->flipState(), E_WORLD_PLAYER_FLIP_RIGHT);
+    EXPECT_EQ(one->objectDepth(), 42);
+    layer->ActionQuestCharacter(1, E_WORLDPLAYER_STATE_SMILE, E_WORLD_PLAYER_FLIP_LEFT, -1);
+    EXPECT_EQ(one->objectDepth(), 42);
+    EXPECT_EQ(one->friendsAni(), E_WORLDPLAYER_STATE_SMILE);
+    run(layer->ActionQuestCharacter(1, E_WORLDPLAYER_STATE_SMILE, E_WORLD_PLAYER_FLIP_LEFT, -1, 0));
+    EXPECT_EQ(one->objectDepth(), -1);
+    EXPECT_EQ(one->friendsAni(), E_WORLDPLAYER_STATE_SMILE);
+    run(layer->ActionQuestCharacter(1, E_WORLDPLAYER_STATE_HAPPY, E_WORLD_PLAYER_FLIP_LEFT, 40, 0.1f));
+    EXPECT_EQ(one->friendsAni(), E_WORLDPLAYER_STATE_IDLE_1_LOOP);
+
+    RoutineHandle walk = root->StartRoutine(layer->MoveQuestCharacter(2, Vec3(-400, 0, 0), 40, 5));
+    Frames(2);
+    ASSERT_EQ(two->friendsAni(), E_WORLDPLAYER_STATE_WALK);
+    layer->PlayFriendsAction(E_FRIENDS_INDEX_NONE, E_WORLDPLAYER_STATE_TALK_LOOP);
+    EXPECT_EQ(one->friendsAni(), E_WORLDPLAYER_STATE_TALK_LOOP);
+    EXPECT_EQ(two->friendsAni(), E_WORLDPLAYER_STATE_WALK);
+    layer->PlayFriendsAction(E_FRIENDS_INDEX_NONE, E_WORLDPLAYER_STATE_SMILE);
+    EXPECT_EQ(two->friendsAni(), E_WORLDPLAYER_STATE_SMILE);
+    // A later move completes the walk at once, and with it the walking routine.
+    layer->MoveQuestCharacter(2, Vec3(-300, 0, 0), 40);
+    Frames(1);
+    EXPECT_FALSE(walk.IsRunning());
+
+    // An exit of nobody keeps everyone; an action of nobody is skipped.
+    layer->RemoveAllQuestCharacterExceptList({{7, "E_FRIENDS_INDEX_2"}, {8, "E_FRIENDS_INDEX_NONE"}});
+    EXPECT_TRUE(layer->QuestCharacter(1) && layer->QuestCharacter(3));
+    layer->RemoveAllQuestCharacterExceptList({{7, "E_FRIENDS_INDEX_2"}, {12, "E_FRIENDS_INDEX_NONE"}});
+    EXPECT_FALSE(layer->QuestCharacter(1) || layer->QuestCharacter(3));
+    EXPECT_EQ(layer->QuestCharacter(2), two);
+    run(layer->ExitQuestCharacter(E_FRIENDS_INDEX_NONE));
+    EXPECT_EQ(layer->QuestCharacter(2), nullptr);
+}
+
+// Ten calm seconds make a character on screen without a quest mark speak for three seconds;
+// a press starts the count again, and the count restarts once the balloon has closed.
+TEST_F(WorldSceneTest, TenCalmSecondsOpenAnIdleBalloonForThreeSeconds) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldPlayerControl* layer = root->playerControl();
+    const Vec2 focus = WorldControl::GetAreaFocusPosition(1);
+    root->GotoWorldPosition(Vec3(-focus, 0), 1);
+    RoutineHandle summon = root->StartRoutine(
+        root->SummonQuestCharacter(E_FRIENDS_INDEX_2, Vec3(-focus, 0), E_WORLD_PLAYER_FLIP_LEFT, 40));
+    for (int frame = 0; frame < 120 && summon.IsRunning(); ++frame) Frames(1);
+    WorldPlayerObject* speaker = layer->QuestCharacter(E_FRIENDS_INDEX_2);
+    ASSERT_NE(speaker, nullptr);
+    ASSERT_FALSE(speaker->isQuestFriends());
+    ASSERT_TRUE(speaker->isPosInScreen());
+
+    layer->ReserveBalloon();
+    Frames(9 * 60);
+    // The button held for a frame, let go without a release, so that nothing is tapped.
+    Input::InjectPointerButton(0, true, Vec2(5, 5));
+    Input::BeginFrame();  // the ticks here read no window events
+    Frames(1);
+    Input::Reset();
+    Frames(1);
+    EXPECT_LT(layer->waitingTime(), 0.1f);
+    Frames(9 * 60);
+    EXPECT_FALSE(speaker->isBalloonShown());
+    Frames(60 + 10);
+    EXPECT_TRUE(speaker->isBalloonShown());
+    Frames(3 * 60 + 30);
+    EXPECT_FALSE(speaker->isBalloonShown());
+    EXPECT_GT(layer->waitingTime(), 0);
+    EXPECT_LT(layer->waitingTime(), 1);
     root->RemoveAllQuestCharacter();
 }
 

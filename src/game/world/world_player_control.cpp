@@ -52,9 +52,9 @@ MABREL_COMPONENT(WorldPlayerControl)
 
 void WorldPlayerControl::Init() {
     RemoveAll();
-    for (int town = 1; town <= 18; ++town)
-        for (int c = 1; c <= 5; ++c) _dicFriendsSlot[town][c] = FriendSlot{};
     InitWorldDialogData();
+    InitFriendsSlot();
+    // The rebuild's RemoveAll stopped the idle wait while the layer stayed enabled.
     ReserveBalloon();
 }
 

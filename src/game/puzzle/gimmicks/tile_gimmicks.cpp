@@ -306,9 +306,15 @@ void BlockCreator::UpdateIcon() {
         case C::Star: _icon.clear(), _blink = false; break;
         case C::Foot: _icon = "icon_blockMaker_egg", _blink = false; break;
         case C::Bubble: _icon = "icon_bubbleMaker", _blink = false; break;
+        default: return;  // a kind the table does not know keeps the look it has
     }
     _sprite = _createType == C::Star ? "" : "block_creator";
     ShowCreator();
+}
+
+void BlockCreator::OnDestroy() {
+    _meshRenderer = _iconSprite = nullptr;
+    _goBlink = _goLight = nullptr;
 }
 
 void BlockCreator::ShowCreator() {

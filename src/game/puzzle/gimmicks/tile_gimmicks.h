@@ -151,6 +151,7 @@ public:
     // The kind icon ("icon_blockMaker", ...), empty for none; blinking for the specials.
     const std::string& icon() const { return _icon; }
     bool blinking() const { return _blink; }
+    void OnDestroy() override;
 
 private:
     void UpdateIcon();

@@ -359,6 +359,8 @@ void UIResultFail::RequestRetry() {
     // alert. A bingo tile is asked by its number on the board.
     if (mode == Z::BINGO_STAGE)
         stage -= (EventStageState::Bingo::bingoSetNum - 1) * EventStageState::Bingo::kCellsPerBoard;
+    // The challenge's server picks every round itself: its ready names no stage.
+    if (mode == Z::SUCCESSVICTORY_STAGE) stage = 0;
     // The bingo, dessert, secret-tool and ladder series open their popup whatever the answer.
     const bool anyResult = mode == Z::BINGO_STAGE || mode == Z::DESSERT_STAGE || mode == Z::FINDSECRETTOOL_STAGE ||
                            mode == Z::CONTINUOUSCLEAR_STAGE;

@@ -748,8 +748,16 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     // A refused report leaves for the town.
     EXPECT_FALSE(movedToLobby);
     EXPECT_EQ(StageFlow::Data().OvertakenUserKey, "");
-    if (c.mode == Z::SUCCESSVICTORY_STAGE)  // the server's streak after the loss, once the screen is up
+    if (c.mode == Z::SUCCESSVICTORY_STAGE) {
+        // The server's streak after the loss, once the screen is up.
         EXPECT_EQ(EventStageState::Victories::MySuccessiveVictories, 0);
+        // The fail figure stands above the streak's ribbon, clear of the lines below it.
+        UIBase* fail = Screen(E_UI_LAYER_MAIN, c.screen);
+        engine::Node* figure = fail ? fail->GetControl("Fail") : nullptr;
+        engine::Node* ribbon = fail ? fail->GetControl("Sprite_Success_BG") : nullptr;
+        ASSERT_TRUE(figure && ribbon);
+        EXPECT_GT(figure->LocalPosition().y, ribbon->LocalPosition().y);
+    }
     EventStageState::Bingo::bingoSetNum = 1;
 }
 

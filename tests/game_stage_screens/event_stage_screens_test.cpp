@@ -748,7 +748,14 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     // A refused report leaves for the town.
     EXPECT_FALSE(movedToLobby);
     EXPECT_EQ(StageFlow::Data().OvertakenUserKey, "");
-    if (c.mode == Z::SUCCESSVICTORY_STAGE) {
+    if (c.mode == Z::SUCCESSVICTORY_STAGE && c.kind == 0) {
+        // The streak is written on the clear banner.
+        UIBase* clear = Screen(E_UI_LAYER_MAIN, c.screen);
+        engine::Node* banner = clear ? clear->GetControl("Clear") : nullptr;
+        engine::Node* streak = clear ? clear->GetControl("Label_Success") : nullptr;
+        ASSERT_TRUE(banner && streak);
+        EXPECT_NEAR(streak->LocalPosition().y, banner->LocalPosition().y, 10);
+    } else if (c.mode == Z::SUCCESSVICTORY_STAGE) {
         // The server's streak after the loss, once the screen is up.
         EXPECT_EQ(EventStageState::Victories::MySuccessiveVictories, 0);
         // The fail figure stands above the streak's ribbon, clear of the lines below it.
@@ -767,6 +774,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"BirthdayClear", Z::BIRTHDAY_STAGE, 0, "UI_ResultClear_RewardList"},
                       EndCase{"CartoonClear", Z::CARTOON_STAGE, 0, "UI_ResultClear"},
                       EndCase{"CrownClear", Z::ENDCONTENTS_STAGE, 0, "UI_ResultClear_EventStage"},
+                      EndCase{"VictoriesClear", Z::SUCCESSVICTORY_STAGE, 0, "UI_ResultClear_EventStage"},
                       EndCase{"VictoriesFail", Z::SUCCESSVICTORY_STAGE, 1, "UI_ResultFail"},
                       EndCase{"BingoSecondBoardFail", Z::BINGO_STAGE, 1, "UI_ResultFail", 2},
                       // A tower run lost on floor 1 ends with the tower's clear message, floor 0.

@@ -249,7 +249,7 @@ TEST_F(PushInput, TheChallengeSquadTakesTheOwnedCharactersInOrder) {
     squad.add_equippedcharitemuuids(owned[0]);
     fake.Add(squad);
     ASSERT_TRUE(Send(12));
-    auto& table = EventStageState::Victories::dicEquipedCharacter;
+    auto& table = EventStageState::Victories::dicCharacter;
     ASSERT_EQ(table.size(), 2u);
     EXPECT_EQ(table.at(1)->charUUID, owned[1]);
     EXPECT_EQ(table.at(2)->charUUID, owned[0]);

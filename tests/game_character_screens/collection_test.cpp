@@ -2,6 +2,7 @@
 // from the lobby, the filters and orders, placing a card in the town through its detail
 // popup (also when the server refuses), the heart harvest, and the level-up's price.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,10 +16,12 @@
 #include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/values/format.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/ui/ui_character_render_texture.h"
+#include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -120,6 +123,92 @@ TEST_F(Collection, ACardTakesItsTownSlotAfterTheSwapQuestion) {
     question->OnClicked(ok, 0);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_1), 2);
+}
+
+// The level-up preview walks the server's tables: a material's experience by its own grade and
+// level, its medal price by the target's grade and the material's level. Experience that just
+// fills the level shows the next level at 0 per cent; experience past the last level stops
+// there with the full gauge, and the price still counts every material.
+TEST_F(Collection, TheLevelUpPreviewWalksTheServersTables) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    CharacterRef target = User().GetCharacterCostumeInfoByUUID(2);
+    ASSERT_TRUE(target);
+    // As the detail popup hands it over on the preview's answer; the test's kinds are all
+    // allowed to feed a level-up.
+    screen->targetCostumeInfo = target;
+    for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isLevelUpMaterial = true;
+    const int level = screen->targetCostumeInfo->charLevel, grade = screen->targetCostumeInfo->charGrade;
+    const int own = screen->targetCostumeInfo->charExp;
+
+    // Tables whose entries tell where they were read: experience 1000 x grade + level, price
+    // 100 x grade + level; `needs` are the levels' totals.
+    auto tables = [](const std::vector<int>& needs) {
+        Velmor::Character::EnterCharacterLevelUpRes res;
+        for (int need : needs) res.add_growthinfos()->set_totalexp(need);
+        for (int g = 1; g <= 4; ++g) {
+            auto* exps = res.add_expsbygrade();
+            auto* costs = res.add_costpankoromedalsbygrade();
+            for (int l = 1; l <= 30; ++l) {
+                exps->add_expsbylv(1000 * g + l);
+                costs->add_costpankoromedalbylv(100 * g + l);
+            }
+        }
+        return res;
+    };
+    auto gain = [](const std::vector<CharacterRef>& ms) {
+        int sum = 0;
+        for (const auto& m : ms) sum += 1000 * m->charGrade + m->charLevel;
+        return sum;
+    };
+    auto price = [grade](const std::vector<CharacterRef>& ms) {
+        int sum = 0;
+        for (const auto& m : ms) sum += 100 * grade + m->charLevel;
+        return sum;
+    };
+    auto levelText = [](int n) { return YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", n); };
+    auto removeLast = [screen] {
+        engine::Node* remove = screen->GetControl("Button_Remove");
+        ASSERT_TRUE(remove);
+        screen->OnClicked(remove, static_cast<int>(screen->SelectedVictims().size()) - 1);
+    };
+
+    screen->SetLevelUpInfo(tables(std::vector<int>(30, 1000000)));
+    screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
+    Frames(10);
+    // The deck's rows report their place in the list.
+    engine::Node* card = screen->GetNode()->FindDeep("LevelUpCardDeck_0", true);
+    ASSERT_TRUE(card);
+    for (int i = 0; i < 3; ++i) screen->OnClicked(card, i);
+    ASSERT_EQ(screen->SelectedVictims().size(), 3u);
+    std::vector<CharacterRef> chosen = screen->SelectedVictims();
+    // A material of another grade than the target's tells the two lookups apart.
+    ASSERT_TRUE(
+        std::any_of(chosen.begin(), chosen.end(), [grade](const CharacterRef& m) { return m->charGrade != grade; }));
+
+    {
+        SCOPED_TRACE("just fills the level");
+        chosen.pop_back();
+        std::vector<int> needs(30, 1000000);
+        needs[static_cast<size_t>(level - 1)] = own + gain(chosen);
+        screen->SetLevelUpInfo(tables(needs));
+        removeLast();
+        ASSERT_EQ(screen->SelectedVictims().size(), 2u);
+        EXPECT_EQ(Text(screen, "Label_LevelUpInfo_Level"), levelText(level + 1));
+        EXPECT_EQ(Text(screen, "Label_Progress_LevelUp_Exp"), "0%");
+        EXPECT_EQ(screen->LevelUpPrice(), price(chosen));
+    }
+    {
+        SCOPED_TRACE("past the last level");
+        chosen.pop_back();
+        screen->SetLevelUpInfo(tables(std::vector<int>(static_cast<size_t>(level + 1), 1)));
+        removeLast();
+        ASSERT_EQ(screen->SelectedVictims().size(), 1u);
+        EXPECT_EQ(Text(screen, "Label_LevelUpInfo_Level"), levelText(level + 1));
+        EXPECT_EQ(Text(screen, "Label_Progress_LevelUp_Exp"), YUUtils::GetText("TEXT_CHARACTER_MANAGE_13"));
+        EXPECT_EQ(screen->LevelUpPrice(), price(chosen));
+        EXPECT_EQ(Text(screen, "Label_LevelUpPrice"), engine::Format("{0:n0}", price(chosen)));
+    }
 }
 
 // A refused placement leaves the button answering: its collider comes back.

@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <tuple>
 
 #include "content/Event.pb.h"
@@ -52,6 +54,7 @@
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
+#include "local/server/handler.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -745,8 +748,23 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     // A refused report leaves for the town.
     EXPECT_FALSE(movedToLobby);
     EXPECT_EQ(StageFlow::Data().OvertakenUserKey, "");
-    if (c.mode == Z::SUCCESSVICTORY_STAGE)  // the server's streak after the loss, once the screen is up
+    if (c.mode == Z::SUCCESSVICTORY_STAGE && c.kind == 0) {
+        // The streak is written on the clear banner.
+        UIBase* clear = Screen(E_UI_LAYER_MAIN, c.screen);
+        engine::Node* banner = clear ? clear->GetControl("Clear") : nullptr;
+        engine::Node* streak = clear ? clear->GetControl("Label_Success") : nullptr;
+        ASSERT_TRUE(banner && streak);
+        EXPECT_NEAR(streak->LocalPosition().y, banner->LocalPosition().y, 10);
+    } else if (c.mode == Z::SUCCESSVICTORY_STAGE) {
+        // The server's streak after the loss, once the screen is up.
         EXPECT_EQ(EventStageState::Victories::MySuccessiveVictories, 0);
+        // The fail figure stands above the streak's ribbon, clear of the lines below it.
+        UIBase* fail = Screen(E_UI_LAYER_MAIN, c.screen);
+        engine::Node* figure = fail ? fail->GetControl("Fail") : nullptr;
+        engine::Node* ribbon = fail ? fail->GetControl("Sprite_Success_BG") : nullptr;
+        ASSERT_TRUE(figure && ribbon);
+        EXPECT_GT(figure->LocalPosition().y, ribbon->LocalPosition().y);
+    }
     EventStageState::Bingo::bingoSetNum = 1;
 }
 
@@ -756,6 +774,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"BirthdayClear", Z::BIRTHDAY_STAGE, 0, "UI_ResultClear_RewardList"},
                       EndCase{"CartoonClear", Z::CARTOON_STAGE, 0, "UI_ResultClear"},
                       EndCase{"CrownClear", Z::ENDCONTENTS_STAGE, 0, "UI_ResultClear_EventStage"},
+                      EndCase{"VictoriesClear", Z::SUCCESSVICTORY_STAGE, 0, "UI_ResultClear_EventStage"},
                       EndCase{"VictoriesFail", Z::SUCCESSVICTORY_STAGE, 1, "UI_ResultFail"},
                       EndCase{"BingoSecondBoardFail", Z::BINGO_STAGE, 1, "UI_ResultFail", 2},
                       // A tower run lost on floor 1 ends with the tower's clear message, floor 0.
@@ -1241,3 +1260,62 @@ TEST_F(EventStageScreens, AnEventNoteEntersByItsClipTowardsItsTail) {
 }
 
 }  // namespace
+
+// The challenge's server picks every round: the ready requests of the pause screen's restart,
+// the clear screen's next stage and the fail screen's retry travel without a stage number.
+TEST_F(EventNextStages, TheChallengesReadyRequestsNameNoStage) {
+    using ReadyReq = Velmor::Event::ChallengeSuccessiveVictoriesEvent_ReadyStageReq;
+    const int32_t code = Velmor::GetMsgCode(ReadyReq::descriptor());
+    const local::Handler* original = local::Handlers::Find(code);
+    ASSERT_TRUE(original);
+    const local::Handler kept = *original;
+    auto sizes = std::make_shared<std::vector<size_t>>();
+    auto guard = std::make_shared<std::mutex>();
+    local::Handler watched = kept;
+    watched.run = [kept, sizes, guard](local::HandlerContext& ctx, const google::protobuf::Message& req,
+                                       google::protobuf::Message& res) {
+        {
+            std::lock_guard lock(*guard);
+            sizes->push_back(req.ByteSizeLong());
+        }
+        kept.run(ctx, req, res);
+    };
+    local::Handlers::Replace(code, watched);
+    struct Restore {
+        int32_t code;
+        local::Handler handler;
+        ~Restore() { local::Handlers::Replace(code, handler); }
+    } restore{code, kept};
+
+    const Z mode = Z::SUCCESSVICTORY_STAGE;
+    Ready(mode, 0);
+    PlayAndClear();
+    ASSERT_TRUE(UIResultClearEventStage::instance);
+    Frames(60);
+    UIResultClearEventStage::instance->PlayNextLevel();
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+    ASSERT_TRUE(Idle());
+    for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+    ASSERT_TRUE(Idle());
+    EndPlay(1);
+    ASSERT_TRUE(RunUntil([] { return UIResultFail::instance != nullptr; }));
+    Frames(60);
+    ASSERT_TRUE(Tap(UIResultFail::instance, "Button_Retry", 0));
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+    ASSERT_TRUE(Idle());
+    for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+    ASSERT_TRUE(Idle());
+    MakeBoard();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    ASSERT_TRUE(Tap(UIGamePause::instance, "Button_Restart", 0));
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+    ASSERT_TRUE(Idle());
+
+    std::lock_guard lock(*guard);
+    // The first ready, the next stage, the retry and the restart.
+    ASSERT_EQ(sizes->size(), 4u);
+    for (size_t size : *sizes) EXPECT_EQ(size, 0u);
+    UIGameStart::instance->OnCloseUINow();
+    Frames(2);
+}

@@ -1153,7 +1153,7 @@ protected:
     // The squad popup over an empty squad, every owned character made special (the test runs
     // without the character table), once it has settled on its first tab.
     UIPopupChallengeSuccessiveVictoriesChange* OpenWithSpecials() {
-        EventStageState::Victories::dicEquipedCharacter.clear();
+        EventStageState::Victories::dicCharacter.clear();
         for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isSpecialCharacter = true;
         auto* popup = UIPopupChallengeSuccessiveVictoriesChange::RequestEnter({});
         Frames(3);
@@ -1178,14 +1178,14 @@ TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
     popup->PlaceSelected(2);
     ASSERT_TRUE(Idle());
     EXPECT_FALSE(popup->showCurtain());
-    EXPECT_EQ(EventStageState::Victories::dicEquipedCharacter.at(2)->charUUID, 33);
+    EXPECT_EQ(EventStageState::Victories::dicCharacter.at(2)->charUUID, 33);
 
     popup->ChooseCard(borvik);
     popup->PlaceSelected(4);
-    ASSERT_TRUE(RunUntil([] { return !EventStageState::Victories::dicEquipedCharacter.contains(2); }));
+    ASSERT_TRUE(RunUntil([] { return !EventStageState::Victories::dicCharacter.contains(2); }));
     Frames(30);  // the second request waits a second after the first reply
-    EXPECT_FALSE(EventStageState::Victories::dicEquipedCharacter.contains(4));
-    ASSERT_TRUE(RunUntil([] { return EventStageState::Victories::dicEquipedCharacter.contains(4); }));
+    EXPECT_FALSE(EventStageState::Victories::dicCharacter.contains(4));
+    ASSERT_TRUE(RunUntil([] { return EventStageState::Victories::dicCharacter.contains(4); }));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(popup->Squad().size(), 1u);
     EXPECT_EQ(popup->Squad().at(4)->charUUID, 33);
@@ -1231,7 +1231,7 @@ TEST_F(VictoriesSquad, ASquadPopupGoneInTheMovesPauseGivesInputBack) {
     ASSERT_TRUE(Idle());
     popup->ChooseCard(card);
     popup->PlaceSelected(4);
-    ASSERT_TRUE(RunUntil([] { return !EventStageState::Victories::dicEquipedCharacter.contains(2); }));
+    ASSERT_TRUE(RunUntil([] { return !EventStageState::Victories::dicCharacter.contains(2); }));
     EXPECT_FALSE(root->IsInputEnable());  // the pause before the second request
     popup->OnCloseUINow();
     Frames(120);
@@ -1258,8 +1258,8 @@ TEST_F(VictoriesSquad, TheStartReplyPutsTheServersSquadInPlay) {
         source->characters.rows.push_back(row);
     }
     MasterSource::Install(source);
-    EventStageState::Victories::dicEquipedCharacter.clear();
-    EventStageState::Victories::dicEquipedCharacter[2] = User().GetCharacterCostumeInfoByUUID(33);
+    EventStageState::Victories::dicCharacter.clear();
+    EventStageState::Victories::dicCharacter[2] = User().GetCharacterCostumeInfoByUUID(33);
     EventStageState::Victories::MySuccessiveVictories = 9;
     StageFlow::SetSelectMode(ZELT_StageType::SUCCESSVICTORY_STAGE);
     StageFlow::RequestReadyEvent(ZELT_StageType::SUCCESSVICTORY_STAGE, 1);
@@ -1271,7 +1271,7 @@ TEST_F(VictoriesSquad, TheStartReplyPutsTheServersSquadInPlay) {
     ASSERT_TRUE(Idle());
     ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
 
-    const auto& squad = EventStageState::Victories::dicEquipedCharacter;
+    const auto& squad = EventStageState::Victories::dicCharacter;
     std::map<int, int64_t> ids;
     for (const auto& [position, character] : squad) ids[position] = character ? character->charUUID : -1;
     EXPECT_EQ(ids, (std::map<int, int64_t>{{1, 31}, {3, 32}}));

@@ -60,7 +60,7 @@ struct EventStageState {
         static constexpr int kBestEnd = 20;
 
         // The squad by position; a position without entry is empty.
-        static inline std::map<int, CharacterRef> dicEquipedCharacter;
+        static inline std::map<int, CharacterRef> dicCharacter;
         // The running streak, as the last ready or start reply gave it, and the best one.
         static inline int MySuccessiveVictories = 0;
         static inline int MyBestSuccessiveVictories = 0;
@@ -68,14 +68,14 @@ struct EventStageState {
         static inline std::function<void()> onSquadChanged;
 
         // A copy of the squad: a reader that draws from it is safe while a push replaces it.
-        static std::map<int, CharacterRef> GetCharacterInfo() { return dicEquipedCharacter; }
+        static std::map<int, CharacterRef> GetCharacterInfo() { return dicCharacter; }
 
         // The squad a start reply plays with: each entry at its own position, with the player's
         // costume information of its character (the character's own id kept).
         static void SetCharacterInfo(
             const google::protobuf::RepeatedPtrField<Velmor::Event::ChallengeSuccessiveVictoriesEvent::CharacterInfo>&
                 equippedCharacters) {
-            dicEquipedCharacter.clear();
+            dicCharacter.clear();
             auto* user = UserDataManager::instance();
             for (const auto& entry : equippedCharacters) {
                 CharacterRef info = user ? user->GetCharacterCostumeInfo(entry.character()) : nullptr;
@@ -84,7 +84,7 @@ struct EventStageState {
                     continue;
                 }
                 info->charUUID = entry.character().itemuuid();
-                dicEquipedCharacter[entry.position()] = std::move(info);
+                dicCharacter[entry.position()] = std::move(info);
             }
             Changed();
         }
@@ -93,7 +93,7 @@ struct EventStageState {
         // the player does not own is logged and skipped, and the ones after it move up.
         static void SetCharacterInfo(
             const Velmor::Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush& push) {
-            dicEquipedCharacter.clear();
+            dicCharacter.clear();
             auto* user = UserDataManager::instance();
             int position = 1;
             for (int64_t uuid : push.equippedcharitemuuids()) {
@@ -102,13 +102,13 @@ struct EventStageState {
                     engine::Log::Error("Cant find charater : {}", uuid);
                     continue;
                 }
-                dicEquipedCharacter[position++] = std::move(owned);
+                dicCharacter[position++] = std::move(owned);
             }
             Changed();
         }
 
         static bool IsEquiped(int64_t uuid) {
-            for (const auto& [position, character] : dicEquipedCharacter)
+            for (const auto& [position, character] : dicCharacter)
                 if (character && character->charUUID == uuid) return true;
             return false;
         }
@@ -116,9 +116,9 @@ struct EventStageState {
         // Places a character (null: empties the position) and lets the screen redraw.
         static void SetEquip(int position, CharacterRef character) {
             if (character)
-                dicEquipedCharacter[position] = std::move(character);
+                dicCharacter[position] = std::move(character);
             else
-                dicEquipedCharacter.erase(position);
+                dicCharacter.erase(position);
             Changed();
         }
 

@@ -270,7 +270,7 @@ void StageItemHooks::InitCharacters(int stageType) {
         if (stageType == kSuccessVictoryStage) {
             // The challenge's squad by position; a position without a character stays empty.
             std::map<int, gp::PuzzleCostume> squad;
-            for (const auto& [slot, character] : EventStageState::Victories::dicEquipedCharacter)
+            for (const auto& [slot, character] : EventStageState::Victories::dicCharacter)
                 squad[slot] = CostumeOf(character);
             p->InitChallenge(squad, p->lstGoal);
         } else {

@@ -300,7 +300,7 @@ void UIChallengeSuccessiveVictoriesEvent::OnClicked(engine::Node* obj, int SlotN
 }
 
 void UIChallengeSuccessiveVictoriesEvent::OnClickGameStart() {
-    if (Victories::dicEquipedCharacter.empty()) {
+    if (Victories::dicCharacter.empty()) {
         MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_straight_challenge_desc_10"));
         return;
     }

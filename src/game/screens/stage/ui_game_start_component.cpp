@@ -444,7 +444,7 @@ void UIGameStartChallengeSuccessiveVictoriesEvent::SetInfo(
         UIBase::SetLabelText(change, "Label_Change", YUUtils::GetText("text_straight_challenge_squad_title"));
         relay->onClicked = [](engine::Node*, int) {
             Play("sfx_003-01");
-            UIPopupChallengeSuccessiveVictoriesChange::RequestEnter(EventStageState::Victories::dicEquipedCharacter);
+            UIPopupChallengeSuccessiveVictoriesChange::RequestEnter(EventStageState::Victories::dicCharacter);
         };
     }
 }

@@ -104,7 +104,8 @@ void UIResultFail::InitUI() {
         SetActive("Sprite_Success_BG", true);
         SetLabelText("Label_Success", YUUtils::GetTextFormat("text_straight_challenge_desc_12",
                                                              EventStageState::Victories::MySuccessiveVictories + 1));
-        if (engine::Node* fail = GetControl("Fail")) fail->SetLocalPosition(engine::Vec3(0, 10, 0));
+        // The figure keeps its place above the streak's ribbon: lower, it would stand on the
+        // line of what the attempt still earned.
     } else if (mode == Z::ENDCONTENTS_STAGE || mode == Z::TILVI_STAGE || mode == Z::BIRTHDAY_STAGE ||
                mode == Z::DESSERT_STAGE || mode == Z::BINGO_STAGE || mode == Z::FINDSECRETTOOL_STAGE ||
                mode == Z::ROOMDECO_STAGE) {
@@ -359,6 +360,8 @@ void UIResultFail::RequestRetry() {
     // alert. A bingo tile is asked by its number on the board.
     if (mode == Z::BINGO_STAGE)
         stage -= (EventStageState::Bingo::bingoSetNum - 1) * EventStageState::Bingo::kCellsPerBoard;
+    // The challenge's server picks every round itself: its ready names no stage.
+    if (mode == Z::SUCCESSVICTORY_STAGE) stage = 0;
     // The bingo, dessert, secret-tool and ladder series open their popup whatever the answer.
     const bool anyResult = mode == Z::BINGO_STAGE || mode == Z::DESSERT_STAGE || mode == Z::FINDSECRETTOOL_STAGE ||
                            mode == Z::CONTINUOUSCLEAR_STAGE;

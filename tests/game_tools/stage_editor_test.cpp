@@ -146,6 +146,29 @@ TEST_F(StageEditor, StagesShownAndSavedWithoutAnEditKeepTheirFiles) {
     for (const auto& [path, text] : before) EXPECT_EQ(ReadFile(path), text) << path;
 }
 
+// A list that cannot be saved is not dropped by a mode switch: the failure asks first.
+TEST_F(StageEditor, AModeSwitchWhoseSaveFailsKeepsTheListUntilConfirmed) {
+    fs::remove(toolRoot / "VXMapData" / "mapfile_dessert_3.txt");
+    editor->OnDessertEventModeClicked();
+    ASSERT_EQ(editor->list().size(), 7);
+    editor->NewMap();
+    ASSERT_EQ(editor->list().size(), 8);
+
+    editor->OnNormalModeClicked();
+    EXPECT_EQ(editor->mapMode(), MapMode::Dessert);
+    EXPECT_TRUE(editor->noticeText().starts_with("맵 리스트 저장이 실패하였습니다."));
+    editor->OnNotiCloseClicked();
+    EXPECT_EQ(editor->mapMode(), MapMode::Dessert);
+    EXPECT_EQ(editor->list().size(), 8);
+    EXPECT_EQ(editor->modeLabel->Text(), "Dessert");
+
+    editor->OnNormalModeClicked();
+    editor->OnNotiOKClicked();
+    EXPECT_EQ(editor->mapMode(), MapMode::Normal);
+    EXPECT_EQ(editor->modeLabel->Text(), "Normal");
+    EXPECT_FALSE(fs::exists(toolRoot / "VXMapData" / "mapfile_dessert_3.txt"));
+}
+
 TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
     editor->OnDessertEventModeClicked();
     editor->SelectMap(0);

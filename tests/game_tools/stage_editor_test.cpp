@@ -218,6 +218,23 @@ TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
     EXPECT_EQ(goal["MissionList"][0]["Category"], "Pink");
     EXPECT_EQ(goal["MissionList"][0]["Count"], 20);
 
+    // The row shows the goal chosen on the board, and its edit button goes by that row.
+    editor->NewMap();
+    const int fresh = editor->curMapIndex();
+    board->SetMissionType(game::puzzle::MissionType::None);
+    editor->UpdateListItemInfo();
+    editor->EditRow(fresh);
+    EXPECT_EQ(editor->noticeText(), "지원하지 않는 맵입니다.");
+    editor->OnNotiCloseClicked();
+    info->missionSelector->SetValue("CollectBlock", false);
+    info->OnSelectMissionType();
+    editor->EditRow(fresh);
+    EXPECT_FALSE(editor->noticePopup->ActiveInHierarchy()) << editor->noticeText();
+    EXPECT_EQ(editor->curMapIndex(), fresh);
+    EXPECT_EQ(board->missionType(), game::puzzle::MissionType::CollectBlock);
+    EXPECT_EQ(editor->list().entries()[fresh].stageData->value("MissionType", ""), "CollectBlock");
+    editor->SelectMap(0);
+
     // The column buttons keep the width within 3 to 11 and show it.
     board->BOARD_WIDTH = 3;
     info->OnClickWidthButton("LeftRemoveButton");

@@ -661,8 +661,15 @@ void MapToolListControl::SelectMap(int index) {
 }
 
 void MapToolListControl::EditRow(int index) {
+    if (index < 0 || index >= _list.size()) return;
+    // The row's own label decides: the selected row shows the goal chosen on the board
+    // before it reaches the entry.
     const GameStageData& entry = _list.entries()[index];
-    if (MissionLabel(entry.stageData ? &*entry.stageData : nullptr).empty()) {
+    std::string label = MissionLabel(entry.stageData ? &*entry.stageData : nullptr);
+    const int slot = index - _page * kRowsPerPage;
+    if (slot >= 0 && slot < static_cast<int>(_rows.size()) && _rows[slot] && _rows[slot]->missionLabel)
+        label = _rows[slot]->missionLabel->Text();
+    if (label.empty()) {
         ShowNoticePopup(kNotSupported);
         return;
     }

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "game/core/stable_sort.h"
 #include "game/tools/common/compare_n.h"
 #include "game/tools/common/tool_paths.h"
 
@@ -195,11 +196,15 @@ MapList::SaveReport MapList::Save() {
         return entry.sourceText.empty() ? StageFileText(entry) : entry.sourceText;
     };
     set.countFile = ToolPaths::Under(files.countFile);
+    // Every other file of the mode's name pattern goes once the new set is in place: numbers
+    // above the list and names the game never reads ("mapfile_normal_05.txt") alike.
     set.surplusOf = [&] {
         std::vector<fs::path> surplus = ToolPaths::FilesIn(folder, ".txt");
         std::erase_if(surplus, [&](const fs::path& file) {
-            auto n = NumberOfFile(file.filename().string(), files.prefix);
-            return !n || *n <= size();
+            const std::string name = file.filename().string();
+            if (!name.starts_with(files.prefix)) return true;
+            auto n = NumberOfFile(name, files.prefix);
+            return n && *n >= 1 && *n <= size() && name == StageFileName(_mode, *n);
         });
         return surplus;
     };
@@ -324,7 +329,7 @@ bool MapList::ImportFile(const fs::path& file, int pos, std::string* error) {
 
 int MapList::ImportFolder(const fs::path& folder, int pos, std::string* error) {
     std::vector<fs::path> files = ToolPaths::FilesIn(folder, ".txt");
-    std::stable_sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    StableSortBy(files, [](const fs::path& a, const fs::path& b) {
         return ComparerN::Compare(a.stem().string(), b.stem().string()) < 0;
     });
     int added = 0;

@@ -441,6 +441,40 @@ TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
     EXPECT_EQ(selector->numberOfSelectedTiles(), expected);
     EXPECT_EQ(selector->enumerator().front(), board->GetBoardTile(0, 0));
 
+    // A Control drag previews the toggle (selected cells lose their glow, the others gain one)
+    // and toggles every cell of the box at the release.
+    Click(ScreenOf(1, 1));
+    ASSERT_EQ(selector->enumerator(), std::vector<BoardTile*>{a});
+    p = {from, true, true, false, false, SelectOption::Control};
+    selector->Step(p);
+    p.leftDown = false;
+    p.screen = to;
+    selector->Step(p);
+    selector->Step(p);
+    ASSERT_TRUE(selector->isDragging());
+    EXPECT_FALSE(a->GetNode()->Find(TileSelector::kHighlighterName));
+    EXPECT_TRUE(b->GetNode()->Find(TileSelector::kHighlighterName));
+    EXPECT_EQ(selector->numberOfSelectedTiles(), 1) << "the selection waits for the release";
+    p.leftHeld = false;
+    p.leftUp = true;
+    selector->Step(p);
+    EXPECT_FALSE(selector->IsTileSelected(a));
+    EXPECT_FALSE(a->GetNode()->Find(TileSelector::kHighlighterName));
+    EXPECT_TRUE(selector->IsTileSelected(b));
+    EXPECT_EQ(selector->numberOfSelectedTiles(), expected - 1);
+
+    // A move shorter than the threshold is a click on the cell under the press.
+    p = {ScreenOf(1, 1), true, true, false, false, SelectOption::None};
+    selector->Step(p);
+    p.leftDown = false;
+    p.screen = ScreenOf(1, 1) + engine::Vec2(6, 0);
+    selector->Step(p);
+    EXPECT_FALSE(selector->isDragging());
+    p.leftHeld = false;
+    p.leftUp = true;
+    selector->Step(p);
+    EXPECT_EQ(selector->enumerator(), std::vector<BoardTile*>{a});
+
     // A right-button release cancels and clears; a cell never holds two highlighters.
     TileSelector::Pointer cancel{from, false, false, false, true, SelectOption::None};
     selector->Step(cancel);

@@ -194,6 +194,23 @@ TEST_F(ToolFolder, DeletingTheSecondOfThreeRenumbersAtTheSaveAndRemovesTheLastFi
     EXPECT_EQ(Read(Data("mapinfo_normal_creator.csv")), "Index,Stage\n\n");
 }
 
+// A count file that claims more stages than there are files gives the shorter list at once,
+// however large the claim, and the total still shows the claim.
+TEST_F(ToolFolder, ACountBeyondTheFilesGivesTheShorterListAtOnce) {
+    for (int32_t claim : {5, INT32_MAX}) {
+        SCOPED_TRACE(claim);
+        WriteNormal(2);
+        Write(Data("MapInfo_Normal.bytes"), ToolPaths::CountBytes(claim));
+        MapList list;
+        list.Load(MapMode::Normal);
+        EXPECT_EQ(list.size(), 2);
+        EXPECT_EQ(list.totalCount(), claim);
+        ASSERT_EQ(list.loadProblems().size(), 1u);
+        EXPECT_EQ(list.loadProblems()[0].file, "VXMapData/mapfile_normal_3.txt");
+        EXPECT_FALSE(list.Save().saved);
+    }
+}
+
 // A save leaves only the list's own files of the mode's name pattern; other modes' stay.
 TEST_F(ToolFolder, ASaveRemovesEveryOtherFileOfTheModesPattern) {
     WriteNormal(2);

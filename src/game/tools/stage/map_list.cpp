@@ -123,7 +123,19 @@ void MapList::Load(MapMode mode) {
         return;
     }
     _totalCount = std::max(0, *count);
-    for (int n = 1; n <= _totalCount; ++n) {
+    // Numbers past the highest stage file there is are all missing: they are told once, so a
+    // count file that claims billions does not stall the editor on them.
+    int highest = 0;
+    for (const fs::path& file : ToolPaths::FilesIn(ToolPaths::Under(kDataFolder), ".txt"))
+        if (auto n = NumberOfFile(file.filename().string(), files.prefix)) highest = std::max(highest, *n);
+    const int readUpTo = std::min(_totalCount, highest);
+    if (readUpTo < _totalCount) {
+        const std::string first = std::string(kDataFolder) + "/" + StageFileName(mode, readUpTo + 1);
+        engine::Log::Error("{} does not exist!!", first);
+        if (readUpTo + 1 < _totalCount) engine::Log::Error("nor does any stage file up to number {}", _totalCount);
+        _loadProblems.push_back({first, "does not exist"});
+    }
+    for (int n = 1; n <= readUpTo; ++n) {
         const std::string relative = std::string(kDataFolder) + "/" + StageFileName(mode, n);
         auto text = ToolPaths::ReadText(ToolPaths::Under(relative));
         if (!text) {

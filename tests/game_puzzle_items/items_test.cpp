@@ -884,6 +884,48 @@ TEST_F(ItemsTest, EveryEventsBlockCountStartsAtZeroWithAPlay) {
     gp::PuzzleHooks::ResetEventBlockCounts();
 }
 
+// The stage-end break map: the first open event of a main stage keeps "EVENT_BLOCK", the cake
+// count always wins, event stages report no main-stage event keys, and every map carries the
+// happiness and the mini-character tickets.
+TEST_F(ItemsTest, TheBreakMapsEventKeysFollowTheOpenEventsAndTheStageType) {
+    using H = gp::PuzzleHooks;
+    struct Case {
+        int stageType;
+        bool christmas, clover, collect, royalPass, cake;
+        std::map<std::string, int> expected;  // the event keys; -1: absent
+    };
+    const Case cases[] = {
+        {1, false, true, false, true, false, {{"EVENT_BLOCK", 3}, {"XMAS_BALL", -1}, {"ACC_EVENT_BLOCK", -1}}},
+        {1, false, false, false, true, false, {{"EVENT_BLOCK", 4}}},
+        {2, true, false, true, false, false, {{"XMAS_BALL", 1}, {"ACC_EVENT_BLOCK", 2}, {"EVENT_BLOCK", -1}}},
+        {4, true, true, true, true, false, {{"XMAS_BALL", -1}, {"ACC_EVENT_BLOCK", -1}, {"EVENT_BLOCK", -1}}},
+        {4, false, true, false, false, true, {{"EVENT_BLOCK", 5}}},
+        {1, false, true, false, true, true, {{"EVENT_BLOCK", 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stage type " << c.stageType << " cake " << c.cake);
+        H::christmasOpen = c.christmas, H::cloverOpen = c.clover, H::blockCollectOpen = c.collect;
+        H::blockCollectRoyalPassOpen = c.royalPass, H::cakeCollectOpen = c.cake;
+        H::christmasEventBizCount = 1, H::blockCollectCount = 2, H::cloverEventBlockCount = 3;
+        H::blockCollectRoyalPassCount = 4, H::cakeEventBlockCount = 5;
+        board->stageType = c.stageType;
+        std::map<std::string, int> report = {{"STALE", 9}};
+        board->SaveBreakBlockInfo(report);
+        EXPECT_FALSE(report.contains("STALE"));
+        for (const char* key : {"PANKORO", "PINK", "BLUE", "GREEN", "ORANGE", "WHITE", "RED", "LINE", "TWINKLE",
+                                "RAINBOW", "MINI_TICKET"})
+            EXPECT_TRUE(report.contains(key)) << key;
+        for (const auto& [key, value] : c.expected) {
+            if (value < 0)
+                EXPECT_FALSE(report.contains(key)) << key;
+            else
+                EXPECT_EQ(report[key], value) << key;
+        }
+    }
+    H::christmasOpen = H::cloverOpen = H::blockCollectOpen = H::blockCollectRoyalPassOpen = H::cakeCollectOpen = false;
+    H::ResetEventBlockCounts();
+}
+
 // The bottom board's widgets, as its template lays them out.
 engine::Node* MakeBottomBoard(engine::Scene& scene) {
     engine::Node* bottom = scene.CreateRoot("UI_IngameBottom");

@@ -146,6 +146,29 @@ TEST_F(StageEditor, StagesShownAndSavedWithoutAnEditKeepTheirFiles) {
     for (const auto& [path, text] : before) EXPECT_EQ(ReadFile(path), text) << path;
 }
 
+// A list that cannot be saved is not dropped by a mode switch: the failure asks first.
+TEST_F(StageEditor, AModeSwitchWhoseSaveFailsKeepsTheListUntilConfirmed) {
+    fs::remove(toolRoot / "VXMapData" / "mapfile_dessert_3.txt");
+    editor->OnDessertEventModeClicked();
+    ASSERT_EQ(editor->list().size(), 7);
+    editor->NewMap();
+    ASSERT_EQ(editor->list().size(), 8);
+
+    editor->OnNormalModeClicked();
+    EXPECT_EQ(editor->mapMode(), MapMode::Dessert);
+    EXPECT_TRUE(editor->noticeText().starts_with("맵 리스트 저장이 실패하였습니다."));
+    editor->OnNotiCloseClicked();
+    EXPECT_EQ(editor->mapMode(), MapMode::Dessert);
+    EXPECT_EQ(editor->list().size(), 8);
+    EXPECT_EQ(editor->modeLabel->Text(), "Dessert");
+
+    editor->OnNormalModeClicked();
+    editor->OnNotiOKClicked();
+    EXPECT_EQ(editor->mapMode(), MapMode::Normal);
+    EXPECT_EQ(editor->modeLabel->Text(), "Normal");
+    EXPECT_FALSE(fs::exists(toolRoot / "VXMapData" / "mapfile_dessert_3.txt"));
+}
+
 TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
     editor->OnDessertEventModeClicked();
     editor->SelectMap(0);
@@ -194,6 +217,23 @@ TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
     ASSERT_EQ(goal["MissionList"].size(), 1u);
     EXPECT_EQ(goal["MissionList"][0]["Category"], "Pink");
     EXPECT_EQ(goal["MissionList"][0]["Count"], 20);
+
+    // The row shows the goal chosen on the board, and its edit button goes by that row.
+    editor->NewMap();
+    const int fresh = editor->curMapIndex();
+    board->SetMissionType(game::puzzle::MissionType::None);
+    editor->UpdateListItemInfo();
+    editor->EditRow(fresh);
+    EXPECT_EQ(editor->noticeText(), "지원하지 않는 맵입니다.");
+    editor->OnNotiCloseClicked();
+    info->missionSelector->SetValue("CollectBlock", false);
+    info->OnSelectMissionType();
+    editor->EditRow(fresh);
+    EXPECT_FALSE(editor->noticePopup->ActiveInHierarchy()) << editor->noticeText();
+    EXPECT_EQ(editor->curMapIndex(), fresh);
+    EXPECT_EQ(board->missionType(), game::puzzle::MissionType::CollectBlock);
+    EXPECT_EQ(editor->list().entries()[fresh].stageData->value("MissionType", ""), "CollectBlock");
+    editor->SelectMap(0);
 
     // The column buttons keep the width within 3 to 11 and show it.
     board->BOARD_WIDTH = 3;
@@ -400,6 +440,40 @@ TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
             }
     EXPECT_EQ(selector->numberOfSelectedTiles(), expected);
     EXPECT_EQ(selector->enumerator().front(), board->GetBoardTile(0, 0));
+
+    // A Control drag previews the toggle (selected cells lose their glow, the others gain one)
+    // and toggles every cell of the box at the release.
+    Click(ScreenOf(1, 1));
+    ASSERT_EQ(selector->enumerator(), std::vector<BoardTile*>{a});
+    p = {from, true, true, false, false, SelectOption::Control};
+    selector->Step(p);
+    p.leftDown = false;
+    p.screen = to;
+    selector->Step(p);
+    selector->Step(p);
+    ASSERT_TRUE(selector->isDragging());
+    EXPECT_FALSE(a->GetNode()->Find(TileSelector::kHighlighterName));
+    EXPECT_TRUE(b->GetNode()->Find(TileSelector::kHighlighterName));
+    EXPECT_EQ(selector->numberOfSelectedTiles(), 1) << "the selection waits for the release";
+    p.leftHeld = false;
+    p.leftUp = true;
+    selector->Step(p);
+    EXPECT_FALSE(selector->IsTileSelected(a));
+    EXPECT_FALSE(a->GetNode()->Find(TileSelector::kHighlighterName));
+    EXPECT_TRUE(selector->IsTileSelected(b));
+    EXPECT_EQ(selector->numberOfSelectedTiles(), expected - 1);
+
+    // A move shorter than the threshold is a click on the cell under the press.
+    p = {ScreenOf(1, 1), true, true, false, false, SelectOption::None};
+    selector->Step(p);
+    p.leftDown = false;
+    p.screen = ScreenOf(1, 1) + engine::Vec2(6, 0);
+    selector->Step(p);
+    EXPECT_FALSE(selector->isDragging());
+    p.leftHeld = false;
+    p.leftUp = true;
+    selector->Step(p);
+    EXPECT_EQ(selector->enumerator(), std::vector<BoardTile*>{a});
 
     // A right-button release cancels and clears; a cell never holds two highlighters.
     TileSelector::Pointer cancel{from, false, false, false, true, SelectOption::None};

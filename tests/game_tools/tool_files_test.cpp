@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "game/tools/common/compare_n.h"
@@ -191,6 +192,41 @@ TEST_F(ToolFolder, DeletingTheSecondOfThreeRenumbersAtTheSaveAndRemovesTheLastFi
     EXPECT_EQ(Read(Data("MapInfo_Normal.bytes")), std::string("\x02\x00\x00\x00", 4));
     EXPECT_EQ(Read(Data("mapinfo_normal.csv")), "MapIndex,TurnCount\n1,1\n2,3\n\n");
     EXPECT_EQ(Read(Data("mapinfo_normal_creator.csv")), "Index,Stage\n\n");
+}
+
+// A count file that claims more stages than there are files gives the shorter list at once,
+// however large the claim, and the total still shows the claim.
+TEST_F(ToolFolder, ACountBeyondTheFilesGivesTheShorterListAtOnce) {
+    for (int32_t claim : {5, INT32_MAX}) {
+        SCOPED_TRACE(claim);
+        WriteNormal(2);
+        Write(Data("MapInfo_Normal.bytes"), ToolPaths::CountBytes(claim));
+        MapList list;
+        list.Load(MapMode::Normal);
+        EXPECT_EQ(list.size(), 2);
+        EXPECT_EQ(list.totalCount(), claim);
+        ASSERT_EQ(list.loadProblems().size(), 1u);
+        EXPECT_EQ(list.loadProblems()[0].file, "VXMapData/mapfile_normal_3.txt");
+        EXPECT_FALSE(list.Save().saved);
+    }
+}
+
+// A save leaves only the list's own files of the mode's name pattern; other modes' stay.
+TEST_F(ToolFolder, ASaveRemovesEveryOtherFileOfTheModesPattern) {
+    WriteNormal(2);
+    for (const char* stray : {"mapfile_normal_01.txt", "mapfile_normal_old.txt", "mapfile_normal_0.txt"})
+        Write(Data(stray), "{}");
+    Write(Data("mapfile_dessert_1.txt"), "{}");
+    Write(Data("notes.txt"), "x");
+    MapList list;
+    list.Load(MapMode::Normal);
+    ASSERT_EQ(list.size(), 2);
+    ASSERT_TRUE(list.Save().saved);
+    std::set<std::string> left;
+    for (const auto& file : fs::directory_iterator(root / "VXMapData")) left.insert(file.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"MapInfo_Normal.bytes", "mapfile_normal_1.txt", "mapfile_normal_2.txt",
+                                           "mapinfo_normal.csv", "mapinfo_normal_creator.csv", "mapfile_dessert_1.txt",
+                                           "notes.txt"}));
 }
 
 TEST_F(ToolFolder, ANumberAsNameMovesTheEntryThere) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "game/core/stable_sort.h"
 #include "game/tools/common/compare_n.h"
 #include "game/tools/common/tool_paths.h"
 
@@ -122,7 +123,19 @@ void MapList::Load(MapMode mode) {
         return;
     }
     _totalCount = std::max(0, *count);
-    for (int n = 1; n <= _totalCount; ++n) {
+    // Numbers past the highest stage file there is are all missing: they are told once, so a
+    // count file that claims billions does not stall the editor on them.
+    int highest = 0;
+    for (const fs::path& file : ToolPaths::FilesIn(ToolPaths::Under(kDataFolder), ".txt"))
+        if (auto n = NumberOfFile(file.filename().string(), files.prefix)) highest = std::max(highest, *n);
+    const int readUpTo = std::min(_totalCount, highest);
+    if (readUpTo < _totalCount) {
+        const std::string first = std::string(kDataFolder) + "/" + StageFileName(mode, readUpTo + 1);
+        engine::Log::Error("{} does not exist!!", first);
+        if (readUpTo + 1 < _totalCount) engine::Log::Error("nor does any stage file up to number {}", _totalCount);
+        _loadProblems.push_back({first, "does not exist"});
+    }
+    for (int n = 1; n <= readUpTo; ++n) {
         const std::string relative = std::string(kDataFolder) + "/" + StageFileName(mode, n);
         auto text = ToolPaths::ReadText(ToolPaths::Under(relative));
         if (!text) {
@@ -195,11 +208,15 @@ MapList::SaveReport MapList::Save() {
         return entry.sourceText.empty() ? StageFileText(entry) : entry.sourceText;
     };
     set.countFile = ToolPaths::Under(files.countFile);
+    // Every other file of the mode's name pattern goes once the new set is in place: numbers
+    // above the list and names the game never reads ("mapfile_normal_05.txt") alike.
     set.surplusOf = [&] {
         std::vector<fs::path> surplus = ToolPaths::FilesIn(folder, ".txt");
         std::erase_if(surplus, [&](const fs::path& file) {
-            auto n = NumberOfFile(file.filename().string(), files.prefix);
-            return !n || *n <= size();
+            const std::string name = file.filename().string();
+            if (!name.starts_with(files.prefix)) return true;
+            auto n = NumberOfFile(name, files.prefix);
+            return n && *n >= 1 && *n <= size() && name == StageFileName(_mode, *n);
         });
         return surplus;
     };
@@ -324,7 +341,7 @@ bool MapList::ImportFile(const fs::path& file, int pos, std::string* error) {
 
 int MapList::ImportFolder(const fs::path& folder, int pos, std::string* error) {
     std::vector<fs::path> files = ToolPaths::FilesIn(folder, ".txt");
-    std::stable_sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    StableSortBy(files, [](const fs::path& a, const fs::path& b) {
         return ComparerN::Compare(a.stem().string(), b.stem().string()) < 0;
     });
     int added = 0;

@@ -468,8 +468,21 @@ void MapToolListControl::SetMode(MapMode mode) {
         ShowNoticePopup(kPlaying);
         return;
     }
-    // The old mode's list is kept first, without a notice.
-    if (_list.size() > 0) SaveMapList(false);
+    // The old mode's list is kept first, without a notice. When it cannot be kept, the failure
+    // shows and doubles as the question: OK leaves the list unsaved for the new mode, Close
+    // stays with it.
+    if (_list.size() > 0 && !SaveMapList(false)) {
+        engine::Ref<MapToolListControl> self(this);
+        const MapMode from = _list.mode();
+        AskNoticePopup(_noticeText, [self, from, mode] {
+            if (self && self->_list.mode() == from && !self->IsPlaying()) self->SwitchMode(mode);
+        });
+        return;
+    }
+    SwitchMode(mode);
+}
+
+void MapToolListControl::SwitchMode(MapMode mode) {
     if (modeLabel) modeLabel->SetText(FilesOf(mode).name);
     if (VXCommon* common = VXCommon::Existing()) common->setSelectMode(FilesOf(mode).stageType);
     if (GameUIControl* board = GameUIControl::instance) board->stageType = static_cast<int>(FilesOf(mode).stageType);
@@ -566,27 +579,28 @@ void MapToolListControl::SaveCurMap() {
     _list.SetStage(_curMapIndex, std::move(stage));
 }
 
-void MapToolListControl::SaveMapList(bool showNoti) {
+bool MapToolListControl::SaveMapList(bool showNoti) {
     if (_list.size() == 0) {
         if (showNoti) ShowNoticePopup(kNothingToSave);
-        return;
+        return true;
     }
     if (!IsPlaying()) SaveCurMap();
     MapList::SaveReport report = _list.Save();
     RefreshTotal();
     if (!report.refused.empty()) {
         ShowNoticePopup(fmt::format("{}\n{}", kSaveFailed, report.refused));
-        return;
+        return false;
     }
     if (!report.failedFiles.empty()) {
         ShowNoticePopup(fmt::format("{}{}", report.failedFiles.front(), kMapSaveFailed));
-        return;
+        return false;
     }
     if (!report.saved) {
         ShowNoticePopup(kSaveFailed);
-        return;
+        return false;
     }
     if (showNoti) ShowNoticePopup(kSaved);
+    return true;
 }
 
 void MapToolListControl::ShowStage(int index) {
@@ -647,8 +661,15 @@ void MapToolListControl::SelectMap(int index) {
 }
 
 void MapToolListControl::EditRow(int index) {
+    if (index < 0 || index >= _list.size()) return;
+    // The row's own label decides: the selected row shows the goal chosen on the board
+    // before it reaches the entry.
     const GameStageData& entry = _list.entries()[index];
-    if (MissionLabel(entry.stageData ? &*entry.stageData : nullptr).empty()) {
+    std::string label = MissionLabel(entry.stageData ? &*entry.stageData : nullptr);
+    const int slot = index - _page * kRowsPerPage;
+    if (slot >= 0 && slot < static_cast<int>(_rows.size()) && _rows[slot] && _rows[slot]->missionLabel)
+        label = _rows[slot]->missionLabel->Text();
+    if (label.empty()) {
         ShowNoticePopup(kNotSupported);
         return;
     }

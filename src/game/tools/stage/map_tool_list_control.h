@@ -94,7 +94,8 @@ public:
 
     // ---- the list -------------------------------------------------------------------------
     void LoadMapList();
-    void SaveMapList(bool showNoti);
+    // Writes the whole list; false when it could not be kept (the notice says why).
+    bool SaveMapList(bool showNoti);
     void OnSaveMapListButtonClicked() { SaveMapList(true); }
     void SaveCurMap();
     void NewMap();
@@ -196,6 +197,7 @@ public:
     engine::Ref<engine::UILabel> editLabel, editLabelA;
 
 private:
+    void SwitchMode(MapMode mode);
     void WireNextFloor();
     void RefreshRows();
     void RefreshTotal();

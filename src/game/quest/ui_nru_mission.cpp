@@ -310,13 +310,11 @@ void UINRUMission::OnClickShortcut(const Mission& mission) {
         case Shortcut::Undefined: engine::Log::Error("{} is not defined", static_cast<int>(mission.type())); return;
         case Shortcut::NextStage:
         case Shortcut::LobbyButton: {
-            // The lobby acts as if its own button had been tapped.
+            // The lobby acts as if its own button had been tapped; a board the post-login
+            // sequence opened leads there once the sequence is over.
             const char* button = target.kind == Shortcut::NextStage ? "Button_GameStart" : target.button;
-            engine::Node* menu = ui ? ui->GetUIObject(E_UI_LAYER_MAIN, "UI_MainMenu") : nullptr;
-            auto* lobby = menu ? menu->GetComponent<UIBase>() : nullptr;
-            engine::Node* pressed = lobby ? lobby->GetControl(button) : nullptr;
             OnCloseUI();
-            if (pressed) lobby->OnClicked(pressed, 0);
+            if (const auto& press = LobbyActions::PressButton()) press(button);
             return;
         }
         case Shortcut::QuestSpecial:

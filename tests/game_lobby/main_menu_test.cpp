@@ -123,6 +123,20 @@ TEST_F(Lobby, TheSequenceEndsWithTheQuestBoardAndHoldsUntilItCloses) {
     EXPECT_TRUE(RunUntil([this] { return !Menu()->IsLoginProcess(); }));
 }
 
+// A press that another screen asks of the menu (the new players' board's shortcut to Play)
+// while the sequence holds the taps comes once the sequence is over.
+TEST_F(Lobby, AButtonPressedForAnotherScreenWaitsForTheSequencesEnd) {
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));
+    Frames(60);  // the board's opening, after which its close button takes the tap
+    ASSERT_TRUE(LobbyActions::PressButton());
+    LobbyActions::PressButton()("Button_GameStart");
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(UIGameStart::instance);
+    ASSERT_TRUE(Tap(Popup("UI_Quest"), "Button_Close"));
+    EXPECT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+    EXPECT_FALSE(Menu()->IsLoginProcess());
+}
+
 // The board's quest rows that a player can see: shown, not faded out, not the video row.
 int VisibleQuestRows(UIBase* board) {
     int rows = 0;

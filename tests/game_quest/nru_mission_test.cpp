@@ -2,10 +2,14 @@
 // bonus may be claimed, the time left in days or as a countdown, and where each shortcut leads.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "game/core/master_source.h"
 #include "game/quest/ui_nru_mission.h"
+#include "support/game_texts.h"
 
 namespace {
 
@@ -49,6 +53,22 @@ TEST(NruMissionTest, MissionsOfEqualKeysKeepTheMessagesOrder) {
     for (int id : {2, 4})
         for (int i = 0; i < 40; ++i) expected.emplace_back(id, i);
     EXPECT_EQ(shown, expected);
+}
+
+// Each listed type finds its own wording, keyed by the type's number, with its progress in it.
+TEST(NruMissionTest, EachMissionTypeHasItsOwnDescription) {
+    testing_support::InstallTexts(MABREL_ASSETS "/tables");
+    std::set<std::string> seen;
+    for (int i = 0; i < Velmor::Enum::MissionType_descriptor()->value_count(); ++i) {
+        const auto type =
+            static_cast<Velmor::Enum::MissionType>(Velmor::Enum::MissionType_descriptor()->value(i)->number());
+        if (type == Velmor::Enum::TP_MISSION_BONUS_ALL_CLEAR) continue;
+        const std::string desc = UINRUMission::MissionDesc(Make(1, 7, 12, false, false, type));
+        EXPECT_EQ(desc.find("Key not found"), std::string::npos) << desc;
+        if (type != Velmor::Enum::TP_UNUSED) EXPECT_NE(desc.find("7[-]/12"), std::string::npos) << desc;
+        EXPECT_TRUE(seen.insert(desc).second) << desc;
+    }
+    MasterSource::Install(nullptr);
 }
 
 TEST(NruMissionTest, TheBonusIsClaimableOnlyAtItsGoal) {

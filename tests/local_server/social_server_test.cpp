@@ -264,7 +264,7 @@ TEST_F(SocialServerTest, InvitesStopAtTheDaysLimit) {
 
 // While the invite campaign runs each invite is counted, and a reward step reached is granted
 // and announced once; the campaign's notice comes with the list of friends to invite, where the
-// campaign screen waits for it.
+// campaign screen waits for it, counting the invites made so far.
 TEST_F(SocialServerTest, TheInviteCampaignRewardsEachStepOnce) {
     Start(Json::object(), Json::array({{{"type", "FRIEND_INVITE"},
                                         {"pushes", Json::array({{{"type", "Velmor.Event.FriendInvite_NotiPush"},
@@ -293,6 +293,11 @@ TEST_F(SocialServerTest, TheInviteCampaignRewardsEachStepOnce) {
     auto second = invite("msg-2");
     EXPECT_EQ(second.Pushes<Event::FriendInvite_CurCountSyncPush>().at(0).curinvitecount(), 2);
     EXPECT_TRUE(second.Pushes<Event::FriendInvite_RewardNotiPush>().empty());
+
+    // Reopened past the notice's own figure, the screen is told the invites made so far.
+    for (const char* key : {"msg-3", "msg-4"}) ASSERT_EQ(invite(key).error, 0);
+    auto again = Call<Social::GetUnableInviteUsersRes>(Social::GetUnableInviteUsersReq());
+    EXPECT_EQ(again.Pushes<Event::FriendInvite_NotiPush>().at(0).curinvitecount(), 4);
 }
 
 // The new players' board: one step opens a game day from its start, a mission is claimed

@@ -167,6 +167,12 @@ void UIMainMenu::InitUI() {
 namespace {
 // The common root's town entry shows the HUD once the status bar is there.
 // The groups' slide tweens drive their anchors' pixel offsets.
+const bool kPressRegistered = [] {
+    LobbyActions::PressButton() = [](const std::string& button) {
+        if (UIMainMenu* menu = UIMainMenu::instance) menu->PressWhenFree(button);
+    };
+    return true;
+}();
 const bool kAnchorOffsetRegistered = [] {
     engine::Properties::Register<engine::UIAnchor>(
         "anchorOffset", [](engine::UIAnchor& a) { return engine::Vec4(a.pixelOffset, 0, 0); },

@@ -171,6 +171,9 @@ public:
     // A first-lesson start that the server refused leaves the player in the lobby: the menu,
     // whose routines the start stopped, takes clicks again with its login sequence over.
     void ResumeAfterRefusedStart();
+    // A press of one of the menu's buttons by another screen: at once, or, while the post-login
+    // sequence holds the taps, once it is over.
+    void PressWhenFree(const std::string& button);
     // How long a step waits for a screen that may never come (a refused enter request, a
     // guest's official-account popup) before it goes on, in seconds.
     static constexpr double kScreenComeSeconds = 3;
@@ -217,6 +220,7 @@ private:
     engine::Ref<UIMainNavigation> navigation;
     bool _isOpenMenu = false;
     bool _isLoginProcess = false;
+    std::string _pressAfterLogin;  // the button PressWhenFree holds for the sequence's end
     bool _readyInFlight = false;
     bool _idleSet = false;  // the post-login sequence has put the HUD idle
     E_MAIN_UI_STATE _uiState = E_MAIN_UI_STATE_NONE;

@@ -4,6 +4,8 @@
 // popup, a screen not built yet) is given up after a bound wait, so the lobby never stays
 // locked.
 
+#include <utility>
+
 #include "content/Event.pb.h"
 #include "content/Mission.pb.h"
 #include "content/System.pb.h"
@@ -306,12 +308,21 @@ engine::Routine UIMainMenu::LoginProcess() {
     // 17.
     UpdateOpenStage();
     _isLoginProcess = false;
+    if (std::string held = std::exchange(_pressAfterLogin, {}); !held.empty()) PressWhenFree(held);
 }
 
 void UIMainMenu::ResumeAfterRefusedStart() {
     SetClickable(true);
     _isLoginProcess = false;
     UpdateOpenStage();
+}
+
+void UIMainMenu::PressWhenFree(const std::string& button) {
+    if (_isLoginProcess && !TutorialOnProgress()) {
+        _pressAfterLogin = button;
+        return;
+    }
+    if (engine::Node* pressed = GetControl(button)) OnClicked(pressed, 0);
 }
 
 void UIMainMenu::ShowXmasDecoration() {

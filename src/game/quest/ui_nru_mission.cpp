@@ -105,7 +105,8 @@ std::vector<Mission> UINRUMission::Ordered(const Velmor::Mission::NRUMission_Ste
 }
 
 std::string UINRUMission::MissionDesc(const Mission& m) {
-    std::string key = "text_nrumission_list_" + Velmor::Enum::MissionType_Name(m.type());
+    // The list text is keyed by the type's number.
+    std::string key = "text_nrumission_list_" + std::to_string(static_cast<int>(m.type()));
     std::string text = ReplaceAll(YUUtils::GetText(key), "(", "[c0c0c0]([00a8f4]");
     text = "[0466bc]" + ReplaceAll(std::move(text), "/", "[-]/");
     return engine::Format(text, m.curpoint(), m.goalpoint());
@@ -200,7 +201,7 @@ engine::Routine UINRUMission::Countdown(int64_t remainMillis) {
         [this](TimeSpan left) {
             SetLabelText("Label_BottomBoxDesc", CountdownText(static_cast<int64_t>(TotalSeconds(left) * 1000)));
         },
-        [] {});
+        [this] { SetLabelText("Label_BottomBoxDesc", CountdownText(0)); });
 }
 
 void UINRUMission::OnDestroy() {
@@ -309,13 +310,11 @@ void UINRUMission::OnClickShortcut(const Mission& mission) {
         case Shortcut::Undefined: engine::Log::Error("{} is not defined", static_cast<int>(mission.type())); return;
         case Shortcut::NextStage:
         case Shortcut::LobbyButton: {
-            // The lobby acts as if its own button had been tapped.
+            // The lobby acts as if its own button had been tapped; a board the post-login
+            // sequence opened leads there once the sequence is over.
             const char* button = target.kind == Shortcut::NextStage ? "Button_GameStart" : target.button;
-            engine::Node* menu = ui ? ui->GetUIObject(E_UI_LAYER_MAIN, "UI_MainMenu") : nullptr;
-            auto* lobby = menu ? menu->GetComponent<UIBase>() : nullptr;
-            engine::Node* pressed = lobby ? lobby->GetControl(button) : nullptr;
             OnCloseUI();
-            if (pressed) lobby->OnClicked(pressed, 0);
+            if (const auto& press = LobbyActions::PressButton()) press(button);
             return;
         }
         case Shortcut::QuestSpecial:

@@ -42,6 +42,13 @@ struct LobbyActions {
         static std::map<std::string, PackagePeriod> actions;
         return actions;
     }
+    // Presses a lobby button as if the player had tapped it (the shortcuts of the new players'
+    // board); the lobby fills it. The lobby's post-login sequence takes no taps: a press
+    // meanwhile waits for its end.
+    static std::function<void(const std::string& button)>& PressButton() {
+        static std::function<void(const std::string&)> action;
+        return action;
+    }
     // The daily popup's screens by `DailyPopupType`: the action sets the screen's tab and
     // opens it, and returns the template name the sequence waits for.
     static std::map<int, std::function<std::string()>>& DailyPopups() {

@@ -159,6 +159,12 @@ void CountForCampaign(HandlerContext& ctx) {
     }
 }
 
+// The campaign's invites so far; 0 while it does not run.
+int CampaignCount(HandlerContext& ctx) {
+    const Json* event = events::Running(ctx, Velmor::Enum::FRIEND_INVITE);
+    return event ? stage::Int(events::State(ctx, Velmor::Enum::FRIEND_INVITE, *event), "inviteCount", 0) : 0;
+}
+
 int InvitesAllowed(const HandlerContext& ctx) {
     return std::max(0, stage::Int(ctx.player, "inviteMaxPerDay", kInvitesPerDay));
 }
@@ -177,7 +183,12 @@ void GetUnableInviteUsers(HandlerContext& ctx, const Velmor::Social::GetUnableIn
     res.set_todayinvitecnt(static_cast<int>(invited.size()));
     res.set_todaymaxinvitecnt(InvitesAllowed(ctx));
     res.set_inviteintervaldays(1);
-    local::AddScenarioPushes(ctx, "invite_list");
+    // The campaign's notice counts the invites made so far, not only the figure it was written with.
+    const int made = CampaignCount(ctx);
+    local::AddScenarioPushes(ctx, "invite_list", [made](int, google::protobuf::Message& push) {
+        if (auto* notice = dynamic_cast<Velmor::Event::FriendInvite_NotiPush*>(&push))
+            notice->set_curinvitecount(std::max(notice->curinvitecount(), made));
+    });
 }
 
 void InviteUser(HandlerContext& ctx, const Velmor::Social::InviteUserReq& req, Velmor::Social::InviteUserRes& res) {

@@ -54,3 +54,25 @@ if(MABREL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# A program linked whole takes these libraries from their static archives, so that it maps only
+# the parts of each it calls, laid out with its own code, not every page the shared library's
+# start touches. Only libraries that nothing the game opens at run time needs again are taken
+# so: that library would map the shared one all the same. The imported targets are made here,
+# before the find modules run, which then keep them.
+if(MABREL_ONE_PROGRAM)
+    find_package(Threads REQUIRED)
+    find_package(ZLIB REQUIRED)
+    find_library(MABREL_PROTOBUF_ARCHIVE NAMES libprotobuf.a)
+    find_library(MABREL_SQLITE_ARCHIVE NAMES libsqlite3.a)
+    if(MABREL_PROTOBUF_ARCHIVE)
+        add_library(protobuf::libprotobuf STATIC IMPORTED GLOBAL)
+        set_target_properties(protobuf::libprotobuf PROPERTIES IMPORTED_LOCATION ${MABREL_PROTOBUF_ARCHIVE}
+                              INTERFACE_LINK_LIBRARIES "ZLIB::ZLIB;Threads::Threads")
+    endif()
+    if(MABREL_SQLITE_ARCHIVE)
+        add_library(SQLite::SQLite3 STATIC IMPORTED GLOBAL)
+        set_target_properties(SQLite::SQLite3 PROPERTIES IMPORTED_LOCATION ${MABREL_SQLITE_ARCHIVE}
+                              INTERFACE_LINK_LIBRARIES "Threads::Threads;${CMAKE_DL_LIBS};m")
+    endif()
+endif()

@@ -2,6 +2,7 @@
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -153,6 +154,36 @@ TEST_F(PlatformTest, AClipDecodedAheadPlaysTheChunkItMadeAndMayGoWhileItDecodes)
     source->Play();
     EXPECT_TRUE(source->IsPlaying());
     source->Stop();
+    Audio::Close();
+}
+
+TEST_F(PlatformTest, AChunkHoldsItsConvertedSoundAndNoMore) {
+    if (!Audio::Open()) GTEST_SKIP() << "no mixer: no chunk is made";
+    SystemLibrary mixer("libSDL2_mixer-2.0.so.0");
+    auto query = reinterpret_cast<int (*)(int*, Uint16*, int*)>(mixer.Entry("Mix_QuerySpec"));
+    ASSERT_TRUE(query);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    ASSERT_NE(query(&rate, &format, &channels), 0);
+    const size_t frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * static_cast<size_t>(channels);
+    // Mono at a quarter of the device's rate, made ready ahead and at first play alike: the
+    // mixer's conversion works in a buffer many times the sound's size.
+    std::vector<int16_t> samples(rate / 4, 1000);  // a second
+    for (bool ahead : {true, false}) {
+        SCOPED_TRACE(ahead ? "ahead" : "at first play");
+        auto clip = AudioClip::FromSamples(samples, rate / 4, 1, "lap");
+        if (ahead) clip->DecodeAhead();
+        auto* chunk = static_cast<Mix_Chunk*>(clip->Chunk());
+        ASSERT_NE(chunk, nullptr);
+        EXPECT_NEAR(static_cast<double>(chunk->alen), static_cast<double>(frameBytes * rate), frameBytes * 64.0);
+        EXPECT_LE(malloc_usable_size(chunk->abuf), chunk->alen + 4096);
+        // The sound is all there: a steady level to its last frame, in the device's format.
+        if (format == AUDIO_S16SYS) {
+            const auto* out = reinterpret_cast<const int16_t*>(chunk->abuf);
+            const size_t values = chunk->alen / 2;
+            for (size_t at : {values / 2, values - 64 * static_cast<size_t>(channels)}) EXPECT_NEAR(out[at], 1000, 20);
+        }
+    }
     Audio::Close();
 }
 

@@ -187,8 +187,19 @@ TEST_F(GlTest, ABigPictureGoesUpInStripsWithItsRowsInPlace) {
     EXPECT_EQ(texture->CpuImage()->rgba, bands.rgba);
 }
 
-// A scene change lets the context go of the pictures that only the scenes before drew; a
-// picture drawn again is decoded and uploaded again, and one still in use is kept.
+namespace {
+// Notes at its start whether a picture is in the context: a scene's start builds most of
+// what the scene holds.
+struct NotesAtStart : Component {
+    TexturePtr picture;
+    bool* inContext = nullptr;
+    void Start() override { *inContext = picture->GlName() != 0; }
+};
+}  // namespace
+
+// A scene change lets the context go of the pictures that only the scenes before drew, before
+// the next scene's components start; a picture drawn again is decoded and uploaded again, and
+// one still in use is kept.
 TEST_F(GlTest, PicturesOnlyTheSceneBeforeDrewAreLetGoAtASceneChange) {
     auto picture = [](uint8_t r, uint8_t g) {
         Image image;
@@ -218,7 +229,11 @@ TEST_F(GlTest, PicturesOnlyTheSceneBeforeDrewAreLetGoAtASceneChange) {
 
     // Into a scene that draws only the red picture, and through a blank one back to it.
     Scenes::Register("Blank", [](Scene&) {});
+    bool greenAtStart = true;
     Scenes::Register("Next", [&](Scene& next) {
+        auto* notes = next.CreateRoot("Notes")->AddComponent<NotesAtStart>();
+        notes->picture = green;
+        notes->inContext = &greenAtStart;
         auto* cam = next.CreateRoot("Main Camera")->AddComponent<Camera>();
         cam->SetOrthographicSize(kSize / 2.0f);
         cam->SetClearColor({0, 0, 0, 1});
@@ -233,6 +248,7 @@ TEST_F(GlTest, PicturesOnlyTheSceneBeforeDrewAreLetGoAtASceneChange) {
     const unsigned redName = red->GlName();
     scene = &Scenes::LoadNow("Next");
     Frame();
+    EXPECT_FALSE(greenAtStart);
     EXPECT_EQ(green->GlName(), 0u);
     EXPECT_EQ(red->GlName(), redName);
     EXPECT_TRUE(Near(At(0, 0), {220, 0, 0, 255}));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,6 +44,13 @@ namespace {
 // clang-format on
 
 MABREL_SYSTEM_ENTRIES(CurlEntries, MABREL_CURL_ENTRIES);
+
+// Among libcurl's libraries is a TLS library that only its streaming protocol uses, which the
+// game never speaks (its own TLS is another), and which sets itself up as it is loaded: its
+// ciphers and its system settings, most of a megabyte kept for the life of the process. It
+// is told not to; whatever used it would set it up itself first. Set before `main`, while
+// the process has one thread, and kept if the environment set it already.
+const bool g_tlsUnsetUp = [] { return setenv("GNUTLS_NO_IMPLICIT_INIT", "1", 0) == 0; }();
 
 SystemLibrary& CurlLibrary() {
     static SystemLibrary library("libcurl.so.4");

@@ -112,6 +112,17 @@ std::vector<uint8_t> MakeWav(std::span<const int16_t> samples, int rate, int cha
     return out;
 }
 
+// The clip's sound decoded whole into the device's format. The mixer converts it in a buffer
+// made for the widest step of the conversion (for a mono clip at a quarter of the device's
+// rate, four times the sound it holds once converted) and keeps that buffer: the chunk is cut
+// to its sound, and the rest given back.
+Mix_Chunk* LoadChunk(const std::vector<uint8_t>& data) {
+    Mix_Chunk* chunk = Mixer().Mix_LoadWAV_RW(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), 1);
+    if (chunk && chunk->allocated && chunk->abuf && chunk->alen > 0)
+        if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(fitted);
+    return chunk;
+}
+
 Opening OpenDevice() {
     const MixerEntries& mix = Mixer();
     if (!mix.complete) return {false, MixerLibrary().Error()};
@@ -240,8 +251,7 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::span<const int16_t> sampl
 
 void* AudioClip::Chunk() {
     if (_ahead.valid()) _chunk = _ahead.get();
-    if (!_chunk && Opened() && !_data.empty())
-        _chunk = Mixer().Mix_LoadWAV_RW(SDL_RWFromConstMem(_data.data(), static_cast<int>(_data.size())), 1);
+    if (!_chunk && Opened() && !_data.empty()) _chunk = LoadChunk(_data);
     return _chunk;
 }
 
@@ -249,9 +259,7 @@ void AudioClip::DecodeAhead() {
     if (_chunk || _ahead.valid() || _data.empty() || !Opened()) return;
     try {
         // The encoded sound does not change while the clip lives, and the clip waits for this.
-        _ahead = std::async(std::launch::async, [this]() -> void* {
-            return Mixer().Mix_LoadWAV_RW(SDL_RWFromConstMem(_data.data(), static_cast<int>(_data.size())), 1);
-        });
+        _ahead = std::async(std::launch::async, [this]() -> void* { return LoadChunk(_data); });
     } catch (const std::system_error&) {
         // No thread: the chunk is made when it first plays.
     }

@@ -220,6 +220,7 @@ struct State {
     bool frameDrawing = true;
     bool collectAgain = false;  // a texture changed under what the camera being collected gathered
     int stage = 0;
+    int leaveStage = 0;  // lets the scenes before go, before the next scene starts
     Vec2 screen{1136, 640};
     Program plain, full, matrix;  // the full and the matrix programs are made at their first use
     GLuint vao = 0, vbo = 0, ibo = 0, matrixVao = 0, matrixVbo = 0;
@@ -501,6 +502,11 @@ bool Renderer::Init() {
     glDisable(GL_CULL_FACE);
 
     s.ready = true;
+    // A scene change lets go of what only the scenes before drew before the new scene's
+    // components start, not after them: a scene's start builds most of what it holds (the
+    // town's world), and the pictures of the board before would be held beside it. What the
+    // new scene's building made is drawn by its cameras already and stays.
+    if (!s.leaveStage) s.leaveStage = Engine::AddStage(FrameStage::Input, [] { LetPastScenesGo(); });
     if (!s.stage)
         s.stage = Engine::AddStage(FrameStage::Draw, [] {
             if (Ready()) Texture::UploadDecodedAhead();
@@ -517,6 +523,8 @@ void Renderer::Shutdown() {
     auto& s = S();
     if (s.stage) Engine::RemoveStage(s.stage);
     s.stage = 0;
+    if (s.leaveStage) Engine::RemoveStage(s.leaveStage);
+    s.leaveStage = 0;
     s.matrixTargets.clear();
     s.captures.clear();
     if (s.ready) {

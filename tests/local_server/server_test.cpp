@@ -306,15 +306,18 @@ TEST_F(ServerTest, AStartedServerBeginsItsLogBeforeTheFirstRequestAndChangesNoth
     Login("alice");
     const local::Json before = State("alice");
     server.reset();  // the log is folded into the file and removed as the database closes
-    const auto log = dir / "server.db-wal";
-    std::error_code ec;
-    ASSERT_EQ(std::filesystem::exists(log, ec) ? std::filesystem::file_size(log, ec) : 0, 0u);
+    auto logBytes = [path = dir / "server.db-wal"] {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        return ec ? 0 : size;  // none yet: nothing written
+    };
+    ASSERT_EQ(logBytes(), 0u);
     Open();
     ASSERT_TRUE(server->Start());
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::filesystem::file_size(log, ec) == 0 && std::chrono::steady_clock::now() < end)
+    while (logBytes() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_GT(std::filesystem::file_size(log, ec), 0u);
+    EXPECT_GT(logBytes(), 0u);
     server->Stop();
     EXPECT_EQ(State("alice"), before);
     local::Statement version(server->GetDatabase(), "PRAGMA user_version");

@@ -300,6 +300,31 @@ TEST_F(ServerTest, RestartKeepsSessionsPlayersAndStoredReplies) {
     EXPECT_EQ(Gems("alice"), 10);
 }
 
+// A started server writes its log's first frame before any request, so that the login's commit
+// no longer waits for the disk to take the new log; what is stored stays as it was.
+TEST_F(ServerTest, AStartedServerBeginsItsLogBeforeTheFirstRequestAndChangesNothing) {
+    Login("alice");
+    const local::Json before = State("alice");
+    server.reset();  // the log is folded into the file and removed as the database closes
+    auto logBytes = [path = dir / "server.db-wal"] {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(path, ec);
+        return ec ? 0 : size;  // none yet: nothing written
+    };
+    ASSERT_EQ(logBytes(), 0u);
+    Open();
+    ASSERT_TRUE(server->Start());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (logBytes() == 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_GT(logBytes(), 0u);
+    server->Stop();
+    EXPECT_EQ(State("alice"), before);
+    local::Statement version(server->GetDatabase(), "PRAGMA user_version");
+    ASSERT_TRUE(version.Step());
+    EXPECT_EQ(version.Int(0), 0);
+}
+
 TEST_F(ServerTest, ScenarioSetsTheStartingStateAndForcesErrors) {
     server->GetScenario() = local::Scenario::FromJson(
         {{"player", {{"stage", 42}, {"purse", {{"gem", 300}}}}},

@@ -94,6 +94,10 @@ std::shared_ptr<AsyncOperation> Scenes::Unload(std::string name) {
 
 Scene& Scenes::LoadNow(const std::string& name, LoadMode mode) {
     auto& state = State();
+    // The process's first scene lets nothing go: the free lists then hold only what the
+    // preparation freed, which the scenes reuse, and a trim would wait for the arenas of the
+    // threads still reading ahead.
+    const bool letGo = mode == LoadMode::Single && !state.loaded.empty();
     if (mode == LoadMode::Single) {
         ++state.generation;
         auto old = std::move(state.loaded);
@@ -120,7 +124,9 @@ Scene& Scenes::LoadNow(const std::string& name, LoadMode mode) {
 #ifdef __GLIBC__
     // What the old scene let go goes back to the system, not only to the allocator's free
     // lists: a scene change is the one moment when much is freed at once.
-    if (mode == LoadMode::Single) malloc_trim(0);
+    if (letGo) malloc_trim(0);
+#else
+    (void)letGo;
 #endif
     return *scene;
 }

@@ -62,6 +62,16 @@ Database::Database(const std::string& path) {
 
 Database::~Database() { sqlite3_close(_db); }
 
+void Database::StartLog() {
+    // The header's user version, unused by the schema, set to what it holds.
+    int64_t value = 0;
+    {
+        Statement version(*this, "PRAGMA user_version");
+        if (version.Step()) value = version.Int(0);
+    }
+    Exec(("PRAGMA user_version = " + std::to_string(value)).c_str());
+}
+
 void Database::Exec(const char* sql) {
     char* error = nullptr;
     if (int rc = sqlite3_exec(_db, sql, nullptr, nullptr, &error); rc != SQLITE_OK) {

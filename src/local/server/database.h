@@ -61,6 +61,10 @@ public:
 
     // For fixed statements without parameters (schema, transactions).
     void Exec(const char* sql);
+    // Writes the log's first frame and changes no data. SQLite syncs a new log's header, and
+    // its folder when the file is new, at the first commit after the file is opened: the
+    // caller chooses the moment, not the first request.
+    void StartLog();
     sqlite3* Raw() const { return _db; }
 
 private:

@@ -217,11 +217,19 @@ bool GameServer::Start() {
     // read the master image, which is inflated out of a bundle of thousands of entries: the
     // index and every rule table are made now, beside the game's own start, not while the
     // first of them waits, and the image is let go once they are read.
+    // Last, the player database's log is started, which waits for the disk twice: that wait
+    // was the login's, the first request to commit.
     if (!_warmUp.joinable())
-        _warmUp = std::thread([content = _options.contentDir] {
+        _warmUp = std::thread([this, content = _options.contentDir] {
             Velmor::MessageIndex::Get();
-            if (sqlite3_threadsafe() != 1) return;
-            WarmUpTables(content);
+            if (sqlite3_threadsafe() == 0) return;
+            if (sqlite3_threadsafe() == 1) WarmUpTables(content);
+            std::lock_guard lock(_mutex);
+            try {
+                _db->StartLog();
+            } catch (const DatabaseError& e) {
+                Log(std::string("the player database's log: ") + e.what());  // the first commit meets it
+            }
         });
     // A stop that comes before the loop runs would be missed: wait until it serves.
     while (!_impl->http.Serving() && !_impl->ended) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -26,13 +26,13 @@ namespace {
 constexpr std::string_view kAtlasSuffix = ".atlas.json";
 // At most this many threads read the bundles' sheets at once.
 constexpr unsigned kSheetReaders = 2;
-// The sheets every screen before the download draws with: the widgets' sheet with the page of
-// the few widgets a board draws, and the title's.
-constexpr const char* kBuiltInSheets[] = {"gadget", "gadget_board", "title"};
-// The sheets the town's first frame draws: the town art's shared sheet, and its lobby's
-// buttons with the page of the widgets it shares with a board, and the page of its icons; the
-// biggest first.
-constexpr const char* kFirstTownSheets[] = {"townkit", "gadget", "icons_common", "gadget_board"};
+// The sheets every screen before the download draws with: the widgets' sheet with the pages of
+// the few widgets a board draws and of the lobby's buttons, and the title's.
+constexpr const char* kBuiltInSheets[] = {"gadget", "gadget_board", "gadget_lobby", "title"};
+// The sheets the town's first frame draws: the town art's shared sheet, the page of its
+// lobby's icons, the page of the widgets it shares with a board and that of its lobby's
+// buttons; the biggest first.
+constexpr const char* kFirstTownSheets[] = {"townkit", "icons_common", "gadget_board", "gadget_lobby"};
 
 std::string Lower(std::string_view text) {
     std::string out(text);

@@ -74,7 +74,11 @@ TEST_F(BuildingCardsTest, RewardLooksLockUntilWonAndTheTutorialLookLocksInQuestM
 
 }  // namespace
 
+#include "engine/anim/clip_player.h"
+#include "engine/anim/frame_clip.h"
 #include "engine/core/engine.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
 #include "game/content/masters.h"
 #include "game/core/data_control.h"
 #include "game/town_ui/room_deco_rows.h"
@@ -138,6 +142,34 @@ TEST(RoomDecoRowsTest, SeenLooksEnterTheKnownListOnce) {
     EXPECT_FALSE(ListRoomDecoInfo(102, nullptr, &rows).lstVariInfo[1].isNew());
     deco.lstVariInfo[0].set_isNew(true);
     EXPECT_EQ(known->dicData[DataControl::kRoomDeco], (std::vector<std::string>{"22"}));
+    engine::Engine::Shutdown();
+}
+
+// The sparkle of a changed place runs the clip its template names for one pass, even when
+// that clip has never played before, and then goes out.
+TEST(RoomDecoRowsTest, AChangedPlaceSparklesForOnePassOfItsNamedClip) {
+    engine::Scenes::Register("RoomDecoRows", [](engine::Scene&) {});
+    engine::Scene& scene = engine::Scenes::LoadNow("RoomDecoRows");
+    engine::Node* widget = scene.CreateRoot("Deco");
+    auto* host = widget->AddChild("Texture_Deco")->AddComponent<engine::ClipPlayer>();
+    widget->AddChild("Sprite_Balloon");
+    auto* spark = widget->AddChild("Sprite_DecoEffect")->AddComponent<engine::SpriteAnimator>();
+    spark->AddClip({"Spark", {"a", "b", "c", "d"}, 10});  // 0.4 s
+    spark->clipName = "Spark";
+    engine::Node* effect = spark->GetNode();
+
+    std::vector<std::shared_ptr<const RoomdecodataSQLData>> rows = {Sticker(31, 103)};
+    ListRoomDecoInfo deco(103, nullptr, &rows);
+    deco.SetRoot(widget);
+    EXPECT_FALSE(effect->ActiveSelf());
+    EXPECT_FALSE(widget->FindDeep("Sprite_Balloon")->ActiveSelf());
+
+    engine::Routines::Start(host, deco.PlayChanged());
+    engine::Engine::Tick(0.1f);
+    EXPECT_TRUE(effect->ActiveSelf());
+    EXPECT_TRUE(spark->IsPlaying("Spark"));
+    for (int i = 0; i < 4; ++i) engine::Engine::Tick(0.1f);
+    EXPECT_FALSE(effect->ActiveSelf());
     engine::Engine::Shutdown();
 }
 

@@ -131,9 +131,11 @@ engine::Routine ListRoomDecoInfo::PlayChanged() {
         if (root->soundManager) root->soundManager->PlayEffSound("sfx_047");
     engine::Ref<engine::SpriteAnimator> held(effect);
     effect->GetNode()->SetActive(true);
-    const engine::FrameClip* clip = effect->CurrentClip();
-    float pass = clip ? clip->Length() : 0;
-    if (clip) effect->PlayFromFrame(clip->name, 0);
+    // The clip in play, or the one the template names when none has played yet.
+    const engine::FrameClip* current = effect->CurrentClip();
+    std::string clip = current ? current->name : effect->clipName;
+    float pass = effect->ClipLength(clip);
+    if (!clip.empty()) effect->PlayFromFrame(clip, 0);
     co_await engine::Seconds(pass);
     if (held) held->GetNode()->SetActive(false);
 }

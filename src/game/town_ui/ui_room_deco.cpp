@@ -21,6 +21,7 @@
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
+#include "game/content/clip_files.h"
 #include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/core/data_control.h"
@@ -49,6 +50,8 @@ namespace {
 
 constexpr const char* kPurchasedOnKey = "UIRoomDecoPurchasedOn";
 constexpr const char* kGuideKey = "UIRoomDecoGuide";
+// A place's selection, change and sparkle clips.
+constexpr const char* kClipFile = "Assets/AssetBundles/Board_Atlas/roomdeco.clips.json";
 constexpr const char* kCountFormat = "[FFF12E]{0}[FFFFFF]/{1}";
 // The same count on the cream pill of the top bar, in the ink of its words.
 constexpr const char* kPillCountFormat = "[C23A7A]{0}[2B2140]/{1}";
@@ -240,6 +243,7 @@ void UIRoomDeco::InitTexture() {
 }
 
 void UIRoomDeco::InitRoom() {
+    ClipFiles::LoadOnce(kClipFile);
     Node* grid = GetControl("RoomGrid");
     Node* position = GetControl("goOrgDeco");
     if (position) position->SetActive(false);

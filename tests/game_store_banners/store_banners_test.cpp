@@ -332,7 +332,7 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     EXPECT_TRUE(UIManager::IsInputEnable());
 
     // The random time pass: its answer names the item bought, and the store fills itself
-    // again at once, behind that message.
+    // again at once, behind that message, without the pass bought for this run of its event.
     engine::Node* randomPass = banners[1];
     ASSERT_EQ(randomPass->Name(), "UI_EventPackage_RandomTimePass");
     ASSERT_TRUE(TapIn(randomPass, "Button_Buy"));
@@ -347,7 +347,7 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
                                      ItemUtil::GetItemName(STAGE_BUFF_TIME_PASS_ITEM, RAINBOW_30MIN)));
     banners = Banners(store);
     ASSERT_GT(banners.size(), 1u);
-    EXPECT_NE(banners[1], randomPass);
+    for (engine::Node* banner : banners) EXPECT_NE(banner->Name(), "UI_EventPackage_RandomTimePass");
 }
 
 // The store with the anniversary pack's event running besides its four packages always on sale.

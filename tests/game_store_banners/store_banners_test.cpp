@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 #include "content/Event.pb.h"
 #include "content/Store.pb.h"
 #include "engine/content/asset_library.h"
@@ -16,6 +19,7 @@
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/push_cache.h"
+#include "game/core/user_data_manager.h"
 #include "game/store/integrated/package_banners.h"
 #include "game/store/integrated/ui_integrated_store.h"
 #include "game/store/packages/package_routes.h"
@@ -159,6 +163,94 @@ TEST_F(StoreBannersTest, AStoreReadAgainForgetsAMedalDiscountThatHasEnded) {
     EXPECT_EQ(UIIntegratedStore::GetSaleCost("medal_hammer_1"), 0) << "the scenario runs no medal discount";
 }
 
+// The medal shop fills its six slots with the push's first six products and refuses on the
+// client what the player can already see: the medal count against the sale price, hearts while
+// some are left, and sold-out products that are limited or once a day; any other sold-out
+// product goes on to the question.
+TEST_F(StoreBannersTest, TheMedalShopShowsSixProductsAndRefusesWhatThePlayerCanSee) {
+    UIIntegratedStore* store = Open();
+    ASSERT_TRUE(store);
+    store->SetTab(UIIntegratedStore::E_STORE_TAB_PANKORO);
+    ASSERT_TRUE(Idle());
+    Frames(5);
+    UserDataManager::instance()->SetPankoroMedalCount(90);
+    ASSERT_GT(UserDataManager::instance()->GetHeartCount(), 0);
+    Velmor::Event::PankoroMedalStoreDiscountEvent_NotiPush sale;
+    (*sale.mutable_codepankoromedals())["on_sale"] = 80;
+    PushCache::Set(sale);
+
+    struct Row {
+        const char* id;
+        ItemType type;
+        int medals;
+        std::optional<std::tuple<bool, bool, bool>> soldOutLimitedOneDay;  // none: no detail
+        const char* answer;
+    };
+    const Row rows[] = {
+        {"on_sale", BELL_ITEM, 100, std::nullopt, "text_kobshop_check"},  // 80 of 90 medals
+        {"too_dear", BELL_ITEM, 100, std::tuple{false, false, false}, "text_kobshop_lack"},
+        {"hearts", HP_ITEM, 10, std::tuple{false, false, false}, "TEXT_HEARTSHOP_5"},
+        {"gone_limited", BELL_ITEM, 10, std::tuple{true, true, false}, "text_kobshop_result_10"},
+        {"gone_today", BELL_ITEM, 10, std::tuple{true, false, true}, "text_kobshop_result_11"},
+        {"gone_other", BELL_ITEM, 10, std::tuple{true, false, false}, "text_kobshop_check"},
+        {"seventh", BELL_ITEM, 7, std::nullopt, ""},
+        {"eighth", BELL_ITEM, 8, std::nullopt, ""},
+        {"ninth", BELL_ITEM, 9, std::nullopt, ""},
+    };
+    Velmor::Store::PankoroMedalStorePush push;
+    push.set_refrashremainmillis(3600000);
+    push.set_gachacostpankoromedal(10);
+    for (const Row& row : rows) {
+        auto* product = push.add_product();
+        product->set_productid(row.id);
+        product->mutable_itempack()->set_itemtype(row.type);
+        product->mutable_itempack()->set_itemsid(1);
+        product->mutable_itempack()->set_itemqty(3);
+        product->mutable_cost()->set_itemtype(PANKORO_MEDAL_ITEM);
+        product->mutable_cost()->set_itemqty(row.medals);
+        if (!row.soldOutLimitedOneDay) continue;
+        auto& detail = (*push.mutable_details())[row.id];
+        detail.set_bought(std::get<0>(*row.soldOutLimitedOneDay));
+        detail.set_limited(std::get<1>(*row.soldOutLimitedOneDay));
+        detail.set_oneday(std::get<2>(*row.soldOutLimitedOneDay));
+    }
+    store->SetPankoroMedalStoreInfo(push);
+    Frames(2);
+
+    engine::Node* group = nullptr;
+    for (auto& child : store->GetControl("Table")->Children())
+        if (!child->IsDestroying() && child->Name() == "PankoroMedalGroup") group = child.get();
+    ASSERT_TRUE(group);
+    engine::Node* first = YUUtils::FindGameObject(group, "Button_List (1)");
+    EXPECT_EQ(LabelIn(first, "Label_CostCount"), "100");  // the regular price over the sale's
+    EXPECT_EQ(LabelIn(first, "Label_CostSaleCount"), "80");
+    EXPECT_TRUE(ShownIn(first, "Sprite_Sale"));
+    for (const char* tag : {"Sprite_Limited", "Sprite_SoldoutBG", "Sprite_1Day", "Sprite_TimeLimited"})
+        EXPECT_FALSE(ShownIn(first, tag)) << tag;
+    EXPECT_EQ(LabelIn(YUUtils::FindGameObject(group, "Button_List (2)"), "Label_CostCount"), "");
+    EXPECT_TRUE(ShownIn(YUUtils::FindGameObject(group, "Button_List (4)"), "Sprite_SoldoutBG"));
+    EXPECT_FALSE(ShownIn(YUUtils::FindGameObject(group, "Button_List (5)"), "Sprite_1Day"));  // sold out
+    EXPECT_EQ(LabelIn(YUUtils::FindGameObject(group, "Button_List (6)"), "Label_CostSaleCount"), "10");
+
+    for (int slot = 0; slot < UIIntegratedStore::kMedalShopSlots; ++slot) {
+        const Row& row = rows[slot];
+        engine::Node* buy = YUUtils::FindGameObject(
+            YUUtils::FindGameObject(group, engine::Format("Button_List ({0})", slot + 1)), "Button_Purchase");
+        ASSERT_TRUE(buy) << slot;
+        store->OnClickedPankoroStore(buy, slot);
+        Frames(2);
+        UIMessagePopup* popup = TopMessage();
+        ASSERT_TRUE(popup) << row.id;
+        const auto& pack = push.product(slot).itempack();
+        const std::string expected = std::string(row.answer) == "text_kobshop_check"
+                                         ? YUUtils::GetTextFormat(row.answer, ItemUtil::GetItemName(&pack), 3)
+                                         : YUUtils::GetText(row.answer);
+        EXPECT_EQ(LabelIn(popup->GetNode(), "Label_Message"), expected) << row.id;
+        engine::Engine::Destroy(popup->GetNode());
+        Frames(2);
+    }
+}
+
 // The server's push and the notices make the banners, in order, each with its slot; the daily
 // heart pass bought from its banner charges its gems once and comes back greyed.
 TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtOnce) {
@@ -240,7 +332,7 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     EXPECT_TRUE(UIManager::IsInputEnable());
 
     // The random time pass: its answer names the item bought, and the store fills itself
-    // again at once, behind that message.
+    // again at once, behind that message, without the pass bought for this run of its event.
     engine::Node* randomPass = banners[1];
     ASSERT_EQ(randomPass->Name(), "UI_EventPackage_RandomTimePass");
     ASSERT_TRUE(TapIn(randomPass, "Button_Buy"));
@@ -255,7 +347,7 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
                                      ItemUtil::GetItemName(STAGE_BUFF_TIME_PASS_ITEM, RAINBOW_30MIN)));
     banners = Banners(store);
     ASSERT_GT(banners.size(), 1u);
-    EXPECT_NE(banners[1], randomPass);
+    for (engine::Node* banner : banners) EXPECT_NE(banner->Name(), "UI_EventPackage_RandomTimePass");
 }
 
 // The store with the anniversary pack's event running besides its four packages always on sale.

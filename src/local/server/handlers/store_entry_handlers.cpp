@@ -108,7 +108,8 @@ void local::store::PushPackageStore(HandlerContext& ctx) {
 
 bool local::store::PackageEventOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type) {
     using Velmor::Enum::EventType;
-    if (type == Velmor::Enum::TIME_PASS_PACKAGE || type == Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE)
+    if (type == Velmor::Enum::TIME_PASS_PACKAGE || type == Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE ||
+        type == Velmor::Enum::RANDOM_TIME_PASS_PACKAGE)
         return GemPackageOnOffer(ctx, type);
     if (type == Velmor::Enum::GAME_OPENING_PACKAGE) return !PackageGranted(ctx, kOpeningPackage);
     const PackageEventRow* row = RowOf(type);

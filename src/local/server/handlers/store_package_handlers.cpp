@@ -336,6 +336,17 @@ void BundleBuy(HandlerContext& ctx, const GemBundle& bundle) {
     local::stage::PushGems(ctx);
 }
 
+// The random time pass is sold once in each run of its event.
+std::string RandomPassKey(const Json& e) {
+    return std::to_string(Velmor::Enum::RANDOM_TIME_PASS_PACKAGE) + ":" +
+           std::to_string(e.value("startMillis", int64_t{0}));
+}
+
+bool RandomPassBought(const HandlerContext& ctx, const Json& e) {
+    return ctx.player.contains("gemPackages") && ctx.player["gemPackages"].is_object() &&
+           ctx.player["gemPackages"].value(RandomPassKey(e), false);
+}
+
 // The store's random time pass of the day: the pass its notice (a scenario's "store" push)
 // names, for its gems, once in each run of its event.
 void RandomTimePassBuy(HandlerContext& ctx, const Velmor::Event::RandomTimePassPackageEvent_BuyReq&,
@@ -349,10 +360,9 @@ void RandomTimePassBuy(HandlerContext& ctx, const Velmor::Event::RandomTimePassP
     if (!e || !body || !google::protobuf::util::JsonStringToMessage(body->dump(), &sale, options).ok())
         return ctx.Fail(err::EXPIRED_EVENT);
     if (sale.costgem() < 1 || sale.stagebufftimepassitemsid() == 0) return ctx.Fail(err::INVALID_PRODUCT);
+    if (RandomPassBought(ctx, *e)) return ctx.Fail(err::ALREADY_BUY_PRODUCT);
     if (!ctx.player["gemPackages"].is_object()) ctx.player["gemPackages"] = Json::object();
-    const std::string key = std::to_string(Velmor::Enum::RANDOM_TIME_PASS_PACKAGE) + ":" +
-                            std::to_string(e->value("startMillis", int64_t{0}));
-    if (ctx.player["gemPackages"].value(key, false)) return ctx.Fail(err::ALREADY_BUY_PRODUCT);
+    const std::string key = RandomPassKey(*e);
     Json& purse = ctx.player["purse"];
     if (local::stage::Int(purse, "gem") < sale.costgem()) return ctx.Fail(err::NOT_ENOUGH_GEM);
     purse["gem"] = local::stage::Int(purse, "gem") - sale.costgem();
@@ -489,6 +499,10 @@ void local::store::OnMainStageEnd(HandlerContext& ctx, int stage, bool cleared) 
 }
 
 bool local::store::GemPackageOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type) {
+    if (type == Velmor::Enum::RANDOM_TIME_PASS_PACKAGE) {
+        const Json* e = RunningEvent(ctx, type);
+        return e && !RandomPassBought(ctx, *e);
+    }
     for (const GemBundle* bundle : {&TimePassBundle(), &DessertBundle()})
         if (bundle->type == type) {
             const Json* e = RunningEvent(ctx, type);

@@ -72,8 +72,9 @@ int StepsBought(const HandlerContext& ctx, const StepPackages& packages);
 bool PackageGranted(const HandlerContext& ctx, const std::string& packageId);
 // Whether an order of the package is paid and waits for its finish.
 bool PackagePaid(const HandlerContext& ctx, const std::string& packageId);
-// Whether a gem-priced bundle (the time-pass or the dessert package) is on offer: its event
-// runs and the player has not bought it in this run (store_package_handlers.cpp).
+// Whether a gem-priced offer (the time-pass or the dessert package, the random boost pass) is
+// on offer: its event runs and the player has not bought it in this run
+// (store_package_handlers.cpp).
 bool GemPackageOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type);
 
 // Whether a package event still sells to this player: a one-off package (the fixed package of

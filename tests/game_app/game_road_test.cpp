@@ -10,6 +10,7 @@
 #include "game/core/tutorial_hooks.h"
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_manager.h"
+#include "local/server/database.h"
 
 namespace app_test {
 namespace {
@@ -363,6 +364,19 @@ TEST_F(GameRoad, SigningOutInTheSettingsTellsItOnceAndRestartsOnce) {
 }
 
 // Without the kit the sign-in error is the general error text, not the facade's own note.
+// A guest's login names the game's language, not the device's (the kit reports Japanese),
+// and carries no messenger profile: the server keeps the one and finds none of the other.
+TEST_F(GameRoad, AGuestLoginSendsTheGamesLanguageAndNoProfile) {
+    ASSERT_TRUE(PlayLogin());
+    local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+    s.Bind(1, Velmor::NetworkManager::Instance().UserKey());
+    ASSERT_TRUE(s.Step());
+    const local::Json profile = local::Json::parse(s.Text(0)).value("profile", local::Json::object());
+    EXPECT_EQ(profile.value("language", ""), "en");
+    EXPECT_FALSE(profile.contains("displayName"));
+    EXPECT_FALSE(profile.contains("profileImgUrl"));
+}
+
 TEST_F(GameRoad, AnAbsentKitShowsTheGeneralError) {
     Orvane::KitLibrary::SetPath((dir / "no-such-kit.so").string());
     struct Restore {

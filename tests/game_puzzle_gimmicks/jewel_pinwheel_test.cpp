@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -84,6 +85,30 @@ TEST_F(SquareGimmickTest, AJewelBoxWithoutJewelsTakesBurstsAndReleasesNothing) {
     }
     EXPECT_TRUE(box->waitBurst.empty());
     EXPECT_FALSE(box->isClear());
+}
+
+// A freed jewel makes the box swell to 1.2 and settle back, each half easing out: quick at
+// the start of each half, slow at its end.
+TEST_F(SquareGimmickTest, AFreedJewelSwellsTheBoxAndItSettlesBackEasingOut) {
+    LoadWith({{"Property", "JewelBox"}, {"Durability", 2}});
+    gp::JewelBox* box = Feature<gp::JewelBox>({1, 1}, "JewelBox");
+    ASSERT_NE(box, nullptr);
+    engine::Node* picture = box->node().Find("Picture");
+    ASSERT_NE(picture, nullptr);
+    FC({1, 1})->AddReserveLastCategory();
+    ASSERT_TRUE(box->Damage());
+    std::vector<float> scales;
+    for (int i = 0; i < 25; ++i) {
+        Frames(1, 0.02f);
+        scales.push_back(picture->LocalScale().x);
+    }
+    const float peak = *std::max_element(scales.begin(), scales.end());
+    EXPECT_NEAR(peak, 1.2f, 0.01f);
+    // A quarter and three quarters through, an eased-out swell stands past half its way.
+    EXPECT_GT(scales[4], 1.12f) << "a quarter through the swell";
+    EXPECT_LT(scales[14], 1.09f) << "a quarter through the settling";
+    EXPECT_GT(scales[14], 1.0f);
+    EXPECT_FLOAT_EQ(scales.back(), 1.0f);
 }
 
 // With no block to hide in, under a FindFake goal, the freed jewels burst out of the box and

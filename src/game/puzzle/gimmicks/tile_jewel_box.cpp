@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/ease.h"
 #include "engine/anim/frame_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -234,9 +235,11 @@ bool JewelBox::Damage() {
 engine::Routine JewelBox::_pulse() {
     engine::Node* picture = node().Find("Picture");
     if (!picture) co_return;
+    // Up to the peak and back down, each half easing out.
     for (float t = 0; t < 2 * kPulseHalf; t += engine::Time::Delta()) {
-        const float k = t < kPulseHalf ? t / kPulseHalf : 2 - t / kPulseHalf;
-        picture->SetLocalScale(1 + (kPulseScale - 1) * std::sin(k * 1.5707963f));
+        const bool up = t < kPulseHalf;
+        const float eased = engine::Evaluate(engine::Ease::OutSine, up ? t / kPulseHalf : t / kPulseHalf - 1);
+        picture->SetLocalScale(1 + (kPulseScale - 1) * (up ? eased : 1 - eased));
         co_await engine::NextFrame();
     }
     picture->SetLocalScale(1.0f);

@@ -589,14 +589,19 @@ TEST_F(WorldSceneTest, ABuildingIsDrawnFromItsOwnSheetAtTheFirstSeasonsSize) {
     EXPECT_EQ(WorldAssets::AtlasOf("town10_sheepfold_a"), second);
     EXPECT_EQ(WorldAssets::AtlasOf("house_red_a"), page);
     EXPECT_EQ(WorldAssets::AtlasOf("island_blossom"), world_test::LoadAtlas("townkit_9"));
-    EXPECT_EQ(WorldAssets::AtlasOf("world_lamp"), first);
+    // What the town's code draws from the first sheet by name stays on it.
+    for (const char* name : {"world_balloon_body", "world_balloon_tail", "world_quest_mark", "world_quest_exclamation",
+                             "world_portal", "world_portal_glow", "BlueOutLine"})
+        EXPECT_EQ(WorldAssets::AtlasOf(name), first) << name;
     EXPECT_EQ(WorldAssets::AtlasOf("no_such_picture"), first);
     EXPECT_EQ(WorldAssets::AtlasOf("town18_aurorapalace_r"), world_test::LoadAtlas("townkit2_18"));
     // What several towns draw, but not all, is on a page of its kind.
     EXPECT_EQ(WorldAssets::AtlasOf("shop_florist_b"), world_test::LoadAtlas("townkit_shop_florist"));
     EXPECT_EQ(WorldAssets::AtlasOf("world_cloud"), world_test::LoadAtlas("townkit_cloud"));
-    // Two sheets; the first's nine town pages and twenty-one of its kinds, the second's eight.
-    EXPECT_EQ(WorldAssets::Sheets().size(), 40u);
+    // What every town sets out is a page of its own, so that an idle town holds no first sheet.
+    EXPECT_EQ(WorldAssets::AtlasOf("world_lamp"), world_test::LoadAtlas("townkit_street"));
+    // Two sheets; the first's nine town pages and twenty-two of its kinds, the second's eight.
+    EXPECT_EQ(WorldAssets::Sheets().size(), 41u);
     ASSERT_NE(Load(), nullptr);
     for (const char* name : {"town10_sheepfold_a", "house_red_a"}) {
         Node* made = WorldAssets::Instantiate(name, nullptr);

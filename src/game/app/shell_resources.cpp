@@ -29,10 +29,10 @@ constexpr unsigned kSheetReaders = 2;
 // The sheets every screen before the download draws with: the widgets' sheet with the pages of
 // the few widgets a board draws and of the lobby's buttons, and the title's.
 constexpr const char* kBuiltInSheets[] = {"gadget", "gadget_board", "gadget_lobby", "title"};
-// The sheets the town's first frame draws: the town art's shared sheet, the page of its
-// lobby's icons, the page of the widgets it shares with a board and that of its lobby's
-// buttons; the biggest first.
-constexpr const char* kFirstTownSheets[] = {"townkit", "icons_common", "gadget_board", "gadget_lobby"};
+// The sheets the town's first frame draws: the town art's page of what every town sets out, the
+// page of its lobby's icons, the page of the widgets it shares with a board and that of its
+// lobby's buttons; the biggest first.
+constexpr const char* kFirstTownSheets[] = {"townkit_street", "icons_lobby", "gadget_board", "gadget_lobby"};
 
 std::string Lower(std::string_view text) {
     std::string out(text);

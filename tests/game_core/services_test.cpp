@@ -133,7 +133,9 @@ struct Marker : engine::Component {
 };
 MABREL_COMPONENT(Marker)
 struct Manager : MonoSingleton<Manager> {};
-struct Plain : Singleton<Plain> {};
+struct Plain : Singleton<Plain> {
+    int value = 0;
+};
 }  // namespace
 
 TEST_F(ServicesTest, PoolsHandOutOldestFirstAndIgnoreASecondRelease) {
@@ -289,10 +291,15 @@ TEST_F(ServicesTest, DestroyedSingletonReadsAsAbsentAndIsMadeAnew) {
     EXPECT_NE(Manager::instance()->GetNode(), hidden);
 
     Plain* plain = &Plain::instance();
+    plain->value = 7;
     plain->Destroy();
     EXPECT_TRUE(Plain::IsInstanceNull());
-    Plain::instance();
+    EXPECT_EQ(plain->value, 7);  // a holder still reads the old one
+    Plain& fresh = Plain::instance();
     EXPECT_FALSE(Plain::IsInstanceNull());
+    EXPECT_NE(&fresh, plain);
+    EXPECT_EQ(fresh.value, 0);
+    EXPECT_EQ(&Plain::instance(), &fresh);
 }
 
 TEST_F(ServicesTest, DelayInvokeWaitsAFrameAndTheQueueRunsByPriority) {

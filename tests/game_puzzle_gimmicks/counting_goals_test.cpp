@@ -114,3 +114,41 @@ TEST_F(BoardCountedGoalTest, FishingRecountsTheHolesAndShowsTheCatchWhenItLands)
     EXPECT_EQ(goals->Counters()[0].left, 0) << "shown at once when asked";
     EXPECT_TRUE(goals->IsMissionClear());
 }
+
+// Every goal type reads its entries' counts by the one rule: a number or a decimal text, 0
+// for a missing key or null; anything else stops the load rather than counting a guess.
+TEST(CountingGoals, EveryGoalTypeReadsATextCountAndRefusesABadOne) {
+    for (gp::MissionType type :
+         {gp::MissionType::FindFoot, gp::MissionType::MakePopcorn, gp::MissionType::ConnectHeartSignal,
+          gp::MissionType::RemoveNumber, gp::MissionType::CollectBlock, gp::MissionType::FindFake}) {
+        SCOPED_TRACE(std::string(gp::Name(type)));
+        gp::MissionControl goals;
+        goals.SetMissionType(type);
+        goals.SetMissionData({{"MissionList", Json::array({{{"Category", "Pink"}, {"Count", "4"}}})}});
+        ASSERT_FALSE(goals.Counters().empty());
+        EXPECT_EQ(goals.Counters()[0].goal, 4);
+    }
+    struct Case {
+        Json count;
+        int goal;  // -1: the load stops
+    };
+    const Case cases[] = {{7, 7},       {"7", 7},           {7.9, 7}, {true, 1},
+                          {nullptr, 0}, {"7x", -1},         {"", -1}, {Json::array({7}), -1},
+                          {1e12, -1},   {"99999999999", -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count.dump());
+        gp::MissionControl goals;
+        goals.SetMissionType(gp::MissionType::MakePopcorn);
+        const Json data = {{"MissionList", Json::array({{{"Category", "None"}, {"Count", c.count}}})}};
+        if (c.goal < 0) {
+            EXPECT_THROW(goals.SetMissionData(data), std::exception);
+            continue;
+        }
+        goals.SetMissionData(data);
+        EXPECT_EQ(goals.Counters()[0].goal, c.goal);
+    }
+    gp::MissionControl goals;
+    goals.SetMissionType(gp::MissionType::MakePopcorn);
+    goals.SetMissionData({{"MissionList", Json::array({{{"Category", "None"}}})}});
+    EXPECT_EQ(goals.Counters()[0].goal, 0) << "a missing count is 0";
+}

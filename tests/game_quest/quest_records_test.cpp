@@ -1,6 +1,7 @@
 // The quest records, their option texts and XML form, and the skip reduction of a script.
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "game/quest/quest_manager.h"
 #include "game/quest/sub_quest_manager.h"
 #include "game/quest/world_quest_info.h"
@@ -88,9 +89,22 @@ TEST(QuestRecords, XmlRoundTripKeepsStepsAndDropsTheChain) {
     EXPECT_EQ(back[0]->GetSubQuestData(), quest->GetSubQuestData());
     EXPECT_EQ(back[0]->GetSubQuest()[0]->next_sub_quest(), "");
 
-    EXPECT_TRUE(XMLUtil::LoadQuestXMLData("not xml <").empty());
     EXPECT_TRUE(XMLUtil::LoadQuestXMLData("").empty());
     EXPECT_TRUE(XMLUtil::LoadQuestXMLData(XMLUtil::QuestXmlText({})).empty());
+    // A text that is no well-formed document gives nothing and one error, also when the
+    // parser alone would keep its first root and drop the rest.
+    const std::string one = "<Quest id=\"1\" keyname=\"a\"/>";
+    for (const std::string& bad : {std::string("not xml <"), std::string("hello"), std::string("  "),
+                                   "<Quests>" + one + "</Quests><Quests>" + one + "</Quests>",
+                                   "<Quests>" + one + "</Quests>trailing", "leading<Quests>" + one + "</Quests>"}) {
+        int errors = 0;
+        const int sink = engine::Log::AddSink(
+            [&](engine::LogLevel level, std::string_view) { errors += level == engine::LogLevel::Error; });
+        EXPECT_TRUE(XMLUtil::LoadQuestXMLData(bad).empty()) << bad;
+        engine::Log::RemoveSink(sink);
+        EXPECT_EQ(errors, 1) << bad;
+    }
+    EXPECT_EQ(XMLUtil::LoadQuestXMLData("<!-- the editor's file -->\n<Quests>" + one + "</Quests>\n").size(), 1u);
     // A bad step keeps the quests read before it.
     auto two = XMLUtil::LoadQuestXMLData(
         "<Quests><Quest id=\"1\" keyname=\"a\"/><Quest keyname=\"b\"><E_SUBQUEST_TYPE_NOPE/></Quest></Quests>");

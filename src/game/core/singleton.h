@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/node.h"
@@ -57,11 +58,15 @@ public:
         return *_instance;
     }
     static bool IsInstanceNull() { return !_instance; }
-    // Forgets the shared object; the next instance() makes a new one.
-    virtual void Destroy() { _instance.reset(); }
+    // Forgets the shared object; the next instance() makes a new one, distinct from it. The
+    // old one is kept, not freed: Destroy runs on it, and its holders may still read it.
+    virtual void Destroy() {
+        if (_instance) _retired.push_back(std::move(_instance));
+    }
 
 private:
     static inline std::unique_ptr<T> _instance;
+    static inline std::vector<std::unique_ptr<T>> _retired;
 };
 
 template <class T, class U>

@@ -575,13 +575,32 @@ std::vector<WorldQuestInfoPtr> XMLUtil::LoadQuestXMLData(const std::string& strD
         return quests;
     }
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_string(strData.c_str());
+    // Read as a fragment so that text or a second element beside the root is seen: the parser
+    // would drop them silently, and a save would then lose what they held.
+    pugi::xml_parse_result parsed = doc.load_string(strData.c_str(), pugi::parse_default | pugi::parse_fragment);
     if (!parsed) {
         engine::Log::Error("{}", parsed.description());
         return quests;
     }
+    pugi::xml_node root;
+    for (pugi::xml_node top : doc.children()) {
+        const char* fault = nullptr;
+        if (top.type() == pugi::node_pcdata || top.type() == pugi::node_cdata)
+            fault = "text outside the root element";
+        else if (top.type() == pugi::node_element && root)
+            fault = "more than one root element";
+        if (fault) {
+            engine::Log::Error("{}", fault);
+            return quests;
+        }
+        if (top.type() == pugi::node_element) root = top;
+    }
+    if (!root) {
+        engine::Log::Error("No document element found");
+        return quests;
+    }
     try {
-        for (pugi::xml_node element : doc.document_element().children()) {
+        for (pugi::xml_node element : root.children()) {
             if (element.type() != pugi::node_element) continue;
             auto quest = std::make_shared<WorldQuestInfo>();
             quest->SetXmlData(element);

@@ -1,6 +1,8 @@
 #include "game/puzzle/goals/mission_control.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "engine/core/engine.h"
@@ -20,14 +22,6 @@ namespace game::puzzle {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-int ReadInt(const Json& e, const char* key) {
-    auto it = e.find(key);
-    if (it == e.end()) return 0;
-    if (it->is_number()) return it->get<int>();
-    if (it->is_string()) return std::stoi(it->get<std::string>());
-    return 0;
-}
 
 Category ReadCategory(const Json& e) {
     auto it = e.find("Category");
@@ -49,7 +43,7 @@ public:
         if (auto it = info.find("MissionList"); it != info.end()) {
             engine::Log::Debug("MissionList Count : {}", it->size());
             for (const auto& e : *it) {
-                CollectBlockUnit unit{ReadCategory(e), ReadInt(e, "Count"), 0};
+                CollectBlockUnit unit{ReadCategory(e), Mission::EntryInt(e, "Count"), 0};
                 engine::Log::Debug("unit.category : {}, unit.goal : {}", Name(unit.category), unit.goal);
                 _items.push_back(unit);
             }
@@ -157,6 +151,31 @@ std::unique_ptr<Mission> MakeMission(MissionType type) {
 }  // namespace
 
 // ---- Mission -------------------------------------------------------------------------------------
+
+int Mission::EntryInt(const Json& entry, const char* key) {
+    auto it = entry.find(key);
+    if (it == entry.end() || it->is_null()) return 0;
+    const Json& v = *it;
+    long double n = 0;
+    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+    if (v.is_number_unsigned())
+        n = static_cast<long double>(v.get<uint64_t>());
+    else if (v.is_number_integer())
+        n = static_cast<long double>(v.get<int64_t>());
+    else if (v.is_number_float())
+        n = std::trunc(static_cast<long double>(v.get<double>()));
+    else if (v.is_string()) {
+        const std::string s = v.get<std::string>();
+        size_t used = 0;
+        n = static_cast<long double>(std::stoll(s, &used));
+        if (used != s.size()) throw std::invalid_argument(std::string(key) + ": not an integer: " + s);
+    } else {
+        throw std::invalid_argument(std::string(key) + ": not an integer");
+    }
+    if (!(n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()))
+        throw std::out_of_range(std::string(key) + ": out of range");
+    return static_cast<int>(n);
+}
 
 Mission::~Mission() {
     for (auto& item : _missionItems)

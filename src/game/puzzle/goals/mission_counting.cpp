@@ -19,13 +19,7 @@ namespace game::puzzle {
 
 namespace {
 
-int ReadCount(const Mission::Json& e) {
-    auto it = e.find("Count");
-    if (it == e.end()) return 0;
-    if (it->is_number()) return it->get<int>();
-    if (it->is_string()) return std::stoi(it->get<std::string>());
-    return 0;
-}
+int ReadCount(const Mission::Json& e) { return Mission::EntryInt(e, "Count"); }
 
 // The sum of the record's "Count" entries: the goal of a single-counter type.
 int ReadGoal(const Mission::Json& info) {

@@ -21,9 +21,7 @@ public:
         _missionClear = false;
         _goal = 0;
         if (auto it = info.find("MissionList"); it != info.end())
-            for (const auto& e : *it)
-                if (auto c = e.find("Count"); c != e.end())
-                    _goal += c->is_number() ? c->get<int>() : std::stoi(c->get<std::string>());
+            for (const auto& e : *it) _goal += EntryInt(e, "Count");
         _left = _goal;
     }
     // The durability left in the board's stones, which the goal must wear down.

@@ -10,11 +10,7 @@ namespace game::puzzle {
 
 namespace {
 
-int CountOf(const Mission::Json& e, const char* key) {
-    auto it = e.find(key);
-    if (it == e.end()) return 0;
-    return it->is_number() ? it->get<int>() : std::stoi(it->get<std::string>());
-}
+int CountOf(const Mission::Json& e, const char* key) { return Mission::EntryInt(e, key); }
 
 class MoleMission : public Mission {
 public:

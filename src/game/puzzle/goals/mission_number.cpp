@@ -23,8 +23,7 @@ void NumberMission::SetMissionData(const Json& info) {
     _missionClear = false;
     _count = _curNumber = 0;
     if (auto it = info.find("MissionList"); it != info.end())
-        for (const auto& e : *it)
-            if (auto c = e.find("Count"); c != e.end() && c->is_number()) _count += c->get<int>();
+        for (const auto& e : *it) _count += EntryInt(e, "Count");
 }
 
 // The record follows the board: every number its number blocks carry, hidden ones too,

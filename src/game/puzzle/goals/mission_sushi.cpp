@@ -20,11 +20,7 @@ namespace game::puzzle {
 
 namespace {
 
-int IntOf(const Mission::Json& e, const char* key) {
-    auto it = e.find(key);
-    if (it == e.end()) return 0;
-    return it->is_number() ? it->get<int>() : std::stoi(it->get<std::string>());
-}
+int IntOf(const Mission::Json& e, const char* key) { return Mission::EntryInt(e, key); }
 
 struct MakeSushiUnit {
     Category category = Category::None;

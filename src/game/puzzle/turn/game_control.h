@@ -22,6 +22,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/fsm/state_machine.h"
+#include "game/core/singleton.h"
 #include "game/core/stage_type.h"
 #include "game/puzzle/board/board_types.h"
 #include "game/puzzle/goals/mission_control.h"
@@ -134,9 +135,7 @@ struct VXEvent {
 class GameControlCross : public std::enable_shared_from_this<GameControlCross> {
 public:
     // `First` is the block the player touched, `Second` the adjacent one the drag reached.
-    struct CrossBlocks {
-        engine::Ref<Block> First, Second;
-    };
+    using CrossBlocks = Pair<engine::Ref<Block>, engine::Ref<Block>>;
     GameControlCross(VXQSignals signal, CrossBlocks crossBlocks);
     virtual ~GameControlCross() = default;
     int QSignal() const { return _signal; }

@@ -2,6 +2,7 @@
 // harvest, the puzzle and mini panels, the equip effects, the mini-character tab with its
 // shop entries, and the golden-ticket buff.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "content/Character.pb.h"
@@ -217,7 +218,10 @@ void UICharacterManage::RefreshProductionSkillInfo(int i) {
             if (timer->progressBar) timer->progressBar->SetValue(0);
             timer->m_fCurTimeElapsed = 0;
             timer->m_nLastSeconds = 0;
-            timer->SetExpireDate(static_cast<E_FRIENDS_INDEX>(c->charType), FormatDateTime(ready));
+            // The timer reads its instant to the second: the part of a second left rounds up, or a
+            // product still counting down would read as ready.
+            timer->SetExpireDate(static_cast<E_FRIENDS_INDEX>(c->charType),
+                                 FormatDateTime(DateTime(std::chrono::ceil<std::chrono::seconds>(ready))));
             break;
         }
         case Velmor::Enum::NONE_SKILL_TYPE: UIBase::SetEnable(slot, "MainSkillGroup", false); break;

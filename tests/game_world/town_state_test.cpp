@@ -229,6 +229,13 @@ TEST(WorldEffectsTest, AnAnimationsSpritesMoveTogetherInDepth) {
     EXPECT_EQ(unit.lstSubSprite[2]->SortingOrder(), 14);
     EXPECT_EQ(unit.rootDepth(), 10);
     EXPECT_TRUE(unit.hasSprite(unit.lstSubSprite[1].Get()));
+    // Stopped, it starts its template's clip again.
+    anim->AddClip(engine::FrameClip{"sway", {"a", "b"}, 12, true});
+    anim->clipName = "sway";
+    unit.Stop();
+    EXPECT_FALSE(anim->IsPlaying());
+    unit.Play();
+    EXPECT_TRUE(anim->IsPlaying("sway"));
     unit.Clear();
     EXPECT_FALSE(unit.hasSprite(nullptr));
     engine::Engine::Shutdown();

@@ -672,6 +672,49 @@ TEST_F(WorldSceneTest, TheTownsCameraFitsTheDesignToTheWindow) {
     Renderer::SetScreenSize(1136, 640);
 }
 
+// Two fingers zoom by how far they spread, and when one is lifted the zoom glides on by twice
+// the last step, never past the limits; a scripted move that holds the touches keeps its zoom.
+TEST_F(WorldSceneTest, APinchZoomsWithTheFingersAndGlidesOnWhenTheyPart) {
+    Input::Install();
+    Input::Reset();
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WQWorldDragPanel* panel = root->dragPanel();
+    auto pinch = [&](float from, float spreadRatio) {
+        panel->SetScale(from);
+        Input::InjectFinger(1, Input::Touch::Down, {500, 300});
+        Input::InjectFinger(2, Input::Touch::Down, {600, 300});
+        Frames(1);
+        Input::InjectFinger(2, Input::Touch::Move, {500 + 100 * spreadRatio, 300});
+        Frames(1);
+        const float during = panel->worldScale();
+        Input::InjectFinger(2, Input::Touch::Up, {500 + 100 * spreadRatio, 300});
+        Input::InjectFinger(1, Input::Touch::Up, {500, 300});
+        Frames(30);
+        return std::pair(during, panel->worldScale());
+    };
+    EXPECT_NEAR(pinch(1.0f, 1.1f).first, 1.1f, 1e-4f);
+    EXPECT_NEAR(panel->worldScale(), 1.3f, 1e-4f);
+    EXPECT_NEAR(pinch(2.3f, 1.05f).second, panel->maxScale(), 1e-4f);
+    EXPECT_NEAR(pinch(1.0f, 0.5f).second, panel->minScale(), 1e-4f);
+    EXPECT_FALSE(panel->isButtonDown());
+
+    // A scripted glide up to 2 holds the touches: fingers closing in do not zoom out.
+    root->StartRoutine(panel->GotoPositionAndScaleAsync(Vec2(0), 2.0f, 1.0f));
+    Frames(10);
+    const float before = panel->worldScale();
+    Input::InjectFinger(1, Input::Touch::Down, {500, 300});
+    Input::InjectFinger(2, Input::Touch::Down, {600, 300});
+    Frames(1);
+    Input::InjectFinger(2, Input::Touch::Move, {550, 300});
+    Frames(1);
+    EXPECT_GT(panel->worldScale(), before);
+    Input::InjectFinger(2, Input::Touch::Up, {550, 300});
+    Frames(70);
+    EXPECT_NEAR(panel->worldScale(), 2.0f, 1e-4f);
+    Input::Reset();
+}
+
 // The sky is one colour: the town's camera clears to it and its tiles, shown where the camera
 // looks, draw nothing over it, so the sky's pixels are filled once, not twice.
 TEST_F(WorldSceneTest, AFlatSkyIsTheCamerasClearingAndItsTilesDrawNothing) {

@@ -29,6 +29,7 @@
 #include "game/core/player_changes.h"
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
+#include "game/events/event_ingame_flags.h"
 #include "game/events/event_stage_state.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
@@ -446,6 +447,35 @@ TEST_F(StageScreens, ASaleOfferLaysItsPricesOutInOneRow) {
     EXPECT_NEAR(bar->GetComponent<engine::UIWidget>()->Width(), full->Width() + 10, 0.01f);
     EXPECT_EQ(bar->LocalPosition(), full->node().LocalPosition() + engine::Vec3(0, 1, 0));
     PushCache::Remove<Velmor::Event::StageContinueDiscount_NotiPush>();
+}
+
+// An offer asked again after a sale's boundary redraws its price and id only: the events'
+// notes stay one each, and the kind of continue shown stays that of the first offer.
+TEST_F(StageScreens, ARefreshedContinueOfferKeepsOneNoteOfEachEvent) {
+    EnterStage();
+    UICakeCollectIngameInfo::isOpenEvent = true;
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    auto* offer = UIPopupMovesAdd::instance;
+    ASSERT_TRUE(offer);
+    auto notes = [&] {
+        int n = 0;
+        for (auto& child : offer->GetNode()->Children()) n += child->Name() == "CakeCollectAccumulateEventAlert";
+        return n;
+    };
+    auto rows = [&] {
+        int n = 0;
+        for (auto& row : offer->GetControl("ItemGrid")->Children()) n += row->ActiveSelf();
+        return n;
+    };
+    ASSERT_EQ(notes(), 1);
+    ASSERT_EQ(rows(), 1);
+    offer->RefreshContinueInfo();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(notes(), 1);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(Text(offer, "Label_Confirm"), std::to_string(offer->CurCost()));
+    UICakeCollectIngameInfo::isOpenEvent = false;
 }
 
 // Each offer forgets the continue sale the player held before; the offer itself still opens.

@@ -207,7 +207,7 @@ protected:
 };
 
 // The mini's portrait stands while it is equipped; once it is taken off (the character room
-// closing redraws the squad), the slot is the empty one: no picture of the mini stays.
+// closing redraws the squad), the slot shows the placeholder pal: no picture of the mini stays.
 TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
     ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
     ASSERT_TRUE(Idle());
@@ -221,6 +221,7 @@ TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
     auto* render = portrait->GetComponent<UICharacterRenderTexture>();
     ASSERT_TRUE(render && render->Player());
     EXPECT_TRUE(portrait->GetComponent<engine::UITexture>()->GetRenderTexture());
+    EXPECT_FALSE(group->FindDeep("Sprite_Mini_None", true)->ActiveSelf());
 
     net->Request<Velmor::Character::UnequipMiniCharacterSlotRes>(
         Velmor::Character::UnequipMiniCharacterSlotReq(),
@@ -232,7 +233,10 @@ TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
     Frames(2);
     EXPECT_FALSE(render->Player());
     EXPECT_FALSE(portrait->GetComponent<engine::UITexture>()->GetRenderTexture());
-    EXPECT_TRUE(group->FindDeep("Label_Mini_None", true)->ActiveSelf());
+    engine::Node* placeholder = group->FindDeep("Sprite_Mini_None", true);
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->ActiveSelf());
+    EXPECT_EQ(placeholder->GetComponent<engine::UISprite>()->SpriteName(), "icon_250_miniKob_none");
     EXPECT_FALSE(group->FindDeep("Button_Mini_Skill", true)->ActiveSelf());
     EXPECT_EQ(Text(popup, "Label_MiniKob_Time"), "");
 }

@@ -257,6 +257,35 @@ TEST_F(StageScreens, TheStartPopupsPlayDecoFollowsTheLobbysWinterLook) {
     PlayerPlace::SetWinter(false);
 }
 
+// The triple-victories badge sits on the card's top-left corner, clear of the stage ribbon
+// and of the goals' box, where its balloon comes to rest after sliding in.
+TEST_F(StageScreens, TheStartPopupsStreakBadgeCoversNeitherTheRibbonNorTheGoals) {
+    std::ifstream clips(std::filesystem::path(MABREL_ASSETS) / "art" / "result.clips.json");
+    engine::AnimationLibrary::LoadClipFile(std::string(std::istreambuf_iterator<char>(clips), {}));
+    Velmor::Event::TripleVictoriesEvent_VitoriesNotiPush streak;
+    streak.set_curvictories(2);
+    PushCache::Set(streak);
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(60);
+    engine::Node* badge = UIGameStart::instance->GetNode()->FindDeep("333Event", true);
+    ASSERT_TRUE(badge);
+    auto box = [](engine::Node* node) {
+        auto corners = node->GetComponent<engine::UIWidget>()->WorldCorners();
+        return std::array<float, 4>{std::min(corners[0].x, corners[2].x), std::max(corners[0].x, corners[2].x),
+                                    std::min(corners[0].y, corners[2].y), std::max(corners[0].y, corners[2].y)};
+    };
+    auto balloon = box(badge->FindDeep("Sprite_Back", true));
+    for (const char* name : {"Ribbon", "Sprite_MissionBG"}) {
+        auto other = box(UIGameStart::instance->GetControl(name));
+        bool overlap = balloon[0] < other[1] && other[0] < balloon[1] && balloon[2] < other[3] && other[2] < balloon[3];
+        EXPECT_FALSE(overlap) << name;
+    }
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Close"));
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
+}
+
 // Closing the start popup over the room decoration and a screen opened from it (the star
 // map, the special-block battle, the race) leaves the status bar hidden and still.
 TEST_F(StageScreens, ClosingTheStartPopupOverTheRoomAndAnEventScreenHidesTheStatusBar) {

@@ -47,8 +47,8 @@ public:
 
     // The free continue of the triple-victories streak in place of the price buttons.
     void SetFreeButton();
-    // The triple-victories strip or free button, then the notes of the other events the play
-    // counts for (again on every refreshed offer).
+    // The triple-victories strip or free button (again for a streak told with a refreshed
+    // offer), else, with the first offer only, the notes of the other events the play counts for.
     void UpdateEventInfo();
     void OnPopupJewelShop();
 
@@ -64,6 +64,8 @@ private:
     int gemOrgCost = 0;
     int curCost = 0;
     bool freeCost = false;
+    bool _notesPlaced = false;
+    engine::Ref<engine::Node> _streakNote;
     std::string continueID;
     Velmor::Enum::StageContinueType continueType = Velmor::Enum::STAGE_CONTINUE_TYPE_UNUSED;
     Velmor::Enum::StageContinueType failCareContinueType = Velmor::Enum::STAGE_CONTINUE_TYPE_UNUSED;

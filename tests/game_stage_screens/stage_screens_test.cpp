@@ -390,6 +390,9 @@ TEST_F(StageScreens, ContinueOfferBuysMovesWithGemsOnceAndIgnoresTheBackKey) {
     ASSERT_TRUE(Tap(confirm, "Rhs", 0));
     Tap(confirm, "Rhs", 0);
     ASSERT_TRUE(Idle());
+    // The popup starts closing on the answer; the board takes the continue a moment later.
+    ASSERT_TRUE(RunUntil([] { return !UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_PopupMovesAdd"); }));
+    EXPECT_TRUE(applied.empty());
     Frames(40);
     EXPECT_EQ(User().GetGemCount(), gems - price);
     EXPECT_EQ(applied, std::vector<Velmor::Enum::StageContinueType>{Velmor::Enum::MOVE5_CONTINUE});

@@ -390,6 +390,9 @@ TEST_F(StageScreens, ContinueOfferBuysMovesWithGemsOnceAndIgnoresTheBackKey) {
     ASSERT_TRUE(Tap(confirm, "Rhs", 0));
     Tap(confirm, "Rhs", 0);
     ASSERT_TRUE(Idle());
+    // The popup starts closing on the answer; the board takes the continue a moment later.
+    ASSERT_TRUE(RunUntil([] { return !UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_PopupMovesAdd"); }));
+    EXPECT_TRUE(applied.empty());
     Frames(40);
     EXPECT_EQ(User().GetGemCount(), gems - price);
     EXPECT_EQ(applied, std::vector<Velmor::Enum::StageContinueType>{Velmor::Enum::MOVE5_CONTINUE});
@@ -509,6 +512,38 @@ TEST_F(StageScreens, ARefreshedContinueOfferKeepsOneNoteOfEachEvent) {
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(Text(offer, "Label_Confirm"), std::to_string(offer->CurCost()));
     UICakeCollectIngameInfo::isOpenEvent = false;
+}
+
+// After repeated failures the care offer takes the offer's place: its kind is shown, priced at
+// the care price with the limited tag, and applied when bought; the care note is used up.
+TEST_F(StageScreens, ACareContinueIsShownPricedAndAppliedInPlaceOfTheOffer) {
+    EnterStage();
+    Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush care;
+    care.set_stagecontinuetype(Velmor::Enum::MOVE5_RAINBOW_CONTINUE);
+    care.set_costgem(1);
+    PushCache::Set(care);
+    std::vector<Velmor::Enum::StageContinueType> applied;
+    UIPopupMovesAdd::onContinueBought = [&](Velmor::Enum::StageContinueType t) { applied.push_back(t); };
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    auto* offer = UIPopupMovesAdd::instance;
+    ASSERT_TRUE(offer);
+    int rows = 0;
+    for (auto& row : offer->GetControl("ItemGrid")->Children()) rows += row->ActiveSelf();
+    EXPECT_EQ(rows, 2) << "five moves and a rainbow block";
+    EXPECT_EQ(offer->CurCost(), 1);
+    EXPECT_EQ(Text(offer, "Label_Confirm"), "1");
+    EXPECT_TRUE(Shown(offer, "Sprite_LimitedTag"));
+    ASSERT_TRUE(Tap(offer, "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([&] { return TopMessage() != nullptr; }));
+    Frames(30);
+    UIMessagePopup* confirm = TopMessage();
+    ASSERT_TRUE(Tap(confirm, "Rhs", 0));
+    ASSERT_TRUE(RunUntil([&] { return !applied.empty(); }));
+    EXPECT_EQ(applied, std::vector<Velmor::Enum::StageContinueType>{Velmor::Enum::MOVE5_RAINBOW_CONTINUE});
+    EXPECT_FALSE(PushCache::Get<Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush>());
+    UIPopupMovesAdd::onContinueBought = nullptr;
 }
 
 // Each offer forgets the continue sale the player held before; the offer itself still opens.

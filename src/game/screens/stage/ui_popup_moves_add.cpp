@@ -331,21 +331,23 @@ void UIPopupMovesAdd::OnCloseUI() {
     if (_closing) return;
     _closing = true;
     SetClickable(false);
-    StartRoutine(CloseRoutine());
-}
-
-engine::Routine UIPopupMovesAdd::CloseRoutine() {
-    co_await engine::Seconds(0.3f);
     if (m_bMadeMainStatus) UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, "UI_MainStatus");
     ClearEventPush();
     if (_uiHappinessBox) _uiHappinessBox->ClearUI();
-    if (buyItem) {
-        StageContinueType applied =
+    // The popup goes at once; the board takes the bought continue a moment into its closing,
+    // from the screen manager, which outlives the popup.
+    if (buyItem && UIManager::Exists()) {
+        const StageContinueType applied =
             failCareContinueType != Velmor::Enum::STAGE_CONTINUE_TYPE_UNUSED ? failCareContinueType : continueType;
-        StageFlow::Data().gameFailCount += 1;
-        if (onContinueBought) onContinueBought(applied);
+        UIManager::instance()->StartRoutine(ApplyContinue(applied));
     }
     UIBase::OnCloseUI();
+}
+
+engine::Routine UIPopupMovesAdd::ApplyContinue(StageContinueType applied) {
+    co_await engine::Seconds(kApplyDelay);
+    StageFlow::Data().gameFailCount += 1;
+    if (onContinueBought) onContinueBought(applied);
 }
 
 void UIPopupMovesAdd::DefaultGiveUp() {

@@ -53,7 +53,9 @@ public:
     void OnPopupJewelShop();
 
 private:
-    engine::Routine CloseRoutine();
+    // Applies a bought continue to the board once the popup has begun to close.
+    static engine::Routine ApplyContinue(Velmor::Enum::StageContinueType applied);
+    static constexpr float kApplyDelay = 0.3f;
     void SetRows(Velmor::Enum::StageContinueType kind);
     engine::Node* AddNote(const char* templatePath, engine::Vec3 at);
     static void DefaultGiveUp();

@@ -2,6 +2,8 @@
 // change rebuilds the other world, and many trips between the town and a stage stay clean.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "content/Event.pb.h"
 #include "content/Social.pb.h"
 #include "engine/anim/frame_clip.h"
@@ -456,6 +458,31 @@ TEST_F(WorldSceneTest, ACostumeWithoutItsRigWalksAsThePlainCharacter) {
         Engine::Destroy(made);
         Frames(1);
     }
+}
+
+// A balloon or a tap pauses the walk for the length of the reaction's clip, not for the two
+// seconds an arrival gives the same talking state.
+TEST_F(WorldSceneTest, AReactionPausesTheWalkForItsClipsLength) {
+    Node* made = WorldAssets::Instantiate("WorldPlayer", nullptr);
+    ASSERT_NE(made, nullptr);
+    auto* player = made->GetComponent<WorldPlayerObject>();
+    ASSERT_NE(player, nullptr);
+    player->set_friendsType(2);
+    player->EquipCharacter("Spine/Characters/nobody_costume", nullptr);
+    auto* character = dynamic_cast<WorldSpriteCharacter*>(player->worldCharacter());
+    ASSERT_TRUE(character && character->animator());
+    const float length = character->animator()->ClipLength(character->GetClipName(E_WORLDPLAYER_STATE_TALK_LOOP));
+    ASSERT_GT(std::abs(length - 2), 0.3f);
+    WorldWayPointManager* manager = player->manager();
+    ASSERT_TRUE(manager && manager->walker());
+    manager->PlayAnimation(E_WORLDPLAYER_STATE_TALK_LOOP, false);
+    EXPECT_TRUE(manager->walker()->isWaiting);
+    Frames(static_cast<int>((length - 0.1f) * 60));
+    EXPECT_TRUE(manager->walker()->isWaiting);
+    Frames(12);
+    EXPECT_FALSE(manager->walker()->isWaiting);
+    Engine::Destroy(made);
+    Frames(1);
 }
 
 // The heart tree takes taps where it is drawn: its trunk, its crown, its friends' frames, its

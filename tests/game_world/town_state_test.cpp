@@ -312,3 +312,51 @@ TEST(WorldWalkTest, ARouteIsWalkedBackAndForthAtItsSpeedWithEachPointsWaits) {
 }
 
 }  // namespace
+
+#include "game/world/world_data.h"
+#include "game/world/world_seasons.h"
+
+namespace {
+
+// The ground of a world: 640-unit tiles, and reduced tiles of the shorter side for far zoom.
+TEST(WorldBackgroundTest, TilesFollowTheWorldsSizeAndTheZoomPicksTheirLevel) {
+    auto* background = engine::Scenes::Persistent().CreateRoot("Background")->AddComponent<WorldBackgroundControl>();
+    WorldData world;
+    world.set_worldId(1001);
+    world.set_worldWidth(10240);
+    world.set_worldHeight(5120);
+    background->Init(world);
+    const auto& tiles = background->objects();
+    ASSERT_EQ(tiles.size(), 16u * 8 + 2);
+    EXPECT_EQ(tiles.front().textureName, "worldbg1_0_0.png");
+    EXPECT_EQ(tiles[16 * 8 - 1].textureName, "worldbg1_15_7.png");
+    EXPECT_EQ(tiles[16 * 8 - 1].gameObject->LocalPosition(), engine::Vec3(15 * 640 - 5120, 7 * 640 - 2560, 0));
+    EXPECT_EQ(tiles[16 * 8].textureName, "worldbg3_0_0.png");
+    EXPECT_EQ(tiles[16 * 8 + 1].textureName, "worldbg3_1_0.png");
+    EXPECT_EQ(tiles[16 * 8 + 1].rect.width, 5120);
+    EXPECT_EQ(tiles[16 * 8 + 1].level, 2);
+    EXPECT_EQ(background->ActiveCount(), 0);  // nothing shows before the camera asks
+    // Zoom 0.5 shows the reduced tiles, anything above it the full ones on screen.
+    for (float zoom : {0.5f, 0.51f}) {
+        SCOPED_TRACE(zoom);
+        background->OnUpdateWorldPosition(engine::Vec2(0, 0), zoom);
+        int shown = 0;
+        for (const auto& tile : background->objects())
+            if (tile.gameObject->ActiveSelf()) {
+                ++shown;
+                EXPECT_EQ(tile.level, zoom > 0.5f ? 0 : 2);
+            }
+        EXPECT_EQ(shown, zoom > 0.5f ? 4 : 2);
+    }
+    // The second season's names, and a world narrower than a tile: reduced tiles only.
+    world.set_worldId(1002);
+    world.set_worldWidth(600);
+    world.set_worldHeight(2000);
+    background->Init(world);
+    ASSERT_EQ(background->objects().size(), 3u);
+    EXPECT_EQ(background->objects()[2].textureName, "worldbg3_s2_0_2.png");
+    EXPECT_EQ(background->objects()[2].rect.height, 600);
+    engine::Engine::Shutdown();
+}
+
+}  // namespace

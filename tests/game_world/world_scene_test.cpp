@@ -211,6 +211,43 @@ TEST_F(WorldSceneTest, SeasonChangeRebuildsTheOtherWorld) {
     EXPECT_NEAR(-root->worldScaledPosition().x, WorldControl::GetAreaFocusPosition(14).x, 50);
 }
 
+// Loading the clouds for a town opens every town up to it; a town of an earlier season opens
+// only the first town of the season on show.
+TEST_F(WorldSceneTest, CloudsOpenUpToTheTownAndOnlyTheSeasonsFirstForAnEarlierOne) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldSkyControl* sky = root->skyControl();
+    ASSERT_NE(sky, nullptr);
+    sky->LoadCloud(E_FRIENDS_TOWN_TYPE_TOWN5);
+    int covered = 0;
+    for (int town = 1; town <= 9; ++town) {
+        SCOPED_TRACE(town);
+        EXPECT_EQ(user->IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town)), town <= 5);
+        if (WorldObjectInfo* cloud = sky->GetCloudObject(town)) {
+            EXPECT_EQ(cloud->objectId(), town + 3);
+            EXPECT_EQ(cloud->isHidden(), town <= 5);
+            covered += town > 5;
+        }
+    }
+    EXPECT_GT(covered, 0);
+    WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq& req, std::function<void()> done,
+                                       std::function<void()>) {
+        world_test::PushWorld(static_cast<int>(req.worldtype()), {}, 2);
+        done();
+    };
+    WorldSeasonControl::instance().ChangeWorld(2, "", false, {});
+    Frames(10);
+    ASSERT_EQ(WorldControl::worldId(), 1002);
+    sky = root->skyControl();
+    sky->LoadCloud(E_FRIENDS_TOWN_TYPE_TOWN3);
+    EXPECT_TRUE(user->IsOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN1_SEASON2));
+    for (int town = 11; town <= 18; ++town) {
+        SCOPED_TRACE(town);
+        EXPECT_FALSE(user->IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town)));
+        if (WorldObjectInfo* cloud = sky->GetCloudObject(town)) EXPECT_FALSE(cloud->isHidden());
+    }
+}
+
 // A rebuild plays the town's music of the season it built, or the winter theme while the
 // lobby is dressed for Christmas, whichever season it is.
 TEST_F(WorldSceneTest, ARebuildPlaysTheSeasonsOrTheWinterMusic) {

@@ -301,7 +301,9 @@ void TutorialTaskInGame_BonusItem::CreateItemButton() {
             icon->SetLocalPosition(c.iconAt);
             if (auto* sprite = icon->GetComponent<engine::UISprite>()) sprite->SetSpriteName(c.icon);
         }
+        // The window no longer takes a tap, so it shows no hint to tap it either.
         UIBase::SetEnableCollider(&dialog->node(), "Button_Dialog", false);
+        if (Node* skip = dialog->node().FindDeep("Label_Skip")) skip->SetActive(false);
         _buttonShown = true;
     }
     TutorialManager::instance()->RequestCompleteTutorial(m_eTutoIndex);

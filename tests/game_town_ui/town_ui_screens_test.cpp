@@ -302,7 +302,8 @@ TEST_F(TownScreens, TheDecorationStripSlidesInAndTheChosenCardRises) {
 }
 
 // An empty place glows while the player has bells to spare for its first sticker; once a
-// sticker stands there the glow is gone with the empty slot, also when it was bought just now.
+// sticker is installed there the glow is gone with the empty slot. An owned sticker that the
+// server has not installed leaves the place empty.
 TEST_F(TownScreens, ARoomPlacesGlowLeavesWithItsEmptySlot) {
     std::vector<std::shared_ptr<const RoomdecodataSQLData>> rows;
     for (int id : {601011, 601012}) {
@@ -339,6 +340,10 @@ TEST_F(TownScreens, ARoomPlacesGlowLeavesWithItsEmptySlot) {
     EXPECT_TRUE(shown("Sprite_Bg_Eff"));
     EXPECT_FALSE(shown("Texture_Deco"));
     place.SetPurchased(601011);
+    room->UpdateRoomInfo(place);
+    EXPECT_FALSE(shown("Texture_Deco"));
+    EXPECT_TRUE(shown("Sprite_Bg"));
+    place.SetSelected(601011);
     room->UpdateRoomInfo(place);
     EXPECT_TRUE(shown("Texture_Deco"));
     EXPECT_FALSE(shown("Sprite_Bg_Eff"));

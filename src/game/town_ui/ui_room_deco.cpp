@@ -292,19 +292,12 @@ void UIRoomDeco::UpdateRoomInfo(ListRoomDecoInfo& deco) {
         for (const char* upright : {"Label_Balloon_Count", "Sprite_Balloon_CountBack"})
             if (Node* count = Part(widget, upright)) count->SetLocalRotation(90);
     }
-    if (deco.ownedCount() > 0) {
+    // A place shows the sticker the server has installed there: owned stickers with none
+    // installed leave it empty, as a place that owns none.
+    if (ListRoomVariInfo* selected = deco.GetSelelcted()) {
         Show(widget, "Sprite_Bg", false);
         Show(widget, "Texture_Deco", true);
-        ListRoomVariInfo* selected = deco.GetSelelcted();
-        if (!selected) {
-            for (auto& v : deco.lstVariInfo)
-                if (v.isPurchased) {
-                    deco.SetSelected(v.id);
-                    selected = &v;
-                    break;
-                }
-        }
-        if (selected) SetDecoTexture(widget, "Texture_Deco", selected->id, 0);
+        SetDecoTexture(widget, "Texture_Deco", selected->id, 0);
     } else {
         Show(widget, "Sprite_Bg", true);
         Show(widget, "Texture_Deco", false);

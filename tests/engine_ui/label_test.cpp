@@ -196,6 +196,18 @@ TEST_F(UiTest, FontRefreshRedrawsEveryLabelWithItsKey) {
     Destroy(l->GetNode());
     Frame();
     Fonts::NotifyChanged();  // a destroyed label is no longer called
+
+    // A keyed label given its own text keeps it, through its wake and a font refresh; a key
+    // given again takes over once more.
+    auto* named = panel->node().AddChild("Named")->AddComponent<UILabel>();
+    named->SetKey("title");
+    named->SetText("Pia");
+    Frame();
+    Fonts::NotifyChanged();
+    EXPECT_EQ(named->Text(), "Pia");
+    EXPECT_EQ(named->Key(), "");
+    named->SetKey("title");
+    EXPECT_EQ(named->Text(), "ポーズ");
 }
 
 TEST_F(UiTest, AnIdleFrameLaysOutNoTextAndUploadsNoGlyph) {

@@ -18,6 +18,7 @@
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
 #include "engine/physics/collider.h"
+#include "engine/text/font.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/widget.h"
@@ -1451,6 +1452,32 @@ TEST_F(StageScreens, OnlyAClearPastAFriendFillsTheOvertakeScreen) {
     EXPECT_EQ(UIResultLevelUp::stageNo, 3);
     EXPECT_EQ(StageFlow::Data().OvertakenUserKey, "friend-1");
     download = saved;
+}
+
+// The overtake screen names the friend passed, in place of its template's line for no friend,
+// and keeps the name through a change of fonts.
+TEST_F(StageScreens, TheOvertakeScreenNamesTheFriendPassed) {
+    auto saved = UIResultLevelUp::OverTakenUserProfile;
+    auto friendProfile = std::make_shared<Velmor::Struct::UserProfile>();
+    friendProfile->set_userkey("friend-1");
+    friendProfile->set_displayname("Pia");
+    friendProfile->set_ispublicpi(true);
+    UIResultLevelUp::OverTakenUserProfile = friendProfile;
+    UIResultLevelUp::stageNo = 4;
+    UIResultLevelUp::m_eLevelUpUIMode = E_RESULT_LEVELUP_MODE_GO_TO_LOBBY;
+    ASSERT_TRUE(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "UI_ResultLevelUp", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT));
+    Frames(30);
+    ASSERT_TRUE(UIResultLevelUp::instance);
+    const std::string passed = YUUtils::GetTextFormat("TEXT_RESULT_LEVEL_UP_1", "Pia");
+    EXPECT_EQ(passed, "You passed Pia!");
+    EXPECT_EQ(Text(UIResultLevelUp::instance, "Label_Desc"), passed);
+    EXPECT_EQ(Text(UIResultLevelUp::instance, "Label_LvDownName"), "Pia");
+    engine::Fonts::NotifyChanged();
+    EXPECT_EQ(Text(UIResultLevelUp::instance, "Label_Desc"), passed);
+    UIResultLevelUp::instance->OnCloseUINow();
+    Frames(2);
+    UIResultLevelUp::OverTakenUserProfile = saved;
 }
 
 // The overtake screen's next stage behind a leading quest: the two-button message, whose

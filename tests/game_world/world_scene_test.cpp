@@ -30,6 +30,7 @@
 #include "game/world/world_seasons.h"
 #include "game/world/world_simple_object.h"
 #include "game/world/world_sound.h"
+#include "game/world/world_tool_hooks.h"
 #include "game_ui/sound_log.h"
 #include "world_fixture.h"
 
@@ -837,6 +838,21 @@ TEST_F(WorldSceneTest, UnderTheTownEditorTheTownTakesNoTaps) {
         EXPECT_EQ(WorldInputControl::instance()->Enabled(), !editor) << editor;
     }
     ToolPresence::Set(ToolEditor::Town, false);
+}
+
+// With the layout editor present the town builds no world of its own: its roaming characters
+// read as switched on and its blocker lies over the world.
+TEST_F(WorldSceneTest, UnderTheLayoutEditorTheTownLoadsNothingAndLaysItsBlocker) {
+    auto previous = WorldToolHooks::layoutEditorExists;
+    WorldToolHooks::layoutEditorExists = [] { return true; };
+    WorldControl* root = Load();
+    WorldToolHooks::layoutEditorExists = previous;
+    ASSERT_NE(root, nullptr);
+    EXPECT_FALSE(root->isInitialized());
+    EXPECT_TRUE(root->isRoamingFriendsEnabled());
+    Node* blocker = root->GetNode()->Find("InputBlocker");
+    ASSERT_NE(blocker, nullptr);
+    EXPECT_TRUE(blocker->ActiveSelf());
 }
 
 TEST_F(WorldSceneTest, QuestMarksAndBalloonsSoundOnceAndAMarkTakenBackNeverShows) {

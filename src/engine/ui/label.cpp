@@ -38,6 +38,9 @@ void UILabel::Invalidate() {
 }
 
 void UILabel::SetText(std::string text) {
+    // A text given outright replaces the key's: neither the label's wake nor a font refresh
+    // brings the key's text back over it.
+    _key.clear();
     if (text == _text) return;
     _text = std::move(text);
     Invalidate();
@@ -45,7 +48,11 @@ void UILabel::SetText(std::string text) {
 
 void UILabel::SetKey(std::string key) {
     _key = std::move(key);
-    if (!_key.empty()) SetText(UIResources::Text(_key));
+    if (_key.empty()) return;
+    std::string text = UIResources::Text(_key);
+    if (text == _text) return;
+    _text = std::move(text);
+    Invalidate();
 }
 
 void UILabel::SetSupportEncoding(bool on) {

@@ -28,7 +28,8 @@ public:
     // ---- text --------------------------------------------------------------------------------
     const std::string& Text() const { return _text; }
     void SetText(std::string text);
-    // A text key: the text becomes UIResources::Text(key), again at every font refresh.
+    // A text key: the text becomes UIResources::Text(key), again at every font refresh, until
+    // SetText gives the label a text of its own.
     const std::string& Key() const { return _key; }
     void SetKey(std::string key);
     void SetSupportEncoding(bool on);

@@ -78,8 +78,13 @@ WorldBackgroundControl* WorldControl::backgroundControl() const { return _backgr
 WQWorldDragPanel* WorldControl::dragPanel() const { return _dragPanel.Get(); }
 
 void WorldControl::Start() {
-    // The layout editor shows its own layouts.
-    if (WorldToolHooks::layoutEditorExists && WorldToolHooks::layoutEditorExists()) return;
+    // The layout editor shows its own layouts: the town loads none, holds its roaming
+    // characters as switched on and lays its blocker over the world.
+    if (WorldToolHooks::layoutEditorExists && WorldToolHooks::layoutEditorExists()) {
+        _isRoamingFriendsEnabled = true;
+        if (_goInputBlocker) _goInputBlocker->SetActive(true);
+        return;
+    }
     LoadWorld();
 }
 

@@ -3,6 +3,7 @@
 
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/scroll_view.h"
@@ -238,6 +239,69 @@ INSTANTIATE_TEST_SUITE_P(
                     LoginRewardCase{R"("type": "STAGE_GROUP_RANK_MATCH", "rewardStageNo": 25)", "UI_RewardPopup"},
                     LoginRewardCase{R"("type": "SPECIAL_BLOCK_BATTLE", "state": {"score": 30})",
                                     "UI_ChristmasEventRewardPopup"}));
+
+// Both exchanges end while their screen stands, a boost bought on the event-block one still
+// running: the end shows at once and turns the boost off, and the boost's own end later does
+// not sell it again; the event-block play button goes off with it, the point one's play answers
+// with the end instead of a stage.
+class EndingExchanges : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "EVENT_BLOCK_COLLECT_N_EXCHANGE", "endInMillis": 8000, "boostMillis": 10000},
+                       {"type": "POINT_BLOCK_COLLECT_N_EXCHANGE", "endInMillis": 8000}]})";
+    }
+    static bool ColliderOn(UIBase* screen, const char* name) {
+        engine::Node* node = screen ? screen->GetControl(name) : nullptr;
+        auto* collider = node ? node->GetComponent<engine::Collider>() : nullptr;
+        return collider && collider->Enabled();
+    }
+    bool Ended(UIBase* screen) { return Text(screen, "Label_Peroid") == YUUtils::GetText("1.1.0_event_common_15"); }
+};
+
+TEST_F(EndingExchanges, TheEndTurnsTheBoostAndThePlayOff) {
+    ShowLobby();
+    ASSERT_TRUE(UIEventBlockCollect::RequestEnter());
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_EventBlockCollect") && !net->IsSending(); }));
+    Frames(30);
+    UIBase* blocks = Popup("UI_EventBlockCollect");
+    ASSERT_FALSE(Ended(blocks));
+    ASSERT_TRUE(ColliderOn(blocks, "Button_Purchase"));
+    ASSERT_TRUE(Tap(blocks, "Button_Purchase"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([&] { return !net->IsSending() && !TopMessage(); }));
+    EXPECT_FALSE(ColliderOn(blocks, "Button_Purchase"));  // the boost runs
+    EXPECT_TRUE(ColliderOn(blocks, "Button_Play"));
+
+    ASSERT_TRUE(UICakeCollect::RequestEnter());
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_CakeCollect") && !net->IsSending(); }));
+    Frames(30);
+    UIBase* cake = Popup("UI_CakeCollect");
+    ASSERT_FALSE(Ended(cake));
+    EXPECT_TRUE(ColliderOn(cake, "Button_Purchase"));
+
+    ASSERT_TRUE(RunUntil([&] { return Ended(blocks) && Ended(cake); }));
+    EXPECT_FALSE(ColliderOn(blocks, "Button_Purchase"));
+    EXPECT_FALSE(ColliderOn(blocks, "Button_Play"));
+    EXPECT_FALSE(ColliderOn(cake, "Button_Purchase"));
+    ASSERT_TRUE(Tap(cake, "Button_Play"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("1.1.0_event_common_15"));
+    EXPECT_FALSE(net->IsSending());
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(Tap(cake, "Button_Close"));
+
+    const std::string running = Text(blocks, "Label_UsingBooster");
+    ASSERT_TRUE(RunUntil([&] { return Text(blocks, "Label_UsingBooster") != running; }));
+    Frames(5);
+    EXPECT_FALSE(ColliderOn(blocks, "Button_Purchase")) << "a boost sold after the end";
+}
 
 // Each exchange asks its question in its own text's order: the petals after the item, the
 // points before it.

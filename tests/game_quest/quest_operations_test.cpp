@@ -11,6 +11,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/quest/quest_manager.h"
+#include "game/quest/quest_types.h"
 #include "game/quest/quest_utils.h"
 
 namespace {
@@ -97,6 +98,36 @@ TEST_F(QuestOperations, TheBoardsPickStartsItsQuestWithTheLastFlagOfItsPlace) {
     // A condition met at a place the override's quest list lacks leaves the pick alone.
     group->tuto_quest_id = "11";
     EXPECT_EQ(Pick(1), std::make_pair(kB, false));
+}
+
+// The entry pass plays the open group's pre-quest and records it as done, with no opening
+// quest for a group that is not the town's first; once the pre-quest is done it plays nothing,
+// and the first pass after a sync replays the group's last recorded quest instead.
+TEST_F(QuestOperations, TheEntryPassPlaysAnOpenPreQuestOnceAndOtherwiseReplaysTheLastDone) {
+    constexpr auto Open = E_QUEST_LIST_TYPE_STARTQUEST;
+    auto pass = [this] {
+        utils->StartRoutine(utils->DoPreQuest(1));
+        for (int i = 0; i < 5; ++i) engine::Engine::Tick(1.0f / 60);
+    };
+    user->m_bIsFirstPreQuest = false;
+    pass();
+    EXPECT_TRUE(utils->IsQuestOnProgress(kPreQuest));
+    EXPECT_FALSE(utils->IsQuestOnProgress(QuestIds::TownOpening(1)));
+    EXPECT_EQ(user->GetQuestState(kPreQuest, Open), E_QUEST_LIST_TYPE_COMPLETEQUEST);
+    utils->OnRemoveQuestAll();
+
+    pass();  // not the first pass: nothing
+    EXPECT_FALSE(utils->IsQuestOnProgress());
+
+    user->SetQuestState(kA, E_QUEST_LIST_TYPE_COMPLETEQUEST);
+    user->m_bIsFirstPreQuest = true;
+    pass();
+    EXPECT_FALSE(utils->IsQuestOnProgress(kPreQuest));
+    EXPECT_TRUE(utils->IsQuestOnProgress(kA));
+    EXPECT_FALSE(user->m_bIsFirstPreQuest);
+    utils->OnRemoveQuestAll();
+    pass();  // the replay is the first pass's only
+    EXPECT_FALSE(utils->IsQuestOnProgress());
 }
 
 TEST_F(QuestOperations, ARunningQuestIsRemovedOnceAndItsObjectGoesTenSecondsLater) {

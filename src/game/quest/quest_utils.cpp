@@ -44,12 +44,7 @@ std::shared_ptr<EpisodequestdataSQLData> QuestTables::EpisodeGroup(int id) {
 }
 
 std::shared_ptr<ClearepisodedataSQLData> QuestTables::ClearEpisode(int town, int episode) {
-    if (auto* master = SQLiteDataManager::instance().GetMasterData<ClearepisodedataMaster>())
-        for (const auto& [id, row] : master->GetDataList())
-            if (auto typed = std::dynamic_pointer_cast<ClearepisodedataSQLData>(row);
-                typed && typed->friendnum == town && typed->episodenum == episode)
-                return typed;
-    return nullptr;
+    return YUUtils::GetEpisodeData(town, episode);
 }
 
 bool QuestTables::HasQuestTable() { return SQLiteDataManager::instance().GetMasterData<QuestdataMaster>() != nullptr; }

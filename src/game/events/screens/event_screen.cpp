@@ -296,7 +296,8 @@ void EventScreen::UpdateBooster(int64_t boostRemainMillis) {
 void EventScreen::ShowBoost(bool running, int64_t leftMillis) {
     const EventRow& row = Row();
     if (!running) {
-        SetPurchaseButton(true);
+        // No boost is sold for an event that has ended.
+        SetPurchaseButton(!_periodOver);
         SetLabelText("Label_UsingBooster", row.boostIdleText ? YUUtils::GetText(row.boostIdleText) : std::string());
         if (row.boostTimeLabel) SetLabelText(row.boostTimeLabel, std::string());
         return;

@@ -1,6 +1,8 @@
 #include <array>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "board_fixture.h"
 #include "engine/ui/panel.h"
 #include "game/core/tutorial_hooks.h"
@@ -537,4 +539,79 @@ TEST_F(BoardTest, TheFiveMovesWarningPlaysPastStageFiveOnTheTurnThatLeavesFive) 
         EXPECT_EQ(board->turnCount(), c.moves - 1);
         EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), "sfx_play_04"), c.warns ? 1 : 0);
     }
+}
+
+// The grid stands where its size puts it: a 9 x 11 board has its corner cell at (-258, -341),
+// a narrower or lower board moves right or down by half a cell a column or row missing. A
+// fresh grid is empty along its floor, open at its top and playable between.
+TEST_F(BoardTest, TheGridStandsWhereItsSizePutsIt) {
+    auto placeOf = [&](int x, int y) {
+        const engine::Vec3 a = board->anchor()->LocalPosition(),
+                           c = board->GetBoardTile(x, y)->GetNode()->LocalPosition();
+        return std::array<float, 2>{a.x + c.x, a.y + c.y};
+    };
+    const Json none = Json::object();
+    control->LoadStageData(&none);
+    ASSERT_EQ(board->BOARD_WIDTH, 9);
+    ASSERT_EQ(board->BOARD_HEIGHT, 11);
+    EXPECT_EQ(placeOf(0, 0), (std::array<float, 2>{-258, -341}));
+    EXPECT_EQ(placeOf(8, 10), (std::array<float, 2>{278, 329}));
+    EXPECT_EQ(board->GetBoardTile(3, 0)->GetNode()->Name(), "Tile[3][0]");
+    for (int y = 0; y < 11; ++y)
+        EXPECT_EQ(board->GetBoardTile(4, y)->state(), y == 0    ? gp::TileState::Empty
+                                                      : y == 10 ? gp::TileState::Enterance
+                                                                : gp::TileState::Normal)
+            << y;
+    const Json small{{"BoardWidth", 7}, {"BoardHeight", 9}, {"MaxCategory", 5}, {"TurnCount", 10}};
+    control->LoadStageData(&small);
+    EXPECT_EQ(placeOf(0, 0), (std::array<float, 2>{-191, -408}));
+}
+
+// The editor's width change: a column comes in on the left and the old cells move over with
+// their names, indices and places; a board at the widest stays as it is.
+TEST_F(BoardTest, TheEditorWidensTheGridByOneColumnUpToEleven) {
+    const Json five{{"BoardWidth", 5}, {"BoardHeight", 4}, {"MaxCategory", 5}, {"TurnCount", 10}};
+    control->LoadStageData(&five);
+    std::vector<gp::BoardTile*> oldFirst;
+    for (int y = 0; y < 4; ++y) oldFirst.push_back(board->GetBoardTile(0, y));
+    board->ChangeWidthOfBoard(true, true);
+    ASSERT_EQ(board->BOARD_WIDTH, 6);
+    for (int y = 0; y < 4; ++y) {
+        gp::BoardTile* moved = board->GetBoardTile(1, y);
+        EXPECT_EQ(moved, oldFirst[y]);
+        EXPECT_EQ(moved->x(), 1);
+        EXPECT_EQ(moved->GetNode()->Name(), fmt::format("Tile[1][{}]", y));
+        EXPECT_EQ(moved->GetNode()->LocalPosition().x, 67);
+        gp::BoardTile* fresh = board->GetBoardTile(0, y);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_NE(fresh, oldFirst[y]);
+        EXPECT_EQ(fresh->GetNode()->Name(), fmt::format("Tile[0][{}]", y));
+    }
+    EXPECT_EQ(board->anchor()->LocalPosition().x, (9 - 6) * 67 * 0.5f - 258);
+
+    const Json eleven{{"BoardWidth", 11}, {"BoardHeight", 4}, {"MaxCategory", 5}, {"TurnCount", 10}};
+    control->LoadStageData(&eleven);
+    gp::BoardTile* corner = board->GetBoardTile(0, 0);
+    board->ChangeWidthOfBoard(true, true);
+    EXPECT_EQ(board->BOARD_WIDTH, 11);
+    EXPECT_EQ(board->GetBoardTile(0, 0), corner);
+    EXPECT_EQ(board->GetBoardTile(11, 0), nullptr);
+}
+
+// Each cell learns where its blocks come from: the cell a neighbour moves into points back at
+// it; of two neighbours moving into one cell the later (column by column) wins, and a cell no
+// neighbour moves into has none.
+TEST_F(BoardTest, ReverseDirectionsPointBackAtTheCellThatFeedsThem) {
+    const Json three{{"BoardWidth", 3}, {"BoardHeight", 3}, {"MaxCategory", 5}, {"TurnCount", 10}};
+    control->LoadStageData(&three);
+    board->GetBoardTile(0, 1)->SetMoveDirection(gp::VXDirection::East);
+    board->UpdateReverseDirection();
+    EXPECT_EQ(board->GetBoardTile(1, 1)->reverseDirection(), gp::VXDirection::North);  // (1, 2) came later
+    EXPECT_EQ(board->GetBoardTile(0, 0)->reverseDirection(), gp::VXDirection::None);   // (0, 1) moves east
+    EXPECT_EQ(board->GetBoardTile(2, 1)->reverseDirection(), gp::VXDirection::North);
+    EXPECT_EQ(board->GetBoardTile(2, 2)->reverseDirection(), gp::VXDirection::None);  // the top row
+    board->GetBoardTile(1, 2)->SetMoveDirection(gp::VXDirection::West);
+    board->UpdateReverseDirection();
+    EXPECT_EQ(board->GetBoardTile(1, 1)->reverseDirection(), gp::VXDirection::West);
+    EXPECT_EQ(board->GetBoardTile(0, 2)->reverseDirection(), gp::VXDirection::East);
 }

@@ -615,3 +615,55 @@ TEST_F(BoardTest, ReverseDirectionsPointBackAtTheCellThatFeedsThem) {
     EXPECT_EQ(board->GetBoardTile(1, 1)->reverseDirection(), gp::VXDirection::West);
     EXPECT_EQ(board->GetBoardTile(0, 2)->reverseDirection(), gp::VXDirection::East);
 }
+
+// Which block of a run becomes its special: the swapped one after a swap (none for a foot;
+// a swapped special hands it to the first plain block), for a stripe after a fall the first that fell (its fall orients
+// the stripe) else the last that did not move, for other kinds the first that moved else the last unmoved plain one; a
+// run of specials only turns on a star, fake, bomb or event block.
+TEST_F(BoardTest, TheSpecialOfARunGoesOnTheBlockThatMovedIntoIt) {
+    Load({"b y p y w", "p w b w p", "y p w p b", "w b y b y"});
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    using D = gp::VXDirection;
+    using F = gp::FeatureCategory;
+    struct Case {
+        const char* what;
+        F earned;
+        int swapped;  // index of the swapped block, -1 for a fall
+        std::array<D, 4> moved;
+        std::array<F, 4> kinds;
+        int expected;  // -1: none
+        D direction;   // the run's direction after the choice (stripes from a fall)
+    };
+    const D N = D::None;
+    const F P = F::None;
+    const Case cases[] = {
+        {"stripe, nothing moved", F::Stripe, -1, {N, N, N, N}, {P, P, P, P}, 3, D::South},
+        {"stripe, first to fall", F::Stripe, -1, {N, D::East, D::South, N}, {P, P, P, P}, 1, D::East},
+        {"stripe, a moved special", F::Stripe, -1, {D::South, N, D::North, N}, {F::Ribbon, P, P, P}, 2, D::North},
+        {"stripe, a special swapped in", F::Stripe, 2, {N, N, N, N}, {F::Ribbon, P, F::StripeEW, P}, 1, D::None},
+        {"stripe after a plain swap", F::Stripe, 2, {N, N, N, N}, {P, P, P, P}, 2, D::None},
+        {"ribbon, one fell", F::Ribbon, -1, {N, D::South, N, N}, {P, P, P, P}, 1, D::None},
+        {"ribbon, nothing moved", F::Ribbon, -1, {N, N, N, N}, {P, P, P, F::Ribbon}, 2, D::None},
+        {"special after a swap", F::Special, 3, {N, N, N, N}, {P, P, P, P}, 3, D::None},
+        {"a swapped foot", F::Special, 1, {N, N, N, N}, {P, F::Foot, P, P}, -1, D::None},
+        {"only specials", F::Ribbon, -1, {N, N, N, N}, {F::Ribbon, F::StripeEW, F::StripeNS, F::Special}, -1, D::None},
+        {"specials and a star", F::Ribbon, -1, {N, N, N, N}, {F::Ribbon, F::Star, F::StripeNS, F::Star}, 1, D::None},
+    };
+    for (const Case& c : cases) {
+        gp::MatchList match;
+        match._feature = c.earned;
+        std::vector<gp::Block*> blocks;
+        for (int x = 0; x < 4; ++x) {
+            gp::Block* b = board->GetBoardTile(x, 1)->block();
+            ASSERT_NE(b, nullptr);
+            b->SetFeature(c.kinds[x]);
+            b->SetPrevDirection(c.moved[x]);
+            blocks.push_back(b);
+            match._lstBlock.emplace_back(b);
+        }
+        if (c.swapped >= 0) match._swapBlock = engine::Ref<gp::Block>(blocks[c.swapped]);
+        gp::Block* target = board->GetMakeFeatureTarget(match);
+        EXPECT_EQ(target, c.expected < 0 ? nullptr : blocks[c.expected]) << c.what;
+        EXPECT_EQ(match._direction, c.direction) << c.what;
+    }
+}

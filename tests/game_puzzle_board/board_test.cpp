@@ -1,6 +1,8 @@
 #include <array>
 #include <set>
 
+#include <fmt/format.h>
+
 #include "board_fixture.h"
 #include "engine/ui/panel.h"
 #include "game/core/tutorial_hooks.h"
@@ -536,5 +538,132 @@ TEST_F(BoardTest, TheFiveMovesWarningPlaysPastStageFiveOnTheTurnThatLeavesFive) 
         ASSERT_EQ(control->CurrentState(), TurnState::Waiting_Swap);
         EXPECT_EQ(board->turnCount(), c.moves - 1);
         EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), "sfx_play_04"), c.warns ? 1 : 0);
+    }
+}
+
+// The grid stands where its size puts it: a 9 x 11 board has its corner cell at (-258, -341),
+// a narrower or lower board moves right or down by half a cell a column or row missing. A
+// fresh grid is empty along its floor, open at its top and playable between.
+TEST_F(BoardTest, TheGridStandsWhereItsSizePutsIt) {
+    auto placeOf = [&](int x, int y) {
+        const engine::Vec3 a = board->anchor()->LocalPosition(),
+                           c = board->GetBoardTile(x, y)->GetNode()->LocalPosition();
+        return std::array<float, 2>{a.x + c.x, a.y + c.y};
+    };
+    const Json none = Json::object();
+    control->LoadStageData(&none);
+    ASSERT_EQ(board->BOARD_WIDTH, 9);
+    ASSERT_EQ(board->BOARD_HEIGHT, 11);
+    EXPECT_EQ(placeOf(0, 0), (std::array<float, 2>{-258, -341}));
+    EXPECT_EQ(placeOf(8, 10), (std::array<float, 2>{278, 329}));
+    EXPECT_EQ(board->GetBoardTile(3, 0)->GetNode()->Name(), "Tile[3][0]");
+    for (int y = 0; y < 11; ++y)
+        EXPECT_EQ(board->GetBoardTile(4, y)->state(), y == 0    ? gp::TileState::Empty
+                                                      : y == 10 ? gp::TileState::Enterance
+                                                                : gp::TileState::Normal)
+            << y;
+    const Json small{{"BoardWidth", 7}, {"BoardHeight", 9}, {"MaxCategory", 5}, {"TurnCount", 10}};
+    control->LoadStageData(&small);
+    EXPECT_EQ(placeOf(0, 0), (std::array<float, 2>{-191, -408}));
+}
+
+// The editor's width change: a column comes in on the left and the old cells move over with
+// their names, indices and places; a board at the widest stays as it is.
+TEST_F(BoardTest, TheEditorWidensTheGridByOneColumnUpToEleven) {
+    const Json five{{"BoardWidth", 5}, {"BoardHeight", 4}, {"MaxCategory", 5}, {"TurnCount", 10}};
+    control->LoadStageData(&five);
+    std::vector<gp::BoardTile*> oldFirst;
+    for (int y = 0; y < 4; ++y) oldFirst.push_back(board->GetBoardTile(0, y));
+    board->ChangeWidthOfBoard(true, true);
+    ASSERT_EQ(board->BOARD_WIDTH, 6);
+    for (int y = 0; y < 4; ++y) {
+        gp::BoardTile* moved = board->GetBoardTile(1, y);
+        EXPECT_EQ(moved, oldFirst[y]);
+        EXPECT_EQ(moved->x(), 1);
+        EXPECT_EQ(moved->GetNode()->Name(), fmt::format("Tile[1][{}]", y));
+        EXPECT_EQ(moved->GetNode()->LocalPosition().x, 67);
+        gp::BoardTile* fresh = board->GetBoardTile(0, y);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_NE(fresh, oldFirst[y]);
+        EXPECT_EQ(fresh->GetNode()->Name(), fmt::format("Tile[0][{}]", y));
+    }
+    EXPECT_EQ(board->anchor()->LocalPosition().x, (9 - 6) * 67 * 0.5f - 258);
+
+    const Json eleven{{"BoardWidth", 11}, {"BoardHeight", 4}, {"MaxCategory", 5}, {"TurnCount", 10}};
+    control->LoadStageData(&eleven);
+    gp::BoardTile* corner = board->GetBoardTile(0, 0);
+    board->ChangeWidthOfBoard(true, true);
+    EXPECT_EQ(board->BOARD_WIDTH, 11);
+    EXPECT_EQ(board->GetBoardTile(0, 0), corner);
+    EXPECT_EQ(board->GetBoardTile(11, 0), nullptr);
+}
+
+// Each cell learns where its blocks come from: the cell a neighbour moves into points back at
+// it; of two neighbours moving into one cell the later (column by column) wins, and a cell no
+// neighbour moves into has none.
+TEST_F(BoardTest, ReverseDirectionsPointBackAtTheCellThatFeedsThem) {
+    const Json three{{"BoardWidth", 3}, {"BoardHeight", 3}, {"MaxCategory", 5}, {"TurnCount", 10}};
+    control->LoadStageData(&three);
+    board->GetBoardTile(0, 1)->SetMoveDirection(gp::VXDirection::East);
+    board->UpdateReverseDirection();
+    EXPECT_EQ(board->GetBoardTile(1, 1)->reverseDirection(), gp::VXDirection::North);  // (1, 2) came later
+    EXPECT_EQ(board->GetBoardTile(0, 0)->reverseDirection(), gp::VXDirection::None);   // (0, 1) moves east
+    EXPECT_EQ(board->GetBoardTile(2, 1)->reverseDirection(), gp::VXDirection::North);
+    EXPECT_EQ(board->GetBoardTile(2, 2)->reverseDirection(), gp::VXDirection::None);  // the top row
+    board->GetBoardTile(1, 2)->SetMoveDirection(gp::VXDirection::West);
+    board->UpdateReverseDirection();
+    EXPECT_EQ(board->GetBoardTile(1, 1)->reverseDirection(), gp::VXDirection::West);
+    EXPECT_EQ(board->GetBoardTile(0, 2)->reverseDirection(), gp::VXDirection::East);
+}
+
+// Which block of a run becomes its special: the swapped one after a swap (none for a foot;
+// a swapped special hands it to the first plain block), for a stripe after a fall the first that fell (its fall orients
+// the stripe) else the last that did not move, for other kinds the first that moved else the last unmoved plain one; a
+// run of specials only turns on a star, fake, bomb or event block.
+TEST_F(BoardTest, TheSpecialOfARunGoesOnTheBlockThatMovedIntoIt) {
+    Load({"b y p y w", "p w b w p", "y p w p b", "w b y b y"});
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    using D = gp::VXDirection;
+    using F = gp::FeatureCategory;
+    struct Case {
+        const char* what;
+        F earned;
+        int swapped;  // index of the swapped block, -1 for a fall
+        std::array<D, 4> moved;
+        std::array<F, 4> kinds;
+        int expected;  // -1: none
+        D direction;   // the run's direction after the choice (stripes from a fall)
+    };
+    const D N = D::None;
+    const F P = F::None;
+    const Case cases[] = {
+        {"stripe, nothing moved", F::Stripe, -1, {N, N, N, N}, {P, P, P, P}, 3, D::South},
+        {"stripe, first to fall", F::Stripe, -1, {N, D::East, D::South, N}, {P, P, P, P}, 1, D::East},
+        {"stripe, a moved special", F::Stripe, -1, {D::South, N, D::North, N}, {F::Ribbon, P, P, P}, 2, D::North},
+        {"stripe, a special swapped in", F::Stripe, 2, {N, N, N, N}, {F::Ribbon, P, F::StripeEW, P}, 1, D::None},
+        {"stripe after a plain swap", F::Stripe, 2, {N, N, N, N}, {P, P, P, P}, 2, D::None},
+        {"ribbon, one fell", F::Ribbon, -1, {N, D::South, N, N}, {P, P, P, P}, 1, D::None},
+        {"ribbon, nothing moved", F::Ribbon, -1, {N, N, N, N}, {P, P, P, F::Ribbon}, 2, D::None},
+        {"special after a swap", F::Special, 3, {N, N, N, N}, {P, P, P, P}, 3, D::None},
+        {"a swapped foot", F::Special, 1, {N, N, N, N}, {P, F::Foot, P, P}, -1, D::None},
+        {"only specials", F::Ribbon, -1, {N, N, N, N}, {F::Ribbon, F::StripeEW, F::StripeNS, F::Special}, -1, D::None},
+        {"specials and a star", F::Ribbon, -1, {N, N, N, N}, {F::Ribbon, F::Star, F::StripeNS, F::Star}, 1, D::None},
+    };
+    for (const Case& c : cases) {
+        gp::MatchList match;
+        match._feature = c.earned;
+        std::vector<gp::Block*> blocks;
+        for (int x = 0; x < 4; ++x) {
+            gp::Block* b = board->GetBoardTile(x, 1)->block();
+            ASSERT_NE(b, nullptr);
+            b->SetFeature(c.kinds[x]);
+            b->SetPrevDirection(c.moved[x]);
+            blocks.push_back(b);
+            match._lstBlock.emplace_back(b);
+        }
+        if (c.swapped >= 0) match._swapBlock = engine::Ref<gp::Block>(blocks[c.swapped]);
+        gp::Block* target = board->GetMakeFeatureTarget(match);
+        EXPECT_EQ(target, c.expected < 0 ? nullptr : blocks[c.expected]) << c.what;
+        EXPECT_EQ(match._direction, c.direction) << c.what;
     }
 }

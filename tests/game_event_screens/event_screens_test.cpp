@@ -17,6 +17,7 @@
 #include "game/lobby/ui_main_status.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -179,6 +180,17 @@ TEST_F(AttendanceBoards, TheAttendanceGiftStaysCountedWhileItsBoardStands) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_AttendanceDailyEvent") == nullptr; }));
     EXPECT_EQ(User().GetGemDisplayCount(), 55);
     EXPECT_TRUE(User().GetGNBDisplayUpdate());
+
+    // Without its push the board shows its texts alone: no picture, no count.
+    PushCache::Remove("Velmor.Event.Attendance_NotiPush");
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_AttendanceDailyEvent", E_UI_CREATE_MODE_ADDITIVE, true);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_AttendanceDailyEvent") != nullptr; }));
+    Frames(30);
+    board = Popup("UI_AttendanceDailyEvent");
+    EXPECT_EQ(Text(board, "Label_Title"), YUUtils::GetText("text_attendance_1"));
+    EXPECT_FALSE(Shown(board, "Sprite_Reward"));
+    EXPECT_FALSE(Shown(board, "Texture_Char"));
+    EXPECT_EQ(Text(board, "Label_RewardCount"), "");
 }
 
 // The rank rewards of ended seasons come with the login's answer, and the status bar has

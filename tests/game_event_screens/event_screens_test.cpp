@@ -1,14 +1,20 @@
 // The event screens of the frame, by taps against the local server: the exchange's road, a
 // claim the server refuses and one it grants, and the shapes the frame draws by its tables.
 
+#include <filesystem>
+#include <fstream>
+
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "engine/content/bundle.h"
+#include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "game/app/event_state_manager.h"
+#include "game/content/resource_manager.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/screens/event_screen.h"
@@ -18,6 +24,7 @@
 #include "game/lobby/ui_main_status.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -180,6 +187,78 @@ TEST_F(AttendanceBoards, TheAttendanceGiftStaysCountedWhileItsBoardStands) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_AttendanceDailyEvent") == nullptr; }));
     EXPECT_EQ(User().GetGemDisplayCount(), 55);
     EXPECT_TRUE(User().GetGNBDisplayUpdate());
+
+    // Without its push the board shows its texts alone: no picture, no count.
+    PushCache::Remove("Velmor.Event.Attendance_NotiPush");
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_AttendanceDailyEvent", E_UI_CREATE_MODE_ADDITIVE, true);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_AttendanceDailyEvent") != nullptr; }));
+    Frames(30);
+    board = Popup("UI_AttendanceDailyEvent");
+    EXPECT_EQ(Text(board, "Label_Title"), YUUtils::GetText("text_attendance_1"));
+    EXPECT_FALSE(Shown(board, "Sprite_Reward"));
+    EXPECT_FALSE(Shown(board, "Texture_Char"));
+    EXPECT_EQ(Text(board, "Label_RewardCount"), "");
+}
+
+// The packed art holds a costume picture for every character the tables can hand out.
+std::shared_ptr<const engine::Bundle> PackedArt() {
+    return engine::Bundle::FromFile("board_atlas",
+                                    std::filesystem::path(MABREL_CONTENT_CDN) / "1.0" / "AOS" / "board_atlas");
+}
+
+TEST(CostumePictures, EveryCharacterOfTheTablesHasOne) {
+    auto art = PackedArt();
+    ASSERT_TRUE(art);
+    int characters = 0;
+    for (const char* table : {"character_data.csv", "friends_costume_data.csv"}) {
+        std::ifstream file(std::filesystem::path(MABREL_ASSETS) / "tables" / table);
+        std::string line;
+        std::getline(file, line);  // the columns
+        while (std::getline(file, line)) {
+            const auto at = line.find(",chara_");
+            if (at == std::string::npos) continue;
+            const std::string spine = line.substr(at + 1, line.find(',', at + 1) - at - 1);
+            EXPECT_TRUE(art->Contains(spine + "_icon.png")) << table << ": " << spine;
+            ++characters;
+        }
+    }
+    EXPECT_GT(characters, 50);
+}
+
+// A character given as the day's gift shows its costume picture, and still its count.
+class AttendanceCharacter : public AttendanceBoards {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "ATTENDANCE", "reward": {"itemType": 900, "itemSId": 2811, "itemQty": 1}}]})";
+    }
+    void AddMasterRows(ListMasterSource& source) const override {
+        source.characters.loaded = true;
+        auto row = std::make_shared<CharacterRow>();
+        row->id = 90002811, row->char_type = 2, row->rarity = 1, row->spinepath = "chara_rabbit";
+        source.characters.rows.push_back(row);
+    }
+};
+
+TEST_F(AttendanceCharacter, TheGiftShowsTheCostumePictureAndItsCount) {
+    Frames(30);
+    ASSERT_TRUE(PushCache::Has("Velmor.Event.Attendance_NotiPush"));
+    // The screens' pictures from the packed art.
+    auto art = PackedArt();
+    ASSERT_TRUE(art && art->Contains("chara_rabbit_icon.png"));
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back("chara_rabbit_icon.png", art->Asset("chara_rabbit_icon.png"));
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_AttendanceDailyEvent", E_UI_CREATE_MODE_ADDITIVE, true);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_AttendanceDailyEvent") != nullptr; }));
+    Frames(30);
+    UIBase* board = Popup("UI_AttendanceDailyEvent");
+    EXPECT_FALSE(Shown(board, "Sprite_Reward"));
+    ASSERT_TRUE(Shown(board, "Texture_Char"));
+    auto* picture = board->GetControl("Texture_Char")->GetComponent<engine::UITexture>();
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->GetTexture() != nullptr);
+    EXPECT_EQ(Text(board, "Label_RewardCount"), "x1");
+    engine::Destroy(&content->node());
 }
 
 // The rank rewards of ended seasons come with the login's answer, and the status bar has

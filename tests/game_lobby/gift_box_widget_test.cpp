@@ -2,6 +2,7 @@
 // cached pushes, what a row shows, and the time and progress it writes.
 
 #include "content/Event.pb.h"
+#include "engine/text/markup.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -171,6 +172,12 @@ TEST_F(GiftBoxWidget, TheStageBoxNamesItsStageAndTheOtherBoxesClearIt) {
     engine::Node* row = widget->dic.begin()->second.Get();
     ASSERT_TRUE(row);
     EXPECT_EQ(Label(row, "Label_Stage"), "STAGE [ffeb33]42");
+    // Drawn, the number keeps its gold: the label's colour does not darken the markup's.
+    auto* label = row->FindDeep("Label_Stage", true)->GetComponent<engine::UILabel>();
+    const engine::Color drawn = engine::ParseMarkup(label->Text()).chars.back().color * label->GetColor();
+    EXPECT_NEAR(drawn.r, 1.0f, 0.01f);
+    EXPECT_NEAR(drawn.g, 0xEB / 255.0f, 0.01f);
+    EXPECT_NEAR(drawn.b, 0x33 / 255.0f, 0.01f);
     EXPECT_FALSE(Shown(row, "Progress"));
     ev::StarGiftBoxEvent_NotiPush star;
     star.set_prestarcnt(1);

@@ -491,7 +491,7 @@ TEST_F(EventStageCycleTest, ATowerRunIsOnePlayEndedByItsClearMessageWithTheFloor
 }
 
 TEST_F(EventStageCycleTest, AnOpenGiftBoxPaysOnceAndTheChainMovesOn) {
-    RunEvents(R"([{"type": "STAGE_GIFT_BOX"}])");
+    RunEvents(R"([{"type": "STAGE_GIFT_BOX"}, {"type": "STAR_GIFT_BOX"}])");
     int32_t error = 0;
     Get<Event::StageGiftBoxEvent_RewardRes>(Event::StageGiftBoxEvent_RewardReq{}, &error);
     EXPECT_EQ(error, Error::INVALID_ITEM);  // stage 3 is not cleared yet
@@ -505,6 +505,23 @@ TEST_F(EventStageCycleTest, AnOpenGiftBoxPaysOnceAndTheChainMovesOn) {
     EXPECT_FALSE(next.isableopen());
     EXPECT_GT(State()["purse"]["gem"].get<int>(), gems);
     Get<Event::StageGiftBoxEvent_RewardRes>(Event::StageGiftBoxEvent_RewardReq{}, &error);
+    EXPECT_EQ(error, Error::INVALID_ITEM);
+
+    // The star box of 9 stars, with 10 earned: its answer counts the stars against the box
+    // that opened, and the next box asks for 18.
+    Patch(local::Json::parse(R"({"stars": {"1": 3, "2": 3, "3": 3, "4": 1}})"));
+    r = Call(Event::StarGiftBoxEvent_RewardReq{});
+    ASSERT_EQ(r.error, 0);
+    Event::StarGiftBoxEvent_RewardRes opened;
+    ASSERT_TRUE(Has(r.messages, &opened));
+    EXPECT_EQ(opened.reward_size(), 2);
+    EXPECT_EQ(opened.starcnt(), 10);
+    EXPECT_EQ(opened.targetstarcnt(), 9);
+    Event::StarGiftBoxEvent_NotiPush nextStar;
+    ASSERT_TRUE(Has(r.messages, &nextStar));
+    EXPECT_EQ(nextStar.targetstarcnt(), 18);
+    EXPECT_FALSE(nextStar.isableopen());
+    Get<Event::StarGiftBoxEvent_RewardRes>(Event::StarGiftBoxEvent_RewardReq{}, &error);
     EXPECT_EQ(error, Error::INVALID_ITEM);
 }
 

@@ -100,6 +100,9 @@ void UIAttendanceDaily::InitUI() {
     SetLabelText("Label_Desc", YUUtils::GetText("TEXT_EVENT_ATTENDANCE_1"));
     SetLabelText("Button_Label_Confirm", YUUtils::GetText("cm_bt_ok"));
     SetLabelText("Label_Title", YUUtils::GetText("text_attendance_1"));
+    // Without its push the board shows its texts and no picture.
+    SetActive("Sprite_Reward", false);
+    SetActive("Texture_Char", false);
     auto push = PushCache::Get<Velmor::Event::Attendance_NotiPush>();
     if (!push) return;
     const auto& reward = push->reward();

@@ -95,6 +95,8 @@ void StarGiftBoxReward(HandlerContext& ctx, const StarGiftBoxEvent_RewardReq&, S
     if (!StarBoxOpen(ctx)) return ctx.Fail(Velmor::Error::INVALID_ITEM);
     int step = st::Int(Boxes(ctx), "star", 1);
     StepRewards(step, res.mutable_reward());
+    res.set_starcnt(st::StarTotal(ctx));
+    res.set_targetstarcnt(StarBoxTarget(step));
     Boxes(ctx)["star"] = step + 1;
     Grant(ctx, res.reward());
     PushGiftBoxes(ctx);

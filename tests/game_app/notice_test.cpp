@@ -199,6 +199,13 @@ TEST_F(Notices, NoticeImageShowsOnlyThePictureOfItsLastNotice) {
     ASSERT_TRUE(RunUntil(drained, 10));
     EXPECT_FALSE(picture->GetNode()->ActiveSelf());
     EXPECT_EQ(download->fetches, fetches + 2);  // only the address never kept
+    {
+        // Without its default picture the notice's own keeps its place whatever arrives.
+        NoticeImage lone(nullptr, picture);
+        lone.SetEnable(true);
+        lone.Init(6, kept[1].first);
+        EXPECT_FALSE(picture->GetNode()->ActiveSelf());
+    }
     engine::Destroy(root);
     VXDownload::s_temporaryCachePath.clear();
     std::filesystem::remove_all(cache);

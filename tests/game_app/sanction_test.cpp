@@ -36,6 +36,8 @@ TEST_F(Sanctions, AWarningIsLiftedOnlyByOk) {
     ASSERT_TRUE(popup);
     EXPECT_EQ(Text(popup, "Label_Message"), "Unusual play was detected on this account. Type ok to play on.");
     auto* input = popup->GetControl("Input_Text")->GetComponent<engine::UIInput>();
+    // The empty field reads empty: a word shown there would look typed already.
+    EXPECT_EQ(input->Label()->Text(), "");
     for (const char* wrong : {"ok ", "okay", ""}) {
         Type(popup, wrong);
         ASSERT_TRUE(Tap(popup, "Confirm_Button"));

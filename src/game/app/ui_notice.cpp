@@ -143,6 +143,8 @@ void NoticeImage::Clear() {
 }
 
 void NoticeImage::SetEnable(bool bEnable) {
-    if (_notice) _notice->GetNode()->SetActive(bEnable);
-    if (_defaultNotice) _defaultNotice->GetNode()->SetActive(!bEnable);
+    // The two pictures trade places; with one of them missing neither moves.
+    if (!_notice || !_defaultNotice) return;
+    _notice->GetNode()->SetActive(bEnable);
+    _defaultNotice->GetNode()->SetActive(!bEnable);
 }

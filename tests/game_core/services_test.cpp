@@ -30,6 +30,19 @@ TEST_F(ServicesTest, PreferenceStoreWritesTextValuesAndSetsACorruptEntryAside) {
     EXPECT_FALSE(prefs->Get("GameData"));
     EXPECT_EQ(PlayerPrefsSecure::GetInt("STAGE_CLEARED", 0), 0);
 
+    // Members that are not texts (an entry written by something else) read as none but go
+    // back out unchanged with the next save, until the game writes a text over them.
+    PlayerPrefsSecure::ResetForTests();
+    prefs->Set("GameData", R"({"a":"1","n":5,"o":{"x":[1]}})");
+    EXPECT_TRUE(PlayerPrefsSecure::HasKey("n"));
+    EXPECT_EQ(PlayerPrefsSecure::GetString("n", "d"), "");
+    EXPECT_EQ(PlayerPrefsSecure::GetInt("o", 7), 7);
+    PlayerPrefsSecure::SetInt("b", 2);
+    EXPECT_EQ(*prefs->Get("GameData"), R"({"a":"1","b":"2","n":5,"o":{"x":[1]}})");
+    PlayerPrefsSecure::SetString("n", "t");
+    EXPECT_EQ(PlayerPrefsSecure::GetString("n"), "t");
+    EXPECT_EQ(*prefs->Get("GameData"), R"({"a":"1","b":"2","n":"t","o":{"x":[1]}})");
+
     // A tampered or broken entry: defaults, the marker, and the text kept aside.
     for (const char* bad : {"{\"a\":", "[]", "not json"}) {
         PlayerPrefsSecure::ResetForTests();

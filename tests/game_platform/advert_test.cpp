@@ -36,6 +36,25 @@ TEST_F(AdvertTest, WatchingToTheEndRunsOnlyTheLatestSuccessAndNoPopup) {
     EXPECT_TRUE(RunUntil([&] { return ads->Slot(AdmobType::MainLobby)->state() == AdmobState::Loaded; }));
 }
 
+// The reports of a shown advert, from its opening to its close, name the adapter that
+// served it; an advert that never loaded names none.
+TEST_F(AdvertTest, AShownAdvertNamesItsAdapterUntilItCloses) {
+    auto ad = device::Get().adverts->NewRewardedAd();
+    bool loaded = false;
+    std::vector<std::string> names;
+    device::AdEvents events;
+    events.loaded = [&] { loaded = true; };
+    events.opening = [&] { names.push_back(ad->AdapterName()); };
+    events.earned = [&](const std::string&, double) { names.push_back(ad->AdapterName()); };
+    events.closed = [&] { names.push_back(ad->AdapterName()); };
+    EXPECT_EQ(ad->AdapterName(), "");
+    ad->Load("unit", events);
+    ASSERT_TRUE(RunUntil([&] { return loaded; }));
+    ad->Show();
+    ASSERT_TRUE(RunUntil([&] { return names.size() == 3; }));
+    EXPECT_EQ(names, (std::vector<std::string>(3, "DesktopAdapter")));
+}
+
 TEST_F(AdvertTest, ClosingEarlyShowsTheWatchToTheEndText) {
     auto* ads = Ready();
     confirmPanels = false;

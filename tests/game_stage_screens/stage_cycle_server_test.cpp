@@ -13,6 +13,7 @@
 #include "content/Item.pb.h"
 #include "content/Mission.pb.h"
 #include "content/Social.pb.h"
+#include "content/System.pb.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handlers/stage_rules.h"
@@ -452,15 +453,37 @@ TEST_F(EventStageCycleTest, AStreakGrowsWithClearsAndALossEndsIt) {
         clear.set_stageuid(play(stage));
         EXPECT_EQ(Get<Event::ChallengeSuccessiveVictoriesEvent_ClearStageRes>(clear).nowsuccessivevictories(), stage);
     }
-    Event::ChallengeSuccessiveVictoriesEvent_FailStageReq fail;
-    fail.set_stageno(3);
-    fail.set_stageuid(play(3));
-    int32_t error = 0;
-    Get<Event::ChallengeSuccessiveVictoriesEvent_FailStageRes>(fail, &error);
-    EXPECT_EQ(error, 0);
-    Event::ChallengeSuccessiveVictoriesEvent_ReadyStageReq ready;
-    ready.set_stageno(3);
-    EXPECT_EQ(Get<Event::ChallengeSuccessiveVictoriesEvent_ReadyStageRes>(ready).nowsuccessivevictories(), 0);
+    // A loss ends the streak and offers its advert continue, which gives it back once.
+    auto fail = [this, &play] {
+        Event::ChallengeSuccessiveVictoriesEvent_FailStageReq req;
+        req.set_stageno(3);
+        req.set_stageuid(play(3));
+        Reply r = Call(req);
+        EXPECT_EQ(r.error, 0);
+        return Has<System::AdEventStageContinueNotiPush>(r.messages);
+    };
+    auto streak = [this] {
+        Event::ChallengeSuccessiveVictoriesEvent_ReadyStageReq ready;
+        ready.set_stageno(3);
+        return Get<Event::ChallengeSuccessiveVictoriesEvent_ReadyStageRes>(ready).nowsuccessivevictories();
+    };
+    auto advert = [this](Enum::EventType type) {
+        System::AdEventStageContinueReq req;
+        req.set_eventtype(type);
+        return Call(req).error;
+    };
+    EXPECT_TRUE(fail());
+    EXPECT_EQ(streak(), 0);
+    EXPECT_EQ(advert(Enum::STAGE_CONTINUOUS_CLEAR), Error::EXPIRED_EVENT);  // not the ladder's
+    EXPECT_EQ(advert(Enum::CHALLENGE_SUCCESSIVE_VICTORIES), 0);
+    EXPECT_EQ(streak(), 2);
+    EXPECT_EQ(advert(Enum::CHALLENGE_SUCCESSIVE_VICTORIES), Error::ALREADY_REWARDED);
+    EXPECT_EQ(streak(), 2);
+    // A loss that takes nothing offers nothing and withdraws the offer before it.
+    EXPECT_TRUE(fail());
+    EXPECT_FALSE(fail());
+    EXPECT_EQ(advert(Enum::CHALLENGE_SUCCESSIVE_VICTORIES), Error::ALREADY_REWARDED);
+    EXPECT_EQ(streak(), 0);
 }
 
 TEST_F(EventStageCycleTest, ATowerRunIsOnePlayEndedByItsClearMessageWithTheFloorReached) {
@@ -559,14 +582,30 @@ TEST_F(EventStageCycleTest, TheLadderOpensItsBonusStagesAfterFourAndALossStartsI
         req.set_stageuid(uid);
         return Get<Event::StageContinuousClearEvent_ClearStageRes>(req);
     };
+    auto fail = [this, &play](int stage) {
+        Event::StageContinuousClearEvent_FailStageReq req;
+        req.set_stageno(stage);
+        req.set_stageuid(play(stage));
+        Reply r = Call(req);
+        EXPECT_EQ(r.error, 0);
+        return Has<System::AdEventStageContinueNotiPush>(r.messages);
+    };
+    System::AdEventStageContinueReq advert;
+    advert.set_eventtype(Enum::STAGE_CONTINUOUS_CLEAR);
     EXPECT_EQ(ready().stageno(), 1);
+    EXPECT_FALSE(fail(1));  // nothing to lose, no advert
+    EXPECT_EQ(Call(advert).error, Error::ALREADY_REWARDED);
     clear(1, play(1));
-    Event::StageContinuousClearEvent_FailStageReq fail;
-    fail.set_stageno(2);
-    fail.set_stageuid(play(2));
-    EXPECT_EQ(Call(fail).error, 0);
+    EXPECT_TRUE(fail(2));
     EXPECT_EQ(ready().stageno(), 1);  // back to the start
-    for (int stage = 1; stage <= 4; ++stage) EXPECT_EQ(clear(stage, play(stage)).rewards_size(), stage == 4 ? 3 : 0);
+    clear(1, play(1));
+    EXPECT_EQ(Call(advert).error, Error::ALREADY_REWARDED);  // played on since: the new run stands
+    EXPECT_EQ(ready().stageno(), 2);
+    EXPECT_TRUE(fail(2));
+    EXPECT_EQ(Call(advert).error, 0);  // the advert gives the lost stage back, once
+    EXPECT_EQ(Call(advert).error, Error::ALREADY_REWARDED);
+    EXPECT_EQ(ready().stageno(), 2);
+    for (int stage = 2; stage <= 4; ++stage) EXPECT_EQ(clear(stage, play(stage)).rewards_size(), stage == 4 ? 3 : 0);
     auto bonus = ready();
     EXPECT_EQ(bonus.bonusstageno(), 1);
     auto cleared = clear(1, play(1));

@@ -11,7 +11,7 @@ constexpr const char* kEmptyEntry = "{ }";
 }
 
 void PlayerPrefsSecure::LoadGameData() {
-    if (!m_localDataDic.empty()) return;
+    if (!m_localDataDic.empty() || !s_foreign.empty()) return;
     std::string text = Preferences::GetString(kEntryKey, kEmptyEntry);
     if (!SetJsonData(text) && !s_corrupt) {
         // Set the unreadable entry aside once, so a later save cannot lose it unseen.
@@ -25,22 +25,25 @@ bool PlayerPrefsSecure::SetJsonData(std::string_view json) {
     nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(json, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return false;
     std::map<std::string, std::string, std::less<>> data;
+    std::map<std::string, std::string, std::less<>> foreign;
     for (auto& [key, value] : parsed.items()) {
-        // A non-text member (only in an entry written by something else) reads as none.
+        // A non-text member (only in an entry written by something else) reads as none but
+        // is kept as it stands, so that saving writes it back.
         if (value.is_string())
             data[key] = value.get<std::string>();
         else
-            data[key] = std::string("\x01");
+            foreign[key] = value.dump();
     }
     m_localDataDic = std::move(data);
+    s_foreign = std::move(foreign);
     return true;
 }
 
 std::string PlayerPrefsSecure::GetJsonData() {
     LoadGameData();
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (auto& [key, value] : m_localDataDic)
-        if (value != "\x01") out[key] = value;
+    for (auto& [key, value] : m_localDataDic) out[key] = value;
+    for (auto& [key, value] : s_foreign) out[key] = nlohmann::ordered_json::parse(value);
     return out.dump();
 }
 
@@ -54,14 +57,15 @@ int PlayerPrefsSecure::GetInt(std::string_view key, int defaultValue) {
 
 std::string PlayerPrefsSecure::GetString(std::string_view key, std::string_view defaultValue) {
     LoadGameData();
+    if (s_foreign.contains(key)) return std::string();
     auto it = m_localDataDic.find(key);
     if (it == m_localDataDic.end()) return std::string(defaultValue);
-    return it->second == "\x01" ? std::string() : it->second;
+    return it->second;
 }
 
 bool PlayerPrefsSecure::HasKey(std::string_view key) {
     LoadGameData();
-    return m_localDataDic.find(key) != m_localDataDic.end();
+    return m_localDataDic.contains(key) || s_foreign.contains(key);
 }
 
 void PlayerPrefsSecure::SetInt(std::string_view key, int value, bool save) {
@@ -70,6 +74,7 @@ void PlayerPrefsSecure::SetInt(std::string_view key, int value, bool save) {
 
 void PlayerPrefsSecure::SetString(std::string_view key, std::string_view value, bool save) {
     LoadGameData();
+    if (auto it = s_foreign.find(key); it != s_foreign.end()) s_foreign.erase(it);
     m_localDataDic[std::string(key)] = std::string(value);
     if (save) Save();
 }
@@ -83,6 +88,7 @@ void PlayerPrefsSecure::Save() {
 
 void PlayerPrefsSecure::DeleteAll() {
     m_localDataDic.clear();
+    s_foreign.clear();
     Preferences::DeleteKey(kEntryKey);
     Preferences::Save();
     s_corrupt = false;
@@ -90,5 +96,6 @@ void PlayerPrefsSecure::DeleteAll() {
 
 void PlayerPrefsSecure::ResetForTests() {
     m_localDataDic.clear();
+    s_foreign.clear();
     s_corrupt = false;
 }

@@ -39,5 +39,7 @@ public:
 private:
     static void LoadGameData();
     static inline std::map<std::string, std::string, std::less<>> m_localDataDic;
+    // Members of the stored entry that are not texts, as their JSON, kept for the next save.
+    static inline std::map<std::string, std::string, std::less<>> s_foreign;
     static inline bool s_corrupt = false;
 };

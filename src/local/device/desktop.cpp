@@ -35,6 +35,7 @@ class DesktopAd : public RewardedAd {
 public:
     void Load(const std::string& adUnitId, AdEvents events) override {
         _events = std::make_shared<AdEvents>(std::move(events));
+        _served = false;
         Record("advert:load " + adUnitId);
         bool fails = DesktopState().advertLoadFailures > 0;
         if (fails) --DesktopState().advertLoadFailures;
@@ -50,7 +51,9 @@ public:
             if (events->failedToShow) events->failedToShow("not ready");
             return;
         }
+        // The advert shown stays the one its adapter served until the next load.
         _loaded = false;
+        _served = true;
         if (events->opening) events->opening();
         std::weak_ptr<AdEvents> weak = events;
         Present({"advert", "text_ad_desktop_title", "text_ad_desktop_body", [weak](bool watched) {
@@ -60,7 +63,7 @@ public:
                      if (e->closed) e->closed();
                  }});
     }
-    std::string AdapterName() const override { return _loaded ? "DesktopAdapter" : ""; }
+    std::string AdapterName() const override { return _loaded || _served ? "DesktopAdapter" : ""; }
 
 private:
     // The answer of a load, `frames` frames later.
@@ -78,6 +81,7 @@ private:
     }
 
     std::shared_ptr<AdEvents> _events;
+    bool _served = false;  // shown since its load: its reports name the adapter
     bool _loaded = false;
 };
 

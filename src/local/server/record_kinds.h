@@ -80,6 +80,7 @@ inline constexpr FieldOfKind kPlayerFields[] = {
     {"adStatus", FieldKind::Object},
     {"adMail", FieldKind::Object},
     {"adGiftBox", FieldKind::Object},
+    {"adStageContinue", FieldKind::Object},
 };
 
 inline bool IsOfKind(const Json& value, FieldKind kind) {

@@ -280,13 +280,22 @@ void UIResultFail::RequestADEventStageContinue(std::function<void()> next) {
         req.set_eventtype(StageFlow::SelectMode() == Z::SUCCESSVICTORY_STAGE
                               ? Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES
                               : Velmor::Enum::STAGE_CONTINUOUS_CLEAR);
+        // The button is off while the continue is asked for; once granted the offer is used
+        // and its group goes.
+        SetButtonEnable(self->GetNode(), "Button_ADRetry", false);
         Velmor::NetworkManager::Instance().Request<Velmor::System::AdEventStageContinueRes>(
-            req, {self.Get(), [next](const Velmor::System::AdEventStageContinueRes&) {
-                      MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_ad_event_popup_1"),
-                                                                  UIAction([next] {
-                                                                      if (next) next();
-                                                                  }));
-                  }});
+            req,
+            {self.Get(),
+             [self, next](const Velmor::System::AdEventStageContinueRes&) {
+                 self->SetActive("Advertisement", false);
+                 MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_ad_event_popup_1"),
+                                                             UIAction([next] {
+                                                                 if (next) next();
+                                                             }));
+             }},
+            Velmor::OnUnanswered(self.Get(), [self](Velmor::RequestEnd) {
+                if (self) SetButtonEnable(self->GetNode(), "Button_ADRetry", true);
+            }));
     });
 }
 

@@ -144,17 +144,24 @@ void Clear(HandlerContext& ctx, const StageContinuousClearEvent_ClearStageReq& r
     res.set_isbonusstage(bonus);
 }
 
-// A loss or a left stage ends the run: the ladder starts again from its first stage.
-void ResetLadder(HandlerContext& ctx) {
+// A loss or a left stage ends the run: the ladder starts again from its first stage. Returns
+// the stages the run lost.
+int ResetLadder(HandlerContext& ctx) {
     Json& p = Progress(ctx);
-    if (st::Int(p, "cleared") < kLadder) p["cleared"] = 0;
+    const int cleared = st::Int(p, "cleared");
+    if (cleared >= kLadder) return 0;
+    p["cleared"] = 0;
+    return cleared;
 }
 
-// The fail and the exit of a play, which end it alike.
-template <class Req, class Res>
+// The fail and the exit of a play, which end it alike; a fail offers the advert continue of
+// the stages it lost.
+template <class Req, class Res, bool kFail>
 void EndPlay(HandlerContext& ctx, const Req& req, Res& res) {
     if (!st::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno())) return;
-    ResetLadder(ctx);
+    const int lost = ResetLadder(ctx);
+    local::events::OfferAdContinue(ctx, Velmor::Enum::STAGE_CONTINUOUS_CLEAR, "/continuousClear/cleared",
+                                   kFail ? lost : 0);
     st::ClosePlay(ctx);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
@@ -163,7 +170,9 @@ void EndPlay(HandlerContext& ctx, const Req& req, Res& res) {
 
 const bool registered =
     local::Handlers::Add(&Ready) && local::Handlers::Add(&Start) && local::Handlers::Add(&Clear) &&
-    local::Handlers::Add(&EndPlay<StageContinuousClearEvent_FailStageReq, StageContinuousClearEvent_FailStageRes>) &&
-    local::Handlers::Add(&EndPlay<StageContinuousClearEvent_ExitStageReq, StageContinuousClearEvent_ExitStageRes>);
+    local::Handlers::Add(
+        &EndPlay<StageContinuousClearEvent_FailStageReq, StageContinuousClearEvent_FailStageRes, true>) &&
+    local::Handlers::Add(
+        &EndPlay<StageContinuousClearEvent_ExitStageReq, StageContinuousClearEvent_ExitStageRes, false>);
 
 }  // namespace

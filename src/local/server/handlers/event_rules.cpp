@@ -7,6 +7,7 @@
 
 #include "common/Error.pb.h"
 #include "common/Struct.pb.h"
+#include "content/System.pb.h"
 #include "local/server/handlers/reported_counts.h"
 #include "local/server/handlers/stage_rules.h"
 
@@ -214,6 +215,43 @@ bool OnMainContinueOffer(HandlerContext& ctx, int stage) {
     for (const StageListener& l : Listeners())
         if (l.continueOffer && l.continueOffer(ctx, stage)) free = true;
     return free;
+}
+
+namespace {
+constexpr const char* kAdContinueKey = "adStageContinue";
+
+// The count an offer names, or null when its pointer is not one the player holds.
+Json* AdContinueCount(HandlerContext& ctx, const Json& offer) {
+    auto path = offer.find("path");
+    if (path == offer.end() || !path->is_string()) return nullptr;
+    try {
+        const Json::json_pointer at(path->get<std::string>());
+        return ctx.player.contains(at) ? &ctx.player.at(at) : nullptr;
+    } catch (const Json::exception&) {
+        return nullptr;  // a damaged record
+    }
+}
+}  // namespace
+
+void OfferAdContinue(HandlerContext& ctx, Velmor::Enum::EventType type, const std::string& path, int lost) {
+    if (lost < 1) {
+        ctx.player.erase(kAdContinueKey);
+        return;
+    }
+    ctx.player[kAdContinueKey] = Json{{"event", static_cast<int>(type)}, {"path", path}, {"lost", lost}};
+    ctx.AddPush(Velmor::System::AdEventStageContinueNotiPush());
+}
+
+bool TakeAdContinue(HandlerContext& ctx, Velmor::Enum::EventType type) {
+    auto it = ctx.player.find(kAdContinueKey);
+    if (it == ctx.player.end() || !it->is_object() || st::Int(*it, "event") != static_cast<int>(type)) return false;
+    const Json offer = *it;
+    ctx.player.erase(kAdContinueKey);
+    Json* count = AdContinueCount(ctx, offer);
+    const int lost = st::Int(offer, "lost");
+    if (!count || !count->is_number_integer() || count->get<int>() != 0 || lost < 1) return false;
+    *count = lost;
+    return true;
 }
 
 }  // namespace local::events

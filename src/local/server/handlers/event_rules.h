@@ -105,6 +105,14 @@ void OnMainEnd(HandlerContext& ctx, int stage, bool cleared, bool wasCurrent,
 // The continue offered when a main stage's moves run out: true when a family makes it free.
 bool OnMainContinueOffer(HandlerContext& ctx, int stage);
 
+// The advert continue of a failed run. A fail that took the player's run (`lost` steps, the
+// count at the JSON pointer `path` of the player now being 0) holds it and offers the advert
+// with the fail's reply; a fail or a leaving that took nothing withdraws an earlier offer.
+void OfferAdContinue(HandlerContext& ctx, Velmor::Enum::EventType type, const std::string& path, int lost);
+// Gives the held run of `type` back, once, and only while nothing has been played since the
+// fail (the count still 0); false when there is nothing to give.
+bool TakeAdContinue(HandlerContext& ctx, Velmor::Enum::EventType type);
+
 }  // namespace local::events
 
 namespace local::events {

@@ -305,7 +305,14 @@ void Fail(HandlerContext& ctx, const Req& req, Res& res) {
     Json* play = OpenPlayOf(ctx, F, req);
     if (!play) return;
     int stage = st::Int(*play, "stage");
-    if (F.streak) Progress(ctx, F)["streak"] = 0;
+    if (F.streak) {
+        Json& p = Progress(ctx, F);
+        const int lost = st::Int(p, "streak");
+        p["streak"] = 0;
+        // The challenge's lost streak may come back after an advert (the crown has no such offer).
+        if (F.event == Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES)
+            local::events::OfferAdContinue(ctx, F.event, std::string("/eventStages/") + F.key + "/streak", lost);
+    }
     st::ClosePlay(ctx);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
@@ -353,14 +360,15 @@ void EquipVictoriesCharacter(HandlerContext& ctx, const ChallengeSuccessiveVicto
     res.set_position(req.position());
 }
 
-// The advert retry of a failed challenge or ladder stage: noted only while its event runs.
+// The advert retry of a failed challenge or ladder stage: the run its fail took comes back,
+// once per offer and only while its event runs.
 void AdEventStageContinue(HandlerContext& ctx, const Velmor::System::AdEventStageContinueReq& req,
                           Velmor::System::AdEventStageContinueRes&) {
-    bool victories = req.eventtype() == Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES;
-    if (!victories && req.eventtype() != Velmor::Enum::STAGE_CONTINUOUS_CLEAR)
+    const Velmor::Enum::EventType type = req.eventtype();
+    if (type != Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES && type != Velmor::Enum::STAGE_CONTINUOUS_CLEAR)
         return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
-    if (victories && !Running(ctx, kVictories)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
-    ctx.player["adStageContinues"] = st::Int(ctx.player, "adStageContinues") + 1;
+    if (!local::events::Running(ctx, type)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    if (!local::events::TakeAdContinue(ctx, type)) return ctx.Fail(Velmor::Error::ALREADY_REWARDED);
 }
 
 // The tower ends a run with its clear message alone (event_challenge_handlers.cpp, with its

@@ -24,6 +24,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/system_library.h"
 #include "engine/core/time.h"
+#include "engine/render/block_code.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 
@@ -222,6 +223,27 @@ private:
 
 int StripRows(int width) {
     return static_cast<int>(std::max<size_t>(1, kStripBytes / (static_cast<size_t>(width) * 4)));
+}
+
+// The rows of a strip that is coded in blocks: whole rows of blocks.
+int BlockStripRows(int width) {
+    const int side = block_code::kSide;
+    return std::max(side, StripRows(width) / side * side);
+}
+
+// The driver's name of the blocks' format (the alpha's eight levels with the colour's four).
+constexpr GLenum kBlocksFormat = 0x83F3;
+
+// Whether the context samples pictures coded in blocks, asked once a context.
+bool BlocksSampled() {
+    static int asked = -1;
+    static bool sampled = false;
+    if (asked != Renderer::ContextGeneration()) {
+        asked = Renderer::ContextGeneration();
+        const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        sampled = extensions && std::strstr(extensions, "GL_EXT_texture_compression_s3tc") != nullptr;
+    }
+    return sampled;
 }
 
 // Reads the PNG `bytes` of `width` x `height` row by row into the bound texture, in strips.
@@ -699,6 +721,57 @@ bool Texture::UploadAhead() {
     return true;
 }
 
+bool Texture::UploadCoded(const std::shared_ptr<const std::vector<uint8_t>>& picture) {
+    if (_width > static_cast<int>(kMaxDecodedSide) || _height > static_cast<int>(kMaxDecodedSide)) return false;
+    // The picture is read a strip of whole block rows at a time and coded as it comes, so that
+    // its pixels are never held whole. Blocks are held until they go up at once (a quarter of
+    // the pixels); 5:6:5 rows go up strip by strip.
+    const bool blocks = _coding == TextureCoding::Blocks;
+    const int stripRows = BlockStripRows(_width);
+    const size_t rowBytes = static_cast<size_t>(_width) * 4;
+    const size_t stripBlocks = block_code::CodedSize(_width, stripRows);
+    std::vector<uint8_t> coded(blocks ? block_code::CodedSize(_width, _height) : 0);
+    std::vector<uint16_t> opaque(blocks ? 0 : static_cast<size_t>(_width) * stripRows);
+    if (!blocks) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, _width, _height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+    auto code = [&](const uint8_t* rows, int y, int count) {
+        if (blocks) {
+            block_code::Code(rows, _width, count, rowBytes, coded.data() + y / stripRows * stripBlocks);
+            return;
+        }
+        const size_t n = static_cast<size_t>(_width) * count;
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t* p = rows + i * 4;
+            opaque[i] = static_cast<uint16_t>((p[0] * 31 + 127) / 255 << 11 | (p[1] * 63 + 127) / 255 << 5 |
+                                              (p[2] * 31 + 127) / 255);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, _width, count, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, opaque.data());
+    };
+    if (std::shared_ptr<Ahead> ahead = _ahead) {
+        DropAhead();
+        if (!ahead->WaitOpened()) return false;
+        for (int y = 0; y < _height; y += stripRows) {
+            const int rows = std::min(stripRows, _height - y);
+            if (ahead->WaitRows(y + rows) < 0) break;  // stopped half way: the rest stays blank
+            code(ahead->Row(y), y, rows);
+            ahead->Release(y + rows);
+        }
+    } else {
+        if (!picture) return false;
+        PngRows reader(*picture);
+        if (!reader.Open(_width, _height)) return false;
+        std::vector<uint8_t> strip(static_cast<size_t>(stripRows) * rowBytes);
+        for (int y = 0; y < _height; y += stripRows) {
+            const int rows = std::min(stripRows, _height - y);
+            if (!reader.Read(strip.data(), rows, rowBytes)) break;  // damaged: the rest stays blank
+            code(strip.data(), y, rows);
+        }
+    }
+    if (blocks)
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, kBlocksFormat, _width, _height, 0, static_cast<GLsizei>(coded.size()),
+                               coded.data());
+    return true;
+}
+
 TexturePtr Texture::Load(const std::string& path, TextureFilter filter) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (!file) return nullptr;
@@ -874,6 +947,12 @@ void Texture::SetFilter(TextureFilter filter) {
     _filterDirty = true;
 }
 
+void Texture::SetCoding(TextureCoding coding) {
+    if (coding == _coding) return;
+    _coding = coding;
+    _dirty = true;
+}
+
 void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
     DropAhead();
     _encoded.reset();
@@ -930,6 +1009,10 @@ void Texture::Upload() {
         return;
     }
     const bool fromPicture = FromPicture() && _cpu.Empty();
+    if (fromPicture && (_coding == TextureCoding::Opaque16 || (_coding == TextureCoding::Blocks && BlocksSampled()))) {
+        const auto picture = _ahead ? nullptr : Picture();
+        if (UploadCoded(picture)) return;
+    }
     if (fromPicture && _ahead && UploadAhead()) return;
     DropAhead();
     const auto picture = fromPicture ? Picture() : nullptr;

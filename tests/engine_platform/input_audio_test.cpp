@@ -93,6 +93,31 @@ TEST_F(PlatformTest, KeysWheelTextAndTheWidgetHook) {
     Input::SetWidgetHitQuery(nullptr);
 }
 
+// One finger is no pinch; with two, every move scales the frame's ratio by the change of
+// their distance, and lifting either of them ends the pinch.
+TEST_F(PlatformTest, TwoFingersPinchByTheChangeOfTheirDistance) {
+    Input::InjectFinger(7, Input::Touch::Down, {100, 100});
+    Input::InjectFinger(7, Input::Touch::Move, {160, 100});
+    Frame();
+    EXPECT_EQ(Input::PinchRatio(), 1.0f);
+    Input::InjectFinger(9, Input::Touch::Down, {160, 200});  // 100 apart
+    Input::InjectFinger(9, Input::Touch::Move, {160, 250});  // 150
+    Input::InjectFinger(7, Input::Touch::Move, {160, 50});   // 200
+    Frame();
+    EXPECT_FLOAT_EQ(Input::PinchRatio(), 2.0f);
+    EXPECT_FALSE(Input::GetPinchEnded());
+    Frame();
+    EXPECT_EQ(Input::PinchRatio(), 1.0f);                // nothing moved this frame
+    Input::InjectFinger(3, Input::Touch::Move, {0, 0});  // a finger never placed changes nothing
+    Input::InjectFinger(9, Input::Touch::Up, {160, 250});
+    Frame();
+    EXPECT_EQ(Input::PinchRatio(), 1.0f);
+    EXPECT_TRUE(Input::GetPinchEnded());
+    Input::InjectFinger(7, Input::Touch::Up, {160, 50});  // the last finger ends no pinch
+    Frame();
+    EXPECT_FALSE(Input::GetPinchEnded());
+}
+
 TEST_F(PlatformTest, SoundKeepsItsTimingWithNoDevice) {
     Audio::Open();                              // the dummy driver or none: timing is the same
     std::vector<int16_t> samples(22050, 1000);  // half a second of stereo at 22050 Hz

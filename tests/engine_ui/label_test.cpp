@@ -220,8 +220,9 @@ TEST_F(UiTest, AnIdleFrameLaysOutNoTextAndUploadsNoGlyph) {
     EXPECT_GT(Renderer::Stats().rebuilds, 0);
 }
 
-// A label drawn before the glyph atlas filled up and was cleared is drawn again from the fresh
-// one, without any change of its own: its old quads would show glyphs the atlas no longer holds.
+// A label drawn before the glyph atlas grew, or filled up and was cleared, is drawn again from
+// the new one without any change of its own: its old quads would sample rows the atlas no longer
+// has there, or glyphs it no longer holds.
 TEST_F(UiTest, ALabelIsDrawnAgainWhenAnotherTextFillsTheGlyphAtlas) {
     UILabel* l = MakeLabel(&panel->node(), "WWW", {400, 120});
     l->SetFontSize(96);
@@ -234,10 +235,24 @@ TEST_F(UiTest, ALabelIsDrawnAgainWhenAnotherTextFillsTheGlyphAtlas) {
     Frame();
     const std::vector<bool> before = picture();
     ASSERT_GT(std::count(before.begin(), before.end(), true), 150);
+    // The atlas grows row by row first, every glyph where it was: drawn again the same each time.
+    char32_t next = U'一';
+    ASSERT_LT(Fonts::AtlasHeight(), 1024);
+    while (Fonts::AtlasHeight() < 1024) {
+        const int height = Fonts::AtlasHeight(), generation = Fonts::Generation();
+        while (Fonts::AtlasHeight() == height) Fonts::GetGlyph("default", 180, next++);
+        ASSERT_EQ(Fonts::AtlasHeight(), height * 2);
+        ASSERT_EQ(Fonts::Generation(), generation + 1);
+        Fonts::Flush();
+        Frame();
+        EXPECT_EQ(picture(), before) << "grown to " << Fonts::AtlasHeight();
+    }
+    // Then it is cleared when full.
     const int generation = Fonts::Generation();
-    for (char32_t c = U'一'; Fonts::Generation() == generation && c < U'一' + 400; ++c)
+    for (char32_t c = next; Fonts::Generation() == generation && c < next + 400; ++c)
         Fonts::GetGlyph("default", 180, c);
     ASSERT_NE(Fonts::Generation(), generation);
+    ASSERT_EQ(Fonts::AtlasHeight(), 1024);
     Fonts::Flush();
     Frame();
     EXPECT_EQ(picture(), before);
@@ -275,8 +290,10 @@ TEST_F(UiTest, ALabelGatheredBeforeALaterOneFillsTheGlyphAtlasIsDrawnInTheSameFr
     auto fill = [](char32_t from, int count) {
         for (int i = 0; i < count; ++i) Fonts::GetGlyph("default", 180, from + static_cast<char32_t>(i));
     };
+    char32_t next = U'一';
+    while (Fonts::AtlasHeight() < 1024) Fonts::GetGlyph("default", 180, next++);
     int generation = Fonts::Generation();
-    for (char32_t c = U'一'; Fonts::Generation() == generation; ++c) Fonts::GetGlyph("default", 180, c);
+    while (Fonts::Generation() == generation) Fonts::GetGlyph("default", 180, next++);
     Frame();
     generation = Fonts::Generation();
     int room = 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "content/Character.pb.h"
@@ -14,6 +15,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
@@ -541,3 +543,94 @@ TEST(CardFilter, TabsListTheirCards) {
 }
 
 }  // namespace
+
+class ManyCards : public Collection {
+protected:
+    std::string ScenarioJson() const override {
+        std::string cards;
+        for (int i = 1; i <= 40; ++i) {
+            const bool mini = i > 28;
+            const int id = mini ? 90007010 + (i - 28) % 4 + 1 : 90000411;
+            cards += engine::Format(R"({0}{{"uuid": {1}, "id": {2}, "type": {3}, "grade": 1, "lv": 3}})",
+                                    i > 1 ? "," : "", i, id, mini ? 7 : 1);
+        }
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 3, "pankoroMedal": 20000},
+            "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
+                          "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"], "characters": [)" +
+               cards + "]}}";
+    }
+};
+
+// Each card list of the screen rests where it opened, its first card at the view's left edge;
+// pulled past its start it springs back there, and flung or pulled past its end it stops with
+// its last card at the right edge. The owned list in a main tab and in the mini tab (whose
+// ticket panel narrows it), and the level-up's material list.
+TEST_F(ManyCards, EveryCardListSpringsBackToItsEnds) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    CharacterRef target = User().GetCharacterCostumeInfoByUUID(1);
+    ASSERT_TRUE(target);
+    const struct {
+        const char* name;
+        std::function<void()> show;
+        const char* view;
+    } lists[] = {
+        {"main tab", [&] { Tap(screen, "Button_CharSelect_1"); }, "MainListView"},
+        {"mini tab", [&] { Tap(screen, "Button_CharSelect_7"); }, "MainListView"},
+        {"materials",
+         [&] {
+             screen->targetCostumeInfo = target;
+             for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isLevelUpMaterial = true;
+             screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
+         },
+         "CardListView"},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        engine::Node* view = screen->GetNode()->FindDeep(list.view, true);
+        ASSERT_TRUE(view);
+        auto* scroll = view->GetComponent<engine::UIScrollView>();
+        ASSERT_TRUE(scroll && scroll->Panel());
+        // The rows' outer edges and the view's inner ones, in the view's frame.
+        auto rows = [view] {
+            float lo = 1e9f, hi = -1e9f;
+            for (auto& grid : view->Children())
+                for (auto& row : grid->Children())
+                    if (row->ActiveSelf()) {
+                        engine::Rect b = engine::RelativeWidgetBounds(*view, *row, true);
+                        lo = std::min(lo, b.x), hi = std::max(hi, b.x + b.width);
+                    }
+            return std::pair{lo, hi};
+        };
+        auto edges = [scroll] {
+            engine::Rect clip = scroll->Panel()->FinalClipRegion();
+            const float soft = scroll->Panel()->ClipSoftness().x;
+            return std::pair{clip.x + soft, clip.x + clip.width - soft};
+        };
+        auto pull = [&](float by, int frames) {
+            scroll->Press(true);
+            for (int i = 0; i < frames; ++i) {
+                scroll->Drag(engine::Vec2(by / static_cast<float>(frames), 0));
+                Frames(1);
+            }
+            scroll->Press(false);
+            Frames(240);
+        };
+        list.show();
+        ASSERT_TRUE(RunUntil([&] { return rows().first < rows().second; }));
+        Frames(60);
+        ASSERT_GT(rows().second - rows().first, edges().second - edges().first) << "the list outgrows its view";
+        const engine::Vec3 rest = view->LocalPosition();
+        EXPECT_NEAR(rows().first, edges().first, 1);
+        pull(300, 10);
+        EXPECT_NEAR(view->LocalPosition().x, rest.x, 1);
+        EXPECT_NEAR(view->LocalPosition().y, rest.y, 1);
+        pull(-2400, 4);  // a hard flick, gliding on past the end
+        EXPECT_NEAR(rows().second, edges().second, 1);
+        const engine::Vec3 end = view->LocalPosition();
+        pull(-300, 10);
+        EXPECT_NEAR(view->LocalPosition().x, end.x, 1);
+        pull(5000, 4);
+        EXPECT_NEAR(view->LocalPosition().x, rest.x, 1);
+    }
+}

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "content/Event.pb.h"
+#include "engine/ui/widget.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
 #include "game/core/time_manager.h"
@@ -82,6 +83,15 @@ TEST_F(BoardScreens, TheBingoEffectsHoldTheInputUntilTheLineHasPlayed) {
     auto* screen = dynamic_cast<UIBingoEvent*>(Board());
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->lstBingoLine.size(), 1u);
+    // The full board's reward is drawn at its icon's own size: its count stands below it.
+    engine::Node* complete = Board()->GetControl("Sprite_Complete_BG");
+    ASSERT_NE(complete, nullptr);
+    auto* icon = complete->FindDeep("Sprite_Reward_Icon", true)->GetComponent<engine::UIWidget>();
+    auto* count = complete->FindDeep("Label_Reward_Count", true)->GetComponent<engine::UIWidget>();
+    ASSERT_TRUE(icon && count);
+    EXPECT_EQ(Text(Board(), "Label_Reward_Count"), "x50");
+    const auto iconCorners = icon->WorldCorners(), countCorners = count->WorldCorners();
+    EXPECT_LE(countCorners[2].y, iconCorners[0].y);
     ASSERT_TRUE(RunUntil([this] { return InputOn(); }));
 }
 

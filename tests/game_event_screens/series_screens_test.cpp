@@ -219,8 +219,9 @@ TEST_F(SeriesScreens, TheAttendanceBoardStampsTheDayJustAttended) {
     PushCache::Remove<Velmor::Event::TilviStageEvent_DailyStampAttendanceNotiPush>();
 }
 
-// The 7-day card: with no notice cached it keeps its fixed texts and draws no day; a day count
-// of 0 stamps nothing, one past the last day stamps every day and plays no stamp.
+// The 7-day card: with no notice cached it shows its title alone and leaves its slots as the
+// template has them; a day count of 0 stamps nothing, one past the last day stamps every day
+// and plays no stamp.
 TEST_F(SeriesScreens, TheSevenDayCardStampsOnlyWhatItsNoticeSays) {
     ShowLobby();
     auto open = [this] {
@@ -233,10 +234,13 @@ TEST_F(SeriesScreens, TheSevenDayCardStampsOnlyWhatItsNoticeSays) {
     };
     UIBase* board = open();
     ASSERT_NE(board, nullptr);
-    EXPECT_EQ(board->GetControl("Label_Desc1")->GetComponent<engine::UILabel>()->Text(),
-              YUUtils::GetText("text_event_attendance_9"));
+    EXPECT_EQ(board->GetControl("Label_Title")->GetComponent<engine::UILabel>()->Text(),
+              YUUtils::GetText("text_event_attendance_3"));
+    for (const char* desc : {"Label_Desc1", "Label_Desc2"})
+        EXPECT_EQ(board->GetControl(desc)->GetComponent<engine::UILabel>()->Text(), "") << desc;
     EXPECT_FALSE(board->GetControl("Day_Reward")->ActiveSelf());
-    EXPECT_FALSE(board->GetControl("Day_LastReward")->ActiveSelf());
+    EXPECT_TRUE(board->GetControl("Day_LastReward")->ActiveSelf());
+    EXPECT_EQ(board->GetNode()->FindDeep("Day_1", true), nullptr);
     close(board);
 
     for (int today : {0, 8}) {
@@ -253,6 +257,8 @@ TEST_F(SeriesScreens, TheSevenDayCardStampsOnlyWhatItsNoticeSays) {
         PushCache::Set(push);
         board = open();
         ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->GetControl("Label_Desc2")->GetComponent<engine::UILabel>()->Text(),
+                  YUUtils::GetText("text_event_attendance_10"));
         for (int d = 1; d <= 7; ++d) {
             engine::Node* slot = d == 7 ? board->GetControl("Day_LastReward")
                                         : board->GetNode()->FindDeep("Day_" + std::to_string(d), true);

@@ -356,6 +356,38 @@ CharacterGachaRatio Rate(int kind, en::CharacterGrade grade, double ratio, bool 
     return r;
 }
 
+// The rate popup's premium list switched to the grade-A view and back, after the player
+// scrolled it, starts its rows where the list first showed them, level with the normal list's:
+// a list left shifted under its frame cuts its last row off.
+TEST_F(GachaScreen, ThePremiumListSwitchedBothWaysKeepsItsRowsInPlace) {
+    UIGacha* gacha = Open();
+    ASSERT_TRUE(gacha);
+    gacha->OnClicked(gacha->GetControl("Button_GachaHelp"), 0);
+    ASSERT_TRUE(RunUntil([] { return UIGachaPercentagePopup::instance != nullptr; }));
+    Frames(30);
+    UIGachaPercentagePopup* popup = UIGachaPercentagePopup::instance;
+    auto firstRowY = [popup](const char* root) {
+        engine::Node* node = popup->GetControl(root);
+        auto* list = node ? node->GetComponentInChildren<VXUIScrollView>(true) : nullptr;
+        VXUIListItem* row = list ? list->GetItem(0) : nullptr;
+        return row ? row->GetNode()->Position().y : -1e6f;
+    };
+    const float normal = firstRowY("NormalGachaListViewRoot");
+    const float premium = firstRowY("PremiumGachaListViewRoot");
+    ASSERT_GT(premium, -1e6f);
+    EXPECT_FLOAT_EQ(premium, normal);
+    for (const char* button : {"Button_ShowAGrade", "Button_ShowAllGrade", "Button_ShowAGrade"}) {
+        SCOPED_TRACE(button);
+        // A drag down the list first.
+        engine::Node* root = popup->GetControl("PremiumGachaListViewRoot");
+        root->GetComponentInChildren<VXUIScrollView>(true)->MoveRelative(engine::Vec2(0, 40));
+        popup->OnClicked(popup->GetControl(button), 0);
+        Frames(30);
+        EXPECT_NEAR(firstRowY("PremiumGachaListViewRoot"), premium, 1e-4f);
+        EXPECT_NEAR(firstRowY("NormalGachaListViewRoot"), normal, 1e-4f);
+    }
+}
+
 TEST(GachaRates, HigherGradesFirstThenTheTensDigitThenTheHundreds) {
     std::vector<CharacterGachaRatio> rows = {Rate(90000321, en::C, 1), Rate(90002853, en::S, 1),
                                              Rate(90000411, en::C, 1), Rate(90000412, en::C, 2),

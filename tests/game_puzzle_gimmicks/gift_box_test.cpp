@@ -1,3 +1,4 @@
+#include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "game/puzzle/effects/trail_effects.h"
 #include "game/puzzle/gimmicks/tile_gift_box.h"
@@ -112,4 +113,43 @@ TEST(GiftBoxTrail, FliesLongerOverLongerLinesWithinItsBounds) {
     EXPECT_NEAR(gp::GiftBoxTrailEff::Duration(50), 0.265f, 1e-5);
     EXPECT_FLOAT_EQ(gp::GiftBoxTrailEff::Duration(91), 0.4f);
     EXPECT_FLOAT_EQ(gp::GiftBoxTrailEff::Duration(1000), 0.4f);
+}
+
+// A random box draws k and takes the k-th colour other than its current one, or the last of
+// them when fewer are left; the gift weights walk in stage order, and a zero total picks the
+// first special kind.
+TEST_F(GiftBoxTest, ARandomBoxSkipsItsColourAndTheWeightsPickInStageOrder) {
+    LoadWith({{{2, 0}, {{"Property", "GiftBox"}, {"Category", "Random"}, {"Count", 1}}}});
+    board->SetMaxCategory(7);
+    gp::GiftBox* box = Feature<gp::GiftBox>({2, 0}, "GiftBox");
+    ASSERT_NE(box, nullptr);
+    // A seed whose first draw out of 7 is `k`.
+    auto seedFor = [](int k) {
+        for (uint32_t seed = 1;; ++seed) {
+            engine::Random::Seed(seed);
+            if (engine::Random::Range(0, 7) == k) return seed;
+        }
+    };
+    struct Case {
+        Category current;
+        int draw;
+        Category next;
+    };
+    for (const Case& c : {Case{Category::Red, 6, Category::White}, Case{Category::Red, 0, Category::Happiness},
+                          Case{Category::Blue, 2, Category::Brown}, Case{Category::Happiness, 0, Category::Pink}}) {
+        box->SetCategory(c.current);
+        engine::Random::Seed(seedFor(c.draw));
+        box->ResetGiftBox();
+        EXPECT_EQ(box->category(), c.next) << static_cast<int>(c.current) << " draw " << c.draw;
+        EXPECT_EQ(box->remainBlock(), 1);
+    }
+
+    board->dicGiftBoxInfo.Clear();
+    board->dicGiftBoxInfo.Set("Trap", 0);
+    board->dicGiftBoxInfo.Set("StripeEW", 0);
+    board->dicGiftBoxInfo.Set("Ribbon", 0);
+    gp::Block* block = BlockAt({0, 1});
+    ASSERT_NE(block, nullptr);
+    ASSERT_TRUE(board->SetGiftBoxType(block));
+    EXPECT_EQ(block->feature(), gp::FeatureCategory::StripeEW);
 }

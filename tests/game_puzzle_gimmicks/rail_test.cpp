@@ -1,6 +1,7 @@
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_burst_control.h"
 #include "game/puzzle/gimmicks/tile_rail.h"
+#include "game_ui/sound_log.h"
 #include "gimmick_fixture.h"
 
 using P = gp::TileProperty;
@@ -168,4 +169,34 @@ TEST_F(RailTest, ATrackGoesOnThroughItsExitHoleToTheStartOfTheSameHole) {
         EXPECT_EQ(chains, all) << secondHole;
         EXPECT_EQ(board->_lstRail.size(), secondHole == 2 ? 1u : 2u) << secondHole;
     }
+}
+
+// The turn-end step on a moving track and a chained one: each track is heard as it is
+// stepped, then the slide sound, and the turn goes on only once the slides are done. A board
+// without rails goes on at once, and a second call in the same turn moves nothing.
+TEST_F(RailTest, TheRailStepSoundsEachTrackAndWaitsForTheSlides) {
+    LoadTrack({"n h n h n", "h b p n h", "p n b h p", "h p b n h", "y w r y w"}, [](Json& stage) {
+        stage = WithFeatures(stage, {{{0, 4}, Rail("East", 1)}, {{1, 4}, Rail("None", 1)}, {{1, 4}, Chain()}});
+    });
+    ASSERT_EQ(board->_lstRail.size(), 2u);
+    ASSERT_TRUE(board->_lstRail[1]->isJammed());
+    board->SetSkipRailProcess(false);
+    board->SetSkipSwitchProcess(false);
+    SoundLog sounds;
+    std::vector<bool> reports;
+    board->CheckMoveRail([&](bool moved) { reports.push_back(moved); });
+    EXPECT_EQ(sounds.played, (std::vector<std::string>{"sfx_gimmick_18", "sfx_gimmick_19", "sfx_019"}));
+    Frames(33);  // 0.55 s: the slides are still running
+    EXPECT_TRUE(reports.empty());
+    Frames(6);
+    EXPECT_EQ(reports, std::vector<bool>{true});
+    EXPECT_EQ(BottomRow(), "wywry");
+
+    board->CheckMoveRail([&](bool moved) { reports.push_back(moved); });
+    EXPECT_EQ(reports, (std::vector<bool>{true, false})) << "once per turn";
+
+    Load({"n h n", "h b p", "p n b"}, {});
+    board->SetSkipRailProcess(false);
+    board->CheckMoveRail([&](bool moved) { reports.push_back(moved); });
+    EXPECT_EQ(reports, (std::vector<bool>{true, false, false})) << "no rails: in the same frame";
 }

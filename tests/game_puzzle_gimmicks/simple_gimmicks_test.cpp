@@ -1,6 +1,7 @@
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/gimmicks/tile_art.h"
 #include "game/puzzle/goals/mission_control.h"
+#include "game_ui/sound_log.h"
 #include "gimmick_fixture.h"
 
 using gp::TileProperty;
@@ -108,6 +109,23 @@ TEST_F(GimmickTest, AThickJellyThinsAndGivesItsCellABlock) {
     EXPECT_NE(BlockAt({2, 0}), nullptr);
     FC({2, 0})->EquipJelly();
     EXPECT_TRUE(FC({2, 0})->RemoveJelly(2));
+}
+
+// Clearing a cell from its gimmick control takes the gimmicks and the block and leaves the
+// cell without state or clipping; the jewel-box burst on a cell is the chain-break show.
+TEST_F(GimmickTest, AClearedCellKeepsNeitherGimmicksNorBlockNorState) {
+    Load(kBoard, {{{0, 0}, Jelly(1)}, {{0, 0}, Chain()}});
+    gp::BoardTileFeatureControl* fc = FC({0, 0});
+    ASSERT_NE(BlockAt({0, 0}), nullptr);
+    ASSERT_TRUE(fc->HasChildren());
+    fc->RemoveAll();
+    EXPECT_FALSE(fc->HasChildren());
+    EXPECT_EQ(BlockAt({0, 0}), nullptr);
+    EXPECT_EQ(TileAt({0, 0})->state(), gp::TileState::None);
+    EXPECT_EQ(TileAt({0, 0})->clipState(), gp::ClipState::None);
+    SoundLog sounds;
+    FC({1, 0})->BurstJewelBox();
+    EXPECT_EQ(sounds.played, std::vector<std::string>{"sfx_gimmick_01"});
 }
 
 TEST_F(GimmickTest, AThinJellyInTheRunGoesAndItsBlockStays) {

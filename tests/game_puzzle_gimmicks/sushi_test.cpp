@@ -1,3 +1,4 @@
+#include "engine/render/sprite_renderer.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sushi.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -125,4 +126,26 @@ TEST_F(SushiTest, TheFinishedSushiHopsOnItsWayAndLandsInHalfASecond) {
     EXPECT_NEAR(dish->Position().x, to.x, 1e-3f);
     EXPECT_NEAR(dish->Position().y, to.y, 1e-3f);
     control->missionControl.SetGoalArea(nullptr, nullptr);
+}
+
+// At the board's top edge the plate clips as the block's own picture does: entering it shows the
+// part that has crossed in, going out the rest, and unclipped it shows whole again.
+TEST_F(SushiTest, TheDishClipsAtTheTopEdgeLikeItsBlock) {
+    LoadSushi("CollectBlock", 0);
+    ASSERT_NE(Plate(), nullptr);
+    {
+        auto* sprite = Plate()->GetNode()->Find("Move/Sushi/Plate")->GetComponent<engine::SpriteRenderer>();
+        ASSERT_NE(sprite, nullptr);
+        Plate()->Clip(true, 20, 1);
+        const engine::Rect in = sprite->ClipRect();
+        Plate()->Clip(false, 20, 1);
+        const engine::Rect out = sprite->ClipRect();
+        EXPECT_GT(in.height, 0.0f);
+        EXPECT_LT(in.height, 1.0f);
+        EXPECT_FLOAT_EQ(out.y, in.height) << "going out keeps what entering hides";
+        EXPECT_FLOAT_EQ(out.height, 1.0f);
+        Plate()->UnClip();
+        EXPECT_FLOAT_EQ(sprite->ClipRect().y, 0.0f);
+        EXPECT_FLOAT_EQ(sprite->ClipRect().height, 1.0f);
+    }
 }

@@ -813,6 +813,25 @@ TEST_F(StageEndScenario, ARefusedReportGoesHome) {
     }
 }
 
+// The space series has no next stage of its own: Next on its clear screen says so, and the
+// message's OK leads to the town.
+TEST_F(StageEndScenario, ASpaceClearsNextStageSaysThereIsNoneAndGoesToTheTown) {
+    Ready(Z::SPACE_STAGE, 1);
+    PlayAndClear();
+    auto* clear = UIResultClearEventStage::instance;
+    ASSERT_TRUE(clear);
+    Frames(60);  // the card's opening
+    ASSERT_TRUE(clear->GetControl("Button_NextStage")->ActiveInHierarchy());
+    ASSERT_TRUE(Tap(clear, "Button_NextStage", 0));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_FALSE(UIGameStart::instance);
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_error_eventstage_nextstage"));
+    EXPECT_TRUE(root->IsInputEnable());
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
+}
+
 // A report whose answer ends the session goes back to the login with everything else: the
 // board's way home must not overtake it, for the main stage or an event family.
 TEST_F(StageEndScenario, ALostSessionOnTheReportGoesToTheLoginNotTheTown) {

@@ -29,6 +29,7 @@
 #include "game/core/player_changes.h"
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
+#include "game/events/event_ingame_flags.h"
 #include "game/events/event_stage_state.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
@@ -206,7 +207,7 @@ protected:
 };
 
 // The mini's portrait stands while it is equipped; once it is taken off (the character room
-// closing redraws the squad), the slot is the empty one: no picture of the mini stays.
+// closing redraws the squad), the slot shows the placeholder pal: no picture of the mini stays.
 TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
     ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
     ASSERT_TRUE(Idle());
@@ -220,6 +221,7 @@ TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
     auto* render = portrait->GetComponent<UICharacterRenderTexture>();
     ASSERT_TRUE(render && render->Player());
     EXPECT_TRUE(portrait->GetComponent<engine::UITexture>()->GetRenderTexture());
+    EXPECT_FALSE(group->FindDeep("Sprite_Mini_None", true)->ActiveSelf());
 
     net->Request<Velmor::Character::UnequipMiniCharacterSlotRes>(
         Velmor::Character::UnequipMiniCharacterSlotReq(),
@@ -231,7 +233,10 @@ TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
     Frames(2);
     EXPECT_FALSE(render->Player());
     EXPECT_FALSE(portrait->GetComponent<engine::UITexture>()->GetRenderTexture());
-    EXPECT_TRUE(group->FindDeep("Label_Mini_None", true)->ActiveSelf());
+    engine::Node* placeholder = group->FindDeep("Sprite_Mini_None", true);
+    ASSERT_TRUE(placeholder);
+    EXPECT_TRUE(placeholder->ActiveSelf());
+    EXPECT_EQ(placeholder->GetComponent<engine::UISprite>()->SpriteName(), "icon_250_miniKob_none");
     EXPECT_FALSE(group->FindDeep("Button_Mini_Skill", true)->ActiveSelf());
     EXPECT_EQ(Text(popup, "Label_MiniKob_Time"), "");
 }
@@ -250,6 +255,35 @@ TEST_F(StageScreens, TheStartPopupsPlayDecoFollowsTheLobbysWinterLook) {
         Frames(30);
     }
     PlayerPlace::SetWinter(false);
+}
+
+// The triple-victories badge sits on the card's top-left corner, clear of the stage ribbon
+// and of the goals' box, where its balloon comes to rest after sliding in.
+TEST_F(StageScreens, TheStartPopupsStreakBadgeCoversNeitherTheRibbonNorTheGoals) {
+    std::ifstream clips(std::filesystem::path(MABREL_ASSETS) / "art" / "result.clips.json");
+    engine::AnimationLibrary::LoadClipFile(std::string(std::istreambuf_iterator<char>(clips), {}));
+    Velmor::Event::TripleVictoriesEvent_VitoriesNotiPush streak;
+    streak.set_curvictories(2);
+    PushCache::Set(streak);
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(60);
+    engine::Node* badge = UIGameStart::instance->GetNode()->FindDeep("333Event", true);
+    ASSERT_TRUE(badge);
+    auto box = [](engine::Node* node) {
+        auto corners = node->GetComponent<engine::UIWidget>()->WorldCorners();
+        return std::array<float, 4>{std::min(corners[0].x, corners[2].x), std::max(corners[0].x, corners[2].x),
+                                    std::min(corners[0].y, corners[2].y), std::max(corners[0].y, corners[2].y)};
+    };
+    auto balloon = box(badge->FindDeep("Sprite_Back", true));
+    for (const char* name : {"Ribbon", "Sprite_MissionBG"}) {
+        auto other = box(UIGameStart::instance->GetControl(name));
+        bool overlap = balloon[0] < other[1] && other[0] < balloon[1] && balloon[2] < other[3] && other[2] < balloon[3];
+        EXPECT_FALSE(overlap) << name;
+    }
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Close"));
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
 }
 
 // Closing the start popup over the room decoration and a screen opened from it (the star
@@ -356,6 +390,9 @@ TEST_F(StageScreens, ContinueOfferBuysMovesWithGemsOnceAndIgnoresTheBackKey) {
     ASSERT_TRUE(Tap(confirm, "Rhs", 0));
     Tap(confirm, "Rhs", 0);
     ASSERT_TRUE(Idle());
+    // The popup starts closing on the answer; the board takes the continue a moment later.
+    ASSERT_TRUE(RunUntil([] { return !UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_PopupMovesAdd"); }));
+    EXPECT_TRUE(applied.empty());
     Frames(40);
     EXPECT_EQ(User().GetGemCount(), gems - price);
     EXPECT_EQ(applied, std::vector<Velmor::Enum::StageContinueType>{Velmor::Enum::MOVE5_CONTINUE});
@@ -446,6 +483,67 @@ TEST_F(StageScreens, ASaleOfferLaysItsPricesOutInOneRow) {
     EXPECT_NEAR(bar->GetComponent<engine::UIWidget>()->Width(), full->Width() + 10, 0.01f);
     EXPECT_EQ(bar->LocalPosition(), full->node().LocalPosition() + engine::Vec3(0, 1, 0));
     PushCache::Remove<Velmor::Event::StageContinueDiscount_NotiPush>();
+}
+
+// An offer asked again after a sale's boundary redraws its price and id only: the events'
+// notes stay one each, and the kind of continue shown stays that of the first offer.
+TEST_F(StageScreens, ARefreshedContinueOfferKeepsOneNoteOfEachEvent) {
+    EnterStage();
+    UICakeCollectIngameInfo::isOpenEvent = true;
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    auto* offer = UIPopupMovesAdd::instance;
+    ASSERT_TRUE(offer);
+    auto notes = [&] {
+        int n = 0;
+        for (auto& child : offer->GetNode()->Children()) n += child->Name() == "CakeCollectAccumulateEventAlert";
+        return n;
+    };
+    auto rows = [&] {
+        int n = 0;
+        for (auto& row : offer->GetControl("ItemGrid")->Children()) n += row->ActiveSelf();
+        return n;
+    };
+    ASSERT_EQ(notes(), 1);
+    ASSERT_EQ(rows(), 1);
+    offer->RefreshContinueInfo();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(notes(), 1);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(Text(offer, "Label_Confirm"), std::to_string(offer->CurCost()));
+    UICakeCollectIngameInfo::isOpenEvent = false;
+}
+
+// After repeated failures the care offer takes the offer's place: its kind is shown, priced at
+// the care price with the limited tag, and applied when bought; the care note is used up.
+TEST_F(StageScreens, ACareContinueIsShownPricedAndAppliedInPlaceOfTheOffer) {
+    EnterStage();
+    Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush care;
+    care.set_stagecontinuetype(Velmor::Enum::MOVE5_RAINBOW_CONTINUE);
+    care.set_costgem(1);
+    PushCache::Set(care);
+    std::vector<Velmor::Enum::StageContinueType> applied;
+    UIPopupMovesAdd::onContinueBought = [&](Velmor::Enum::StageContinueType t) { applied.push_back(t); };
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    auto* offer = UIPopupMovesAdd::instance;
+    ASSERT_TRUE(offer);
+    int rows = 0;
+    for (auto& row : offer->GetControl("ItemGrid")->Children()) rows += row->ActiveSelf();
+    EXPECT_EQ(rows, 2) << "five moves and a rainbow block";
+    EXPECT_EQ(offer->CurCost(), 1);
+    EXPECT_EQ(Text(offer, "Label_Confirm"), "1");
+    EXPECT_TRUE(Shown(offer, "Sprite_LimitedTag"));
+    ASSERT_TRUE(Tap(offer, "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([&] { return TopMessage() != nullptr; }));
+    Frames(30);
+    UIMessagePopup* confirm = TopMessage();
+    ASSERT_TRUE(Tap(confirm, "Rhs", 0));
+    ASSERT_TRUE(RunUntil([&] { return !applied.empty(); }));
+    EXPECT_EQ(applied, std::vector<Velmor::Enum::StageContinueType>{Velmor::Enum::MOVE5_RAINBOW_CONTINUE});
+    EXPECT_FALSE(PushCache::Get<Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush>());
+    UIPopupMovesAdd::onContinueBought = nullptr;
 }
 
 // Each offer forgets the continue sale the player held before; the offer itself still opens.

@@ -5,10 +5,15 @@
 
 #include "game/store/packages/ui_special_package.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "game/store/packages/ui_combo_hot_deal.h"
 #include "game/store/packages/ui_gem_package.h"
 
 #include "content/Event.pb.h"
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
 #include "engine/anim/tween_component.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/panel.h"
@@ -282,7 +287,7 @@ TEST_F(SpecialPackageTest, TheHotDealsRowsFollowTheCurrentStep) {
 }
 
 // The comeback welcome's rows stand 100 apart around the middle and fade in one after the
-// other; a badge shows its text instead of a count.
+// other; a badge shows its text instead of a count. Its garlands appear and then sway.
 TEST_F(SpecialPackageTest, TheComebackRowsStandAroundTheMiddleAndFadeInInTurn) {
     namespace en = Velmor::Enum;
     const struct {
@@ -292,6 +297,14 @@ TEST_F(SpecialPackageTest, TheComebackRowsStandAroundTheMiddleAndFadeInInTurn) {
         {{{en::GEM_ITEM, 30}, {en::BADGE_DECO_ITEM, 1}, {en::BELL_ITEM, 500}}, {-100, 0, 100}},
         {{{en::GEM_ITEM, 5}}, {0}},
     };
+    // The garlands' rig, as the content bundles hold it.
+    {
+        std::ifstream rig(std::string(MABREL_ASSETS) + "/rigs/result_garland.json");
+        ASSERT_TRUE(rig.good());
+        std::stringstream text;
+        text << rig.rdbuf();
+        engine::AnimationLibrary::AddSkeleton("result_garland", engine::SkeletonData::Parse(text.str()));
+    }
     for (const auto& c : kCases) {
         Velmor::Event::ComebackRewardEvent_NotiPush push;
         for (const auto& [type, qty] : c.rewards) {
@@ -319,6 +332,24 @@ TEST_F(SpecialPackageTest, TheComebackRowsStandAroundTheMiddleAndFadeInInTurn) {
                       badge ? YUUtils::GetText("common_badge") : std::to_string(c.rewards[i].second))
                 << i;
         }
+        // Both garlands come in with their appearing clip and then sway.
+        std::vector<engine::SkeletonAnimation*> garlands;
+        for (const char* side : {"Texture_Garland_Left", "Texture_Garland_Right"}) {
+            engine::Node* garland = YUUtils::FindGameObject(screen->GetNode(), side);
+            ASSERT_NE(garland, nullptr) << side;
+            auto* spine = garland->GetComponentInChildren<engine::SkeletonAnimation>(true);
+            ASSERT_NE(spine, nullptr) << side;
+            ASSERT_TRUE(spine->HasData()) << side;
+            EXPECT_TRUE(spine->GetNode()->ActiveInHierarchy()) << side;
+            ASSERT_NE(spine->State()->Current(0), nullptr) << side;
+            EXPECT_EQ(spine->State()->Current(0)->Name(), "APPEAR") << side;
+            garlands.push_back(spine);
+        }
+        EXPECT_TRUE(RunUntil([&] {
+            for (auto* spine : garlands)
+                if (auto now = spine->State()->Current(0); !now || now->Name() != "IDLE") return false;
+            return true;
+        }));
         screen->OnCloseUINow();
         PushCache::Remove<Velmor::Event::ComebackRewardEvent_NotiPush>();
         Frames(2);

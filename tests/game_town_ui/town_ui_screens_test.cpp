@@ -8,11 +8,13 @@
 #include "content/World.pb.h"
 #include "engine/anim/tween_component.h"
 #include "engine/core/engine.h"
+#include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
 #include "game/app/ui_private_setting_popup.h"
 #include "game/content/masters.h"
+#include "game/content/resource_manager.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/platform/platform_manager.h"
@@ -300,7 +302,8 @@ TEST_F(TownScreens, TheDecorationStripSlidesInAndTheChosenCardRises) {
 }
 
 // An empty place glows while the player has bells to spare for its first sticker; once a
-// sticker stands there the glow is gone with the empty slot, also when it was bought just now.
+// sticker is installed there the glow is gone with the empty slot. An owned sticker that the
+// server has not installed leaves the place empty.
 TEST_F(TownScreens, ARoomPlacesGlowLeavesWithItsEmptySlot) {
     std::vector<std::shared_ptr<const RoomdecodataSQLData>> rows;
     for (int id : {601011, 601012}) {
@@ -338,9 +341,84 @@ TEST_F(TownScreens, ARoomPlacesGlowLeavesWithItsEmptySlot) {
     EXPECT_FALSE(shown("Texture_Deco"));
     place.SetPurchased(601011);
     room->UpdateRoomInfo(place);
+    EXPECT_FALSE(shown("Texture_Deco"));
+    EXPECT_TRUE(shown("Sprite_Bg"));
+    place.SetSelected(601011);
+    room->UpdateRoomInfo(place);
     EXPECT_TRUE(shown("Texture_Deco"));
     EXPECT_FALSE(shown("Sprite_Bg_Eff"));
     room->OnCloseUI();
+    Frames(30);
+}
+
+// An applied look closes the strip through its short wait while the strip slides out, not
+// after the slide: the strip is gone within about 0.3 s of the apply.
+TEST_F(TownScreens, TheStripLeavesAShortWaitAfterAnApply) {
+    RunTheSpecialDecoLesson();
+    UIBuildingSetting::isQuest = true;
+    UIBuildingSetting::Initialize(kLessonBuilding);
+    auto* strip = static_cast<UIBuildingSetting*>(UIManager::instance()->CreateUINow(
+        E_UI_LAYER_MAIN, "ui_buildingsetting", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true));
+    ASSERT_TRUE(strip);
+    Frames(30);
+    ASSERT_EQ(strip->cards().size(), 4u);
+    strip->SelectVariation(nullptr, 1);
+    strip->RequestChangeVariation(1);  // a plain look: applied at once in quest mode
+    EXPECT_FALSE(strip->isInputEnabled());
+    EXPECT_EQ(UIBuildingSetting::variationId(), 1107020);
+    Frames(12);  // 0.2 s: still sliding out
+    EXPECT_EQ(UIBuildingSetting::instance, strip);
+    Frames(12);  // 0.4 s
+    EXPECT_FALSE(UIBuildingSetting::instance);
+}
+
+// A character reward shows its costume's large picture where the bundles have one, and its
+// icon where they lack it; either way the slot is never an empty frame.
+TEST_F(TownScreens, ARoomRewardsCharacterShowsItsPictureOrElseItsIcon) {
+    auto* list = static_cast<UIRoomDecoRewardPopup*>(UIManager::instance()->CreateUINow(
+        E_UI_LAYER_POPUP, "UI_RoomDecoRewardPopup", E_UI_CREATE_MODE_ADDITIVE, true));
+    ASSERT_TRUE(list);
+    // Only the first bottle's large picture is in the bundles (their table keys are lower case).
+    engine::Image dot;
+    dot.width = dot.height = 4;
+    dot.rgba.assign(4 * 4 * 4, 200);
+    engine::Node* holder = engine::Scenes::Active()->CreateRoot("Pictures");
+    holder->AddComponent<ToolResourceManager>()->lstObject().emplace_back(
+        "icon_180_chalevelup_bottle_c_big.png", std::make_shared<const engine::Bytes>(dot.EncodePng()));
+    Velmor::Mission::StickerDeco_GetRewardListRes res;
+    for (int sid : {91, 92}) {
+        auto* reward = res.add_rewards();
+        reward->set_rewardid(sid);
+        reward->set_decocount(sid);
+        auto* item = reward->add_rewards();
+        item->set_itemtype(Velmor::Enum::CHARACTER_ITEM);
+        item->set_itemsid(sid);
+        item->set_itemqty(1);
+    }
+    list->SetReward(&res);
+    engine::Destroy(holder);
+    struct Case {
+        const char* row;
+        bool picture;
+    };
+    for (const Case& c : {Case{"RewardList_1", true}, Case{"RewardList_2", false}}) {
+        SCOPED_TRACE(c.row);
+        engine::Node* row = list->GetNode()->FindDeep(c.row, true);
+        ASSERT_TRUE(row);
+        engine::Node* slot = row->FindDeep("Reward_1", true);
+        ASSERT_TRUE(slot);
+        engine::Node* picture = slot->FindDeep("Texture_Char", true);
+        engine::Node* icon = slot->FindDeep("Sprite_Reward_Icon", true);
+        ASSERT_TRUE(picture && icon);
+        EXPECT_EQ(picture->ActiveSelf(), c.picture);
+        EXPECT_EQ(icon->ActiveSelf(), !c.picture);
+        auto* texture = picture->GetComponent<engine::UITexture>();
+        ASSERT_TRUE(texture);  // the costume's picture is a content texture, not a sprite
+        if (c.picture) EXPECT_TRUE(texture->GetTexture());
+        if (!c.picture)
+            EXPECT_EQ(icon->GetComponent<engine::UISprite>()->SpriteName(), "icon_180_chaLevelup_bottle_b_small");
+    }
+    engine::Destroy(list->GetNode());
     Frames(30);
 }
 

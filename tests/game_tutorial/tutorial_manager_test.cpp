@@ -428,6 +428,48 @@ TEST_F(Tutorials, TheArrowDrawsInFrontOfWhatItPointsAt) {
     EXPECT_EQ(mark->Find("Glow")->GetComponent<engine::UISprite>()->Depth(), 16);
 }
 
+// The three holes share the darkening's one clipping: the box hole's frame takes whole units
+// plus one, hiding any hole ends the clipping, and only the shaped hole takes the darkening
+// with it. Orders 3-5 and 45-47 darken the screen even without a picture of their own.
+TEST_F(Tutorials, HolesShareOneClippingAndSomeOrdersDarkenWithoutAPicture) {
+    engine::Node* root = engine::Scenes::Active()->CreateRoot("UI_Tutorial");
+    auto* clip = root->AddChild("Panel_BlackScreen")->AddComponent<engine::UIPanel>();
+    auto* dark = clip->GetNode()->AddChild("BlackScreen")->AddComponent<engine::UITexture>();
+    auto* frame = root->AddChild("Sprite_RoundBox")->AddComponent<engine::UISprite>();
+    auto* overlay = root->AddComponent<UITutorial>();
+    overlay->InitUI();
+    EXPECT_FLOAT_EQ(frame->GetNode()->LocalPosition().y, UITutorial::kParkedY);
+    auto darkened = [&] { return dark->GetColor().a > 0; };
+
+    overlay->SetDimmingTuto(true);
+    overlay->ShowBoxHole({0, 0}, {100.7f, 50.2f});
+    EXPECT_EQ(clip->Clipping(), engine::UIClipping::TextureMask);
+    EXPECT_FLOAT_EQ(frame->Width(), 101);
+    EXPECT_FLOAT_EQ(frame->Height(), 51);
+    EXPECT_FLOAT_EQ(clip->BaseClipRegion().z, 100.7f);
+    EXPECT_FLOAT_EQ(clip->BaseClipRegion().w, 50.2f);
+    overlay->HideBoxHole();
+    EXPECT_EQ(clip->Clipping(), engine::UIClipping::None);
+    EXPECT_FLOAT_EQ(frame->GetNode()->LocalPosition().y, UITutorial::kParkedY);
+    EXPECT_TRUE(darkened());
+
+    overlay->ShowCircleHole({10, 20}, 200);
+    EXPECT_EQ(clip->Clipping(), engine::UIClipping::TextureMask);
+    overlay->HideCircleHole();
+    EXPECT_EQ(clip->Clipping(), engine::UIClipping::None);
+    EXPECT_TRUE(darkened());
+    overlay->HidePuzzleHole();
+    EXPECT_FALSE(darkened());
+
+    overlay->SetTutorialImageByOrder(48, true);
+    EXPECT_FALSE(darkened());
+    for (int order : {3, 4, 5, 45, 46, 47}) {
+        overlay->SetDimmingTuto(false);
+        overlay->SetTutorialImageByOrder(order, true);
+        EXPECT_TRUE(darkened()) << order;
+    }
+}
+
 // The scale follows the screen's own safe area: its bottom inset in pixels.
 TEST(TutorialTask, SafeAreaScale) {
     const engine::Vec2 screen = engine::UIRoot::ScreenSize();

@@ -124,6 +124,12 @@ TEST_F(LayoutTest, KindsComeFromTheHierarchy) {
     EXPECT_EQ(hierarchy->GetCategory(127001), "TOWN7");
     EXPECT_EQ(hierarchy->GetCategory(130001), "TOWN1_SEASON2");
     EXPECT_EQ(hierarchy->GetHierarchyDataByCategory("WAYPOINT")->size(), 1u);
+    // A town's category holds its objects and, added after them, its character place.
+    const auto* town3 = hierarchy->GetHierarchyDataByCategory("TOWN3");
+    ASSERT_TRUE(town3 && town3->size() > 1);
+    EXPECT_EQ(town3->back()->objectId, WorldHierarchyDataManager::PlayerPlaceId(3));
+    EXPECT_EQ(town3->back()->anchorType, WorldObjectAnchorType::PLAYER);
+    EXPECT_EQ(town3->front()->anchorType, WorldObjectAnchorType::AREA);
     EXPECT_EQ(hierarchy->GetCategory(std::string("VP_TOWN07_PLAYER")), "TOWN7");
     EXPECT_EQ(hierarchy->GetSubcategory(std::string("VP_TOWN07_PLAYER")), "WAYPOINT");
     EXPECT_EQ(hierarchy->GetCategory(std::string("no_such_key")), "");

@@ -229,8 +229,133 @@ TEST(WorldEffectsTest, AnAnimationsSpritesMoveTogetherInDepth) {
     EXPECT_EQ(unit.lstSubSprite[2]->SortingOrder(), 14);
     EXPECT_EQ(unit.rootDepth(), 10);
     EXPECT_TRUE(unit.hasSprite(unit.lstSubSprite[1].Get()));
+    // Stopped, it starts its template's clip again.
+    anim->AddClip(engine::FrameClip{"sway", {"a", "b"}, 12, true});
+    anim->clipName = "sway";
+    unit.Stop();
+    EXPECT_FALSE(anim->IsPlaying());
+    unit.Play();
+    EXPECT_TRUE(anim->IsPlaying("sway"));
     unit.Clear();
     EXPECT_FALSE(unit.hasSprite(nullptr));
+    engine::Engine::Shutdown();
+}
+
+}  // namespace
+
+#include "game/world/world_hierarchy.h"
+#include "game/world/world_object_info.h"
+
+namespace {
+
+// A character object as the town's template nests it: the object, its way-point manager and
+// the walker below that. The route is a (no actions), b (IDLE_1 for "5" seconds, then WALK)
+// and c (TALK_LOOP), with a leg of 100 to the right and one of 50 straight up.
+TEST(WorldWalkTest, ARouteIsWalkedBackAndForthAtItsSpeedWithEachPointsWaits) {
+    using engine::Vec2;
+    auto* object = engine::Scenes::Persistent().CreateRoot("Character");
+    object->AddComponent<WorldObject>();
+    object->SetLocalPosition(engine::Vec3(5, 7, 0));
+    engine::Node* holder = object->AddChild("WayPointManager");
+    auto* walker = holder->AddChild("Walker")->AddComponent<WorldPlayerLogic>();
+    auto* manager = holder->AddComponent<WorldWayPointManager>();
+    EXPECT_EQ(manager->friendsAni(), E_WORLDPLAYER_STATE_IDLE_1);
+    EXPECT_EQ(walker->Speed, 10);  // handed over when the manager is made
+    auto point = [](Vec2 at, std::vector<WayPointAction> actions) {
+        auto made = WorldObjectInfo::Create(WorldObjectInfo::Kind::WayPoint, nullptr, at,
+                                            WorldHierarchyDataManager::kWayPointId, false);
+        auto way = std::static_pointer_cast<WorldWayPointInfo>(made);
+        way->ToDoList = std::move(actions);
+        return way;
+    };
+    manager->SetWayPoint({point(Vec2(0, 0), {}),
+                          point(Vec2(100, 0), {{E_WORLDPLAYER_STATE_IDLE_1, 5}, {E_WORLDPLAYER_STATE_WALK, 1}}),
+                          point(Vec2(100, 50), {{E_WORLDPLAYER_STATE_TALK_LOOP, 1}})});
+    // Arrived at a at once, heading for b next.
+    EXPECT_EQ(manager->arrivals(), 1);
+    EXPECT_EQ(manager->currentIndex(), 1);
+    EXPECT_EQ(manager->GetCharacterLocalPos(), Vec2(-5, -7));
+    EXPECT_EQ(manager->friendsAni(), E_WORLDPLAYER_STATE_IDLE_1_LOOP);
+    double now = 0;
+    std::vector<int> heading{manager->currentIndex()};
+    auto until = [&](double t) {
+        for (; now < t; now += 1.0 / 60) {
+            engine::Engine::Tick(1.0f / 60);
+            if (manager->arrivals() > static_cast<int>(heading.size())) heading.push_back(manager->currentIndex());
+        }
+    };
+    until(3.2);  // three idle seconds at a point without actions
+    EXPECT_EQ(walker->state(), E_WORLDPLAYER_STATE_WALK);
+    EXPECT_EQ(manager->flipState(), E_WORLD_PLAYER_FLIP_LEFT);  // toward larger x
+    until(12.9);                                                // 100 units at 10 a second
+    EXPECT_EQ(manager->arrivals(), 1);
+    until(13.3);
+    EXPECT_EQ(manager->arrivals(), 2);
+    EXPECT_EQ(manager->GetCharacterLocalPos(), Vec2(95, -7));
+    EXPECT_EQ(manager->friendsAni(), E_WORLDPLAYER_STATE_IDLE_1);
+    until(15.4);  // IDLE_1 waits 2 seconds whatever its time says; WALK goes on at once
+    EXPECT_EQ(manager->friendsAni(), E_WORLDPLAYER_STATE_WALK);
+    EXPECT_GT(manager->GetCharacterLocalPos().y, -7);
+    EXPECT_EQ(manager->flipState(), E_WORLD_PLAYER_FLIP_LEFT);  // a vertical leg turns nobody
+    until(20.5);
+    EXPECT_EQ(manager->arrivals(), 3);
+    EXPECT_EQ(manager->friendsAni(), E_WORLDPLAYER_STATE_TALK_LOOP);
+    until(40.5);  // c, back to b, then to a
+    EXPECT_EQ((std::vector<int>{1, 2, 1, 0, 1}), heading);
+    // The object moves while its character waits at a: the walk to b starts from where the
+    // character now stands in the layer, 20 nearer, and still ends on b.
+    object->SetLocalPosition(engine::Vec3(25, 7, 0));
+    until(50.5);
+    EXPECT_EQ(manager->arrivals(), 6);
+    EXPECT_EQ(manager->GetCharacterLocalPos(), Vec2(75, -7));
+    engine::Engine::Shutdown();
+}
+
+}  // namespace
+
+#include "game/world/world_data.h"
+#include "game/world/world_seasons.h"
+
+namespace {
+
+// The ground of a world: 640-unit tiles, and reduced tiles of the shorter side for far zoom.
+TEST(WorldBackgroundTest, TilesFollowTheWorldsSizeAndTheZoomPicksTheirLevel) {
+    auto* background = engine::Scenes::Persistent().CreateRoot("Background")->AddComponent<WorldBackgroundControl>();
+    WorldData world;
+    world.set_worldId(1001);
+    world.set_worldWidth(10240);
+    world.set_worldHeight(5120);
+    background->Init(world);
+    const auto& tiles = background->objects();
+    ASSERT_EQ(tiles.size(), 16u * 8 + 2);
+    EXPECT_EQ(tiles.front().textureName, "worldbg1_0_0.png");
+    EXPECT_EQ(tiles[16 * 8 - 1].textureName, "worldbg1_15_7.png");
+    EXPECT_EQ(tiles[16 * 8 - 1].gameObject->LocalPosition(), engine::Vec3(15 * 640 - 5120, 7 * 640 - 2560, 0));
+    EXPECT_EQ(tiles[16 * 8].textureName, "worldbg3_0_0.png");
+    EXPECT_EQ(tiles[16 * 8 + 1].textureName, "worldbg3_1_0.png");
+    EXPECT_EQ(tiles[16 * 8 + 1].rect.width, 5120);
+    EXPECT_EQ(tiles[16 * 8 + 1].level, 2);
+    EXPECT_EQ(background->ActiveCount(), 0);  // nothing shows before the camera asks
+    // Zoom 0.5 shows the reduced tiles, anything above it the full ones on screen.
+    for (float zoom : {0.5f, 0.51f}) {
+        SCOPED_TRACE(zoom);
+        background->OnUpdateWorldPosition(engine::Vec2(0, 0), zoom);
+        int shown = 0;
+        for (const auto& tile : background->objects())
+            if (tile.gameObject->ActiveSelf()) {
+                ++shown;
+                EXPECT_EQ(tile.level, zoom > 0.5f ? 0 : 2);
+            }
+        EXPECT_EQ(shown, zoom > 0.5f ? 4 : 2);
+    }
+    // The second season's names, and a world narrower than a tile: reduced tiles only.
+    world.set_worldId(1002);
+    world.set_worldWidth(600);
+    world.set_worldHeight(2000);
+    background->Init(world);
+    ASSERT_EQ(background->objects().size(), 3u);
+    EXPECT_EQ(background->objects()[2].textureName, "worldbg3_s2_0_2.png");
+    EXPECT_EQ(background->objects()[2].rect.height, 600);
     engine::Engine::Shutdown();
 }
 

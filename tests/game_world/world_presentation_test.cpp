@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/skeleton.h"
+#include "engine/anim/skeleton_draw.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/ui/sprite.h"
+#include "game/platform/effects.h"
 #include "game/world/world_object_info.h"
 #include "game/world/world_simple_object.h"
 
@@ -81,6 +84,26 @@ TEST_F(WorldPresentationTest, ATakeDownWakesEveryPartAtItsEndWhateverItsInterval
         Destroy(house);
         Frames(1);
     }
+}
+
+// A building shown inside a picture of a screen fades with it, whatever kind of visual it is.
+TEST_F(WorldPresentationTest, ASkeletonBuildingInAScreensPictureTakesThePicturesAlpha) {
+    Node* picture = Scenes::Persistent().CreateRoot("Picture");
+    auto* texture = picture->AddComponent<UITexture>();
+    texture->SetAlpha(0.4f);
+    Node* house = picture->AddChild("house");
+    auto* part = house->AddChild("part")->AddComponent<SkeletonAnimation>();
+    part->SetData(SkeletonData::Parse(kRig));
+    part->node().AddComponent<SkeletonRenderer>();
+    house->AddComponent<WorldSimpleObject>()->CalcurateWorldObject();
+    house->AddComponent<SpriteFollowParentAlpha>();
+    Frames(1);
+    EXPECT_FLOAT_EQ(part->MaterialColor("_Color").a, 0.4f);
+    texture->SetAlpha(1);
+    Frames(1);
+    EXPECT_FLOAT_EQ(part->MaterialColor("_Color").a, 1.0f);
+    Destroy(picture);
+    Frames(1);
 }
 
 }  // namespace

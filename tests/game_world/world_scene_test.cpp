@@ -2,6 +2,8 @@
 // change rebuilds the other world, and many trips between the town and a stage stay clean.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "content/Event.pb.h"
 #include "content/Social.pb.h"
 #include "engine/anim/frame_clip.h"
@@ -207,6 +209,43 @@ TEST_F(WorldSceneTest, SeasonChangeRebuildsTheOtherWorld) {
     // Season 2's camera reaches its farthest town, town 14 on the right of the world.
     root->GotoWorldPosition(Vec3(-WorldControl::GetAreaFocusPosition(14), 0), 0.8f);
     EXPECT_NEAR(-root->worldScaledPosition().x, WorldControl::GetAreaFocusPosition(14).x, 50);
+}
+
+// Loading the clouds for a town opens every town up to it; a town of an earlier season opens
+// only the first town of the season on show.
+TEST_F(WorldSceneTest, CloudsOpenUpToTheTownAndOnlyTheSeasonsFirstForAnEarlierOne) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldSkyControl* sky = root->skyControl();
+    ASSERT_NE(sky, nullptr);
+    sky->LoadCloud(E_FRIENDS_TOWN_TYPE_TOWN5);
+    int covered = 0;
+    for (int town = 1; town <= 9; ++town) {
+        SCOPED_TRACE(town);
+        EXPECT_EQ(user->IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town)), town <= 5);
+        if (WorldObjectInfo* cloud = sky->GetCloudObject(town)) {
+            EXPECT_EQ(cloud->objectId(), town + 3);
+            EXPECT_EQ(cloud->isHidden(), town <= 5);
+            covered += town > 5;
+        }
+    }
+    EXPECT_GT(covered, 0);
+    WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq& req, std::function<void()> done,
+                                       std::function<void()>) {
+        world_test::PushWorld(static_cast<int>(req.worldtype()), {}, 2);
+        done();
+    };
+    WorldSeasonControl::instance().ChangeWorld(2, "", false, {});
+    Frames(10);
+    ASSERT_EQ(WorldControl::worldId(), 1002);
+    sky = root->skyControl();
+    sky->LoadCloud(E_FRIENDS_TOWN_TYPE_TOWN3);
+    EXPECT_TRUE(user->IsOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN1_SEASON2));
+    for (int town = 11; town <= 18; ++town) {
+        SCOPED_TRACE(town);
+        EXPECT_FALSE(user->IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town)));
+        if (WorldObjectInfo* cloud = sky->GetCloudObject(town)) EXPECT_FALSE(cloud->isHidden());
+    }
 }
 
 // A rebuild plays the town's music of the season it built, or the winter theme while the
@@ -458,6 +497,31 @@ TEST_F(WorldSceneTest, ACostumeWithoutItsRigWalksAsThePlainCharacter) {
     }
 }
 
+// A balloon or a tap pauses the walk for the length of the reaction's clip, not for the two
+// seconds an arrival gives the same talking state.
+TEST_F(WorldSceneTest, AReactionPausesTheWalkForItsClipsLength) {
+    Node* made = WorldAssets::Instantiate("WorldPlayer", nullptr);
+    ASSERT_NE(made, nullptr);
+    auto* player = made->GetComponent<WorldPlayerObject>();
+    ASSERT_NE(player, nullptr);
+    player->set_friendsType(2);
+    player->EquipCharacter("Spine/Characters/nobody_costume", nullptr);
+    auto* character = dynamic_cast<WorldSpriteCharacter*>(player->worldCharacter());
+    ASSERT_TRUE(character && character->animator());
+    const float length = character->animator()->ClipLength(character->GetClipName(E_WORLDPLAYER_STATE_TALK_LOOP));
+    ASSERT_GT(std::abs(length - 2), 0.3f);
+    WorldWayPointManager* manager = player->manager();
+    ASSERT_TRUE(manager && manager->walker());
+    manager->PlayAnimation(E_WORLDPLAYER_STATE_TALK_LOOP, false);
+    EXPECT_TRUE(manager->walker()->isWaiting);
+    Frames(static_cast<int>((length - 0.1f) * 60));
+    EXPECT_TRUE(manager->walker()->isWaiting);
+    Frames(12);
+    EXPECT_FALSE(manager->walker()->isWaiting);
+    Engine::Destroy(made);
+    Frames(1);
+}
+
 // The heart tree takes taps where it is drawn: its trunk, its crown, its friends' frames, its
 // balloon and its decoration button, each by its own part's name. Beside the narrow trunk,
 // under the wide crown, the ground stays free, so a character standing there gets its taps.
@@ -670,6 +734,49 @@ TEST_F(WorldSceneTest, TheTownsCameraFitsTheDesignToTheWindow) {
         EXPECT_NEAR(camera->OrthographicSize(), shape.halfHeight, 0.5f) << shape.width << "x" << shape.height;
     }
     Renderer::SetScreenSize(1136, 640);
+}
+
+// Two fingers zoom by how far they spread, and when one is lifted the zoom glides on by twice
+// the last step, never past the limits; a scripted move that holds the touches keeps its zoom.
+TEST_F(WorldSceneTest, APinchZoomsWithTheFingersAndGlidesOnWhenTheyPart) {
+    Input::Install();
+    Input::Reset();
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WQWorldDragPanel* panel = root->dragPanel();
+    auto pinch = [&](float from, float spreadRatio) {
+        panel->SetScale(from);
+        Input::InjectFinger(1, Input::Touch::Down, {500, 300});
+        Input::InjectFinger(2, Input::Touch::Down, {600, 300});
+        Frames(1);
+        Input::InjectFinger(2, Input::Touch::Move, {500 + 100 * spreadRatio, 300});
+        Frames(1);
+        const float during = panel->worldScale();
+        Input::InjectFinger(2, Input::Touch::Up, {500 + 100 * spreadRatio, 300});
+        Input::InjectFinger(1, Input::Touch::Up, {500, 300});
+        Frames(30);
+        return std::pair(during, panel->worldScale());
+    };
+    EXPECT_NEAR(pinch(1.0f, 1.1f).first, 1.1f, 1e-4f);
+    EXPECT_NEAR(panel->worldScale(), 1.3f, 1e-4f);
+    EXPECT_NEAR(pinch(2.3f, 1.05f).second, panel->maxScale(), 1e-4f);
+    EXPECT_NEAR(pinch(1.0f, 0.5f).second, panel->minScale(), 1e-4f);
+    EXPECT_FALSE(panel->isButtonDown());
+
+    // A scripted glide up to 2 holds the touches: fingers closing in do not zoom out.
+    root->StartRoutine(panel->GotoPositionAndScaleAsync(Vec2(0), 2.0f, 1.0f));
+    Frames(10);
+    const float before = panel->worldScale();
+    Input::InjectFinger(1, Input::Touch::Down, {500, 300});
+    Input::InjectFinger(2, Input::Touch::Down, {600, 300});
+    Frames(1);
+    Input::InjectFinger(2, Input::Touch::Move, {550, 300});
+    Frames(1);
+    EXPECT_GT(panel->worldScale(), before);
+    Input::InjectFinger(2, Input::Touch::Up, {550, 300});
+    Frames(70);
+    EXPECT_NEAR(panel->worldScale(), 2.0f, 1e-4f);
+    Input::Reset();
 }
 
 // The sky is one colour: the town's camera clears to it and its tiles, shown where the camera

@@ -713,6 +713,23 @@ struct Driver {
                 engine::Input::InjectWheel(steps, sideways);
                 Frames(2);
             }
+        } else if (cmd == "pinch") {
+            // pinch X Y SPREAD: two fingers 100 apart about (X, Y) spread to SPREAD times that in
+            // one move (below 1 they close in), then lifted.
+            float x = 0, y = 0, spread = 1;
+            ok = static_cast<bool>(restWords >> x >> y >> spread) && spread > 0;
+            if (ok) {
+                const engine::Vec2 centre = FromDesign(engine::Vec2(x, y));
+                const engine::Vec2 half = (FromDesign(engine::Vec2(50, 0)) - FromDesign(engine::Vec2(0)));
+                engine::Input::InjectFinger(1, engine::Input::Touch::Down, centre - half);
+                engine::Input::InjectFinger(2, engine::Input::Touch::Down, centre + half);
+                Frames(1);
+                engine::Input::InjectFinger(2, engine::Input::Touch::Move, centre + half * (2 * spread - 1));
+                Frames(1);
+                engine::Input::InjectFinger(2, engine::Input::Touch::Up, centre + half * (2 * spread - 1));
+                engine::Input::InjectFinger(1, engine::Input::Touch::Up, centre - half);
+                Frames(2);
+            }
         } else if (cmd == "camera") {
             // camera [MIN_ZOOM MAX_ZOOM | mark | same]: prints the town camera; with bounds, fails
             // outside them.

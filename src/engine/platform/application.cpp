@@ -210,6 +210,19 @@ void Application::PumpEvents() {
                 Input::InjectWheel(e.wheel.preciseY * flip, e.wheel.preciseX * flip);
                 break;
             }
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // A touch screen's fingers, for the pinch (a touchpad's gestures come as the wheel).
+                if (SDL_GetTouchDeviceType(e.tfinger.touchId) != SDL_TOUCH_DEVICE_DIRECT) break;
+                const Vec2 pixels = Renderer::ScreenSize();
+                const Input::Touch phase = e.type == SDL_FINGERDOWN ? Input::Touch::Down
+                                           : e.type == SDL_FINGERUP ? Input::Touch::Up
+                                                                    : Input::Touch::Move;
+                Input::InjectFinger(static_cast<int64_t>(e.tfinger.fingerId), phase,
+                                    Vec2(e.tfinger.x * pixels.x, (1 - e.tfinger.y) * pixels.y));
+                break;
+            }
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (!e.key.repeat) Input::InjectKey(MapKey(e.key.keysym.sym), e.type == SDL_KEYDOWN);

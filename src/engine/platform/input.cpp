@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <variant>
@@ -32,7 +33,12 @@ struct KeyEvent {
 struct Text {
     std::string utf8;
 };
-using Event = std::variant<PointerMove, PointerButton, Wheel, KeyEvent, Text>;
+struct Finger {
+    int64_t id;
+    Input::Touch phase;
+    Vec2 at;
+};
+using Event = std::variant<PointerMove, PointerButton, Wheel, KeyEvent, Text, Finger>;
 
 struct State {
     std::deque<Event> queue;
@@ -40,6 +46,9 @@ struct State {
     std::array<bool, kButtons> held{}, down{}, up{};
     Vec2 position{0, 0}, lastPosition{0, 0};
     float wheel = 0, wheelX = 0;
+    std::map<int64_t, Vec2> fingers;
+    float pinch = 1;
+    bool pinchEnded = false;
     std::set<Key> keysHeld, keysDown, keysUp;
     std::string text;
     bool textActive = false;
@@ -61,6 +70,8 @@ Vec2 Input::MousePosition() { return S().position; }
 Vec2 Input::MouseDelta() { return S().position - S().lastPosition; }
 float Input::WheelDelta() { return S().wheel; }
 float Input::WheelDeltaX() { return S().wheelX; }
+float Input::PinchRatio() { return S().pinch; }
+bool Input::GetPinchEnded() { return S().pinchEnded; }
 
 bool Input::GetKeyDown(Key key) { return S().keysDown.contains(key); }
 bool Input::GetKey(Key key) { return S().keysHeld.contains(key); }
@@ -81,6 +92,34 @@ void Input::InjectKey(Key key, bool down) {
     if (key != Key::None) S().queue.push_back(KeyEvent{key, down});
 }
 void Input::InjectText(std::string utf8) { S().queue.push_back(Text{std::move(utf8)}); }
+void Input::InjectFinger(int64_t finger, Touch phase, Vec2 screen) {
+    S().queue.push_back(Finger{finger, phase, screen});
+}
+
+namespace {
+
+// Two fingers down make a pinch: each move of one of them scales the frame's ratio by how
+// much their distance changed, and lifting either ends it.
+void ApplyFinger(State& s, const Finger& f) {
+    const bool pinching = s.fingers.size() == 2 && s.fingers.contains(f.id);
+    auto spread = [&s] { return glm::distance(s.fingers.begin()->second, std::next(s.fingers.begin())->second); };
+    switch (f.phase) {
+        case Input::Touch::Down: s.fingers[f.id] = f.at; break;
+        case Input::Touch::Move: {
+            if (!s.fingers.contains(f.id)) break;
+            const float before = pinching ? spread() : 0;
+            s.fingers[f.id] = f.at;
+            if (before > 0) s.pinch *= spread() / before;
+            break;
+        }
+        case Input::Touch::Up:
+            if (pinching) s.pinchEnded = true;
+            s.fingers.erase(f.id);
+            break;
+    }
+}
+
+}  // namespace
 
 void Input::BeginFrame() {
     auto& s = S();
@@ -89,6 +128,8 @@ void Input::BeginFrame() {
     s.keysDown.clear();
     s.keysUp.clear();
     s.wheel = s.wheelX = 0;
+    s.pinch = 1;
+    s.pinchEnded = false;
     s.text.clear();
     s.lastPosition = s.position;
     // An event that would undo a change already seen this frame (the release of a button
@@ -130,6 +171,8 @@ void Input::BeginFrame() {
             keysChanged.insert(k->key);
         } else if (auto* t = std::get_if<Text>(&event)) {
             s.text += t->utf8;
+        } else if (auto* f = std::get_if<Finger>(&event)) {
+            ApplyFinger(s, *f);
         }
     }
     s.queue = std::move(later);

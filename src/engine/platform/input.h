@@ -2,7 +2,8 @@
 // Pointer and keys, polled by the game once a frame.
 //
 // The mouse is the finger (button 0 is the touch; 1 and 2 are the other mouse buttons for
-// tools), the wheel is the pinch, Escape is the back key. Events are latched: a press and
+// tools), the wheel is the pinch of the desktop, two fingers on a touch screen pinch too,
+// Escape is the back key. Events are latched: a press and
 // release within one frame show as "down" this frame and "up" the next, so a click shorter
 // than a frame is never lost. Positions are screen pixels from the bottom left of the
 // window. The platform layer and the playtest driver feed events through the same Inject*
@@ -52,6 +53,11 @@ public:
     static float WheelDelta();
     // Sideways wheel steps this frame (positive to the right): a tilted wheel or a touchpad.
     static float WheelDeltaX();
+    // How much the distance between two fingers on a touch screen grew this frame (2 is twice
+    // as far apart, 1 when no pinch moved).
+    static float PinchRatio();
+    // One of the two fingers of a pinch was lifted this frame.
+    static bool GetPinchEnded();
 
     // ---- keys -------------------------------------------------------------------------------
     static bool GetKeyDown(Key key);
@@ -75,6 +81,10 @@ public:
     static void InjectWheel(float steps, float sideways = 0);
     static void InjectKey(Key key, bool down);
     static void InjectText(std::string utf8);
+    // A finger of a touch screen, told apart by `finger`: placed, moved or lifted. The first
+    // finger also comes as the pointer (the platform sends both); two fingers make the pinch.
+    enum class Touch { Down, Move, Up };
+    static void InjectFinger(int64_t finger, Touch phase, Vec2 screen);
     // Latches this frame's events (the Input stage calls it).
     static void BeginFrame();
     // Installs the Input stage into the engine's frame (idempotent).

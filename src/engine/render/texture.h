@@ -97,7 +97,8 @@ public:
     // never copied here. The owner keeps `pixels` alive at one size while the texture lives,
     // and calls MarkChanged after writing to them.
     static std::shared_ptr<Texture> FromOwnedPixels(const Image* pixels, TextureFilter filter = TextureFilter::Linear);
-    // The same for coverage (the glyph sheet), kept on the GPU at one byte a pixel.
+    // The same for coverage (the glyph sheet), kept on the GPU at one byte a pixel; an owner
+    // that gives it another size calls CoverageResized.
     static std::shared_ptr<Texture> FromOwnedCoverage(const Coverage* coverage,
                                                       TextureFilter filter = TextureFilter::Linear);
     // A 1x1 white texture, for flat colour.
@@ -124,6 +125,11 @@ public:
     void SetPixels(int width, int height, std::span<const uint8_t> rgba);
     // The owner's pixels have changed: uploaded again on next use.
     void MarkChanged() { _dirty = true; }
+    // The owned coverage was given another size: the texture takes it, and uploads again.
+    void CoverageResized() {
+        if (_coverage && !_coverage->Empty()) _width = _coverage->width, _height = _coverage->height;
+        _dirty = true;
+    }
     // The pixels, decoded first for a texture of an encoded picture; null for render textures,
     // wrapped GL textures and coverage (its owner has it), or when the picture cannot be
     // decoded.

@@ -47,7 +47,11 @@ const TtfEntries& Ttf() {
     return entries;
 }
 
+// The glyph sheet is as wide as it may grow, and starts a quarter as high: the idle town's
+// labels fill under a quarter of it, and rows are added, the glyphs where they were, when a
+// glyph finds no room.
 constexpr int kAtlasSize = 1024;
+constexpr int kFirstAtlasHeight = 256;
 constexpr int kPadding = 1;
 constexpr int kOpeningSize = 16;  // any size: a face is set to the size each use asks for
 
@@ -105,8 +109,10 @@ State& S() {
 
 void ResetAtlas() {
     auto& s = S();
-    s.atlas.width = s.atlas.height = kAtlasSize;
-    s.atlas.alpha.assign(static_cast<size_t>(kAtlasSize) * kAtlasSize, 0);
+    // A sheet cleared when full keeps the height it grew to.
+    s.atlas.height = s.atlas.Empty() ? kFirstAtlasHeight : s.atlas.height;
+    s.atlas.width = kAtlasSize;
+    s.atlas.alpha.assign(static_cast<size_t>(kAtlasSize) * s.atlas.height, 0);
     // A white 4 x 4 block at the top left for underlines and flat quads.
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) s.atlas.alpha[static_cast<size_t>(y) * kAtlasSize + x] = 255;
@@ -116,8 +122,31 @@ void ResetAtlas() {
     s.glyphs.clear();
     s.dirty = true;
     ++s.generation;
+    if (s.texture) s.texture->CoverageResized();
     // Labels already gathered for the frame being drawn hold quads of the old atlas.
     Renderer::CollectAgain();
+}
+
+// Doubles the sheet's height, every glyph where it was; false once it is as high as it grows.
+// The glyphs' texture rows are fractions of the height: they are set again for the new one,
+// and labels lay out again as after a clearing.
+bool GrowAtlas() {
+    auto& s = S();
+    if (s.atlas.height >= kAtlasSize) return false;
+    const int height = std::min(s.atlas.height * 2, kAtlasSize);
+    const float scale = static_cast<float>(s.atlas.height) / static_cast<float>(height);
+    s.atlas.alpha.resize(static_cast<size_t>(kAtlasSize) * height, 0);
+    s.atlas.height = height;
+    Log::Info("fonts: glyph atlas grown to {} rows", height);
+    for (auto& [key, glyph] : s.glyphs) {
+        glyph.uv.y *= scale;
+        glyph.uv.w *= scale;
+    }
+    s.dirty = true;
+    ++s.generation;
+    if (s.texture) s.texture->CoverageResized();
+    Renderer::CollectAgain();
+    return true;
 }
 
 bool StartTtf() {
@@ -198,7 +227,9 @@ bool Place(int w, int h, int& x, int& y) {
         s.penY += s.rowHeight + kPadding;
         s.rowHeight = 0;
     }
-    if (s.penY + h > kAtlasSize || w > kAtlasSize) return false;
+    if (w > kAtlasSize) return false;
+    while (s.penY + h > s.atlas.height)
+        if (!GrowAtlas()) return false;
     x = s.penX;
     y = s.penY;
     s.penX += w + kPadding;
@@ -253,8 +284,8 @@ Glyph Rasterise(Family& family, int size, char32_t code) {
         g.size = {static_cast<float>(w), static_cast<float>(h)};
         g.left = static_cast<float>(x0);
         g.top = static_cast<float>(Ttf().TTF_FontAscent(face->font) - y0);
-        float inv = 1.0f / kAtlasSize;
-        g.uv = {ax * inv, ay * inv, (ax + w) * inv, (ay + h) * inv};
+        const float across = 1.0f / kAtlasSize, down = 1.0f / static_cast<float>(s.atlas.height);
+        g.uv = {ax * across, ay * down, (ax + w) * across, (ay + h) * down};
     }
     SDL_FreeSurface(surface);
     return g;
@@ -354,7 +385,11 @@ const TexturePtr& Fonts::AtlasTexture() {
     return s.texture;
 }
 
-Vec2 Fonts::WhiteUv() { return {2.0f / kAtlasSize, 2.0f / kAtlasSize}; }
+Vec2 Fonts::WhiteUv() {
+    auto& s = S();
+    if (s.atlas.Empty()) ResetAtlas();
+    return {2.0f / kAtlasSize, 2.0f / static_cast<float>(s.atlas.height)};
+}
 
 void Fonts::Flush() {
     auto& s = S();
@@ -365,6 +400,12 @@ void Fonts::Flush() {
     }
     s.texture->MarkChanged();
     s.dirty = false;
+}
+
+int Fonts::AtlasHeight() {
+    auto& s = S();
+    if (s.atlas.Empty()) ResetAtlas();
+    return s.atlas.height;
 }
 
 int64_t Fonts::GlyphUploads() { return S().uploads; }

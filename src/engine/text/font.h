@@ -59,12 +59,16 @@ public:
     // The shared atlas texture and the texture coordinates of a white texel in it.
     static const TexturePtr& AtlasTexture();
     static Vec2 WhiteUv();
+    // The atlas's height in pixels now: it starts low and doubles as glyphs fill it, to its
+    // width at most.
+    static int AtlasHeight();
     // Sends glyphs rasterised since the last flush to the texture.
     static void Flush();
     // Glyphs rasterised so far (an idle frame adds none).
     static int64_t GlyphUploads();
     // Faces opened so far: one per face of a family, whatever sizes its labels use.
     static int FacesOpened();
+    // Changes whenever laid-out glyphs go stale: the atlas cleared, or grown.
     static int Generation();
 
     static CallbackList<>& OnFontChanged();

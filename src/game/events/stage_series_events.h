@@ -54,7 +54,7 @@ struct StageSeriesEvent {
         Entry,          // the pressed entry's own stage number
         None,           // the family's messages name no stage
         NextOfCleared,  // the cleared count + 1
-        BoardCell,      // the cell's global number: cell + (board - 1) x 25
+        BoardCell,      // the cell's number on its board, 1..25 (the board set turns it into the stage)
     };
     StageSent stageSent;
 

@@ -474,7 +474,9 @@ engine::Routine UIBuildingSetting::Close() {
     VXCommon* common = VXCommon::Existing();
     if (common) common->SetInputEnable(false);
     _closeHoldsInput = true;
-    co_await Slide(false);
+    // The strip slides out while the town takes the result: an applied look stands on the
+    // building as the strip goes, and the strip leaves 0.3 s after an apply.
+    engine::RoutineHandle slide = StartRoutine(Slide(false));
     auto& manager = TownObjectManager::Get();
     if (_isApplied) {
         manager.UpdateTownObject(_objectId);
@@ -485,6 +487,7 @@ engine::Routine UIBuildingSetting::Close() {
     } else {
         manager.SelectTownVariation(_objectId, _builtVariationId);
     }
+    co_await slide;
     bool applied = _isApplied, special = _hasSpecialDeco;
     // From here the routine runs to its end in this frame: it gives the input back itself.
     _closeHoldsInput = false;

@@ -52,9 +52,8 @@ constexpr const char* kPurchasedOnKey = "UIRoomDecoPurchasedOn";
 constexpr const char* kGuideKey = "UIRoomDecoGuide";
 // A place's selection, change and sparkle clips.
 constexpr const char* kClipFile = "Assets/AssetBundles/Board_Atlas/roomdeco.clips.json";
+// A count of stickers, owned of all, on the dark count pills of the balloons and the top bar.
 constexpr const char* kCountFormat = "[FFF12E]{0}[FFFFFF]/{1}";
-// The same count on the cream pill of the top bar, in the ink of its words.
-constexpr const char* kPillCountFormat = "[C23A7A]{0}[2B2140]/{1}";
 constexpr const char* kBlueText = "055AA5";
 constexpr const char* kSelectedText = "DED54D";
 
@@ -289,21 +288,16 @@ void UIRoomDeco::UpdateRoomInfo(ListRoomDecoInfo& deco) {
             balloon->SetLocalRotation(-90);
             balloon->SetLocalPosition(engine::Vec3(0, 20, 0));
         }
-        if (Node* count = Part(widget, "Label_Balloon_Count")) count->SetLocalRotation(90);
+        // The count and its pill stay upright.
+        for (const char* upright : {"Label_Balloon_Count", "Sprite_Balloon_CountBack"})
+            if (Node* count = Part(widget, upright)) count->SetLocalRotation(90);
     }
-    if (deco.ownedCount() > 0) {
+    // A place shows the sticker the server has installed there: owned stickers with none
+    // installed leave it empty, as a place that owns none.
+    if (ListRoomVariInfo* selected = deco.GetSelelcted()) {
         Show(widget, "Sprite_Bg", false);
         Show(widget, "Texture_Deco", true);
-        ListRoomVariInfo* selected = deco.GetSelelcted();
-        if (!selected) {
-            for (auto& v : deco.lstVariInfo)
-                if (v.isPurchased) {
-                    deco.SetSelected(v.id);
-                    selected = &v;
-                    break;
-                }
-        }
-        if (selected) SetDecoTexture(widget, "Texture_Deco", selected->id, 0);
+        SetDecoTexture(widget, "Texture_Deco", selected->id, 0);
     } else {
         Show(widget, "Sprite_Bg", true);
         Show(widget, "Texture_Deco", false);
@@ -328,7 +322,7 @@ void UIRoomDeco::UpdateRoomCount(bool playAppear) {
             CreateSpineCharacter(room, true, playAppear);  // only the first room has a friend
     }
     set_canShowCamera(all && !lstRoom.empty());
-    SetLabelText("LabeL_Deco_Count", engine::Format(kPillCountFormat, purchasedDecoCount, roomDecoTotalCount));
+    SetLabelText("LabeL_Deco_Count", engine::Format(kCountFormat, purchasedDecoCount, roomDecoTotalCount));
 }
 
 void UIRoomDeco::SetDecoTexture(Node* widget, std::string_view child, int variationId, float maximum) {

@@ -10,6 +10,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/values/format.h"
 #include "game/app/sound_manager.h"
@@ -39,10 +40,12 @@ engine::Color Tint(std::string_view hex) { return ColorHex::ToColor(hex.substr(h
 
 std::string Quantity(int qty) { return engine::Format("{0:x#0}", qty); }
 
+constexpr const char* kCostumePictures = "Assets/AssetBundles/Character_Costume/";
+
 // A costume's large picture from its icon's name.
 std::string CostumePicture(std::string icon) {
     if (size_t at = icon.find("_small"); at != std::string::npos) icon.replace(at, 6, "_big");
-    return icon;
+    return kCostumePictures + icon;
 }
 
 // One item slot, as the list row and the result popup show it.
@@ -58,8 +61,14 @@ void FillItem(Node* slot, const Reward& item) {
     }
     std::string icon = ItemUtil::GetSpriteName(&item);
     if (item.itemtype() == Velmor::Enum::CHARACTER_ITEM) {
-        // The costume's large picture.
-        if (!icon.empty()) UIBase::SetSprite(slot, "Texture_Char", CostumePicture(icon));
+        // The costume's large picture, a texture of the content; a costume whose picture the
+        // bundles lack shows its icon instead of an empty frame.
+        engine::UITexture* picture =
+            icon.empty() ? nullptr : UIBase::SetUITexture(slot, "Texture_Char", CostumePicture(icon), false);
+        const bool drawn = picture && picture->GetTexture();
+        Show(slot, "Texture_Char", drawn);
+        Show(slot, "Sprite_Reward_Icon", !drawn);
+        if (!drawn) UIBase::SetSprite(slot, "Sprite_Reward_Icon", icon);
     } else {
         UIBase::SetSprite(slot, "Sprite_Reward_Icon", icon);
     }

@@ -1,6 +1,7 @@
 #include "game/tutorial/tutorial_bonus_items.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "consts/Enum.pb.h"
 #include "engine/anim/tween_component.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
@@ -140,6 +142,25 @@ const char* LessonItemButtonName(StageGameItemSId item) {
         default: return "";
     }
 }
+
+namespace {
+// The scale at which the lesson's button, under the dialog window, covers the board's button
+// as large as the board shows it: the board's buttons stand in the head-up display, drawn at
+// the stage's scale, which is not the overlay's. `fallback` without the sizes to measure.
+float CoveringScale(const Node& target, const Node& made, const Node* overlay, float fallback) {
+    const auto* shown = target.GetComponent<engine::UIWidget>();
+    const auto* own = made.GetComponent<engine::UIWidget>();
+    const Node* parent = made.Parent();
+    if (!overlay || !shown || !own || !parent || own->Size().x <= 0 || parent->LossyScale().x <= 0) return fallback;
+    const engine::Vec2 edge = target.LocalToWorld(engine::Vec2(shown->Size().x, 0));
+    const Vec3 a = TutorialTaskInGame::OverlayPosition(target.Position());
+    const Vec3 b = TutorialTaskInGame::OverlayPosition(Vec3(edge.x, edge.y, 0));
+    const engine::Vec2 wa = overlay->LocalToWorld(engine::Vec2(a.x, a.y)),
+                       wb = overlay->LocalToWorld(engine::Vec2(b.x, b.y));
+    const float width = std::hypot(wb.x - wa.x, wb.y - wa.y);
+    return width > 0 ? width / (own->Size().x * parent->LossyScale().x) : fallback;
+}
+}  // namespace
 
 // ---- the gift effect ------------------------------------------------------------------------------
 
@@ -282,7 +303,8 @@ void TutorialTaskInGame_BonusItem::CreateItemButton() {
         const engine::Vec2 world =
             overlay ? overlay->LocalToWorld(engine::Vec2(over.x, over.y)) : engine::Vec2(over.x, over.y);
         made->SetPosition(Vec3(world.x, world.y, made->Position().z));
-        made->SetLocalScale(target->LocalScale());
+        const float scale = CoveringScale(*target, *made, overlay, target->LocalScale().x);
+        made->SetLocalScale(Vec3(scale, scale, 1));
         made->SetLayerRecursive(dialog->node().Layer());
         // The button's tap goes through its relay to the lesson (no screen owns this button).
         if (auto* button = made->GetComponent<engine::UIButton>()) {
@@ -301,7 +323,9 @@ void TutorialTaskInGame_BonusItem::CreateItemButton() {
             icon->SetLocalPosition(c.iconAt);
             if (auto* sprite = icon->GetComponent<engine::UISprite>()) sprite->SetSpriteName(c.icon);
         }
+        // The window no longer takes a tap, so it shows no hint to tap it either.
         UIBase::SetEnableCollider(&dialog->node(), "Button_Dialog", false);
+        if (Node* skip = dialog->node().FindDeep("Label_Skip")) skip->SetActive(false);
         _buttonShown = true;
     }
     TutorialManager::instance()->RequestCompleteTutorial(m_eTutoIndex);

@@ -12,6 +12,7 @@
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/core/game_data_manager.h"
@@ -212,8 +213,13 @@ Routine TutorialTask_Lobby_Quest::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     if (!UIQuest::instance) co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, true);
     co_await engine::Seconds(0.1);
     while (UIQuest::instance && UIQuest::instance->isPlayingQuestAnimation()) co_await engine::NextFrame();
-    co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, "UI_Quest", "Button_QuestList", "Button_StartQuest",
-                                      Vec3(160, 60, 0), true, [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", 0); });
+    co_await manager->FocusUIForClick(
+        E_UI_LAYER_POPUP, "UI_Quest", "Button_QuestList", "Button_StartQuest", Vec3(160, 60, 0), true, [](Node* copy) {
+            TurnArrow(copy, "Sprite_Arrow", 0);
+            // The row's picture over the veil stands in grey.
+            if (auto* picture = copy ? copy->GetComponentInChildren<engine::UITexture>(true) : nullptr)
+                picture->SetShader(engine::ShaderMode::Grey);
+        });
     // The press landed on the copy over the veil: the board hears it as its own row's.
     if (UIQuest* board = UIQuest::instance)
         if (Node* start = YUUtils::FindGameObject(board->GetNode(), "Button_StartQuest"))

@@ -60,6 +60,35 @@ Vec3 UIListBase::CellPosition(int r) const {
     return {0, -H * static_cast<float>(r), kRowZ};
 }
 
+Rect UIListBase::ContentBounds() const {
+    if (!clip_Parent) return {};
+    // The widgets in the view: the rows that stand (gliding ones too) and anything else it holds.
+    Rect b = RelativeWidgetBounds(*clip_Parent, *clip_Parent, true);
+    Node* parent = objListGrid ? objListGrid.Get() : objRoot.Get();
+    if (!objListOri || !parent) return b;
+    // Every row is a copy of the template at scale 1 on its rank's cell: the content reaches from
+    // the first rank's row to the last's, and across a line from its first to its last column.
+    // An empty list rests as one of a single row does.
+    const Rect row = RelativeWidgetBounds(*objListOri, *objListOri, true);
+    const int n = std::max(GetInfoCount(), 1), m = listGrid ? listGrid->maxPerLine : 0;
+    Vec2 lo{0, 0}, hi{0, 0};
+    bool any = false;
+    for (int r : {0, n - 1, m > 0 ? std::min(n, m) - 1 : 0, m > 0 ? (n - 1) / m * m : 0}) {
+        const Vec3 cell = CellPosition(r);
+        for (Vec2 corner : {row.Min(), row.Max()}) {
+            Vec2 at = clip_Parent->WorldToLocal(parent->LocalToWorld(Vec2(cell) + corner));
+            lo = any ? glm::min(lo, at) : at;
+            hi = any ? glm::max(hi, at) : at;
+            any = true;
+        }
+    }
+    if (b.width > 0 || b.height > 0) {
+        lo = glm::min(lo, b.Min());
+        hi = glm::max(hi, b.Max());
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
 void UIListBase::Init(Node* obj, int poolSize) {
     objRoot = Ref<Node>(obj);
     if (!obj) return;
@@ -78,10 +107,7 @@ void UIListBase::Init(Node* obj, int poolSize) {
     if (scrollView) {
         clipPanel = Ref<UIPanel>(scrollView->Panel());
         if (m_bRestrictInPanelCustom) {
-            // A pull past either end springs back to where the list starts (RefreshScrollView
-            // places it there) or that less the rows' length. No row stands in the view yet, so
-            // the constraint of its bounds is no place of the list's: added in, it left a list
-            // pulled at its start half a screen in and a row's height up.
+            // The start until the list first stands at it (RefreshScrollView records it then).
             Vec3 p = clip_Parent->LocalPosition();
             // Halves to even, as the default rounding mode does.
             vecInitialScrollViewPos = {std::nearbyint(p.x), std::nearbyint(p.y), p.z};
@@ -96,6 +122,12 @@ void UIListBase::Init(Node* obj, int poolSize) {
         scrollView->onDragFinished.Add(relay(&UIListBase::OnDragFinished));
         scrollView->onStoppedMoving.Add(relay(&UIListBase::OnStoppedMoving));
         scrollView->onMove.Add(relay(&UIListBase::OnRelativeMove));
+        // The view keeps its content inside itself by the rows of every record, not only by the
+        // rows that stand near it: a glide, a pull and a reset find the list's true ends.
+        scrollView->SetBoundsProvider([alive, view = clip_Parent] {
+            if (auto list = alive.lock(); list && *list) return (*list)->ContentBounds();
+            return view ? RelativeWidgetBounds(*view, *view, true) : Rect{};
+        });
         fInitialScrollValue = Horizontal() ? clip_Parent->LocalPosition().x : clip_Parent->LocalPosition().y;
     }
     if (clipPanel && (Horizontal() || Vertical()))
@@ -312,12 +344,16 @@ void UIListBase::PlaceView(float along, float clip) {
     }
     clip_Parent->SetLocalPosition(p);
     if (clipPanel) clipPanel->Refresh();
+    // The cells' arithmetic counts from the template's place; the content's own ends, where a
+    // reset of the view and a spring-back leave it, have the last word.
+    if (scrollView && scrollView->restrictWithinPanel) scrollView->RestrictWithinBounds(true);
 }
 
 void UIListBase::RefreshScrollView() {
     if (!scrollView) return;
     scrollView->DisableSpring();
     PlaceView(fInitialScrollValue, fInitialScrollOffset);
+    if (clip_Parent) vecInitialScrollViewPos = clip_Parent->LocalPosition();
     OnRelativeMoveNow();
 }
 
@@ -373,25 +409,23 @@ void UIListBase::Spring(Vec3 target) {
     if (clip_Parent) UISpringPanel::Begin(clip_Parent.Get(), Vec2(target), kSpringStrength);
 }
 
+void UIListBase::SpringInside() {
+    if (!scrollView || !clip_Parent) return;
+    // Pulled or flung past its start or its end, the list springs back to it, and a glide that
+    // carried it there stops.
+    Vec2 out = scrollView->ConstrainOffset();
+    if (Horizontal()) out.y = 0;
+    if (Vertical()) out.x = 0;
+    if (glm::dot(out, out) <= 1e-6f) return;
+    scrollView->SetMomentum({0, 0});
+    const Vec3 at = clip_Parent->LocalPosition();
+    Spring(at + Vec3(out, 0));
+}
+
 void UIListBase::OnDragFinished() {
     if (!scrollView || !clip_Parent) return;
     const int n = GetInfoCount();
-    if (m_bRestrictInPanelCustom && clipPanel) {
-        Vec2 clip = clipPanel->ClipOffset();
-        if (Vertical()) {
-            if (clip.y > fInitialScrollOffset) Spring(vecInitialScrollViewPos);
-        } else if (Horizontal()) {
-            if (clip.x < 0) {
-                Spring(vecInitialScrollViewPos);
-            } else {
-                float e = (listGrid ? listGrid->cellWidth : 0) * n - ViewSize() + n * 0.5f;
-                if (e < 0)
-                    Spring(vecInitialScrollViewPos);
-                else if (clip.x > e)
-                    Spring(vecInitialScrollViewPos - Vec3(e, 0, 0));
-            }
-        }
-    }
+    if (m_bRestrictInPanelCustom && clipPanel) SpringInside();
     springPanel = Ref<UISpringPanel>(clip_Parent->GetComponent<UISpringPanel>());
     if (!springPanel || !springPanel->Enabled()) return;
     Vec3 at = clip_Parent->LocalPosition();
@@ -414,10 +448,7 @@ void UIListBase::OnDragFinished() {
 }
 
 void UIListBase::OnStoppedMoving() {
-    if (!m_bRestrictInPanelCustom || !clipPanel) return;
-    Vec2 clip = clipPanel->ClipOffset();
-    if (Vertical() && clip.y > fInitialScrollOffset) Spring(vecInitialScrollViewPos);
-    if (Horizontal() && clip.x < 0) Spring(vecInitialScrollViewPos);
+    if (m_bRestrictInPanelCustom && clipPanel) SpringInside();
 }
 
 void UIListBase::Clear() {

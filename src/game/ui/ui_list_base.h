@@ -25,6 +25,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/render/rect.h"
 
 class UIBase;
 class GameObjectPool;
@@ -132,6 +133,9 @@ private:
     bool ComputeRange();
     void Pass(bool bResetPosition, const std::function<void(engine::Node*)>& onAdded);
     void Spring(engine::Vec3 target);
+    void SpringInside();
+    // The content's bounds in the view's frame as if every record had its row.
+    engine::Rect ContentBounds() const;
 
     engine::Ref<engine::Node> objRoot, objListOri, objListGrid, clip_Parent;
     engine::Ref<engine::UIGrid> listGrid;

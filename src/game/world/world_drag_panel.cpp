@@ -286,6 +286,23 @@ void WQWorldDragPanel::OnTutorialDoubleClicked() {
     PlaySound("sfx_011");
 }
 
+void WQWorldDragPanel::OnPinch(float ratio) {
+    _isButtonDown = false;
+    if (_isForcedTween) {
+        _scaleAccelate = 0;
+        return;
+    }
+    float zoom = std::clamp(_scale * ratio, _minScale, _maxScale);
+    _scaleAccelate = std::clamp(2 * (zoom - _scale), _minScale - zoom, _maxScale - zoom);
+    SetScale(zoom, false);
+}
+
+void WQWorldDragPanel::OnPinchEnd() {
+    if (!_isForcedTween && _scaleAccelate != 0) GotoScale(_scale + _scaleAccelate, kGlide, Ease::OutQuad, nullptr);
+    _posAccelate = Vec2(0);
+    _scaleAccelate = 0;
+}
+
 void WQWorldDragPanel::OnWheel(float delta) {
     _isButtonDown = false;
     if (!_isForcedTween) SetScale(std::clamp(delta * 0.5f + _scale, _minScale, _maxScale), false);
@@ -312,6 +329,9 @@ void WQWorldDragPanel::Update() {
     if (Input::GetMouseButtonDown(0)) OnPress(touch);
     // The release comes before this frame's drag step, so the flick keeps the last step.
     if (Input::GetMouseButtonUp(0) && _isButtonDown) OnRelease(touch);
+    // A pinch takes over from the drag of its first finger.
+    if (float ratio = Input::PinchRatio(); ratio != 1) OnPinch(ratio);
+    if (Input::GetPinchEnded()) OnPinchEnd();
     if (_isButtonDown) {
         Vec2 target = touch + offset;
         _posAccelate = SetPosition(target, false, 10);

@@ -1,8 +1,8 @@
 #pragma once
 // The town camera: one world node that is moved and scaled. For a panel position P and zoom
-// s the layout point at the screen centre is -P / s. Drag pans (a flick glides on), the wheel
-// zooms within [min, max], a double tap zooms out or into the nearest town, and every move is
-// kept inside the bounds and reported to the town root.
+// s the layout point at the screen centre is -P / s. Drag pans (a flick glides on), a pinch
+// zooms (and glides on after the fingers part), the wheel zooms within [min, max], a double tap zooms out or into the
+// nearest town, and every move is kept inside the bounds and reported to the town root.
 
 #include <functional>
 
@@ -30,6 +30,10 @@ public:
     // The pointer in layout units at the current zoom, with the panel's depth.
     engine::Vec3 GetWorldMousePos() const;
     void OnTutorialDoubleClicked();
+    // Two fingers: this frame's change of their spread scales the zoom, and when they part the
+    // zoom glides on by twice the last step.
+    void OnPinch(float ratio);
+    void OnPinchEnd();
     void UpdatePosition();
     engine::Vec3 GetLocalMousePos() const;
     engine::Vec3 GetPosition() const;

@@ -224,9 +224,14 @@ bool WorldAnimationUnit::hasSprite(const SpriteRenderer* sprite) const {
            std::any_of(lstSubSprite.begin(), lstSubSprite.end(), [&](const auto& s) { return s.Get() == sprite; });
 }
 
+// The animation's own clip (the one its template plays), so that a stopped unit starts again.
 void WorldAnimationUnit::Play() {
-    if (SpriteAnimator* anim = _animation.Get())
-        if (const FrameClip* clip = anim->CurrentClip()) anim->Play(clip->name);
+    SpriteAnimator* anim = _animation.Get();
+    if (!anim) return;
+    if (!anim->clipName.empty())
+        anim->Play(anim->clipName);
+    else if (const FrameClip* clip = anim->CurrentClip())
+        anim->Play(clip->name);
 }
 
 void WorldAnimationUnit::Stop() {

@@ -121,7 +121,7 @@ void WorldObject::ApplyHighlight(bool on) {
 // A world object inside a UI texture follows the texture's alpha.
 const bool kFollowAlphaRegistered = [] {
     SpriteFollowParentAlpha::s_setWorldColor = [](Node* obj, float alpha) {
-        if (auto* sprite = obj ? obj->GetComponent<WorldSpriteObject>() : nullptr) sprite->SetColor(obj, alpha);
+        if (auto* visual = obj ? obj->GetComponent<WorldObject>() : nullptr) visual->SetColor(obj, alpha);
     };
     return true;
 }();

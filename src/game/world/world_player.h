@@ -49,10 +49,14 @@ public:
     std::function<void()> DoCheckPoint;
     float Speed = 70;  // replaced by the manager's at every Initialize
     bool isWaiting = false;
-    engine::Vec2 offset{0};  // layer position of the walker's parent
+    // Where the character object stands in its layer (its local position, read as it is now:
+    // the object may be moved while its walker walks); (0, 0) without one.
+    engine::Vec2 offset();
 
 private:
     E_WORLDPLAYER_STATE eWorldPlayerState = E_WORLDPLAYER_STATE_IDLE_1;
+    // The nearest world object above the walker: the character object.
+    engine::Ref<WorldObject> anchor;
     std::shared_ptr<WorldWayPointInfo> nextWayPoint;
 };
 
@@ -100,6 +104,8 @@ private:
     engine::Routine ArrivalRoutine(int arrived);
     engine::Routine AnimationWait(float seconds);
     float WaitOf(E_WORLDPLAYER_STATE state) const;
+    // The length of the state's clip on the character shown; 0 without one.
+    float PlayTime(E_WORLDPLAYER_STATE state) const;
 
     engine::Ref<WorldPlayerLogic> _walker;
     engine::Ref<WorldCharacter> _character;
@@ -109,7 +115,7 @@ private:
     int nDirection = 1;
     engine::RoutineHandle coCheckList;
     engine::RoutineHandle coAnimation;
-    E_WORLDPLAYER_STATE _friendsAni = E_WORLDPLAYER_STATE_IDLE_1_LOOP;
+    E_WORLDPLAYER_STATE _friendsAni = E_WORLDPLAYER_STATE_IDLE_1;
     E_WORLD_PLAYER_FLIP _flip = E_WORLD_PLAYER_FLIP_RIGHT;
     int _depth = 60;
     FriendsSkinType eFriendsSkin = FriendsSkinType::DEFAULT;

@@ -52,7 +52,7 @@ void WorldPlayerLogic::SetDestination(std::shared_ptr<WorldWayPointInfo> dest,
         return;
     }
     nextWayPoint = dest;
-    Vec2 p = Vec2(node().LocalPosition()) + offset;
+    Vec2 p = Vec2(node().LocalPosition()) + offset();
     Vec2 t = dest->pos();
     float d = glm::length(t - p);
     if (d > 0) {
@@ -68,17 +68,29 @@ void WorldPlayerLogic::SetDestination(std::shared_ptr<WorldWayPointInfo> dest,
 
 void WorldPlayerLogic::Update() {
     if (isWaiting || eWorldPlayerState != E_WORLDPLAYER_STATE_WALK || !nextWayPoint) return;
-    Vec2 p = Vec2(node().LocalPosition()) + offset;
+    const Vec2 origin = offset();
+    Vec2 p = Vec2(node().LocalPosition()) + origin;
     Vec2 t = nextWayPoint->pos();
     float d = glm::length(t - p);
     float step = Speed * Time::Delta();
     if (d > step) {
         p += (t - p) / d * step;
-        node().SetLocalPosition(Vec3(p - offset, node().LocalPosition().z));
+        node().SetLocalPosition(Vec3(p - origin, node().LocalPosition().z));
     } else {
-        node().SetLocalPosition(Vec3(t - offset, node().LocalPosition().z));
+        node().SetLocalPosition(Vec3(t - origin, node().LocalPosition().z));
         if (DoCheckPoint) DoCheckPoint();
     }
+}
+
+Vec2 WorldPlayerLogic::offset() {
+    if (!anchor)
+        for (Node* n = node().Parent(); n; n = n->Parent())
+            if (auto* object = n->GetComponent<WorldObject>()) {
+                anchor = Ref<WorldObject>(object);
+                break;
+            }
+    WorldObject* object = anchor.Get();
+    return object ? Vec2(object->node().LocalPosition()) : Vec2(0);
 }
 
 // ---- the way-point manager ------------------------------------------------------------------------
@@ -91,6 +103,7 @@ MABREL_COMPONENT(WorldWayPointManager)
 void WorldWayPointManager::Awake() {
     Node* walker = node().Find("Walker");
     _walker = walker ? walker->GetComponent<WorldPlayerLogic>() : nullptr;
+    Initialize();
 }
 
 void WorldWayPointManager::OnDestroy() {
@@ -115,10 +128,8 @@ void WorldWayPointManager::Initialize() {
         if (self) self->DoCheckPoint();
     };
     walker->Speed = Speed;
-    Node* object = node().Parent();
-    walker->offset = object ? Vec2(object->LocalPosition()) : Vec2(0);
     if (!_route.empty()) {
-        walker->node().SetLocalPosition(Vec3(_route.front()->pos() - walker->offset, 0));
+        walker->node().SetLocalPosition(Vec3(_route.front()->pos() - walker->offset(), 0));
         DoCheckPoint();
     }
 }
@@ -161,16 +172,18 @@ float WorldWayPointManager::WaitOf(E_WORLDPLAYER_STATE state) const {
         case E_WORLDPLAYER_STATE_TALK_LOOP: return 2;
         default: break;
     }
-    if (WorldCharacter* c = _character.Get()) {
-        float t = c->GetPlayTime(state);
-        if (t <= 0) {
-            // Sprite characters know their clip lengths through the animator.
-            if (auto* sprite = dynamic_cast<WorldSpriteCharacter*>(c); sprite && sprite->animator())
-                t = sprite->animator()->ClipLength(c->GetClipName(state));
-        }
-        return t;
-    }
-    return 2;
+    return _character ? PlayTime(state) : 2;
+}
+
+float WorldWayPointManager::PlayTime(E_WORLDPLAYER_STATE state) const {
+    WorldCharacter* c = _character.Get();
+    if (!c) return 0;
+    float t = c->GetPlayTime(state);
+    // Sprite characters know their clip lengths through the animator.
+    if (t <= 0)
+        if (auto* sprite = dynamic_cast<WorldSpriteCharacter*>(c); sprite && sprite->animator())
+            t = sprite->animator()->ClipLength(c->GetClipName(state));
+    return t;
 }
 
 Routine WorldWayPointManager::ArrivalRoutine(int arrived) {
@@ -253,7 +266,8 @@ void WorldWayPointManager::PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighP
     StopRoutine(coAnimation);
     if (WorldPlayerLogic* walker = _walker.Get()) walker->isWaiting = true;
     c->SetPlayerState(state, isHighPriority);
-    if (CanHostRoutines()) coAnimation = StartRoutine(AnimationWait(WaitOf(state)));
+    // A reaction lasts its clip, whatever an arrival would wait for the same state.
+    if (CanHostRoutines()) coAnimation = StartRoutine(AnimationWait(PlayTime(state)));
 }
 
 void WorldWayPointManager::EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete,

@@ -2,7 +2,7 @@
 // Seasons, the sky with its clouds over closed towns, and the background tiles.
 //
 // A season is a world: season 1 (world 1001, towns 1-9), season 2 (world 1002, towns 10-18).
-// WorldSeasonControl moves between them; WorldSkyControl holds the cloud objects (ids 5-21,
+// WorldSeasonControl moves between them; WorldSkyControl holds the cloud objects (ids 4-21,
 // the town number plus 3) and hides the cloud of every opened town; WorldBackgroundControl
 // tiles the ground of the world and shows only the tiles on screen.
 

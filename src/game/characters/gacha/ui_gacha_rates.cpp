@@ -127,8 +127,11 @@ void UIGachaPercentagePopup::ShowPremium(bool gradeA) {
     SetActive("Button_ShowAllGrade", gradeA);
     if (!scrollPremium) return;
     scrollPremium->RemoveAll();
-    if (auto* panel = scrollPremium->GetNode()->GetComponent<engine::UIPanel>()) panel->SetClipOffset({0, 0});
-    scrollPremium->ResetPosition();
+    // The clip offset back to zero with the view's own move, which takes the view back to where
+    // it stood when the popup first showed its rows; zeroing the offset alone, or a reset of the
+    // empty view, would leave the new rows shifted under their frame.
+    if (auto* panel = scrollPremium->GetNode()->GetComponent<engine::UIPanel>())
+        scrollPremium->MoveRelative(panel->ClipOffset());
     const auto* rows = gradeA ? &lstGradeA : &lstPremium;
     Fill(scrollPremium, rows, gradeA ? static_cast<int>(lstGradeA.size()) : 0);
 }

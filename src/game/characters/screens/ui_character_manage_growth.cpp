@@ -38,6 +38,7 @@ namespace {
 
 constexpr const char* kNotEnoughPopup = "UI_PopupNotEnoughVix";
 constexpr float kFigureScale = 0.7f;
+constexpr float kSkillIconScale = 0.8f;
 constexpr int kFirstVictimSortingOrder = 31;
 // How long an effect stands when its clip did not load.
 constexpr float kEffectFallbackSeconds = 1.0f;
@@ -83,7 +84,9 @@ void ShowSkillRows(engine::Node* root, const std::vector<CharacterSkillInfo>& sk
             continue;
         }
         const CharacterSkillInfo& s = skills[static_cast<size_t>(n - 1)];
-        UIBase::SetSprite(group, sprite, UIBase::GetSkillTypeSpriteName(s.skillID));
+        // The icon at its own size, a little smaller, as on the result screen.
+        if (engine::UISprite* icon = UIBase::SetSkillTypeSprite(group, sprite, s.skillID))
+            icon->node().SetLocalScale(engine::Vec3(kSkillIconScale, kSkillIconScale, 1));
         UIBase::SetSkillTypeDesc(group, desc, s.skillID, s.skillValue, true);
     }
 }

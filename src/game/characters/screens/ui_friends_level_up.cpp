@@ -40,6 +40,8 @@ constexpr int kWhiteFadeDepth = 5000;
 constexpr float kWhiteFadeExtent = 6000;
 constexpr const char* kGaugeFront = "gauge_card_front";
 constexpr const char* kGaugeMax = "gauge_card_max";
+const engine::Vec3 kSkillIconScale{0.8f, 0.8f, 1};
+const engine::Vec3 kFigureCameraOffset{0, -5, 0};
 
 // The gauge's fill picture: the plain one while it climbs, the full one at the top level.
 void SetGaugeFill(engine::Node* root, const char* sprite) {
@@ -68,11 +70,14 @@ void SkillRows(engine::Node* root, const CharacterCostumeInfo& c) {
         const std::string sprite = engine::Format("Sprite_Skill_{0}", n);
         if (n > static_cast<int>(skills.size())) {
             UIBase::SetLabelText(group, desc, YUUtils::GetText("text_char_skill_3"));
+            // The empty slot keeps the template's size: its drawing is larger than the icons.
             UIBase::SetSprite(group, sprite, "icon_cardSelect_item_n");
             continue;
         }
         const CharacterSkillInfo& s = skills[static_cast<size_t>(n - 1)];
-        UIBase::SetSkillTypeSprite(group, sprite, s.skillID);
+        // The icon at its own size, a little smaller: it keeps inside its row.
+        if (engine::UISprite* icon = UIBase::SetSkillTypeSprite(group, sprite, s.skillID))
+            icon->node().SetLocalScale(kSkillIconScale);
         UIBase::SetSkillTypeDesc(group, desc, s.skillID, s.skillValue, false);
     }
 }
@@ -190,7 +195,7 @@ void UIFriendsLevelUp::RefreshInfo() {
     SetLabelText("Label_Progress_Exp", engine::Format("{0}%", Percent(before.charExp, before.charTotalExp)));
     SetGaugeFill(root, kGaugeFront);
     SetFriendsGradeSprite(root, "Sprite_CurGrade", after.charGrade);
-    HappyFigure(SetSpineCharacterRenderTexture(root, "Texture_Char", after.spinePath, 1, true, engine::Vec3(0, -5, 0)));
+    HappyFigure(SetSpineCharacterRenderTexture(root, "Texture_Char", after.spinePath, 1, true, kFigureCameraOffset));
     SkillRows(GetControl("SkillGroup_BeforeLv"), before);
     SkillRows(GetControl("SkillGroup_AfterLv"), after);
     OnShowLevelUpArrow();
@@ -209,8 +214,8 @@ void UIFriendsLevelUp::RefreshInfoForGradeUp() {
     SetActive("Texture_GaugeEffect", false);
     SetActive("Button_Upgrade", false);
     SetLabelText("Label_FriendsLevel", YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", after.charLevel));
-    HappyFigure(
-        SetSpineCharacterRenderTexture(root, "Texture_Char", after.spinePath, 1, true, engine::Vec3(0, -10, 0)));
+    // Framed as on the level-up: a camera set lower lifts the figure's ears out of its picture.
+    HappyFigure(SetSpineCharacterRenderTexture(root, "Texture_Char", after.spinePath, 1, true, kFigureCameraOffset));
     SkillRows(GetControl("SkillGroup_AfterLv"), after);
     SkillRows(GetControl("SkillGroup_BeforeLv"), before);
 }

@@ -78,11 +78,11 @@ const bool registered =
 
 // The two notices carry the same fields.
 template <class Push>
-void Fill(DailyStampBoard& board, const StampBoardRow& row, const Push& push) {
+bool Fill(DailyStampBoard& board, const StampBoardRow& row, const Push& push) {
     engine::Node* day = board.GetControl("Day_Reward");
     engine::Node* last = board.GetControl("Day_LastReward");
     engine::Node* contents = board.GetControl("RewardContents");
-    if (!day || !last || !contents) return;
+    if (!day || !last || !contents) return false;
     day->SetActive(false);
     last->SetActive(false);
     const int today = push.curdayseq();
@@ -111,6 +111,7 @@ void Fill(DailyStampBoard& board, const StampBoardRow& row, const Push& push) {
         UIBase::SetEnable(slot, row.pastMark, attended);
     }
     board.StartPeriod(push.period());
+    return true;
 }
 
 }  // namespace
@@ -133,16 +134,17 @@ void DailyStampBoard::InitUI() {
     const StampBoardRow& row = Board();
     SetLabelText("Label_Title", YUUtils::GetText("text_event_attendance_3"));
     if (row.rewardInfo) SetLabelText("Label_RewardInfo", YUUtils::GetText("text_notice_2"));
+    // Without its notice the board shows its title alone, its slots as the template has them.
+    bool filled = false;
+    if (row.lastDay == kWeekBoard.lastDay) {
+        if (auto push = NetworkControl::GetCachedMessage<ev::DailyStampAttendance_NotiPush>())
+            filled = Fill(*this, row, *push);
+    } else if (auto push = NetworkControl::GetCachedMessage<ev::DailyStampAttendanceThemeEvent_NotiPush>()) {
+        filled = Fill(*this, row, *push);
+    }
+    if (!filled) return;
     SetLabelText("Label_Desc1", YUUtils::GetText(row.desc1));
     SetLabelText("Label_Desc2", YUUtils::GetText(row.desc2));
-    // Without its notice the board keeps its fixed texts only: no day is drawn.
-    SetActive("Day_Reward", false);
-    SetActive("Day_LastReward", false);
-    if (row.lastDay == kWeekBoard.lastDay) {
-        if (auto push = NetworkControl::GetCachedMessage<ev::DailyStampAttendance_NotiPush>()) Fill(*this, row, *push);
-    } else if (auto push = NetworkControl::GetCachedMessage<ev::DailyStampAttendanceThemeEvent_NotiPush>()) {
-        Fill(*this, row, *push);
-    }
 }
 
 void DailyStampBoard::OnClicked(engine::Node* obj, int SlotNum) {

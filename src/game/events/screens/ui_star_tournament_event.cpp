@@ -177,7 +177,7 @@ void UIStarTournamentEvent::UpdateListItem(VXUIListItem* item, int index) {
                         profile ? UserProfileUtility::ToLimitedName(profile->displayname(), kRowNameLimit) : "");
     SetLabelText(row, "Label_Point_Star", std::to_string(entry.score()));
     DrawPicture(row, profile);
-    SetEnable(row, "Sprite_Background_Me", profile && profile->userkey() == MyKey());
+    SetEnable(row, "Sprite_Background_Me", entry.userkey() == MyKey());
     SetEnable(row, "Sprite_Badge", profile != nullptr);
     if (profile)
         SetSprite(row, "Sprite_Badge", SocialLook::BadgeSprite(profile->badgeid(), profile->badgedecoitemuid()));

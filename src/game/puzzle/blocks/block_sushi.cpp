@@ -1,12 +1,11 @@
 #include "game/puzzle/blocks/block_sushi.h"
 
-#include <algorithm>
-
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/extension.h"
 #include "game/core/sound.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -20,8 +19,6 @@
 namespace game::puzzle {
 
 namespace {
-constexpr float kBoardEdge = 33.5f;
-
 const bool kRegistered = [] {
     BoardPool::Register("SushiBlock", [](engine::Node& root) {
         engine::Node* move = root.AddChild("Move");
@@ -263,11 +260,10 @@ engine::Routine SushiBlock::ShowCurveAni() {
     if (move) move->SetLocalPosition(engine::Vec3(0, 0, 0));
 }
 
-void SushiBlock::Clip(bool isShowing, float ypos, float) {
-    const float c = std::clamp((kBoardEdge - ypos + 2) / kBoardEdge, 0.0f, 1.0f);
+// The block sprites' own clip against the board's top edge, a little lower for the dish.
+void SushiBlock::Clip(bool isShowing, float ypos, float scale) {
     for (const char* part : {"Move/Sushi/Plate", "Move/Sushi/Rice"})
-        if (engine::SpriteRenderer* s = GimmickSprite(node(), part))
-            s->SetClipRect(engine::Rect{0, 0, 1, isShowing ? c : 1 - c});
+        Extension::SetCliping(GimmickSprite(node(), part), isShowing, ypos - 2, scale);
 }
 
 void SushiBlock::UnClip() {

@@ -171,6 +171,9 @@ public:
     void RemoveLottery() { RemoveTileFeature("Lottery"); }
     void RemoveLotteryCover() { RemoveTileFeature("LotteryCover"); }
     void RemovePaper();
+    // Clears the cell: the board's effects on it, every gimmick (back to the pool), the block,
+    // and the cell state (None, clipping recomputed). The cell's own RemoveAll is the usual way.
+    void RemoveAll();
     // A torn layer of the paper; the last one takes the paper off the cell.
     void BurstPaper();
     void RemoveChain();
@@ -206,6 +209,8 @@ public:
     // A hit on a jewel box releases one jewel when something is reserved.
     void RemoveJewelBox();
     void RemoveSubJewelBox();
+    // The chain-break sound and effect on this cell.
+    void BurstJewelBox();
     // The plate's state (-1 without a plate); a baked plate is collected by a burst.
     int waffleState() const;
     void BurstWaffle();

@@ -372,6 +372,16 @@ void BoardTileFeatureControl::RemoveGiftBox() {
 }
 void BoardTileFeatureControl::RemovePaper() { RemoveChild("Paper", true); }
 
+void BoardTileFeatureControl::RemoveAll() {
+    if (auto* board = GameUIControl::instance) board->RemoveEffect(this);
+    RemoveAllChild();
+    if (BoardTile* cell = tile()) {
+        cell->RemoveBlock();
+        // None also recomputes the clipping, which leaves the clip state at None (-1).
+        cell->SetState(TileState::None);
+    }
+}
+
 void BoardTileFeatureControl::RemoveChain() {
     if (!RemoveTileFeature("Chain")) return;
     Sound::Play("sfx_gimmick_01", true);

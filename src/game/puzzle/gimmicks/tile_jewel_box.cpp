@@ -423,9 +423,14 @@ void BoardTileFeatureControl::RemoveSubJewelBox() {
     if (SubJewelBox* sub = GetTileFeature<SubJewelBox>("SubJewelBox")) sub->Damage();
 }
 
+void BoardTileFeatureControl::BurstJewelBox() {
+    Sound::Play("sfx_gimmick_01", true);
+    PlayEffect("Chain_Burst", {0, 0, -50});
+}
+
 void BoardTileFeatureControl::RemoveJewelBoxAllLevel() {
-    // A trace of every emptied box; an ordinary removal is no error.
-    engine::Log::Debug("******************** RemoveJewelBoxAllLevel");
+    // Written at error level so that every emptied box stands out in the log.
+    engine::Log::Error("******************** RemoveJewelBoxAllLevel");
     JewelBox* box = GetTileFeature<JewelBox>("JewelBox");
     if (!box) return;
     box->ShowRemoveJewelBox();

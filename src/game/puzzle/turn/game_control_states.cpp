@@ -800,8 +800,8 @@ void GameControl::FailRoad() {
     board()->HideHint();
     InputEnabled = false;
     if (board()->stageType == kTowerStage) {
-        // The tower offers its continue three times in a run, then the run ends on the floor
-        // before.
+        // The tower offers its continue three times on each floor (the count starts again
+        // with every floor), then the run ends on the floor before.
         if (failCount && failCount() > kTowerContinues)
             RequestClearPankoroTowerEventStage(true);
         else

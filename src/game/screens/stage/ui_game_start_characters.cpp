@@ -130,7 +130,8 @@ void UIGameStart::UpdateMiniCharacterInfo() {
     UIBase::SetEnable(group, "Button_Mini_Replace", !StageFlow::InPuzzle());
     auto* user = UserDataManager::instance();
     CharacterRef info = user ? user->GetEquippedMiniCostumeInfo() : nullptr;
-    if (engine::Node* none = group->FindDeep("Label_Mini_None")) none->SetActive(!info);
+    // Without a mini the slot shows the placeholder pal.
+    if (engine::Node* none = group->FindDeep("Sprite_Mini_None", true)) none->SetActive(!info);
     if (!info) {
         UIBase::SetLabelText(group, "Label_MiniKob_Time", std::string());
         UIBase::SetEnable(group, "Button_Mini_Skill", false);

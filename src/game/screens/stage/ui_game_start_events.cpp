@@ -261,7 +261,7 @@ void UIGameStart::UpdateEventInfo() {
         // The badge, smaller, sits on the card's top-left corner, clear of the title and of the
         // other events' strips.
         if (engine::Node* strip =
-                PlaceStrip("Assets/AssetBundles/UI_Prefabs/333Event.prefab", engine::Vec3(-352, 172, 0), "333Event")) {
+                PlaceStrip("Assets/AssetBundles/UI_Prefabs/333Event.prefab", engine::Vec3(-364, 206, 0), "333Event")) {
             strip->SetLocalScale(engine::Vec3(kTripleBadgeScale, kTripleBadgeScale, 1));
             if (auto* info = strip->GetComponent<UI333EventInfo>())
                 info->SetInfo(push->curvictories(), false, false, false);

@@ -2,6 +2,7 @@
 
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
+#include "engine/core/engine.h"
 #include "engine/core/routine.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
@@ -162,16 +163,24 @@ void UIPopupMovesAdd::UpdateEventInfo() {
         // The streak's note at the offer's corner; a free continue shows its own.
         freeCost = push->isfreecontinue();
         const engine::Vec3 at(5, -14, 0);
+        // A streak told again with a refreshed offer takes the place of the one shown.
+        if (_streakNote) engine::Destroy(_streakNote.Get());
+        engine::Node* note = nullptr;
         if (freeCost) {
-            AddNote("Assets/AssetBundles/UI_Prefabs/333EventAlert.prefab", at);
+            note = AddNote("Assets/AssetBundles/UI_Prefabs/333EventAlert.prefab", at);
             SetFreeButton();
-        } else if (engine::Node* note = AddNote("Assets/AssetBundles/UI_Prefabs/333Event.prefab", at)) {
+        } else if ((note = AddNote("Assets/AssetBundles/UI_Prefabs/333Event.prefab", at))) {
             if (auto* info = note->GetComponent<UI333EventInfo>())
                 info->SetInfo(push->curvictories(), false, true, false);
         }
+        _streakNote = engine::Ref<engine::Node>(note);
+        _notesPlaced = true;
         NetworkControl::RemoveCachedMessage<Velmor::Event::TripleVictoriesEvent_ContinueNotiPush>();
         return;
     }
+    // The other events' notes go on with the first offer only.
+    if (_notesPlaced) return;
+    _notesPlaced = true;
     auto* user = UserDataManager::instance();
     int stage = user ? user->GetSelectStage() : 0;
     if (UISpecialBlockBattleIngameInfo::isOpenSpecialBlockEvent &&
@@ -198,6 +207,7 @@ void UIPopupMovesAdd::OnPopupJewelShop() { UIManager::instance()->OnPopupJewelSh
 void UIPopupMovesAdd::ShowPriceInfo() {
     UpdateEventInfo();
     if (freeCost) return;
+    SetActive("Button_Free", false);
     if (auto sale = NetworkControl::GetCachedMessage<Velmor::Event::StageContinueDiscount_NotiPush>()) {
         curCost = sale->costgem();
         SetActive("Sale_Button", true);
@@ -321,21 +331,23 @@ void UIPopupMovesAdd::OnCloseUI() {
     if (_closing) return;
     _closing = true;
     SetClickable(false);
-    StartRoutine(CloseRoutine());
-}
-
-engine::Routine UIPopupMovesAdd::CloseRoutine() {
-    co_await engine::Seconds(0.3f);
     if (m_bMadeMainStatus) UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, "UI_MainStatus");
     ClearEventPush();
     if (_uiHappinessBox) _uiHappinessBox->ClearUI();
-    if (buyItem) {
-        StageContinueType applied =
+    // The popup goes at once; the board takes the bought continue a moment into its closing,
+    // from the screen manager, which outlives the popup.
+    if (buyItem && UIManager::Exists()) {
+        const StageContinueType applied =
             failCareContinueType != Velmor::Enum::STAGE_CONTINUE_TYPE_UNUSED ? failCareContinueType : continueType;
-        StageFlow::Data().gameFailCount += 1;
-        if (onContinueBought) onContinueBought(applied);
+        UIManager::instance()->StartRoutine(ApplyContinue(applied));
     }
     UIBase::OnCloseUI();
+}
+
+engine::Routine UIPopupMovesAdd::ApplyContinue(StageContinueType applied) {
+    co_await engine::Seconds(kApplyDelay);
+    StageFlow::Data().gameFailCount += 1;
+    if (onContinueBought) onContinueBought(applied);
 }
 
 void UIPopupMovesAdd::DefaultGiveUp() {

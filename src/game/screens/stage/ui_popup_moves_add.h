@@ -47,13 +47,15 @@ public:
 
     // The free continue of the triple-victories streak in place of the price buttons.
     void SetFreeButton();
-    // The triple-victories strip or free button, then the notes of the other events the play
-    // counts for (again on every refreshed offer).
+    // The triple-victories strip or free button (again for a streak told with a refreshed
+    // offer), else, with the first offer only, the notes of the other events the play counts for.
     void UpdateEventInfo();
     void OnPopupJewelShop();
 
 private:
-    engine::Routine CloseRoutine();
+    // Applies a bought continue to the board once the popup has begun to close.
+    static engine::Routine ApplyContinue(Velmor::Enum::StageContinueType applied);
+    static constexpr float kApplyDelay = 0.3f;
     void SetRows(Velmor::Enum::StageContinueType kind);
     engine::Node* AddNote(const char* templatePath, engine::Vec3 at);
     static void DefaultGiveUp();
@@ -64,6 +66,8 @@ private:
     int gemOrgCost = 0;
     int curCost = 0;
     bool freeCost = false;
+    bool _notesPlaced = false;
+    engine::Ref<engine::Node> _streakNote;
     std::string continueID;
     Velmor::Enum::StageContinueType continueType = Velmor::Enum::STAGE_CONTINUE_TYPE_UNUSED;
     Velmor::Enum::StageContinueType failCareContinueType = Velmor::Enum::STAGE_CONTINUE_TYPE_UNUSED;

@@ -251,8 +251,12 @@ void UIResultClearEventStage::PlayNextLevel() {
     const auto* rule = std::find_if(kNextStageRules.begin(), kNextStageRules.end(),
                                     [mode](const NextStageRule& r) { return r.mode == mode; });
     if (rule == kNextStageRules.end()) {
+        // A series with no next stage of its own (the space series) says so; its OK goes to
+        // the town, and the way home stays for a player who closes the message otherwise.
         ReleasePacketLock();
         giveWayHome();
+        MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_error_eventstage_nextstage"),
+                                                    UIAction([] { StageFlow::GotoLobby(); }));
         return;
     }
     bool anyResult = rule->anyResult;

@@ -10,6 +10,7 @@
 #include "engine/ui/layout.h"
 #include "game/core/push_cache.h"
 #include "game/net/network_manager.h"
+#include "game/screens/stage/result_common.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
@@ -58,6 +59,8 @@ void UIComebackBoxEff::InitUI() {
             if (auto* grid = objGrid->GetComponent<engine::UIGrid>()) grid->Reposition();
         }
     }
+    // The garlands are the result screens' rig: loaded with them, then bound to the skeletons.
+    ResultUI::BindAnimations(root);
     auto garland = [&](const char* name) {
         engine::Node* node = YUUtils::FindGameObject(root, name);
         auto* anim = node ? node->GetComponentInChildren<engine::SkeletonAnimation>(true) : nullptr;

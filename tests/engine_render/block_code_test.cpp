@@ -105,14 +105,18 @@ TEST(BlockCode, PartialBlocksRepeatTheLastRowsAndColumns) {
 }
 
 // A sheet coded in blocks draws as its pixels did, across the strips it is coded in (the last
-// short and no multiple of four), whether it goes up as it is read or decoded ahead.
+// short and no multiple of four), whether it goes up as it is read or coded ahead on a worker
+// (taken while the worker may still be at it). Each way has a picture of its own: one picture
+// read twice would be one texture, in the context already.
 TEST_F(GlTest, ASheetCodedInBlocksDrawsAsItsPixels) {
     const std::array<std::array<uint8_t, 4>, 4> colours{
         {{220, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 210, 255}, {250, 250, 250, 255}}};
-    const Image bands = Painted(1024, 1102, [&](int, int y) { return colours[y * 4 / 1102]; });
-    const std::vector<uint8_t> png = bands.EncodePng();
+    std::vector<uint8_t> png;
     for (bool ahead : {false, true}) {
-        SCOPED_TRACE(ahead ? "decoded ahead" : "read as it goes up");
+        SCOPED_TRACE(ahead ? "coded ahead" : "read as it goes up");
+        const int height = ahead ? 1106 : 1102;
+        const Image bands = Painted(1024, height, [&](int, int y) { return colours[y * 4 / height]; });
+        png = bands.EncodePng();
         auto texture = Texture::FromSource(png, [&] { return std::make_shared<const std::vector<uint8_t>>(png); });
         ASSERT_TRUE(texture);
         texture->SetCoding(TextureCoding::Blocks);
@@ -124,6 +128,7 @@ TEST_F(GlTest, ASheetCodedInBlocksDrawsAsItsPixels) {
         EXPECT_TRUE(Near(At(0, 7), {0, 200, 0, 255}));
         EXPECT_TRUE(Near(At(0, -7), {0, 0, 210, 255}));
         EXPECT_TRUE(Near(At(0, -20), {250, 250, 250, 255}));
+        EXPECT_TRUE(Near(At(0, -27), {250, 250, 250, 255}));  // the last, short strip
         // Its pixels in memory are the picture's own, not the coded ones.
         ASSERT_TRUE(texture->CpuImage());
         EXPECT_EQ(texture->CpuImage()->rgba, bands.rgba);
@@ -155,13 +160,19 @@ TEST_F(GlTest, ASheetCodedInBlocksDrawsAsItsPixels) {
         node->SetActive(false);
         Frame();
     }
-    // A picture cut off after its header goes up blank, and the frame goes on.
+    // A picture cut off after its header goes up blank, read or coded ahead, and the frame goes on.
     std::vector<uint8_t> cut(png.begin(), png.begin() + 60);
-    auto broken = Texture::FromMemory(cut);
-    ASSERT_TRUE(broken);
-    broken->SetCoding(TextureCoding::Blocks);
-    Sprite(broken, {0, 0, 0}, 1.0f / 20);
-    Frame();
-    EXPECT_TRUE(Near(At(0, 0), {0, 0, 0, 255}));
+    for (bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "coded ahead" : "read as it goes up");
+        auto broken = Texture::FromMemory(cut);
+        ASSERT_TRUE(broken);
+        broken->SetCoding(TextureCoding::Blocks);
+        if (ahead) broken->DecodeAhead();
+        Node* node = Sprite(broken, {0, 0, 0}, 1.0f / 20)->GetNode();
+        Frame();
+        EXPECT_TRUE(Near(At(0, 0), {0, 0, 0, 255}));
+        node->SetActive(false);
+        Frame();
+    }
     engine::Log::ResetExceptionCount();
 }

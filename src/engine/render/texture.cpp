@@ -391,8 +391,17 @@ Image Image::Crop(int x, int y, int w, int h) const {
 // They are kept in pages of their own: each strip that has gone up to the context goes back
 // to the system at once, so a picture is never held whole beside the context's copy of it.
 struct Texture::Ahead {
-    Ahead(std::shared_ptr<const std::vector<uint8_t>> picture, int width, int height)
-        : encoded(std::move(picture)), width(width), height(height), rowBytes(static_cast<size_t>(width) * 4) {
+    Ahead(std::shared_ptr<const std::vector<uint8_t>> picture, int width, int height, bool blocks)
+        : encoded(std::move(picture)),
+          width(width),
+          height(height),
+          rowBytes(static_cast<size_t>(width) * 4),
+          blocks(blocks) {
+        if (blocks) {
+            // Coded as it is read: only a strip of pixels at a time, and the blocks whole.
+            coded.resize(block_code::CodedSize(width, height));
+            return;
+        }
         const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
         mapped = (rowBytes * height + page - 1) / page * page;
         void* at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -421,6 +430,7 @@ struct Texture::Ahead {
             opened = true;
         }
         ready.notify_all();
+        if (blocks) return Finish(CodeBlocks(reader));
         const int stripRows = StripRows(width);
         for (int y = 0; y < height; y += stripRows) {
             if (cancelled.load(std::memory_order_relaxed)) return Finish(false);
@@ -434,6 +444,21 @@ struct Texture::Ahead {
             ready.notify_all();
         }
         Finish(true);
+    }
+
+    // Reads and codes the picture a row of blocks at a time; rows past a fault stay clear
+    // (blocks of zeros), as they would have gone up.
+    bool CodeBlocks(PngRows& reader) {
+        const int stripRows = block_code::kSide;
+        const size_t stripBlocks = block_code::CodedSize(width, stripRows);
+        std::vector<uint8_t> strip(static_cast<size_t>(stripRows) * rowBytes);
+        for (int y = 0; y < height; y += stripRows) {
+            if (cancelled.load(std::memory_order_relaxed)) return false;
+            const int rows = std::min(stripRows, height - y);
+            if (!reader.Read(strip.data(), rows, rowBytes)) break;
+            block_code::Code(strip.data(), width, rows, rowBytes, coded.data() + y / stripRows * stripBlocks);
+        }
+        return true;
     }
 
     void Finish(bool ok) {
@@ -479,6 +504,8 @@ struct Texture::Ahead {
     std::shared_ptr<const std::vector<uint8_t>> encoded;  // until a worker reads it
     const int width, height;
     const size_t rowBytes;
+    const bool blocks;           // coded in blocks on the worker, into `coded`, not decoded
+    std::vector<uint8_t> coded;  // the blocks, whole once finished
     uint8_t* pixels = nullptr;
     size_t mapped = 0, released = 0;
     std::atomic<bool> cancelled{false};
@@ -666,8 +693,15 @@ void Texture::DecodeAhead() {
     if (_gl && !_dirty && _generation == Renderer::ContextGeneration()) return;  // in the context already
     auto picture = Picture();
     if (!picture) return;
-    auto job = std::make_shared<Ahead>(std::move(picture), _width, _height);
-    if (!job->pixels) return;
+    // Blocks are coded on the worker too, where the context samples them: what goes up then
+    // costs the frame that draws it the upload alone.
+    const bool blocks = _coding == TextureCoding::Blocks && Renderer::Ready() && BlocksSampled() &&
+                        _width <= static_cast<int>(kMaxDecodedSide) && _height <= static_cast<int>(kMaxDecodedSide);
+    // Where they cannot be (no context yet, or one without blocks), such a sheet is not read
+    // ahead: its pixels would be held whole until a frame draws them, if one does.
+    if (_coding == TextureCoding::Blocks && !blocks) return;
+    auto job = std::make_shared<Ahead>(std::move(picture), _width, _height, blocks);
+    if (!job->pixels && !job->blocks) return;
     job->scene = Scenes::Generation();
     if (!AheadDecoder::Get().Push(job)) return;
     _ahead = std::move(job);
@@ -700,7 +734,7 @@ void Texture::DropAhead() {
 bool Texture::UploadAhead() {
     std::shared_ptr<Ahead> ahead = std::move(_ahead);
     AheadCount().fetch_sub(1);
-    if (!ahead->WaitOpened()) return false;
+    if (ahead->blocks || !ahead->WaitOpened()) return false;  // coded for a context that cannot sample blocks
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     const int stripRows = StripRows(_width);
     for (int y = 0; y < _height;) {
@@ -727,6 +761,17 @@ bool Texture::UploadCoded(const std::shared_ptr<const std::vector<uint8_t>>& pic
     // its pixels are never held whole. Blocks are held until they go up at once (a quarter of
     // the pixels); 5:6:5 rows go up strip by strip.
     const bool blocks = _coding == TextureCoding::Blocks;
+    if (std::shared_ptr<Ahead> ahead = _ahead; ahead && ahead->blocks) {
+        _ahead.reset();  // taken, not cancelled: the worker finishes the coding
+        AheadCount().fetch_sub(1);
+        if (ahead->WaitRows(_height) >= 0 && blocks) {
+            glCompressedTexImage2D(GL_TEXTURE_2D, 0, kBlocksFormat, _width, _height, 0,
+                                   static_cast<GLsizei>(ahead->coded.size()), ahead->coded.data());
+            return true;
+        }
+        // Not coded after all (a damaged header): read here.
+        return UploadCoded(Picture());
+    }
     const int stripRows = BlockStripRows(_width);
     const size_t rowBytes = static_cast<size_t>(_width) * 4;
     const size_t stripBlocks = block_code::CodedSize(_width, stripRows);
@@ -746,8 +791,8 @@ bool Texture::UploadCoded(const std::shared_ptr<const std::vector<uint8_t>>& pic
         }
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, _width, count, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, opaque.data());
     };
-    if (std::shared_ptr<Ahead> ahead = _ahead) {
-        DropAhead();
+    if (std::shared_ptr<Ahead> ahead = std::move(_ahead)) {
+        AheadCount().fetch_sub(1);  // taken, not cancelled: the worker goes on decoding
         if (!ahead->WaitOpened()) return false;
         for (int y = 0; y < _height; y += stripRows) {
             const int rows = std::min(stripRows, _height - y);

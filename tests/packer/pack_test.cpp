@@ -392,6 +392,34 @@ TEST(ArtSheets, PagesHoldTheirOwnSpritesAndAFlatSpriteSaysItsColour) {
     }
 }
 
+// A sheet's coding goes into its atlas and each of its pages', so that the game keeps them all
+// so coded; a sheet that names none says nothing, and one the game does not know stops the pack.
+TEST(ArtSheets, ASheetsCodingGoesWithEachOfItsPages) {
+    auto sheetWith = [](const std::string& coding) {
+        return packer::Source{"art/kit.art", R"({)" + coding + R"("drawings": {"tile": {"svg": "kit/tile.svg",
+            "size": [16, 16]}}, "palettes": {"sky": {"ground": "#b7def4"}, "sea": {"ground": "#2060a0"}},
+            "sprites": [{"name": "tile_{palette}", "drawing": "tile", "palettes": ["sky", "sea"]}],
+            "pages": {"kit_sea": ["tile_sea"]}})"};
+    };
+    std::map<std::string, packer::Source> drawings{
+        {"art/kit/tile.svg",
+         {"art/kit/tile.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16" width="16" height="16">)"
+                              R"(<rect class="ground" width="16" height="16" fill="#000"/></svg>)"}}};
+    auto codings = [&](const std::string& coding) {
+        const packer::Outputs out = packer::PackAtlas(sheetWith(coding), drawings);
+        std::vector<std::string> found;
+        for (const char* atlas : {"kit.atlas.json", "kit_sea.atlas.json"}) {
+            const auto json = nlohmann::json::parse(out.at(atlas).begin(), out.at(atlas).end());
+            found.push_back(json.value("coding", "none"));
+        }
+        return found;
+    };
+    EXPECT_EQ(codings(R"("coding": "blocks", )"), (std::vector<std::string>{"blocks", "blocks"}));
+    EXPECT_EQ(codings(R"("coding": "opaque16", )"), (std::vector<std::string>{"opaque16", "opaque16"}));
+    EXPECT_EQ(codings(""), (std::vector<std::string>{"none", "none"}));
+    EXPECT_THROW(packer::PackAtlas(sheetWith(R"("coding": "small", )"), drawings), packer::PackError);
+}
+
 // A clip is made again only when what it is made from changes: its rig (here a clip of it)
 // or a sheet it draws from; another change leaves the movies bundle as it was.
 TEST_F(PackTest, AClipIsRemadeOnlyWhenItsRigOrSheetsChange) {

@@ -44,6 +44,10 @@ std::shared_ptr<Atlas> Read(const nlohmann::json& doc, const std::string& direct
         if (!texture) throw std::runtime_error(fmt::format("image \"{}\" cannot be read", path));
     }
     if (!doc.contains("frames") || !doc["frames"].is_object()) throw std::runtime_error("\"frames\" is missing");
+    if (const std::string coding = doc.value("coding", "pixels"); coding == "blocks")
+        texture->SetCoding(TextureCoding::Blocks);
+    else if (coding == "opaque16")
+        texture->SetCoding(TextureCoding::Opaque16);
     auto atlas = std::make_shared<Atlas>(doc.value("name", std::string()), texture);
     if (auto pages = doc.find("pages"); pages != doc.end() && pages->is_array()) {
         std::vector<std::string> names;

@@ -24,6 +24,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/system_library.h"
 #include "engine/core/time.h"
+#include "engine/render/block_code.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 
@@ -224,6 +225,27 @@ int StripRows(int width) {
     return static_cast<int>(std::max<size_t>(1, kStripBytes / (static_cast<size_t>(width) * 4)));
 }
 
+// The rows of a strip that is coded in blocks: whole rows of blocks.
+int BlockStripRows(int width) {
+    const int side = block_code::kSide;
+    return std::max(side, StripRows(width) / side * side);
+}
+
+// The driver's name of the blocks' format (the alpha's eight levels with the colour's four).
+constexpr GLenum kBlocksFormat = 0x83F3;
+
+// Whether the context samples pictures coded in blocks, asked once a context.
+bool BlocksSampled() {
+    static int asked = -1;
+    static bool sampled = false;
+    if (asked != Renderer::ContextGeneration()) {
+        asked = Renderer::ContextGeneration();
+        const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        sampled = extensions && std::strstr(extensions, "GL_EXT_texture_compression_s3tc") != nullptr;
+    }
+    return sampled;
+}
+
 // Reads the PNG `bytes` of `width` x `height` row by row into the bound texture, in strips.
 // False, with nothing uploaded, when its header does not fit (PngRows::Open); rows past a
 // fault further on go up blank.
@@ -369,8 +391,17 @@ Image Image::Crop(int x, int y, int w, int h) const {
 // They are kept in pages of their own: each strip that has gone up to the context goes back
 // to the system at once, so a picture is never held whole beside the context's copy of it.
 struct Texture::Ahead {
-    Ahead(std::shared_ptr<const std::vector<uint8_t>> picture, int width, int height)
-        : encoded(std::move(picture)), width(width), height(height), rowBytes(static_cast<size_t>(width) * 4) {
+    Ahead(std::shared_ptr<const std::vector<uint8_t>> picture, int width, int height, bool blocks)
+        : encoded(std::move(picture)),
+          width(width),
+          height(height),
+          rowBytes(static_cast<size_t>(width) * 4),
+          blocks(blocks) {
+        if (blocks) {
+            // Coded as it is read: only a strip of pixels at a time, and the blocks whole.
+            coded.resize(block_code::CodedSize(width, height));
+            return;
+        }
         const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
         mapped = (rowBytes * height + page - 1) / page * page;
         void* at = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -399,6 +430,7 @@ struct Texture::Ahead {
             opened = true;
         }
         ready.notify_all();
+        if (blocks) return Finish(CodeBlocks(reader));
         const int stripRows = StripRows(width);
         for (int y = 0; y < height; y += stripRows) {
             if (cancelled.load(std::memory_order_relaxed)) return Finish(false);
@@ -412,6 +444,21 @@ struct Texture::Ahead {
             ready.notify_all();
         }
         Finish(true);
+    }
+
+    // Reads and codes the picture a row of blocks at a time; rows past a fault stay clear
+    // (blocks of zeros), as they would have gone up.
+    bool CodeBlocks(PngRows& reader) {
+        const int stripRows = block_code::kSide;
+        const size_t stripBlocks = block_code::CodedSize(width, stripRows);
+        std::vector<uint8_t> strip(static_cast<size_t>(stripRows) * rowBytes);
+        for (int y = 0; y < height; y += stripRows) {
+            if (cancelled.load(std::memory_order_relaxed)) return false;
+            const int rows = std::min(stripRows, height - y);
+            if (!reader.Read(strip.data(), rows, rowBytes)) break;
+            block_code::Code(strip.data(), width, rows, rowBytes, coded.data() + y / stripRows * stripBlocks);
+        }
+        return true;
     }
 
     void Finish(bool ok) {
@@ -457,6 +504,8 @@ struct Texture::Ahead {
     std::shared_ptr<const std::vector<uint8_t>> encoded;  // until a worker reads it
     const int width, height;
     const size_t rowBytes;
+    const bool blocks;           // coded in blocks on the worker, into `coded`, not decoded
+    std::vector<uint8_t> coded;  // the blocks, whole once finished
     uint8_t* pixels = nullptr;
     size_t mapped = 0, released = 0;
     std::atomic<bool> cancelled{false};
@@ -644,8 +693,15 @@ void Texture::DecodeAhead() {
     if (_gl && !_dirty && _generation == Renderer::ContextGeneration()) return;  // in the context already
     auto picture = Picture();
     if (!picture) return;
-    auto job = std::make_shared<Ahead>(std::move(picture), _width, _height);
-    if (!job->pixels) return;
+    // Blocks are coded on the worker too, where the context samples them: what goes up then
+    // costs the frame that draws it the upload alone.
+    const bool blocks = _coding == TextureCoding::Blocks && Renderer::Ready() && BlocksSampled() &&
+                        _width <= static_cast<int>(kMaxDecodedSide) && _height <= static_cast<int>(kMaxDecodedSide);
+    // Where they cannot be (no context yet, or one without blocks), such a sheet is not read
+    // ahead: its pixels would be held whole until a frame draws them, if one does.
+    if (_coding == TextureCoding::Blocks && !blocks) return;
+    auto job = std::make_shared<Ahead>(std::move(picture), _width, _height, blocks);
+    if (!job->pixels && !job->blocks) return;
     job->scene = Scenes::Generation();
     if (!AheadDecoder::Get().Push(job)) return;
     _ahead = std::move(job);
@@ -678,7 +734,7 @@ void Texture::DropAhead() {
 bool Texture::UploadAhead() {
     std::shared_ptr<Ahead> ahead = std::move(_ahead);
     AheadCount().fetch_sub(1);
-    if (!ahead->WaitOpened()) return false;
+    if (ahead->blocks || !ahead->WaitOpened()) return false;  // coded for a context that cannot sample blocks
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     const int stripRows = StripRows(_width);
     for (int y = 0; y < _height;) {
@@ -696,6 +752,68 @@ bool Texture::UploadAhead() {
         y = in;
         ahead->Release(y);
     }
+    return true;
+}
+
+bool Texture::UploadCoded(const std::shared_ptr<const std::vector<uint8_t>>& picture) {
+    if (_width > static_cast<int>(kMaxDecodedSide) || _height > static_cast<int>(kMaxDecodedSide)) return false;
+    // The picture is read a strip of whole block rows at a time and coded as it comes, so that
+    // its pixels are never held whole. Blocks are held until they go up at once (a quarter of
+    // the pixels); 5:6:5 rows go up strip by strip.
+    const bool blocks = _coding == TextureCoding::Blocks;
+    if (std::shared_ptr<Ahead> ahead = _ahead; ahead && ahead->blocks) {
+        _ahead.reset();  // taken, not cancelled: the worker finishes the coding
+        AheadCount().fetch_sub(1);
+        if (ahead->WaitRows(_height) >= 0 && blocks) {
+            glCompressedTexImage2D(GL_TEXTURE_2D, 0, kBlocksFormat, _width, _height, 0,
+                                   static_cast<GLsizei>(ahead->coded.size()), ahead->coded.data());
+            return true;
+        }
+        // Not coded after all (a damaged header): read here.
+        return UploadCoded(Picture());
+    }
+    const int stripRows = BlockStripRows(_width);
+    const size_t rowBytes = static_cast<size_t>(_width) * 4;
+    const size_t stripBlocks = block_code::CodedSize(_width, stripRows);
+    std::vector<uint8_t> coded(blocks ? block_code::CodedSize(_width, _height) : 0);
+    std::vector<uint16_t> opaque(blocks ? 0 : static_cast<size_t>(_width) * stripRows);
+    if (!blocks) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, _width, _height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, nullptr);
+    auto code = [&](const uint8_t* rows, int y, int count) {
+        if (blocks) {
+            block_code::Code(rows, _width, count, rowBytes, coded.data() + y / stripRows * stripBlocks);
+            return;
+        }
+        const size_t n = static_cast<size_t>(_width) * count;
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t* p = rows + i * 4;
+            opaque[i] = static_cast<uint16_t>((p[0] * 31 + 127) / 255 << 11 | (p[1] * 63 + 127) / 255 << 5 |
+                                              (p[2] * 31 + 127) / 255);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, _width, count, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, opaque.data());
+    };
+    if (std::shared_ptr<Ahead> ahead = std::move(_ahead)) {
+        AheadCount().fetch_sub(1);  // taken, not cancelled: the worker goes on decoding
+        if (!ahead->WaitOpened()) return false;
+        for (int y = 0; y < _height; y += stripRows) {
+            const int rows = std::min(stripRows, _height - y);
+            if (ahead->WaitRows(y + rows) < 0) break;  // stopped half way: the rest stays blank
+            code(ahead->Row(y), y, rows);
+            ahead->Release(y + rows);
+        }
+    } else {
+        if (!picture) return false;
+        PngRows reader(*picture);
+        if (!reader.Open(_width, _height)) return false;
+        std::vector<uint8_t> strip(static_cast<size_t>(stripRows) * rowBytes);
+        for (int y = 0; y < _height; y += stripRows) {
+            const int rows = std::min(stripRows, _height - y);
+            if (!reader.Read(strip.data(), rows, rowBytes)) break;  // damaged: the rest stays blank
+            code(strip.data(), y, rows);
+        }
+    }
+    if (blocks)
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, kBlocksFormat, _width, _height, 0, static_cast<GLsizei>(coded.size()),
+                               coded.data());
     return true;
 }
 
@@ -874,6 +992,12 @@ void Texture::SetFilter(TextureFilter filter) {
     _filterDirty = true;
 }
 
+void Texture::SetCoding(TextureCoding coding) {
+    if (coding == _coding) return;
+    _coding = coding;
+    _dirty = true;
+}
+
 void Texture::SetPixels(int width, int height, std::span<const uint8_t> rgba) {
     DropAhead();
     _encoded.reset();
@@ -930,6 +1054,10 @@ void Texture::Upload() {
         return;
     }
     const bool fromPicture = FromPicture() && _cpu.Empty();
+    if (fromPicture && (_coding == TextureCoding::Opaque16 || (_coding == TextureCoding::Blocks && BlocksSampled()))) {
+        const auto picture = _ahead ? nullptr : Picture();
+        if (UploadCoded(picture)) return;
+    }
     if (fromPicture && _ahead && UploadAhead()) return;
     DropAhead();
     const auto picture = fromPicture ? Picture() : nullptr;

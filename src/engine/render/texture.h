@@ -62,6 +62,13 @@ struct Coverage {
 
 enum class TextureFilter { Point, Linear };
 
+// How a picture is kept in the GL context: as its pixels, four bytes each; coded in blocks of
+// 4 x 4 (engine/render/block_code.h) at one byte a pixel, a little lossy, for sheets whose art
+// allows it (a driver that cannot sample blocks is given the pixels); or as opaque 5:6:5
+// pixels, two bytes each, for an opaque picture whose gradients are soft (a stage backdrop):
+// the software driver samples these as fast as whole pixels, where blocks cost it more.
+enum class TextureCoding { Pixels, Blocks, Opaque16 };
+
 // Gives a picture's encoded bytes again, from where they are kept; null when they can no longer
 // be had. Called on the main thread.
 using PictureSource = std::function<std::shared_ptr<const std::vector<uint8_t>>()>;
@@ -107,6 +114,10 @@ public:
     Vec2 Size() const { return {static_cast<float>(_width), static_cast<float>(_height)}; }
     TextureFilter Filter() const { return _filter; }
     void SetFilter(TextureFilter filter);
+    // Only a texture read from an encoded picture is coded in blocks; others keep their pixels.
+    // Takes effect at the next upload.
+    TextureCoding Coding() const { return _coding; }
+    void SetCoding(TextureCoding coding);
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
 
@@ -174,6 +185,9 @@ private:
     // Decodes the encoded picture into the pixels when they are not in memory.
     bool Decode();
     bool UploadAhead();
+    // Codes the picture (decoded ahead, or read here) as its coding says into the bound
+    // texture; false, with nothing uploaded, when it cannot be read.
+    bool UploadCoded(const std::shared_ptr<const std::vector<uint8_t>>& picture);
     void DropAhead();
     std::shared_ptr<Ahead> _ahead;  // the picture's pixels being decoded on a worker thread
     int64_t _aheadScene = -1;       // the scene generation it went up ahead for, until drawn
@@ -186,6 +200,7 @@ private:
     int _width = 0;
     int _height = 0;
     TextureFilter _filter = TextureFilter::Linear;
+    TextureCoding _coding = TextureCoding::Pixels;
     unsigned _gl = 0;
     bool _ownsGl = true;
     bool _dirty = true;

@@ -119,7 +119,8 @@ std::pair<int, int> Pack(std::vector<Frame>& frames, int padding) {
 }
 
 void DrawPage(const std::string& source, const std::string& atlas, std::vector<Frame> frames, int padding,
-              const OrderedJson& names, const std::vector<std::string>& pages, Outputs& outputs);
+              const std::string& coding, const OrderedJson& names, const std::vector<std::string>& pages,
+              Outputs& outputs);
 
 // The red, green and blue of a drawing whose every pixel is one opaque colour, or none.
 std::optional<std::array<int, 3>> FlatColour(cairo_surface_t* surface) {
@@ -156,6 +157,9 @@ Outputs PackAtlas(const Source& sheet, const std::map<std::string, Source>& draw
     std::string atlas(engine::FileNameOf(sheet.path));
     atlas = engine::ToLower(atlas.substr(0, atlas.find('.')));
     int padding = json.value("padding", 2);
+    const std::string coding = json.value("coding", "pixels");
+    if (coding != "pixels" && coding != "blocks" && coding != "opaque16")
+        fail("\"coding\" is \"pixels\", \"blocks\" or \"opaque16\"");
     Json palettes = json.value("palettes", Json::object());
 
     std::vector<Frame> frames;
@@ -261,7 +265,7 @@ Outputs PackAtlas(const Source& sheet, const std::map<std::string, Source>& draw
                 auto it = pageOf.find(target.get<std::string>());
                 if ((it == pageOf.end() ? atlas : it->second) == pageName) names[alias] = target;
             }
-            DrawPage(sheet.path, pageName, onPage, padding, names,
+            DrawPage(sheet.path, pageName, onPage, padding, coding, names,
                      pageName == atlas ? std::vector<std::string>(pages.begin() + 1, pages.end())
                                        : std::vector<std::string>{},
                      outputs);
@@ -279,7 +283,8 @@ namespace {
 // Packs one atlas of `frames` and draws it: "<atlas>.png" and "<atlas>.atlas.json" into
 // `outputs`; the sheet's own atlas names its `pages`.
 void DrawPage(const std::string& source, const std::string& atlas, std::vector<Frame> frames, int padding,
-              const OrderedJson& names, const std::vector<std::string>& pages, Outputs& outputs) {
+              const std::string& coding, const OrderedJson& names, const std::vector<std::string>& pages,
+              Outputs& outputs) {
     auto fail = [&](const std::string& why) { throw PackError(source, 0, atlas + ": " + why); };
     if (frames.empty()) fail("the page holds no sprite");
     auto [width, height] = Pack(frames, padding);
@@ -293,6 +298,7 @@ void DrawPage(const std::string& source, const std::string& atlas, std::vector<F
     out["width"] = width;
     out["height"] = height;
     if (!pages.empty()) out["pages"] = pages;
+    if (coding != "pixels") out["coding"] = coding;
     OrderedJson frameList = OrderedJson::object();
     std::vector<const Frame*> byName;
     for (const Frame& f : frames) byName.push_back(&f);

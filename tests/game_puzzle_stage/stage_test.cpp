@@ -260,6 +260,40 @@ TEST_F(StageTest, BonusTimeTurnsMovesLeftIntoHappiness) {
     EXPECT_FLOAT_EQ(gp::GameUIControl::BonusWait(10), 0.05f);
 }
 
+// The clear goes out once the gauge's label shows the count, polled every 0.1 s, and at the
+// latest after ten polls, with the label set to the count.
+TEST_F(StageTest, TheClearWaitsForTheGaugeLabelAtMostTenPolls) {
+    constexpr float kFrame = 1.0f / 60;
+    struct Case {
+        const char* what;
+        float catchUp;  // seconds after the settled clear when the label catches up; < 0 never
+        float extraWait;
+    };
+    const Case cases[] = {{"settled", 0, 0}, {"caught up after 0.25 s", 0.25f, 0.3f}, {"never", -1, 1.0f}};
+    float settled = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clears.clear();
+        LoadGoal(kThreePinks, "Pink", 3, 1);  // the last move meets the goal: no bonus
+        control->clearEffectShown = false;
+        auto& h = control->happiness;
+        const int count = h.labelHappiness() + 5;
+        if (c.extraWait > 0) h.SetHappiness(count);  // five points the label has not shown yet
+        Drag({2, 1}, {2, 0});
+        ASSERT_TRUE(RunUntil([&] { return control->clearEffectShown; }, 20000));
+        int frames = 0;
+        for (; clears.empty() && frames < 600; ++frames) {
+            if (c.catchUp > 0 && h.labelHappiness() != count && frames * kFrame >= settled + c.catchUp)
+                h.SetLabelHappiness(count);
+            Frames(1);
+        }
+        ASSERT_EQ(clears.size(), 1u);
+        const float took = frames * kFrame;
+        if (c.extraWait == 0) settled = took;
+        EXPECT_NEAR(took - settled, c.extraWait, 0.05f);
+        if (c.extraWait > 0) EXPECT_EQ(h.labelHappiness(), count);
+    }
+}
 TEST_F(StageTest, AClearedTowerFloorBelowTheTenthBuildsTheNextFloorAndSendsNothing) {
     // Floor 1 of the tower with 4 moves: one swap meets the goal, three moves are carried up.
     board->stageType = 3;

@@ -179,3 +179,16 @@ TEST_F(AnimTest, ParticlesBurstFallAndDieWithNoDisplay) {
     Frames(61);
     EXPECT_FALSE(fx->IsAlive());
 }
+
+// The bounce curves mirror each other: the one that ends on its bounce starts with small hops
+// and lands on its target once, at the end; both are known by name in templates and clips.
+TEST_F(AnimTest, BounceInHopsFirstAndMirrorsBounceOut) {
+    for (float t : {0.05f, 0.2f, 0.5f, 0.8f, 0.95f})
+        EXPECT_NEAR(Evaluate(Ease::InBounce, t), 1 - Evaluate(Ease::OutBounce, 1 - t), 1e-6f) << t;
+    EXPECT_LT(Evaluate(Ease::InBounce, 0.5f), 0.25f);
+    EXPECT_GT(Evaluate(Ease::OutBounce, 0.5f), 0.75f);
+    EXPECT_EQ(Evaluate(Ease::InBounce, 0), 0);
+    EXPECT_EQ(Evaluate(Ease::InBounce, 1), 1);
+    EXPECT_EQ(EaseByName("InBounce"), Ease::InBounce);
+    EXPECT_EQ(EaseByName("OutBounce"), Ease::OutBounce);
+}

@@ -164,6 +164,28 @@ TEST_F(DialogTest, ASpeechDuringTheCloseRevivesTheWindowWithItsCharacters) {
     EXPECT_EQ(UIDialog::instance(), nullptr);
     EXPECT_EQ(manager->GetUICount(E_UI_LAYER_QUEST), 0);
 }
+
+// A slot above 8 has no place on the stage and goes at once; a stage slot keeps its
+// registration until a character object stands there to slide out.
+TEST_F(DialogTest, RemovingACharacterUnregistersOnlyWhatHasNoPlaceOrHasLeft) {
+    UIDialog::AddCharacter(9, "gorp_idle", false);
+    UIDialog::AddCharacter(3, "tobbo_idle", false);
+    dialog->StartRoutine(dialog->RemoveCharacter(9));
+    dialog->StartRoutine(dialog->RemoveCharacter(3));
+    Frames(2);
+    EXPECT_FALSE(UIDialog::Characters().contains(9));
+    ASSERT_TRUE(UIDialog::Characters().contains(3));
+    // While the window closes, a removal waits for the revival and is replayed then.
+    dialog->OnCloseUI();
+    dialog->StartRoutine(dialog->RemoveCharacter(9));
+    UIDialog::AddCharacter(9, "pelmie_idle", true);
+    Seconds(1);
+    ASSERT_NE(UIDialog::instance(), nullptr);
+    EXPECT_TRUE(UIDialog::Characters().contains(3)) << "the close's saved slots come back";
+    EXPECT_FALSE(UIDialog::Characters().contains(9)) << "registrations replay before removals";
+    dialog->OnCloseUI();
+    Seconds(1);
+}
 }  // namespace
 
 namespace {

@@ -19,26 +19,17 @@ float OutBounce(float t) {
     return t -= 2.625f / d, n * t * t + 0.984375f;
 }
 
-constexpr std::array<std::pair<std::string_view, Ease>, 19> kNames{{
-    {"Linear", Ease::Linear},
-    {"InQuad", Ease::InQuad},
-    {"OutQuad", Ease::OutQuad},
-    {"InOutQuad", Ease::InOutQuad},
-    {"InCubic", Ease::InCubic},
-    {"OutCubic", Ease::OutCubic},
-    {"InOutCubic", Ease::InOutCubic},
-    {"InSine", Ease::InSine},
-    {"OutSine", Ease::OutSine},
-    {"InOutSine", Ease::InOutSine},
-    {"InExpo", Ease::InExpo},
-    {"OutExpo", Ease::OutExpo},
-    {"InOutExpo", Ease::InOutExpo},
-    {"InBack", Ease::InBack},
-    {"OutBack", Ease::OutBack},
-    {"InOutBack", Ease::InOutBack},
-    {"OutElastic", Ease::OutElastic},
-    {"OutBounce", Ease::OutBounce},
-    {"Step", Ease::Step},
+constexpr std::array<std::pair<std::string_view, Ease>, 20> kNames{{
+    {"Linear", Ease::Linear},         {"InQuad", Ease::InQuad},
+    {"OutQuad", Ease::OutQuad},       {"InOutQuad", Ease::InOutQuad},
+    {"InCubic", Ease::InCubic},       {"OutCubic", Ease::OutCubic},
+    {"InOutCubic", Ease::InOutCubic}, {"InSine", Ease::InSine},
+    {"OutSine", Ease::OutSine},       {"InOutSine", Ease::InOutSine},
+    {"InExpo", Ease::InExpo},         {"OutExpo", Ease::OutExpo},
+    {"InOutExpo", Ease::InOutExpo},   {"InBack", Ease::InBack},
+    {"OutBack", Ease::OutBack},       {"InOutBack", Ease::InOutBack},
+    {"OutElastic", Ease::OutElastic}, {"InBounce", Ease::InBounce},
+    {"OutBounce", Ease::OutBounce},   {"Step", Ease::Step},
 }};
 
 }  // namespace
@@ -72,6 +63,7 @@ float Evaluate(Ease ease, float t) {
                             : (std::pow(2 * t - 2, 2.0f) * ((c + 1) * (t * 2 - 2) + c) + 2) / 2;
         }
         case Ease::OutElastic: return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * (2 * kPi / 3)) + 1;
+        case Ease::InBounce: return 1 - OutBounce(1 - t);
         case Ease::OutBounce: return OutBounce(t);
         case Ease::Step: return 0;
     }

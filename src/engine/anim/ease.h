@@ -25,6 +25,7 @@ enum class Ease {
     OutBack,
     InOutBack,
     OutElastic,
+    InBounce,
     OutBounce,
     Step,  // holds the start value until the end
 };

@@ -140,7 +140,7 @@ Routine UIDialog::RemoveCharacter(int i) {
     }
     float dx = i < 5 ? -kSlideDistance : kSlideDistance;
     auto* tween = TweenPosition::Begin(obj, kSlideSeconds, obj->LocalPosition() + Vec3(dx, 0, 0));
-    tween->ease = Ease::OutBounce;
+    tween->ease = Ease::InBounce;
     tween->ignoreTimeScale = true;
     Destroy(obj, kSlideSeconds);
     m_dicDialogChar.erase(it);

@@ -427,3 +427,75 @@ TEST_F(UiTest, PreparingLaysOutTheFirstGlyphsABudgetAtATime) {
     EXPECT_TRUE(UILabel::PrepareUnder(*root, 100));
     EXPECT_GT(Fonts::GlyphUploads() - start, total);
 }
+
+TEST_F(UiTest, ANameIsCutOnlyWhereItWouldPassTheLabelsWidth) {
+    // Measures a text on one line at full size.
+    UILabel* ruler = MakeLabel(&panel->node(), "");
+    ruler->SetOverflow(TextOverflow::ResizeFreely);
+    auto width = [&](const std::string& text) {
+        ruler->SetText(text);
+        return ruler->PrintedSize().x;
+    };
+    UILabel* l = MakeLabel(&panel->node(), "", {140, 36});
+    l->SetFontSize(23);
+    l->SetSupportEncoding(false);
+
+    // Room enough: whole, however many characters, brackets included.
+    for (const char* name : {"Friend 14", "Ada", "[ff0000]Bo", "ともだち"}) {
+        l->SetTextCutToWidth(name);
+        EXPECT_EQ(l->Text(), name);
+    }
+    // Too long: the longest head that fits with the mark, printed at full size.
+    ruler->SetFontSize(23);
+    for (std::string name : {"Bartholomew Longfellow", "ながいながいなまえのともだち"}) {
+        l->SetTextCutToWidth(name);
+        const std::string& shown = l->Text();
+        ASSERT_TRUE(shown.ends_with("...")) << shown;
+        std::u32string head = DecodeUtf8(shown.substr(0, shown.size() - 3));
+        std::u32string whole = DecodeUtf8(name);
+        ASSERT_LT(head.size(), whole.size());
+        EXPECT_EQ(whole.substr(0, head.size()), head);
+        EXPECT_LE(width(shown), 140.5f);
+        EXPECT_GT(width(EncodeUtf8(whole.substr(0, head.size() + 1)) + "..."), 140.5f) << shown;
+        EXPECT_FLOAT_EQ(l->PrintedScale(), 1);
+    }
+    // A label whose width follows its text takes it whole.
+    l->SetOverflow(TextOverflow::ResizeFreely);
+    l->SetTextCutToWidth("Bartholomew Longfellow");
+    EXPECT_EQ(l->Text(), "Bartholomew Longfellow");
+}
+
+TEST_F(UiTest, AGroupOfLabelsReadsAtTheLargestSizeThatFitsThemAll) {
+    const char* texts[] = {"Every climb starts here.", "Each new floor adds a few moves to those you carry up.",
+                           "Rewards can still be taken after the event ends."};
+    std::vector<UILabel*> labels;
+    for (const char* text : texts) {
+        UILabel* l = MakeLabel(&panel->node(), text, {300, 40});
+        l->SetFontSize(17);
+        l->SetMaxLineCount(2);
+        labels.push_back(l);
+    }
+    labels.push_back(nullptr);  // skipped
+    ASSERT_FLOAT_EQ(labels[0]->PrintedScale(), 1);
+    ASSERT_LT(labels[1]->PrintedScale(), 1);
+    FitToOneSize(labels);
+    const int common = labels[0]->FontSize();
+    EXPECT_LT(common, 17);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(labels[i]->FontSize(), common) << i;
+        EXPECT_FLOAT_EQ(labels[i]->PrintedScale(), 1) << i;
+    }
+    // One pixel more and some line would shrink again.
+    bool shrinks = false;
+    for (int i = 0; i < 3; ++i) {
+        labels[i]->SetFontSize(common + 1);
+        shrinks = shrinks || labels[i]->PrintedScale() < 1;
+    }
+    EXPECT_TRUE(shrinks);
+    // Lines that all fit keep their size.
+    labels[1]->SetText("Short.");
+    for (int i = 0; i < 3; ++i) labels[i]->SetFontSize(17);
+    labels[2]->SetText("Also short.");
+    FitToOneSize(labels);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(labels[i]->FontSize(), 17) << i;
+}

@@ -9,6 +9,7 @@
 // text. A label's `key` is looked up through UIResources::Text; every label registers a
 // font-refresh callback with Fonts::OnFontChanged, so a language change redraws them all.
 
+#include <span>
 #include <string>
 
 #include "engine/text/markup.h"
@@ -33,6 +34,11 @@ public:
     const std::string& Key() const { return _key; }
     void SetKey(std::string key);
     void SetSupportEncoding(bool on);
+    // Sets the text whole when it fits on one line of the label's width at its own font size,
+    // else its longest head that fits with "..." after it. For outside text such as a name,
+    // cut where it would overflow rather than at a fixed count of characters; a label whose
+    // width follows its text takes it whole.
+    void SetTextCutToWidth(std::string text);
     // The text without markup.
     std::string ProcessedText() const;
 
@@ -121,6 +127,11 @@ private:
     int _generation = -1;
     bool _registered = false;
 };
+
+// Gives a group of labels one font size, the largest at which each fits its own rectangle,
+// so that lines which shrink to fit one by one read evenly beside each other. Their texts are
+// set first; null entries are skipped.
+void FitToOneSize(std::span<UILabel* const> labels);
 
 }  // namespace engine
 

@@ -116,7 +116,7 @@ void UIPopupUserProfile::Draw() {
     UserProfileInfo& info = ProfileInfo;
     Velmor::Struct::UserProfile shown = info.profile;
     std::string name = UserProfileUtility::DisplayName(&shown).value_or(std::string());
-    SocialLook::SetName(GetNode(), "Label_UserName", SocialLook::CutName(name, kNameLimit));
+    SocialLook::SetName(GetNode(), "Label_UserName", name);
 
     SetSpriteName("Sprite_BadgeIcon", SocialLook::BadgeSprite(info.badgeId, info.badgeDecoItemUId));
 
@@ -155,6 +155,8 @@ void UIPopupUserProfile::DrawCharacters() {
     engine::Node* grid = GetControl("Grid_Character");
     if (!original || !grid) return;
     original->SetActive(false);
+    // An empty shelf says so rather than showing a bare box.
+    SetActive("Label_NoCharacter", ProfileInfo.lstEquippedCharacter.empty());
     auto* characters = SQLiteDataManager::instance().GetMasterData<CharacterdataMaster>();
     for (int id : ProfileInfo.lstEquippedCharacter) {
         engine::Node* copy = engine::Instantiate(*original, grid, false);

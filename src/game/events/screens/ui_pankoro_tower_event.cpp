@@ -89,7 +89,16 @@ void UIPankoroTowerEvent::InitUI() {
     SetLabelText("Label_ButtonPlay", YUUtils::GetText("text_game_play"));
     const char* descs[] = {"pankoro_tower_text_1",    "pankoro_tower_text_2",    "pankoro_tower_text_3",
                            "pankoro_tower_subtext_1", "pankoro_tower_subtext_2", "pankoro_tower_subtext_3"};
-    for (int i = 0; i < 6; ++i) SetLabelText(engine::Format("Label_Desc_{0:00}", i + 1), YUUtils::GetText(descs[i]));
+    engine::UILabel* labels[6] = {};
+    for (int i = 0; i < 6; ++i) {
+        std::string name = engine::Format("Label_Desc_{0:00}", i + 1);
+        SetLabelText(name, YUUtils::GetText(descs[i]));
+        engine::Node* node = YUUtils::FindGameObject(GetNode(), name);
+        labels[i] = node ? node->GetComponent<engine::UILabel>() : nullptr;
+    }
+    // The rules and the small notes under them each read at one size, whichever line is longest.
+    engine::FitToOneSize(std::span(labels, 3));
+    engine::FitToOneSize(std::span(labels + 3, 3));
     if (engine::Node* list = GetControl("ScrollView")) _scrollView = list->GetComponent<VXUIScrollView>();
 }
 

@@ -8,6 +8,7 @@
 
 #include "content/Event.pb.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/sprite.h"
 #include "game/core/character_info.h"
 #include "game/events/event_stage_state.h"
 #include "game/events/screens/ui_challenge_successive_victories_event.h"
@@ -79,8 +80,9 @@ TEST_F(ChallengeScreens, AStepClaimGivesTheClicksBackAtEveryEndAndMarksTheStepOn
     EXPECT_FALSE(StepTakes(0));
 }
 
-// A squad member with an active skill: its mark stands 20 above the template's place, and stays
-// there however often the squad is drawn again.
+// A squad member with an active skill: its mark stands 20 above the template's place (the top
+// of the shelf, where a slot without a character to measure keeps it), however often the squad
+// is drawn again; its icon is 33 square.
 TEST_F(ChallengeScreens, TheSkillMarkStandsAboveItsPlaceOnceAcrossRedraws) {
     ShowLobby();
     ASSERT_TRUE(LobbyActions::RunEventButton("Button_UIChallengeSuccessiveVictories"));
@@ -92,8 +94,7 @@ TEST_F(ChallengeScreens, TheSkillMarkStandsAboveItsPlaceOnceAcrossRedraws) {
         engine::Node* s = root->FindDeep("EquippedFriends_" + std::to_string(slot), true);
         return s ? s->FindDeep("Anchor_Skill", true) : nullptr;
     };
-    const float expected =
-        root->FindDeep("Character_Ori", true)->FindDeep("Anchor_Skill", true)->LocalPosition().y + 20;
+    const float lifted = root->FindDeep("Character_Ori", true)->FindDeep("Anchor_Skill", true)->LocalPosition().y + 20;
     auto member = std::make_shared<CharacterCostumeInfo>();
     member->mainSkill.skillType = Velmor::Enum::ACTIVE_SKILL;
     // Each placing draws the squad twice (the change itself and the screen's own redraw).
@@ -102,7 +103,10 @@ TEST_F(ChallengeScreens, TheSkillMarkStandsAboveItsPlaceOnceAcrossRedraws) {
     for (int slot : {1, 3}) {
         ASSERT_NE(mark(slot), nullptr);
         EXPECT_TRUE(mark(slot)->ActiveSelf()) << slot;
-        EXPECT_FLOAT_EQ(mark(slot)->LocalPosition().y, expected) << slot;
+        EXPECT_FLOAT_EQ(mark(slot)->LocalPosition().y, lifted) << slot;
+        auto* icon = mark(slot)->FindDeep("Sprite_SkillIcon", true)->GetComponent<engine::UISprite>();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->Size(), engine::Vec2(33, 33)) << slot;
     }
     EXPECT_FALSE(mark(2)->ActiveSelf());
     for (int slot : {1, 3}) screen->SetEquip(slot, nullptr);

@@ -8,6 +8,7 @@
 #include "engine/core/routine.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/content/item_util.h"
 #include "game/core/player_prefs_secure.h"
@@ -28,6 +29,9 @@ using Victories = EventStageState::Victories;
 
 constexpr float kCharacterScale = 0.7f, kBorvikScale = 0.67f, kCharacterDrop = -10;
 constexpr float kSkillLift = 20;
+constexpr float kSkillIconSize = 33;
+// Where the skill mark sits when the slot's texture has no character to measure.
+constexpr float kDefaultSkillHeight = 149;
 
 // The looks of a reward step.
 struct StepLook {
@@ -208,7 +212,9 @@ void UIChallengeSuccessiveVictoriesEvent::UpdateEquippedFriends() {
         const bool active = character->mainSkill.skillType == Velmor::Enum::ACTIVE_SKILL;
         SetEnable(slot, "Anchor_Skill", active);
         if (active) {
-            SetSprite(slot, "Sprite_SkillIcon", UIGameStart::SkillTypeSprite(character->mainSkill.skillID));
+            if (engine::UISprite* icon =
+                    SetSprite(slot, "Sprite_SkillIcon", UIGameStart::SkillTypeSprite(character->mainSkill.skillID)))
+                icon->SetSize(engine::Vec2(kSkillIconSize, kSkillIconSize));
             // Lifted from the template's place, so that a redraw of the squad never lifts it again.
             engine::Node* anchor = YUUtils::FindGameObject(slot, "Anchor_Skill");
             engine::Node* home = YUUtils::FindGameObject(original, "Anchor_Skill");
@@ -228,6 +234,27 @@ void UIChallengeSuccessiveVictoriesEvent::UpdateEquippedFriends() {
         if (!portrait || !portrait->Player()) SetEnable(slot, "Texture_Char", false);
     }
     if (auto* layout = grid->GetComponent<engine::UIGrid>()) layout->Reposition();
+    StartRoutine(PlaceSkillMarks());
+}
+
+engine::Routine UIChallengeSuccessiveVictoriesEvent::PlaceSkillMarks() {
+    // The portraits measure their characters once they have drawn a frame.
+    co_await engine::NextFrame();
+    engine::Node* original = GetControl("Character_Ori");
+    engine::Node* home = original ? YUUtils::FindGameObject(original, "Anchor_Skill") : nullptr;
+    if (!home) co_return;
+    // Over the character's head, but never above the lifted place, the top of the shelf.
+    const float top = home->LocalPosition().y + kSkillLift;
+    for (auto& [n, ref] : dicEquippedFriendsObj) {
+        engine::Node* slot = ref.Get();
+        engine::Node* anchor = slot ? YUUtils::FindGameObject(slot, "Anchor_Skill") : nullptr;
+        if (!anchor) continue;
+        engine::Node* figure = YUUtils::FindGameObject(slot, "Texture_Char");
+        auto* render = figure ? figure->GetComponent<UICharacterRenderTexture>() : nullptr;
+        const float height = render && render->Player() ? render->GetSize().y : kDefaultSkillHeight;
+        const engine::Vec3 at = anchor->LocalPosition();
+        anchor->SetLocalPosition(engine::Vec3(at.x, std::min(height, top), at.z));
+    }
 }
 
 // ---- the play button and the steps ----------------------------------------------------------------

@@ -47,6 +47,8 @@ public:
 
 private:
     engine::Routine DrawRewardsLater();
+    // Puts each slot's skill mark above its character, a frame after the squad is drawn.
+    engine::Routine PlaceSkillMarks();
 
     std::shared_ptr<Velmor::Event::ChallengeSuccessiveVictoriesEvent_EnterRes> _res;
     std::vector<RewardInfo> lstReward;

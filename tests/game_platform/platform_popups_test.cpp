@@ -11,6 +11,7 @@
 #include "game/platform/sticker_stamp.h"
 #include "game/platform/ui_device_panel.h"
 #include "game/quest/ui_review_event.h"
+#include "game/ui/screens.h"
 #include "local/server/scenario.h"
 #include "platform_fixture.h"
 
@@ -134,7 +135,8 @@ TEST_F(PlatformPopupsTest, AFollowerOnlyClosesThePopup) {
 
 TEST_F(PlatformPopupsTest, TheStoreReviewRecordsAGoodRatingAndStaysOpen) {
     EXPECT_EQ(UIPopupStoreReview::instance(), nullptr);
-    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupStoreReview", E_UI_CREATE_MODE_ADDITIVE);
+    // No flow asks for it: it opens by its template name.
+    ASSERT_TRUE(Screens::Open("UI_PopupStoreReview"));
     Frames(2);
     auto* review = UIPopupStoreReview::instance();
     ASSERT_NE(review, nullptr);

@@ -22,6 +22,7 @@
 #include "game/platform/attribution_manager.h"
 #include "game/platform/device.h"
 #include "game/platform/platform_manager.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -63,6 +64,15 @@ std::string Language() {
     auto* user = UserDataManager::instance();
     return user ? user->GetLocalization() : std::string();
 }
+
+// No flow of the game asks for the store review (the quest's review prompt is a screen of its
+// own); it opens by its template name.
+const bool kStoreReviewOpener = [] {
+    Screens::Register("UI_PopupStoreReview", [](const Screens::Request&) {
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupStoreReview", E_UI_CREATE_MODE_ADDITIVE);
+    });
+    return true;
+}();
 
 }  // namespace
 

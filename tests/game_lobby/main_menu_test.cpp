@@ -137,6 +137,21 @@ TEST_F(Lobby, AButtonPressedForAnotherScreenWaitsForTheSequencesEnd) {
     EXPECT_FALSE(Menu()->IsLoginProcess());
 }
 
+// The new players' shortcut to the next stage runs the lobby's game-start action: the stage
+// entry opens, held like a press until the sequence is over, with no play-button voice.
+TEST_F(Lobby, TheShortcutToTheNextStageStartsItWithoutThePlayButtonsPress) {
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));
+    Frames(60);
+    sounds.clear();
+    LobbyActions::PressButton()(LobbyActions::kGameStart);
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(UIGameStart::instance);
+    ASSERT_TRUE(Tap(Popup("UI_Quest"), "Button_Close"));
+    EXPECT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "kob_34"), 0);
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "sfx_003"), 0);
+}
+
 // The board's quest rows that a player can see: shown, not faded out, not the video row.
 int VisibleQuestRows(UIBase* board) {
     int rows = 0;

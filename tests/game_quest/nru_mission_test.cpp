@@ -2,13 +2,16 @@
 // bonus may be claimed, the time left in days or as a countdown, and where each shortcut leads.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/ui/label.h"
 #include "game/core/master_source.h"
 #include "game/quest/ui_nru_mission.h"
+#include "quest_screen_fixture.h"
 #include "support/game_texts.h"
 
 namespace {
@@ -114,6 +117,46 @@ TEST(NruMissionTest, EachMissionTypeHasItsShortcut) {
         EXPECT_EQ(target.kind, c.kind) << c.type;
         EXPECT_EQ(target.button ? target.button : "", c.button) << c.type;
     }
+}
+
+// The board's texts carry their own colour codes, which the label's colour tints: on the real
+// templates a mission's progress keeps its grey brackets and light-blue count, and the time
+// box its grey words and green time, instead of darker shades of the label's colour.
+class NruMissionLook : public QuestScreenTest {};
+
+bool Drawn(engine::UILabel& label, const std::string& text, uint32_t rgb) {
+    label.SetText(text);
+    const engine::Color want((rgb >> 16 & 0xff) / 255.f, (rgb >> 8 & 0xff) / 255.f, (rgb & 0xff) / 255.f, 1);
+    std::vector<engine::Vertex> quads;
+    label.Fill(quads);
+    for (const auto& v : quads)
+        if (std::abs(v.color.r - want.r) < 0.01f && std::abs(v.color.g - want.g) < 0.01f &&
+            std::abs(v.color.b - want.b) < 0.01f)
+            return true;
+    return false;
+}
+
+TEST_F(NruMissionLook, TheColourCodesOfARowAndOfTheTimeBoxShowAsWritten) {
+    testing_support::InstallTexts(MABREL_ASSETS "/tables");
+    struct Case {
+        const char* screen;
+        const char* label;
+        std::string text;
+        std::vector<uint32_t> colours;
+    };
+    const std::vector<Case> cases = {
+        {"UI_NRUMissionItem", "Label_Desc", UINRUMission::MissionDesc(Make(1, 12, 30)), {0x0466bc, 0xc0c0c0, 0x00a8f4}},
+        {"UI_NRUMission", "Label_BottomBoxDesc", UINRUMission::CountdownText(61'000), {0x7e7e7e, 0x6cb800}},
+    };
+    for (const Case& c : cases) {
+        engine::Node* screen = engine::Templates::Instantiate(c.screen, nullptr);
+        ASSERT_NE(screen, nullptr) << c.screen;
+        engine::Node* node = screen->FindDeep(c.label, true);
+        auto* label = node ? node->GetComponent<engine::UILabel>() : nullptr;
+        ASSERT_NE(label, nullptr) << c.label;
+        for (uint32_t rgb : c.colours) EXPECT_TRUE(Drawn(*label, c.text, rgb)) << c.label << " " << std::hex << rgb;
+    }
+    MasterSource::Install(nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "common/Struct.pb.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
 #include "game/social/ui_profile_inventories.h"
 #include "game/social/ui_ranking_list.h"
 
@@ -95,6 +99,27 @@ TEST(BadgeSlotsTest, LockedDecorationsComeBeforeTheOwnedOnes) {
                                                         {Kind::Owned, 13},
                                                         {Kind::Empty, 0},
                                                         {Kind::Empty, 0}}));
+}
+
+// A slot's background (selected, plain or empty) is what tells the slots apart: it is drawn
+// over its equip button's own face, never hidden under it.
+TEST(InventorySlots, TheSlotsBackgroundShowsOverItsButtonsFace) {
+    engine::Templates::Clear();
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    engine::Scenes::Register("Test", [](engine::Scene&) {});
+    engine::Scenes::LoadNow("Test");
+    for (const char* item : {"UI_BadgeInventoryItem", "UI_ProfileInventoryItem"}) {
+        engine::Node* cell = engine::Templates::Instantiate(item, nullptr);
+        ASSERT_NE(cell, nullptr) << item;
+        engine::Node* button = cell->FindDeep("Button_Equip", true);
+        engine::Node* back = cell->FindDeep("Sprite_BG", true);
+        auto* face = button ? button->GetComponent<engine::UISprite>() : nullptr;
+        auto* bg = back ? back->GetComponent<engine::UISprite>() : nullptr;
+        ASSERT_TRUE(face && bg) << item;
+        EXPECT_GT(bg->Depth(), face->Depth()) << item;
+    }
+    engine::Engine::Shutdown();
+    engine::Templates::Clear();
 }
 
 }  // namespace

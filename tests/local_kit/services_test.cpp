@@ -158,6 +158,17 @@ TEST_F(KitTest, ProfilesByKeyAndTheCallsBesideSignIn) {
     EXPECT_EQ(*status, PushStatusOn);
     auto analytics = ServiceManager::getInstance()->getService<MetrovaService>();
     ASSERT_TRUE(analytics);
+    // A service wrapper marked as owning is refused release and still answers through its
+    // base; disposed again, it only forgets its handles.
+    {
+        MetrovaService owning(analytics->handle(), true);
+        EXPECT_EQ(owning.type(), ServiceMetrova);
+        EXPECT_THROW(owning.Dispose(), KitException);
+        EXPECT_EQ(owning.type(), ServiceMetrova);
+        owning.Dispose();
+        EXPECT_EQ(owning.handle(), nullptr);
+    }
+    EXPECT_EQ(analytics->type(), ServiceMetrova);
     auto fields = std::make_shared<StringStringMap>();
     fields->setitem("stage", std::string("3"));
     EXPECT_NO_THROW({

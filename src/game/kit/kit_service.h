@@ -14,9 +14,10 @@ public:
     // A derived service: its own handle, and the base's from the library's upcast entry.
     Service(void* serviceCPtr, void* cPtr, bool own) : Wrapper(cPtr, own, nullptr), _serviceCPtr(serviceCPtr) {}
     ServiceType type() const { return static_cast<ServiceType>(OrvanePINVOKE::Service_type(_serviceCPtr)); }
+    // Refused for a wrapper that owns (the kit keeps its services): it keeps both handles.
     void Dispose() override {
-        _serviceCPtr = nullptr;
         Wrapper::Dispose();
+        _serviceCPtr = nullptr;
     }
 
 private:

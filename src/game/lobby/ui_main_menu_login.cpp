@@ -322,6 +322,7 @@ void UIMainMenu::PressWhenFree(const std::string& button) {
         _pressAfterLogin = button;
         return;
     }
+    if (button == LobbyActions::kGameStart) return OnClickedGameStart();
     if (engine::Node* pressed = GetControl(button)) OnClicked(pressed, 0);
 }
 

@@ -310,9 +310,9 @@ void UINRUMission::OnClickShortcut(const Mission& mission) {
         case Shortcut::Undefined: engine::Log::Error("{} is not defined", static_cast<int>(mission.type())); return;
         case Shortcut::NextStage:
         case Shortcut::LobbyButton: {
-            // The lobby acts as if its own button had been tapped; a board the post-login
-            // sequence opened leads there once the sequence is over.
-            const char* button = target.kind == Shortcut::NextStage ? "Button_GameStart" : target.button;
+            // The lobby runs its game-start action, or acts as if its own button had been
+            // tapped; a board the post-login sequence opened leads there once the sequence is over.
+            const char* button = target.kind == Shortcut::NextStage ? LobbyActions::kGameStart : target.button;
             OnCloseUI();
             if (const auto& press = LobbyActions::PressButton()) press(button);
             return;

@@ -49,6 +49,9 @@ struct LobbyActions {
         static std::function<void(const std::string&)> action;
         return action;
     }
+    // Pressed through PressButton, the lobby's game-start action itself: the stage entry of
+    // the next main stage, without the play button's press, its voice or its sound.
+    static constexpr const char* kGameStart = "GameStart";
     // The daily popup's screens by `DailyPopupType`: the action sets the screen's tab and
     // opens it, and returns the template name the sequence waits for.
     static std::map<int, std::function<std::string()>>& DailyPopups() {

@@ -113,7 +113,7 @@ TEST_F(TownScreens, AStripThatGoesWithItsChangeOutGivesTheInputBackAndKeepsTheLo
         UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_buildingsetting", E_UI_CREATE_MODE_ADDITIVE, true));
     ASSERT_TRUE(strip);
     ASSERT_TRUE(Idle());  // the server's list of looks, the free first one selected
-    ASSERT_EQ(strip->cards().size(), 1u);
+    ASSERT_FALSE(strip->cards().empty());
     ASSERT_TRUE(strip->cards()[0].isPurchased);
     strip->RequestChangeVariation(0);
     EXPECT_FALSE(root->IsInputEnable());

@@ -19,6 +19,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
+#include "game/characters/character_timers.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/lobby/ui_main_menu.h"
@@ -110,6 +111,19 @@ TEST_F(Collection, TabsAndOrdersListTheOwnedCards) {
     std::vector<int> levels;
     for (const auto& c : screen->Cards()) levels.push_back(c->charLevel);
     EXPECT_TRUE(std::is_sorted(levels.rbegin(), levels.rend())) << ::testing::PrintToString(levels);
+}
+
+// The shop's answer sets the golden ticket's price even when the player has left the mini tab
+// before it came: the ticket's gem check then compares with the shop's price, not the first 5.
+TEST_F(Collection, TheShopsAnswerSetsTheTicketPriceWhateverTabItFinds) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(CharacterManageTimers::ticketBuffCost(), 5);
+    screen->OnClicked(screen->GetControl("Button_CharSelect_7"), 0);
+    screen->OnClicked(screen->GetControl("Button_CharSelect_1"), 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(CharacterManageTimers::ticketBuffCost(), 20);  // the game's constant
+    CharacterManageTimers::Reset();
 }
 
 // A card placed through its detail popup takes the town slot of its kind on the server; the

@@ -24,6 +24,7 @@
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common_stages.h"
+#include "game/characters/character_timers.h"
 #include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
@@ -240,6 +241,33 @@ TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
     EXPECT_EQ(placeholder->GetComponent<engine::UISprite>()->SpriteName(), "icon_250_miniKob_none");
     EXPECT_FALSE(group->FindDeep("Button_Mini_Skill", true)->ActiveSelf());
     EXPECT_EQ(Text(popup, "Label_MiniKob_Time"), "");
+}
+
+// The mini's skill gauge fills as its recharge runs and stands full, the countdown blank, once
+// it has run out; a popup opened with no time left shows it full at once.
+TEST_F(StartPopupMini, TheSkillGaugeIsFullWhenTheRechargeHasRunOut) {
+    CharacterManageTimers::remainTimeActivateSkill(20'000);
+    CharacterManageTimers::totalTimeActiveSkill = 40'000;
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    UIGameStart* popup = UIGameStart::instance;
+    ASSERT_TRUE(popup);
+    Frames(2);
+    engine::Node* group = popup->GetControl("EquippedMiniCharacterGroup");
+    ASSERT_TRUE(group);
+    auto* gauge = group->FindDeep("Sprite_Mini_Skill", true)->GetComponent<engine::UISprite>();
+    ASSERT_TRUE(gauge);
+    EXPECT_GT(gauge->FillAmount(), 0.45f);
+    EXPECT_LT(gauge->FillAmount(), 0.9f);
+    EXPECT_NE(Text(popup, "Label_MiniKob_Time"), "");
+    Frames(25, 1.0f);
+    EXPECT_EQ(Text(popup, "Label_MiniKob_Time"), "");
+    EXPECT_FLOAT_EQ(gauge->FillAmount(), 1);
+
+    gauge->SetFillAmount(0.3f);  // as a gauge left from an earlier count
+    popup->UpdateMiniCharacterInfo();
+    EXPECT_FLOAT_EQ(gauge->FillAmount(), 1);
+    CharacterManageTimers::Reset();
 }
 
 // The play button wears the lobby's winter dressing exactly while the lobby does.

@@ -26,6 +26,7 @@
 #include "game/town_ui/ui_visit_world.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/bonus_deco_manager.h"
+#include "game/world/town_object_manager.h"
 #include "game/world/world_input.h"
 #include "game/world/world_tables.h"
 #include "game/world/world_visit_info.h"
@@ -96,6 +97,32 @@ TEST_F(TownScreens, AScreenThatGoesWhileItHoldsTheInputGivesItBack) {
         Frames(2);
         EXPECT_TRUE(root->IsInputEnable());
     }
+}
+
+// A change of look still out when the strip goes: the UI input comes back with the strip, and
+// the server's answer still puts the look on the building.
+TEST_F(TownScreens, AStripThatGoesWithItsChangeOutGivesTheInputBackAndKeepsTheLook) {
+    auto tables = std::make_shared<WorldTables>();
+    tables->AddRows("worldtown_data", {{{"id", "1107010"}, {"variations", "1107010"}, {"preset", "1"}}});
+    tables->AddRows("worldtownvariation_data", {{{"id", "1107010"}, {"vari_type", "1"}}});
+    WorldTables::Install(tables);
+    TownObjectManager::Get().LoadVariationState(nullptr);
+    ASSERT_EQ(TownObjectManager::Get().GetBuiltTownVariation(kLessonBuilding), 0);
+    UIBuildingSetting::Initialize(kLessonBuilding);
+    auto* strip = static_cast<UIBuildingSetting*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_buildingsetting", E_UI_CREATE_MODE_ADDITIVE, true));
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(Idle());  // the server's list of looks, the free first one selected
+    ASSERT_FALSE(strip->cards().empty());
+    ASSERT_TRUE(strip->cards()[0].isPurchased);
+    strip->RequestChangeVariation(0);
+    EXPECT_FALSE(root->IsInputEnable());
+    engine::Destroy(strip->GetNode());
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(root->IsInputEnable());
+    EXPECT_EQ(TownObjectManager::Get().GetBuiltTownVariation(kLessonBuilding), kLessonBuilding);
+    WorldTables::Install(nullptr);
+    TownObjectManager::Get().LoadVariationState(nullptr);
 }
 
 // While the special-deco lesson runs, its special look is free in the card itself, not only on

@@ -257,7 +257,7 @@ TEST(WorldWalkTest, ARouteIsWalkedBackAndForthAtItsSpeedWithEachPointsWaits) {
     object->AddComponent<WorldObject>();
     object->SetLocalPosition(engine::Vec3(5, 7, 0));
     engine::Node* holder = object->AddChild("WayPointManager");
-    auto* walker = holder->AddChild("Walker")->AddComponent<WorldPlayerLogic>();
+    auto* walker = holder->AddChild("WorldPlayerLogic")->AddComponent<WorldPlayerLogic>();
     auto* manager = holder->AddComponent<WorldWayPointManager>();
     EXPECT_EQ(manager->friendsAni(), E_WORLDPLAYER_STATE_IDLE_1);
     EXPECT_EQ(walker->Speed, 10);  // handed over when the manager is made

@@ -167,7 +167,7 @@ TEST_F(WorldWindowTest, ClearedTownsShowHousesAndCharactersWhoWalkAndSpeak) {
     bool grown = false;
     for (auto* object : walkers)
         if (object->isBalloonShown())
-            if (Node* b = object->node().Find("WayPointManager/Walker/Scale/Pos/BalloonAnchor/Balloon"))
+            if (Node* b = object->node().Find("WayPointManager/WorldPlayerLogic/Scale/Pos/BalloonAnchor/Balloon"))
                 grown = grown || b->LocalScale().x > 0.99f;
     EXPECT_TRUE(grown);
     Shot("town1_balloon");

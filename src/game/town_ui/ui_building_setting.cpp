@@ -382,16 +382,28 @@ void UIBuildingSetting::RequestChangeDeco() {
     req.set_towntype(static_cast<Velmor::Enum::TownType>(Extension::ToTownType(_townType)));
     req.set_articleid(_objectId);
     req.set_decoid(_variationId);
-    auto unlock = [] {
+    auto held = std::make_shared<bool>(true);
+    _changeHoldsInput = held;
+    auto unlock = [held] {
+        if (!*held) return;
+        *held = false;
         if (VXCommon* root = VXCommon::Existing()) root->SetUIInputEnable(true);
     };
-    // A refused change also gives the UI input back: the strip stays open and usable.
+    // A refused change also gives the UI input back: the strip stays open and usable. The
+    // answer is taken by the common root: a look the server has built (and charged for) is
+    // the player's even when the strip went while it was out.
+    const int objectId = _objectId, variationId = _variationId;
+    engine::Ref<UIBuildingSetting> self(this);
+    engine::Object* owner = VXCommon::Existing();
     Velmor::NetworkManager::Instance().Request<Velmor::World::ChangeDecoRes>(
         req,
-        {this,
-         [this, unlock](const Velmor::World::ChangeDecoRes&) {
+        {owner ? owner : this,
+         [self, unlock, objectId, variationId](const Velmor::World::ChangeDecoRes&) {
              unlock();
-             ApplyVariation();
+             if (self)
+                 self->ApplyVariation();
+             else
+                 RecordVariation(objectId, variationId);
          }},
         Velmor::OnUnanswered([unlock](Velmor::RequestEnd) { unlock(); }));
 }
@@ -422,10 +434,14 @@ void UIBuildingSetting::ApplyVariation() {
     _isInputEnabled = false;
     _isApplied = true;
     if (_questManager) _questManager->AddQuestBuild(-1, _objectId, _variationId);
-    UIQuestData::instance().AddNewSpecialDeco(_variationId);
-    if (auto* user = UserDataManager::instance()) user->AddSpecialDeco(_objectId, _variationId, false);
-    TownObjectManager::Get().PurchaseTownVariation(_objectId, _variationId);
+    RecordVariation(_objectId, _variationId);
     OnCloseUI();
+}
+
+void UIBuildingSetting::RecordVariation(int objectId, int variationId) {
+    UIQuestData::instance().AddNewSpecialDeco(variationId);
+    if (auto* user = UserDataManager::instance()) user->AddSpecialDeco(objectId, variationId, false);
+    TownObjectManager::Get().PurchaseTownVariation(objectId, variationId);
 }
 
 // ---- clicks and closing ----------------------------------------------------------------------------
@@ -465,6 +481,12 @@ engine::Routine UIBuildingSetting::Slide(bool up) {
 
 void UIBuildingSetting::OnDestroy() {
     UIBaseOf::OnDestroy();
+    // A change still out when the strip goes would never reach its answer here: the input
+    // comes back now, and the answer then finds nothing left to give back.
+    if (_changeHoldsInput && *_changeHoldsInput) {
+        *_changeHoldsInput = false;
+        if (VXCommon* common = VXCommon::Existing()) common->SetUIInputEnable(true);
+    }
     if (!_closeHoldsInput) return;
     _closeHoldsInput = false;
     if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(true);

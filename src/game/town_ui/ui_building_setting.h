@@ -84,6 +84,8 @@ public:
     void RequestChangeDeco();
     engine::Routine PurchaseQuestSpeicailDeco(ListDecoInfo card, std::function<void()> completion);
     void ApplyVariation();
+    // The applied look in the player's records and the town: what an answered change leaves.
+    static void RecordVariation(int objectId, int variationId);
 
     const std::vector<ListDecoInfo>& cards() const { return _cards; }
     bool isInputEnabled() const { return _isInputEnabled; }
@@ -110,4 +112,7 @@ private:
     bool _isInputEnabled = true;
     bool _closing = false;
     bool _closeHoldsInput = false;  // the closing routine holds the common input lock
+    // Set while a change of look is out with the UI input locked; whoever ends first (the
+    // answer, its failure, or the strip going) gives the input back, once.
+    std::shared_ptr<bool> _changeHoldsInput;
 };

@@ -70,7 +70,7 @@ MABREL_COMPONENT(WorldPlayerObject)
 std::unique_ptr<Node> WorldPlayerObject::BuildTemplate(const AtlasPtr& atlas) {
     auto root = std::make_unique<Node>("WorldPlayer");
     Node* manager = root->AddChild("WayPointManager");
-    Node* walker = manager->AddChild("Walker");
+    Node* walker = manager->AddChild("WorldPlayerLogic");
     walker->AddComponent<WorldPlayerLogic>();
     Node* scale = walker->AddChild("Scale");
     Node* pos = scale->AddChild("Pos");
@@ -112,10 +112,10 @@ std::unique_ptr<Node> WorldPlayerObject::BuildTemplate(const AtlasPtr& atlas) {
 void WorldPlayerObject::Awake() {
     Node* manager = node().Find("WayPointManager");
     _characterControl = manager ? manager->GetComponent<WorldWayPointManager>() : nullptr;
-    _anchorScale = node().Find("WayPointManager/Walker/Scale");
-    _anchorPos = node().Find("WayPointManager/Walker/Scale/Pos");
-    _balloonNode = node().Find("WayPointManager/Walker/Scale/Pos/BalloonAnchor/Balloon");
-    _anchorQuest = node().Find("WayPointManager/Walker/Scale/Pos/QuestAnchor");
+    _anchorScale = node().Find("WayPointManager/WorldPlayerLogic/Scale");
+    _anchorPos = node().Find("WayPointManager/WorldPlayerLogic/Scale/Pos");
+    _balloonNode = node().Find("WayPointManager/WorldPlayerLogic/Scale/Pos/BalloonAnchor/Balloon");
+    _anchorQuest = node().Find("WayPointManager/WorldPlayerLogic/Scale/Pos/QuestAnchor");
     if (WorldControl* root = WorldControl::instance()) {
         _worldScale = root->worldScale();
         _worldPosition = Vec3(root->worldPosition(), 0);

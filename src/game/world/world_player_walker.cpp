@@ -101,7 +101,7 @@ void WorldWayPointManager::Describe(Type<WorldWayPointManager>& type) {
 MABREL_COMPONENT(WorldWayPointManager)
 
 void WorldWayPointManager::Awake() {
-    Node* walker = node().Find("Walker");
+    Node* walker = node().Find("WorldPlayerLogic");
     _walker = walker ? walker->GetComponent<WorldPlayerLogic>() : nullptr;
     Initialize();
 }
@@ -303,7 +303,7 @@ void WorldWayPointManager::InitCollider(const std::string& layerName) {
     Node* parent = node().Parent();
     auto* owner = parent ? parent->GetComponent<WorldPlayerObject>() : nullptr;
     if (!_walker)
-        if (Node* found = node().Find("Walker")) _walker = found->GetComponent<WorldPlayerLogic>();
+        if (Node* found = node().Find("WorldPlayerLogic")) _walker = found->GetComponent<WorldPlayerLogic>();
     Node* walker = _walker ? &_walker->node() : nullptr;
     if (!owner || !walker || walker->GetComponent<WorldObjectCollider>()) return;
     int layer = Layers::NameToLayer(layerName);

@@ -480,6 +480,8 @@ void UICharacterManage::RequestEnterMiniCharacterShop(bool bResetCards) {
 }
 
 void UICharacterManage::ShowMiniCharacterTab(const Velmor::Character::EnterMiniCharacterShopRes& res) {
+    // The golden ticket's price holds whatever tab the answer finds open.
+    Timers::ticketBuffCost(res.minicharactergoldenticketcostgem());
     if (m_nCurSortFriend != kFilterMini || m_eMode != E_CHARACTERMANAGE_MODE_NORMAL) return;
     std::vector<int> onSale;
     TimeSpan salePeriod{0};
@@ -490,7 +492,6 @@ void UICharacterManage::ShowMiniCharacterTab(const Velmor::Character::EnterMiniC
         sale = true;
         NetworkControl::RemoveCachedMessage<Velmor::Event::LimitedMiniCharacterSaleEvent_NotiPush>();
     }
-    Timers::ticketBuffCost(res.minicharactergoldenticketcostgem());
     auto* user = UserDataManager::instance();
     for (const auto& product : res.minicharacterproducts()) {
         const bool listed = std::find(onSale.begin(), onSale.end(), product.charitemuid()) != onSale.end();

@@ -157,8 +157,10 @@ void UIGameStart::UpdateMiniCharacterInfo() {
     auto total = static_cast<int64_t>(CharacterManageTimers::totalTimeActiveSkill);
     engine::Log::Error("remainTimeActivateSkill : {}", remain);
     engine::Log::Error("totalTime : {}", total);
+    // No time left: the skill is ready, its gauge full.
     if (remain == 0) {
         UIBase::SetLabelText(group, "Label_MiniKob_Time", std::string());
+        UIBase::SetSpriteFillAmount(group, "Sprite_Mini_Skill", 1);
         return;
     }
     UIBase::SetSpriteFillAmount(group, "Sprite_Mini_Skill", MiniSkillFill(remain, total));
@@ -178,7 +180,9 @@ engine::Routine UIGameStart::CountMiniSkill(int64_t remainMillis, int64_t totalM
     }
     engine::Log::Error("End");
     coRemainTime = {};
-    if (group) UIBase::SetLabelText(group.Get(), "Label_MiniKob_Time", std::string());
+    if (!group) co_return;
+    UIBase::SetLabelText(group.Get(), "Label_MiniKob_Time", std::string());
+    UIBase::SetSpriteFillAmount(group.Get(), "Sprite_Mini_Skill", 1);
 }
 
 void UIGameStart::UpdateMiniKobGoldenTicket() {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
 #include "common/Struct.pb.h"
 #include "engine/content/asset_library.h"
 #include "engine/ui/label.h"
@@ -73,6 +78,39 @@ TEST_F(ItemUtilTest, RecordsIdsPricesAndCentring) {
     EXPECT_EQ(ItemUtil::ToPriceType(CHARACTER_ITEM), E_PRICE_TYPE_NONE);
     EXPECT_EQ(ItemUtil::CenterAlignOffsets(40, 10, 60), std::make_pair(-35, 25));
     EXPECT_EQ(ItemUtil::CenterAlignOffsets(41, 10, 60), std::make_pair(-35, 25));
+}
+
+// Every icon of a fixed item, small and big, is drawn on the icon sheet (by its own name or
+// an alias): a reward screen asking for a name the sheet lacks shows an empty box.
+TEST_F(ItemUtilTest, EveryFixedItemIconIsOnTheSheetInBothSizes) {
+    std::ifstream art(std::string(MABREL_ASSETS_DIR) + "/art/icons.art");
+    const auto sheet = nlohmann::json::parse(art);
+    std::set<std::string> sprites;
+    for (const auto& sprite : sheet.at("sprites")) sprites.insert(sprite.at("name").get<std::string>());
+    for (const auto& [alias, target] : sheet.at("names").items()) sprites.insert(alias);
+    const std::pair<ItemType, std::vector<int>> items[] = {
+        {GEM_ITEM, {0}},
+        {PANKORO_MEDAL_ITEM, {0}},
+        {HP_ITEM, {0}},
+        {HP_TIME_PASS_ITEM, {30, 60, 120, 45}},
+        {STAGE_BUFF_TIME_PASS_ITEM, {101, 102, 103, 104, 201, 202, 203, 204, 1015, 1030, 2015, 2030, 3015, 3030, 7}},
+        {BELL_ITEM, {0}},
+        {DECO_BELL_ITEM, {0}},
+        {SILVER_BELL_ITEM, {0}},
+        {CHARACTER_ITEM, {91, 92, 93, 94, 9999}},
+        {MINI_CHARACTER_TICKET, {1}},
+        {MINI_CHARACTER_GOLDEN_TICKET, {1}},
+        {CHARACTER_GACHA_TICKET_ITEM, {10001, 10002, 20001, 20002, 20003, 20004, 20005, 3}},
+        {TITLE_TAG_ITEM, {1}},
+    };
+    for (const auto& [type, sids] : items)
+        for (int sid : sids) {
+            Velmor::Struct::Reward reward;
+            reward.set_itemtype(type);
+            reward.set_itemsid(sid);
+            for (const std::string& name : {ItemUtil::GetSpriteName(&reward), ItemUtil::GetBigSpriteName(&reward)})
+                EXPECT_TRUE(sprites.contains(name)) << type << "/" << sid << ": " << name;
+        }
 }
 
 // An item cell as the screens build it: the first sprite and label below the widget.

@@ -320,9 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
                                     "UI_ChristmasEventRewardPopup"}));
 
 // Both exchanges end while their screen stands, a boost bought on the event-block one still
-// running: the end shows at once and turns the boost off, and the boost's own end later does
-// not sell it again; the event-block play button goes off with it, the point one's play answers
-// with the end instead of a stage.
+// running. On the event-block screen only the label changes: its play button stays on, the
+// running boost keeps counting and, once it has run out, the boost is on sale again (the server
+// refuses what comes late). The point one stops selling its boost and answers its play with
+// the end instead of a stage.
 class EndingExchanges : public StageScreenTest {
 protected:
     std::string ScenarioJson() const override {
@@ -336,9 +337,14 @@ protected:
         return collider && collider->Enabled();
     }
     bool Ended(UIBase* screen) { return Text(screen, "Label_Peroid") == YUUtils::GetText("1.1.0_event_common_15"); }
+    static std::string Sprite(UIBase* screen, const char* name) {
+        engine::Node* node = screen ? screen->GetControl(name) : nullptr;
+        auto* sprite = node ? node->GetComponent<engine::UISprite>() : nullptr;
+        return sprite ? sprite->SpriteName() : "<none>";
+    }
 };
 
-TEST_F(EndingExchanges, TheEndTurnsTheBoostAndThePlayOff) {
+TEST_F(EndingExchanges, TheEndChangesTheLabelOfTheBlockExchangeOnly) {
     ShowLobby();
     ASSERT_TRUE(UIEventBlockCollect::RequestEnter());
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_EventBlockCollect") && !net->IsSending(); }));
@@ -365,8 +371,9 @@ TEST_F(EndingExchanges, TheEndTurnsTheBoostAndThePlayOff) {
     EXPECT_TRUE(ColliderOn(cake, "Button_Purchase"));
 
     ASSERT_TRUE(RunUntil([&] { return Ended(blocks) && Ended(cake); }));
-    EXPECT_FALSE(ColliderOn(blocks, "Button_Purchase"));
-    EXPECT_FALSE(ColliderOn(blocks, "Button_Play"));
+    EXPECT_FALSE(ColliderOn(blocks, "Button_Purchase"));  // the boost still runs
+    EXPECT_TRUE(ColliderOn(blocks, "Button_Play"));
+    EXPECT_EQ(Sprite(blocks, "Button_Sprite_Play"), "btn_yellow_big");
     EXPECT_FALSE(ColliderOn(cake, "Button_Purchase"));
     ASSERT_TRUE(Tap(cake, "Button_Play"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
@@ -376,10 +383,11 @@ TEST_F(EndingExchanges, TheEndTurnsTheBoostAndThePlayOff) {
     ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(Tap(cake, "Button_Close"));
 
-    const std::string running = Text(blocks, "Label_UsingBooster");
-    ASSERT_TRUE(RunUntil([&] { return Text(blocks, "Label_UsingBooster") != running; }));
-    Frames(5);
-    EXPECT_FALSE(ColliderOn(blocks, "Button_Purchase")) << "a boost sold after the end";
+    // The boost runs out two seconds after the event.
+    const std::string idle = YUUtils::GetText("text_collectevent_royalpass_main_7");
+    ASSERT_TRUE(RunUntil([&] { return Text(blocks, "Label_UsingBooster") == idle; }));
+    EXPECT_TRUE(ColliderOn(blocks, "Button_Purchase")) << "the boost's end after the event's end";
+    EXPECT_EQ(Sprite(blocks, "Button_Sprite_Purchase"), "btn_blue_small");
 }
 
 // Each exchange asks its question in its own text's order: the petals after the item, the

@@ -1,5 +1,7 @@
 #include "game/events/ui_basket_event.h"
 
+#include <algorithm>
+
 #include "content/Event.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -88,7 +90,8 @@ engine::Routine UIBasketEvent::UpdateTime() {
 }
 
 void UIBasketEvent::UpdateBasketStep() {
-    const float fill = nStep >= 1 && nStep <= kBaskets ? static_cast<float>(nStep) / kBaskets : 0.0f;
+    // A quarter a step; a step past the fourth keeps the bar full, as its four ticks are.
+    const float fill = static_cast<float>(std::clamp(nStep, 0, kBaskets)) / kBaskets;
     SetSpriteFillAmount(GetNode(), "Sprite_Progress", fill);
     for (int i = 1; i <= kBaskets; ++i) {
         engine::Node* basket = GetNode()->FindDeep(kBasketNames[i - 1]);

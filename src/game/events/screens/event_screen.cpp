@@ -296,8 +296,10 @@ void EventScreen::UpdateBooster(int64_t boostRemainMillis) {
 void EventScreen::ShowBoost(bool running, int64_t leftMillis) {
     const EventRow& row = Row();
     if (!running) {
-        // No boost is sold for an event that has ended.
-        SetPurchaseButton(!_periodOver);
+        // The boost is on sale again once it has run out, also after the event's end: the
+        // server refuses what comes too late. A screen opened after the end switches the
+        // button off itself.
+        SetPurchaseButton(true);
         SetLabelText("Label_UsingBooster", row.boostIdleText ? YUUtils::GetText(row.boostIdleText) : std::string());
         if (row.boostTimeLabel) SetLabelText(row.boostTimeLabel, std::string());
         return;

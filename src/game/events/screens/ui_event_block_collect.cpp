@@ -164,11 +164,6 @@ void UIEventBlockCollect::OnClicked(engine::Node* obj, int SlotNum) {
     }
 }
 
-void UIEventBlockCollect::OnPeriodEnded() {
-    SetPurchaseButton(false);
-    ApplyPlayGate(false);
-}
-
 void UIEventBlockCollect::Claim(int index) {
     if (!_res || index < 0 || index >= _res->rewards_size()) return;
     // For this row no clicks from the sending to the refresh after the popup; every end

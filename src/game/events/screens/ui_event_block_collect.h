@@ -38,8 +38,6 @@ public:
     void SetInfo(const Velmor::Event::EventBlockCollectNExchangeEvent_EnterRes& res);
     void UpdateListItem(engine::Node* row, const Velmor::Struct::EventProduct& product, int index, bool isCurrent);
     void OnClicked(engine::Node* obj, int SlotNum) override;
-    // The event ends while the screen stands: no more boost, no more play.
-    void OnPeriodEnded() override;
 
 private:
     void MakeRows();

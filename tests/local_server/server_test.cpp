@@ -760,6 +760,52 @@ TEST_F(ServerTest, TheCampaignRunsAsFarAsTheServedStageCount) {
     EXPECT_EQ(play("hal", 3, 30), std::make_pair(3, Game::ReadyMainStageRes::ALL_MAIN_STAGE_CLEAR));
 }
 
+// The leader (the puzzle pal in the active slot) with the medal skill adds its share of each
+// clear's medals, the fractions carried to later clears; a friend in another slot adds none, and
+// a share that is no fraction is no medal skill.
+TEST_F(ServerTest, TheLeadersMedalSkillAddsItsShareOfTheMedalsOverClears) {
+    struct Case {
+        const char* key;
+        const char* slot;
+        double share;
+        bool brings;  // the share of the medals, to the medal
+    };
+    int32_t seq = 10;
+    for (const Case& c :
+         {Case{"lea", "active", 0.5, true}, Case{"lou", "normal", 0.5, false}, Case{"lia", "active", 5.0, false}}) {
+        SCOPED_TRACE(c.key);
+        const local::Json leader = {
+            {"uuid", 1}, {"id", 90002822}, {"slot", c.slot}, {"bonusSkills", {{{"id", 30001}, {"value", c.share}}}}};
+        server->GetScenario() = local::Scenario::FromJson(
+            {{"player", {{"stage", 1}, {"purse", {{"hp", 5}}}, {"characters", local::Json::array({leader})}}}});
+        const std::string token = Login(c.key);
+        int medals = 0, bonuses = 0;
+        for (int stage = 1; stage <= 3; ++stage) {
+            Game::StartMainStageReq start;
+            start.set_stageno(stage);
+            Game::StartMainStageRes started;
+            for (auto& [code, bytes] : Send(start, ++seq, c.key, token).messages)
+                if (code == GetMsgCode<Game::StartMainStageRes>()) started.ParseFromString(bytes);
+            const int before = State(c.key)["purse"].value("pankoroMedal", 0);
+            Game::ClearMainStageReq clear;
+            clear.set_stageno(stage);
+            clear.set_stageuid(started.stageuid());
+            (*clear.mutable_clearblockmap())["PANKORO"] = 60;
+            Game::ClearMainStageRes cleared;
+            for (auto& [code, bytes] : Send(clear, ++seq, c.key, token).messages)
+                if (code == GetMsgCode<Game::ClearMainStageRes>()) cleared.ParseFromString(bytes);
+            ASSERT_GT(cleared.rewardpankoromedalqty(), 0);
+            // The purse gains the medals and the bonus, as the reply tells.
+            EXPECT_EQ(State(c.key)["purse"].value("pankoroMedal", 0) - before,
+                      cleared.rewardpankoromedalqty() + cleared.rewardskillbonuspankoromedalqty());
+            medals += cleared.rewardpankoromedalqty();
+            bonuses += cleared.rewardskillbonuspankoromedalqty();
+            // Never more than the share of the medals so far, and never a medal less.
+            EXPECT_EQ(bonuses, c.brings ? medals / 2 : 0);
+        }
+    }
+}
+
 // The star map offers every stage up to the current one, which it shows with no stars yet: the
 // ready request takes any of them from there, and refuses a stage above it.
 TEST_F(ServerTest, TheStarMapStartsAnyStageUpToTheCurrentOne) {

@@ -135,12 +135,14 @@ void Clear(HandlerContext& ctx, const StageContinuousClearEvent_ClearStageReq& r
         if (r.itemtype() == Velmor::Enum::HP_ITEM) purse["hp"] = st::Int(purse, "hp") + r.itemqty();
     }
     purse["pankoroMedal"] = st::Int(purse, "pankoroMedal") + medals;
+    const int leaderBonus = st::GrantLeaderMedalBonus(ctx, kClearMedals);
     st::ClosePlay(ctx);
     st::PushGems(ctx);
     st::PushMedals(ctx);
     st::PushHearts(ctx);
     res.set_stageno(req.stageno());
     res.set_rewardpankoromedalqty(kClearMedals);
+    res.set_rewardskillbonuspankoromedalqty(leaderBonus);
     res.set_isbonusstage(bonus);
 }
 

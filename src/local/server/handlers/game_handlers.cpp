@@ -189,6 +189,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     Json& purse = ctx.player["purse"];
     purse["bell"] = st::Int(purse, "bell") + bells;
     purse["pankoroMedal"] = st::Int(purse, "pankoroMedal") + medals;
+    const int leaderBonus = st::GrantLeaderMedalBonus(ctx, medals);
 
     // The next stage is open already (every main stage is): it becomes the current one.
     if (firstClear) ctx.player["stage"] = stage + 1;
@@ -225,6 +226,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     res.set_rewardstarqty(rating);
     res.set_rewardbellqty(bells);
     res.set_rewardpankoromedalqty(medals);
+    res.set_rewardskillbonuspankoromedalqty(leaderBonus);
     res.set_isfirstclear(firstClear);
     if (firstClear) res.set_overtakenuserkey(local::OvertakeFriend(ctx, stage));
 }

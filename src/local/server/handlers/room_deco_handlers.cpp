@@ -211,6 +211,7 @@ void ClearStage(HandlerContext& ctx, const Velmor::Mission::StickerDeco_ClearSta
     Json& purse = ctx.player["purse"];
     purse["silverBell"] = stage::Int(purse, "silverBell") + kSilverPerClear;
     purse["pankoroMedal"] = stage::Int(purse, "pankoroMedal") + kMedalsPerClear;
+    const int leaderBonus = stage::GrantLeaderMedalBonus(ctx, kMedalsPerClear);
     stage::ClosePlay(ctx);
     PushSilver(ctx);
     stage::PushMedals(ctx);
@@ -219,6 +220,7 @@ void ClearStage(HandlerContext& ctx, const Velmor::Mission::StickerDeco_ClearSta
     res.set_stageno(req.stageno());
     res.set_rewardsiverbellqty(kSilverPerClear);
     res.set_rewardpankoromedalqty(kMedalsPerClear);
+    res.set_rewardskillbonuspankoromedalqty(leaderBonus);
 }
 
 // The fail and the exit of a play, which end it alike.

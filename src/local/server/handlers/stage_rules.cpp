@@ -126,6 +126,30 @@ void PushMedals(HandlerContext& ctx) {
     ctx.AddPush(push);
 }
 
+int GrantLeaderMedalBonus(HandlerContext& ctx, int medals) {
+    if (medals <= 0 || !ctx.player.contains("characters") || !ctx.player["characters"].is_array()) return 0;
+    double share = 0;
+    for (const Json& c : ctx.player["characters"]) {
+        if (!c.is_object() || c.value("slot", "") != "active") continue;
+        for (const char* key : {"mainSkill", "subSkill"})
+            if (c.contains(key) && c[key].is_object() && c[key].value("id", 0) == Velmor::Enum::PANKORO_MEDAL_BONUS)
+                share += c[key].value("value", 0.0);
+        if (c.contains("bonusSkills") && c["bonusSkills"].is_array())
+            for (const Json& b : c["bonusSkills"])
+                if (b.is_object() && b.value("id", 0) == Velmor::Enum::PANKORO_MEDAL_BONUS)
+                    share += b.value("value", 0.0);
+    }
+    // A share is a fraction of the medals (0.05 for 5 %); anything else is not a medal skill.
+    if (!(share > 0 && share <= 1)) return 0;
+    double carry = ctx.player.value("leaderMedalCarry", 0.0);
+    if (!(carry >= 0 && carry < 1)) carry = 0;
+    carry += medals * share;
+    const int bonus = static_cast<int>(carry + 1e-9);
+    ctx.player["leaderMedalCarry"] = std::max(0.0, carry - bonus);
+    if (bonus > 0) Purse(ctx)["pankoroMedal"] = Int(Purse(ctx), "pankoroMedal") + bonus;
+    return bonus;
+}
+
 int ItemCount(const HandlerContext& ctx, const char* bag, int sid) {
     auto it = ctx.player.find(bag);
     if (it == ctx.player.end() || !it->is_object()) return 0;

@@ -73,6 +73,10 @@ void PushHearts(HandlerContext& ctx);
 void PushGems(HandlerContext& ctx);
 void PushBells(HandlerContext& ctx);
 void PushMedals(HandlerContext& ctx);
+// The snack medals the leader (the puzzle pal in the active slot) adds to a clear's `medals`
+// with its medal skill, credited to the purse. The skill's share is kept to the fraction and
+// the fractions carry over to later clears, so the leader brings its percentage over time.
+int GrantLeaderMedalBonus(HandlerContext& ctx, int medals);
 void PushBuffItems(HandlerContext& ctx);
 void PushGameItems(HandlerContext& ctx);
 int ItemCount(const HandlerContext& ctx, const char* bag, int sid);

@@ -332,6 +332,35 @@ TEST_F(GlTest, CoverageDrawsWhiteWithItsAlpha) {
     EXPECT_NE(texture->GlName(), 0u);
 }
 
+// The glyph sheet changed after a frame has drawn from it goes up as a new texture, so that
+// the driver need not finish that frame's draws first; a change in a frame that has not
+// drawn from it keeps the texture. Either way the next draw shows the new coverage.
+TEST_F(GlTest, CoverageChangedAfterItsDrawsGoesUpAnew) {
+    Coverage sheet;
+    sheet.width = sheet.height = 8;
+    sheet.alpha.assign(8 * 8, 255);
+    auto texture = Texture::FromOwnedCoverage(&sheet, TextureFilter::Point);
+    Sprite(texture, {0, 0, 0}, 2);
+    Frame();
+    const unsigned first = texture->GlName();
+    ASSERT_NE(first, 0u);
+
+    std::fill(sheet.alpha.begin(), sheet.alpha.end(), uint8_t{0});
+    texture->MarkChanged();
+    texture->Bind();  // still the frame that drew it
+    const unsigned second = texture->GlName();
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    Frame();
+    EXPECT_TRUE(Near(At(0, 0), {0, 0, 0, 255}));
+
+    std::fill(sheet.alpha.begin(), sheet.alpha.end(), uint8_t{255});
+    texture->MarkChanged();
+    Frame();  // goes up as the frame draws it, before any draw from it
+    EXPECT_EQ(texture->GlName(), second);
+    EXPECT_TRUE(Near(At(0, 0), {255, 255, 255, 255}));
+}
+
 // One picture read by two loaders is one texture: decoded and uploaded once, and drawn by
 // both. Another filter, other bytes or new pixels make a texture of their own, and a
 // picture read again after every holder let go is read afresh.

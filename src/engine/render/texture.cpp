@@ -1025,6 +1025,14 @@ TexturePtr Texture::Wrap(unsigned glName, int width, int height) {
 }
 
 void Texture::Upload() {
+    // The glyph sheet grows within a frame that has drawn from it already: the software
+    // driver would finish every draw of the frame so far before its pixels could change.
+    // The draws before keep the old texture, which the driver lets go once they are done,
+    // and the rest of the frame samples a new one.
+    if (_gl && _coverage && _boundFrame == Time::FrameCount() && Renderer::FrameDrawing()) {
+        glDeleteTextures(1, &_gl);
+        _gl = 0;
+    }
     if (!_gl) glGenTextures(1, &_gl);
     glBindTexture(GL_TEXTURE_2D, _gl);
     // The sampling is set before the pixels go up: under the default minifying filter, which

@@ -13,6 +13,7 @@
 //   "gameItems"          { "<StageGameItemSId>": count }
 //   "play"               the open play: uid, family, stage, continues, offer; null when none
 //   "nextPlayUId"        the next play id
+//   "leaderMedalCarry"   the fraction of a medal the leader's medal skill has earned so far
 //
 // Every value a rule reads is a named constant here or a scenario override in the player
 // state ("mainStageCount", "starTerms", "moveCount": the moves every start grants in place

@@ -13,6 +13,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -233,6 +234,9 @@ int BlockStripRows(int width) {
 
 // The driver's name of the blocks' format (the alpha's eight levels with the colour's four).
 constexpr GLenum kBlocksFormat = 0x83F3;
+
+// The threads that code a strip of blocks as a picture goes up on the main thread.
+constexpr int kCodingHelpers = 3;
 
 // Whether the context samples pictures coded in blocks, asked once a context.
 bool BlocksSampled() {
@@ -804,12 +808,44 @@ bool Texture::UploadCoded(const std::shared_ptr<const std::vector<uint8_t>>& pic
         if (!picture) return false;
         PngRows reader(*picture);
         if (!reader.Open(_width, _height)) return false;
-        std::vector<uint8_t> strip(static_cast<size_t>(stripRows) * rowBytes);
+        // Blocks are coded on helper threads, a band of block rows each, while the next strip
+        // is read: the frame then takes about the reading alone. Two strips are in memory.
+        std::vector<uint8_t> strips[2];
+        strips[0].resize(static_cast<size_t>(stripRows) * rowBytes);
+        if (blocks) strips[1].resize(strips[0].size());
+        std::vector<std::future<void>> coding[2];
+        auto finish = [](std::vector<std::future<void>>& tasks) {
+            for (auto& task : tasks) task.wait();
+            tasks.clear();
+        };
+        int current = 0;
         for (int y = 0; y < _height; y += stripRows) {
             const int rows = std::min(stripRows, _height - y);
-            if (!reader.Read(strip.data(), rows, rowBytes)) break;  // damaged: the rest stays blank
-            code(strip.data(), y, rows);
+            const bool read = reader.Read(strips[current].data(), rows, rowBytes);
+            finish(coding[current ^ 1]);
+            if (!read) break;  // damaged: the rest stays blank
+            if (!blocks) {
+                code(strips[current].data(), y, rows);
+                continue;
+            }
+            const int band = (rows + kCodingHelpers * block_code::kSide - 1) / (kCodingHelpers * block_code::kSide) *
+                             block_code::kSide;
+            for (int from = 0; from < rows; from += band) {
+                const uint8_t* in = strips[current].data() + static_cast<size_t>(from) * rowBytes;
+                uint8_t* out = coded.data() + block_code::CodedSize(_width, y + from);
+                const int count = std::min(band, rows - from);
+                const int width = _width;
+                try {
+                    coding[current].push_back(
+                        std::async(std::launch::async, [=] { block_code::Code(in, width, count, rowBytes, out); }));
+                } catch (const std::system_error&) {
+                    block_code::Code(in, width, count, rowBytes, out);  // no thread to be had: here
+                }
+            }
+            current ^= 1;
         }
+        finish(coding[0]);
+        finish(coding[1]);
     }
     if (blocks)
         glCompressedTexImage2D(GL_TEXTURE_2D, 0, kBlocksFormat, _width, _height, 0, static_cast<GLsizei>(coded.size()),

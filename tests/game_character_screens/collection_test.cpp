@@ -314,6 +314,64 @@ TEST_F(Collection, AProductShowsReadyOnlyWhenItsTimeHasCome) {
     }
 }
 
+// A heart harvest waits while the hearts are full, a heart pass runs or hearts are unlimited:
+// each says so with its own note (the pass first), nothing is sent and the balloon answers
+// again.
+TEST_F(Collection, AHeartHarvestWaitsWhileHeartsCannotGrow) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* receive = screen->GetNode()->FindDeep("EquippedFriends_1", true)->FindDeep("Button_Receive", true);
+    ASSERT_TRUE(receive && receive->ActiveInHierarchy());
+    const struct {
+        int hearts;
+        bool pass, unlimited;
+        const char* note;
+    } cases[] = {{5, false, false, "TEXT_POST_POP_2"},
+                 {3, true, false, "TEXT_POST_POP_3"},
+                 {3, false, true, "text_event_heart_3"},
+                 {5, true, true, "TEXT_POST_POP_3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        User().SetHeartInfo(c.hearts, c.pass, 0, c.unlimited);
+        screen->OnClicked(receive, 1);
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+        UIMessagePopup* note = TopMessage();
+        EXPECT_EQ(Text(note, "Label_Message"), YUUtils::GetText(c.note));
+        EXPECT_EQ(User().GetHeartCount(), c.hearts);
+        EXPECT_TRUE(User().GetGNBDisplayUpdate());
+        EXPECT_TRUE(receive->GetComponent<engine::Collider>()->Enabled());
+        Frames(30);
+        note->OnClicked(note->GetNode()->FindDeep("Rhs", true), 0);
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
+    }
+    EXPECT_TRUE(receive->ActiveInHierarchy());
+}
+
+// The golden ticket counts down in whole hours, minutes and seconds (no days); once it is
+// over the buy button shows instead.
+TEST_F(Collection, TheGoldenTicketCountsDownInHours) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* time = screen->GetControl("Anchor_TicketBuffTime");
+    engine::Node* buy = screen->GetControl("Anchor_TicketBuff_Purchase");
+    ASSERT_TRUE(time && buy);
+    const struct {
+        double millis;
+        const char* shown;
+    } cases[] = {{3725000, "1:02:05"}, {100.0 * 3600 * 1000 + 500, "100:00:00"}, {0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        CharacterManageTimers::remainTimeGoldTicket(c.millis);
+        screen->UpdateMiniKobGoldenTicket();
+        Frames(1);
+        EXPECT_EQ(time->ActiveSelf(), c.millis > 0);
+        EXPECT_EQ(buy->ActiveSelf(), !(c.millis > 0));
+        if (c.millis > 0) EXPECT_EQ(Text(screen, "Label_TicketBuffTime"), c.shown);
+    }
+    CharacterManageTimers::Reset();
+}
+
 // A harvest whose screen closes before the answer still lands, and the status bar, frozen for
 // the flying product, shows the counts again.
 TEST_F(Collection, AHarvestAnsweredAfterTheScreenClosedThawsTheStatusBar) {

@@ -7,6 +7,7 @@
 #include "content/Event.pb.h"
 #include "content/Social.pb.h"
 #include "engine/anim/frame_clip.h"
+#include "engine/anim/skeleton.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics2d.h"
 #include "engine/platform/input.h"
@@ -521,6 +522,42 @@ TEST_F(WorldSceneTest, AReactionPausesTheWalkForItsClipsLength) {
     EXPECT_FALSE(manager->walker()->isWaiting);
     Engine::Destroy(made);
     Frames(1);
+}
+
+// A decoration on the tree plays its clip once on its rig and then loops "IDLE"; the finish
+// runs when the clip has played, not before. A decoration drawn as a sprite has no clips: it
+// pops in and the finish runs all the same.
+TEST_F(WorldSceneTest, TheTreesDecorationPlaysItsClipThenIdles) {
+    ASSERT_NE(Load(), nullptr);
+    auto* tree = Scenes::FindObjectOfType<WorldHeartTreeObject>();
+    ASSERT_NE(tree, nullptr);
+    Node* slot = tree->node().FindDeep("BonusDeco (1)", true);
+    ASSERT_NE(slot, nullptr);
+    auto* rig = slot->AddChild("Deco")->AddComponent<SkeletonAnimation>();
+    rig->SetData(SkeletonData::Parse(R"({"name": "deco", "bones": [{"name": "root"}],
+        "animations": {"IDLE": {"duration": 1}, "APPEAR": {"duration": 0.5}, "REMOVE": {"duration": 0.5}}})"));
+    ASSERT_TRUE(rig->HasData());
+    int finished = 0;
+    tree->PlaySpineAnimation(slot, "APPEAR", [&] { ++finished; });
+    Frames(15);
+    ASSERT_NE(rig->State()->Current(0), nullptr);
+    EXPECT_EQ(rig->State()->Current(0)->Name(), "APPEAR");
+    EXPECT_EQ(finished, 0);
+    Frames(30);
+    EXPECT_EQ(finished, 1);
+    ASSERT_NE(rig->State()->Current(0), nullptr);
+    EXPECT_EQ(rig->State()->Current(0)->Name(), "IDLE");
+    EXPECT_TRUE(rig->State()->Current(0)->loop);
+    Frames(90);
+    EXPECT_EQ(finished, 1);
+
+    Engine::Destroy(&rig->node());
+    Frames(1);
+    bool popped = false;
+    tree->PlaySpineAnimation(slot, "APPEAR", [&] { popped = true; });
+    Frames(40);
+    EXPECT_TRUE(popped);
+    EXPECT_FLOAT_EQ(slot->LocalScale().x, 1);
 }
 
 // The heart tree takes taps where it is drawn: its trunk, its crown, its friends' frames, its

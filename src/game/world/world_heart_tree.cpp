@@ -5,6 +5,7 @@
 #include "consts/Enum.pb.h"
 #include "content/Social.pb.h"
 #include "content/World.pb.h"
+#include "engine/anim/skeleton.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -427,8 +428,9 @@ void WorldHeartTreeObject::UpdateHeartTreeState() {
 }
 
 Routine WorldHeartTreeObject::OpenBuildSettingAsync() {
-    if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(false);
+    // Without the screens nothing would unlock the input again.
     if (!UIManager::Exists()) co_return;
+    if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(false);
     UIManager* screens = UIManager::instance();
     screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonIdle);
     screens->SetCommonUIState(UIManager::kCommonIdle, false);
@@ -549,10 +551,21 @@ void WorldHeartTreeObject::PlaceDeco(WorldHeartTreeDecoData& slot, const BonusDe
         });
 }
 
-// The decoration's clip once, then "IDLE" looping; a sprite decoration pops in or out.
+// The decoration's clip once on the first rig below the target, then "IDLE" looping after it;
+// `onFinish` runs when the clip has played. A decoration drawn as a sprite has no clips: it
+// pops in or shrinks away instead.
 void WorldHeartTreeObject::PlaySpineAnimation(Node* target, const std::string& name, std::function<void()> onFinish) {
     if (!target) {
         if (onFinish) onFinish();
+        return;
+    }
+    if (auto* rig = target->GetComponentInChildren<SkeletonAnimation>(true); rig && rig->HasData()) {
+        TrackEntryPtr entry = rig->SetAnimation(0, name, false);
+        rig->AddAnimation(0, "IDLE", true, 0);
+        StartRoutine([](Ref<SkeletonAnimation> playing, TrackEntryPtr clip, std::function<void()> done) -> Routine {
+            while (playing && clip && !clip->IsComplete()) co_await NextFrame();
+            if (done) done();
+        }(Ref<SkeletonAnimation>(rig), std::move(entry), std::move(onFinish)));
         return;
     }
     Ref<Node> held(target);

@@ -66,6 +66,8 @@ public:
     void ShowMessagePopup(const Velmor::Struct::Reward& reward);
     static void UpdateHeartTreeState();
     void UpdateBonusDeco();
+    // A decoration's clip ("APPEAR", "REMOVE") on the slot `target`, then "IDLE" looping.
+    void PlaySpineAnimation(engine::Node* target, const std::string& name, std::function<void()> onFinish);
 
     HeartRewardState currentState() const { return _currentState; }
     const std::vector<WorldHeartTreeDecoData>& inventories() const { return _inventories; }
@@ -77,7 +79,6 @@ private:
     void UpdateFriendBonusDeco();
     void UpdateMyBonusDeco();
     void PlaceDeco(WorldHeartTreeDecoData& slot, const BonusDecoManager::Record& record, bool animate);
-    void PlaySpineAnimation(engine::Node* target, const std::string& name, std::function<void()> onFinish);
     void ShowPicture(engine::Node* tag, const Velmor::Struct::UserProfile* profile);
     engine::Routine OpenBuildSettingAsync();
     static void ClearChildren(engine::Node* root);

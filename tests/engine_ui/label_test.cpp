@@ -428,43 +428,6 @@ TEST_F(UiTest, PreparingLaysOutTheFirstGlyphsABudgetAtATime) {
     EXPECT_GT(Fonts::GlyphUploads() - start, total);
 }
 
-TEST_F(UiTest, ANameIsCutOnlyWhereItWouldPassTheLabelsWidth) {
-    // Measures a text on one line at full size.
-    UILabel* ruler = MakeLabel(&panel->node(), "");
-    ruler->SetOverflow(TextOverflow::ResizeFreely);
-    auto width = [&](const std::string& text) {
-        ruler->SetText(text);
-        return ruler->PrintedSize().x;
-    };
-    UILabel* l = MakeLabel(&panel->node(), "", {140, 36});
-    l->SetFontSize(23);
-    l->SetSupportEncoding(false);
-
-    // Room enough: whole, however many characters, brackets included.
-    for (const char* name : {"Friend 14", "Ada", "[ff0000]Bo", "ともだち"}) {
-        l->SetTextCutToWidth(name);
-        EXPECT_EQ(l->Text(), name);
-    }
-    // Too long: the longest head that fits with the mark, printed at full size.
-    ruler->SetFontSize(23);
-    for (std::string name : {"Bartholomew Longfellow", "ながいながいなまえのともだち"}) {
-        l->SetTextCutToWidth(name);
-        const std::string& shown = l->Text();
-        ASSERT_TRUE(shown.ends_with("...")) << shown;
-        std::u32string head = DecodeUtf8(shown.substr(0, shown.size() - 3));
-        std::u32string whole = DecodeUtf8(name);
-        ASSERT_LT(head.size(), whole.size());
-        EXPECT_EQ(whole.substr(0, head.size()), head);
-        EXPECT_LE(width(shown), 140.5f);
-        EXPECT_GT(width(EncodeUtf8(whole.substr(0, head.size() + 1)) + "..."), 140.5f) << shown;
-        EXPECT_FLOAT_EQ(l->PrintedScale(), 1);
-    }
-    // A label whose width follows its text takes it whole.
-    l->SetOverflow(TextOverflow::ResizeFreely);
-    l->SetTextCutToWidth("Bartholomew Longfellow");
-    EXPECT_EQ(l->Text(), "Bartholomew Longfellow");
-}
-
 TEST_F(UiTest, AGroupOfLabelsReadsAtTheLargestSizeThatFitsThemAll) {
     const char* texts[] = {"Every climb starts here.", "Each new floor adds a few moves to those you carry up.",
                            "Rewards can still be taken after the event ends."};

@@ -63,13 +63,12 @@ TEST(RankingRowsTest, FriendsKeepTheServersOrderThenTheNpcsAndTheInviteRow) {
     EXPECT_EQ(rows[2].nScore, 30);
 }
 
-// A row keeps the whole name: its label cuts it where it would pass the label's width.
-TEST(RankingRowsTest, NamesAreKeptWhole) {
+TEST(RankingRowsTest, NamesAreCutAfterTenCharacters) {
     Reply reply;
-    reply.Row("ten", 3, "Abcdefghij").Row("long", 2, "Abcdefghijklmnop");
+    reply.Row("ten", 3, "Abcdefghij").Row("eleven", 2, "Abcdefghijk");
     auto rows = UIRankingList::BuildRows(reply.rankings, {}, {}, reply.profiles, "me", nullptr);
     EXPECT_EQ(rows[0].userNick, "Abcdefghij");
-    EXPECT_EQ(rows[1].userNick, "Abcdefghijklmnop");
+    EXPECT_EQ(rows[1].userNick, "Abcdefghij...");
 }
 
 TEST(RankingRowsTest, ThePlayersRowIsThirdShownFromRankFourOn) {

@@ -159,32 +159,6 @@ bool UILabel::PrepareUnder(Node& root, int glyphBudget) {
     return true;
 }
 
-void UILabel::SetTextCutToWidth(std::string text) {
-    const float width = _size.x;
-    if (_overflow == TextOverflow::ResizeFreely || width <= 0) return SetText(std::move(text));
-    TextSettings s;
-    s.font = _font;
-    s.fontSize = _fontSize;
-    s.spacingX = _spacing.x;
-    s.overflow = TextOverflow::ResizeFreely;
-    // The effect's rim takes no room of its own, so only the glyphs are measured.
-    auto fits = [&](const std::string& candidate) {
-        return LayoutText(ParseMarkup(candidate, colors::kWhite, _encoding), s).size.x <= width + 0.5f;
-    };
-    if (text.find('\n') == std::string::npos && fits(text)) return SetText(std::move(text));
-    const std::u32string units = DecodeUtf8(text.substr(0, text.find('\n')));
-    // The longest head that fits with the mark: fitting only shrinks as the head grows.
-    size_t low = 0, high = units.size();
-    while (low < high) {
-        size_t mid = (low + high + 1) / 2;
-        if (fits(EncodeUtf8(units.substr(0, mid)) + "..."))
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    SetText(EncodeUtf8(units.substr(0, low)) + "...");
-}
-
 void FitToOneSize(std::span<UILabel* const> labels) {
     // Shrinking steps a pixel of the font at a time, so the size each reaches is whole.
     auto reached = [](UILabel* l) { return static_cast<int>(std::lround(l->FontSize() * l->PrintedScale())); };

@@ -34,11 +34,6 @@ public:
     const std::string& Key() const { return _key; }
     void SetKey(std::string key);
     void SetSupportEncoding(bool on);
-    // Sets the text whole when it fits on one line of the label's width at its own font size,
-    // else its longest head that fits with "..." after it. For outside text such as a name,
-    // cut where it would overflow rather than at a fixed count of characters; a label whose
-    // width follows its text takes it whole.
-    void SetTextCutToWidth(std::string text);
     // The text without markup.
     std::string ProcessedText() const;
 

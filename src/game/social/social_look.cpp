@@ -5,6 +5,7 @@
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
 #include "engine/values/format.h"
+#include "game/app/vx_common.h"
 #include "game/content/masters.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/yu_utils.h"
@@ -41,7 +42,9 @@ void SetName(engine::Node* root, std::string_view labelName, const std::string& 
     auto* label = node ? node->GetComponent<engine::UILabel>() : nullptr;
     if (!label) return;
     label->SetSupportEncoding(false);
-    label->SetTextCutToWidth(name);
+    label->SetText(name);
 }
+
+std::string CutName(const std::string& name, int limit) { return VXCommon::GetSupportedString(name, limit); }
 
 }  // namespace SocialLook

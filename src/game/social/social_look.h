@@ -21,8 +21,9 @@ std::string BadgeSprite(int badgeId, int badgeDecoId);
 bool IsBadge(int badgeId);
 // The sprite of a title tag row, empty when the id is below 1 or has no row.
 std::string TitleTagSprite(int titleTagId);
-// A name on the label of that object (searched under root), with markup off, whole where
-// the label has room and else cut at the label's width.
+// A name on the label of that object (searched under root), with markup off.
 void SetName(engine::Node* root, std::string_view labelName, const std::string& name);
+// Shortens a name to `limit` characters with "..." appended when longer.
+std::string CutName(const std::string& name, int limit);
 
 }  // namespace SocialLook

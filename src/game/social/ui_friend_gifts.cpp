@@ -164,7 +164,7 @@ void UIRequestHeart::SetReqHeartInfo(engine::Node* row, UIListBaseInfo& info) {
     auto* data = dynamic_cast<RequestHeartInfoList*>(&info);
     if (!row || !data) return;
     Show(row, "Request_Text", false);
-    SocialLook::SetName(row, "Label_UserName", data->userNick);
+    SocialLook::SetName(row, "Label_UserName", SocialLook::CutName(data->userNick, kNameLimit));
     ProfilePicture::Show(TextureOf(row, "UserThumbnail"), data->profileDecoUId, data->strUserPicUrl);
     const bool sent = data->bSentHeart;
     UIBase::SetButtonSprite(row, "Button_Request", sent ? "btn_dim_small" : "btn_yellow_small");
@@ -200,7 +200,8 @@ void UIRequestHeart::AskHeart(engine::Node* button, int slot) {
             if (auto* collider = clicked->GetComponent<engine::Collider>()) collider->SetEnabled(on);
     };
     setCollider(false);
-    std::string question = YUUtils::GetTextFormat("text_request_heart_7", row->userNick);
+    std::string question =
+        YUUtils::GetTextFormat("text_request_heart_7", SocialLook::CutName(row->userNick, kNameLimit));
     MessagePopupManager::instance()->MessageBox(question, UIAction(this, [this, slot] { SendRequest(slot); }),
                                                 UIAction(this, [setCollider] { setCollider(true); }));
 }
@@ -309,7 +310,8 @@ void UIFriendsGift::UpdateListItem(engine::Node* row, UIListBaseInfo& info) {
     if (!row || !data) return;
     const bool open = !AlreadyGiven(data->profile.userkey());
     Velmor::Struct::UserProfile shown = data->profile;
-    SocialLook::SetName(row, "Label_Nickname", UserProfileUtility::DisplayName(&shown).value_or(std::string()));
+    SocialLook::SetName(row, "Label_Nickname",
+                        UserProfileUtility::ToLimitedName(&shown, kNameLimit).value_or(std::string()));
     ProfilePicture::Show(TextureOf(row, "UserThumbnail"), data->profile);
     UIBase::SetLabelText(row, "Label_SendGift", GetText("text_friends_gift_4"));
     UIBase::SetLabelTint(row, "Label_SendGift", ColorHex::ToColor(open ? kGiftOn : kGiftOff));
@@ -338,7 +340,7 @@ void UIFriendsGift::AskSendGift(int slot) {
     auto* row = dynamic_cast<FriendInfo*>(_listView.GetInfo(slot));
     if (!row || AlreadyGiven(row->profile.userkey()) || !MessagePopupManager::Exists()) return;
     Velmor::Struct::UserProfile shown = row->profile;
-    std::string name = UserProfileUtility::DisplayName(&shown).value_or(std::string());
+    std::string name = UserProfileUtility::ToLimitedName(&shown, kNameLimit).value_or(std::string());
     std::string question = YUUtils::GetTextFormat("text_friends_gift_7", name, _rewardName);
     MessagePopupManager::instance()->MessageBox(question, UIAction(this, [this, slot] { SendGift(slot); }), UIAction());
 }
@@ -370,7 +372,7 @@ void UIFriendsGift::OnGiftSent(int slot, const Velmor::Social::GiveGiftInDailyPo
     if (res.isexceedmaxrecvcount()) {
         Velmor::Struct::UserProfile shown = row->profile;
         MessagePopupManager::instance()->MessageBox(YUUtils::GetTextFormat(
-            "text_friends_gift_9", UserProfileUtility::DisplayName(&shown).value_or(std::string())));
+            "text_friends_gift_9", UserProfileUtility::ToLimitedName(&shown, kNameLimit).value_or(std::string())));
         return;
     }
     if (!AlreadyGiven(row->profile.userkey())) _alreadyGiveUserKeys.push_back(row->profile.userkey());

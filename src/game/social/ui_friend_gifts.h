@@ -33,6 +33,7 @@ struct RequestHeartInfoList : UIListBaseInfo {
 class UIRequestHeart : public UIBaseOf<UIRequestHeart> {
 public:
     static void Describe(engine::Type<UIRequestHeart>& type);
+    static constexpr int kNameLimit = 5;
     static constexpr int kListPool = 20;
 
     // The friends who may be asked first, then those asked today; each group keeps the order
@@ -66,6 +67,7 @@ private:
 class UIFriendsGift : public UIBaseOf<UIFriendsGift> {
 public:
     static void Describe(engine::Type<UIFriendsGift>& type);
+    static constexpr int kNameLimit = 4;
     static constexpr int kListPool = 20;
 
     struct FriendInfo : UIListBaseInfo {

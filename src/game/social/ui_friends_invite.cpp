@@ -44,6 +44,10 @@ std::string Folded(const std::string& s) {
     return out;
 }
 
+std::string CutName(const std::string& name) {
+    return UserProfileUtility::ToLimitedName(UserProfileUtility::ValidateName(name), UIFriendsInvite::kNameLimit);
+}
+
 }  // namespace
 
 void UIFriendsInvite::Describe(engine::Type<UIFriendsInvite>& type) { type.Base<UIBase>(); }
@@ -141,7 +145,7 @@ void UIFriendsInvite::OnNonGameFriends(const std::vector<ClientProfile>& profile
 void UIFriendsInvite::UpdateListItem(engine::Node* row, UIListBaseInfo& info) {
     auto* data = dynamic_cast<InviteFriendInfo*>(&info);
     if (!row || !data) return;
-    SocialLook::SetName(row, "Label_Nickname", UserProfileUtility::ValidateName(data->userProfile.displayName));
+    SocialLook::SetName(row, "Label_Nickname", CutName(data->userProfile.displayName));
     UIBase::SetLabelText(row, "Label_Invite",
                          GetText(data->isInvited ? "text_friends_invite_11" : "text_friends_invite_5"));
     UIBase::SetLabelTint(row, "Label_Invite", ColorHex::ToColor(data->isInvited ? kInviteOff : kInviteOn));
@@ -171,8 +175,7 @@ void UIFriendsInvite::AskInvite(int slot) {
         MessagePopupManager::instance()->MessageBox(GetText("text_friends_invite_21"));
         return;
     }
-    std::string question = YUUtils::GetTextFormat("text_friends_invite_13",
-                                                  UserProfileUtility::ValidateName(row->userProfile.displayName));
+    std::string question = YUUtils::GetTextFormat("text_friends_invite_13", CutName(row->userProfile.displayName));
     MessagePopupManager::instance()->MessageBox(question, UIAction(this, [this, slot] { SendInvite(slot); }),
                                                 UIAction());
 }

@@ -25,6 +25,7 @@ class UIFriendsInvite : public UIBaseOf<UIFriendsInvite> {
 public:
     static void Describe(engine::Type<UIFriendsInvite>& type);
 
+    static constexpr int kNameLimit = 5;
     static constexpr int kRecommended = 4;
     static constexpr int kListPool = 20;
 

@@ -116,7 +116,7 @@ void UIPopupUserProfile::Draw() {
     UserProfileInfo& info = ProfileInfo;
     Velmor::Struct::UserProfile shown = info.profile;
     std::string name = UserProfileUtility::DisplayName(&shown).value_or(std::string());
-    SocialLook::SetName(GetNode(), "Label_UserName", name);
+    SocialLook::SetName(GetNode(), "Label_UserName", SocialLook::CutName(name, kNameLimit));
 
     SetSpriteName("Sprite_BadgeIcon", SocialLook::BadgeSprite(info.badgeId, info.badgeDecoItemUId));
 

@@ -27,6 +27,8 @@ public:
     // What the card shows; kept for the whole process, overwritten by every opener.
     static inline UserProfileInfo ProfileInfo;
 
+    static constexpr int kNameLimit = 9;
+
     // What an opener knows of the player before asking.
     struct OpenArgs {
         std::string userKey;

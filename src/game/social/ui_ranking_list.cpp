@@ -111,7 +111,7 @@ RankingListInfo NpcRow(UserProfile npc, int rank, const std::vector<std::string>
     row.userKey = npc.userkey();
     row.nBadgeId = npc.badgeid();
     row.nBadgeDecoItemUId = npc.badgedecoitemuid();
-    row.userNick = UserProfileUtility::DisplayName(&npc).value_or(std::string());
+    row.userNick = UserProfileUtility::ToLimitedName(&npc, UIRankingList::kNameLimit).value_or(std::string());
     row.userPhotoURL = UserProfileUtility::LargeImageUrl(&npc);
     row.noHeartTreeGiftUser = Contains(noHeartTreeGift, row.userKey);
     return row;
@@ -141,7 +141,7 @@ std::vector<RankingListInfo> UIRankingList::BuildRows(
         if (row.userKey == myKey) own = row.nRank;
         if (auto found = byKey.find(row.userKey); found != byKey.end()) {
             UserProfile profile = *found->second;
-            row.userNick = UserProfileUtility::DisplayName(&profile).value_or(std::string());
+            row.userNick = UserProfileUtility::ToLimitedName(&profile, kNameLimit).value_or(std::string());
             row.userPhotoURL = UserProfileUtility::LargeImageUrl(&profile);
             row.titleTag = profile.titletagid();
             row.nBadgeId = SocialLook::IsBadge(profile.badgeid()) ? profile.badgeid() : 0;
@@ -256,7 +256,7 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
     UIBase::SetLabelTint(row, "Label_Stage", ColorHex::ToColor(look.score));
     UIBase::SetLabelTint(row, "Label_Deco", ColorHex::ToColor(look.score));
 
-    SocialLook::SetName(row, "Label_Name", info.userNick);
+    SocialLook::SetName(row, "Label_Name", SocialLook::CutName(info.userNick, UIRankingList::kNameLimit));
     const bool deco = tab == E_FRIENDSLIST_TAB_DECO_POINT;
     Show(row, "Label_Stage", !deco);
     Show(row, "Label_Deco", deco);
@@ -589,7 +589,7 @@ void UIRankingList::OpenProfile(int slot) {
 void UIRankingList::AskSendHeart(engine::Node* button, int slot) {
     const RankingListInfo& row = m_lstRanking[slot - 1];
     if (row.userKey == MyKey() || row.IsInvite() || row.unableGiveHpUser) return;
-    std::string name = row.userNick;
+    std::string name = SocialLook::CutName(row.userNick, kHeartNameLimit);
     std::string item = GetPriceText(Velmor::Enum::HP_ITEM);
     std::string question = YUUtils::GetTextFormat("text_friends_gift_7", name, item);
     engine::Ref<engine::Node> clicked(button);

@@ -91,6 +91,8 @@ public:
     static inline E_FRIENDSLIST_TAB m_eFriendsListTab = E_FRIENDSLIST_TAB_STAGE;
     static inline bool isWeekendPopup = false;
 
+    static constexpr int kNameLimit = 10;
+    static constexpr int kHeartNameLimit = 5;
     static constexpr const char* kInviteKey = "InviteButton";
 
     // ---- what the lobby's ranking lesson drives ----------------------------------------------

@@ -227,7 +227,8 @@ void UIHeartTree::UpdateListItem(engine::Node* row, UIListBaseInfo& base) {
         ProfilePicture::Show(tex->GetComponent<engine::UITexture>(), profile);
     const int badge = SocialLook::IsBadge(profile.badgeid()) ? profile.badgeid() : 0;
     SetSprite(row, "Badge", SocialLook::BadgeSprite(badge, profile.badgedecoitemuid()));
-    SocialLook::SetName(row, "Friend Name", UserProfileUtility::DisplayName(&profile).value_or(std::string()));
+    SocialLook::SetName(row, "Friend Name",
+                        UserProfileUtility::ToLimitedName(&profile, kNameLimit).value_or(std::string()));
     Text(row, "Friend Stage", YUUtils::GetTextFormat("text_rank_page_05", profile.mainstageno()));
     Show(row, "Visit Button", profile.userkey() != MyUserKey());
     bool gift = std::find(_noHeartTreeGiftUserKeys.begin(), _noHeartTreeGiftUserKeys.end(), profile.userkey()) ==

@@ -28,6 +28,7 @@ public:
     };
 
     static constexpr int kRewardSlots = 5;
+    static constexpr int kNameLimit = 12;
     static constexpr float kNoFriendDrop = 40;
 
     // Opens the book of the shown town (the visited player's, or the own).

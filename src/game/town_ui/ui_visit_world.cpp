@@ -146,7 +146,7 @@ void UIVisitWorld::UpdateListItem(engine::Node* button, const Profile& profile, 
         if (auto* label = name->GetComponent<engine::UILabel>()) {
             Velmor::Struct::UserProfile shown = *profile;
             label->SetSupportEncoding(false);  // a name's brackets are text, not colours
-            label->SetTextCutToWidth(UserProfileUtility::DisplayName(&shown).value_or(std::string()));
+            label->SetText(UserProfileUtility::ToLimitedName(&shown, 4).value_or(std::string()));
             label->SetColor(ColorHex::ToColor(isTarget ? "ffe91f" : "ffffff"));
             label->SetEffectColor(ColorHex::ToColor(isTarget ? "c00f77" : "3e7994"));
         }

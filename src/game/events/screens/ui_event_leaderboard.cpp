@@ -41,6 +41,7 @@ namespace ev = Velmor::Event;
 using Velmor::Struct::Ranking;
 using Velmor::Struct::Reward;
 
+constexpr int kNameLimit = 9;
 constexpr float kDimmedAlpha = 0.4f;
 
 const engine::Color kWhite = UIBase::GetColorFromString("FFFFFF");
@@ -227,7 +228,7 @@ void UIEventLeaderboardScreen::UpdateRankingList(engine::Node* item, const Ranki
     SetLabelText(item, "Label_BizCount", std::to_string(ranking.score()));
     SetSprite(item, "Sprite_ScoreIcon", ScoreIcon());
 
-    SocialLook::SetName(item, "Label_RankingName", profile->displayname());
+    SocialLook::SetName(item, "Label_RankingName", SocialLook::CutName(profile->displayname(), kNameLimit));
     if (texture) ProfilePicture::Show(texture, *profile);
     SetEnable(item, "Sprite_Badge", ShowsBadge());
     if (ShowsBadge())

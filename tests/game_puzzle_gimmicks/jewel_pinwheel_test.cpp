@@ -72,6 +72,18 @@ TEST_F(SquareGimmickTest, JewelBoxesFreeAJewelAHitTurnBlocksFakeAndLeaveWhenEmpt
     EXPECT_EQ(board->waitJewelBoxCompleteCount, 0);
 }
 
+// A box record without "Durability" holds six jewels; it is written back with what it holds,
+// and its sub boxes as bare entries that its own record makes again.
+TEST_F(SquareGimmickTest, AJewelBoxRecordWithoutJewelsGivenHoldsSix) {
+    LoadWith({{"Property", "JewelBox"}});
+    gp::JewelBox* box = Feature<gp::JewelBox>({1, 1}, "JewelBox");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->remain(), 6);
+    EXPECT_EQ(TileAt({1, 1})->GetTileData()["TileFeature"],
+              Json::parse(R"([{"Property": "JewelBox", "Durability": 6}])"));
+    EXPECT_EQ(TileAt({0, 0})->GetTileData()["TileFeature"], Json::parse(R"([{"Property": "SubJewelBox"}])"));
+}
+
 // A box written without jewels ("Durability": 0) takes a colour burst on its cells and
 // releases nothing.
 TEST_F(SquareGimmickTest, AJewelBoxWithoutJewelsTakesBurstsAndReleasesNothing) {

@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                          "Bubble": 4294967298}])"),
                    J(R"([{"Property": "BlockCreator", "Type": "StripeNS", "Material": 0, "Fake": 10000,
                           "Bubble": 0}])")},
+        RecordCase{"LotteryDefaults", "Normal", J(R"([{"Property": "Lottery"}])"),
+                   J(R"([{"Property": "Lottery", "Group": 0, "BG": "East", "Color": "Yellow"}])")},
         RecordCase{"HeartSignalKeepsThree", "Normal", J(R"([{"Property": "HeartSignal"}])"),
                    J(R"([{"Property": "HeartSignal", "Durability": 3}])")},
         RecordCase{"HeartGimmicks", "Normal",

@@ -32,6 +32,73 @@ TEST_F(GimmickTest, AStoneLosesOneLevelToAMatchBesideItAndADoubledHitBreaksIt) {
     EXPECT_FALSE(Has({2, 0}, P::Stone));
 }
 
+// A bursting block collects the gimmick beside it for the turn's next burst step only as its
+// kind asks: most need the burst to come from a match, dust takes any burst, a chain over a
+// plain block none, and a square colour stone is tested against the burst's colours (all
+// seven for a Special that was not just made).
+TEST_F(GimmickTest, ABurstCollectsTheGimmicksBesideItByKind) {
+    using F = gp::FeatureCategory;
+    const Json square = {{"Property", "SquareColorStone"}, {"Category", "Blue"}, {"Durability", 1}};
+    struct Case {
+        const char* name;
+        Json gimmick;  // on (1,0), beside the bursting Pink block on (1,1)
+        bool bMatch;
+        F feature;
+        bool justMade;
+        bool collected;
+    };
+    const Case cases[] = {
+        {"jelly, matched", Jelly(1), true, F::None, false, true},
+        {"jelly, swept", Jelly(1), false, F::None, false, false},
+        {"stone, matched", Stone(1), true, F::None, false, true},
+        {"stone, swept", Stone(1), false, F::None, false, false},
+        {"dust, matched", Dust(), true, F::None, false, true},
+        {"dust, swept", Dust(), false, F::None, false, true},
+        {"chain over a plain block", Chain(), true, F::None, false, false},
+        {"square stone, other colour", square, true, F::None, false, false},
+        {"square stone, a Special", square, true, F::Special, false, true},
+        {"square stone, a Special just made", square, true, F::Special, true, false},
+        {"square stone, a Special's sweep", square, false, F::Special, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(kBoard, {{{1, 0}, c.gimmick}});
+        board->_hashAdjacentTileFeature.Clear();
+        TileAt({1, 1})->burstControl()->CheckAdjacentTileFeature(c.bMatch, TileAt({1, 1}), gp::Category::Pink,
+                                                                 c.feature, c.justMade);
+        EXPECT_EQ(board->_hashAdjacentTileFeature.Contains(gp::GameUIControl::TileRef(TileAt({1, 0}))), c.collected);
+    }
+}
+
+// What one hit does to a cell's gimmick: a chain takes a single hit and spares its block, a
+// doubled hit goes through to the block; a heart signal of 1 lasts one hit at 0 and turns
+// into a heart tile at the next.
+TEST_F(GimmickTest, AHitWearsTheCellsGimmickBeforeItReachesTheBlock) {
+    Load(kBoard, {{{1, 0}, Chain()}});
+    gp::Block* block = BlockAt({1, 0});
+    ASSERT_NE(block, nullptr);
+    TileAt({1, 0})->Burst(nullptr, false, false);
+    EXPECT_FALSE(Has({1, 0}, P::Chain));
+    EXPECT_EQ(BlockAt({1, 0}), block);
+    EXPECT_FALSE(TileAt({1, 0})->burstControl()->overlap);
+
+    Load(kBoard, {{{1, 0}, Chain()}});
+    block = BlockAt({1, 0});
+    TileAt({1, 0})->burstControl()->overlap = true;
+    TileAt({1, 0})->Burst(nullptr, false, false);
+    EXPECT_FALSE(Has({1, 0}, P::Chain));
+    EXPECT_EQ(BlockAt({1, 0}), nullptr) << "the doubled hit burst the block";
+    EXPECT_FALSE(TileAt({1, 0})->burstControl()->overlap);
+
+    Load(kBoard, {{{1, 0}, {{"Property", "HeartSignal"}, {"Durability", 1}}}});
+    TileAt({1, 0})->Burst(nullptr, false, false);
+    ASSERT_TRUE(Has({1, 0}, P::HeartSignal));
+    EXPECT_EQ(Durability({1, 0}, P::HeartSignal), 0);
+    TileAt({1, 0})->Burst(nullptr, false, false);
+    EXPECT_FALSE(Has({1, 0}, P::HeartSignal));
+    EXPECT_TRUE(Has({1, 0}, P::HeartTile));
+}
+
 // A run of four makes its special block on the swapped cell; that cell still bursts with the
 // match, so the stone under it is hit like the stones under the other three.
 TEST_F(GimmickTest, TheCellWhereASpecialBlockIsMadeStillHitsItsNeighbours) {

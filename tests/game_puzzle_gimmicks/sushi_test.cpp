@@ -45,8 +45,15 @@ TEST_F(SushiTest, ThreeHitsMakeASushiAndThePlateLeavesAfterItsLast) {
     Hit();
     EXPECT_EQ(Plate()->riceSprite(), "block_breadMaking_pink_01");
     gp::Block* block = BlockAt({3, 1});
-    Hit();
+    gp::SushiBlock* first = Plate();
+    // From the completing hit until its clip ends the block has no dish: matches pass it by.
+    TileAt({3, 1})->Burst(nullptr, false, false);
+    EXPECT_EQ(Plate(), nullptr);
+    EXPECT_FALSE(TileAt({3, 1})->IsBreakable());
+    RunUntil([&] { return gp::SushiBlock::sushiMakeAni() == 0 && !board->hasEffect(); });
     EXPECT_EQ(BlockAt({3, 1}), block) << "the block stays for its second sushi";
+    EXPECT_EQ(first->state(), gp::SushiState::Complete) << "the finished dish goes back to the pool as it was";
+    EXPECT_TRUE(TileAt({3, 1})->IsBreakable());
     ASSERT_NE(Plate(), nullptr);
     EXPECT_EQ(Plate()->state(), gp::SushiState::Empty);
     EXPECT_EQ(Plate()->sushiCount(), 1);
@@ -54,8 +61,11 @@ TEST_F(SushiTest, ThreeHitsMakeASushiAndThePlateLeavesAfterItsLast) {
     EXPECT_EQ(block->category(), gp::Category::Pink);
     Hit();
     Hit();
-    Hit();
+    // The last sushi holds the stage-clear check until it has reached the panel.
+    TileAt({3, 1})->Burst(nullptr, false, false);
     EXPECT_EQ(Left(), 0);
+    EXPECT_TRUE(gp::MissionControl::instance->IsMissionUpdating());
+    RunUntil([&] { return gp::SushiBlock::sushiMakeAni() == 0 && !board->hasEffect(); });
     EXPECT_TRUE(gp::MissionControl::instance->IsMissionClear());
     EXPECT_EQ(TileAt({3, 1})->block() && TileAt({3, 1})->block()->feature() == gp::FeatureCategory::Sushi, false)
         << "the block left after its last sushi";

@@ -13,8 +13,11 @@
 #include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
 #include "game/app/ui_private_setting_popup.h"
+#include "game/content/item_util.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
+#include "game/core/data_control.h"
+#include "game/core/push_cache.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/platform/platform_manager.h"
@@ -200,6 +203,86 @@ TEST_F(TownScreens, TheVisitBarsNextPageButtonFollowsTheLastFriendOfEachPage) {
         Frames(2);
     }
     visit.FriendProfiles = keptFriends;
+    visit.targetUserKey = keptTarget;
+    UIVisitWorld::previousPageIndex = 0;
+}
+
+// The bar leaves out the visited player, reopens on the page the player left
+// (wrapped to the pages it has now), and a friend shows the tree's heart only when a gift is
+// waiting and the tree gives one.
+TEST_F(TownScreens, TheVisitBarKeepsItsPageAndShowsHeartsOnlyForAGivingTree) {
+    WorldVisitInfo& visit = WorldVisitInfo::instance();
+    const auto keptFriends = visit.FriendProfiles;
+    const auto keptNoGift = visit.NoHeartTreeGiftUserKeys;
+    const std::string keptTarget = visit.targetUserKey;
+    auto profile = [](const std::string& key, const std::string& name) {
+        auto p = std::make_shared<Velmor::Struct::UserProfile>();
+        p->set_userkey(key);
+        p->set_displayname(name);
+        p->set_ispublicpi(true);
+        return p;
+    };
+    visit.targetUserKey = "host";
+    visit.FriendProfiles = {profile("host", "Host")};
+    for (int i = 0; i < 10; ++i)
+        visit.FriendProfiles.push_back(profile("f" + std::to_string(i), "F" + std::to_string(i)));
+    visit.NoHeartTreeGiftUserKeys = {"f0"};  // no gift waiting: sorts after the others
+    PushCache::Remove<Velmor::Social::HeartTreeGiftTypeSyncPush>();
+    UIVisitWorld::previousPageIndex = 3;
+    auto* bar = static_cast<UIVisitWorld*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_VisitWorld", E_UI_CREATE_MODE_ADDITIVE, true));
+    ASSERT_TRUE(bar);
+    Frames(2);
+    auto button = [bar](int n) { return bar->GetControl("Profile_Button (" + std::to_string(n) + ")"); };
+    auto keyOn = [&](int n) { return button(n)->GetComponent<DataComponent>()->stringData; };
+    EXPECT_EQ(bar->friendDataList().size(), 10u);
+    EXPECT_EQ(bar->pageMax(), 2);
+    EXPECT_EQ(bar->pageIndex(), 1);
+    EXPECT_EQ(keyOn(2), "f0");
+    EXPECT_FALSE(button(3)->ActiveSelf());
+
+    bar->OnClicked(bar->GetControl("Button NextPage"), 0);
+    ASSERT_EQ(keyOn(2), "f1");
+    struct Case {
+        bool cached;  // no push yet counts as no gift
+        Velmor::Enum::HeartTreeGiftType type;
+    };
+    const Case cases[] = {{false, Velmor::Enum::NONE_GIFT},
+                          {true, Velmor::Enum::NONE_GIFT},
+                          {true, Velmor::Enum::HP_GIFT},
+                          {true, Velmor::Enum::PANKORO_MEDAL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        if (c.cached) {
+            Velmor::Social::HeartTreeGiftTypeSyncPush push;
+            push.set_hearttreegifttype(c.type);
+            PushCache::Set(std::make_shared<Velmor::Social::HeartTreeGiftTypeSyncPush>(push));
+        }
+        bar->UpdateFriendsList();
+        engine::Node* heart = button(2)->FindDeep("Sprite_Heart");
+        ASSERT_TRUE(heart);
+        const bool gives = c.cached && c.type != Velmor::Enum::NONE_GIFT;
+        EXPECT_EQ(heart->ActiveSelf(), gives);
+        if (gives)
+            EXPECT_EQ(
+                heart->GetComponent<engine::UISprite>()->SpriteName(),
+                ItemUtil::GetSpriteName(
+                    c.type == Velmor::Enum::HP_GIFT ? Velmor::Enum::HP_ITEM : Velmor::Enum::PANKORO_MEDAL_ITEM, 0));
+        EXPECT_FALSE(button(1)->FindDeep("Sprite_Heart")->ActiveSelf()) << "the visited player shows no heart";
+    }
+
+    // A friend's button keeps the page for the next bar; the way home forgets it.
+    bar->OnClicked(bar->GetControl("Button NextPage"), 0);
+    bar->OnClicked(button(2), 0);
+    EXPECT_EQ(UIVisitWorld::previousPageIndex, 1);
+    bar->OnClicked(bar->GetControl("Button_MyTown"), 0);
+    EXPECT_EQ(UIVisitWorld::previousPageIndex, 0);
+
+    engine::Destroy(bar->GetNode());
+    Frames(2);
+    PushCache::Remove<Velmor::Social::HeartTreeGiftTypeSyncPush>();
+    visit.FriendProfiles = keptFriends;
+    visit.NoHeartTreeGiftUserKeys = keptNoGift;
     visit.targetUserKey = keptTarget;
     UIVisitWorld::previousPageIndex = 0;
 }

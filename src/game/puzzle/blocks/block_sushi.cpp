@@ -243,8 +243,8 @@ engine::Routine SushiBlock::_complete() {
     } else if (board) {
         board->RemoveEffect(this);
     }
+    // The pool hides the dish; the next plate taken from it starts empty (Init).
     co_await engine::NextFrame();
-    SetState(SushiState::Break);
     BoardPool::Give("SushiBlock", GetNode());
 }
 

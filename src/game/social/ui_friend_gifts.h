@@ -40,6 +40,10 @@ public:
     static std::vector<std::string> SortedKeys(const std::vector<std::string>& friendKeys,
                                                const std::vector<std::string>& unable);
 
+    // A friend's name as the rows and the question show it: its first five characters and
+    // "..." when longer.
+    static std::string ShortName(const std::string& name);
+
     void RefreshFriendsList();
     int RowCount() const { return m_ReqHeartList.GetInfoCount(); }
     const RequestHeartInfoList* Row(int index) const;
@@ -71,6 +75,10 @@ public:
     struct FriendInfo : UIListBaseInfo {
         Velmor::Struct::UserProfile profile;
     };
+
+    // A friend's name on the gift rows and popups: the first four characters and "..." when
+    // longer; a private profile shows its masked name.
+    static std::string ShortName(const Velmor::Struct::UserProfile& profile);
 
     void SetInfo(const Velmor::Social::EnterGiveGiftDailyPopupRes& res);
     bool AlreadyGiven(const std::string& userKey) const;

@@ -129,10 +129,10 @@ void UIRequestHeart::InitUI() {
                 RefreshFriendsList();
             }),
         Velmor::OnUnanswered([self](Velmor::RequestEnd) {
-            // No list came: the loading mark goes and the popup says there is no one to ask.
+            // No list came: the loading mark goes and the list stays empty. The request layer
+            // has told the player; the empty-list note would claim they have no friends.
             if (!self) return;
             self->Loading(false);
-            self->SetActive("Label_Empty", true);
         }));
 }
 

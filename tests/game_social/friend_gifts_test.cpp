@@ -59,4 +59,22 @@ TEST(HeartRequestRowsTest, FriendsAskedTodayComeLast) {
     EXPECT_EQ(UIRequestHeart::SortedKeys({}, {"pia"}), std::vector<std::string>{});
 }
 
+// A six-character name shows its first five and "..." on the heart requests and its first four
+// on the gift rows and questions; a private friend's gift name stays masked.
+TEST(FriendNamesTest, TheRequestAndGiftPopupsCutNamesAtTheirOwnCounts) {
+    EXPECT_EQ(UIRequestHeart::ShortName("Rowena"), "Rowen...");
+    EXPECT_EQ(UIRequestHeart::ShortName("Pia"), "Pia");
+    EXPECT_EQ(UIRequestHeart::ShortName("Rowen"), "Rowen");
+    Velmor::Struct::UserProfile p;
+    p.set_userkey("u-rowena");
+    p.set_displayname("Rowena");
+    p.set_ispublicpi(true);
+    EXPECT_EQ(UIFriendsGift::ShortName(p), "Rowe...");
+    p.set_displayname("Bea");
+    EXPECT_EQ(UIFriendsGift::ShortName(p), "Bea");
+    p.set_displayname("Rowena");
+    p.set_ispublicpi(false);
+    EXPECT_EQ(UIFriendsGift::ShortName(p), "R***");
+}
+
 }  // namespace

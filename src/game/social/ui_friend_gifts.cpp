@@ -32,6 +32,8 @@ constexpr const char* kIconOn = "#FFFFFFFF";
 constexpr const char* kIconOff = "#FFFFFF52";
 constexpr const char* kGiftOn = "a0471d";
 constexpr const char* kGiftOff = "acacac";
+constexpr int kRequestNameLimit = 5;
+constexpr int kGiftNameLimit = 4;
 
 void Lock(bool locked) {
     if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(!locked);
@@ -82,6 +84,10 @@ std::vector<std::string> UIRequestHeart::SortedKeys(const std::vector<std::strin
     return keys;
 }
 
+std::string UIRequestHeart::ShortName(const std::string& name) {
+    return UserProfileUtility::ToLimitedName(name, kRequestNameLimit);
+}
+
 const RequestHeartInfoList* UIRequestHeart::Row(int index) const {
     return dynamic_cast<const RequestHeartInfoList*>(m_ReqHeartList.GetInfo(index));
 }
@@ -123,10 +129,10 @@ void UIRequestHeart::InitUI() {
                 RefreshFriendsList();
             }),
         Velmor::OnUnanswered([self](Velmor::RequestEnd) {
-            // No list came: the loading mark goes and the popup says there is no one to ask.
+            // No list came: the loading mark goes and the list stays empty. The request layer
+            // has told the player; the empty-list note would claim they have no friends.
             if (!self) return;
             self->Loading(false);
-            self->SetActive("Label_Empty", true);
         }));
 }
 
@@ -164,7 +170,7 @@ void UIRequestHeart::SetReqHeartInfo(engine::Node* row, UIListBaseInfo& info) {
     auto* data = dynamic_cast<RequestHeartInfoList*>(&info);
     if (!row || !data) return;
     Show(row, "Request_Text", false);
-    SocialLook::SetName(row, "Label_UserName", SocialLook::CutName(data->userNick, kNameLimit));
+    SocialLook::SetName(row, "Label_UserName", ShortName(data->userNick));
     ProfilePicture::Show(TextureOf(row, "UserThumbnail"), data->profileDecoUId, data->strUserPicUrl);
     const bool sent = data->bSentHeart;
     UIBase::SetButtonSprite(row, "Button_Request", sent ? "btn_dim_small" : "btn_yellow_small");
@@ -200,8 +206,7 @@ void UIRequestHeart::AskHeart(engine::Node* button, int slot) {
             if (auto* collider = clicked->GetComponent<engine::Collider>()) collider->SetEnabled(on);
     };
     setCollider(false);
-    std::string question =
-        YUUtils::GetTextFormat("text_request_heart_7", SocialLook::CutName(row->userNick, kNameLimit));
+    std::string question = YUUtils::GetTextFormat("text_request_heart_7", ShortName(row->userNick));
     MessagePopupManager::instance()->MessageBox(question, UIAction(this, [this, slot] { SendRequest(slot); }),
                                                 UIAction(this, [setCollider] { setCollider(true); }));
 }
@@ -242,6 +247,11 @@ void UIRequestHeart::OnRequested(int slot) {
 }
 
 // ---- the daily gift
+
+std::string UIFriendsGift::ShortName(const Velmor::Struct::UserProfile& profile) {
+    Velmor::Struct::UserProfile shown = profile;
+    return UserProfileUtility::ToLimitedName(&shown, kGiftNameLimit).value_or(std::string());
+}
 
 bool UIFriendsGift::AlreadyGiven(const std::string& userKey) const { return Contains(_alreadyGiveUserKeys, userKey); }
 
@@ -309,10 +319,13 @@ void UIFriendsGift::UpdateListItem(engine::Node* row, UIListBaseInfo& info) {
     auto* data = dynamic_cast<FriendInfo*>(&info);
     if (!row || !data) return;
     const bool open = !AlreadyGiven(data->profile.userkey());
+    SocialLook::SetName(row, "Label_Nickname", ShortName(data->profile));
+    // A decoration that is no row of the table leaves the friend's own picture.
     Velmor::Struct::UserProfile shown = data->profile;
-    SocialLook::SetName(row, "Label_Nickname",
-                        UserProfileUtility::ToLimitedName(&shown, kNameLimit).value_or(std::string()));
-    ProfilePicture::Show(TextureOf(row, "UserThumbnail"), data->profile);
+    const int decoId = data->profile.profilephotodecoid();
+    ProfilePicture::Show(TextureOf(row, "UserThumbnail"),
+                         decoId != 0 && !ProfilePicture::DecoThumbnailPath(decoId).empty() ? decoId : 0,
+                         UserProfileUtility::LargeImageUrl(&shown));
     UIBase::SetLabelText(row, "Label_SendGift", GetText("text_friends_gift_4"));
     UIBase::SetLabelTint(row, "Label_SendGift", ColorHex::ToColor(open ? kGiftOn : kGiftOff));
     UIBase::SetButtonSprite(row, "Button_SendGift", open ? "btn_yellow_small" : "btn_dim_small");
@@ -339,9 +352,7 @@ void UIFriendsGift::Close() {
 void UIFriendsGift::AskSendGift(int slot) {
     auto* row = dynamic_cast<FriendInfo*>(_listView.GetInfo(slot));
     if (!row || AlreadyGiven(row->profile.userkey()) || !MessagePopupManager::Exists()) return;
-    Velmor::Struct::UserProfile shown = row->profile;
-    std::string name = UserProfileUtility::ToLimitedName(&shown, kNameLimit).value_or(std::string());
-    std::string question = YUUtils::GetTextFormat("text_friends_gift_7", name, _rewardName);
+    std::string question = YUUtils::GetTextFormat("text_friends_gift_7", ShortName(row->profile), _rewardName);
     MessagePopupManager::instance()->MessageBox(question, UIAction(this, [this, slot] { SendGift(slot); }), UIAction());
 }
 
@@ -370,9 +381,8 @@ void UIFriendsGift::OnGiftSent(int slot, const Velmor::Social::GiveGiftInDailyPo
     auto* row = dynamic_cast<FriendInfo*>(_listView.GetInfo(slot));
     if (!row) return;
     if (res.isexceedmaxrecvcount()) {
-        Velmor::Struct::UserProfile shown = row->profile;
-        MessagePopupManager::instance()->MessageBox(YUUtils::GetTextFormat(
-            "text_friends_gift_9", UserProfileUtility::ToLimitedName(&shown, kNameLimit).value_or(std::string())));
+        MessagePopupManager::instance()->MessageBox(
+            YUUtils::GetTextFormat("text_friends_gift_9", ShortName(row->profile)));
         return;
     }
     if (!AlreadyGiven(row->profile.userkey())) _alreadyGiveUserKeys.push_back(row->profile.userkey());

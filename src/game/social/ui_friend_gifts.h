@@ -33,13 +33,16 @@ struct RequestHeartInfoList : UIListBaseInfo {
 class UIRequestHeart : public UIBaseOf<UIRequestHeart> {
 public:
     static void Describe(engine::Type<UIRequestHeart>& type);
-    static constexpr int kNameLimit = 5;
     static constexpr int kListPool = 20;
 
     // The friends who may be asked first, then those asked today; each group keeps the order
     // of the keys given.
     static std::vector<std::string> SortedKeys(const std::vector<std::string>& friendKeys,
                                                const std::vector<std::string>& unable);
+
+    // A friend's name as the rows and the question show it: its first five characters and
+    // "..." when longer.
+    static std::string ShortName(const std::string& name);
 
     void RefreshFriendsList();
     int RowCount() const { return m_ReqHeartList.GetInfoCount(); }
@@ -67,12 +70,15 @@ private:
 class UIFriendsGift : public UIBaseOf<UIFriendsGift> {
 public:
     static void Describe(engine::Type<UIFriendsGift>& type);
-    static constexpr int kNameLimit = 4;
     static constexpr int kListPool = 20;
 
     struct FriendInfo : UIListBaseInfo {
         Velmor::Struct::UserProfile profile;
     };
+
+    // A friend's name on the gift rows and popups: the first four characters and "..." when
+    // longer; a private profile shows its masked name.
+    static std::string ShortName(const Velmor::Struct::UserProfile& profile);
 
     void SetInfo(const Velmor::Social::EnterGiveGiftDailyPopupRes& res);
     bool AlreadyGiven(const std::string& userKey) const;

@@ -220,7 +220,7 @@ void UICharacterManage::RefreshProductionSkillInfo(int i) {
             timer->m_nLastSeconds = 0;
             // The timer reads its instant to the second: the part of a second left rounds up, or a
             // product still counting down would read as ready.
-            timer->SetExpireDate(static_cast<E_FRIENDS_INDEX>(c->charType),
+            timer->SetExpireDate(static_cast<E_FRIENDS_INDEX>(i),
                                  FormatDateTime(DateTime(std::chrono::ceil<std::chrono::seconds>(ready))));
             break;
         }

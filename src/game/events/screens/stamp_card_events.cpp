@@ -138,8 +138,9 @@ const EventRow& UIStampEvent::Row() const { return *FindEventRow(kStickerCard); 
 
 bool UIStampEvent::Open() {
     if (!UIManager::Exists()) return false;
+    // As the lobby's own button opens it: straight onto the popup layer, without the opening clip.
     Sound::Play("sfx_003-01");
-    return UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_StampEvent", E_UI_CREATE_MODE_ADDITIVE, true) !=
+    return UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_StampEvent", E_UI_CREATE_MODE_ADDITIVE, false) !=
            nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "content/Event.pb.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "game/events/screens/daily_stamp_boards.h"
 #include "game/events/screens/event_screen.h"
 #include "game/events/screens/royal_pass_events.h"
@@ -140,9 +141,9 @@ TEST_F(ItemStampBanner, TheItemShopsBannerOpensTheItemCard) {
     EXPECT_FALSE(Shown(Popup("UI_ItemStampEvent"), "Sprite_Stamp_3"));
 }
 
-// The stage card draws its rows in list order: a reward of item type 0 is the green row without
-// a reward plate, and a row that comes without its reward record ends the list there.
-TEST_F(PassScreens, TheStageCardStopsAtARowWithoutItsRewardRecord) {
+// The stage card draws every row in list order: a reward of item type 0, and a row that comes
+// without its reward record, are the green row without a reward plate.
+TEST_F(PassScreens, TheStageCardDrawsEveryRowAndOneWithoutARewardIsGreen) {
     ShowLobby();
     const EventRow* row = FindEventRow("UIMainStageClearStampEvent");
     ASSERT_TRUE(row);
@@ -174,8 +175,16 @@ TEST_F(PassScreens, TheStageCardStopsAtARowWithoutItsRewardRecord) {
     EXPECT_TRUE(first->FindDeep("Sprite_Reward_BG", true)->ActiveSelf());
     EXPECT_EQ(value(second), "11");
     EXPECT_FALSE(second->FindDeep("Sprite_Reward_BG", true)->ActiveSelf());
-    EXPECT_EQ(card->GetNode()->FindDeep("Stage (3)", true), nullptr);
-    EXPECT_EQ(card->GetNode()->FindDeep("Stage (4)", true), nullptr);
+    engine::Node* third = card->GetNode()->FindDeep("Stage (3)", true);
+    engine::Node* fourth = card->GetNode()->FindDeep("Stage (4)", true);
+    ASSERT_TRUE(third && fourth);
+    EXPECT_EQ(value(third), "12");
+    EXPECT_FALSE(third->FindDeep("Sprite_Reward_BG", true)->ActiveSelf());
+    EXPECT_EQ(third->FindDeep("Sprite_Stage_BG", true)->GetComponent<engine::UISprite>()->SpriteName(),
+              "frm_130_stampEvent_green");
+    EXPECT_EQ(value(fourth), "13");
+    EXPECT_TRUE(fourth->FindDeep("Sprite_Reward_BG", true)->ActiveSelf());
+    EXPECT_EQ(card->GetNode()->FindDeep("Stage (5)", true), nullptr);
 }
 
 TEST(PassRules, TheBreadBarFillsItsStepAndAStepOfNoSizeIsFull) {

@@ -10,11 +10,13 @@
 
 #include "game/store/packages/ui_combo_hot_deal.h"
 #include "game/store/packages/ui_gem_package.h"
+#include "game/store/packages/ui_slot_package.h"
 
 #include "content/Event.pb.h"
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
 #include "engine/anim/tween_component.h"
+#include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/panel.h"
 #include "game/core/player_changes.h"
@@ -354,4 +356,19 @@ TEST_F(SpecialPackageTest, TheComebackRowsStandAroundTheMiddleAndFadeInInTurn) {
         PushCache::Remove<Velmor::Event::ComebackRewardEvent_NotiPush>();
         Frames(2);
     }
+}
+
+// The limited heart-ticket panel labels itself when it is made; its dates come from its
+// carrier, and until then no bare placeholder shows.
+TEST_F(SpecialPackageTest, TheLimitedTicketPanelLabelsItselfAndTakesItsDatesFromItsCarrier) {
+    engine::Node* root = engine::Scenes::Active()->CreateRoot("LimitedBuyHPTimePass");
+    for (const char* name : {"Label_LimitedTicketDesc", "Label_LimitedTag", "Label_LimitedTicketPeriod"})
+        root->AddChild(name)->AddComponent<engine::UILabel>()->SetText("stale");
+    auto* panel = root->AddComponent<UIHPTimePassTicketLimitedEvent>();
+    Frames(2);
+    EXPECT_EQ(LabelIn(root, "Label_LimitedTicketDesc"), YUUtils::GetText("text_item_heartticket_purchase_4"));
+    EXPECT_EQ(LabelIn(root, "Label_LimitedTag"), YUUtils::GetText("text_item_heartticket_purchase_3"));
+    EXPECT_EQ(LabelIn(root, "Label_LimitedTicketPeriod"), "");
+    panel->SetPeriod(3, 1, 3, 14);
+    EXPECT_EQ(LabelIn(root, "Label_LimitedTicketPeriod"), "3/1 - 3/14");
 }

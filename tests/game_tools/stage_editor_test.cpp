@@ -358,11 +358,20 @@ TEST_F(StageEditor, TheOpenFileBrowserHoldsThePanelsTaps) {
     EXPECT_TRUE(reachesPlay());
 }
 
+// A test swaps play for stop and hides the map-list button until it ends; stop waits for the
+// board's live effects.
 TEST_F(StageEditor, StopWaitsForTheBoardsLiveEffects) {
     editor->OnDessertEventModeClicked();
     editor->SelectMap(0);
     editor->PlayMap();
     ASSERT_TRUE(editor->IsPlaying());
+    auto shown = [this](const char* name) {
+        engine::Node* node = editor->GetNode()->FindDeep(name);
+        return node && node->ActiveSelf();
+    };
+    EXPECT_FALSE(shown("Button_Play"));
+    EXPECT_TRUE(shown("Button_Stop"));
+    EXPECT_FALSE(shown("Button_MapList"));
     GameUIControl* board = GameUIControl::instance;
     GameUIControl::SetBurstCount(0);
     GameUIControl::SetEffCount(0);
@@ -374,6 +383,9 @@ TEST_F(StageEditor, StopWaitsForTheBoardsLiveEffects) {
     engine::DestroyImmediate(effect);
     editor->StopPlayMap();
     EXPECT_FALSE(editor->IsPlaying());
+    EXPECT_TRUE(shown("Button_Play"));
+    EXPECT_FALSE(shown("Button_Stop"));
+    EXPECT_TRUE(shown("Button_MapList"));
 }
 
 // A cleared tower floor under test goes on to the floor after the one on test, with the moves

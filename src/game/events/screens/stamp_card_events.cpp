@@ -5,7 +5,6 @@
 
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
-#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/sprite.h"
@@ -94,12 +93,9 @@ void UIMainStageClearStampEvent::SetInfo(const EnterRes& res) {
     engine::Node* first = GetControl("Stage (1)");
     engine::Node* parent = first ? first->Parent() : nullptr;
     if (!first || !parent) return;
+    // Every stage of the answer has its slot; one that comes without its reward record is a
+    // stage without a reward (item type 0).
     for (int k = 0; k < res.stageinfos_size(); ++k) {
-        // Every row comes with its reward record; one without ends the list there.
-        if (!res.stageinfos(k).has_reward()) {
-            engine::Log::Error("MainStageClearStampEvent: stage row {} has no reward record", k);
-            break;
-        }
         engine::Node* slot = first;
         if (k > 0) {
             slot = engine::Instantiate(*first, parent);
@@ -142,8 +138,9 @@ const EventRow& UIStampEvent::Row() const { return *FindEventRow(kStickerCard); 
 
 bool UIStampEvent::Open() {
     if (!UIManager::Exists()) return false;
+    // As the lobby's own button opens it: straight onto the popup layer, without the opening clip.
     Sound::Play("sfx_003-01");
-    return UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_StampEvent", E_UI_CREATE_MODE_ADDITIVE, true) !=
+    return UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_StampEvent", E_UI_CREATE_MODE_ADDITIVE, false) !=
            nullptr;
 }
 

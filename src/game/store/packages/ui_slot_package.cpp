@@ -23,6 +23,7 @@
 #include "game/ui/yu_utils.h"
 
 MABREL_COMPONENT(UISlotPackage)
+MABREL_COMPONENT(UIHPTimePassTicketLimitedEvent)
 
 namespace {
 constexpr const char* kMailbox = "UI_Post";
@@ -231,6 +232,17 @@ void UISlotPackage::Buy(int slot) {
         if (self) self->OnCloseUI();
     };
     RealMoneyPurchase::instance().Buy(engine::Ref<UIBase>(this), std::move(row));
+}
+
+void UIHPTimePassTicketLimitedEvent::InitUI() {
+    SetLabelText(GetNode(), "Label_LimitedTicketDesc", GetText("text_item_heartticket_purchase_4", true, false), false);
+    SetLabelText(GetNode(), "Label_LimitedTag", GetText("text_item_heartticket_purchase_3", true, false), false);
+    SetLabelText(GetNode(), "Label_LimitedTicketPeriod", std::string(), false);
+}
+
+void UIHPTimePassTicketLimitedEvent::SetPeriod(int startMonth, int startDay, int endMonth, int endDay) {
+    SetLabelText(GetNode(), "Label_LimitedTicketPeriod",
+                 YUUtils::GetTextFormat("text_event_date", startMonth, startDay, endMonth, endDay), false);
 }
 
 namespace {

@@ -76,3 +76,14 @@ private:
     std::map<int, engine::Ref<engine::Node>> m_dicBuyObj;
     engine::Ref<engine::Node> packageOri;  // the offer's row, kept hidden
 };
+
+// The small label panel of a limited heart-ticket offer: its tag, its line and its dates. The
+// dates are the carrier's to give (start month and day, end month and day); until then the
+// period line stays empty rather than show the date text's bare placeholders.
+class UIHPTimePassTicketLimitedEvent : public UIBase {
+public:
+    static void Describe(engine::Type<UIHPTimePassTicketLimitedEvent>& type) { type.Base<UIBase>(); }
+
+    void InitUI() override;
+    void SetPeriod(int startMonth, int startDay, int endMonth, int endDay);
+};

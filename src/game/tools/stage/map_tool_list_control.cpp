@@ -854,8 +854,8 @@ void MapToolListControl::PlayMap() {
     FitBoard();
     if (engine::Node* stop = GetNode()->FindDeep("Button_Stop")) stop->SetActive(true);
     if (engine::Node* play = GetNode()->FindDeep("Button_Play")) play->SetActive(false);
-    // No other list is loaded while the test runs.
-    if (engine::Node* mode = GetNode()->FindDeep("Button_Mode")) mode->SetActive(!_playing);
+    // The map list stays where it is while the test runs (another list is refused by SetMode).
+    if (engine::Node* maps = GetNode()->FindDeep("Button_MapList")) maps->SetActive(!_playing);
 }
 
 void MapToolListControl::StopPlayMap() {
@@ -869,7 +869,7 @@ void MapToolListControl::StopPlayMap() {
     if (GameControl* control = GameControl::instance) control->StopGame();
     if (engine::Node* stop = GetNode()->FindDeep("Button_Stop")) stop->SetActive(false);
     if (engine::Node* play = GetNode()->FindDeep("Button_Play")) play->SetActive(true);
-    if (engine::Node* mode = GetNode()->FindDeep("Button_Mode")) mode->SetActive(true);
+    if (engine::Node* maps = GetNode()->FindDeep("Button_MapList")) maps->SetActive(true);
     ShowStage(_curMapIndex);
 }
 

@@ -486,8 +486,9 @@ void UICharacterManage::ShowMiniCharacterTab(const Velmor::Character::EnterMiniC
     bool sale = false;
     if (auto push = NetworkControl::GetCachedMessage<Velmor::Event::LimitedMiniCharacterSaleEvent_NotiPush>()) {
         onSale.assign(push->charitemuids().begin(), push->charitemuids().end());
-        salePeriod = TimeSpan(push->period().remainmills());
-        sale = true;
+        // A notice without a period puts no end date on the cards it lists.
+        sale = push->has_period();
+        if (sale) salePeriod = TimeSpan(push->period().remainmills());
         NetworkControl::RemoveCachedMessage<Velmor::Event::LimitedMiniCharacterSaleEvent_NotiPush>();
     }
     Timers::ticketBuffCost(res.minicharactergoldenticketcostgem());
@@ -504,8 +505,8 @@ void UICharacterManage::ShowMiniCharacterTab(const Velmor::Character::EnterMiniC
         if (sale && !product.isopen()) entry->expireDate = TimeManager::UtcNow() + salePeriod;
         listFriendsCardInfo.push_back(entry);
     }
-    const E_CARD_SORT_MODE order = m_eLevelUpSortMode;
-    SortCards(listFriendsCardInfo, order, false);
+    // Owned and offered cards together, in the order the player picked for the list.
+    SortCards(listFriendsCardInfo, m_eSortMode, false);
     m_CharacterCardList.Clear();
     for (size_t n = 0; n < listFriendsCardInfo.size(); ++n) {
         auto row = std::make_shared<CharacterCardInfo>();

@@ -24,6 +24,7 @@
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common_stages.h"
+#include "game/characters/character_timers.h"
 #include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
@@ -240,6 +241,31 @@ TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
     EXPECT_EQ(placeholder->GetComponent<engine::UISprite>()->SpriteName(), "icon_250_miniKob_none");
     EXPECT_FALSE(group->FindDeep("Button_Mini_Skill", true)->ActiveSelf());
     EXPECT_EQ(Text(popup, "Label_MiniKob_Time"), "");
+}
+
+// The mini's skill recharging: its gauge filled by the part already passed and its countdown;
+// once the time has run out the gauge is full and the countdown blank, the skill ready.
+TEST_F(StartPopupMini, TheMinisRechargeFillsItsGaugeUntilTheSkillIsReady) {
+    CharacterManageTimers::remainTimeActivateSkill(3000);
+    CharacterManageTimers::totalTimeActiveSkill = 10000;
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    UIGameStart* popup = UIGameStart::instance;
+    ASSERT_TRUE(popup);
+    engine::Node* skill = popup->GetControl("EquippedMiniCharacterGroup")->FindDeep("Sprite_Mini_Skill", true);
+    ASSERT_TRUE(skill);
+    auto* gauge = skill->GetComponent<engine::UISprite>();
+    EXPECT_GT(gauge->FillAmount(), 0.65f);
+    EXPECT_LT(gauge->FillAmount(), 0.95f);
+    EXPECT_EQ(Text(popup, "Label_MiniKob_Time").rfind("0:00:0", 0), 0u) << Text(popup, "Label_MiniKob_Time");
+    Frames(4 * 60);
+    EXPECT_EQ(gauge->FillAmount(), 1.0f);
+    EXPECT_EQ(Text(popup, "Label_MiniKob_Time"), "");
+    // Drawn again with no time left, the gauge is full at once.
+    gauge->SetFillAmount(0.5f);
+    popup->UpdateMiniCharacterInfo();
+    EXPECT_EQ(gauge->FillAmount(), 1.0f);
+    CharacterManageTimers::Reset();
 }
 
 // The play button wears the lobby's winter dressing exactly while the lobby does.

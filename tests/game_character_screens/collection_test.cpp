@@ -20,6 +20,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
+#include "game/characters/character_timers.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/core/push_cache.h"
@@ -489,6 +490,26 @@ TEST_F(MiniShop, OwnedAndOfferedMinisShareTheListAndThePickedOrder) {
     EXPECT_TRUE(Kind(reordered, 90007031)) << "the offers stay listed";
     EXPECT_FALSE(Kind(reordered, 90007041)) << "closed, and no notice lists it now";
     EXPECT_EQ(reordered.size(), shown.size() - 1);
+}
+
+// The mini slot's skill gauge fills as the recharge passes; drawn again once the skill is
+// ready, it is full, wherever the stopped countdown had left it.
+TEST_F(MiniSlot, TheSkillGaugeIsFullOnceTheRechargeHasRunOut) {
+    CharacterManageTimers::remainTimeActivateSkill(3000);
+    CharacterManageTimers::totalTimeActiveSkill = 10000;
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* icon = screen->GetControl("MiniCharacterInfo")->FindDeep("Sprite_SkillIcon", true);
+    ASSERT_TRUE(icon);
+    auto* gauge = icon->GetComponent<engine::UISprite>();
+    EXPECT_GT(gauge->FillAmount(), 0.65f);
+    EXPECT_LT(gauge->FillAmount(), 0.95f);
+    EXPECT_NE(Text(screen, "Label_RemainTime"), "");
+    CharacterManageTimers::remainTimeActivateSkill(0);
+    screen->RefreshEquippedMiniCharacter();
+    EXPECT_EQ(gauge->FillAmount(), 1.0f);
+    EXPECT_EQ(Text(screen, "Label_RemainTime"), "");
+    CharacterManageTimers::Reset();
 }
 
 // A friend of every main kind in its town slot, drawn from the game's own rigs.

@@ -385,10 +385,13 @@ void UICharacterManage::RefreshEquippedMiniCharacter() {
         const std::string n = GetSkillTypeSpriteName(c->mainSkill.skillID);
         UIBase::SetSprite(panel, "Sprite_SkillIcon_Disable", n + "_dim");
         UIBase::SetSprite(panel, "Sprite_SkillIcon", n);
-        if (Timers::remainTimeActivateSkill() > 0)
+        if (Timers::remainTimeActivateSkill() > 0) {
             coRemainSkillTime = StartRoutine(CountMiniSkill());
-        else
+        } else {
+            // Ready: a full gauge, whatever a countdown stopped halfway left on it.
             UIBase::SetLabelText(panel, "Label_RemainTime", std::string());
+            UIBase::SetSpriteFillAmount(panel, "Sprite_SkillIcon", 1);
+        }
     }
     if (card) {
         CharacterCards::Show(card, *c);

@@ -512,6 +512,42 @@ TEST_F(MiniSlot, TheSkillGaugeIsFullOnceTheRechargeHasRunOut) {
     CharacterManageTimers::Reset();
 }
 
+// The golden ticket costs 5 gems until the mini shop tells its price; a price above the gems
+// offers the gem shop and buys nothing, one within them asks, buys and starts the ticket.
+TEST_F(MiniSlot, TheGoldenTicketIsBoughtAtTheShopsPriceWhenTheGemsReach) {
+    CharacterManageTimers::Reset();
+    EXPECT_EQ(CharacterManageTimers::ticketBuffCost(), 5);
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(Tap(screen, "Button_CharSelect_7"));
+    ASSERT_TRUE(Idle());
+    const int price = CharacterManageTimers::ticketBuffCost();
+    EXPECT_NE(price, 5) << "the shop's own price";
+    EXPECT_EQ(Text(screen, "Label_TicketBuff_Purchase_Cost"), std::to_string(price));
+
+    CharacterManageTimers::ticketBuffCost(User().GetGemCount() + 1);
+    screen->OnClicked(screen->GetControl("Button_TicketBuff_Purchase"), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("TEXT_HEARTSHOP_9"));
+    TopMessage()->OnClicked(TopMessage()->GetNode()->FindDeep("Lhs", true), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
+
+    CharacterManageTimers::ticketBuffCost(price);
+    const int gems = User().GetGemCount();
+    screen->OnClicked(screen->GetControl("Button_TicketBuff_Purchase"), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_minikob_golden_4"));
+    EXPECT_EQ(User().GetGemCount(), gems) << "nothing is bought before the answer";
+    TopMessage()->OnClicked(TopMessage()->GetNode()->FindDeep("Confirm_Button", true), 0);
+    ASSERT_TRUE(RunUntil([this] {
+        return TopMessage() && Text(TopMessage(), "Label_Message") == YUUtils::GetText("text_minikob_golden_5");
+    }));
+    EXPECT_EQ(User().GetGemCount(), gems - price);
+    EXPECT_GT(CharacterManageTimers::remainTimeGoldTicket(), 0);
+    EXPECT_NE(Text(screen, "Label_TicketBuffTime"), "");
+    CharacterManageTimers::Reset();
+}
+
 // A friend of every main kind in its town slot, drawn from the game's own rigs.
 class TownSlotPictures : public Collection {
 protected:

@@ -166,6 +166,34 @@ TEST_F(PushInput, UnknownIdsAndRepeatedKeysAreLoggedAndTheNextMessageIsHandled) 
     EXPECT_EQ(engine::Log::ExceptionCount(), 0);
 }
 
+// The counts arrive whole and are held as the client can hold them: hearts within 0..5, the
+// ticket count in 32 bits, and a time-pass push that lists nothing ends every pass.
+TEST_F(PushInput, HeartsTicketsAndTimePassesAreHeldWithinTheClientsBounds) {
+    User().SetStageBuffTimePassItemInfo({Enum::MOVE_3, Enum::MIRROR}, {600'000, 600'000});
+    struct Case {
+        int hearts;
+        int64_t tickets;
+        int storedHearts;
+        int storedTickets;
+    };
+    for (const Case& c : {Case{7, 4'294'967'297, 5, 1}, Case{-1, 12, 0, 12}}) {
+        SCOPED_TRACE(c.hearts);
+        Item::HPInventorySyncPush hearts;
+        hearts.set_hpqty(c.hearts);
+        hearts.set_remainmills(600'000);
+        fake.Add(hearts);
+        Item::MiniCharacterTicketInventorySyncPush tickets;
+        tickets.set_ticketqty(c.tickets);
+        fake.Add(tickets);
+        fake.Add(Item::StageBuffTimePassNotiPush());
+        ASSERT_TRUE(Send(20 + c.hearts));
+        EXPECT_EQ(User().GetHeartCount(), c.storedHearts);
+        EXPECT_EQ(User().GetMiniKobTicketCount(), c.storedTickets);
+        for (auto id : {Enum::MOVE_3, Enum::MIRROR}) EXPECT_FALSE(User().GetUsingStageBuffTimePass(id)) << id;
+    }
+    EXPECT_TRUE(failures.empty());
+}
+
 // The mini character's timers reach the character screen's record, and a golden ticket
 // redraws the open start popup; a later push with no ticket ends it.
 TEST_F(PushInput, MiniCharacterTimersAreKeptForTheCharacterScreen) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "content/Character.pb.h"
+#include "content/Event.pb.h"
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
 #include "engine/core/engine.h"
@@ -22,6 +23,7 @@
 #include "game/characters/character_timers.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
+#include "game/core/push_cache.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/yu_utils.h"
@@ -488,6 +490,133 @@ TEST_F(MiniSlot, ShowsTheGradeAndEmptiesWhenTheMiniGoes) {
         EXPECT_FALSE(Shown(card, part)) << part;
     EXPECT_TRUE(Shown(card, "Sprite_NoChar"));
     EXPECT_EQ(SpriteOf(card, "Sprite_NoChar"), "icon_250_miniKob_none");
+}
+
+// The mini tab: the owned minis and the shop's offers in one list, in the order the player
+// picks. The squirrel is sold only during a sale the shop reply does not announce here: the
+// notice the client holds (one without a period) shows its card closed with no end date,
+// and once that notice is used up the next visit leaves the squirrel out.
+class MiniShop : public Collection {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 3, "miniTicket": 100},
+            "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
+                          "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"],
+            "characters": [{"uuid": 1, "id": 90000411, "lv": 10, "slot": "normal"},
+                           {"uuid": 2, "id": 90007013, "type": 7, "grade": 3, "lv": 4, "slot": "mini",
+                            "mainSkill": {"id": 70011, "value": 245}},
+                           {"uuid": 3, "id": 90007021, "type": 7, "grade": 1, "lv": 9,
+                            "mainSkill": {"id": 70021, "value": 245}}]},
+            "events": [{"type": "LIMITED_MINI_CHARACTER_SALE",
+                        "pushes": [{"type": "Velmor.Event.LimitedMiniCharacterSaleEvent_NotiPush",
+                                    "on": ["never"], "body": {"charItemUIds": [90007041]}}]}]})";
+    }
+    // The client's rows of the four minis: owned bear (grade 3) and fox, offered rabbit and squirrel.
+    void AddMasterRows(ListMasterSource& source) const override {
+        source.characters.loaded = true;
+        for (auto [id, rarity, skill] : {std::tuple{90007013, 3, 70011}, std::tuple{90007021, 1, 70021},
+                                         std::tuple{90007031, 1, 70031}, std::tuple{90007041, 1, 70041}}) {
+            auto row = std::make_shared<CharacterRow>();
+            row->id = id, row->char_type = Velmor::Enum::MINI_CHARACTER, row->rarity = rarity;
+            row->special_type = 2, row->main_skill = skill;
+            source.characters.rows.push_back(row);
+        }
+    }
+    static const CharacterCostumeInfo* Kind(const std::vector<CharacterRef>& cards, int kind) {
+        for (const auto& c : cards)
+            if (c->costumeID == kind) return c.get();
+        return nullptr;
+    }
+};
+
+TEST_F(MiniShop, OwnedAndOfferedMinisShareTheListAndThePickedOrder) {
+    Velmor::Event::LimitedMiniCharacterSaleEvent_NotiPush sale;
+    sale.add_charitemuids(90007041);
+    PushCache::Set(sale);
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(Tap(screen, "Button_CharSelect_7"));
+    ASSERT_TRUE(Idle());
+    const std::vector<CharacterRef> shown = screen->Cards();
+    // The bear's chain is owned; the rabbit is on open sale, the squirrel closed.
+    const CharacterCostumeInfo* rabbit = Kind(shown, 90007031);
+    const CharacterCostumeInfo* squirrel = Kind(shown, 90007041);
+    ASSERT_TRUE(rabbit && squirrel);
+    EXPECT_TRUE(rabbit->needToPurchase);
+    EXPECT_FALSE(rabbit->isClose);
+    EXPECT_FALSE(rabbit->storeId.empty());
+    EXPECT_TRUE(squirrel->isClose);
+    EXPECT_EQ(squirrel->expireDate, kDateTimeMin) << "no period, no end date";
+    EXPECT_FALSE(PushCache::Get<Velmor::Event::LimitedMiniCharacterSaleEvent_NotiPush>());
+    // By rarity (the list's first order) the grade-3 bear leads; by level the level-9 fox.
+    EXPECT_EQ(shown.front()->charUUID, 2);
+
+    ASSERT_TRUE(Tap(screen, "PopupBtn", 30));
+    engine::Node* byLevel = screen->GetNode()->FindDeep("PopupList_0", true);
+    ASSERT_TRUE(byLevel);
+    screen->OnClicked(byLevel, 0);
+    ASSERT_TRUE(Idle());
+    const std::vector<CharacterRef>& reordered = screen->Cards();
+    EXPECT_EQ(reordered.front()->charUUID, 3);
+    EXPECT_TRUE(Kind(reordered, 90007031)) << "the offers stay listed";
+    EXPECT_FALSE(Kind(reordered, 90007041)) << "closed, and no notice lists it now";
+    EXPECT_EQ(reordered.size(), shown.size() - 1);
+}
+
+// The mini slot's skill gauge fills as the recharge passes; drawn again once the skill is
+// ready, it is full, wherever the stopped countdown had left it.
+TEST_F(MiniSlot, TheSkillGaugeIsFullOnceTheRechargeHasRunOut) {
+    CharacterManageTimers::remainTimeActivateSkill(3000);
+    CharacterManageTimers::totalTimeActiveSkill = 10000;
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* icon = screen->GetControl("MiniCharacterInfo")->FindDeep("Sprite_SkillIcon", true);
+    ASSERT_TRUE(icon);
+    auto* gauge = icon->GetComponent<engine::UISprite>();
+    EXPECT_GT(gauge->FillAmount(), 0.65f);
+    EXPECT_LT(gauge->FillAmount(), 0.95f);
+    EXPECT_NE(Text(screen, "Label_RemainTime"), "");
+    CharacterManageTimers::remainTimeActivateSkill(0);
+    screen->RefreshEquippedMiniCharacter();
+    EXPECT_EQ(gauge->FillAmount(), 1.0f);
+    EXPECT_EQ(Text(screen, "Label_RemainTime"), "");
+    CharacterManageTimers::Reset();
+}
+
+// The golden ticket costs 5 gems until the mini shop tells its price; a price above the gems
+// offers the gem shop and buys nothing, one within them asks, buys and starts the ticket.
+TEST_F(MiniSlot, TheGoldenTicketIsBoughtAtTheShopsPriceWhenTheGemsReach) {
+    CharacterManageTimers::Reset();
+    EXPECT_EQ(CharacterManageTimers::ticketBuffCost(), 5);
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(Tap(screen, "Button_CharSelect_7"));
+    ASSERT_TRUE(Idle());
+    const int price = CharacterManageTimers::ticketBuffCost();
+    EXPECT_NE(price, 5) << "the shop's own price";
+    EXPECT_EQ(Text(screen, "Label_TicketBuff_Purchase_Cost"), std::to_string(price));
+
+    CharacterManageTimers::ticketBuffCost(User().GetGemCount() + 1);
+    screen->OnClicked(screen->GetControl("Button_TicketBuff_Purchase"), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("TEXT_HEARTSHOP_9"));
+    TopMessage()->OnClicked(TopMessage()->GetNode()->FindDeep("Lhs", true), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
+
+    CharacterManageTimers::ticketBuffCost(price);
+    const int gems = User().GetGemCount();
+    screen->OnClicked(screen->GetControl("Button_TicketBuff_Purchase"), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_minikob_golden_4"));
+    EXPECT_EQ(User().GetGemCount(), gems) << "nothing is bought before the answer";
+    TopMessage()->OnClicked(TopMessage()->GetNode()->FindDeep("Confirm_Button", true), 0);
+    ASSERT_TRUE(RunUntil([this] {
+        return TopMessage() && Text(TopMessage(), "Label_Message") == YUUtils::GetText("text_minikob_golden_5");
+    }));
+    EXPECT_EQ(User().GetGemCount(), gems - price);
+    EXPECT_GT(CharacterManageTimers::remainTimeGoldTicket(), 0);
+    EXPECT_NE(Text(screen, "Label_TicketBuffTime"), "");
+    CharacterManageTimers::Reset();
 }
 
 // A friend of every main kind in its town slot, drawn from the game's own rigs.

@@ -3,11 +3,13 @@
 #include "common/Struct.pb.h"
 #include "content/Character.pb.h"
 #include "content/Event.pb.h"
+#include "content/Game.pb.h"
 #include "content/Item.pb.h"
 #include "content/Mission.pb.h"
 #include "content/World.pb.h"
 #include "core_fixture.h"
 #include "engine/values/ordered_map.h"
+#include "game/core/game_data_manager.h"
 #include "game/core/player_changes.h"
 #include "game/core/user_data_manager.h"
 
@@ -510,4 +512,48 @@ TEST_F(PlayerStateTest, WorldChangesMergeIntoTheCachedWorldByTownAndArticle) {
     user->OnWorldChangePush(World::WorldChangePush());  // no world: the cached one stays as it is
     EXPECT_EQ(cached->world().worldtype(), Enum::WORLD_2);
     EXPECT_EQ(cached->world().towns_size(), 2);
+}
+
+// A start reply overwrites the play's data in every family's way: the attempt counter starts
+// at 1 again, the moves and the play id are the reply's, and the star thresholds are the
+// reply's, kept from the stage before (the tower sends none) or emptied (the streak stages).
+TEST(StagePlayData, EachStartReplyOverwritesThePlayAndTreatsTheStarsByItsFamily) {
+    GameDataManager data;
+    EXPECT_EQ(data.gameFailCount, 1);
+    EXPECT_TRUE(data.m_lstStarLv.empty());
+
+    Game::StartMainStageRes main;
+    main.set_stageuid(77);
+    main.set_movecnt(25);
+    for (int s : {1000, 2000, 3000}) main.add_starterms(s);
+    main.add_usedstagebuffitemsids(Enum::RAINBOW);
+    auto* skill = main.add_activatedcharacterskills();
+    skill->set_charitemuid(90000411);
+    skill->set_charskillid(Enum::HAMMER_1_ACTIVE);
+    data.gameFailCount = 3;  // two continues in the play before
+    data.ApplyStart(main, GameDataManager::Stars::Replace);
+    EXPECT_EQ(data.gameFailCount, 1);
+    EXPECT_EQ(data.StageUniqueID, 77);
+    EXPECT_EQ(data.MoveCount(), 25);
+    EXPECT_EQ(data.m_lstStarLv, (std::vector<int>{1000, 2000, 3000}));
+    EXPECT_EQ(data.GetEquipedItemlist(), (std::vector<Enum::StageBuffItemSId>{Enum::RAINBOW}));
+    ASSERT_EQ(data.GetEquipedCharacterSkillList().size(), 1u);
+    EXPECT_EQ(data.GetEquipedCharacterSkillList()[0].charSkillId, Enum::HAMMER_1_ACTIVE);
+
+    // The tower's reply: no thresholds of its own, no moves (the stage file's count holds),
+    // no boosts; the previous stage's thresholds stay.
+    Event::PankoroTowerEvent_StartStageRes tower;
+    tower.set_stageuid(78);
+    data.ApplyStart(tower, GameDataManager::Stars::Keep);
+    EXPECT_EQ(data.StageUniqueID, 78);
+    EXPECT_EQ(data.MoveCount(), 0);
+    EXPECT_EQ(data.m_lstStarLv, (std::vector<int>{1000, 2000, 3000}));
+    EXPECT_TRUE(data.GetEquipedItemlist().empty());
+    EXPECT_TRUE(data.GetEquipedCharacterSkillList().empty());
+
+    // A family that clears them, even when its reply carries some.
+    main.set_stageuid(79);
+    data.ApplyStart(main, GameDataManager::Stars::Clear);
+    EXPECT_TRUE(data.m_lstStarLv.empty());
+    EXPECT_EQ(data.StageUniqueID, 79);
 }

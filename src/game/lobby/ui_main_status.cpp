@@ -478,13 +478,15 @@ void UIMainStatus::TickHeart(float seconds) {
     m_fUpdateTime = 0;
     const double remain = TotalSeconds(user->GetHeartChargeTime());
     if (remain <= 0) {
-        if (!m_bRequestHeartInfo) RequestHeartInfo();
+        RequestRefreshHeartInventory();
         return;
     }
     SetLabelText("Label_HeartTime", FormatHeartTime(remain));
 }
 
-void UIMainStatus::RequestHeartInfo() {
+void UIMainStatus::RequestRefreshHeartInventory() {
+    // One ask at a time: the next expiry waits for this one's end.
+    if (m_bRequestHeartInfo) return;
     m_bRequestHeartInfo = true;
     Velmor::NetworkManager::Instance().Request<Velmor::Item::RefreshHPInventoryRes>(
         Velmor::Item::RefreshHPInventoryReq(),

@@ -89,7 +89,7 @@ private:
 
     // The item of a currency (an E_PRICE_TYPE), or null.
     engine::Node* ItemOf(int priceType) const;
-    void RequestHeartInfo();
+    void RequestRefreshHeartInventory();
     void OpenHeartShop();
     engine::Routine OpenHeartShopAsync(int hpCnt, int costGem, std::string storeId);
     void OpenIntegratedStore(const std::string& button, int tab);

@@ -129,8 +129,9 @@ void StageItemHooks::Install() {
         engine::Ref<gp::GameUIControl> sender(gp::GameUIControl::instance);
         Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterStageGameItemStoreRes>(
             req, [itemKey, sender](const Velmor::Store::EnterStageGameItemStoreRes& res) {
-                // A shop already on screen takes this reply's place, marks and all.
-                if (OpenItemPurchase() || !UIManager::Exists()) return;
+                // A shop already on screen (its close clip included) takes this reply's
+                // place, marks and all.
+                if (UIPopupItemPurchase::instance || OpenItemPurchase() || !UIManager::Exists()) return;
                 UIManager::instance()->StartRoutine(ShowItemPurchase(itemKey, res));
                 // The marks follow the request at once, on the board that asked, if it is still there.
                 if (sender && gp::GameUIControl::instance) {

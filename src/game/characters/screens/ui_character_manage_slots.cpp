@@ -385,10 +385,13 @@ void UICharacterManage::RefreshEquippedMiniCharacter() {
         const std::string n = GetSkillTypeSpriteName(c->mainSkill.skillID);
         UIBase::SetSprite(panel, "Sprite_SkillIcon_Disable", n + "_dim");
         UIBase::SetSprite(panel, "Sprite_SkillIcon", n);
-        if (Timers::remainTimeActivateSkill() > 0)
+        if (Timers::remainTimeActivateSkill() > 0) {
             coRemainSkillTime = StartRoutine(CountMiniSkill());
-        else
+        } else {
+            // Ready: a full gauge, whatever a countdown stopped halfway left on it.
             UIBase::SetLabelText(panel, "Label_RemainTime", std::string());
+            UIBase::SetSpriteFillAmount(panel, "Sprite_SkillIcon", 1);
+        }
     }
     if (card) {
         CharacterCards::Show(card, *c);
@@ -488,8 +491,9 @@ void UICharacterManage::ShowMiniCharacterTab(const Velmor::Character::EnterMiniC
     bool sale = false;
     if (auto push = NetworkControl::GetCachedMessage<Velmor::Event::LimitedMiniCharacterSaleEvent_NotiPush>()) {
         onSale.assign(push->charitemuids().begin(), push->charitemuids().end());
-        salePeriod = TimeSpan(push->period().remainmills());
-        sale = true;
+        // A notice without a period puts no end date on the cards it lists.
+        sale = push->has_period();
+        if (sale) salePeriod = TimeSpan(push->period().remainmills());
         NetworkControl::RemoveCachedMessage<Velmor::Event::LimitedMiniCharacterSaleEvent_NotiPush>();
     }
     auto* user = UserDataManager::instance();
@@ -505,8 +509,8 @@ void UICharacterManage::ShowMiniCharacterTab(const Velmor::Character::EnterMiniC
         if (sale && !product.isopen()) entry->expireDate = TimeManager::UtcNow() + salePeriod;
         listFriendsCardInfo.push_back(entry);
     }
-    const E_CARD_SORT_MODE order = m_eLevelUpSortMode;
-    SortCards(listFriendsCardInfo, order, false);
+    // Owned and offered cards together, in the order the player picked for the list.
+    SortCards(listFriendsCardInfo, m_eSortMode, false);
     m_CharacterCardList.Clear();
     for (size_t n = 0; n < listFriendsCardInfo.size(); ++n) {
         auto row = std::make_shared<CharacterCardInfo>();

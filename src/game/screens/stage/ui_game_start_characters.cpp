@@ -155,12 +155,11 @@ void UIGameStart::UpdateMiniCharacterInfo() {
     SetGrade(group, info->charGrade, false);
     auto remain = static_cast<int64_t>(CharacterManageTimers::remainTimeActivateSkill());
     auto total = static_cast<int64_t>(CharacterManageTimers::totalTimeActiveSkill);
-    engine::Log::Error("remainTimeActivateSkill : {}", remain);
-    engine::Log::Error("totalTime : {}", total);
-    // No time left: the skill is ready, its gauge full.
+    engine::Log::Debug("mini skill {} of {} ms left", remain, total);
     if (remain == 0) {
-        UIBase::SetLabelText(group, "Label_MiniKob_Time", std::string());
+        // Ready: a full gauge and no countdown.
         UIBase::SetSpriteFillAmount(group, "Sprite_Mini_Skill", 1);
+        UIBase::SetLabelText(group, "Label_MiniKob_Time", std::string());
         return;
     }
     UIBase::SetSpriteFillAmount(group, "Sprite_Mini_Skill", MiniSkillFill(remain, total));
@@ -173,16 +172,14 @@ engine::Routine UIGameStart::CountMiniSkill(int64_t remainMillis, int64_t totalM
     const DateTime end = CharacterManageTimers::Now() + TimeSpan(remainMillis);
     engine::Ref<engine::Node> group(GetControl("EquippedMiniCharacterGroup"));
     for (remainMillis = MillisUntil(end); remainMillis > 0 && group; remainMillis = MillisUntil(end)) {
-        engine::Log::Error("remainTime : {}", remainMillis);
         UIBase::SetSpriteFillAmount(group.Get(), "Sprite_Mini_Skill", MiniSkillFill(remainMillis, totalMillis));
         UIBase::SetLabelText(group.Get(), "Label_MiniKob_Time", ClockText(remainMillis));
         co_await engine::Seconds(1);
     }
-    engine::Log::Error("End");
     coRemainTime = {};
     if (!group) co_return;
-    UIBase::SetLabelText(group.Get(), "Label_MiniKob_Time", std::string());
     UIBase::SetSpriteFillAmount(group.Get(), "Sprite_Mini_Skill", 1);
+    UIBase::SetLabelText(group.Get(), "Label_MiniKob_Time", std::string());
 }
 
 void UIGameStart::UpdateMiniKobGoldenTicket() {

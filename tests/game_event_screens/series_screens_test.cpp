@@ -6,6 +6,8 @@
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
 #include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "engine/values/format.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
 #include "game/core/push_cache.h"
@@ -144,6 +146,14 @@ TEST_F(BunShop, TheClaimAsksWithCancelBesideOk) {
     Frames(30);
     engine::Node* first = Popup("UI_TilviEvent")->GetNode()->FindDeep("Reward (1)", true);
     ASSERT_NE(first, nullptr);
+    // Only the first unbought reward's button is on; the later ones show the switched-off look.
+    for (int cell : {1, 2, 6}) {
+        engine::Node* reward = Popup("UI_TilviEvent")->GetNode()->FindDeep(engine::Format("Reward ({0})", cell), true);
+        auto* button = reward->FindDeep("Button_GetReward", true)->GetComponent<engine::UIButton>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->IsEnabled(), cell == 1) << cell;
+        EXPECT_EQ(button->State() == engine::UIButtonState::Disabled, cell != 1) << cell;
+    }
     for (bool buy : {false, true}) {
         SCOPED_TRACE(buy);
         ASSERT_TRUE(TapNode(first->FindDeep("Button_GetReward", true)));

@@ -7,6 +7,7 @@
 #include "engine/anim/library.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "engine/values/format.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
@@ -154,6 +155,16 @@ TEST_F(BunShop, TheClaimAsksWithCancelBesideOk) {
         EXPECT_EQ(button->IsEnabled(), cell == 1) << cell;
         EXPECT_EQ(button->State() == engine::UIButtonState::Disabled, cell != 1) << cell;
     }
+    // A stage not yet cleared: its number in the open colours, with the template's own outline.
+    auto* number = Popup("UI_TilviEvent")
+                       ->GetNode()
+                       ->FindDeep("Stage (2)", true)
+                       ->FindDeep("LabeL_Stage (2)", true)
+                       ->GetComponent<engine::UILabel>();
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->Effect(), engine::TextEffect::Outline);
+    EXPECT_EQ(number->GetColor(), UIBase::GetColorFromString("ffe9e3"));
+    EXPECT_EQ(number->EffectColor(), UIBase::GetColorFromString("cb525d"));
     for (bool buy : {false, true}) {
         SCOPED_TRACE(buy);
         ASSERT_TRUE(TapNode(first->FindDeep("Button_GetReward", true)));

@@ -136,8 +136,8 @@ void UITilviEvent::UpdateStageList(engine::Node* cell, int stage, int currentSta
     SetLabelText(cell, "LabeL_Stage (1)", std::string("STAGE"));
     SetLabelTint(cell, "LabeL_Stage (1)", GetColorFromString(cleared ? "ac3f49" : "ce8282"));
     SetLabelText(cell, "LabeL_Stage (2)", std::to_string(stage));
-    SetLabelColor(cell, "LabeL_Stage (2)", GetColorFromString(cleared ? "fffa72" : "ffe9e3"),
-                  GetColorFromString(cleared ? "de5b66" : "cb525d"));
+    // The number keeps its template's outline; only the two colours follow the state.
+    SetLabelTint(cell, "LabeL_Stage (2)", cleared ? "fffa72" : "ffe9e3", cleared ? "de5b66" : "cb525d");
     SetLabelText(cell, "Count", engine::FormatValue(rewardCount, "x#0"));
     SetSprite(cell, "Sprite_Stage_BG", cleared ? "btn_120_Event_tilvi_stage_open" : "btn_120_Event_tilvi_stage_close");
     SetEnable(cell, "Sprite_Clear", cleared);

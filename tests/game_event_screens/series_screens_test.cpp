@@ -6,6 +6,9 @@
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
 #include "engine/core/time.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
+#include "engine/values/format.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
 #include "game/core/push_cache.h"
@@ -144,6 +147,24 @@ TEST_F(BunShop, TheClaimAsksWithCancelBesideOk) {
     Frames(30);
     engine::Node* first = Popup("UI_TilviEvent")->GetNode()->FindDeep("Reward (1)", true);
     ASSERT_NE(first, nullptr);
+    // Only the first unbought reward's button is on; the later ones show the switched-off look.
+    for (int cell : {1, 2, 6}) {
+        engine::Node* reward = Popup("UI_TilviEvent")->GetNode()->FindDeep(engine::Format("Reward ({0})", cell), true);
+        auto* button = reward->FindDeep("Button_GetReward", true)->GetComponent<engine::UIButton>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->IsEnabled(), cell == 1) << cell;
+        EXPECT_EQ(button->State() == engine::UIButtonState::Disabled, cell != 1) << cell;
+    }
+    // A stage not yet cleared: its number in the open colours, with the template's own outline.
+    auto* number = Popup("UI_TilviEvent")
+                       ->GetNode()
+                       ->FindDeep("Stage (2)", true)
+                       ->FindDeep("LabeL_Stage (2)", true)
+                       ->GetComponent<engine::UILabel>();
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->Effect(), engine::TextEffect::Outline);
+    EXPECT_EQ(number->GetColor(), UIBase::GetColorFromString("ffe9e3"));
+    EXPECT_EQ(number->EffectColor(), UIBase::GetColorFromString("cb525d"));
     for (bool buy : {false, true}) {
         SCOPED_TRACE(buy);
         ASSERT_TRUE(TapNode(first->FindDeep("Button_GetReward", true)));

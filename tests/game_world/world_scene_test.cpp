@@ -996,6 +996,15 @@ TEST_F(WorldSceneTest, TheEditorsPositionLabelShowsWhereAQuestCharacterStands) {
         character->MovePlayer(Vec3(12, -34.5f, 0), 0, [&] { moved = true; });
         EXPECT_TRUE(moved);
         EXPECT_EQ(mesh->ActiveSelf(), editor);
+        // A tap on the character reacts in the town only: the editor places it, it plays nothing.
+        {
+            SoundLog sound;
+            std::vector<std::string> heard;
+            sound.heard = [&](const std::string& name, bool) { heard.push_back(name); };
+            character->set_isQuestFriends(false);
+            character->OnClicked();
+            EXPECT_EQ(heard.empty(), editor);
+        }
         if (editor) {
             auto* label = mesh->GetComponentInChildren<UILabel>(true);
             ASSERT_NE(label, nullptr);

@@ -478,7 +478,8 @@ void WorldPlayerObject::OnClicked() {
                 onVisitorCharacterClicked(info);
         return;
     }
-    if (!worldCharacter()) return;
+    // In the own town a tap reacts only outside the layout editor, and only on a shown character.
+    if (ToolPresence::Has(ToolEditor::Town) || !worldCharacter()) return;
     if (!_isQuestFriends) {
         PlayTouchAction();
         return;

@@ -6,6 +6,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/ui/button.h"
 #include "engine/ui/layout.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
@@ -135,8 +136,8 @@ void UITilviEvent::UpdateStageList(engine::Node* cell, int stage, int currentSta
     SetLabelText(cell, "LabeL_Stage (1)", std::string("STAGE"));
     SetLabelTint(cell, "LabeL_Stage (1)", GetColorFromString(cleared ? "ac3f49" : "ce8282"));
     SetLabelText(cell, "LabeL_Stage (2)", std::to_string(stage));
-    SetLabelColor(cell, "LabeL_Stage (2)", GetColorFromString(cleared ? "fffa72" : "ffe9e3"),
-                  GetColorFromString(cleared ? "de5b66" : "cb525d"));
+    // The number keeps its template's outline; only the two colours follow the state.
+    SetLabelTint(cell, "LabeL_Stage (2)", cleared ? "fffa72" : "ffe9e3", cleared ? "de5b66" : "cb525d");
     SetLabelText(cell, "Count", engine::FormatValue(rewardCount, "x#0"));
     SetSprite(cell, "Sprite_Stage_BG", cleared ? "btn_120_Event_tilvi_stage_open" : "btn_120_Event_tilvi_stage_close");
     SetEnable(cell, "Sprite_Clear", cleared);
@@ -146,8 +147,12 @@ void UITilviEvent::UpdateStageList(engine::Node* cell, int stage, int currentSta
 void UITilviEvent::UpdateRewardList(engine::Node* cell, const Velmor::Struct::EventProduct& product, bool current) {
     SetEnable(cell, "Button_Rewarded", product.isrewarded());
     SetEnable(cell, "Button_GetReward", !product.isrewarded());
-    SetEnableCollider(cell, "Button_Rewarded", current);
-    SetEnableCollider(cell, "Button_GetReward", current);
+    // Only the current reward's button is on; the others show the switched-off look, so the
+    // row reads as bought from the left.
+    for (const char* name : {"Button_Rewarded", "Button_GetReward"}) {
+        SetEnableCollider(cell, name, current);
+        if (auto* button = YUUtils::FindComponent<engine::UIButton>(cell, name)) button->SetIsEnabled(current);
+    }
     SetEnable(cell, "Sprite_Reward_Select", current);
     SetSprite(cell, "Sprite_RewardItem", ItemUtil::GetSpriteName(&product.itempack()));
     SetLabelText(cell, "Label_RewardCount", engine::FormatValue(product.itempack().itemqty(), "x#0"));

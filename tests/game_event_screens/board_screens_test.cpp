@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "content/Event.pb.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
@@ -226,8 +228,8 @@ TEST_F(BoardScreens, TheBakeryStaysShutBelowItsStage) {
     EXPECT_NE(Text(TopMessage(), "Label_Message").find("40"), std::string::npos);
 }
 
-// The crown's help lists its reward tables: the first trophy row's item a little left of the
-// others, which stand where the row template has them, the gems drawn smaller.
+// The crown's help lists its reward tables on two tabs: the first trophy row's item a little
+// left of the others, which stand where the row template has them, the gems drawn smaller.
 class CrownScreens : public StageScreenTest {
 protected:
     std::string ScenarioJson() const override {
@@ -245,8 +247,24 @@ TEST_F(CrownScreens, TheFirstTrophyRowsItemStandsALittleLeftOfTheOthers) {
     ASSERT_NE(help, nullptr);
     auto list = [help](const char* name) { return help->GetControl(name)->GetComponent<VXUIScrollView>(); };
     ASSERT_TRUE(RunUntil([&] { return !net->IsSending() && list("ScrollViewRanking")->GetItem(0) != nullptr; }));
+    // The chosen tab is lit in full colour with a cream caption, the other stays tappable with
+    // a deep blue one: neither is the darkened face of a switched-off button.
+    auto tabShows = [help](const char* name, bool chosen) {
+        engine::Node* tab = help->GetControl(name);
+        auto* face = tab->GetComponent<engine::UISprite>();
+        EXPECT_EQ(face->GetColor(), engine::Color(1, 1, 1, 1)) << name;
+        EXPECT_EQ(face->Shader(), engine::ShaderMode::Normal) << name;
+        EXPECT_EQ(face->SpriteName(), chosen ? "gadget_tab_on" : "gadget_tab_off") << name;
+        auto* caption = tab->FindDeep("Label_SortWay")->GetComponent<engine::UILabel>();
+        EXPECT_EQ(caption->GetColor(), UIBase::GetColorFromString(chosen ? "#FFFBC1FF" : "#054873FF")) << name;
+        EXPECT_FALSE(caption->DisabledLook()) << name;
+    };
+    tabShows("Button_Sort (1)", true);
+    tabShows("Button_Sort (2)", false);
     ASSERT_TRUE(Tap(help, "Button_Sort (2)"));
     ASSERT_TRUE(RunUntil([&] { return list("ScrollViewPlayed")->GetItem(2) != nullptr; }));
+    tabShows("Button_Sort (1)", false);
+    tabShows("Button_Sort (2)", true);
     auto item = [&](const char* name, int index) -> engine::UISprite* {
         return list(name)->GetItem(index)->GetNode()->FindDeep("Sprite_Item", true)->GetComponent<engine::UISprite>();
     };

@@ -22,6 +22,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
@@ -681,7 +682,7 @@ TEST_F(PuzzleSceneTest, NoPauseOpensDuringALesson) {
 }
 
 // A new player's first stage has no pause button, and neither its press nor the back key pauses;
-// from the second stage on it shows, dimmed and refused while the board is busy.
+// from the second stage on it shows, greyed and refused while the board is busy.
 TEST_F(PuzzleSceneTest, ThePauseButtonWaitsForThePlayersSecondStage) {
     Open(1);  // the player's data comes with the first scene and outlives it
     UserDataManager* user = UserDataManager::instance();
@@ -711,14 +712,28 @@ TEST_F(PuzzleSceneTest, ThePauseButtonWaitsForThePlayersSecondStage) {
         Frames(2);
         EXPECT_EQ(asked, c.shown ? 2 : 0);
         if (!c.shown) continue;
-        EXPECT_EQ(face->GetColor().a, 1.0f);
-        // While the board is busy the button stays, dimmed, and takes no press.
+        // Switched off, the pause and item buttons take the game's disabled look: drawn grey and
+        // opaque, never faded, the item's count in the disabled ink.
+        engine::Node* hammer = scene->hud()->node().FindDeep("Button_Hammer");
+        ASSERT_NE(hammer, nullptr);
+        std::vector<engine::UIWidget*> faces{face, hammer->GetComponent<engine::UISprite>(),
+                                             hammer->Find("Sprite_Icon")->GetComponent<engine::UISprite>()};
+        auto* count = hammer->Find("Label_Count")->GetComponent<engine::UILabel>();
+        auto looksOff = [&](bool off) {
+            for (engine::UIWidget* w : faces) {
+                EXPECT_EQ(w->Shader(), off ? engine::ShaderMode::Grey : engine::ShaderMode::Normal);
+                EXPECT_EQ(w->GetColor(), off ? engine::UIButton::kDisabledFace : engine::Color(1, 1, 1, 1));
+            }
+            EXPECT_EQ(count->DisabledLook(), off);
+        };
+        looksOff(false);
+        // While the board is busy the buttons stay, greyed, and take no press.
         board->UpdateButtonState(true);
         EXPECT_TRUE(pause->ActiveSelf());
-        EXPECT_LT(face->GetColor().a, 1.0f);
+        looksOff(true);
         EXPECT_FALSE(board->itemButtons.pauseEnabled);
         board->UpdateButtonState(false);
-        EXPECT_EQ(face->GetColor().a, 1.0f);
+        looksOff(false);
     }
     engine::Log::RemoveSink(sink);
 }

@@ -242,6 +242,26 @@ TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToI
     EXPECT_TRUE(strip->FindDeep("Stage_1")->FindDeep("Sprite_FreeTag")->ActiveInHierarchy());
     EXPECT_FALSE(strip->FindDeep("Stage_2")->FindDeep("Sprite_FreeTag")->ActiveInHierarchy());
 
+    // The time badge's two lines print at their own size in every language, wholly on the
+    // badge: a shrunk line reads as a smudge under its outline.
+    auto* caption = strip->FindDeep("Label_EventRemainTimeText")->GetComponent<engine::UILabel>();
+    auto* time = strip->FindDeep("Label_EventRemainTime")->GetComponent<engine::UILabel>();
+    auto* badge = strip->FindDeep("Sprite_EventRemainTime")->GetComponent<engine::UISprite>();
+    for (const char* language : {"EN", "JP", "TW", "KR"}) {
+        YUUtils::s_languageSource = [language] { return std::string(language); };
+        caption->SetText(YUUtils::GetText("text_event_common_2"));
+        time->SetText("06:23:59");
+        for (engine::UILabel* line : {caption, time}) {
+            EXPECT_FLOAT_EQ(line->PrintedScale(), 1) << language << " " << line->Text();
+            EXPECT_LE(line->PrintedSize().x, badge->Size().x * 0.9f) << language << " " << line->Text();
+        }
+        EXPECT_LE(caption->node().LocalPosition().y + caption->PrintedSize().y / 2 -
+                      (time->node().LocalPosition().y - time->PrintedSize().y / 2),
+                  badge->Size().y)
+            << language;
+    }
+    YUUtils::s_languageSource = [] { return std::string("EN"); };
+
     // The information panel opens over the strip, a full-screen catcher closes it again, and
     // once it has shrunk away nothing of it stays on the card.
     engine::Node* info = strip->FindDeep("Popup_Info", true);

@@ -2,9 +2,13 @@
 // cards of the building settings and the quest mode's list of looks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/Struct.pb.h"
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
+#include "game/core/josa.h"
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_heart_tree.h"
 #include "game/town_ui/ui_room_deco.h"
@@ -182,6 +186,21 @@ TEST(RoomDecoRowsTest, ARoomWithoutRowsIsCompleteAndCountsNothing) {
 
 }  // namespace
 
+namespace {
+
+// WCAG's contrast of two opaque inks given as "rrggbb".
+double Contrast(const char* a, const char* b) {
+    auto luminance = [](const char* hex) {
+        const engine::Color c = ColorHex::ToColor(hex);
+        auto lin = [](float v) { return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
 TEST(VisitorBookTest, SlotsAreLockedReadyOrReceivedInTheOwnBookAndPlainInAVisitedOne) {
     struct Case {
         bool own, rewarded;
@@ -191,12 +210,14 @@ TEST(VisitorBookTest, SlotsAreLockedReadyOrReceivedInTheOwnBookAndPlainInAVisite
         const char* nameTint;
     };
     const Case cases[] = {
-        {true, false, 5, 4, false, "ffffff", "ffea00"},   // locked
-        {true, false, 5, 5, true, "ffffff", "ffea00"},    // exactly reached: ready
-        {true, true, 5, 9, false, "ffffff66", "3fc4ff"},  // received
-        {false, true, 5, 9, false, "ffffff", "ffea00"},   // a visited book: always plain
-        {false, false, 1, 9, false, "ffffff", "ffea00"},
+        {true, false, 5, 4, false, "ffffff", "c23a7a"},   // locked
+        {true, false, 5, 5, true, "ffffff", "c23a7a"},    // exactly reached: ready
+        {true, true, 5, 9, false, "ffffff66", "2566b8"},  // received
+        {false, true, 5, 9, false, "ffffff", "c23a7a"},   // a visited book: always plain
+        {false, false, 1, 9, false, "ffffff", "c23a7a"},
     };
+    // Both lines of a slot read on the row's cream face (body text's 4.5:1 at the least).
+    constexpr const char* kRowFace = "fff8eb";
     for (const Case& c : cases) {
         Velmor::Struct::TotalVisitorCountReward reward;
         reward.set_totalvisitorcnt(c.need);
@@ -205,6 +226,8 @@ TEST(VisitorBookTest, SlotsAreLockedReadyOrReceivedInTheOwnBookAndPlainInAVisite
         auto look = UIHeartTree::LookOf(c.own, c.rewarded);
         EXPECT_STREQ(look.item, c.itemTint);
         EXPECT_STREQ(look.name, c.nameTint);
+        EXPECT_GE(Contrast(look.name, kRowFace), 4.5) << look.name;
+        EXPECT_GE(Contrast(look.count, kRowFace), 4.5) << look.count;
     }
 }
 

@@ -31,6 +31,10 @@ class UIButton : public Component, public UIEventHandler {
 public:
     static void Describe(Type<UIButton>& type);
 
+    // A disabled face is drawn with the grey shader in this colour, light enough for its text.
+    // Widgets that behave as buttons without being one take the same look from here.
+    static constexpr Color kDisabledFace{0.85f, 0.85f, 0.85f, 1};
+
     // ---- clicking ------------------------------------------------------------------------
     CallbackList<> onClick;
     // The one replaceable handler: SetHandler replaces whatever was there.
@@ -90,8 +94,7 @@ private:
     bool _normalKnown = false;
     Color _hover{0.88f, 0.88f, 0.88f, 1};
     Color _pressed{0.72f, 0.72f, 0.72f, 1};
-    // The face goes grey when disabled: the colour only keeps it light enough for its text.
-    Color _disabled{0.85f, 0.85f, 0.85f, 1};
+    Color _disabled = kDisabledFace;
     ShaderMode _normalShader = ShaderMode::Normal;
     std::string _normalSprite, _hoverSprite, _pressedSprite, _disabledSprite;
     // False for a button whose disabled state means "chosen" (a tab): its disabled sprite and

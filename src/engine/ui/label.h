@@ -61,6 +61,7 @@ public:
     static constexpr Color kDisabledInk{0x4f / 255.0f, 0x4a / 255.0f, 0x44 / 255.0f, 1};
     static constexpr Color kDisabledRim{0xf4 / 255.0f, 0xf1 / 255.0f, 0xec / 255.0f, 1};
     void SetDisabledLook(bool on);
+    bool DisabledLook() const { return _disabledLook; }
 
     // ---- measuring -------------------------------------------------------------------------------
     // Printed size in pixels (after shrinking), laid out now if needed.

@@ -74,6 +74,11 @@ constexpr int kObjectTypeBuilding = 1;
 // word under its foot that says so ("Visit a friend"), in town units.
 constexpr int kObjectTypeDoor = 8;
 constexpr double kDoorSignDepth = 32;
+// The mailbox, which the player taps from the lobby for the mail, and the count badge over its
+// top right corner: its centre at these fractions of the post's size from its foot's middle,
+// its side in the post's own units.
+constexpr int kObjectTypePost = 4;
+constexpr double kPostBadgeX = 0.3, kPostBadgeY = 0.92, kPostBadgeSide = 40;
 // Script row types whose first option names a town object, and those showing a text.
 constexpr int kTypeObjectFocus = 2, kTypeBuild = 10, kTypeDestroy = 11, kTypeDialogAdd = 15, kTypeDialogRemove = 16,
               kTypeDialogShow = 17, kTypeOpenTown = 19, kTypeBalloon = 20;
@@ -217,16 +222,32 @@ private:
     }
 
     // What of the lobby hides a part of the building at the everyday view, if anything.
-    // `below` reaches the drawing down past the box's foot, for a word standing under it.
-    static const Cover* CoverOf(const TownObject& b, double below = 0) {
+    // `below` reaches the drawing down past the box's foot, for a word standing under it; a box
+    // that is all picture (`margins` false) keeps its sides and top.
+    static const Cover* CoverOf(const TownObject& b, double below = 0, bool margins = true) {
         auto pixels = [](double units) { return units * kEverydayZoom; };
-        const double left = pixels(b.Left() + b.width * kLobbySideInset) + kLobbySlackPixels;
-        const double right = pixels(b.Right() - b.width * kLobbySideInset) - kLobbySlackPixels;
+        const double side = margins ? b.width * kLobbySideInset : 0, roof = margins ? b.height * kLobbyTopInset : 0;
+        const double left = pixels(b.Left() + side) + kLobbySlackPixels;
+        const double right = pixels(b.Right() - side) - kLobbySlackPixels;
         const double bottom = pixels(b.Bottom() - below) + kLobbySlackPixels;
-        const double top = pixels(b.Top() - b.height * kLobbyTopInset) - kLobbySlackPixels;
+        const double top = pixels(b.Top() - roof) - kLobbySlackPixels;
         for (const Cover& c : kLobby)
             if (left < c.right && c.left < right && bottom < c.top && c.bottom < top) return &c;
         return nullptr;
+    }
+
+    // The mailbox's drawn box at its scale, reaching up and right to its badge's edges.
+    static TownObject PostWithBadge(const TownObject& o) {
+        TownObject drawn = o;
+        drawn.width *= o.scale, drawn.height *= o.scale;
+        const double half = kPostBadgeSide / 2 * o.scale;
+        const double left = drawn.Left(), bottom = drawn.Bottom();
+        const double right = std::max(drawn.Right(), o.x + drawn.width * kPostBadgeX + half);
+        const double top = std::max(drawn.Top(), bottom + drawn.height * kPostBadgeY + half);
+        drawn.centred = false;
+        drawn.x = (left + right) / 2, drawn.y = bottom;
+        drawn.width = right - left, drawn.height = top - bottom;
+        return drawn;
     }
 
     void CheckTown(const Source& s) {
@@ -246,6 +267,13 @@ private:
                     if (const Cover* cover = CoverOf(drawn, kDoorSignDepth))
                         Fault(s, o.line,
                               "door " + ObjectName(o.id) + " is cut at the town's everyday view by " + cover->what);
+                }
+                // So are the mailbox and its count badge, the lobby's way to the mail.
+                if (row.Int("objecttype") == kObjectTypePost) {
+                    if (const Cover* cover = CoverOf(PostWithBadge(o), 0, false))
+                        Fault(s, o.line,
+                              "mailbox " + ObjectName(o.id) + " or its badge is cut at the town's everyday view by " +
+                                  cover->what);
                 }
                 if (row.Int("objecttype") == kObjectTypeBuilding && !row.Text("variations").empty())
                     buildings.push_back(&o);

@@ -6,6 +6,9 @@
 #include "content/System.pb.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/physics/collider.h"
+#include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
@@ -311,16 +314,24 @@ void UIEndContentsDetails::Start() {
         }));
 }
 
+namespace {
+
+// A tab's chosen look is its button's own disabled state (the lit tab, in full colour), with
+// the tab inks of the store and the ranking: cream on a brown rim when chosen, deep blue when
+// not. It is not the darkened face of a switched-off button.
+void ShowTab(engine::Node* tab, bool chosen) {
+    if (!tab) return;
+    if (auto* button = tab->GetComponent<engine::UIButton>()) button->SetIsEnabled(!chosen);
+    if (auto* collider = tab->GetComponent<engine::Collider>()) collider->SetEnabled(!chosen);
+    UIBase::SetLabelTint(tab, "Label_SortWay", chosen ? "#FFFBC1FF" : "#054873FF", chosen ? "#A86924FF" : "#A8692400");
+}
+
+}  // namespace
+
 void UIEndContentsDetails::setTapIndex(int value) {
     _tapIndex = value;
-    if (_rewardRankingTap) {
-        SetButtonEnable(GetNode(), "Button_Sort (1)", value != 0);
-        SetLabelTint(_rewardRankingTap.Get(), "Label_SortWay", GetColorFromString(value == 0 ? "3192d3" : "858585"));
-    }
-    if (_rewardPlayedTap) {
-        SetButtonEnable(GetNode(), "Button_Sort (2)", value == 0);
-        SetLabelTint(_rewardPlayedTap.Get(), "Label_SortWay", GetColorFromString(value == 0 ? "858585" : "3192d3"));
-    }
+    ShowTab(_rewardRankingTap.Get(), value == 0);
+    ShowTab(_rewardPlayedTap.Get(), value != 0);
     SetActive("ScrollViewRanking", value == 0);
     SetActive("ScrollViewPlayed", value != 0);
 }

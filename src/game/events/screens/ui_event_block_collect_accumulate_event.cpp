@@ -6,6 +6,7 @@
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
 #include "engine/core/node.h"
+#include "engine/ui/label.h"
 #include "engine/values/format.h"
 #include "game/app/event_state_manager.h"
 #include "game/content/item_util.h"
@@ -24,7 +25,6 @@ constexpr int kType = Velmor::Enum::EVENT_BLOCK_COLLECT_ACCUMULATE;
 constexpr float kDimmedAlpha = 0.6f;
 
 const engine::Color kOnText = UIBase::GetColorFromString("A0471D");
-const engine::Color kOffText = UIBase::GetColorFromString("ACACAC");
 
 std::string Thousands(int value) { return engine::Format("{0:n0}", value); }
 
@@ -87,7 +87,10 @@ void UIEventBlockCollectAccumulateEvent::SetInfo(const Res& res) {
     SetColliderEnabled("Button_BonusReward", bonusOpen);
     SetSpriteName("Button_Sprite_BonusReward",
                   bonusOpen ? "btn_160_coinCollect_get" : "btn_160_coinCollect_buy_soldOut");
-    SetLabelTint(GetNode(), "Button_Label_BonusReward", bonusOpen ? kOnText : kOffText);
+    // Shut, its caption takes the disabled ink of every switched-off button, which reads on
+    // the grey sold-out face.
+    if (engine::UILabel* caption = SetLabelTint(GetNode(), "Button_Label_BonusReward", kOnText))
+        caption->SetDisabledLook(!bonusOpen);
 
     StartPeriod(res.period());
     const bool running = res.period().remainmills() > 0;

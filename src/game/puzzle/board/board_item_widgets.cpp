@@ -6,6 +6,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/node.h"
 #include "engine/core/routine.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
@@ -19,7 +20,14 @@ namespace {
 
 const char* const kButtonPaths[] = {"Items/Button_Hammer", "Items/Button_ColorStick", "Items/Button_Refresh",
                                     "Items/Button_Claw"};
-const engine::Color kDim(1, 1, 1, 0.45f), kLit(1, 1, 1, 1);
+
+// A switched-off item or pause button looks as the game's disabled buttons do: its face and
+// icon drawn in grey, opaque, and its count in the disabled ink.
+void ShowSwitchedOff(engine::UIWidget* widget, bool off) {
+    if (!widget) return;
+    widget->SetColor(off ? engine::UIButton::kDisabledFace : engine::Color(1, 1, 1, 1));
+    widget->SetShader(off ? engine::ShaderMode::Grey : engine::ShaderMode::Normal);
+}
 
 // The short frame holds three buttons, the claw's frame four.
 constexpr engine::Vec2 kGroupSize3(104, 290), kGroupSize4(104, 380);
@@ -129,9 +137,10 @@ void GameUIControl::ShowItemWidgets() {
         if (counts[i] && counts[i]->Text() != ib.count[i]) counts[i]->SetText(ib.count[i]);
         SetActive(_itemSaleMark[i].Get(), ib.saleMark[i]);
         SetActive(_itemEventMark[i].Get(), ib.eventMark[i]);
-        const engine::Color tint = ib.enabled[i] ? kLit : kDim;
-        if (auto* face = button->GetComponent<engine::UISprite>()) face->SetColor(tint);
-        if (sprites[i]) sprites[i]->SetColor(tint);
+        const bool off = !ib.enabled[i];
+        ShowSwitchedOff(button->GetComponent<engine::UISprite>(), off);
+        ShowSwitchedOff(sprites[i], off);
+        if (counts[i]) counts[i]->SetDisabledLook(off);
         const bool lifted = ib.sortingOrder[i] == kItemLiftedOrder;
         if (panels[i]) panels[i]->SetSortingOrder(kItemSortingBase + ib.sortingOrder[i]);
         // The chosen item bobs while it waits for its target; the others rest.
@@ -151,11 +160,11 @@ void GameUIControl::ShowItemWidgets() {
         bg->node().SetLocalPosition(engine::Vec2(0, ib.clawShown ? kGroupY4 : kGroupY3));
     }
     // The cancel button takes the pause button's place in the item mode. A new player's first
-    // stage has no pause button at all; a disabled one shows dimmed, as the item buttons do.
+    // stage has no pause button at all; a disabled one shows grey, as the item buttons do.
     SetActive(_cancelButton.Get(), ib.cancelShown);
     if (engine::Node* pause = _pauseButton.Get()) {
         SetActive(pause, ib.pauseShown);
-        if (auto* face = pause->GetComponent<engine::UISprite>()) face->SetColor(ib.pauseEnabled ? kLit : kDim);
+        ShowSwitchedOff(pause->GetComponent<engine::UISprite>(), !ib.pauseEnabled);
     }
 }
 

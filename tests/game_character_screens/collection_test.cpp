@@ -19,6 +19,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/characters/character_timers.h"
 #include "game/characters/screens/ui_character_info_popup.h"
@@ -682,6 +683,60 @@ TEST_F(TownSlotPictures, HoldTheirWholeFriends) {
         EXPECT_GT(feet.y + bounds.min.y * scale.y, eye.y - halfHeight);
         EXPECT_GT(feet.x + bounds.min.x * scale.x, eye.x - halfWidth);
         EXPECT_LT(feet.x + bounds.max.x * scale.x, eye.x + halfWidth);
+    }
+}
+
+// Each town slot's skill marks, counting down or ready, stand above its friend's face and stay
+// clear of the top panel's edge and of the title ribbon.
+TEST_F(TownSlotPictures, SkillMarksStandAboveTheFacesUnderThePanelsEdge) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* root = screen->GetNode();
+    engine::Node* panel = root->FindDeep("Sprite_BG_Top", true);
+    engine::Node* ribbon = root->FindDeep("Ribbon", true);
+    ASSERT_TRUE(panel && ribbon);
+    const float panelTop = engine::RelativeWidgetBounds(*root, *panel).Max().y;
+    const engine::Rect title = engine::RelativeWidgetBounds(*root, *ribbon);
+    for (double millisLeft : {5000.0, 0.0}) {
+        SCOPED_TRACE(millisLeft);
+        Velmor::Character::CharacterSkillValueSyncPush push;
+        for (size_t i = 0; i < std::size(kFriends); ++i) push.add_equippedskillvalues(millisLeft);
+        User().UpdateEquippedCharacterSkillValue(push);
+        for (const auto& f : kFriends) screen->RefreshProductionSkillInfo(f.type);
+        for (const auto& f : kFriends) {
+            SCOPED_TRACE(f.rig);
+            engine::Node* cell = root->FindDeep("EquippedFriends_" + std::to_string(f.type), true);
+            ASSERT_TRUE(cell);
+            engine::Node* group = cell->FindDeep("MainSkillGroup", true);
+            engine::Node* texture = cell->FindDeep("Texture_Char", true);
+            auto* picture = texture->GetComponent<UICharacterRenderTexture>();
+            ASSERT_TRUE(group && picture && picture->Player() && picture->CharacterCamera());
+            EXPECT_EQ(cell->FindDeep("TimerGroup", true)->ActiveSelf(), millisLeft > 0);
+            // The figure's feet and top on the screen: the picture shows what its camera films.
+            engine::Node* body = picture->Player()->Find("Character");
+            const engine::Bounds bounds = body->GetComponent<engine::SkeletonAnimation>()->GetBounds();
+            const float half = picture->CharacterCamera()->OrthographicSize();
+            const float bottom = picture->CharacterCamera()->GetNode()->Position().y - half;
+            const engine::Rect frame = engine::RelativeWidgetBounds(*root, *texture);
+            auto onScreen = [&](float y) {
+                return frame.y + frame.height * (body->Position().y + y * body->LossyScale().y - bottom) / (2 * half);
+            };
+            const float feet = onScreen(bounds.min.y), top = onScreen(bounds.max.y);
+            // What the group shows: the icon, and the countdown's bar or the balloon.
+            float low = 1e9f, high = -1e9f, left = 1e9f, right = -1e9f;
+            for (const char* part : {"Sprite_SkillIcon", "Progress_Time", "Button_Receive"}) {
+                engine::Node* node = group->FindDeep(part, true);
+                if (!node || !node->ActiveInHierarchy()) continue;
+                const engine::Rect r = engine::RelativeWidgetBounds(*root, *node);
+                low = std::min(low, r.y), high = std::max(high, r.Max().y);
+                left = std::min(left, r.x), right = std::max(right, r.Max().x);
+            }
+            const engine::Rect marks{left, low, right - left, high - low};
+            // The face lies below three fifths of the figure's height (ears included).
+            EXPECT_GT(marks.y, feet + (top - feet) * 3 / 5);
+            EXPECT_LE(marks.Max().y, panelTop);
+            if (marks.x < title.Max().x && marks.Max().x > title.x) EXPECT_LE(marks.Max().y, title.y);
+        }
     }
 }
 

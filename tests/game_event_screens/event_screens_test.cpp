@@ -22,6 +22,8 @@
 #include "game/events/screens/ui_event_block_collect.h"
 #include "game/events/screens/ui_event_block_collect_accumulate_event.h"
 #include "game/lobby/ui_main_status.h"
+#include "game/screens/stage/ui_game_start.h"
+#include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/yu_utils.h"
@@ -320,10 +322,9 @@ INSTANTIATE_TEST_SUITE_P(
                                     "UI_ChristmasEventRewardPopup"}));
 
 // Both exchanges end while their screen stands, a boost bought on the event-block one still
-// running. On the event-block screen only the label changes: its play button stays on, the
-// running boost keeps counting and, once it has run out, the boost is on sale again (the server
-// refuses what comes late). The point one stops selling its boost and answers its play with
-// the end instead of a stage.
+// running. On both only the label changes: the play buttons stay on, the running boost keeps
+// counting and, once it has run out, the boost is on sale again (the server refuses what comes
+// late). The point one judges its play by the period it received, so it still opens a stage.
 class EndingExchanges : public StageScreenTest {
 protected:
     std::string ScenarioJson() const override {
@@ -344,7 +345,7 @@ protected:
     }
 };
 
-TEST_F(EndingExchanges, TheEndChangesTheLabelOfTheBlockExchangeOnly) {
+TEST_F(EndingExchanges, TheEndChangesOnlyTheLabel) {
     ShowLobby();
     ASSERT_TRUE(UIEventBlockCollect::RequestEnter());
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_EventBlockCollect") && !net->IsSending(); }));
@@ -374,11 +375,27 @@ TEST_F(EndingExchanges, TheEndChangesTheLabelOfTheBlockExchangeOnly) {
     EXPECT_FALSE(ColliderOn(blocks, "Button_Purchase"));  // the boost still runs
     EXPECT_TRUE(ColliderOn(blocks, "Button_Play"));
     EXPECT_EQ(Sprite(blocks, "Button_Sprite_Play"), "btn_yellow_big");
+    EXPECT_TRUE(ColliderOn(cake, "Button_Purchase"));
+    EXPECT_EQ(Sprite(cake, "Button_Sprite_Purchase"), "btn_blue_small");
+    ASSERT_TRUE(Tap(cake, "Button_Play"));
+    ASSERT_TRUE(RunUntil([this] { return UIGameStart::instance != nullptr && !net->IsSending(); }));
+    EXPECT_EQ(TopMessage(), nullptr);
+    EXPECT_NE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartEventBlockCollect>(), nullptr);
+    UIGameStart::instance->OnCloseUINow();
+    Frames(5);
+    // An answer that comes with the period over dims the boost and answers the play with the end.
+    auto* cakeScreen = dynamic_cast<UICakeCollect*>(cake);
+    ASSERT_NE(cakeScreen, nullptr);
+    Velmor::Event::PointBlockCollectNExchangeEvent_EnterRes over;
+    over.mutable_period()->set_remainmills(0);
+    cakeScreen->SetInfo(over);
+    Frames(5);
     EXPECT_FALSE(ColliderOn(cake, "Button_Purchase"));
     ASSERT_TRUE(Tap(cake, "Button_Play"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("1.1.0_event_common_15"));
     EXPECT_FALSE(net->IsSending());
+    EXPECT_EQ(UIGameStart::instance, nullptr);
     Frames(20);
     ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(Tap(cake, "Button_Close"));

@@ -162,9 +162,9 @@ TEST_F(KitTest, ProfilesByKeyAndTheCallsBesideSignIn) {
     // base; disposed again, it only forgets its handles.
     {
         MetrovaService owning(analytics->handle(), true);
-        EXPECT_EQ(owning.type(), ServiceMetrova);
         EXPECT_THROW(owning.Dispose(), KitException);
         EXPECT_EQ(owning.type(), ServiceMetrova);
+        EXPECT_FALSE(CoreModule().Pending());  // no error left behind for the next call
         owning.Dispose();
         EXPECT_EQ(owning.handle(), nullptr);
     }

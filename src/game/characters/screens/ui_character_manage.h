@@ -174,6 +174,8 @@ private:
     void SetTownSlot(int slot);
     UICharacterRenderTexture* ShowSlotStandIn(engine::Node* slot, int type, float scale);
     engine::Routine RefreshCharacterHeights();
+    // Puts a town slot's skill group above its figure, within the room above the shelf.
+    void FitSkillGroup(engine::Node* slot);
     engine::Routine PlayEffect(engine::Ref<engine::Node> eff, std::string clip);
     engine::Routine CountMiniSkill();
     engine::Routine CountGoldenTicket();

@@ -16,6 +16,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/progress.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
@@ -43,7 +44,9 @@ namespace {
 constexpr float kSlotScale = 0.8f;
 constexpr float kSlotScaleType5 = 0.76f;
 constexpr float kDefaultSkillHeight = 149;
-constexpr float kMaxSkillHeight = 90;
+// How far above a town slot's shelf its skill marks may reach: clear of the title ribbon and
+// of the top panel's edge.
+constexpr float kSkillRoom = 152;
 constexpr int kFifthType = 5;
 // A town slot's picture reaches higher than its cell's square, so that tall ears show whole;
 // the camera looks up by half of what the picture gained, so the friend stands where it did.
@@ -227,6 +230,7 @@ void UICharacterManage::RefreshProductionSkillInfo(int i) {
         case Velmor::Enum::NONE_SKILL_TYPE: UIBase::SetEnable(slot, "MainSkillGroup", false); break;
         default: break;
     }
+    FitSkillGroup(slot);
 }
 
 void UICharacterManage::OnFinishTimer(E_FRIENDS_INDEX eIdx) {
@@ -243,21 +247,27 @@ void UICharacterManage::OnFinishTimer(E_FRIENDS_INDEX eIdx) {
     UIBase::SetEnable(slot, "BalloonGroup", true);
     UIBase::SetEnableCollider(slot, "Button_Receive", true);
     UIBase::SetEnable(slot, "TimerGroup", false);
+    FitSkillGroup(slot);
 }
 
 engine::Routine UICharacterManage::RefreshCharacterHeights() {
     co_await engine::NextFrame();
-    for (int i = 1; i <= kTownSlots; ++i) {
-        engine::Node* slot = m_dicEquippedFriendsObj.contains(i) ? m_dicEquippedFriendsObj[i].Get() : nullptr;
-        engine::Node* group = slot ? slot->FindDeep("MainSkillGroup", true) : nullptr;
-        if (!group) continue;
-        engine::Node* figure = slot->FindDeep("Texture_Char", true);
-        auto* render = figure ? figure->GetComponent<UICharacterRenderTexture>() : nullptr;
-        // Above the figure's head, within the slot's shelf area.
-        const float height = std::min(render ? render->GetSize().y : kDefaultSkillHeight, kMaxSkillHeight);
-        engine::Vec3 p = group->LocalPosition();
-        group->SetLocalPosition(engine::Vec3(p.x, height, p.z));
-    }
+    for (int i = 1; i <= kTownSlots; ++i)
+        if (m_dicEquippedFriendsObj.contains(i)) FitSkillGroup(m_dicEquippedFriendsObj[i].Get());
+}
+
+void UICharacterManage::FitSkillGroup(engine::Node* slot) {
+    engine::Node* group = slot ? slot->FindDeep("MainSkillGroup", true) : nullptr;
+    if (!group) return;
+    engine::Node* figure = slot->FindDeep("Texture_Char", true);
+    auto* render = figure ? figure->GetComponent<UICharacterRenderTexture>() : nullptr;
+    engine::Vec3 p = group->LocalPosition();
+    // The group stands at the figure's height (kept while the figure is not drawn yet), lowered
+    // as far as its shown marks would reach past the room above the shelf.
+    float height = render ? render->GetSize().y : kDefaultSkillHeight;
+    if (height <= 0) height = p.y;
+    const float reach = engine::RelativeWidgetBounds(*group, *group).Max().y;
+    group->SetLocalPosition(engine::Vec3(p.x, std::min(height, kSkillRoom - reach), p.z));
 }
 
 void UICharacterManage::OnTownSlotClicked(int i) {

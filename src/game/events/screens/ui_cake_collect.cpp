@@ -212,9 +212,10 @@ void UICakeCollect::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Button_Close") {
         OnCloseUI();
     } else if (name == "Button_Play") {
-        // An event over, on arrival or by the countdown, plays nothing; the screen is not
-        // reopened after the stage.
-        if (!_res || PeriodOver())
+        // The period as it was received decides: an event that ends while the screen stands
+        // only changes its label, and the server refuses what comes too late. The screen is
+        // not reopened after the stage.
+        if (!_res || _res->period().remainmills() <= 0)
             return MessagePopupManager::instance()->MessageBox(YUUtils::GetText("1.1.0_event_common_15"));
         PlayMainStage([] {
             if (UIGameStart::instance) UIGameStart::instance->GetNode()->AddComponent<UIGameStartEventBlockCollect>();
@@ -253,8 +254,6 @@ void UICakeCollect::onRelativeMove() {
     if (!view || !bar || !goBackground) return;
     goBackground->SetLocalPosition(engine::Vec3(0, (1 - bar->Value()) * -kBackgroundTravel, 0));
 }
-
-void UICakeCollect::OnPeriodEnded() { SetPurchaseButton(false); }
 
 void UICakeCollect::Claim(int index) {
     if (!_res || index < 0 || index >= _res->rewards_size()) return;

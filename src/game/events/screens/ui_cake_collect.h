@@ -42,8 +42,6 @@ public:
     void SetInfo(const Velmor::Event::PointBlockCollectNExchangeEvent_EnterRes& res);
     void UpdateListItem(engine::Node* slot, const Velmor::Struct::EventProduct& product, int index, bool current);
     void OnClicked(engine::Node* obj, int SlotNum) override;
-    // The event ends while the screen stands: the boost is no longer sold.
-    void OnPeriodEnded() override;
     // Buys the gem boost for the answer's price, then redraws with its countdown.
     void RequestPurchaseBooster();
     // The background follows the reward list's scroll bar when the screen has one.

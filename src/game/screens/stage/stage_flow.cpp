@@ -162,10 +162,12 @@ const bool kStartPopupStrips = [] {
 }  // namespace
 
 namespace {
-// The start popup of a main stage the ready reply named, over the board or the town.
-void OpenMainStagePopup(int stageNo, ReadyOpener opener) {
+// The start popup of a main stage the ready reply named, over the board or the town. A restart
+// or a retry plays the stage already selected.
+void OpenMainStagePopup(int stageNo, int spot, ReadyOpener opener) {
+    using Req = Velmor::Game::ReadyMainStageReq;
     if (auto* user = UserDataManager::instance()) {
-        user->SetSelectStage(stageNo);
+        if (spot != Req::PAUSE_RETRY && spot != Req::FAIL_STAGE) user->SetSelectStage(stageNo);
         user->SetGameStartTime();
     }
     Sound::Play("sfx_004");
@@ -185,7 +187,7 @@ void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done, ReadyOp
     Velmor::NetworkManager::Instance().Request<Velmor::Game::ReadyMainStageRes>(
         req,
         Velmor::Response<Velmor::Game::ReadyMainStageRes>::Dispatch(
-            [finished, opener](const Velmor::Game::ReadyMainStageRes& res) {
+            [finished, spot, opener](const Velmor::Game::ReadyMainStageRes& res) {
                 using Res = Velmor::Game::ReadyMainStageRes;
                 auto* manager = UIManager::instance();
                 if (res.result() == Res::ALL_MAIN_STAGE_CLEAR) {
@@ -198,12 +200,12 @@ void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done, ReadyOp
                     // The play has ended: the player is never left on a screen whose buttons
                     // repeat the same refusal. Cancel plays the stage anyway, as an OK would.
                     int stage = res.stageno();
-                    ShowLeadQuestMessage(engine::Callback<>([finished, opener, stage] {
-                        OpenMainStagePopup(stage, opener);
+                    ShowLeadQuestMessage(engine::Callback<>([finished, spot, opener, stage] {
+                        OpenMainStagePopup(stage, spot, opener);
                         if (*finished) (*finished)(kReadyOk);
                     }));
                 }
-                if (res.result() == Res::OK) OpenMainStagePopup(res.stageno(), opener);
+                if (res.result() == Res::OK) OpenMainStagePopup(res.stageno(), spot, opener);
                 if (*finished) (*finished)(static_cast<int>(res.result()));
             }),
         Velmor::OnUnanswered([finished](Velmor::RequestEnd) {

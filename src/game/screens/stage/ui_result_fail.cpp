@@ -329,7 +329,7 @@ void UIResultFail::RequestRetry() {
                 self->_retrying = false;
                 switch (res.result()) {
                     case Res::OK:
-                        if (auto* u = UserDataManager::instance()) u->SetSelectStage(res.stageno());
+                        // A retry plays the stage already selected.
                         self->PlayLevel();
                         break;
                     case Res::ALL_MAIN_STAGE_CLEAR:

@@ -343,6 +343,19 @@ TEST_F(ServicesTest, DelayInvokeWaitsAFrameAndTheQueueRunsByPriority) {
     queue->AddAction(5, [&](NextAction) { order.push_back(5); });
     queue->CheckNextAction();
     EXPECT_EQ(order.back(), 5);
+
+    // A second step at one priority replaces the first; a step that never calls "next" holds
+    // the rest until someone checks the queue again.
+    order.clear();
+    queue->AddAction(4, [&](NextAction) { order.push_back(40); });
+    queue->AddAction(4, [&](NextAction) { order.push_back(41); });
+    queue->AddAction(6, [&](NextAction) { order.push_back(6); });
+    queue->CheckNextAction();
+    EXPECT_EQ(order, (std::vector<int>{41}));
+    EXPECT_TRUE(queue->HasNextAction());
+    queue->CheckNextAction();
+    EXPECT_EQ(order, (std::vector<int>{41, 6}));
+    EXPECT_FALSE(queue->HasNextAction());
 }
 
 // A seen list loads every piece between separators, empty ones too, and saves its elements

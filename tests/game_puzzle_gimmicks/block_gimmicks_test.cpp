@@ -4,6 +4,8 @@
 
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_bomb.h"
+#include "game/puzzle/board/board_pool.h"
+#include "game/puzzle/effects/trail_effects.h"
 #include "game/puzzle/gimmicks/gimmick_art.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "game/puzzle/goals/mission_number.h"
@@ -307,6 +309,11 @@ TEST_F(BlockGimmickTest, AFullPotPopsOnceAtTheTurnsEndOntoThreeBlocks) {
     for (int i = 0; i < 4; ++i) TileAt({4, 1})->Burst(nullptr, false, false);
     EXPECT_EQ(pot->stat(), gp::E_POPCORNPOT_STAT::POP);
     EXPECT_NE(BlockAt({4, 1}), nullptr) << "a pot never breaks";
+    // The kernels fly as the trail effects' own template, not as a bare picture.
+    engine::Node* kernel = gp::BoardPool::Take(gp::PopcornTrailEff::kPool, TileAt({4, 1})->anchor());
+    ASSERT_NE(kernel, nullptr);
+    EXPECT_NE(kernel->GetComponent<gp::PopcornTrailEff>(), nullptr);
+    gp::BoardPool::Give(gp::PopcornTrailEff::kPool, kernel);
     const int before = CountFeature(FeatureCategory::Popcorn);
     Swap({2, 1}, {2, 2});
     EXPECT_EQ(pot->stat(), gp::E_POPCORNPOT_STAT::EMPTY);

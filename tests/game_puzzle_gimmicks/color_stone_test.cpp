@@ -3,6 +3,7 @@
 
 #include "engine/anim/library.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/puzzle/effects/burst_effects.h"
 #include "game/puzzle/gimmicks/tile_color_stone.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "gimmick_fixture.h"
@@ -49,6 +50,8 @@ TEST_F(GimmickTest, ColourStonesTakeHitsInTheirColourFromTheSidesTheyFace) {
     FC({2, 0})->AddReserveLhsCategory({Category::Pink}, false);
     TileAt({2, 0})->Burst(nullptr, false, false);
     EXPECT_FALSE(Has({2, 0}, P::ColorStone));
+    // The broken half flashes in its colour on the cell.
+    EXPECT_EQ(TileAt({2, 0})->anchor()->GetComponentsInChildren<gp::BurstColorStone>().size(), 1u);
     EXPECT_EQ(left(), 0);
     EXPECT_TRUE(gp::MissionControl::instance->IsMissionClear());
     Frames(3);  // the break show gives the stone back and leaves the running effects

@@ -24,12 +24,7 @@
 namespace game::puzzle {
 
 namespace {
-const bool kRegistered = [] {
-    BoardPool::Register("PopcornTrailEff",
-                        [](engine::Node& root) { AddGimmickPicture(root, "Kernel", engine::Vec3(0, 0, 0)); });
-    return true;
-}();
-
+// The popcorn's flying kernel ("PopcornTrailEff") is the trail effects' own template.
 constexpr int kPopcornTargets = 3;
 
 // Blocks of `feature` on cells the turn-end steps may change.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/log.h"
+
 namespace game::puzzle {
 
 namespace {
@@ -21,7 +23,12 @@ PoolState& State() {
 
 }  // namespace
 
-void BoardPool::Register(const std::string& name, Builder builder) { State().builders[name] = std::move(builder); }
+void BoardPool::Register(const std::string& name, Builder builder) {
+    // Two parts of the board registering one name would leave the copy's make-up to the link
+    // order; a test may still replace a template on purpose.
+    if (State().builders.contains(name)) engine::Log::Warning("board pool template \"{}\" registered again", name);
+    State().builders[name] = std::move(builder);
+}
 
 bool BoardPool::HasTemplate(std::string_view name) { return State().builders.contains(name); }
 

@@ -26,7 +26,7 @@ const bool kRegistered = [] {
         AddGimmickSprite(root, "Sprite", engine::Vec3(0, 0, 0));
         root.AddComponent<SquareColorStone>();
     });
-    BoardPool::Register("BurstColorStone", [](engine::Node&) {});
+    // The flash of a broken half ("BurstColorStone") is the burst effects' own template.
     return true;
 }();
 

@@ -1,6 +1,8 @@
 // Rewarded adverts through the desktop advert service, and the lobby's gift box over the
 // local server.
 #include "content/System.pb.h"
+#include "engine/ui/sprite.h"
+#include "game/content/item_util.h"
 #include "game/platform/admob_manager.h"
 #include "local/server/handlers/platform_rules.h"
 #include "platform_fixture.h"
@@ -189,6 +191,35 @@ TEST_F(AdvertTest, TheGiftBoxFromItsEighthStepShowsItsFinalText) {
         {86'399'999, "23:59:59"}, {90'061'000, "01:01:01"},
     };
     for (auto [millis, text] : clocks) EXPECT_EQ(AdTimeText(millis), text) << millis;
+}
+
+// The gift's picture: a costume on the character frame, any other item as its big icon.
+TEST_F(AdvertTest, TheGiftPopupShowsACostumeOnItsFrameAndAnItemAsItsIcon) {
+    struct Case {
+        Velmor::Enum::ItemType type;
+        int sid, qty;
+        bool costume;
+    };
+    for (const Case& c : {Case{Velmor::Enum::CHARACTER_ITEM, 1, 1, true}, Case{Velmor::Enum::GEM_ITEM, 1, 30, false}}) {
+        auto* ui = dynamic_cast<UIAdGiftBoxRewardPopup*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_AdGiftBoxRewardPopup", E_UI_CREATE_MODE_ADDITIVE));
+        ASSERT_NE(ui, nullptr);
+        Velmor::System::AdGiftBoxRewardRes res;
+        res.mutable_reward()->set_itemtype(c.type);
+        res.mutable_reward()->set_itemsid(c.sid);
+        res.mutable_reward()->set_itemqty(c.qty);
+        ui->SetInfo(res);
+        EXPECT_EQ(ui->GetControl("Texture_Char")->ActiveSelf(), c.costume) << c.type;
+        EXPECT_EQ(ui->GetControl("Sprite_Reward")->ActiveSelf(), !c.costume) << c.type;
+        EXPECT_EQ(app_test::AppTest::Text(ui, "Label_RewardCount"), "x" + std::to_string(c.qty));
+        if (!c.costume) {
+            auto* icon = ui->GetControl("Sprite_Reward")->GetComponent<engine::UISprite>();
+            ASSERT_NE(icon, nullptr);
+            EXPECT_EQ(icon->SpriteName(), ItemUtil::GetBigSpriteName(&res.reward()));
+        }
+        ui->OnCloseUINow();
+        Frames(2);
+    }
 }
 
 }  // namespace

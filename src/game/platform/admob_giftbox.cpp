@@ -1,10 +1,7 @@
 // The lobby's advert gift box and its reward popup.
 #include "content/System.pb.h"
 #include "engine/core/log.h"
-#include "engine/render/texture.h"
-#include "engine/ui/sprite.h"
 #include "game/content/item_util.h"
-#include "game/content/resource_manager.h"
 #include "game/core/extension_protobuf.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
@@ -111,21 +108,12 @@ void UIAdGiftBoxRewardPopup::SetInfo(const Velmor::System::AdGiftBoxRewardRes& r
     bool character = reward.itemtype() == Velmor::Enum::CHARACTER_ITEM;
     SetActive("Sprite_Reward", !character);
     SetActive("Texture_Char", character);
-    if (character) {
-        std::string name = ItemUtil::GetSpriteName(reward.itemtype(), reward.itemsid());
-        auto bytes = ResourceManager::Load(std::string(kCostumePath) + name + ".png");
-        if (!bytes)
-            bytes = ResourceManager::Load(
-                std::string(kCostumePath) + name + "_" +
-                (UserDataManager::instance() ? UserDataManager::instance()->GetLocalization() : std::string("EN")) +
-                ".png");
-        engine::Node* node = GetControl("Texture_Char");
-        auto* texture = node ? node->GetComponent<engine::UITexture>() : nullptr;
-        if (texture && bytes)
-            texture->SetTexture(engine::Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size())));
-    } else {
+    if (character)
+        // Not pixel-perfect: the costume fills the frame the template gives it.
+        SetUITexture(GetNode(), "Texture_Char",
+                     std::string(kCostumePath) + ItemUtil::GetSpriteName(reward.itemtype(), reward.itemsid()), false);
+    else
         SetSpriteName("Sprite_Reward", ItemUtil::GetBigSpriteName(&reward));
-    }
 }
 
 void UIAdGiftBoxRewardPopup::OnDestroy() {

@@ -16,6 +16,7 @@
 #include "engine/ui/ui_root.h"
 #include "game/app/color_blindness.h"
 #include "game/app/font_switch.h"
+#include "game/app/my_application.h"
 #include "game/app/setting_services.h"
 #include "game/app/shell_screens.h"
 #include "game/app/shell_widgets.h"
@@ -60,6 +61,9 @@ TEST_F(Settings, TogglesSurviveARestartAndDriveTheSound) {
     UISetting* screen = OpenSettings();
     ASSERT_TRUE(screen);
     EXPECT_EQ(Text(screen, "LabelTitle"), "Settings");
+    // The version, and under it the build's phase and revision, a released build's too.
+    EXPECT_EQ(Text(screen, "LabelGameVersion"), "Version " + MyApplication::version());
+    EXPECT_EQ(Text(screen, "LabelRevision"), "release." + MyApplication::revision());
     EXPECT_TRUE(screen->GetControl("Toggles")->ActiveInHierarchy());
     // Defaults: music and effects on, messenger messages and the public profile as the
     // server holds them.
@@ -82,7 +86,7 @@ TEST_F(Settings, TogglesSurviveARestartAndDriveTheSound) {
 
     // Local notifications: off at once, with its message.
     ASSERT_TRUE(Tap(screen, "ToggleButton (4)"));
-    EXPECT_EQ(TopMessageText(), "Reminders is now off.");
+    EXPECT_EQ(TopMessageText(), "Reminders turned off.");
     ASSERT_TRUE(ConfirmMessage());
     EXPECT_FALSE(SettingServices::NotificationEnabled());
 
@@ -92,7 +96,7 @@ TEST_F(Settings, TogglesSurviveARestartAndDriveTheSound) {
     EXPECT_TRUE(ToggleShown(6));
     bool pushWasOn = ToggleShown(5);
     ASSERT_TRUE(Tap(screen, "ToggleButton (5)"));
-    EXPECT_EQ(TopMessageText(), pushWasOn ? "Push notices is now off." : "Push notices is now on.");
+    EXPECT_EQ(TopMessageText(), pushWasOn ? "Push notices turned off." : "Push notices turned on.");
     ASSERT_TRUE(ConfirmMessage());
     if (pushWasOn) {
         EXPECT_FALSE(ToggleShown(5));

@@ -1,5 +1,5 @@
 #pragma once
-// The choice of the game's language among Japanese, English and Traditional Chinese. It
+// The choice of the game's language among Japanese, English, Traditional Chinese and Korean. It
 // opens from the first start's language check (which waits until it closes) and from the
 // settings screen. At login the choice is stored and every label redraws in it at once;
 // during the game it is stored and the game restarts to the login scene, which applies it.
@@ -18,7 +18,7 @@ public:
     // language; during the game it only closes.
     void OnBackButtonClicked() override;
 
-    // Shows `languageCode` as chosen; other codes than JP, EN and TW change nothing.
+    // Shows `languageCode` as chosen; a code the popup does not offer changes nothing.
     void SelectLanguage();
     const std::string& LanguageCode() const { return languageCode; }
 

@@ -121,10 +121,8 @@ void UISetting::InitUI() {
     SetKey(self, "LabelCopy", "TEXT_SETTING_13");
     SetKey(self, "LabelPurchaseInfo", "text_setting_43");
     SetKey(self, "LabelLanguage", "text_gamestart_popup_4");
-    // The build's phase and revision are for testers: a released game shows its version alone.
-    constexpr bool released = MyApplication::phase == ApplicationPhase::RELEASE;
-    SetLabelText("LabelRevision",
-                 released ? std::string() : std::string(PhaseName()) + "." + MyApplication::revision());
+    // The build's phase and revision under the version, so that a report names the build.
+    SetLabelText("LabelRevision", std::string(PhaseName()) + "." + MyApplication::revision());
     SetLabelText("LabelGameVersion", YUUtils::GetTextFormat("TEXT_SETTING_12", MyApplication::version()));
     bool guest = SettingServices::IsGuestLogin(false);
     SetKey(self, "LabelOvvo", guest ? "text_setting_30" : "text_setting_15");

@@ -33,6 +33,17 @@ function(mabrel_add_library name kind)
     if(kind STREQUAL OBJECT)
         set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
         set_property(GLOBAL APPEND PROPERTY MABREL_OBJECT_LIBRARIES ${name})
+        # What the library links, without its objects, for a program that takes only some of
+        # them; filled at the end of the library's folder, where the packages it links are known.
+        add_library(${name}_links INTERFACE)
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL _mabrel_fill_links ${name})")
+    endif()
+endfunction()
+
+function(_mabrel_fill_links name)
+    get_target_property(_links ${name} INTERFACE_LINK_LIBRARIES)
+    if(_links)
+        target_link_libraries(${name}_links INTERFACE ${_links})
     endif()
 endfunction()
 
@@ -176,6 +187,38 @@ function(_mabrel_programs dir out)
     set(${out} ${_found} PARENT_SCOPE)
 endfunction()
 
+# A program that compiles a library's source itself (a fuzz target instruments the reader it
+# fuzzes) takes the other objects of that library only, or the two copies clash at the link:
+# the library leaves REACHED, its objects less those copies join the program's sources and
+# what the library links from outside stays linked. OUT: the rest of REACHED, then those.
+function(_mabrel_own_copies program reached out)
+    get_target_property(_own ${program} SOURCES)
+    set(_kept)
+    set(_outside_links)
+    foreach(_library ${reached})
+        get_target_property(_sources ${_library} SOURCES)
+        get_target_property(_dir ${_library} SOURCE_DIR)
+        set(_exclude)
+        foreach(_source ${_own})
+            if(_source IN_LIST _sources)
+                file(RELATIVE_PATH _relative ${_dir} ${_source})
+                # No backslash: the sources' paths would turn it into a slash.
+                string(REPLACE "." "[.]" _relative "${_relative}")
+                string(REPLACE "+" "[+]" _relative "${_relative}")
+                list(APPEND _exclude "[.]dir/([.]/)?${_relative}[.]o")
+            endif()
+        endforeach()
+        if(NOT _exclude)
+            list(APPEND _kept ${_library})
+            continue()
+        endif()
+        list(JOIN _exclude "|" _pattern)
+        target_sources(${program} PRIVATE "$<FILTER:$<TARGET_OBJECTS:${_library}>,EXCLUDE,${_pattern}>")
+        list(APPEND _outside_links ${_library}_links)
+    endforeach()
+    set(${out} ${_kept} ${_outside_links} PARENT_SCOPE)
+endfunction()
+
 # Called once every target is defined: each program links every object library it reaches,
 # directly, since an object library's objects reach only the targets that name it.
 function(mabrel_link_programs)
@@ -190,7 +233,8 @@ function(mabrel_link_programs)
             set(_links)
         endif()
         list(REMOVE_ITEM _links ${_reached})
-        set_property(TARGET ${_program} PROPERTY LINK_LIBRARIES ${_reached} ${_links})
+        _mabrel_own_copies(${_program} "${_reached}" _linked)
+        set_property(TARGET ${_program} PROPERTY LINK_LIBRARIES ${_linked} ${_links})
         if(EXISTS ${MABREL_PROGRAM_ORDER})
             set_property(TARGET ${_program} APPEND PROPERTY LINK_DEPENDS ${MABREL_PROGRAM_ORDER})
         endif()

@@ -29,6 +29,12 @@ protected:
         add("mapfile_normal_4.txt", text(R"({"Stage": {"MissionType": "Juggling"}})"));
         add("mapfile_normal_5.txt", text("[1, 2]"));
         add("mapfile_normal_6.txt", text(R"({"Stage": {"MissionType": "FindFake", "MissionData": {}}})"));
+        add("mapfile_normal_7.txt", text(R"({"Stage": {"MissionType": "CollectBlock", "MissionData": {"MissionList":
+            [{"Category": "Pink", "Count": "7"}]}}})"));
+        add("mapfile_normal_8.txt", text(R"({"Stage": {"MissionType": "FindMole",
+            "MissionData": {"MissionList": [{"Category": "Mole", "TobboCount": "3", "PelmyCount": 2}]}}})"));
+        add("mapfile_normal_9.txt", text(R"({"Stage": {"MissionType": "CollectBlock",
+            "MissionData": {"MissionList": [{"Category": "Pink", "Count": "7x"}]}}})"));
         Preferences::SetString("Localization", "EN");
     }
     // The table outlives the scenes: left standing, it would answer the next test's stage files.
@@ -84,6 +90,15 @@ TEST_F(StageFiles, CountsStagesAndSummarisesMissions) {
     EXPECT_EQ(root->missionData()->missionType, MissionString::FindFake);
     EXPECT_EQ(root->missionData()->length(), 0);
     EXPECT_EQ(root->missionData()->sum(), 0);
+
+    // A count in text reads as the board reads it; a bad one stops the load, as on the board,
+    // instead of a guess or a 0 on the start popup.
+    root->GetStageData(NORMAL_STAGE, 7);
+    EXPECT_EQ(root->missionData()->GetCount(0), 7);
+    EXPECT_EQ(root->missionData()->GetStartMission(), "Collect 7 of these blocks!");
+    root->GetStageData(NORMAL_STAGE, 8);
+    EXPECT_EQ(root->missionData()->GetCount(0), 5);
+    EXPECT_THROW(root->GetStageData(NORMAL_STAGE, 9), std::invalid_argument);
 
     // A kind that names no mission: no entries, and the load reports it.
     EXPECT_ANY_THROW(root->GetStageData(NORMAL_STAGE, 4));

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Where "ui_dialog" lays its body.
+constexpr float kBodyRestY = -205;
+
 class QuestDialogStep : public QuestScreenTest {
 protected:
     template <class Done>
@@ -24,26 +27,40 @@ protected:
     }
 };
 
+// Both kinds of a script's speech, the portrait dialog and a character's talk, raise the body
+// from below to where the template lays it; with no step to follow, the tap closes the window.
 TEST_F(QuestDialogStep, TheWindowRisesForTheSpeechAndClosesAfterTheTap) {
-    engine::Node* root = engine::Scenes::Active()->CreateRoot("Quests");
-    auto* steps = root->AddComponent<SubQuestManager>();
-    auto speech = steps->StartRoutine(steps->Dialog("text_quest_t1_end_1", "L", "", ""));
-    ASSERT_TRUE(TickUntil([] { return UIDialog::instance() != nullptr; }));
-    Frames(1);
-    UIDialog* dialog = UIDialog::instance();
-    engine::Node* body = dialog->GetControl("Button_Dialog");
-    ASSERT_NE(body, nullptr);
-    auto* player = body->GetComponent<engine::ClipPlayer>();
-    ASSERT_NE(player, nullptr);
-    EXPECT_EQ(player->CurrentClip(), "UI_Dialog_up");
+    using Start = engine::Routine (*)(SubQuestManager&);
+    const std::pair<const char*, Start> speeches[] = {
+        {"dialog", [](SubQuestManager& s) { return s.Dialog("text_quest_t1_end_1", "L", "", ""); }},
+        {"talk", [](SubQuestManager& s) { return s.ShowDialog(1, "Hello", false, E_DIALOG_TYPE_NORMAL, false); }},
+    };
+    for (const auto& [name, start] : speeches) {
+        SCOPED_TRACE(name);
+        engine::Node* root = engine::Scenes::Active()->CreateRoot("Quests");
+        auto* steps = root->AddComponent<SubQuestManager>();
+        auto speech = steps->StartRoutine(start(*steps));
+        ASSERT_TRUE(TickUntil([] { return UIDialog::instance() != nullptr; }));
+        Frames(1);
+        UIDialog* dialog = UIDialog::instance();
+        engine::Node* body = dialog->GetControl("Button_Dialog");
+        ASSERT_NE(body, nullptr);
+        auto* player = body->GetComponent<engine::ClipPlayer>();
+        ASSERT_NE(player, nullptr);
+        EXPECT_EQ(player->CurrentClip(), "UI_Dialog_up");
+        EXPECT_LT(body->LocalPosition().y, kBodyRestY - 100) << "the rise starts below";
 
-    // The first tap finishes the typing, the second confirms; no step follows, so it closes.
-    Frames(30);
-    dialog->OnClicked(body, 0);
-    Frames(10);
-    if (UIDialog* d = UIDialog::instance()) d->OnClicked(body, 0);
-    EXPECT_TRUE(TickUntil([&] { return !speech.IsRunning(); }));
-    EXPECT_EQ(UIDialog::instance(), nullptr);
+        // The first tap finishes the typing, the second confirms; no step follows, so it closes.
+        Frames(30);
+        EXPECT_FLOAT_EQ(body->LocalPosition().y, kBodyRestY) << "the rise ends at the body's place";
+        dialog->OnClicked(body, 0);
+        Frames(10);
+        if (UIDialog* d = UIDialog::instance()) d->OnClicked(body, 0);
+        EXPECT_TRUE(TickUntil([&] { return !speech.IsRunning(); }));
+        if (UIDialog* d = UIDialog::instance()) d->OnCloseUI();  // a talk leaves it to its script
+        EXPECT_TRUE(TickUntil([] { return UIDialog::instance() == nullptr; }));
+        engine::DestroyImmediate(root);
+    }
 }
 
 }  // namespace

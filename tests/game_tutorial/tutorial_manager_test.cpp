@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/Event.pb.h"
+#include "engine/anim/clip_player.h"
 #include "engine/anim/draw_atlases.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
 #include "engine/ui/ui_root.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
@@ -36,6 +38,7 @@
 #include "game/tutorial/tutorial_task.h"
 #include "game/tutorial/ui_character_dialog.h"
 #include "game/tutorial/ui_tutorial.h"
+#include "game/ui/ui_dialog.h"
 #include "game/ui/ui_manager.h"
 #include "game_puzzle_board/board_fixture.h"
 
@@ -154,6 +157,32 @@ TEST_F(Tutorials, AFocusStoppedOnTheWayLowersTheVeilAndBringsTheButtonBack) {
     manager->StopAllRoutines();
     EXPECT_EQ(veil->Depth(), veilDepth);
     EXPECT_TRUE(row->ActiveSelf());
+}
+
+// A lesson's speech raises the dialog window's body from below to where the template lays it,
+// as a script's speech does.
+TEST_F(Tutorials, ALessonsSpeechRaisesTheDialogWindow) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    engine::Node* overlayRoot = engine::Scenes::Active()->CreateRoot("UI_Tutorial");
+    overlayRoot->AddChild("CreatedObjects");
+    auto* overlay = overlayRoot->AddComponent<UITutorial>();
+    overlay->InitUI();
+    manager->SetUITutorial(overlay);
+    manager->StartRoutine(manager->ShowDialog(1, 1, "Hello", false, 472, "", E_DIALOG_TYPE_NORMAL, 1000, 1000,
+                                              E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT));
+    for (int i = 0; i < 120 && !UIDialog::instance(); ++i) Frames(1);
+    ASSERT_TRUE(UIDialog::instance());
+    Frames(2);
+    engine::Node* body = UIDialog::instance()->GetControl("Button_Dialog");
+    ASSERT_TRUE(body);
+    auto* player = body->GetComponent<engine::ClipPlayer>();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->CurrentClip(), "UI_Dialog_up");
+    EXPECT_LT(body->LocalPosition().y, -305) << "the rise starts below";
+    Frames(30);
+    EXPECT_FLOAT_EQ(body->LocalPosition().y, -205) << "the rise ends at the body's place";
+    manager->StopAllRoutines();
+    engine::Templates::Clear();
 }
 
 TEST_F(Tutorials, ADoneTutorialNeitherAsksNorRuns) {

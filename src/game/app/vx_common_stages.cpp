@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common_stages.h"
+#include "game/content/entry_int.h"
 #include "game/content/resource_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/yu_utils.h"
@@ -118,16 +119,16 @@ void VXCommon::BuildMissionData() {
     data->missionType = engine::ParseEnum<MissionString>(name);
     auto missions = map.find("MissionData");
     if (missions == map.end() || !missions->is_object()) return;
-    // A mission block without a list is a summary with no entries.
+    // A mission block without a list is a summary with no entries. The counts are read as the
+    // board reads them, a count in text among them; a bad one stops the load as it would there.
     auto list = missions->find("MissionList");
     if (list == missions->end()) return;
     for (const auto& entry : *list) {
         if (entry.contains("Category") && entry.contains("Count")) {
-            data->lstMissionInfo.push_back({entry["Category"].get<std::string>(), entry["Count"].get<int>()});
+            data->lstMissionInfo.push_back({entry["Category"].get<std::string>(), EntryInt(entry, "Count")});
         } else if (data->missionType == MissionString::FindMole) {
             int count = 0;
-            for (const char* part : {"TobboCount", "OxaCount", "PelmyCount"})
-                if (entry.contains(part)) count += entry[part].get<int>();
+            for (const char* part : {"TobboCount", "OxaCount", "PelmyCount"}) count += EntryInt(entry, part);
             data->lstMissionInfo.push_back({entry.at("Category").get<std::string>(), count});
         }
     }

@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
@@ -473,6 +472,7 @@ Routine SubQuestManager::ShowDialog(int focusedSlot, std::string text, bool tuto
             if (UIManager* ui = UIManager::instance())
                 co_await ui->CreateUIAsync(E_UI_LAYER_QUEST, "ui_dialog", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true);
         if (UIDialog* dialog = UIDialog::instance()) {
+            dialog->PlayOpening();
             dialog->ShowDialog(focusedSlot, text, kDialogLabelWidth, dialogType, skipTyping, "");
             co_await dialog->WaitForConfirmNext(3);
         }
@@ -508,9 +508,7 @@ Routine SubQuestManager::Dialog(std::string key, std::string alignment, std::str
             co_await ui->CreateUIAsync(E_UI_LAYER_QUEST, "ui_dialog", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true);
     UIDialog* dialog = UIDialog::instance();
     if (!dialog) co_return;
-    // The speech starts with the window's body rising.
-    if (engine::Node* body = dialog->GetControl("Button_Dialog"))
-        if (auto* player = body->GetComponent<engine::ClipPlayer>()) player->Play("UI_Dialog_up");
+    dialog->PlayOpening();
     dialog->SetPortrait(left, right);
     dialog->SetDialogText(YUUtils::GetText(key, true, false), alignment.empty() ? "L" : alignment);
     co_await dialog->WaitForConfirmNext(3);

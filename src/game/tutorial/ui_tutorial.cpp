@@ -137,6 +137,7 @@ void UITutorial::ShowDialog(int focusedIdx, const std::string& strText, const st
     }
     window.SetLayerRecursive(node().Layer());
     PlaceDialog(window);
+    dialog->PlayOpening();
     dialog->ShowDialog(focusedIdx, strText, UIDialog::kDefaultLabelWidth, eDialogType, false, strButtonText);
 }
 

@@ -5,7 +5,6 @@
 #include <charconv>
 
 #include "engine/anim/clip_player.h"
-#include "engine/anim/library.h"
 #include "engine/anim/tween_component.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -33,6 +32,7 @@ constexpr float kConfirmDelay = 0.5f;
 constexpr float kWaitStep = 0.1f;
 constexpr float kSlideSeconds = 0.5f;
 constexpr float kSlideDistance = 800;
+constexpr float kBodyDrop = 260;  // how far below its place the body rises from and drops to
 // The friends a talk template may name, by the word that begins it, in friend order.
 constexpr const char* kFriendNames[] = {"kobble", "harlo", "wenna", "quenby", "borvik"};
 
@@ -47,25 +47,18 @@ size_t SkipMarkup(const std::u32string& text, size_t i) {
     return i;
 }
 
-// The window's body clips: a rise from below and a drop back down, neither looping.
-void RegisterDialogClips() {
-    auto key = [](float t, Vec4 v, Ease ease = Ease::Linear) { return ClipKey{t, v, ease}; };
-    if (!AnimationLibrary::FindClip(kUpState)) {
-        auto up = std::make_shared<Clip>();
-        up->name = kUpState;
-        up->length = 0.25f;
-        up->tracks.push_back(
-            {"", TrackProperty::Position, {key(0, Vec4(0, -260, 0, 0), Ease::OutQuad), key(0.25f, Vec4(0, 0, 0, 0))}});
-        AnimationLibrary::AddClip(up);
-    }
-    if (!AnimationLibrary::FindClip(kDownState)) {
-        auto down = std::make_shared<Clip>();
-        down->name = kDownState;
-        down->length = 0.2f;
-        down->tracks.push_back(
-            {"", TrackProperty::Position, {key(0, Vec4(0, 0, 0, 0), Ease::InQuad), key(0.2f, Vec4(0, -260, 0, 0))}});
-        AnimationLibrary::AddClip(down);
-    }
+// The window's body clips: a rise from below to where the template lays the body and a drop
+// back down, neither looping. The keys are the body's own place, so that the rise ends where
+// the window's layout put the body rather than at its centre.
+std::shared_ptr<Clip> BodyClip(const char* name, float length, Vec3 from, Vec3 to, Ease ease) {
+    auto clip = std::make_shared<Clip>();
+    clip->name = name;
+    clip->length = length;
+    clip->tracks.push_back({"",
+                            TrackProperty::Position,
+                            {ClipKey{0, Vec4(from.x, from.y, from.z, 0), ease},
+                             ClipKey{length, Vec4(to.x, to.y, to.z, 0), Ease::Linear}}});
+    return clip;
 }
 
 ClipPlayer* BodyPlayer(UIBase& screen) {
@@ -94,11 +87,11 @@ void UIDialog::InitUI() {
     bConfirmNext = false;
     if (auto* label = GetLabel("Label_Dialog")) m_DialogLabel = Ref<UILabel>(label);
     // The body's two states; a template may bring its own player.
-    RegisterDialogClips();
     if (Node* body = GetControl("Button_Dialog"); body && !body->GetComponent<ClipPlayer>()) {
+        const Vec3 rest = body->LocalPosition(), below = rest + Vec3(0, -kBodyDrop, 0);
         auto* player = body->AddComponent<ClipPlayer>();
-        player->AddClip(AnimationLibrary::FindClip(kUpState), kUpState);
-        player->AddClip(AnimationLibrary::FindClip(kDownState), kDownState);
+        player->AddClip(BodyClip(kUpState, 0.25f, below, rest, Ease::OutQuad), kUpState);
+        player->AddClip(BodyClip(kDownState, 0.2f, rest, below, Ease::InQuad), kDownState);
     }
 }
 
@@ -331,6 +324,11 @@ void UIDialog::OnClicked(Node* obj, int SlotNum) {
     }
     if (!bConfirmNext) Play(kTapSound);
     bConfirmNext = true;
+}
+
+void UIDialog::PlayOpening() {
+    if (bClosing) return;
+    if (ClipPlayer* player = BodyPlayer(*this)) player->Play(kUpState);
 }
 
 void UIDialog::OnCloseUI() {

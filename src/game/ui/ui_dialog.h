@@ -67,6 +67,9 @@ public:
     void ShowDialog(int focusedIdx, const std::string& strText, int labelWidth = kDefaultLabelWidth,
                     E_DIALOG_TYPE eDialogType = E_DIALOG_TYPE_NORMAL, bool skipTalkAnim = false,
                     const std::string& strButtonText = {});
+    // The body's rise, which every caller plays as a speech starts; a window that is closing
+    // plays it itself when it revives for the speeches queued meanwhile.
+    void PlayOpening();
     // Ends once the current speech is typed and confirmed. Runs in the caller's routine.
     engine::Routine WaitForConfirmNext(float fDefaultWaitSeconds = 3);
     void SetEnableInputBlocker(bool enable);

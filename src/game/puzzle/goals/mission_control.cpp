@@ -1,8 +1,6 @@
 #include "game/puzzle/goals/mission_control.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <stdexcept>
 
 #include "engine/core/engine.h"
@@ -10,6 +8,7 @@
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/core/reflect.h"
+#include "game/content/entry_int.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_dice.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -43,7 +42,7 @@ public:
         if (auto it = info.find("MissionList"); it != info.end()) {
             engine::Log::Debug("MissionList Count : {}", it->size());
             for (const auto& e : *it) {
-                CollectBlockUnit unit{ReadCategory(e), Mission::EntryInt(e, "Count"), 0};
+                CollectBlockUnit unit{ReadCategory(e), EntryInt(e, "Count"), 0};
                 engine::Log::Debug("unit.category : {}, unit.goal : {}", Name(unit.category), unit.goal);
                 _items.push_back(unit);
             }
@@ -151,31 +150,6 @@ std::unique_ptr<Mission> MakeMission(MissionType type) {
 }  // namespace
 
 // ---- Mission -------------------------------------------------------------------------------------
-
-int Mission::EntryInt(const Json& entry, const char* key) {
-    auto it = entry.find(key);
-    if (it == entry.end() || it->is_null()) return 0;
-    const Json& v = *it;
-    long double n = 0;
-    if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-    if (v.is_number_unsigned())
-        n = static_cast<long double>(v.get<uint64_t>());
-    else if (v.is_number_integer())
-        n = static_cast<long double>(v.get<int64_t>());
-    else if (v.is_number_float())
-        n = std::trunc(static_cast<long double>(v.get<double>()));
-    else if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        size_t used = 0;
-        n = static_cast<long double>(std::stoll(s, &used));
-        if (used != s.size()) throw std::invalid_argument(std::string(key) + ": not an integer: " + s);
-    } else {
-        throw std::invalid_argument(std::string(key) + ": not an integer");
-    }
-    if (!(n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max()))
-        throw std::out_of_range(std::string(key) + ": out of range");
-    return static_cast<int>(n);
-}
 
 Mission::~Mission() {
     for (auto& item : _missionItems)

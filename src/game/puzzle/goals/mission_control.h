@@ -89,11 +89,6 @@ public:
     virtual void ArrangeMission() {}
     virtual std::vector<MissionCounter> Counters() const { return {}; }
 
-    // An integer of a goal entry, as every goal type reads it: a number or a decimal text (a
-    // missing key or null is 0); any other value, a text with more than digits or one past an
-    // int stops the load.
-    static int EntryInt(const Json& entry, const char* key);
-
     bool IsMissionClear() const { return _missionClear; }
     void SetMissionClearEff(bool shown) { _shownMissionClearEff = shown; }
     bool IsMissionClearEff() const { return _shownMissionClearEff; }

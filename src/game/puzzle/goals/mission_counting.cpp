@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "game/content/entry_int.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_parts.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -19,7 +20,7 @@ namespace game::puzzle {
 
 namespace {
 
-int ReadCount(const Mission::Json& e) { return Mission::EntryInt(e, "Count"); }
+int ReadCount(const Mission::Json& e) { return ::EntryInt(e, "Count"); }
 
 // The sum of the record's "Count" entries: the goal of a single-counter type.
 int ReadGoal(const Mission::Json& info) {

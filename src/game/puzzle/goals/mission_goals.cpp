@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "game/content/entry_int.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/gimmicks/tile_color_stone.h"
@@ -21,7 +22,7 @@ public:
         _missionClear = false;
         _goal = 0;
         if (auto it = info.find("MissionList"); it != info.end())
-            for (const auto& e : *it) _goal += EntryInt(e, "Count");
+            for (const auto& e : *it) _goal += ::EntryInt(e, "Count");
         _left = _goal;
     }
     // The durability left in the board's stones, which the goal must wear down.

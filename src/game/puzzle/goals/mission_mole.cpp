@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/random.h"
+#include "game/content/entry_int.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/goals/mission_goals.h"
 
@@ -10,7 +11,7 @@ namespace game::puzzle {
 
 namespace {
 
-int CountOf(const Mission::Json& e, const char* key) { return Mission::EntryInt(e, key); }
+int CountOf(const Mission::Json& e, const char* key) { return ::EntryInt(e, key); }
 
 class MoleMission : public Mission {
 public:

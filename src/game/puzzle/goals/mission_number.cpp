@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/node.h"
+#include "game/content/entry_int.h"
 #include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_number.h"
@@ -23,7 +24,7 @@ void NumberMission::SetMissionData(const Json& info) {
     _missionClear = false;
     _count = _curNumber = 0;
     if (auto it = info.find("MissionList"); it != info.end())
-        for (const auto& e : *it) _count += EntryInt(e, "Count");
+        for (const auto& e : *it) _count += ::EntryInt(e, "Count");
 }
 
 // The record follows the board: every number its number blocks carry, hidden ones too,

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "game/content/entry_int.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sushi.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -20,7 +21,7 @@ namespace game::puzzle {
 
 namespace {
 
-int IntOf(const Mission::Json& e, const char* key) { return Mission::EntryInt(e, key); }
+int IntOf(const Mission::Json& e, const char* key) { return ::EntryInt(e, key); }
 
 struct MakeSushiUnit {
     Category category = Category::None;

@@ -21,6 +21,7 @@
 
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "game/core/stable_sort.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/social_rules.h"
@@ -446,7 +447,7 @@ std::vector<CrownRow> CrownBoard(HandlerContext& ctx, const Json& event) {
     for (const Json& r : Rows(event, "leaderBoard", rivals))
         rows.push_back({r.value("userKey", std::string()), r.value("name", std::string()), r.value("score", 0), false});
     rows.push_back({ctx.userKey, std::string(), CrownTrophies(ctx), true});
-    std::ranges::stable_sort(rows, [](const CrownRow& a, const CrownRow& b) {
+    StableSortBy(rows, [](const CrownRow& a, const CrownRow& b) {
         return a.score != b.score ? a.score > b.score : (!a.own && b.own);
     });
     return rows;

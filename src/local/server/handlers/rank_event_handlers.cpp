@@ -23,6 +23,7 @@
 #include "common/Error.pb.h"
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "game/core/stable_sort.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/gift_box_handlers.h"
@@ -122,7 +123,7 @@ int FillBoard(const HandlerContext& ctx, const Json& event, int ownScore, Res& r
             score = scores->contains(f.key) && (*scores)[f.key].is_number_integer() ? (*scores)[f.key].get<int>() : 0;
         if (score > 0) entries.push_back({f.key, score});
     }
-    std::ranges::stable_sort(entries, [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    StableSortBy(entries, [](const Entry& a, const Entry& b) { return a.score > b.score; });
     int ownRank = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
         int rank = static_cast<int>(i) + 1;

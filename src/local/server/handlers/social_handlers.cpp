@@ -6,6 +6,7 @@
 #include "common/Error.pb.h"
 #include "common/Struct.pb.h"
 #include "content/Social.pb.h"
+#include "game/core/stable_sort.h"
 #include "local/server/handlers/character_rules.h"
 #include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
@@ -41,7 +42,7 @@ void Leaderboard(HandlerContext& ctx, Res& res, Score score) {
         entries.push_back({f.key, score(p)});
         *res.add_profiles() = p;
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
+    StableSortBy(entries, [](const Entry& a, const Entry& b) { return a.score > b.score; });
     for (size_t i = 0; i < entries.size(); ++i) {
         auto* row = res.add_rankings();
         row->set_ranking(static_cast<int>(i) + 1);

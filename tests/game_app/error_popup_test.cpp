@@ -4,6 +4,7 @@
 // takes the player to the title screen, so that nobody is held by a network that is gone.
 
 #include "app_fixture.h"
+#include "game/app/server_address.h"
 
 namespace app_test {
 namespace {
@@ -75,6 +76,41 @@ TEST_F(ErrorPopups, ASetAsideSaveIsToldAsANotice) {
         EXPECT_EQ(Text(TopMessage(), "Label_Title"), c.title);
         ASSERT_TRUE(ConfirmMessage());
         Seconds(0.5f);
+    }
+}
+
+// The server's address: the protocol version from the application's first two pieces, the
+// kit's server for staging and release (asked for nothing else), the development server on
+// its port by phase.
+TEST_F(ErrorPopups, TheServerAddressFollowsThePhaseAndTheVersion) {
+    EXPECT_EQ(server_address::VersionOf("2.10.7"), "v2_10");
+    EXPECT_EQ(server_address::VersionOf("1.4.2"), "v1_4");
+    EXPECT_EQ(server_address::VersionOf("3"), "v1_0");
+    struct Case {
+        ApplicationPhase phase;
+        const char* url;
+        bool asksKit;
+    };
+    const Case cases[] = {
+        {ApplicationPhase::DEV, ":10001/velmor/v2_10", false},
+        {ApplicationPhase::INHOUSE, ":10000/velmor/v2_10", false},
+        {ApplicationPhase::STAGING, "https://kit.example/game/v2_10", true},
+        {ApplicationPhase::RELEASE, "https://kit.example/game/v2_10", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.phase));
+        bool asked = false;
+        const std::string url = server_address::UrlOf(c.phase, "v2_10", [&asked] {
+            asked = true;
+            return std::string("https://kit.example/game");
+        });
+        EXPECT_EQ(asked, c.asksKit);
+        if (c.asksKit) {
+            EXPECT_EQ(url, c.url);
+        } else {
+            EXPECT_TRUE(url.starts_with("http://")) << url;
+            EXPECT_TRUE(url.ends_with(c.url)) << url;
+        }
     }
 }
 

@@ -363,6 +363,27 @@ TEST_F(GameRoad, SigningOutInTheSettingsTellsItOnceAndRestartsOnce) {
     EXPECT_TRUE(Find("Start Button (Guest)")) << "the login screen is idle";
 }
 
+// A fatal error that says the sign-in itself is no longer good (a refused or lapsed session)
+// signs out of the messenger account before its popup, without the signed-out message; any
+// other fatal error, an out-of-order message among them, keeps the account for the next login.
+TEST_F(GameRoad, OnlyAFatalErrorOfTheSignInSignsOut) {
+    constexpr int32_t kInvalidMsgSeq = 17825793, kInvalidSession = 17825797;
+    ASSERT_TRUE(PlayLogin("Start Button"));
+    for (int32_t code : {kInvalidMsgSeq, kInvalidSession}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(PlatformManager::instance().isLogined());
+        int answered = 0;
+        NetworkControl::instance()->OnFatalError(code, "err_etc", "", [&answered] { ++answered; });
+        Step(60);
+        EXPECT_EQ(MessageText(), YUUtils::GetText("err_etc")) << "the error's own popup, not the signed-out one";
+        EXPECT_EQ(PlatformManager::instance().isLogined(), code != kInvalidSession);
+        ASSERT_TRUE(Press("Confirm_Button"));
+        ASSERT_TRUE(WaitScene("LoginScene"));
+        EXPECT_EQ(answered, 1);
+        ASSERT_TRUE(PlayLogin("Start Button"));
+    }
+}
+
 // Without the kit the sign-in error is the general error text, not the facade's own note.
 // A guest's login names the game's language, not the device's (the kit reports Japanese),
 // and carries no messenger profile: the server keeps the one and finds none of the other.

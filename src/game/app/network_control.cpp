@@ -9,6 +9,7 @@
 #include "engine/values/format.h"
 #include "engine/values/text.h"
 #include "game/app/my_application.h"
+#include "game/app/server_address.h"
 #include "game/app/vx_common.h"
 #include "game/core/extension.h"
 #include "game/platform/platform_manager.h"
@@ -54,20 +55,26 @@ void NetworkControl::Initialize() {
     }));
 }
 
-std::string NetworkControl::serverVersion() {
-    auto parts = engine::Split(MyApplication::version(), '.');
+std::string NetworkControl::serverVersion() { return server_address::VersionOf(MyApplication::version()); }
+
+std::string server_address::VersionOf(const std::string& version) {
+    auto parts = engine::Split(version, '.');
     if (parts.size() >= 2) return engine::Format("v{0}_{1}", parts[0], parts[1]);
     return "v1_0";
 }
 
 std::string NetworkControl::url() {
-    switch (MyApplication::phase) {
+    return server_address::UrlOf(MyApplication::phase, serverVersion(),
+                                 [] { return PlatformManager::instance().GameServerUrl(); });
+}
+
+std::string server_address::UrlOf(ApplicationPhase phase, const std::string& version,
+                                  const std::function<std::string()>& kitUrl) {
+    switch (phase) {
         case ApplicationPhase::STAGING:
-        case ApplicationPhase::RELEASE:
-            return engine::Format("{0}/{1}", PlatformManager::instance().GameServerUrl(), serverVersion());
-        case ApplicationPhase::INHOUSE:
-            return std::string("http://") + kDevServerHost + ":10000/velmor/" + serverVersion();
-        default: return std::string("http://") + kDevServerHost + ":10001/velmor/" + serverVersion();
+        case ApplicationPhase::RELEASE: return engine::Format("{0}/{1}", kitUrl ? kitUrl() : std::string(), version);
+        case ApplicationPhase::INHOUSE: return std::string("http://") + kDevServerHost + ":10000/velmor/" + version;
+        default: return std::string("http://") + kDevServerHost + ":10001/velmor/" + version;
     }
 }
 

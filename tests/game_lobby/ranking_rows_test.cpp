@@ -2,6 +2,7 @@
 // row and on another player's.
 
 #include "engine/core/node.h"
+#include "engine/ui/widget.h"
 #include "game/core/user_data_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
@@ -69,6 +70,42 @@ TEST_F(RankingRows, TheOwnRowOffersNoVisitAndNoHeartButShowsTheTreeGift) {
     row.noHeartTreeGiftUser = true;
     rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
     EXPECT_FALSE(shown("Sprite_HeartTreeGift"));
+}
+
+// The decoration points stand where the stage would, under the name and clear of the badge,
+// with and without a title tag.
+TEST_F(RankingRows, TheDecorationPointsStartWhereTheStageDoesClearOfTheBadge) {
+    UIRankingList::m_eFriendsListTab = E_FRIENDSLIST_TAB_STAGE;
+    ASSERT_TRUE(UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RankingList", E_UI_CREATE_MODE_ADDITIVE));
+    ASSERT_TRUE(Idle());
+    Frames(10);
+    auto* screen = UIManager::instance()->GetUIBase(E_UI_LAYER_POPUP, "UI_RankingList");
+    ASSERT_TRUE(screen);
+    auto rows = screen->GetNode()->GetComponentsInChildren<UIRankingListItem>();
+    ASSERT_FALSE(rows.empty());
+    engine::Node* node = rows.front()->GetNode();
+    auto left = [node](const char* name) {
+        auto* widget = node->FindDeep(name, true)->GetComponent<engine::UIWidget>();
+        return widget->WorldCorners()[0].x;
+    };
+    auto right = [node](const char* name) {
+        return node->FindDeep(name, true)->GetComponent<engine::UIWidget>()->WorldCorners()[1].x;
+    };
+    RankingListInfo row;
+    row.nRank = 5;
+    row.nScore = 40;
+    row.userNick = "Ann";
+    row.userKey = "f-ann";
+    for (int title : {0, 1}) {
+        row.titleTag = title;
+        rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
+        const float stage = left("Label_Stage");
+        rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_DECO_POINT);
+        SCOPED_TRACE(title);
+        EXPECT_NEAR(left("Label_Deco"), stage, 1.0f);
+        EXPECT_GT(left("Label_Deco"), right("Sprite_Badge"));
+        EXPECT_GT(stage, right("Sprite_Badge"));
+    }
 }
 
 // A board of a few rows fits its view and opens at the top; the lesson's pointing at a row

@@ -1,6 +1,8 @@
 // The ranking board's rows over the real templates: what a row offers the player, on the own
 // row and on another player's.
 
+#include <utility>
+
 #include "engine/core/node.h"
 #include "engine/ui/widget.h"
 #include "game/core/user_data_manager.h"
@@ -84,13 +86,15 @@ TEST_F(RankingRows, TheDecorationPointsStartWhereTheStageDoesClearOfTheBadge) {
     auto rows = screen->GetNode()->GetComponentsInChildren<UIRankingListItem>();
     ASSERT_FALSE(rows.empty());
     engine::Node* node = rows.front()->GetNode();
-    auto left = [node](const char* name) {
+    // Edges in the screen's pixels: the world frame is scaled to the view.
+    auto corners = [node](const char* name) {
         auto* widget = node->FindDeep(name, true)->GetComponent<engine::UIWidget>();
-        return widget->WorldCorners()[0].x;
+        auto c = widget->WorldCorners();
+        const float pixel = (c[1].x - c[0].x) / widget->Width();
+        return std::pair{c[0].x / pixel, c[1].x / pixel};
     };
-    auto right = [node](const char* name) {
-        return node->FindDeep(name, true)->GetComponent<engine::UIWidget>()->WorldCorners()[1].x;
-    };
+    auto left = [&](const char* name) { return corners(name).first; };
+    auto right = [&](const char* name) { return corners(name).second; };
     RankingListInfo row;
     row.nRank = 5;
     row.nScore = 40;

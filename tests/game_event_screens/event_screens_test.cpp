@@ -9,6 +9,7 @@
 #include "engine/content/bundle.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/scroll_view.h"
@@ -405,6 +406,47 @@ TEST_F(EndingExchanges, TheEndChangesOnlyTheLabel) {
     ASSERT_TRUE(RunUntil([&] { return Text(blocks, "Label_UsingBooster") == idle; }));
     EXPECT_TRUE(ColliderOn(blocks, "Button_Purchase")) << "the boost's end after the event's end";
     EXPECT_EQ(Sprite(blocks, "Button_Sprite_Purchase"), "btn_blue_small");
+}
+
+// The accumulate screen's play label is brown-red while it plays; the gem beside the boost's
+// price is dimmed while a bought boost runs and lights again with the button once it runs out.
+class AccumulateBoost : public EndingExchanges {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "EVENT_BLOCK_COLLECT_ACCUMULATE", "boostMillis": 3000}]})";
+    }
+    static float GemAlpha(UIBase* screen) {
+        engine::Node* node = screen ? screen->GetControl("Button_Sprite_Purchase_Currency") : nullptr;
+        auto* sprite = node ? node->GetComponent<engine::UISprite>() : nullptr;
+        return sprite ? sprite->GetColor().a : -1;
+    }
+};
+
+TEST_F(AccumulateBoost, TheGemDimsWhileTheBoostRunsAndLightsWhenItEnds) {
+    ShowLobby();
+    ASSERT_TRUE(UIEventBlockCollectAccumulateEvent::RequestEnter());
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_EventBlockCollectAccumulateEvent") && !net->IsSending(); }));
+    Frames(30);
+    UIBase* screen = Popup("UI_EventBlockCollectAccumulateEvent");
+    engine::Node* play = screen->GetControl("Label_Play");
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->GetComponent<engine::UILabel>()->GetColor(), UIBase::GetColorFromString("8D3517"));
+    EXPECT_FLOAT_EQ(GemAlpha(screen), 1.0f);
+
+    ASSERT_TRUE(Tap(screen, "Button_Purchase"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([&] { return !net->IsSending() && !TopMessage(); }));
+    EXPECT_FALSE(ColliderOn(screen, "Button_Purchase"));
+    EXPECT_FLOAT_EQ(GemAlpha(screen), 0.6f);
+
+    ASSERT_TRUE(RunUntil([&] { return ColliderOn(screen, "Button_Purchase"); }));
+    EXPECT_FLOAT_EQ(GemAlpha(screen), 1.0f) << "the gem lights with the button when the boost runs out";
 }
 
 // Each exchange asks its question in its own text's order: the petals after the item, the

@@ -1,7 +1,10 @@
 // The ranking board's rows over the real templates: what a row offers the player, on the own
 // row and on another player's.
 
+#include <utility>
+
 #include "engine/core/node.h"
+#include "engine/ui/widget.h"
 #include "game/core/user_data_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
@@ -69,6 +72,44 @@ TEST_F(RankingRows, TheOwnRowOffersNoVisitAndNoHeartButShowsTheTreeGift) {
     row.noHeartTreeGiftUser = true;
     rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
     EXPECT_FALSE(shown("Sprite_HeartTreeGift"));
+}
+
+// The decoration points stand where the stage would, under the name and clear of the badge,
+// with and without a title tag.
+TEST_F(RankingRows, TheDecorationPointsStartWhereTheStageDoesClearOfTheBadge) {
+    UIRankingList::m_eFriendsListTab = E_FRIENDSLIST_TAB_STAGE;
+    ASSERT_TRUE(UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RankingList", E_UI_CREATE_MODE_ADDITIVE));
+    ASSERT_TRUE(Idle());
+    Frames(10);
+    auto* screen = UIManager::instance()->GetUIBase(E_UI_LAYER_POPUP, "UI_RankingList");
+    ASSERT_TRUE(screen);
+    auto rows = screen->GetNode()->GetComponentsInChildren<UIRankingListItem>();
+    ASSERT_FALSE(rows.empty());
+    engine::Node* node = rows.front()->GetNode();
+    // Edges in the screen's pixels: the world frame is scaled to the view.
+    auto corners = [node](const char* name) {
+        auto* widget = node->FindDeep(name, true)->GetComponent<engine::UIWidget>();
+        auto c = widget->WorldCorners();
+        const float pixel = (c[1].x - c[0].x) / widget->Width();
+        return std::pair{c[0].x / pixel, c[1].x / pixel};
+    };
+    auto left = [&](const char* name) { return corners(name).first; };
+    auto right = [&](const char* name) { return corners(name).second; };
+    RankingListInfo row;
+    row.nRank = 5;
+    row.nScore = 40;
+    row.userNick = "Ann";
+    row.userKey = "f-ann";
+    for (int title : {0, 1}) {
+        row.titleTag = title;
+        rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
+        const float stage = left("Label_Stage");
+        rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_DECO_POINT);
+        SCOPED_TRACE(title);
+        EXPECT_NEAR(left("Label_Deco"), stage, 1.0f);
+        EXPECT_GT(left("Label_Deco"), right("Sprite_Badge"));
+        EXPECT_GT(stage, right("Sprite_Badge"));
+    }
 }
 
 // A board of a few rows fits its view and opens at the top; the lesson's pointing at a row

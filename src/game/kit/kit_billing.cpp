@@ -1,6 +1,10 @@
 // Billing's answers, the names of its failures, and the purchase's marshalled texts.
 #include "game/kit/kit_billing.h"
 
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include "game/kit/kit_answers.h"
 
 namespace Orvane {
@@ -58,41 +62,35 @@ void BillingService::getProductInfo(const Ptr<StringList>& productIdList, Billin
 void BillingService::Purchase(int texts, const std::string& productId, const std::string& cpId,
                               const std::string& serviceUrl, BillingPurchaseCallbackDelegate callback,
                               const Text& returnParam, const Text& shopOrderId, const Text& comment, Via via) {
-    // The marshalled copies live until the answer has been handed on (or the call failed).
+    // The library may keep the marshalled copies after the call, and after its answer too:
+    // they stay for the life of the process.
     struct Marshals {
         SWIGStringMarshal param, order, note;
     };
-    std::shared_ptr<Marshals> held(
-        new Marshals{SWIGStringMarshal(returnParam), SWIGStringMarshal(shopOrderId), SWIGStringMarshal(comment)});
-    auto keep = std::make_shared<std::shared_ptr<Marshals>>(held);
-    BillingPurchaseCallbackDelegate wrapped = [callback = std::move(callback), keep](bool ok, Text result, Text rp,
-                                                                                     Ptr<Error> e) {
-        if (callback) callback(ok, std::move(result), std::move(rp), std::move(e));
-        keep->reset();
-    };
-    intptr_t context = registry().Add(std::move(wrapped), via.dispatcher);
+    static std::mutex heldLock;
+    static std::vector<std::unique_ptr<Marshals>> heldForever;
+    Marshals* held =
+        new Marshals{SWIGStringMarshal(returnParam), SWIGStringMarshal(shopOrderId), SWIGStringMarshal(comment)};
+    {
+        std::lock_guard lock(heldLock);
+        heldForever.emplace_back(held);
+    }
+    intptr_t context = registry().Add(std::move(callback), via.dispatcher);
     const char *p = productId.c_str(), *c = cpId.c_str(), *u = serviceUrl.c_str();
     auto* done = &WrapperBillingPurchaseCallback;
-    try {
-        switch (texts) {
-            case 3:
-                OrvanePINVOKE::BillingService__doPurchase__SWIG_0(swigCPtr, p, c, u, done, context, held->param.get(),
-                                                                  held->order.get(), held->note.get());
-                break;
-            case 2:
-                OrvanePINVOKE::BillingService__doPurchase__SWIG_1(swigCPtr, p, c, u, done, context, held->param.get(),
-                                                                  held->order.get());
-                break;
-            case 1:
-                OrvanePINVOKE::BillingService__doPurchase__SWIG_2(swigCPtr, p, c, u, done, context, held->param.get());
-                break;
-            default: OrvanePINVOKE::BillingService__doPurchase__SWIG_3(swigCPtr, p, c, u, done, context); break;
-        }
-    } catch (...) {
-        // The entry stays registered, as for every refused call, but nothing will answer
-        // it: the copies go now.
-        keep->reset();
-        throw;
+    switch (texts) {
+        case 3:
+            OrvanePINVOKE::BillingService__doPurchase__SWIG_0(swigCPtr, p, c, u, done, context, held->param.get(),
+                                                              held->order.get(), held->note.get());
+            break;
+        case 2:
+            OrvanePINVOKE::BillingService__doPurchase__SWIG_1(swigCPtr, p, c, u, done, context, held->param.get(),
+                                                              held->order.get());
+            break;
+        case 1:
+            OrvanePINVOKE::BillingService__doPurchase__SWIG_2(swigCPtr, p, c, u, done, context, held->param.get());
+            break;
+        default: OrvanePINVOKE::BillingService__doPurchase__SWIG_3(swigCPtr, p, c, u, done, context); break;
     }
 }
 

@@ -61,6 +61,7 @@ const std::vector<EventRow> kRows = {
         .playStage = R::PlayStage::Current,
         .skipQuest = true,
         .playGate = R::PlayGate::Dimmed,
+        .playText = "8D3517",
         .claimConfirm = "coincollect_popup_3",
         .claimShort = "coincollect_popup_4",
         .claimTitle = "coincollect_title",

@@ -329,12 +329,14 @@ void EventScreen::SetPurchaseButton(bool enabled) {
     SetColliderEnabled("Button_Purchase", enabled);
     SetSpriteName("Button_Sprite_Purchase", enabled ? "btn_blue_small" : "btn_dim_small");
     SetLabelColor(GetNode(), "Label_Purchase_Price", kWhite, enabled ? kBlueStroke : kGreyStroke);
+    OnPurchaseButton(enabled);
 }
 
 void EventScreen::SetPlayButton(bool enabled) {
     SetColliderEnabled("Button_Play", enabled);
     SetSpriteName("Button_Sprite_Play", enabled ? "btn_yellow_big" : "btn_dim_big");
-    SetLabelTint(GetNode(), "Label_Play", enabled ? kPlayText : kOffText);
+    const char* tint = Row().playText;
+    SetLabelTint(GetNode(), "Label_Play", enabled ? (tint ? GetColorFromString(tint) : kPlayText) : kOffText);
 }
 
 void EventScreen::ApplyPlayGate(bool running) {

@@ -61,6 +61,8 @@ struct EventRow {
     // Its play button once the period is over: dimmed and off, hidden, or left as it is.
     enum class PlayGate { Dimmed, HiddenAfterEnd, None };
     PlayGate playGate;
+    // The play label's tint while the button is on (null: the frame's brown).
+    const char* playText = nullptr;
 
     // Claims: the confirmation, the message when the balance is short, the reward popup's title.
     const char* claimConfirm = nullptr;
@@ -187,6 +189,8 @@ public:
     void SetPurchaseButton(bool enabled);
 
 protected:
+    // Follows every switch of the purchase button, the boost's own end included.
+    virtual void OnPurchaseButton(bool /*enabled*/) {}
     // The screen's own clicks, after the frame's ("Button_Info", "Button_FullTouch").
     bool HandleFrameClick(engine::Node* obj);
     // Makes `count` rows of a list from its first row, once: the copies stand beside it under

@@ -97,7 +97,6 @@ void UIEventBlockCollectAccumulateEvent::SetInfo(const Res& res) {
     ApplyPlayGate(running);
     UpdateBooster(running ? res.boostremainmillis() : 0);
     if (!running) SetPurchaseButton(false);
-    SetCurrency(running && res.boostremainmillis() <= 0);
 
     MakeRows();
     engine::Node* first = GetControl(kFirstRow);
@@ -111,7 +110,7 @@ void UIEventBlockCollectAccumulateEvent::SetInfo(const Res& res) {
     RefreshUITable(GetNode(), "RewardGrid");
 }
 
-void UIEventBlockCollectAccumulateEvent::SetCurrency(bool enabled) {
+void UIEventBlockCollectAccumulateEvent::OnPurchaseButton(bool enabled) {
     SetSpriteTint(GetNode(), "Button_Sprite_Purchase_Currency", engine::Color(1, 1, 1, enabled ? 1 : kDimmedAlpha));
 }
 

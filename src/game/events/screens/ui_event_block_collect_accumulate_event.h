@@ -36,7 +36,8 @@ private:
     void Claim(int index);
     void ClaimBonus();
     void Refresh();
-    void SetCurrency(bool enabled);
+    // The gem beside the price dims with the purchase button, also when the boost runs out.
+    void OnPurchaseButton(bool enabled) override;
 
     std::shared_ptr<Velmor::Event::EventBlockCollectAccumulateEvent_EnterRes> _res;
 };

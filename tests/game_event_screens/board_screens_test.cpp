@@ -11,6 +11,7 @@
 #include "engine/ui/widget.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
+#include "game/content/item_util.h"
 #include "game/core/time_manager.h"
 #include "game/events/event_stage_state.h"
 #include "game/events/screens/ui_bingo_event.h"
@@ -229,7 +230,8 @@ TEST_F(BoardScreens, TheBakeryStaysShutBelowItsStage) {
 }
 
 // The crown's help lists its reward tables on two tabs: the first trophy row's item a little
-// left of the others, which stand where the row template has them, the gems drawn smaller.
+// left of the others, which stand where the row template has them, the gems drawn smaller, and
+// each row with its own item's picture.
 class CrownScreens : public StageScreenTest {
 protected:
     std::string ScenarioJson() const override {
@@ -268,15 +270,24 @@ TEST_F(CrownScreens, TheFirstTrophyRowsItemStandsALittleLeftOfTheOthers) {
     auto item = [&](const char* name, int index) -> engine::UISprite* {
         return list(name)->GetItem(index)->GetNode()->FindDeep("Sprite_Item", true)->GetComponent<engine::UISprite>();
     };
+    // Each row shows its own item: the gems in tiers, the bells of the last row as bells.
     struct Case {
         int index;
         float x, scale;  // the gems are drawn smaller
+        std::string picture;
     };
-    for (const Case& c : {Case{0, kTemplateX - 3, 0.6f}, Case{1, kTemplateX, 0.6f}, Case{2, kTemplateX, 1}}) {
+    for (const Case& c : {Case{0, kTemplateX - 3, 0.6f, "icon_gem_lv_05"}, Case{1, kTemplateX, 0.6f, "icon_gem_lv_04"},
+                          Case{2, kTemplateX, 1, ItemUtil::GetSpriteName(Velmor::Enum::BELL_ITEM, 0)}}) {
         engine::UISprite* sprite = item("ScrollViewPlayed", c.index);
         EXPECT_FLOAT_EQ(sprite->GetNode()->LocalPosition().x, c.x) << c.index;
         EXPECT_FLOAT_EQ(sprite->GetNode()->LocalScale().x, c.scale) << c.index;
+        EXPECT_EQ(sprite->SpriteName(), c.picture) << c.index;
     }
+    // The event's medals keep their gold, silver and bronze tiers.
+    EXPECT_EQ(UIEndContentsDetails::GetSpriteName(Velmor::Enum::PANKORO_MEDAL_ITEM, 0),
+              "img_110_Event_endContents_medal_icon03");
+    EXPECT_EQ(UIEndContentsDetails::GetSpriteName(Velmor::Enum::PANKORO_MEDAL_ITEM, 4),
+              "img_110_Event_endContents_medal_icon01");
     // The ranking table's rows keep the template's place, the first three ranks with a medal.
     EXPECT_TRUE(list("ScrollViewRanking")->GetItem(0)->GetNode()->FindDeep("Sprite_Ranking", true)->ActiveSelf());
     EXPECT_FLOAT_EQ(item("ScrollViewRanking", 0)->GetNode()->LocalPosition().x, kTemplateX);

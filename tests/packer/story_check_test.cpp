@@ -14,8 +14,8 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
-// Town 1: a ground, two buildings on the middle row, a tree behind them, the friend door and the mailbox; its story is
-// one group (a pre-quest and a quest that builds the bakery) with its opening and ending scenes.
+// Town 1: a ground, two buildings on the middle row, a tree behind them, the friend door, the mailbox and the heart
+// tree; its story is one group (a pre-quest and a quest that builds the bakery) with its opening and ending scenes.
 Files Fixture() {
     return {
         {"towns/t.town",
@@ -27,7 +27,8 @@ Files Fixture() {
          "  111010 300 -90 240x228\n"
          "  111013 0 300 156x208\n"
          "  111036 600 100 120x160 scale=1.3\n"
-         "  111035 0 100 80x120 scale=1.3\n"},
+         "  111035 0 100 80x120 scale=1.3\n"
+         "  1003000 0 -130 240x290 scale=0.85\n"},
         {"tables/worldtown_data.csv",
          "id:INTEGER KEY,keyname:TEXT,variations:TEXT,objecttype:INTEGER,towntype:INTEGER\n"
          "101000,town01_000_area,,1,1\n"
@@ -36,7 +37,8 @@ Files Fixture() {
          "111010,town01_0101_workshop10,1110101,1,1\n"
          "111013,town01_0101_tree13,1110131,3,1\n"
          "111036,town01_0101_door,,8,1\n"
-         "111035,town01_0101_post,,4,1\n"},
+         "111035,town01_0101_post,,4,1\n"
+         "1003000,town01_0101_hearttree,,5,1\n"},
         {"tables/worldtownvariation_data.csv", "id:INTEGER KEY\n1110091\n1110101\n"},
         {"tables/quest_data.csv",
          "id:INTEGER KEY,keyname:TEXT,start_subquest:TEXT,friend_id:INTEGER,episode:INTEGER\n"
@@ -114,6 +116,12 @@ const Fault kFaults[] = {
     {"the mailbox's badge alone under the lobby's left buttons",
      [](Files& f) { Replace(f, "towns/t.town", "111035 0 100", "111035 -700 -370"); }, "towns/t.town", 9,
      "(111035) or its badge is cut at the town's everyday view by the lobby's left buttons"},
+    {"the heart tree under the stage ribbon and the Play button",
+     [](Files& f) { Replace(f, "towns/t.town", "1003000 0 -130", "1003000 0 -340"); }, "towns/t.town", 10,
+     "heart tree town01_0101_hearttree (1003000) is cut at the town's everyday view by the stage ribbon"},
+    {"the heart tree's decoration button alone on the ribbon",
+     [](Files& f) { Replace(f, "towns/t.town", "1003000 0 -130", "1003000 0 -185"); }, "towns/t.town", 10,
+     "(1003000) is cut at the town's everyday view by the stage ribbon"},
     {"a tree in front of a building", [](Files& f) { Replace(f, "towns/t.town", "111013 0 300", "111013 -300 -120"); },
      "towns/t.town", 5, "(111009) stands behind town01_0101_tree13 (111013) (line 7)"},
     {"a script row missing",

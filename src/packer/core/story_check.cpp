@@ -4,7 +4,8 @@
 // its box clear of every other building's, its base on the grass of its town's island, the
 // whole box inside the view of a visit and clear of the lobby's bars and buttons at the
 // player's everyday view, and nothing upright (a tree, a lamp, a gate) standing nearer in
-// front of it.
+// front of it. The lobby's ways into the town (the friend door with its word, the mailbox with its
+// badge, the heart tree with its decoration button) must stand clear of those bars and buttons too.
 //
 // Stories: every quest's script row chain must be whole, every episode group reachable on
 // the quest board (its opening conditions name earlier groups of its episode, its episode
@@ -79,6 +80,10 @@ constexpr double kDoorSignDepth = 32;
 // its side in the post's own units.
 constexpr int kObjectTypePost = 4;
 constexpr double kPostBadgeX = 0.3, kPostBadgeY = 0.92, kPostBadgeSide = 40;
+// The heart tree, where the friends' hearts hang and the player takes their gifts from the
+// lobby, and the depth of the decoration button under its foot, in the tree's own units.
+constexpr int kObjectTypeHeartTree = 5;
+constexpr double kHeartTreeButtonDepth = 50;
 // Script row types whose first option names a town object, and those showing a text.
 constexpr int kTypeObjectFocus = 2, kTypeBuild = 10, kTypeDestroy = 11, kTypeDialogAdd = 15, kTypeDialogRemove = 16,
               kTypeDialogShow = 17, kTypeOpenTown = 19, kTypeBalloon = 20;
@@ -274,6 +279,15 @@ private:
                         Fault(s, o.line,
                               "mailbox " + ObjectName(o.id) + " or its badge is cut at the town's everyday view by " +
                                   cover->what);
+                }
+                // And the heart tree with its hearts and the decoration button under it.
+                if (row.Int("objecttype") == kObjectTypeHeartTree) {
+                    TownObject drawn = o;
+                    drawn.width *= o.scale, drawn.height *= o.scale;
+                    if (const Cover* cover = CoverOf(drawn, kHeartTreeButtonDepth * o.scale))
+                        Fault(
+                            s, o.line,
+                            "heart tree " + ObjectName(o.id) + " is cut at the town's everyday view by " + cover->what);
                 }
                 if (row.Int("objecttype") == kObjectTypeBuilding && !row.Text("variations").empty())
                     buildings.push_back(&o);

@@ -336,12 +336,16 @@ void UIEndContentsDetails::setTapIndex(int value) {
     SetActive("ScrollViewPlayed", value != 0);
 }
 
-std::string UIEndContentsDetails::GetSpriteName(int itemType, int index) {
+// Gems and the event's medals climb in tiers down the table (the best row the biggest heap or
+// the gold medal); any other reward shows its own item's icon at the gems' drawn size.
+std::string UIEndContentsDetails::GetSpriteName(int itemType, int index, int itemSid) {
     if (itemType == Velmor::Enum::GEM_ITEM)
         return index == 0 ? "icon_gem_lv_05" : index == 1 ? "icon_gem_lv_04" : "icon_gem_lv_03";
-    return index == 0   ? "img_110_Event_endContents_medal_icon03"
-           : index == 1 ? "img_110_Event_endContents_medal_icon02"
-                        : "img_110_Event_endContents_medal_icon01";
+    if (itemType == Velmor::Enum::PANKORO_MEDAL_ITEM)
+        return index == 0   ? "img_110_Event_endContents_medal_icon03"
+               : index == 1 ? "img_110_Event_endContents_medal_icon02"
+                            : "img_110_Event_endContents_medal_icon01";
+    return ItemUtil::GetSpriteName(static_cast<Velmor::Enum::ItemType>(itemType), itemSid);
 }
 
 float UIEndContentsDetails::GetSpriteScale(int itemType) { return itemType == Velmor::Enum::GEM_ITEM ? 0.6f : 1.0f; }
@@ -349,7 +353,7 @@ float UIEndContentsDetails::GetSpriteScale(int itemType) { return itemType == Ve
 engine::UISprite* UIEndContentsDetails::FillItem(engine::Node* row, const Velmor::Struct::Reward& reward, int index) {
     SetLabelText(row, "Label_ItemName", ItemUtil::GetItemName(&reward));
     SetLabelText(row, "Label_ItemCount", engine::Format("x{0}", reward.itemqty()));
-    engine::UISprite* sprite = SetSprite(row, "Sprite_Item", GetSpriteName(reward.itemtype(), index));
+    engine::UISprite* sprite = SetSprite(row, "Sprite_Item", GetSpriteName(reward.itemtype(), index, reward.itemsid()));
     if (sprite) {
         sprite->MakePixelPerfect();
         const float scale = GetSpriteScale(reward.itemtype());

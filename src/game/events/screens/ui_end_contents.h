@@ -75,8 +75,8 @@ public:
     int tapIndex() const { return _tapIndex; }
     void setTapIndex(int value);
 
-    // The picture of row `index` of a reward table for an item type, and its scale.
-    static std::string GetSpriteName(int itemType, int index);
+    // The picture of row `index` of a reward table for an item (its type and sid), and its scale.
+    static std::string GetSpriteName(int itemType, int index, int itemSid = 0);
     static float GetSpriteScale(int itemType);
 
 private:

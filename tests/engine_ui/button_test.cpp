@@ -161,6 +161,29 @@ TEST_F(UiTest, ButtonShowsItsStates) {
     EXPECT_FLOAT_EQ(b.sprite->GetColor().r, 1.0f);
 }
 
+// A button that comes up under a resting pointer, as a popup opened by a tap does, keeps its
+// normal face until the pointer moves over it; a button under a moving pointer is hovered.
+TEST_F(UiTest, AButtonOpenedUnderARestingPointerIsNotHovered) {
+    Button first = MakeButton(&panel->node(), "Opener", {0, 0}, 1);
+    first.button->SetStateColors({0.8f, 0.8f, 0.8f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.2f, 0.2f, 0.2f, 1});
+    Button popup{};
+    first.button->onClick.Add(Callback<>([&] {
+        first.button->GetNode()->SetActive(false);
+        popup = MakeButton(&panel->node(), "Popup_Buy", {0, 0}, 2);
+        popup.button->SetStateColors({0.8f, 0.8f, 0.8f, 1}, {0.5f, 0.5f, 0.5f, 1}, {0.2f, 0.2f, 0.2f, 1});
+    }));
+    Click({0, 0});
+    ASSERT_NE(popup.button, nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(popup.button->State(), UIButtonState::Normal);
+    EXPECT_FLOAT_EQ(popup.sprite->GetColor().r, 1.0f);
+    MoveTo({4, 0});
+    EXPECT_EQ(popup.button->State(), UIButtonState::Hover);
+    MoveTo({500, 280});
+    EXPECT_EQ(popup.button->State(), UIButtonState::Normal);
+}
+
 // A greyed button must still read: its face goes grey and light, and every text on it takes
 // the disabled ink with a light rim, whatever ink a screen gives it meanwhile; enabling it
 // brings back the face and the texts' own colours.

@@ -69,14 +69,14 @@ TEST_F(SeriesScreens, TheCartoonStripReadiesItsEntryAgainAfterARefusal) {
     EXPECT_TRUE(Cartoon()->GetClickable());
 }
 
-// The target met: the claim is sent once; its answer turns the button off, and a second tap
-// sends nothing.
+// The target met: the claim is sent once; its answer turns the button off, its caption in the
+// greyed buttons' ink, and a second tap sends nothing.
 TEST_F(SeriesScreens, TheBirthdayBonusIsClaimedOnce) {
     ShowLobby();
     ASSERT_TRUE(LobbyActions::RunEventButton("Button_BirthdayStage"));
     ASSERT_TRUE(RunUntil([this] { return Birthday() != nullptr && !net->IsSending(); }));
     Frames(30);
-    EXPECT_EQ(Text(Birthday(), "Label_Progress"), "[ee4c38]12[5c3108]/12");
+    EXPECT_EQ(Text(Birthday(), "Label_Progress"), "[ffe25a]12[-]/12");
     EXPECT_EQ(Text(Birthday(), "Label_Button_StageNum"), "STAGE.1");
     ASSERT_TRUE(Tap(Birthday(), "Button_Reward"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
@@ -85,6 +85,9 @@ TEST_F(SeriesScreens, TheBirthdayBonusIsClaimedOnce) {
     EXPECT_FALSE(screen->CanClaim());
     ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
     Frames(30);
+    auto* caption = YUUtils::FindComponent<engine::UILabel>(Birthday()->GetNode(), "Label_Button_Reward");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->GetColor(), engine::UILabel::kDisabledInk);
     Tap(Birthday(), "Button_Reward");
     Frames(5);
     EXPECT_FALSE(net->IsSending());

@@ -11,6 +11,7 @@
 #include "game/store/packages/ui_combo_hot_deal.h"
 #include "game/store/packages/ui_gem_package.h"
 #include "game/store/packages/ui_slot_package.h"
+#include "game/store/purchase/purchase_terms.h"
 
 #include "content/Event.pb.h"
 #include "engine/anim/library.h"
@@ -192,8 +193,9 @@ TEST_F(DessertPackageTest, GemsEqualToThePriceBuyItAndTheOpenerHearsOfIt) {
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_DessertEventPackage") == nullptr; }));
 }
 
-// The time-pass package names its two passes by their package texts and shows no counts; the
-// purchase spends its price and the passes it holds run at once.
+// The time-pass package names its two passes by their package texts and shows no counts; for
+// a Japanese player its legal notices show as pills, as on every package; the purchase spends
+// its price and the passes it holds run at once.
 class TimePassPackageTest : public SpecialPackageTest {
 protected:
     std::string ScenarioJson() const override {
@@ -205,11 +207,22 @@ protected:
 TEST_F(TimePassPackageTest, NamesItsPassesWithoutCountsAndItsPassesRunOnceBought) {
     const GemPackageMember* member = UIGemPackage::MemberOfScreen("UI_TimePassPackageEvent");
     ASSERT_NE(member, nullptr);
+    // The player's language for this test only.
+    struct Language {
+        UserDataManager& user;
+        std::string kept = user.GetLocalization();
+        ~Language() { user.SetLocalization(kept); }
+    } language{User()};
+    User().SetLocalization("JP");
     member->enter({});
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_TimePassPackageEvent") != nullptr; }));
     Frames(30);
     UIBase* screen = Popup("UI_TimePassPackageEvent");
     EXPECT_EQ(Text(screen, "Label_Price"), "50");
+    for (const char* pill : {PurchaseTerms::kFundsButton, PurchaseTerms::kTradeButton}) {
+        engine::Node* node = YUUtils::FindGameObject(screen->GetNode(), pill);
+        EXPECT_TRUE(node && node->ActiveInHierarchy()) << pill;
+    }
     const struct {
         int entry;
         const char* name;

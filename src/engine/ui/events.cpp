@@ -151,8 +151,11 @@ void UICamera::ProcessInput() {
     Node* hit = Hit(pos, &by);
     if (by) s.current = Ref<UICamera>(by);
 
-    // Hover follows the pointer while nothing is pressed.
-    if (!s.pressed && hit != s.hovered.Get()) {
+    // Hover follows the pointer's moves while nothing is pressed. A widget that comes up under
+    // a resting pointer (a popup opened by a tap, where the finger lifted) is not hovered until
+    // the pointer moves: it shows its own face, not one darkened as if it were off.
+    const bool moved = Input::MouseDelta() != Vec2(0, 0);
+    if (!s.pressed && moved && hit != s.hovered.Get()) {
         Node* old = s.hovered.Get();
         s.hovered = Ref<Node>(hit);
         if (old) Notify(old, [](UIEventHandler& h) { h.OnHover(false); });

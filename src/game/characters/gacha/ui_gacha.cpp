@@ -370,7 +370,7 @@ void UIGacha::UpdateOffer(FriendsGachaInfo& offer) {
             // A left-aligned line starts at its place, a centred one stands around it.
             l->SetPivot(free ? engine::UIPivot::Center : engine::UIPivot::Left);
             l->node().SetLocalPosition(free ? kBonusFreeAt : kBonusRemainAt);
-            SetLabelTint(button, label, free ? "#FFFD40" : "#BEF5FF", "#0040B7");
+            SetLabelTint(button, label, free ? UIGacha::kBonusFreeInk : UIGacha::kBonusCountInk, UIGacha::kBonusRim);
         }
         if (free) Place(button, "Label_GachaPrice", kPriceFree);
         UpdateTime(bonusEventPush->period(), Find(button, "Gacha_BonusEvent"), "Label_Bonus_Yellow_Period",

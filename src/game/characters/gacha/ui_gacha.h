@@ -118,6 +118,11 @@ public:
     static inline bool isLobbyBGM = false;
     static inline std::vector<std::shared_ptr<Velmor::Mission::SecretToolAcquisitionPush>> lstReserved;
     static constexpr const char* kTemplate = "UI_Gacha";
+    // The bonus event's words in their cream balloon, in the dark inks of the game's other
+    // balloons with a light rim: the free draw's line in the accent pink, the count's in ink.
+    static constexpr const char* kBonusFreeInk = "#C23A7A";
+    static constexpr const char* kBonusCountInk = "#2B2140";
+    static constexpr const char* kBonusRim = "#FFFFFF";
     // The return of whoever stepped aside for the screen.
     static inline std::function<void()> onClosed;
 

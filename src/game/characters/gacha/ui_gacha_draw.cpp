@@ -360,7 +360,7 @@ void UIGacha::SetOneMore(bool premiumFamily) {
                 // A left-aligned line starts at its place, a centred one stands around it.
                 l->SetPivot(free ? engine::UIPivot::Center : engine::UIPivot::Left);
                 l->node().SetLocalPosition(free ? kBonusFreeAt : kBonusRemainAt);
-                SetLabelTint(badge, label, free ? "#FFFD40" : "#BEF5FF", "#0040B7");
+                SetLabelTint(badge, label, free ? UIGacha::kBonusFreeInk : UIGacha::kBonusCountInk, UIGacha::kBonusRim);
             }
             Show(root, "Sprite_OneMoreTimePriceType", !free);
             if (free) SetLabelText(root, "Label_OneMoreTimePrice", std::string("FREE"));

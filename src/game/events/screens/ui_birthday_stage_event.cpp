@@ -6,6 +6,7 @@
 #include "common/Struct.pb.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/characters/world_character.h"
@@ -28,7 +29,8 @@ constexpr const char* kHostRig = "chara_owl";
 constexpr float kHostScale = 0.7f;
 
 const engine::Color kClaimOn = UIBase::GetColorFromString("a0471d");
-const engine::Color kClaimOff = UIBase::GetColorFromString("acacac");
+// A switched-off claim reads in the ink of every other greyed button.
+const engine::Color kClaimOff = engine::UILabel::kDisabledInk;
 const engine::Color kPlayOff = UIBase::GetColorFromString("979797");
 const engine::Color kWhite = UIBase::GetColorFromString("FFFFFF");
 
@@ -179,7 +181,8 @@ void UIBirthdayStageEvent::SetInfo(const EnterRes& res) {
         SetColliderEnabled("Button_Play", true);
     }
 
-    SetLabelText("Label_Progress", engine::Format("[ee4c38]{0}[5c3108]/{1}", starTotalCount, maxCount));
+    // On the bar's dark back: the count in the party's yellow, the target in the label's white.
+    SetLabelText("Label_Progress", engine::Format("[ffe25a]{0}[-]/{1}", starTotalCount, maxCount));
     SetProgressBarValue(GetNode(), "Progress_BonusReward", Progress(starTotalCount, maxCount));
 }
 

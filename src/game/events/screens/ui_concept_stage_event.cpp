@@ -7,6 +7,7 @@
 #include "engine/anim/skeleton.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/ui/label.h"
 #include "engine/values/format.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/world_character.h"
@@ -33,7 +34,8 @@ constexpr float kFinalScale = 0.6f;
 constexpr float kBonusDecoRise = 25;
 
 const engine::Color kClaimOn = UIBase::GetColorFromString("a0471d");
-const engine::Color kClaimOff = UIBase::GetColorFromString("acacac");
+// A switched-off claim reads in the ink of every other greyed button.
+const engine::Color kClaimOff = engine::UILabel::kDisabledInk;
 
 constexpr ConceptSkin kSkins[] = {
     {kConcept, "UI_ConceptStageEvent", "concept_eventstage_title", "concept_eventstage_subtitle_1",

@@ -120,10 +120,8 @@ void UIGemPackage::InitUI() {
     _member = MemberOfScreen(Name());
     if (!_member) return;
     for (const auto& [child, key] : _member->labels) SetLabelText(GetNode(), child, GetText(key, true, false), false);
-    if (_member->infoButtons) {
-        SetActive("Button_Info_01", false);
-        SetActive("Button_Info_02", false);
-    }
+    // The legal notices' pills as on every package: tappable for Japanese players.
+    if (_member->infoButtons) PurchaseTerms::ShowButtons(*this);
 }
 
 void UIGemPackage::Start() {

@@ -405,6 +405,23 @@ TEST_F(WorldWindowTest, ACharacterBesideTheHeartTreeTrunkTakesTheTap) {
     EXPECT_TRUE(state == E_WORLDPLAYER_STATE_TALK || state == E_WORLDPLAYER_STATE_SMILE) << state;
 }
 
+// The tree's decoration choice hides the main screens while it stands, and gives them back
+// when the tree goes before the choice has ended.
+TEST_F(WorldWindowTest, ADecorationChoiceThatGoesWithItsTreeGivesTheMainScreensBack) {
+    Player(1);
+    Load();
+    UIManager* ui = UIManager::instance();
+    ui->SetMainUIState(UIManager::kMainShow);
+    auto* tree = Scenes::FindObjectOfType<WorldHeartTreeObject>();
+    ASSERT_NE(tree, nullptr);
+    tree->OnClicked("BonusDeco");
+    Frames(2);  // the camera is on its way to the tree
+    EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainHide);
+    Engine::Destroy(&tree->node());
+    Frames(2);
+    EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainShow);
+}
+
 // A character's depth goes to its drawing and to its place in the town, walking or not.
 TEST_F(WorldWindowTest, ACharactersDepthReachesItsDrawingAndItsPlaceWhileItWalks) {
     Player(3);

@@ -1,6 +1,7 @@
 #include "game/world/world_heart_tree.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "consts/Enum.pb.h"
 #include "content/Social.pb.h"
@@ -427,13 +428,35 @@ void WorldHeartTreeObject::UpdateHeartTreeState() {
     if (WorldControl* root = WorldControl::instance()) root->UpdateInfoAll<WorldHeartTreeObject>();
 }
 
+namespace {
+// The decoration choice's hold on the town: the input off and the main screens hidden while it
+// stands. They come back when it ends, and also when its routine dies with the tree before it
+// ends (the routine's frame goes, and this with it).
+struct DecoChoiceHold {
+    DecoChoiceHold() {
+        if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(false);
+        UIManager* screens = UIManager::instance();
+        screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonIdle);
+        screens->SetCommonUIState(UIManager::kCommonIdle, false);
+    }
+    ~DecoChoiceHold() {
+        if (UIManager::Exists()) {
+            UIManager* screens = UIManager::instance();
+            screens->SetMainUIState(UIManager::kMainShow, UIManager::kCommonIdle);
+            screens->SetCommonUIState(UIManager::kCommonIdle, true);
+        }
+        if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(true);
+    }
+    DecoChoiceHold(const DecoChoiceHold&) = delete;
+    DecoChoiceHold& operator=(const DecoChoiceHold&) = delete;
+};
+}  // namespace
+
 Routine WorldHeartTreeObject::OpenBuildSettingAsync() {
     // Without the screens nothing would unlock the input again.
     if (!UIManager::Exists()) co_return;
-    if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(false);
     UIManager* screens = UIManager::instance();
-    screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonIdle);
-    screens->SetCommonUIState(UIManager::kCommonIdle, false);
+    std::optional<DecoChoiceHold> hold(std::in_place);
     // The camera frames the tree and its decorations in the view the choice's panel leaves
     // free above it, as the building screens frame their building.
     if (WorldControl* world = WorldControl::instance())
@@ -441,9 +464,7 @@ Routine WorldHeartTreeObject::OpenBuildSettingAsync() {
     co_await screens->CreateUIAsync(E_UI_LAYER_MAIN, "UI_BonusDecoSelect", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true,
                                     false);
     co_await screens->WaitForUIClose(E_UI_LAYER_MAIN, "UI_BonusDecoSelect");
-    screens->SetMainUIState(UIManager::kMainShow, UIManager::kCommonIdle);
-    screens->SetCommonUIState(UIManager::kCommonIdle, true);
-    if (VXCommon* common = VXCommon::Existing()) common->SetInputEnable(true);
+    hold.reset();
     co_await Seconds(1);
 }
 

@@ -23,6 +23,13 @@ protected:
         Frames(10);
         return UIRankingList::instance;
     }
+    // The board's first row, on the stage tab.
+    UIRankingListItem* FirstRow() {
+        UIRankingList* screen = Open();
+        if (!screen) return nullptr;
+        auto rows = screen->GetNode()->GetComponentsInChildren<UIRankingListItem>();
+        return rows.empty() ? nullptr : rows.front();
+    }
 };
 
 class ShortRanking : public RankingRows {
@@ -38,15 +45,9 @@ protected:
 // mark, the player's own row too; the own row offers no visit and no heart to send, and a
 // row named in the list shows no mark.
 TEST_F(RankingRows, TheOwnRowOffersNoVisitAndNoHeartButShowsTheTreeGift) {
-    UIRankingList::m_eFriendsListTab = E_FRIENDSLIST_TAB_STAGE;
-    ASSERT_TRUE(UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RankingList", E_UI_CREATE_MODE_ADDITIVE));
-    ASSERT_TRUE(Idle());
-    Frames(10);
-    auto* screen = UIManager::instance()->GetUIBase(E_UI_LAYER_POPUP, "UI_RankingList");
-    ASSERT_TRUE(screen);
-    auto rows = screen->GetNode()->GetComponentsInChildren<UIRankingListItem>();
-    ASSERT_FALSE(rows.empty());
-    engine::Node* node = rows.front()->GetNode();
+    UIRankingListItem* first = FirstRow();
+    ASSERT_TRUE(first);
+    engine::Node* node = first->GetNode();
     auto shown = [node](const char* name) {
         engine::Node* part = node->FindDeep(name, true);
         return part && part->ActiveInHierarchy();
@@ -57,35 +58,29 @@ TEST_F(RankingRows, TheOwnRowOffersNoVisitAndNoHeartButShowsTheTreeGift) {
     row.nScore = 3;
     row.userNick = "Ann";
     row.userKey = "f-ann";
-    rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
+    first->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
     EXPECT_FALSE(shown("Sprite_MyRank"));
     EXPECT_TRUE(shown("Sprite_HeartTreeGift"));
     EXPECT_TRUE(shown("Button_SendHeart"));
 
     row.userKey = PlatformManager::instance().userKey();
-    rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
+    first->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
     EXPECT_TRUE(shown("Sprite_MyRank"));
     EXPECT_TRUE(shown("Sprite_HeartTreeGift"));
     EXPECT_FALSE(shown("Button_SendHeart"));
     EXPECT_FALSE(shown("Button_VisitHome"));
 
     row.noHeartTreeGiftUser = true;
-    rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
+    first->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
     EXPECT_FALSE(shown("Sprite_HeartTreeGift"));
 }
 
 // The decoration points stand where the stage would, under the name and clear of the badge,
 // with and without a title tag.
 TEST_F(RankingRows, TheDecorationPointsStartWhereTheStageDoesClearOfTheBadge) {
-    UIRankingList::m_eFriendsListTab = E_FRIENDSLIST_TAB_STAGE;
-    ASSERT_TRUE(UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RankingList", E_UI_CREATE_MODE_ADDITIVE));
-    ASSERT_TRUE(Idle());
-    Frames(10);
-    auto* screen = UIManager::instance()->GetUIBase(E_UI_LAYER_POPUP, "UI_RankingList");
-    ASSERT_TRUE(screen);
-    auto rows = screen->GetNode()->GetComponentsInChildren<UIRankingListItem>();
-    ASSERT_FALSE(rows.empty());
-    engine::Node* node = rows.front()->GetNode();
+    UIRankingListItem* first = FirstRow();
+    ASSERT_TRUE(first);
+    engine::Node* node = first->GetNode();
     // Edges in the screen's pixels: the world frame is scaled to the view.
     auto corners = [node](const char* name) {
         auto* widget = node->FindDeep(name, true)->GetComponent<engine::UIWidget>();
@@ -102,9 +97,9 @@ TEST_F(RankingRows, TheDecorationPointsStartWhereTheStageDoesClearOfTheBadge) {
     row.userKey = "f-ann";
     for (int title : {0, 1}) {
         row.titleTag = title;
-        rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
+        first->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
         const float stage = left("Label_Stage");
-        rows.front()->SetUserInfo(row, E_FRIENDSLIST_TAB_DECO_POINT);
+        first->SetUserInfo(row, E_FRIENDSLIST_TAB_DECO_POINT);
         SCOPED_TRACE(title);
         EXPECT_NEAR(left("Label_Deco"), stage, 1.0f);
         EXPECT_GT(left("Label_Deco"), right("Sprite_Badge"));

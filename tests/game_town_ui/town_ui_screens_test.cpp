@@ -8,6 +8,7 @@
 #include "content/World.pb.h"
 #include "engine/anim/tween_component.h"
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -26,6 +27,7 @@
 #include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_room_deco.h"
 #include "game/town_ui/ui_room_deco_reward.h"
+#include "game/town_ui/ui_special_deco_event.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/bonus_deco_manager.h"
@@ -530,6 +532,66 @@ TEST_F(TownScreens, ARoomRewardsCharacterShowsItsPictureOrElseItsIcon) {
     }
     engine::Destroy(list->GetNode());
     Frames(30);
+}
+
+// The special decoration's event popup in both forms over its real template: the draw form's
+// reward button carries its caption, the stage form numbers its entries from 0 and lets the
+// reward be taken only once every stage is done; an unknown look keeps the name's template text.
+TEST_F(TownScreens, TheSpecialDecoEventShowsItsRewardButtonWithItsCaptionInBothForms) {
+    auto open = [&] {
+        return UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_SpecialDecoEvent", E_UI_CREATE_MODE_ADDITIVE,
+                                                  true);
+    };
+    auto live = [](engine::Node* button) {
+        auto* collider = button ? button->GetComponent<engine::Collider>() : nullptr;
+        return collider && collider->Enabled();
+    };
+    UISpecialDecoEvent::VariationID = 0;
+    UISpecialDecoEvent::m_eEventType = E_SPECIAL_DECO_EVENT_TYPE_GACHA;
+    UISpecialDecoEvent::m_nGachaCount = UISpecialDecoEvent::m_nGachaMaxCount = 3;
+    UIBase* draw = open();
+    ASSERT_TRUE(draw);
+    Frames(2);
+    engine::Node* group = draw->GetControl("GachaGroup");
+    ASSERT_TRUE(group);
+    engine::Node* reward = group->FindDeep("Button_ReceiveReward", true);
+    ASSERT_TRUE(reward);
+    EXPECT_TRUE(reward->ActiveInHierarchy());
+    EXPECT_FALSE(group->FindDeep("Button_CheckWhere", true)->ActiveSelf());
+    auto* caption = reward->FindDeep("Button_Label_Confirm", true)->GetComponent<engine::UILabel>();
+    EXPECT_EQ(caption->Text(), YUUtils::GetText("text_event_spdeco_play_5"));
+    EXPECT_EQ(Text(draw, "Label_BuildingName"), "");
+    engine::Destroy(draw->GetNode());
+    Frames(30);
+
+    UISpecialDecoEvent::m_eEventType = E_SPECIAL_DECO_EVENT_TYPE_EVENT_STAGE;
+    UISpecialDecoEvent::m_EventStageList = {{7, true}, {8, false}};
+    UIBase* stages = open();
+    ASSERT_TRUE(stages);
+    Frames(2);
+    engine::Node* grid = stages->GetControl("EventStageObjGrid");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->ChildCount(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        engine::Node* entry = grid->Child(i);
+        EXPECT_TRUE(entry->ActiveSelf());
+        EXPECT_EQ(entry->FindDeep("Label_EventStageNum", true)->GetComponent<engine::UILabel>()->Text(),
+                  std::to_string(i));
+        EXPECT_EQ(entry->FindDeep("Button_Label_Play", true)->GetComponent<engine::UILabel>()->Text(),
+                  YUUtils::GetText("text_event_spdeco_play_3"));
+        EXPECT_EQ(live(entry->FindDeep("Button_Play", true)), i == 1);
+        EXPECT_EQ(entry->FindDeep("Sprite_Complete", true)->ActiveSelf(), i == 0);
+    }
+    engine::Node* take = stages->GetControl("EventStageGroup")->FindDeep("Button_ReceiveReward", true);
+    EXPECT_FALSE(live(take));
+    EXPECT_EQ(take->FindDeep("Button_Label_Confirm", true)->GetComponent<engine::UILabel>()->Text(),
+              YUUtils::GetText("text_event_spdeco_play_5"));
+    engine::Destroy(stages->GetNode());
+    Frames(30);
+    UISpecialDecoEvent::m_EventStageList = {};
+    UISpecialDecoEvent::m_eEventType = E_SPECIAL_DECO_EVENT_TYPE_NONE;
+    UISpecialDecoEvent::m_nGachaCount = UISpecialDecoEvent::m_nGachaMaxCount = 0;
 }
 
 }  // namespace

@@ -84,6 +84,14 @@ TEST_F(HelpersTest, RegisteredLabelsNameThePlayer) {
     ASSERT_TRUE(screen->SetLabelText("Label_Greeting", std::string("plain")));
     EXPECT_EQ(label->Text(), "plain");
     EXPECT_FALSE(screen->SetLabelText("Label_Nowhere", std::string("x")));
+    // A caller may name the player in a colour of its own, by any of the three forms.
+    ASSERT_TRUE(screen->SetLabelText("Label_Greeting", std::string("$username"), false, "A0FFA0"));
+    EXPECT_NE(label->Text().find("[A0FFA0]Pelmy"), std::string::npos) << label->Text();
+    EXPECT_EQ(label->Text().find("FFEB79"), std::string::npos) << label->Text();
+    UIBase::SetLabelText(screen->GetNode(), "Label_Greeting", std::string("$username"), false, "80C0FF");
+    EXPECT_NE(label->Text().find("[80C0FF]Pelmy"), std::string::npos) << label->Text();
+    UIBase::SetLabelText(&label->node(), std::string("$username"), false, "FF8080");
+    EXPECT_NE(label->Text().find("[FF8080]Pelmy"), std::string::npos) << label->Text();
 }
 
 // A preset gives a button the kit's drawing of its colour and a label its border colour;

@@ -147,11 +147,12 @@ UILabel* UIBase::GetLabel(std::string_view name) const {
     return it == m_Labels.end() ? nullptr : it->second.Get();
 }
 
-bool UIBase::SetLabelText(std::string_view name, const std::string& text) {
+bool UIBase::SetLabelText(std::string_view name, const std::string& text, bool bUseSupportedString,
+                          std::string_view strUserNameColorCode) {
     UILabel* label = GetLabel(name);
     if (!label) return false;
     // The shared label setter, so that "$username" names the player here as on any label.
-    SetLabelText(&label->node(), text);
+    SetLabelText(&label->node(), text, bUseSupportedString, strUserNameColorCode);
     return true;
 }
 

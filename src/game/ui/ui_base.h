@@ -124,8 +124,11 @@ public:
     // ---- display helpers --------------------------------------------------------------------------------
     engine::Node* GetControl(std::string_view name) const;
     engine::UILabel* GetLabel(std::string_view name) const;
+    // The colour a label's "$username" names the player in, unless a caller gives another.
+    static constexpr std::string_view kUserNameColor = "FFEB79";
     // A registered label's text; false when no such label.
-    bool SetLabelText(std::string_view name, const std::string& text);
+    bool SetLabelText(std::string_view name, const std::string& text, bool bUseSupportedString = false,
+                      std::string_view strUserNameColorCode = kUserNameColor);
     // Literal text must not turn into a bool: SetLabelText("Label", "text") picks the string form.
     template <class B>
         requires std::is_same_v<B, bool>
@@ -139,10 +142,13 @@ public:
     // Each finds the named descendant with YUUtils::FindGameObject and does nothing (null,
     // false, empty) when the root, the descendant or the component is missing.
     static std::string GetText(std::string_view strKey, bool bReplaceCarrigeReturn = true, bool bConvertJosa = false);
+    // "$username" in the text names the player in `strUserNameColorCode`.
     static engine::UILabel* SetLabelText(engine::Node* root, std::string_view strLabelObjName,
-                                         const std::string& strText, bool bUseSupportedString = false);
+                                         const std::string& strText, bool bUseSupportedString = false,
+                                         std::string_view strUserNameColorCode = kUserNameColor);
     static engine::UILabel* SetLabelText(engine::Node* obj, const std::string& strText,
-                                         bool bUseSupportedString = false);
+                                         bool bUseSupportedString = false,
+                                         std::string_view strUserNameColorCode = kUserNameColor);
     // A literal after a label's name is its text, yet it would turn into the flag above and
     // write the name into `obj`: refused, so that such a call names a std::string text.
     static engine::UILabel* SetLabelText(engine::Node* obj, const std::string& strText, const char*) = delete;

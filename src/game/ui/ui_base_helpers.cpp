@@ -45,10 +45,10 @@ private:
     UILabel* _label;
 };
 
-void ApplyLabelText(UILabel* label, const std::string& text, bool supported) {
+void ApplyLabelText(UILabel* label, const std::string& text, bool supported, std::string_view nameColor) {
     if (!label) return;
     LabelPort port(label);
-    YUUtils::SetLabelText(&port, text, supported);
+    YUUtils::SetLabelText(&port, text, supported, nameColor);
 }
 }  // namespace
 
@@ -57,15 +57,16 @@ std::string UIBase::GetText(std::string_view strKey, bool bReplaceCarrigeReturn,
 }
 
 UILabel* UIBase::SetLabelText(Node* root, std::string_view strLabelObjName, const std::string& strText,
-                              bool bUseSupportedString) {
+                              bool bUseSupportedString, std::string_view strUserNameColorCode) {
     auto* label = Find<UILabel>(root, strLabelObjName);
-    ApplyLabelText(label, strText, bUseSupportedString);
+    ApplyLabelText(label, strText, bUseSupportedString, strUserNameColorCode);
     return label;
 }
 
-UILabel* UIBase::SetLabelText(Node* obj, const std::string& strText, bool bUseSupportedString) {
+UILabel* UIBase::SetLabelText(Node* obj, const std::string& strText, bool bUseSupportedString,
+                              std::string_view strUserNameColorCode) {
     auto* label = obj ? obj->GetComponent<UILabel>() : nullptr;
-    ApplyLabelText(label, strText, bUseSupportedString);
+    ApplyLabelText(label, strText, bUseSupportedString, strUserNameColorCode);
     return label;
 }
 

@@ -23,6 +23,7 @@
 #include "game/social/ui_popup_user_profile.h"
 #include "game/ui/status_bar_state.h"
 #include "game_stage_screens/stage_screen_fixture.h"
+#include "game_ui/sound_log.h"
 
 namespace {
 
@@ -311,6 +312,28 @@ TEST_F(Book, TheDetailPopupRefreshesTheBookBeneathIt) {
     UICharacterInfoPopup::RequestEnter(shown, E_FRIENDSINFO_POPUP_MODE_COLLECTION, true, true, nullptr);
     Frames(1);
     EXPECT_TRUE(owned(90002822));
+}
+
+// A tap on a card of the own book opens its detail popup, as a book entry, with one click sound.
+TEST_F(Book, ACardTapOpensItsEntryWithOneClick) {
+    ASSERT_TRUE(Tap(Screen(E_UI_LAYER_MAIN, "ui_mainmenu"), "Button_MyFriends"));
+    ASSERT_TRUE(RunUntil([] {
+        return UICharacterManage::instance && UICharacterManage::m_bClickable &&
+               !UIManager::instance()->HasPreparedUI();
+    }));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(Tap(UICharacterManage::instance, "Button_FriendsBook"));
+    ASSERT_TRUE(RunUntil([] { return UIFriendsBook::instance != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(5);
+    UIFriendsBook* book = UIFriendsBook::instance;
+    SoundLog log;
+    auto count = [&log](const char* name) { return std::count(log.played.begin(), log.played.end(), name); };
+    ASSERT_TRUE(TapNode(book->GetNode()->FindDeep("CharCardDeck_0", true)));
+    ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+    EXPECT_EQ(count("sfx_003-01"), 1);
+    EXPECT_EQ(UICharacterInfoPopup::m_ePopupMode, E_FRIENDSINFO_POPUP_MODE_COLLECTION);
+    EXPECT_EQ(UICharacterInfoPopup::cardInfo, book->GetFriendsBookInfo(0)->costumeInfo);
 }
 
 }  // namespace

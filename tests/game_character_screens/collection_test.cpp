@@ -116,6 +116,14 @@ TEST_F(Collection, TabsAndOrdersListTheOwnedCards) {
     EXPECT_TRUE(std::is_sorted(levels.rbegin(), levels.rend())) << ::testing::PrintToString(levels);
 }
 
+// The screen leads to the friends' guide, as the book and the draw do: its six pages open over it.
+TEST_F(Collection, TheGuideButtonOpensTheFriendsGuide) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(Tap(screen, "Button_GuideBook"));
+    EXPECT_TRUE(RunUntil([this] { return Screen(E_UI_LAYER_POPUP, "UI_GuideBook") != nullptr; }));
+}
+
 // The shop's answer sets the golden ticket's price even when the player has left the mini tab
 // before it came: the ticket's gem check then compares with the shop's price, not the first 5.
 TEST_F(Collection, TheShopsAnswerSetsTheTicketPriceWhateverTabItFinds) {

@@ -5,6 +5,7 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/sprite.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game_stage_screens/stage_screen_fixture.h"
@@ -122,6 +123,43 @@ TEST_F(InfoPopup, ThePlayersModeAlwaysOffersItsCloseButton) {
     EXPECT_TRUE(popup->GetControl("Button_Close")->ActiveSelf());
     EXPECT_TRUE(popup->GetControl("Button_Confirm")->ActiveSelf());
     EXPECT_FALSE(popup->GetControl("LockInfo")->ActiveSelf());
+}
+
+// A book entry of a kind the player never had shows its figure's silhouette in the grade's
+// colour; the same kind, owned or collected, shows its own colours again. Grade N has no shade.
+TEST_F(InfoPopup, AnUnknownKindIsASilhouetteInItsGradesColour) {
+    CharacterRef owned = User().GetCharacterCostumeInfoByUUID(1);
+    ASSERT_TRUE(owned);
+    auto kind = std::make_shared<CharacterCostumeInfo>(*owned);
+    kind->charUUID = 0;
+    auto picture = [] {
+        engine::Node* node = UICharacterInfoPopup::instance->GetControl("Texture_Char");
+        return node ? node->GetComponent<engine::UITexture>() : nullptr;
+    };
+    struct Case {
+        Velmor::Enum::CharacterGrade grade;
+        bool known;
+        engine::ShaderMode shader;
+        const char* colour;
+    };
+    for (const Case& c : {Case{Velmor::Enum::A, false, engine::ShaderMode::Silhouette, "#824B01FF"},
+                          Case{Velmor::Enum::S, false, engine::ShaderMode::Silhouette, "#A24AA2FF"},
+                          Case{Velmor::Enum::A, true, engine::ShaderMode::Normal, "#FFFFFFFF"},
+                          Case{Velmor::Enum::N, false, engine::ShaderMode::Normal, "#FFFFFFFF"}}) {
+        SCOPED_TRACE(static_cast<int>(c.grade));
+        kind->charGrade = c.grade;
+        UICharacterInfoPopup::RequestEnter(kind, E_FRIENDSINFO_POPUP_MODE_COLLECTION, false, c.known, nullptr);
+        ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+        Frames(1);
+        auto* texture = picture();
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->Shader(), c.shader);
+        EXPECT_EQ(texture->GetColor(), UIBase::GetColorFromString(c.colour));
+    }
+    // The player's own copy, whatever flags its opener passed.
+    UICharacterInfoPopup::RequestEnter(owned, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, false, false, nullptr);
+    Frames(1);
+    EXPECT_EQ(picture()->Shader(), engine::ShaderMode::Normal);
 }
 
 }  // namespace

@@ -98,12 +98,6 @@ std::shared_ptr<const CharacterleveldataSQLData> LevelRow(int level) {
     return levels ? levels->Get<CharacterleveldataSQLData>(level) : nullptr;
 }
 
-// An uncollected kind is drawn as a silhouette in its grade's colour.
-engine::Color SilhouetteTint(int grade) {
-    const char* colour = grade_rules::SilhouetteColour(grade);
-    return colour ? UIBase::GetColorFromString(colour) : engine::Color(1, 1, 1, 1);
-}
-
 // Which slot the record sits in, if any.
 struct Placement {
     bool town = false, puzzle = false, mini = false;
@@ -377,11 +371,17 @@ void UICharacterInfoPopup::RefreshInfo(bool bRefreshCharacterManagePage) {
         SetActive("Sprite_GradeEffect", c.charGrade == Velmor::Enum::S);
     }
     SetFriendsGradeSprite(root, "Sprite_Grade", c.charGrade);
-    // The portrait: the character's own figure; a kind neither owned nor collected is a
-    // silhouette in its grade's colour.
+    // The portrait: the character's own figure. A kind neither owned nor collected is its
+    // silhouette, the figure's picture drawn flat in its grade's colour (grade N keeps its colours).
     auto* render = SetSpineCharacterRenderTexture(root, "Texture_Char", c.spinePath, kPortraitScale, true);
-    const bool silhouette = !m_bAlreadyExist && !m_bCollected && !owned;
-    if (render) render->SetColor(silhouette ? SilhouetteTint(c.charGrade) : engine::Color(1, 1, 1, 1));
+    if (render) render->SetColor(engine::Color(1, 1, 1, 1));
+    const char* shade =
+        !m_bAlreadyExist && !m_bCollected && !owned ? grade_rules::SilhouetteColour(c.charGrade) : nullptr;
+    if (engine::Node* portrait = root->FindDeep("Texture_Char", true))
+        if (auto* picture = portrait->GetComponent<engine::UITexture>()) {
+            picture->SetShader(shade ? engine::ShaderMode::Silhouette : engine::ShaderMode::Normal);
+            picture->SetColor(shade ? GetColorFromString(shade) : engine::Color(1, 1, 1, 1));
+        }
     SetLabelText("Label_FriendsDesc", GetText(c.charDesc));
 
     const bool slotModes = mode == E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS ||

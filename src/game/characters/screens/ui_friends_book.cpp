@@ -349,7 +349,7 @@ void UIFriendsBook::OnClose() {
     VXCommon* root = Common();
     if (!root) return OnCloseUI();
     SetInput(false);
-    Sound::Play("sfx_006-01");
+    // The iris's closing plays its own whoosh.
     engine::Ref<UIFriendsBook> self(this);
     root->ExecuteCircleSceneChangeEffect_FadeIn([self] {
         SetInput(true);

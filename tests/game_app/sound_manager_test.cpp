@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -15,6 +20,11 @@
 namespace {
 
 using engine::AudioClip;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 using engine::AudioSource;
 
 class SoundManagerTest : public ::testing::Test {
@@ -195,6 +205,41 @@ TEST_F(SoundManagerTest, TownAmbientVolumeFollowsTheCentreAndTheZoomAndTheMute) 
     EXPECT_EQ(player->Volume(), 0.0f);
     control->set_isMute(false);
     EXPECT_NEAR(player->Volume(), 0.75f, 1e-4);
+}
+
+// Every effect and piece of music that the game's code names by a literal reaches a recipe of
+// our content, through the manager's aliases and its case-blind asset names: a name without
+// one plays silence where a sound was meant.
+TEST_F(SoundManagerTest, EverySoundTheGameNamesHasARecipe) {
+    const std::filesystem::path assets = MABREL_ASSETS;
+    std::set<std::string> recipes;
+    for (const auto& entry : std::filesystem::directory_iterator(assets / "sound"))
+        if (entry.path().extension() == ".sfx") recipes.insert(Lower(entry.path().stem().string()));
+    SoundManager::s_loadAsset = [&recipes](const std::string& file) -> std::shared_ptr<AudioClip> {
+        std::string name = file.substr(file.find_last_of('/') + 1);
+        name = name.substr(0, name.find_last_of('.'));
+        if (!recipes.contains(Lower(name))) return nullptr;
+        return AudioClip::FromSamples(std::vector<int16_t>(10, 0), 1000, 1, name);
+    };
+    const std::regex named(R"re("((?:sfx|bgm)_[A-Za-z0-9_()\-]+)")re");
+    std::set<std::string> effects, music;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(assets.parent_path() / "src" / "game")) {
+        const auto ext = entry.path().extension();
+        if (ext != ".cpp" && ext != ".h") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it)
+            ((*it)[1].str().starts_with("bgm_") ? music : effects).insert((*it)[1].str());
+    }
+    ASSERT_GT(effects.size(), 50u);
+    for (const std::string& name : effects) {
+        EXPECT_NE(sound->PlayEffSound(name), nullptr) << name;
+        Frames(1);
+    }
+    for (const std::string& name : music) {
+        sound->PlayBGMSound(name);
+        EXPECT_EQ(sound->CurrentBGM(), name) << name;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // language, and which picture a row's reward shows.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "common/Struct.pb.h"
+#include "engine/content/file_util.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/render/texture.h"
@@ -129,6 +132,43 @@ TEST(MailboxRowTest, ATreeDecorationShowsItsThumbnailAndAFriendWithoutOneItsIcon
         if (c.count) EXPECT_EQ(count->Text(), c.count);
     }
     SQLiteDataManager::instance().UnInit();
+    engine::Engine::Shutdown();
+}
+
+// A coupon row shows the coupon's own picture, neither an icon nor a count; a coupon whose
+// picture the content lacks hides the frame rather than leave it empty. Both pictures are
+// sheets of our art.
+TEST(MailboxRowTest, ACouponShowsItsPictureAndNoEmptyFrameWithoutOne) {
+    for (auto type : {Velmor::Enum::HP_TIME_PASS_DISCOUNT_COUPON, Velmor::Enum::GACHA_TICKET_DISCOUNT_COUPON}) {
+        const std::string sheet(engine::FileNameOf(UIPost::CouponTexture(type)));
+        ASSERT_FALSE(sheet.empty()) << type;
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(MABREL_ASSETS) / "art" / (sheet + ".art"))) << sheet;
+    }
+    EXPECT_TRUE(UIPost::CouponTexture(Velmor::Enum::COMMON_GIFT).empty());
+
+    engine::Scenes::Register("MailboxCouponTest", [](engine::Scene&) {});
+    engine::Scenes::LoadNow("MailboxCouponTest");
+    engine::Image dot;
+    dot.width = dot.height = 4;
+    dot.rgba.assign(4 * 4 * 4, 200);
+    // Only the heart coupon's picture is in this content.
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back(
+        engine::ToLower(engine::FileNameOf(UIPost::CouponTexture(Velmor::Enum::HP_TIME_PASS_DISCOUNT_COUPON))) + ".png",
+        std::make_shared<const engine::Bytes>(dot.EncodePng()));
+
+    engine::Node* row = engine::Scenes::Active()->CreateRoot("Post");
+    auto* picture = row->AddChild("Texture_Char")->AddComponent<engine::UITexture>();
+    auto* icon = row->AddChild("Sprite_ItemIcon")->AddComponent<engine::UISprite>();
+    auto* count = row->AddChild("Label_ItemCount")->AddComponent<engine::UILabel>();
+    for (auto [type, shown] : {std::pair{Velmor::Enum::HP_TIME_PASS_DISCOUNT_COUPON, true},
+                               std::pair{Velmor::Enum::GACHA_TICKET_DISCOUNT_COUPON, false}}) {
+        UIPost::DrawReward(row, Velmor::Struct::Reward(), type, true);
+        EXPECT_EQ(picture->GetNode()->ActiveSelf(), shown) << type;
+        EXPECT_EQ(static_cast<bool>(picture->GetTexture()), shown) << type;
+        EXPECT_FALSE(icon->GetNode()->ActiveSelf()) << type;
+        EXPECT_FALSE(count->GetNode()->ActiveSelf()) << type;
+    }
     engine::Engine::Shutdown();
 }
 

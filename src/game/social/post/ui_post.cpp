@@ -115,6 +115,12 @@ std::string UIPost::CountText(int count, int maxCount) {
                           maxCount);
 }
 
+std::string UIPost::CouponTexture(Velmor::Enum::MailType type) {
+    if (type == Velmor::Enum::HP_TIME_PASS_DISCOUNT_COUPON) return kCouponTextures[0];
+    if (type == Velmor::Enum::GACHA_TICKET_DISCOUNT_COUPON) return kCouponTextures[1];
+    return {};
+}
+
 bool UIPost::CanReceiveAll(const google::protobuf::RepeatedPtrField<Mail>& mails) {
     return std::any_of(mails.begin(), mails.end(), [](const Mail& m) {
         int type = m.reward().itemtype();
@@ -398,9 +404,9 @@ void UIPost::DrawReward(engine::Node* row, const Velmor::Struct::Reward& reward,
     engine::UITexture* texture = TextureOf(row, "Texture_Char");
     bool drawn = false;
     if (coupon) {
-        drawn = UIBase::SetUITexture(row, "Texture_Char",
-                                     kCouponTextures[m == Velmor::Enum::GACHA_TICKET_DISCOUNT_COUPON ? 1 : 0], true,
-                                     "") != nullptr;
+        // Shown only with its picture: a coupon whose picture is missing leaves no empty frame.
+        const engine::UITexture* shown = UIBase::SetUITexture(row, "Texture_Char", CouponTexture(m), true, "");
+        drawn = shown && shown->GetTexture();
     } else if (t == Velmor::Enum::PROFILE_PHOTO_DECO_ITEM && texture) {
         drawn = ProfilePicture::Show(texture,
                                      ItemUtil::GetItemId(Velmor::Enum::PROFILE_PHOTO_DECO_ITEM, reward.itemsid()), "");

@@ -69,6 +69,8 @@ public:
     static std::string RemainText(int64_t remainMillis);
     // The title of a DIRECT mail in the player's language ("en", "ja", "zh"), empty otherwise.
     static std::string GetAdminText(const std::string& data, const std::string& languageCode);
+    // The picture of a coupon mail's row (a content path without extension); empty for other mails.
+    static std::string CouponTexture(Velmor::Enum::MailType type);
     // A row's reward: its icon or its own picture ("Texture_Char") and its count.
     static void DrawReward(engine::Node* row, const Velmor::Struct::Reward& reward, Velmor::Enum::MailType type,
                            bool giftBox);

@@ -829,9 +829,13 @@ TEST_F(ItemsTest, ACounterMadeForAStageTakesItsEventsNoticeFromTheCache) {
     struct Case {
         bool* open;
         const char* push;
+        bool taken;
     };
-    for (Case c : {Case{&gp::PuzzleHooks::cakeCollectOpen, "Velmor.Event.PointBlockCollectNExchangeEvent_NotiPush"},
-                   Case{&gp::PuzzleHooks::christmasOpen, "Velmor.Event.XMasGiftCollectEvent_NotiPush"}}) {
+    // The gift counter leaves its notice where it is: the result screens read it for the next
+    // stage's start popup.
+    for (Case c :
+         {Case{&gp::PuzzleHooks::cakeCollectOpen, "Velmor.Event.PointBlockCollectNExchangeEvent_NotiPush", true},
+          Case{&gp::PuzzleHooks::christmasOpen, "Velmor.Event.XMasGiftCollectEvent_NotiPush", false}}) {
         SCOPED_TRACE(c.push);
         PushCache::Clear();
         PushCache::Set(Velmor::Event::PointBlockCollectNExchangeEvent_NotiPush{});
@@ -841,9 +845,9 @@ TEST_F(ItemsTest, ACounterMadeForAStageTakesItsEventsNoticeFromTheCache) {
         board->SetHudAnchors(hud->AddChild("Anchor_RightBottom"), hud->AddChild("Anchor_Balloon"));
         board->InitBottomBoard();
         *c.open = false;
-        EXPECT_FALSE(PushCache::Has(c.push));
-        // Only the counter that was made takes its push.
-        EXPECT_EQ(PushCache::Count(), 1u);
+        EXPECT_NE(PushCache::Has(c.push), c.taken);
+        // Only the counter that was made takes its push, and only one that takes one.
+        EXPECT_EQ(PushCache::Count(), c.taken ? 1u : 2u);
         board->DestroyBottomBoard();
         PushCache::Clear();
     }

@@ -814,6 +814,46 @@ TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
     gp::PuzzleHooks::cakeEventBlockCount = 0;
 }
 
+// The panels of the event stages are made hidden with the bottom board and come up when the
+// pre-game show ends, beside the board at its lower right.
+TEST_F(ItemsTest, AnEventStagesPanelComesUpWhenThePreGameShowEnds) {
+    Play(kBoard);
+    gp::ItemHooks::Get().instantiate = [](const std::string& path, engine::Node* parent) {
+        engine::Node* panel = parent->AddChild(path);
+        if (path.find("Tilvi") != std::string::npos) panel->AddComponent<gp::UITilviEventIngameInfo>();
+        if (path.find("Dessert") != std::string::npos) panel->AddComponent<gp::UIDessertEventIngameInfo>();
+        if (path.find("SecretTool") != std::string::npos) panel->AddComponent<gp::UIFindSecretToolEventIngameInfo>();
+        return panel;  // the room's counter is any object
+    };
+    engine::Node* hud = scene->CreateRoot("Hud");
+    struct Case {
+        int stageType;
+        engine::Node* (gp::GameUIControl::*create)();
+    };
+    for (Case c :
+         {Case{6, &gp::GameUIControl::CreateTilviEventInfo}, Case{10, &gp::GameUIControl::CreateDessertEventInfo},
+          Case{12, &gp::GameUIControl::CreateSecretToolEventInfo}, Case{15, &gp::GameUIControl::CreateRoomDecoInfo}}) {
+        SCOPED_TRACE(c.stageType);
+        board->SetTrailSources(hud->AddChild("TurnBoard"), nullptr, nullptr);
+        board->SetHudAnchors(hud->AddChild("Anchor_RightBottom"), hud->AddChild("Anchor_Balloon"));
+        board->stageType = c.stageType;
+        board->InitBottomBoard();
+        engine::Node* panel = (board->*c.create)();  // the one the set-up made
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->Parent()->Name(), "Anchor_RightBottom");
+        EXPECT_FALSE(panel->ActiveSelf());
+        bool shown = false;
+        auto show = [](gp::GameUIControl* b, bool* done) -> engine::Routine {
+            co_await b->ShowEquipItem();
+            *done = true;
+        };
+        board->StartRoutine(show(board, &shown));
+        ASSERT_TRUE(RunUntil([&] { return shown; }));
+        EXPECT_TRUE(panel->ActiveSelf());
+        board->DestroyBottomBoard();
+    }
+}
+
 // A counter takes over its event's notice push when it is made: the next stage counts for the
 // event only when the server sends the notice again with that stage.
 TEST_F(ItemsTest, ACounterMadeForAStageTakesItsEventsNoticeFromTheCache) {

@@ -814,6 +814,46 @@ TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {
     gp::PuzzleHooks::cakeEventBlockCount = 0;
 }
 
+// The panels of the event stages are made hidden with the bottom board and come up when the
+// pre-game show ends, beside the board at its lower right.
+TEST_F(ItemsTest, AnEventStagesPanelComesUpWhenThePreGameShowEnds) {
+    Play(kBoard);
+    gp::ItemHooks::Get().instantiate = [](const std::string& path, engine::Node* parent) {
+        engine::Node* panel = parent->AddChild(path);
+        if (path.find("Tilvi") != std::string::npos) panel->AddComponent<gp::UITilviEventIngameInfo>();
+        if (path.find("Dessert") != std::string::npos) panel->AddComponent<gp::UIDessertEventIngameInfo>();
+        if (path.find("SecretTool") != std::string::npos) panel->AddComponent<gp::UIFindSecretToolEventIngameInfo>();
+        return panel;  // the room's counter is any object
+    };
+    engine::Node* hud = scene->CreateRoot("Hud");
+    struct Case {
+        int stageType;
+        engine::Node* (gp::GameUIControl::*create)();
+    };
+    for (Case c :
+         {Case{6, &gp::GameUIControl::CreateTilviEventInfo}, Case{10, &gp::GameUIControl::CreateDessertEventInfo},
+          Case{12, &gp::GameUIControl::CreateSecretToolEventInfo}, Case{15, &gp::GameUIControl::CreateRoomDecoInfo}}) {
+        SCOPED_TRACE(c.stageType);
+        board->SetTrailSources(hud->AddChild("TurnBoard"), nullptr, nullptr);
+        board->SetHudAnchors(hud->AddChild("Anchor_RightBottom"), hud->AddChild("Anchor_Balloon"));
+        board->stageType = c.stageType;
+        board->InitBottomBoard();
+        engine::Node* panel = (board->*c.create)();  // the one the set-up made
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->Parent()->Name(), "Anchor_RightBottom");
+        EXPECT_FALSE(panel->ActiveSelf());
+        bool shown = false;
+        auto show = [](gp::GameUIControl* b, bool* done) -> engine::Routine {
+            co_await b->ShowEquipItem();
+            *done = true;
+        };
+        board->StartRoutine(show(board, &shown));
+        ASSERT_TRUE(RunUntil([&] { return shown; }));
+        EXPECT_TRUE(panel->ActiveSelf());
+        board->DestroyBottomBoard();
+    }
+}
+
 // A counter takes over its event's notice push when it is made: the next stage counts for the
 // event only when the server sends the notice again with that stage.
 TEST_F(ItemsTest, ACounterMadeForAStageTakesItsEventsNoticeFromTheCache) {
@@ -829,9 +869,13 @@ TEST_F(ItemsTest, ACounterMadeForAStageTakesItsEventsNoticeFromTheCache) {
     struct Case {
         bool* open;
         const char* push;
+        bool taken;
     };
-    for (Case c : {Case{&gp::PuzzleHooks::cakeCollectOpen, "Velmor.Event.PointBlockCollectNExchangeEvent_NotiPush"},
-                   Case{&gp::PuzzleHooks::christmasOpen, "Velmor.Event.XMasGiftCollectEvent_NotiPush"}}) {
+    // The gift counter leaves its notice where it is: the result screens read it for the next
+    // stage's start popup.
+    for (Case c :
+         {Case{&gp::PuzzleHooks::cakeCollectOpen, "Velmor.Event.PointBlockCollectNExchangeEvent_NotiPush", true},
+          Case{&gp::PuzzleHooks::christmasOpen, "Velmor.Event.XMasGiftCollectEvent_NotiPush", false}}) {
         SCOPED_TRACE(c.push);
         PushCache::Clear();
         PushCache::Set(Velmor::Event::PointBlockCollectNExchangeEvent_NotiPush{});
@@ -841,9 +885,9 @@ TEST_F(ItemsTest, ACounterMadeForAStageTakesItsEventsNoticeFromTheCache) {
         board->SetHudAnchors(hud->AddChild("Anchor_RightBottom"), hud->AddChild("Anchor_Balloon"));
         board->InitBottomBoard();
         *c.open = false;
-        EXPECT_FALSE(PushCache::Has(c.push));
-        // Only the counter that was made takes its push.
-        EXPECT_EQ(PushCache::Count(), 1u);
+        EXPECT_NE(PushCache::Has(c.push), c.taken);
+        // Only the counter that was made takes its push, and only one that takes one.
+        EXPECT_EQ(PushCache::Count(), c.taken ? 1u : 2u);
         board->DestroyBottomBoard();
         PushCache::Clear();
     }

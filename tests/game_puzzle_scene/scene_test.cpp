@@ -289,6 +289,17 @@ TEST_F(PuzzleSceneTest, EachModeBuildsItsBackgroundFromTheContent) {
     EXPECT_EQ(bg->picture()->FrameName(), "bg_stage_snow");
     EXPECT_NE(bg->anchorFriends(), nullptr);
     engine::DestroyImmediate(root);
+    // On a screen narrower than the design the offset stands at the top of the taller view.
+    engine::Renderer::SetScreenSize(1024, 768);
+    root = engine::Scenes::Persistent().CreateRoot("GameBG");
+    bg = root->AddComponent<ps::GameBGControl>();
+    bg->BuildBackground(3);
+    engine::Node* offset = bg->background()->FindDeep("Offset");
+    ASSERT_NE(offset, nullptr);
+    EXPECT_NEAR(offset->LocalPosition().y, 1136.0f * 768 / 1024 / 2, 0.5f);
+    EXPECT_EQ(bg->picture()->GetNode()->Position(), root->Position());
+    engine::Renderer::SetScreenSize(kWidth, kHeight);
+    engine::DestroyImmediate(root);
 }
 
 TEST(GameUICameraTest, EachPolicySizesTheView) {

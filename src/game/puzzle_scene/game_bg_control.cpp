@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/values/format.h"
+#include "game/app/vx_common.h"
 #include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
 #include "game/core/sound.h"
@@ -112,8 +113,9 @@ void GameBGControl::BuildBackground(int stageType) {
     _goGameBG = engine::Ref<engine::Node>(bg);
     // A template's parts may stand in a group of their own under its root.
     _goOffset = engine::Ref<engine::Node>(bg->FindDeep("Offset"));
-    // The offset stands half a screen up; the picture hangs back down to the centre.
-    const float half = kHalfScreen;
+    // The offset stands half a screen up (the screen's height in design units, taller than the
+    // design on a narrower screen); the picture hangs back down to the centre.
+    const float half = VXCommon::GetResolution().y * 0.5f;
     if (_goOffset) _goOffset->SetLocalPosition(engine::Vec3(0, half, 0));
     // A template names its sprites' frames; they are drawn from the board's sheets. A picture
     // with no frame of its own shows the stage's picture (the normal background).

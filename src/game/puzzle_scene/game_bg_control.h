@@ -27,7 +27,6 @@ public:
     static constexpr const char* kFolder = "Assets/AssetBundles/Game_BG/";
     static constexpr const char* kBuiltIn = "Prefabs_UI/GameBG_Normal";
     static constexpr const char* kOsilationClip = "bg_osilation";
-    static constexpr float kHalfScreen = 320;  // half the design height
 
     // The background template of a stage mode (the numbers of ZELT_StageType).
     static std::string TemplateOf(int stageType, bool christmas, const std::string& languageCode);

@@ -34,7 +34,7 @@ namespace {
 
 constexpr float kCurtain = 0.58f;
 constexpr int kKobTowerStage = 3, kNormalStage = 1, kStarStage = 2, kEndContentsStage = 4, kTilviStage = 6,
-              kCartoonStage = 7, kConceptStage = 8, kDessertStage = 10, kSecretToolStage = 12;
+              kCartoonStage = 7, kConceptStage = 8, kDessertStage = 10, kSecretToolStage = 12, kRoomDecoStage = 15;
 
 bool Contains(const std::vector<StageBuffItemSId>& list, StageBuffItemSId item) {
     return std::find(list.begin(), list.end(), item) != list.end();
@@ -160,6 +160,8 @@ engine::Routine GameUIControl::ShowEquipItem() {
         ShowIngameInfo(IngameInfoKind::Dessert);
     } else if (stageType == kSecretToolStage) {
         ShowIngameInfo(IngameInfoKind::SecretTool);
+    } else if (stageType == kRoomDecoStage) {
+        ShowIngameInfo(IngameInfoKind::RoomDeco);
     }
     friendsSkillShown = 0;
     if (PuzzleHooks::hideFriendsSkill) co_await PuzzleHooks::hideFriendsSkill();

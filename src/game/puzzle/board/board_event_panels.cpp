@@ -100,7 +100,7 @@ const PanelRow kPanels[] = {
      true,
      After::Activate,
      false,
-     "Velmor.Event.XMasGiftCollectEvent_NotiPush"},
+     nullptr},  // the result screens read the gift notice for the next start popup
     {IngameInfoKind::SpecialBlock,
      "Assets/AssetBundles/Game_BG/SpecialBlockBattleIngameInfo.prefab",
      &Slot<UISpecialBlockBattleIngameInfo, &GameUIControl::_specialBlockEventInfo>,

@@ -2,6 +2,7 @@
 // server: the lobby's play button, the start popup, pause, the continue offer, the clear and
 // fail results, the star map, and the hearts running out and coming back.
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -57,6 +58,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
+#include "game_ui/sound_log.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -618,10 +620,13 @@ TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {
     ASSERT_TRUE(Idle());
     Frames(2);
     ASSERT_TRUE(UIPopupMovesAdd::instance);
+    SoundLog sounds;
     ASSERT_TRUE(Tap(UIPopupMovesAdd::instance, "Button_Close"));
     ASSERT_TRUE(Idle());
     Frames(2);
     ASSERT_TRUE(UIResultFail::instance);
+    // The failed effect sounds once; the screen after it brings only its music.
+    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), "sfx_fail_01"), 1);
     EXPECT_EQ(Text(UIResultFail::instance, "Label_Level"), "STAGE 3");
     EXPECT_EQ(Text(UIResultFail::instance, "Label_Title"), "Not this time!");
     EXPECT_EQ(SpriteSize(UIResultFail::instance->GetControl("Sprite_Fail")), engine::Vec2(180, 70));

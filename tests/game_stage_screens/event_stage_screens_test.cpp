@@ -1362,6 +1362,15 @@ TEST_F(EventStageScreens, AnEventNoteEntersByItsClipTowardsItsTail) {
         Frames(40);
         EXPECT_EQ(anchor->LocalPosition(), top ? engine::Vec3(0, -60, 0) : engine::Vec3(140, 0, 0));
         EXPECT_EQ(holder->FindDeep("Sprite_AlertTail_Top")->ActiveSelf(), top);
+        if (top) {
+            // Under the continue offer the note hangs from the card's lower edge (237 below
+            // its middle): on a screen 640 high it has 83 below that point to stay whole in.
+            engine::Node* back = anchor->FindDeep("Sprite_AlertBack");
+            ASSERT_TRUE(back);
+            const float bottom = anchor->LocalPosition().y + back->LocalPosition().y -
+                                 back->GetComponent<engine::UIWidget>()->Size().y / 2;
+            EXPECT_GE(bottom, -(320.0f - 237.0f));
+        }
         engine::Destroy(holder);
         Frames(1);
     }

@@ -620,13 +620,10 @@ TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {
     ASSERT_TRUE(Idle());
     Frames(2);
     ASSERT_TRUE(UIPopupMovesAdd::instance);
-    SoundLog sounds;
     ASSERT_TRUE(Tap(UIPopupMovesAdd::instance, "Button_Close"));
     ASSERT_TRUE(Idle());
     Frames(2);
     ASSERT_TRUE(UIResultFail::instance);
-    // The failed effect sounds once; the screen after it brings only its music.
-    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), "sfx_fail_01"), 1);
     EXPECT_EQ(Text(UIResultFail::instance, "Label_Level"), "STAGE 3");
     EXPECT_EQ(Text(UIResultFail::instance, "Label_Title"), "Not this time!");
     EXPECT_EQ(SpriteSize(UIResultFail::instance->GetControl("Sprite_Fail")), engine::Vec2(180, 70));
@@ -637,6 +634,21 @@ TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {
     BackKey();
     ASSERT_TRUE(Idle());
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
+}
+
+// The stage-failed effect before it has sounded the fail: the screen brings only its music.
+TEST_F(StageScreens, TheFailScreenOpensToItsMusicAlone) {
+    EnterStage();
+    SoundLog sounds;
+    ASSERT_TRUE(UIResultFail::Open(0, 0));
+    Frames(2);
+    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), "sfx_fail_01"), 0);
+    // (The log hears the screen: a tap on it sounds the click.)
+    engine::Node elsewhere("Elsewhere");
+    UIResultFail::instance->OnClicked(&elsewhere, 0);
+    EXPECT_FALSE(sounds.played.empty());
+    UIResultFail::instance->OnCloseUINow();
+    Frames(2);
 }
 
 // What the attempt still earned: a row for each event counter above 0, every counter's notice

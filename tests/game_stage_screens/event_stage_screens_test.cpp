@@ -1289,6 +1289,65 @@ TEST_F(EventStageScreens, TheRewardListDrawsItsRewardsAndLaysOutItsRows) {
     screen->OnCloseUINow();
 }
 
+// The ladder's clear card: the last regular stage says the run is done and leaves only the
+// way home, as does the bonus stage 4 (without the message); the rewards and the medals share
+// the row.
+TEST_F(EventStageScreens, TheLadderClearCardNamesItsStageAndLaysOutItsRow) {
+    struct Case {
+        int stage;
+        bool bonus;
+        int rewards, medals, skillBonus;
+        bool message;
+        float listX, medalsX;
+    };
+    const Case cases[] = {
+        {4, false, 0, 0, 0, true, 0, 0},   // the last regular stage: the run's end is told
+        {4, true, 0, 10, 0, false, 0, 0},  // the bonus stage 4: nothing told, the medals alone
+        {2, false, 1, 30, 5, false, -83, 83},
+        {3, false, 3, 0, 0, false, 0, 0},
+    };
+    StageFlow::SetSelectMode(Z::CONTINUOUSCLEAR_STAGE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage * 10 + c.bonus);
+        UIGameStartStageContinuousClearEvent::bBonusStage = c.bonus;
+        auto* screen = dynamic_cast<UIResultClearStageContinuousClearEvent*>(UIManager::instance()->CreateUINow(
+            E_UI_LAYER_MAIN, "UI_ResultClear_StageContinuousClearEvent", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT));
+        ASSERT_TRUE(screen);
+        std::vector<Velmor::Struct::Reward> rewards(c.rewards);
+        for (auto& r : rewards) r.set_itemtype(Velmor::Enum::GEM_ITEM), r.set_itemqty(2);
+        screen->SetEventRewardInfo(c.stage, rewards, c.medals, c.skillBonus, c.bonus);
+        Frames(20);
+        EXPECT_EQ(TopMessage() != nullptr, c.message);
+        if (c.message) EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("consecutive_popup_1"));
+        EXPECT_EQ(Text(screen, "Label_EventStage"),
+                  YUUtils::GetTextFormat(c.bonus ? "common_bonusstage_1" : "1.1.0_event_common_03", c.stage));
+        const bool last = c.stage == 4;
+        EXPECT_EQ(screen->GetControl("Button_Home_Wide")->ActiveSelf(), last);
+        EXPECT_EQ(screen->GetControl("Button_NextStage")->ActiveSelf(), !last);
+        EXPECT_EQ(screen->GetControl("Button_Home")->ActiveSelf(), !last);
+        EXPECT_EQ(screen->GetControl("EventRewardList")->ActiveSelf(), c.rewards > 0);
+        EXPECT_EQ(screen->GetControl("Reward2")->ActiveSelf(), c.medals > 0);
+        for (int k = 1; k <= 3; ++k) {
+            engine::Node* slot = screen->GetControl(engine::Format("Reward1_{0}", k));
+            ASSERT_TRUE(slot);
+            EXPECT_EQ(slot->ActiveSelf(), k <= c.rewards);
+            // A row centred on the list, 55 apart.
+            if (k <= c.rewards) EXPECT_FLOAT_EQ(slot->LocalPosition().x, 55.0f * (k - 1) - 27.5f * (c.rewards - 1));
+        }
+        if (c.rewards > 0) EXPECT_FLOAT_EQ(screen->GetControl("EventRewardList")->LocalPosition().x, c.listX);
+        if (c.medals > 0) {
+            EXPECT_FLOAT_EQ(screen->GetControl("Reward2")->LocalPosition().x, c.medalsX);
+            EXPECT_EQ(Text(screen, "Label_RewardCount2"), std::to_string(c.medals));
+            EXPECT_EQ(screen->GetControl("LeaderBonusGroup_2")->ActiveSelf(), c.skillBonus > 0);
+            if (c.skillBonus > 0) EXPECT_EQ(Text(screen, "Label_LeaderBonus_2"), std::to_string(c.skillBonus));
+        }
+        if (UIMessagePopup* message = TopMessage()) Tap(message, "Confirm_Button");
+        screen->OnCloseUINow();
+        Frames(20);
+    }
+    UIGameStartStageContinuousClearEvent::bBonusStage = false;
+}
+
 // The event notes enter by their own clips and come to rest beside or below their tail.
 TEST_F(EventStageScreens, AnEventNoteEntersByItsClipTowardsItsTail) {
     // The screens' clips, as the board's bundle brings them in the game.
@@ -1303,6 +1362,15 @@ TEST_F(EventStageScreens, AnEventNoteEntersByItsClipTowardsItsTail) {
         Frames(40);
         EXPECT_EQ(anchor->LocalPosition(), top ? engine::Vec3(0, -60, 0) : engine::Vec3(140, 0, 0));
         EXPECT_EQ(holder->FindDeep("Sprite_AlertTail_Top")->ActiveSelf(), top);
+        if (top) {
+            // Under the continue offer the note hangs from the card's lower edge (237 below
+            // its middle): on a screen 640 high it has 83 below that point to stay whole in.
+            engine::Node* back = anchor->FindDeep("Sprite_AlertBack");
+            ASSERT_TRUE(back);
+            const float bottom = anchor->LocalPosition().y + back->LocalPosition().y -
+                                 back->GetComponent<engine::UIWidget>()->Size().y / 2;
+            EXPECT_GE(bottom, -(320.0f - 237.0f));
+        }
         engine::Destroy(holder);
         Frames(1);
     }

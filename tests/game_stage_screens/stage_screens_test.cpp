@@ -2,6 +2,7 @@
 // server: the lobby's play button, the start popup, pause, the continue offer, the clear and
 // fail results, the star map, and the hearts running out and coming back.
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -57,6 +58,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
+#include "game_ui/sound_log.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -632,6 +634,65 @@ TEST_F(StageScreens, GivingUpShowsTheFailScreenAndRetryOpensTheStartPopup) {
     BackKey();
     ASSERT_TRUE(Idle());
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
+}
+
+// The stage-failed effect before it has sounded the fail: the screen brings only its music.
+TEST_F(StageScreens, TheFailScreenOpensToItsMusicAlone) {
+    EnterStage();
+    SoundLog sounds;
+    ASSERT_TRUE(UIResultFail::Open(0, 0));
+    Frames(2);
+    EXPECT_EQ(std::count(sounds.played.begin(), sounds.played.end(), "sfx_fail_01"), 0);
+    // (The log hears the screen: a tap on it sounds the click.)
+    engine::Node elsewhere("Elsewhere");
+    UIResultFail::instance->OnClicked(&elsewhere, 0);
+    EXPECT_FALSE(sounds.played.empty());
+    UIResultFail::instance->OnCloseUINow();
+    Frames(2);
+}
+
+// What the attempt still earned: a row for each event counter above 0, every counter's notice
+// taken from the cache (also at 0, so a second fail screen shows none of it), and the stage
+// moved down to make room stays clear of the words under it.
+TEST_F(StageScreens, TheFailScreenRowsTheEventCountersAboveZeroAndKeepsItsLinesApart) {
+    Velmor::Event::EventBlockCollectAccumulateEvent_CollectedCntNotiPush coins;
+    coins.set_blockcnt(3);
+    coins.set_isboost(true);
+    PushCache::Set(coins);
+    Velmor::Event::XMasGiftCollectEvent_CollectedGiftNotiPush gifts;  // nothing gathered
+    PushCache::Set(gifts);
+    EnterStage();
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    ASSERT_TRUE(Tap(UIPopupMovesAdd::instance, "Button_Close"));
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    UIResultFail* fail = UIResultFail::instance;
+    ASSERT_TRUE(fail);
+    std::vector<engine::Node*> rows;
+    for (auto& row : fail->GetControl("RewardGrid")->Children())
+        if (row->ActiveSelf()) rows.push_back(row.get());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->FindDeep("Label_RewardCount1")->GetComponent<engine::UILabel>()->Text(), "3");
+    EXPECT_EQ(rows[0]->FindDeep("Sprite_Reward1")->GetComponent<engine::UISprite>()->SpriteName(),
+              "icon_160_coinCollect_blueCoin_big");
+    EXPECT_TRUE(rows[0]->FindDeep("Sprite_Bonus")->ActiveSelf());
+    EXPECT_FALSE(PushCache::Get<Velmor::Event::EventBlockCollectAccumulateEvent_CollectedCntNotiPush>());
+    EXPECT_FALSE(PushCache::Get<Velmor::Event::XMasGiftCollectEvent_CollectedGiftNotiPush>());
+    // The stage label moved down for the row; the line of what is kept and the row stand
+    // below it, one under the other.
+    auto box = [fail](const char* name) {
+        engine::Node* node = fail->GetControl(name);
+        const float h = node->GetComponent<engine::UIWidget>()->Size().y;
+        return std::pair<float, float>{node->LocalPosition().y - h / 2, node->LocalPosition().y + h / 2};
+    };
+    EXPECT_FLOAT_EQ(fail->GetControl("Label_Level")->LocalPosition().y, 33);
+    const auto level = box("Label_Level"), info = box("Label_MaterialInfo");
+    EXPECT_GE(level.first, info.second);
+    const float gridY = fail->GetControl("RewardGrid")->LocalPosition().y;
+    const float rowTop = gridY + rows[0]->LocalPosition().y + rows[0]->GetComponent<engine::UIWidget>()->Size().y / 2;
+    EXPECT_GE(info.first, rowTop);
 }
 
 // The lab takes over from the fail screen: that screen's own buttons go dead, the lab gives

@@ -298,7 +298,7 @@ engine::Routine UIMainMenu::LoginProcess() {
         if (!waitFor.empty()) co_await WaitScreenOpenedAndClosed(waitFor);
     }
     // 16: the quest board at every town entry up to stage 20, unless every house is cleared
-    // (past stage 20 only within the first games since the start).
+    // (past stage 20 not within the first games since the start).
     if (ShowsQuestBoard() && UITemplates::Lookup("UI_Quest")) {
         co_await engine::Seconds(kQuestBoardDelay);
         if (!ui->GetUIObject(E_UI_LAYER_POPUP, "UI_Quest") && !ui->IsUIReserved(E_UI_LAYER_POPUP, "UI_Quest"))

@@ -117,8 +117,8 @@ void UIResultFail::InitUI() {
         SetActive("Label_Level", true);
         SetActive("Sprite_Success_BG", false);
     }
+    // (The stage-failed effect before this screen has already played the fail sound.)
     if (SoundManager* sound = SoundManager::instance()) sound->PlayBGMSound("bgm_stagefail_01", true);
-    Sound::Play("sfx_fail_01");
     SetActive("Button_Retry", true);
     SetActive("Button_Home", true);
     UpdateEventInfo();

@@ -79,6 +79,24 @@ TEST_F(GimmickTest, AnUnmatchedGroupShowsBothSymbolsAndFadesWhenUncovered) {
         EXPECT_EQ(again->GetNode()->Find(picture)->GetComponent<engine::SpriteRenderer>()->Tint().a, 1) << picture;
 }
 
+// A matching group takes the shape of its first plate's colour; each plate keeps its own colour.
+TEST_F(GimmickTest, AMatchingGroupDealsTheFirstPlatesShapeAndLeavesColoursAlone) {
+    Json stage = Stage({"w y p y", "p p y w", "b n w n"});
+    stage["MissionType"] = "MatchLottery";
+    stage["MatchingCount"] = 1;
+    control->LoadStageData(&stage);
+    using C = gp::Lottery::LotteryColor;
+    const C colours[] = {C::White, C::Yellow, C::White};
+    for (int x = 0; x < 3; ++x) ASSERT_NE(FC({x, 0})->EquipLottery(6, 0, static_cast<int>(colours[x])), nullptr);
+    board->InitLotteryGroup();
+    ASSERT_EQ(board->_lstMatchedLottery.size(), 1u);
+    for (int x = 0; x < 3; ++x) {
+        auto* plate = Feature<gp::Lottery>({x, 0}, "Lottery");
+        EXPECT_EQ(plate->shapeType(), gp::Lottery::LotteryShape::Club) << x;
+        EXPECT_EQ(plate->color(), colours[x]) << x;
+    }
+}
+
 // The board can hide every lottery cover and bring them back; the covers keep their wear.
 TEST_F(GimmickTest, LotteryCoversHideAndShowTogether) {
     Json stage = WithFeatures(Stage({"w y p y", "p p y w", "b n w n"}), {{{0, 0}, Plate(4, "South")},

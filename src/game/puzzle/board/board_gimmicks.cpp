@@ -535,9 +535,9 @@ void GameUIControl::InitLotteryGroup() {
         std::vector<engine::Ref<Lottery>>& g = *order[i];
         switch (roles[i]) {
             case Role::Matching: {
+                // Every plate takes the shape of the first plate's colour; the plates keep their own colours.
                 const Shape shape = g.front()->color() == Colour::Yellow ? Shape::Heart : Shape::Club;
-                for (auto& p : g)
-                    p->SetShapeType(shape), p->SetColor(shape == Shape::Heart ? Colour::Yellow : Colour::White);
+                for (auto& p : g) p->SetShapeType(shape);
                 _lstMatchedLottery.push_back(g);
                 break;
             }

@@ -101,7 +101,7 @@ engine::Routine GameUIControl::ShowJewelBoxEff(Vec3 position, TileRef target, Ca
         if (block) {
             block->MakeFeatureFake();
             engine::Log::Error("{}", fmt::format("JewelBox made fake block : x = {0} y = {1} Category = {2}",
-                                                 block->x(), block->y(), static_cast<int>(cat)));
+                                                 block->x(), block->y(), Name(cat)));
         }
         co_await engine::Seconds(kJewelHold);
         if (target) target->SetLocked(false);

@@ -420,6 +420,46 @@ TEST_F(EventStageScreens, TheLadderShowsWhatItsReadyReplyHolds) {
     Frames(2);
 }
 
+class LadderBonus : public EventStageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5},
+            "continuousClear": {"cleared": 4, "bonusCleared": 0}},
+            "events": [{"type": "STAGE_CONTINUOUS_CLEAR"}]})";
+    }
+};
+
+// The four cleared: bonus stage 1 is asked for as 1, played from the ladder's stage file 5,
+// and its clear is counted by the server, so the ladder's next screen has it cleared.
+TEST_F(LadderBonus, ABonusStageIsPlayedFourFilesOnAndClearedByItsOwnNumber) {
+    using Ladder = UIGameStartStageContinuousClearEvent;
+    Ladder::RequestEnter();
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    auto* ladder = UIGameStart::instance->GetNode()->GetComponent<Ladder>();
+    ASSERT_TRUE(ladder && ladder->Strip());
+    EXPECT_TRUE(Ladder::bBonusStage);
+    EXPECT_EQ(ladder->bonusStageNo, 1);
+    ASSERT_TRUE(TapNode(ladder->Strip()->FindDeep("Button_Play")));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    EXPECT_EQ(User().GetSelectStage(), 5);
+    EndPlay(0);
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    auto* clear = UIResultClearStageContinuousClearEvent::instance;
+    ASSERT_TRUE(clear);
+    Tap(clear, "Button_NextStage", 0);
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance && !UIResultClearStageContinuousClearEvent::instance; }));
+    Frames(30);
+    auto* next = UIGameStart::instance->GetNode()->GetComponent<Ladder>();
+    ASSERT_TRUE(next && next->Strip());
+    EXPECT_EQ(next->bonusStageNo, 2);
+    engine::Node* cleared = next->Strip()->FindDeep("Stage_1")->FindDeep("Sprite_Clear", true);
+    EXPECT_TRUE(cleared && cleared->ActiveInHierarchy());
+}
+
 TEST_F(EventStageScreens, ClosingTheLadderFromTheTownKeepsTheStatusBar) {
     UIManager::instance()->SetCommonUIState(UIManager::kCommonShow, true);
     StageFlow::SetSelectMode(Z::CONTINUOUSCLEAR_STAGE);

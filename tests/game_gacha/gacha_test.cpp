@@ -11,6 +11,7 @@
 #include "game/characters/gacha/ui_character_event_notice.h"
 #include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/gacha/ui_gacha_rates.h"
+#include "game/characters/gacha/ui_receive_gacha_ticket.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
@@ -405,6 +406,50 @@ TEST(GachaRates, TheGradeAViewSharesEquallyAndTheOthersShowTheirRate) {
     EXPECT_EQ(GachaRates::RateText(row), "7.13%");
     EXPECT_EQ(GachaRates::RateText(row, 3), "33.33%");
     EXPECT_EQ(GachaRates::RateText(row, 8), "12.50%");
+}
+
+// The ticket's question: the ticket named in the asking text, the caller's own message, the
+// template's message for a ticket outside the table, the ticket's rates above it, and a yes
+// that runs its action once while no runs nothing.
+TEST_F(GachaScreen, TheTicketQuestionNamesItsTicketShowsItsRatesAndRunsItsActionOnce) {
+    auto open = [this] {
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_ReceiveGachaTicket", E_UI_CREATE_MODE_ADDITIVE, false);
+        Frames(2);
+        return UIReceiveGachaTicket::instance;
+    };
+    int runs = 0;
+    auto action = [&runs] { ++runs; };
+    UIReceiveGachaTicket* popup = open();
+    ASSERT_TRUE(popup);
+    const std::string templateMessage = Text(popup, "Label_Message");
+    popup->SetInfo(static_cast<en::CharacterGachaTicketItemSId>(30001), action, "");
+    EXPECT_EQ(Text(popup, "Label_Message"), templateMessage) << "a ticket outside the table keeps the template's";
+    popup->SetInfo(en::HARLO_FIX_TICKET, action, "");
+    EXPECT_EQ(Text(popup, "Label_Message"),
+              YUUtils::GetTextFormat("text_item_use", YUUtils::GetText("text_item_harlo_ticket")));
+    EXPECT_EQ(Text(popup, "Label_Percentage"), YUUtils::GetText("text_character_gacha_prob"));
+
+    // The rates of the ticket open over the question, which stays.
+    ASSERT_TRUE(Tap(popup, "Button_Percentage"));
+    ASSERT_TRUE(RunUntil([] { return UIGachaPercentageByType::instance != nullptr; }));
+    EXPECT_TRUE(UIReceiveGachaTicket::instance);
+    UIGachaPercentageByType::instance->OnCloseUINow();
+    Frames(5);
+
+    popup->SetInfo(en::PREMIUM_TICKET, action, "Buy the ticket?");
+    EXPECT_EQ(Text(popup, "Label_Message"), "Buy the ticket?");
+    engine::Node* yes = popup->GetControl("Button_Receive");
+    popup->OnClicked(yes, 0);
+    popup->OnClicked(yes, 0);
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(RunUntil([] { return !UIReceiveGachaTicket::instance; }));
+
+    popup = open();
+    ASSERT_TRUE(popup);
+    popup->SetInfo(en::NORMAL_TICKET, action, "");
+    ASSERT_TRUE(Tap(popup, "Button_Cancel"));
+    ASSERT_TRUE(RunUntil([] { return !UIReceiveGachaTicket::instance; }));
+    EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

@@ -303,6 +303,163 @@ TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToI
     EXPECT_NEAR(cursor, second, (second - first) * 0.05f);
 }
 
+// The ladder drawn from its ready reply alone: the regular ladder and its current stage, the
+// bonus ladder once the four are cleared, the finished ladder, the rewards that exist, and a
+// period that is over.
+TEST_F(EventStageScreens, TheLadderShowsWhatItsReadyReplyHolds) {
+    using Res = Velmor::Event::StageContinuousClearEvent_ReadyStageRes;
+    using Ladder = UIGameStartStageContinuousClearEvent;
+    auto reply = [](int cleared, int bonusStages, int bonusCleared, int stageNo, int bonusNo) {
+        Res res;
+        res.mutable_period()->set_remainmills(3'600'000);
+        res.mutable_period()->set_endepochmills(EpochMillis(TimeManager::UtcNow()) + 3'600'000);
+        for (int n = 1; n <= 4; ++n) {
+            auto* info = res.add_stageinfos();
+            info->set_stageno(n);
+            info->set_iscleared(n <= cleared);
+            info->set_isfree(n == 1 || n == 3);
+        }
+        for (int n = 1; n <= bonusStages; ++n) {
+            auto* info = res.add_bonusstageinfos();
+            info->set_stageno(n);
+            info->set_iscleared(n <= bonusCleared);
+        }
+        res.set_stageno(stageNo);
+        res.set_bonusstageno(bonusNo);
+        for (int qty : {10, 20, 3}) {
+            auto* r = res.add_rewards();
+            r->set_itemtype(Velmor::Enum::GEM_ITEM);
+            r->set_itemqty(qty);
+        }
+        auto* bonus = res.add_bonusrewards();
+        bonus->set_itemtype(Velmor::Enum::GEM_ITEM);
+        bonus->set_itemqty(5);
+        return res;
+    };
+    engine::Node* strip = nullptr;
+    auto open = [&](const Res& res) {
+        Ladder::Open(res, false, "");
+        Frames(5);
+        ASSERT_TRUE(UIGameStart::instance);
+        auto* member = UIGameStart::instance->GetNode()->GetComponent<Ladder>();
+        ASSERT_TRUE(member);
+        strip = member->Strip();
+        ASSERT_TRUE(strip);
+    };
+    auto shown = [&](const char* name) {
+        engine::Node* n = strip->FindDeep(name, true);
+        return n && n->ActiveInHierarchy();
+    };
+    auto in = [&](const std::string& slot, const char* name) {
+        engine::Node* n = strip->FindDeep(slot)->FindDeep(name, true);
+        return n && n->ActiveInHierarchy();
+    };
+    auto label = [&](engine::Node* root, const char* name) {
+        return root->FindDeep(name)->GetComponent<engine::UILabel>();
+    };
+    const float current = 0xC4 / 255.0f, other = 0x7E / 255.0f;
+
+    // Stage 2 is current with stage 1 cleared: the cleared mark, the current stage's colour and
+    // the free tag of a free stage not yet cleared.
+    ASSERT_NO_FATAL_FAILURE(open(reply(1, 2, 0, 2, 0)));
+    EXPECT_FALSE(Ladder::bBonusStage);
+    EXPECT_EQ(label(strip, "Label_Title")->Text(), YUUtils::GetText("consecutive_title"));
+    EXPECT_EQ(label(strip, "Label_CurStage")->Text(), "STAGE.2");
+    EXPECT_TRUE(in("Stage_1", "Sprite_Clear"));
+    EXPECT_FALSE(in("Stage_1", "Sprite_FreeTag")) << "a cleared free stage shows no free tag";
+    EXPECT_TRUE(in("Stage_3", "Sprite_FreeTag"));
+    EXPECT_FALSE(in("Stage_2", "Sprite_Bonus"));
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_NEAR(label(strip->FindDeep(engine::Format("Stage_{0}", n)), "Label_Stage")->GetColor().r,
+                    n == 2 ? current : other, 0.01f)
+            << n;
+    EXPECT_TRUE(shown("Button_Play"));
+    EXPECT_FALSE(shown("Button_Clear"));
+    EXPECT_TRUE(shown("Reward_1") && shown("Reward_2") && shown("Reward_3"));
+
+    // The four cleared and two bonus stages to go: the bonus heading and ladder, still playable.
+    ASSERT_NO_FATAL_FAILURE(open(reply(4, 2, 0, 4, 1)));
+    EXPECT_TRUE(Ladder::bBonusStage);
+    EXPECT_EQ(label(strip, "Label_Title")->Text(), YUUtils::GetText("consecutive_title_bonus"));
+    EXPECT_EQ(label(strip, "Label_CurBonusStage")->Text(), YUUtils::GetTextFormat("common_bonusstage_1", 1));
+    EXPECT_TRUE(in("Stage_1", "Sprite_Bonus"));
+    EXPECT_TRUE(shown("Label_AllClear"));
+    EXPECT_FALSE(shown("Label_EventInfo"));
+    EXPECT_TRUE(shown("Button_Play"));
+    EXPECT_TRUE(shown("Reward_1"));
+    EXPECT_FALSE(shown("Reward_2")) << "the bonus ladder has one reward";
+
+    // The four cleared and no bonus stage: the ladder is finished.
+    ASSERT_NO_FATAL_FAILURE(open(reply(4, 0, 0, 4, 0)));
+    EXPECT_FALSE(shown("Button_Play"));
+    EXPECT_TRUE(shown("Button_Clear"));
+    EXPECT_TRUE(shown("Sprite_Rewarded"));
+    EXPECT_EQ(label(strip, "Label_Clear")->Text(), "CLEAR!");
+
+    // A reward of none is hidden like a missing one.
+    Res few = reply(0, 2, 0, 1, 0);
+    few.mutable_rewards(1)->set_itemqty(0);
+    few.mutable_rewards()->RemoveLast();
+    ASSERT_NO_FATAL_FAILURE(open(few));
+    EXPECT_TRUE(shown("Reward_1"));
+    EXPECT_FALSE(shown("Reward_2"));
+    EXPECT_FALSE(shown("Reward_3"));
+
+    // A period that is over: no play, the grey timer with its ended text.
+    Res over = reply(2, 2, 0, 3, 0);
+    over.mutable_period()->set_remainmills(0);
+    ASSERT_NO_FATAL_FAILURE(open(over));
+    EXPECT_FALSE(shown("Button_Play"));
+    EXPECT_TRUE(shown("Button_Clear"));
+    EXPECT_FALSE(shown("Label_EventRemainTimeText"));
+    EXPECT_EQ(label(strip, "Label_EventRemainTime")->Text(), YUUtils::GetText("1.1.0_event_common_15"));
+    EXPECT_EQ(strip->FindDeep("Sprite_EventRemainTime")->GetComponent<engine::UISprite>()->SpriteName(),
+              "frm_160_island_starTimer_gray");
+    EXPECT_EQ(label(strip, "Label_Clear")->Text(), "START");
+    UIGameStart::instance->OnCloseUINow();
+    Frames(2);
+}
+
+class LadderBonus : public EventStageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5},
+            "continuousClear": {"cleared": 4, "bonusCleared": 0}},
+            "events": [{"type": "STAGE_CONTINUOUS_CLEAR"}]})";
+    }
+};
+
+// The four cleared: bonus stage 1 is asked for as 1, played from the ladder's stage file 5,
+// and its clear is counted by the server, so the ladder's next screen has it cleared.
+TEST_F(LadderBonus, ABonusStageIsPlayedFourFilesOnAndClearedByItsOwnNumber) {
+    using Ladder = UIGameStartStageContinuousClearEvent;
+    Ladder::RequestEnter();
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    auto* ladder = UIGameStart::instance->GetNode()->GetComponent<Ladder>();
+    ASSERT_TRUE(ladder && ladder->Strip());
+    EXPECT_TRUE(Ladder::bBonusStage);
+    EXPECT_EQ(ladder->bonusStageNo, 1);
+    ASSERT_TRUE(TapNode(ladder->Strip()->FindDeep("Button_Play")));
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    EXPECT_EQ(User().GetSelectStage(), 5);
+    EndPlay(0);
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    auto* clear = UIResultClearStageContinuousClearEvent::instance;
+    ASSERT_TRUE(clear);
+    Tap(clear, "Button_NextStage", 0);
+    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance && !UIResultClearStageContinuousClearEvent::instance; }));
+    Frames(30);
+    auto* next = UIGameStart::instance->GetNode()->GetComponent<Ladder>();
+    ASSERT_TRUE(next && next->Strip());
+    EXPECT_EQ(next->bonusStageNo, 2);
+    engine::Node* cleared = next->Strip()->FindDeep("Stage_1")->FindDeep("Sprite_Clear", true);
+    EXPECT_TRUE(cleared && cleared->ActiveInHierarchy());
+}
+
 TEST_F(EventStageScreens, ClosingTheLadderFromTheTownKeepsTheStatusBar) {
     UIManager::instance()->SetCommonUIState(UIManager::kCommonShow, true);
     StageFlow::SetSelectMode(Z::CONTINUOUSCLEAR_STAGE);

@@ -150,6 +150,25 @@ TEST_F(StoreBannersTest, TheProductsOfAPushTakeTheirIdsPricesAndSlots) {
 
 // The store read again after a medal exchange or a sale's boundary keeps only the medal
 // discount its new reply brings: one that has ended no longer prices the medal shop.
+// An opening while the store is open moves it to the asked tab; that opening's close action,
+// like the first one's, runs once the store has left, and only then.
+TEST_F(StoreBannersTest, AnOpeningOverTheOpenStoreClosesWithIt) {
+    int first = 0, second = 0;
+    UIIntegratedStore::Open(UIIntegratedStore::E_STORE_TAB_PACKAGE, [&first] { ++first; });
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_IntegratedStore") != nullptr; }));
+    ASSERT_TRUE(Idle());
+    UIIntegratedStore::Open(UIIntegratedStore::E_STORE_TAB_GEM, [&second] { ++second; });
+    ASSERT_TRUE(Idle());
+    Frames(10);
+    ASSERT_TRUE(UIIntegratedStore::instance);
+    EXPECT_EQ(UIIntegratedStore::instance->Tab(), UIIntegratedStore::E_STORE_TAB_GEM);
+    EXPECT_EQ(first + second, 0) << "the store is still open";
+    UIIntegratedStore::instance->OnCloseUINow();
+    Frames(5);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+}
+
 TEST_F(StoreBannersTest, AStoreReadAgainForgetsAMedalDiscountThatHasEnded) {
     UIIntegratedStore* store = Open();
     ASSERT_TRUE(store);

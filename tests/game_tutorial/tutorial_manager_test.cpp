@@ -16,6 +16,7 @@
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/render/atlas.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -40,6 +41,7 @@
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_dialog.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game_puzzle_board/board_fixture.h"
 
 namespace {
@@ -497,6 +499,53 @@ TEST_F(Tutorials, HolesShareOneClippingAndSomeOrdersDarkenWithoutAPicture) {
         overlay->SetTutorialImageByOrder(order, true);
         EXPECT_TRUE(darkened()) << order;
     }
+}
+
+// Two taps awaited one after the other each take a tap of their own; a guide page that is not
+// the last takes one confirm and stays, its button off until the next page, whose caption
+// says it is the last.
+TEST_F(Tutorials, EachTouchTakesItsOwnTapAndAGuidePageWaitsForTheNext) {
+    engine::Node* root = engine::Scenes::Active()->CreateRoot("UI_Tutorial");
+    engine::Node* touch = root->AddChild("Button_Transparent");
+    touch->AddComponent<engine::BoxCollider>();
+    auto* overlay = root->AddComponent<UITutorial>();
+    overlay->InitUI();
+    EXPECT_FALSE(touch->ActiveSelf());
+    auto first = overlay->StartRoutine(overlay->WaitForTouch({10, 20}, {100, 50}));
+    Frames(2);
+    EXPECT_TRUE(first.IsRunning());
+    EXPECT_TRUE(touch->ActiveSelf());
+    overlay->OnClicked(touch, 0);
+    Frames(10);
+    EXPECT_FALSE(first.IsRunning());
+    EXPECT_FALSE(touch->ActiveSelf());
+    auto second = overlay->StartRoutine(overlay->WaitForTouch({10, 20}, {100, 50}));
+    Frames(10);
+    EXPECT_TRUE(second.IsRunning()) << "the first tap is spent";
+    overlay->OnClicked(touch, 0);
+    Frames(10);
+    EXPECT_FALSE(second.IsRunning());
+
+    engine::Node* page = engine::Scenes::Active()->CreateRoot("UI_TutorialGuide");
+    page->AddChild("GuidePrefab");
+    engine::Node* confirm = page->AddChild("Button_Confirm");
+    auto* box = confirm->AddComponent<engine::BoxCollider>();
+    page->AddChild("Button_Label_Confirm")->AddComponent<engine::UILabel>();
+    auto* guide = page->AddComponent<UITutorialGuide>();
+    guide->InitUI();
+    auto caption = [page] { return page->FindDeep("Button_Label_Confirm")->GetComponent<engine::UILabel>()->Text(); };
+    guide->ShowGuide("Tutorial_NoSuchPage_1", false);
+    EXPECT_EQ(caption(), YUUtils::GetText("TEXT_TUTO_BUTTON_01"));
+    auto wait = guide->StartRoutine(guide->WaitForConfirmNext(3));
+    guide->OnClicked(confirm, 0);
+    Frames(10);
+    EXPECT_FALSE(wait.IsRunning());
+    EXPECT_FALSE(box->Enabled()) << "no second confirm on the same page";
+    EXPECT_EQ(UITutorialGuide::instance(), guide);
+    guide->ShowGuide("Tutorial_NoSuchPage_2", true);
+    EXPECT_TRUE(box->Enabled());
+    EXPECT_FALSE(guide->confirmed());
+    EXPECT_EQ(caption(), YUUtils::GetText("TEXT_TUTO_BUTTON_02"));
 }
 
 // The scale follows the screen's own safe area: its bottom inset in pixels.

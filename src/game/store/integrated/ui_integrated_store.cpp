@@ -68,7 +68,13 @@ void UIIntegratedStore::Open(int tab, std::function<void()> onClosed, std::funct
                 if (instance) {  // one store at a time: the open one takes the new contents
                     instance->SetInfo(res);
                     instance->SetTab(static_cast<E_STORE_TAB>(tab));
-                    return run();
+                    // This opening's close action, too, waits until the store has left.
+                    if (onClosed)
+                        instance->_onClosed = [earlier = std::move(instance->_onClosed), onClosed] {
+                            if (earlier) earlier();
+                            onClosed();
+                        };
+                    return;
                 }
                 UIBase* screen = UIManager::instance()->OpenStoreScreen(kTemplate, true, UIAction(run));
                 auto* store = dynamic_cast<UIIntegratedStore*>(screen);

@@ -124,14 +124,17 @@ void UILogin::LoadLogo() {
         resource = "Logo/img_logo_TW";
     else if (code == "JP")
         resource = "Logo/img_logo_JP";
-    if (resource.empty() || !_textureLogo) return;
-    std::string sprite = resource.substr(resource.find('/') + 1);
-    if (auto atlas = engine::UIResources::AtlasOfSprite(sprite)) {
-        _textureLogo->SetAtlas(atlas);
-        _textureLogo->SetSpriteName(sprite);
-    } else {
-        engine::Log::Missing("sprite", sprite);
-        _textureLogo->SetSpriteName("");
+    if (!_textureLogo) return;
+    // Another code keeps the template's logo; in every case the logo takes its picture's size.
+    if (!resource.empty()) {
+        std::string sprite = resource.substr(resource.find('/') + 1);
+        if (auto atlas = engine::UIResources::AtlasOfSprite(sprite)) {
+            _textureLogo->SetAtlas(atlas);
+            _textureLogo->SetSpriteName(sprite);
+        } else {
+            engine::Log::Missing("sprite", sprite);
+            _textureLogo->SetSpriteName("");
+        }
     }
     _textureLogo->MakePixelPerfect();
 }
@@ -140,10 +143,11 @@ engine::Routine UILogin::CheckLanguage() {
     if (_objSkipButton) _objSkipButton->SetActive(false);
     engine::Log::Info("CheckLanguage");
     auto* user = VXCommon::instance()->GetUserData();
-    std::string code = user->GetLocalization();
+    const std::string code = user->GetLocalization();
     if (!code.empty()) {
-        if (code != "EN" && code != "JP" && code != "TW" && code != "KR") code = CoreUtils::DeviceLanguage();
-        user->SetLocalization(code);
+        std::string kept = code;
+        if (kept != "EN" && kept != "JP" && kept != "TW" && kept != "KR") kept = CoreUtils::DeviceLanguage();
+        user->SetLocalization(kept);
         co_await engine::NextFrame();
     } else if (!UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_SelectLanguagePopup")) {
         shell::OpenLanguagePopup();

@@ -21,15 +21,12 @@
 #include "game/core/core_utils.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
 using engine::Color;
 using engine::Vec2;
-
-namespace {
-const Color kHighlight(1.0f, 0xEB / 255.0f, 0x79 / 255.0f, 1);  // "FFEB79"
-}  // namespace
 
 void UILogin::Awake() {
     s_instance = this;
@@ -100,11 +97,11 @@ void UILogin::InitUI() {
     shell::AddGadgetSprite(arrow, "gadget_badge_red", 8);
     arrow->SetActive(false);
     _progressGroup->AddComponent<UILoading>();
+    // Both lines start empty through the screens' label setter; they keep their own white ink
+    // and outline (the setter's colour names the player in a "$username" text only).
     setProgress(0);
-    _progressLabel->SetText("");
-    _statusLabel->SetText("");
-    _progressLabel->SetColor(kHighlight);
-    _statusLabel->SetColor(kHighlight);
+    UIBase::SetLabelText(_progressLabel->GetNode(), std::string());
+    UIBase::SetLabelText(_statusLabel->GetNode(), std::string());
 
     _startButtons->SetActive(false);
     _progressGroup->SetActive(false);

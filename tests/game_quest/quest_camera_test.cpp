@@ -1,6 +1,7 @@
 // Where a quest leaves the town's camera: the script's close-ups end on the everyday view of
 // the town the script ended in, which is also what the common root saves when the player
-// leaves for a stage and restores on the way home.
+// leaves for a stage and restores on the way home. And what a skipped script leaves of the
+// town's quest marks.
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -13,6 +14,7 @@
 #include "game/quest/sub_quest_manager.h"
 #include "game/world/world_control.h"
 #include "game/world/world_drag_panel.h"
+#include "game/world/world_player.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ protected:
         panel->Init(20000, 20000, 1136, 640, engine::Rect(0, 0, 0, 0));
         WorldControl::Wiring wiring;
         wiring.dragPanel = panel;
+        players = worldNode->AddChild("Players")->AddComponent<WorldPlayerControl>();
+        wiring.playerControl = players;
         world->Wire(wiring);
         WorldControl::set_worldType(1);
         runner = scene->CreateRoot("Quests")->AddComponent<QuestManager>();
@@ -62,6 +66,7 @@ protected:
     engine::Scene* scene = nullptr;
     WorldControl* world = nullptr;
     WQWorldDragPanel* panel = nullptr;
+    WorldPlayerControl* players = nullptr;
     QuestManager* runner = nullptr;
 };
 
@@ -104,6 +109,37 @@ TEST_F(QuestCamera, AnInPlaceFocusLeavesTheCameraWhereItWas) {
     EXPECT_FLOAT_EQ(world->worldScale(), WorldControl::EVERYDAY_TOWN_SCALE);
     EXPECT_NEAR(world->worldScaledPosition().x, before.x, 0.01f);
     EXPECT_NEAR(world->worldScaledPosition().y, before.y, 0.01f);
+}
+
+// A skip fast-forwards only the rest of the script, yet the town ends as the whole script
+// leaves it: a step that took the quest marks off before the skip keeps them off.
+TEST_F(QuestCamera, ASkipKeepsTheMarksOffThatTheScriptTookOffBeforeIt) {
+    auto quest = std::make_shared<QuestdataSQLData>();
+    quest->id = 900101;
+    quest->keyname = "t9_start_marks";
+    quest->start_subquest = "marks_1";
+    QuestManager::m_dicQuestData[quest->id] = quest;
+    const std::pair<E_SUBQUEST_TYPE, const char*> script[] = {
+        {E_SUBQUEST_TYPE_REMOVE_MAIN_QUEST, ""}, {E_SUBQUEST_TYPE_WAIT_TIME, "0.2"}, {E_SUBQUEST_TYPE_WAIT_TIME, "5"}};
+    for (size_t i = 0; i < std::size(script); ++i) {
+        auto step = std::make_shared<QuestsubdataSQLData>();
+        step->keyname = "marks_" + std::to_string(i + 1);
+        step->type = script[i].first;
+        step->opt4 = script[i].second;
+        step->wait = 1;
+        if (i + 1 < std::size(script)) step->next_sub_quest = "marks_" + std::to_string(i + 2);
+        QuestManager::m_dicSubQuestData[step->keyname] = step;
+    }
+    for (bool skip : {false, true}) {
+        players->EnableQuestMark(true);
+        auto handle = runner->StartRoutine(runner->OnStartQuest(quest->id, false));
+        for (int frame = 0; frame < 60; ++frame) engine::Engine::Tick(1.0f / 60);  // into the long wait
+        ASSERT_TRUE(handle.IsRunning());
+        if (skip) runner->doSkip = true;
+        for (int frame = 0; frame < 600 && handle.IsRunning(); ++frame) engine::Engine::Tick(1.0f / 60);
+        ASSERT_FALSE(handle.IsRunning());
+        EXPECT_FALSE(players->isQuestMarkEnabled()) << (skip ? "skipped" : "played");
+    }
 }
 
 }  // namespace

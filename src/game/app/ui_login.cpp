@@ -21,15 +21,12 @@
 #include "game/core/core_utils.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_base.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
 using engine::Color;
 using engine::Vec2;
-
-namespace {
-const Color kHighlight(1.0f, 0xEB / 255.0f, 0x79 / 255.0f, 1);  // "FFEB79"
-}  // namespace
 
 void UILogin::Awake() {
     s_instance = this;
@@ -100,11 +97,11 @@ void UILogin::InitUI() {
     shell::AddGadgetSprite(arrow, "gadget_badge_red", 8);
     arrow->SetActive(false);
     _progressGroup->AddComponent<UILoading>();
+    // Both lines start empty through the screens' label setter; they keep their own white ink
+    // and outline (the setter's colour names the player in a "$username" text only).
     setProgress(0);
-    _progressLabel->SetText("");
-    _statusLabel->SetText("");
-    _progressLabel->SetColor(kHighlight);
-    _statusLabel->SetColor(kHighlight);
+    UIBase::SetLabelText(_progressLabel->GetNode(), std::string());
+    UIBase::SetLabelText(_statusLabel->GetNode(), std::string());
 
     _startButtons->SetActive(false);
     _progressGroup->SetActive(false);
@@ -124,14 +121,17 @@ void UILogin::LoadLogo() {
         resource = "Logo/img_logo_TW";
     else if (code == "JP")
         resource = "Logo/img_logo_JP";
-    if (resource.empty() || !_textureLogo) return;
-    std::string sprite = resource.substr(resource.find('/') + 1);
-    if (auto atlas = engine::UIResources::AtlasOfSprite(sprite)) {
-        _textureLogo->SetAtlas(atlas);
-        _textureLogo->SetSpriteName(sprite);
-    } else {
-        engine::Log::Missing("sprite", sprite);
-        _textureLogo->SetSpriteName("");
+    if (!_textureLogo) return;
+    // Another code keeps the template's logo; in every case the logo takes its picture's size.
+    if (!resource.empty()) {
+        std::string sprite = resource.substr(resource.find('/') + 1);
+        if (auto atlas = engine::UIResources::AtlasOfSprite(sprite)) {
+            _textureLogo->SetAtlas(atlas);
+            _textureLogo->SetSpriteName(sprite);
+        } else {
+            engine::Log::Missing("sprite", sprite);
+            _textureLogo->SetSpriteName("");
+        }
     }
     _textureLogo->MakePixelPerfect();
 }
@@ -140,10 +140,11 @@ engine::Routine UILogin::CheckLanguage() {
     if (_objSkipButton) _objSkipButton->SetActive(false);
     engine::Log::Info("CheckLanguage");
     auto* user = VXCommon::instance()->GetUserData();
-    std::string code = user->GetLocalization();
+    const std::string code = user->GetLocalization();
     if (!code.empty()) {
-        if (code != "EN" && code != "JP" && code != "TW" && code != "KR") code = CoreUtils::DeviceLanguage();
-        user->SetLocalization(code);
+        std::string kept = code;
+        if (kept != "EN" && kept != "JP" && kept != "TW" && kept != "KR") kept = CoreUtils::DeviceLanguage();
+        user->SetLocalization(kept);
         co_await engine::NextFrame();
     } else if (!UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_SelectLanguagePopup")) {
         shell::OpenLanguagePopup();

@@ -182,11 +182,13 @@ Routine QuestManager::BackToTownView() {
 Routine QuestManager::QuestExecute() {
     WorldControl* world = WorldControl::instance();
     if (world) world->SetQuestInputEnable(false);
+    // The whole script's types and characters: a skip trims the list, yet the end of the script
+    // leaves the marks and characters as the full script would, its skipped steps included.
+    std::vector<std::pair<int, std::string>> script;
+    for (const auto& step : subQuestDataList) script.emplace_back(step->type, step->opt1);
     if (activeQuestData && activeQuestData->pre_quest > 0 && world && world->playerControl()) {
-        std::vector<std::pair<int, std::string>> named;
-        for (const auto& step : subQuestDataList) named.emplace_back(step->type, step->opt1);
         try {
-            world->playerControl()->RemoveAllQuestCharacterExceptList(named);
+            world->playerControl()->RemoveAllQuestCharacterExceptList(script);
         } catch (const std::exception& e) {
             engine::Log::Error("{}", e.what());
         }
@@ -244,9 +246,7 @@ Routine QuestManager::QuestExecute() {
             SetNextSubQuest();
         }
     }
-    std::vector<std::pair<int, std::string>> steps;
-    for (const auto& step : subQuestDataList) steps.emplace_back(step->type, step->opt1);
-    co_await EndOfScript(std::move(steps));
+    co_await EndOfScript(std::move(script));
 }
 
 Routine QuestManager::EndOfScript(std::vector<std::pair<int, std::string>> steps) {

@@ -274,6 +274,7 @@ public:
     void UpdateQuestFriends();
     void SetQuestMark(bool enable);
     void EnableQuestMark(bool isEnable);
+    bool isQuestMarkEnabled() const { return _isQuestMarkEnabled; }
     void UpdateQuestGroupId();
     void SaveFriendsGroupId() const;
     // The group text "{0};" per town 1..18 as it is stored under "GroupId".

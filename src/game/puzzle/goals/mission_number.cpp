@@ -90,10 +90,6 @@ void NumberMission::UpdateMission(Block* block) {
     MissionClearCheck();
 }
 
-void NumberMission::ArrangeMission() {
-    if (auto* board = GameUIControl::instance) board->InitNumberState();
-}
-
 bool NumberMission::HasNumberBlock(const Block* block) const {
     for (auto& o : _lstNumbers)
         if (o.block() == block) return true;

@@ -8,6 +8,7 @@
 #include "game/puzzle/effects/trail_effects.h"
 #include "game/puzzle/gimmicks/gimmick_art.h"
 #include "game/puzzle/goals/mission_control.h"
+#include "game/puzzle/goals/mission_item.h"
 #include "game/puzzle/goals/mission_number.h"
 #include "game_ui/sound_log.h"
 #include "gimmick_fixture.h"
@@ -122,11 +123,16 @@ TEST_F(BlockGimmickTest, NumbersAreDealtInOrderAndAFaultyListHidesTheRepeats) {
     Put(stage, {0, 0}, {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", "2;4"}});
     Put(stage, {4, 4}, {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", "1"}});
     Put(stage, {1, 4}, {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", "2"}});
+    engine::Node* area = board->GetNode()->AddChild("GoalArea");
+    control->missionControl.SetGoalArea(area, gp::MissionItem::BuildTemplate(area));
     LoadStage(stage);
     auto* goal = gp::NumberMission::Current();
     ASSERT_NE(goal, nullptr);
     const auto& order = goal->lstNumbers();
     ASSERT_EQ(order.size(), 4u);
+    ASSERT_EQ(goal->missionItems().size(), 1u);
+    EXPECT_EQ(goal->missionItems()[0]->CountText(), "4") << "the counter shows the dealt order before play";
+    EXPECT_FALSE(goal->missionItems()[0]->completeShown());
     EXPECT_EQ(order[0].block(), BlockAt({4, 4}));
     EXPECT_EQ(order[1].block(), BlockAt({0, 0}));
     EXPECT_EQ(order[2].block(), BlockAt({1, 4})) << "the repeated 2 became the hidden 3";
@@ -141,7 +147,9 @@ TEST_F(BlockGimmickTest, NumbersAreDealtInOrderAndAFaultyListHidesTheRepeats) {
     TileAt({4, 4})->Burst(nullptr, false, false);
     RunUntil([&] { return !BlockAt({0, 0}) || !BlockAt({0, 0})->IsNumberBlockDisable(); }, 600);
     EXPECT_EQ(goal->GetMissionCount(), 3);
+    EXPECT_EQ(goal->missionItems()[0]->CountText(), "3");
     EXPECT_FALSE(goal->HasNumberBlock(one));
+    control->missionControl.SetGoalArea(nullptr, nullptr);
 }
 
 // A swapped number block that completes a run of four reports its place; it becomes the stripe

@@ -51,6 +51,7 @@ TEST_F(RailTest, AnOpenTrackStepsEveryBlockAndWrapsTheLastThroughItsHoles) {
     ASSERT_EQ(track.lstRail.size(), 5u);
     EXPECT_TRUE(track.lstRail[0]->isStart());
     EXPECT_TRUE(track.lstRail[4]->isEnd());
+    EXPECT_FALSE(track.isClosed());
     EXPECT_EQ(track.lstRail[0]->holeSprite(), "block_rail_hole_02");
     EXPECT_EQ(track.lstRail[4]->holeSprite(), "block_rail_hole_01");
     EXPECT_EQ(track.lstRail[2]->bodySprite(), "block_rail_01");
@@ -104,6 +105,7 @@ TEST_F(RailTest, AChainJamsAClosedLoopUntilItBreaks) {
     LoadStage(stage);
     ASSERT_EQ(board->_lstRail.size(), 1u);
     EXPECT_EQ(board->_lstRail[0]->lstRail.size(), 4u);
+    EXPECT_TRUE(board->_lstRail[0]->isClosed()) << "the loop comes back to its first piece";
     EXPECT_TRUE(board->_lstRail[0]->isJammed());
     auto loop = [&] {
         return std::string{"hpbnywr"[static_cast<int>(BlockAt({0, 0})->category())],

@@ -22,7 +22,7 @@ TEST_F(GimmickTest, WafflesMixUnderARunBakeByGroupAndAreCollectedForTheGoal) {
     LoadStage(stage);
     ASSERT_EQ(board->_lstWaffle.size(), 3u);
     auto plate = [&](Cell c) { return Feature<gp::Waffle>(c, "Waffle"); };
-    plate({0, 0})->InitWaffleConnect();
+    // The goal's arrangement joins the plates before play.
     EXPECT_EQ(plate({0, 0})->plateCorners()[0], "block_farm_bottom_d_01") << "a plate to the North only";
     Swap({2, 1}, {2, 2});
     EXPECT_EQ(plate({2, 1})->state(), WS::Waffle);

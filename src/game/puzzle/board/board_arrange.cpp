@@ -33,8 +33,9 @@ void EachTile(const GameUIControl& board, F each) {
 }  // namespace
 
 void GameUIControl::ArrangeBlock() {
-    // The number order is dealt by the RemoveNumber goal's own arrangement, just before this.
+    // The goals that hide something under the blocks deal it before the colours are drawn.
     if (missionType() == MissionType::FindFoot) InitFootState();
+    if (missionType() == MissionType::RemoveNumber) InitNumberState();
     dicWormhole.Clear();
     std::vector<BoardTile*> open;
     for (int x = 0; x < BOARD_WIDTH; ++x)
@@ -64,7 +65,6 @@ void GameUIControl::ArrangeBlock() {
     ShowJewelBox();
     // Gift boxes take their first colour and count when play starts (ShowGiftBox): a random box
     // shows its question mark over the start show, not a colour that changes as play begins.
-    if (missionType() == MissionType::MakeWaffle) ArrangeWaffleMission();
 }
 
 void GameUIControl::CheckComponent() {

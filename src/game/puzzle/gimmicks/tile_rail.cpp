@@ -225,7 +225,10 @@ void Rail::UpdateArrow() {
 bool RailInfo::AddInfo(Rail* rail) {
     if (!rail) return false;
     engine::Ref<Rail> ref(rail);
-    if (std::find(lstRail.begin(), lstRail.end(), ref) != lstRail.end()) return false;
+    if (std::find(lstRail.begin(), lstRail.end(), ref) != lstRail.end()) {
+        _isClosed = true;
+        return false;
+    }
     lstRail.push_back(ref);
     return true;
 }

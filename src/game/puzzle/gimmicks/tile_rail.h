@@ -91,9 +91,14 @@ class RailInfo {
 public:
     std::vector<engine::Ref<Rail>> lstRail;
 
-    // False when the piece is already on the track.
+    // False when the piece is already on the track, which then comes back to itself.
     bool AddInfo(Rail* rail);
-    void ClearInfo() { lstRail.clear(); }
+    void ClearInfo() {
+        lstRail.clear();
+        _isClosed = false;
+    }
+    // The track came back to a piece it already had: a loop.
+    bool isClosed() const { return _isClosed; }
 
     bool hasSwitch() const;
     bool isReversed() const;
@@ -111,6 +116,7 @@ public:
 
 private:
     Rail* FirstSwitch() const;
+    bool _isClosed = false;
 };
 
 }  // namespace game::puzzle

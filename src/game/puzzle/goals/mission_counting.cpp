@@ -155,6 +155,10 @@ public:
     bool CheckMissionData() const override {
         return GameUIControl::instance && GameUIControl::instance->GetWaffleCount() > 0;
     }
+    // The plates draw the edges of their groups before the first arrangement.
+    void ArrangeMission() override {
+        if (auto* board = GameUIControl::instance) board->ArrangeWaffleMission();
+    }
     void UpdateMission() override {
         if (auto* board = GameUIControl::instance) _curNumber = board->GetWaffleCount();
         _shown = _curNumber;

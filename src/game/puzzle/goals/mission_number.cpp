@@ -46,6 +46,8 @@ void NumberMission::InitMissionNumberList(std::vector<NumberBlockOrder> list) {
     // The dealt order is the goal's count: a stage whose "Count" disagrees counts the board.
     _count = static_cast<int>(_lstNumbers.size());
     for (auto it = _lstNumbers.rbegin(); it != _lstNumbers.rend(); ++it) it->SetNumberState(NumberState::Disable);
+    // The counter shows the dealt order from the start, not the empty list it was made with.
+    SyncMissionItems();
 }
 
 void NumberMission::SetMissionNumberList() {
@@ -88,10 +90,6 @@ void NumberMission::UpdateMission(Block* block) {
             break;
         }
     MissionClearCheck();
-}
-
-void NumberMission::ArrangeMission() {
-    if (auto* board = GameUIControl::instance) board->InitNumberState();
 }
 
 bool NumberMission::HasNumberBlock(const Block* block) const {

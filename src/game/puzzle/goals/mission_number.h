@@ -24,8 +24,6 @@ public:
     void UpdateMission(Block* block) override;
     int GetMissionCount() const override { return static_cast<int>(_lstNumbers.size()); }
     bool MissionClearCheck() override;
-    // Deals the order on the board.
-    void ArrangeMission() override;
     std::vector<MissionCounter> Counters() const override;
 
     // The dealt order: every place disabled, from the last to the first.

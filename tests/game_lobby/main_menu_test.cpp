@@ -1,6 +1,9 @@
 // The lobby's menu and town navigation, by pointer presses on the real widgets against the
 // local server: the HUD slides, the side menu, the play and star-map buttons, the town buttons.
 
+#include <chrono>
+#include <set>
+
 #include "content/Event.pb.h"
 #include "content/Mail.pb.h"
 #include "content/Mission.pb.h"
@@ -14,6 +17,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
+#include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/screens/ui_character_manage.h"
@@ -25,6 +29,7 @@
 #include "game/core/player_place.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
+#include "game/core/time_manager.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_navigation.h"
@@ -35,6 +40,7 @@
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/social/post/ui_post.h"
 #include "game/social/ui_ranking_list.h"
 #include "game/store/shops/ui_store_popups.h"
 #include "game/town_ui/ui_room_deco.h"
@@ -353,6 +359,55 @@ TEST_F(Lobby, TheMailboxCountsDecorationBellsWhileItStands) {
     Frames(2);  // the screen's object goes at the end of the frame
     EXPECT_EQ(UIMainStatus::instance->bellType(), E_MAIN_BELL_TYPE::NORMAL);
     EXPECT_FALSE(UIGacha::isLobbyBGM);
+}
+
+// A mailbox left open counts its mails down from the box's reply: neither another order nor
+// a mail taken, both of which lay the rows out again, gives the others back the time that has
+// passed.
+class OpenMailbox : public Lobby {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "bell": 100, "hp": 5},
+            "mails": [{"box": "gift", "type": "COMMON_GIFT", "titleKey": "text_post_gift_welcome",
+                       "reward": {"type": 100, "sid": 1, "qty": 10}, "remainMillis": 18000000},
+                      {"box": "gift", "type": "COMMON_GIFT", "titleKey": "text_post_gift_bells",
+                       "reward": {"type": 400, "sid": 1, "qty": 500}, "remainMillis": 259200000}]}})";
+    }
+    // The shown row whose reward reads with the given count ("x10"), or null.
+    engine::Node* RowOf(UIBase* post, const std::string& desc) {
+        for (int i = 1; i <= UIPost::kListPool; ++i) {
+            engine::Node* row = post->GetNode()->FindDeep(engine::Format("Button_List_{0}", i));
+            if (!row || !row->ActiveInHierarchy()) continue;
+            auto* label = YUUtils::FindComponent<engine::UILabel>(row, "Label_Desc");
+            if (label && label->Text().ends_with(desc)) return row;
+        }
+        return nullptr;
+    }
+    // Its countdown, or "<none>".
+    std::string TimeOf(UIBase* post, const std::string& desc) {
+        engine::Node* row = RowOf(post, desc);
+        auto* time = row ? YUUtils::FindComponent<engine::UILabel>(row, "Label_Time") : nullptr;
+        return time ? time->Text() : "<none>";
+    }
+};
+
+TEST_F(OpenMailbox, TheCountdownsRunFromTheReplyThroughASortAndATakenMail) {
+    ShowLobby();
+    ASSERT_TRUE(TimeManager::instance());
+    ASSERT_TRUE(Tap(Menu(), "Button_Post"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Post") && TimeOf(Popup("UI_Post"), "x10") != "<none>"; }));
+    UIBase* post = Popup("UI_Post");
+    const std::string fiveHours = TimeOf(post, "x10");
+    EXPECT_TRUE(fiveHours == UIPost::RemainText(5 * 3600000LL) || fiveHours == UIPost::RemainText(5 * 3600000LL - 1))
+        << fiveHours;
+    // Two hours later the gems have three left, whatever lays the rows out again.
+    TimeManager::instance()->SyncWithServerTime(TimeManager::UtcNow() + std::chrono::hours(2));
+    const std::set<std::string> threeHours{UIPost::RemainText(3 * 3600000LL), UIPost::RemainText(3 * 3600000LL - 1)};
+    ASSERT_TRUE(Tap(post, "Button_Sort (2)", 2));
+    EXPECT_TRUE(threeHours.contains(TimeOf(post, "x10"))) << TimeOf(post, "x10");
+    ASSERT_TRUE(TapNode(RowOf(post, "x500")->FindDeep("Button_Receive", true), 2));
+    ASSERT_TRUE(RunUntil([this, post] { return RowOf(post, "x500") == nullptr; }));
+    EXPECT_TRUE(threeHours.contains(TimeOf(post, "x10"))) << TimeOf(post, "x10");
 }
 
 TEST_F(Lobby, TheAdvertGiftIsReadyAtZeroBlankBelowAndCountsTheHoursWithinTheDay) {

@@ -829,6 +829,19 @@ TEST_F(StageScreens, TheEpisodeClearLaysItsRewardsOutAndAlwaysGivesInputBack) {
     ASSERT_TRUE(RunUntil([this] { return !Screen(E_UI_LAYER_COMMON, "UI_ClearEpisode"); }));
     EXPECT_TRUE(root->IsInputEnable());
     EXPECT_TRUE(Status()->GetClickable());
+
+    // An episode that gives nothing to fly: the bar's counts, frozen by the quest's report,
+    // still come back when the screen goes.
+    User().SetGNBDisplayUpdate(false);
+    PushCache::Set(std::make_shared<Velmor::Mission::CompleteQuestRes>());
+    screen = dynamic_cast<UIClearEpisode*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_ClearEpisode", E_UI_CREATE_MODE_ADDITIVE));
+    ASSERT_NE(screen, nullptr);
+    Frames(30);
+    EXPECT_TRUE(screen->rewardInfoList.empty());
+    ASSERT_TRUE(Tap(screen, "Button_Confirm", 3));
+    ASSERT_TRUE(RunUntil([this] { return !Screen(E_UI_LAYER_COMMON, "UI_ClearEpisode"); }));
+    EXPECT_TRUE(User().GetGNBDisplayUpdate());
 }
 
 // Back from the background the board is asked to pause as by its pause button, which it

@@ -15,6 +15,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/extension.h"
 #include "game/core/sound.h"
+#include "game/core/user_data_manager.h"
 #include "game/quest/quest_clips.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_utils.h"
@@ -209,6 +210,9 @@ Routine UIClearScreen::GainRewards() {
                                              0.35f, {}, UIAction([count] { --*count; }), {}, true));
     }
     for (int guard = 0; *count > 0 && guard < 60 * 10; ++guard) co_await NextFrame();
+    // The report froze the bar's counts for these flights; with none to fly (an episode that
+    // gives nothing the bar counts) the counts come back here.
+    if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(true);
     if ((ui = UIManager::instance())) ui->ChangeCommonUIState(UIManager::kCommonHide);
     co_await Seconds(0.5f);
     ReleaseInput();

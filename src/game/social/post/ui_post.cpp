@@ -249,6 +249,12 @@ void UIPost::RequestRefresh() {
 }
 
 void UIPost::SetInfo(const Velmor::Mail::EnterMailBoxRes& res) {
+    // The reply's countdowns run from its arrival, however often the lists are built again.
+    _replyAtMillis = NowMillis();
+    Fill(res);
+}
+
+void UIPost::Fill(const Velmor::Mail::EnterMailBoxRes& res) {
     _enterMailBoxRes = res;
     if (_tapGroup[0])
         UIBase::SetLabelText(_tapGroup[0].Get(), "Label_Count", engine::FormatValue(res.giftmails_size(), "(0)"));
@@ -274,7 +280,10 @@ void UIPost::SetInfo(const Velmor::Mail::EnterMailBoxRes& res) {
             ClientMail(Velmor::Enum::GACHA_TICKET_DISCOUNT_COUPON, kCouponTitleKey, gacha->remainmillis()));
         NetworkControl::RemoveCachedMessage<Velmor::Event::GachaTicketDiscountCouponEvent_NotiPush>();
     }
-    if (!coupons.empty()) _giftMailsEvent = std::move(coupons);
+    if (!coupons.empty()) {
+        _giftMailsEvent = std::move(coupons);
+        _couponsAtMillis = NowMillis();
+    }
 
     UpdateMailCount();
     currentSort(_currentSort);
@@ -291,9 +300,9 @@ void UIPost::BuildLists() {
     struct Entry {
         const Mail* mail;
         bool advert;
+        int64_t since;  // when the message that gave its countdown came
     };
-    const int64_t now = NowMillis();
-    auto fill = [now](UIListBase& list, Velmor::Enum::MailBoxType box, const std::vector<Entry>& entries) {
+    auto fill = [](UIListBase& list, Velmor::Enum::MailBoxType box, const std::vector<Entry>& entries) {
         list.Clear();
         for (size_t i = 0; i < entries.size(); ++i) {
             auto row = std::make_shared<UIListPostData>();
@@ -301,17 +310,17 @@ void UIPost::BuildLists() {
             row->mail = *entries[i].mail;
             row->isAdvertisement = entries[i].advert;
             // The countdown counts from the reply, however often the row is drawn again.
-            row->expireAtMillis = now + entries[i].mail->remainmills();
+            row->expireAtMillis = entries[i].since + entries[i].mail->remainmills();
             list.AddInfo(static_cast<int>(i) + 1, row);
         }
         list.Refresh(true);
     };
     // The gift box: the coupons, the advert, then the mails; the post box: its mails.
     std::vector<Entry> gift, post;
-    for (const Mail& m : _giftMailsEvent) gift.push_back({&m, false});
-    for (const Mail& m : _adMails) gift.push_back({&m, true});
-    for (const Mail& m : _giftMails) gift.push_back({&m, false});
-    for (const Mail& m : _postMails) post.push_back({&m, false});
+    for (const Mail& m : _giftMailsEvent) gift.push_back({&m, false, _couponsAtMillis});
+    for (const Mail& m : _adMails) gift.push_back({&m, true, _replyAtMillis});
+    for (const Mail& m : _giftMails) gift.push_back({&m, false, _replyAtMillis});
+    for (const Mail& m : _postMails) post.push_back({&m, false, _replyAtMillis});
     fill(_listViewGift, Velmor::Enum::GIFT_BOX, gift);
     fill(_listViewPost, Velmor::Enum::POST_BOX, post);
     for (UIListBase* list : {&_listViewGift, &_listViewPost})
@@ -682,7 +691,7 @@ void UIPost::RefreshRemoveMail(int64_t mailId) {
     }
     KeepAdvert();
     Velmor::Mail::EnterMailBoxRes kept = _enterMailBoxRes;
-    SetInfo(kept);
+    Fill(kept);
 }
 
 // The advert row survives a redraw and a reload: its push goes back into the cache, where

@@ -84,6 +84,8 @@ public:
     void OnClicked(engine::Node* obj, int SlotNum) override;
 
 private:
+    // Shows a box: the last reply, or the kept one after a mail left it.
+    void Fill(const Velmor::Mail::EnterMailBoxRes& res);
     void BuildLists();
     void UpdateMailCount();
     void UpdateReceiveAll();
@@ -109,6 +111,8 @@ private:
     std::vector<Velmor::Struct::Mail> _giftMails, _postMails;
     std::vector<Velmor::Struct::Mail> _adMails, _giftMailsEvent;
     Velmor::Mail::EnterMailBoxRes _enterMailBoxRes;
+    // Game clock (UTC ms) when the kept reply came, and when the coupon rows were made.
+    int64_t _replyAtMillis = 0, _couponsAtMillis = 0;
     // Mails whose receipt was sent: a second press waits for the first.
     std::vector<int64_t> _receiving;
     // The running countdown of each row object, stopped when the row is filled again.

@@ -278,19 +278,23 @@ TEST(BundleCacheTest, EveryStoredVersionIsReadAheadAndABadOneStillRefused) {
     EXPECT_TRUE(cache.Load("first", firstHash));
 }
 
-// Small texts are kept with their bundle once asked for; small pictures and sounds are let go
-// with their last holder, as a big asset is, and read again when next asked for.
+// Small texts are kept with their bundle once asked for; small pictures (and a sheet's coded
+// blocks) and sounds are let go with their last holder, as a big asset is, and read again when
+// next asked for.
 TEST(BundleTest, SmallTextsAreKeptAndSmallPicturesAndSoundsLetGo) {
     BundleWriter writer;
     ASSERT_TRUE(writer.Add("icon.png", Text("tiny picture"), false));
+    ASSERT_TRUE(writer.Add("icon.blocks", Text("tiny picture's blocks")));
     ASSERT_TRUE(writer.Add("photo.jpg", Text("tiny photo"), false));
     ASSERT_TRUE(writer.Add("click.wav", Text("tiny sound"), false));
     ASSERT_TRUE(writer.Add("note.txt", Text("small")));
     auto bundle = Bundle::FromBytes("art", *writer.Finish());
     ASSERT_TRUE(bundle);
     std::weak_ptr<const Bytes> icon = bundle->Asset("icon.png"), photo = bundle->Asset("PHOTO.jpg"),
-                               click = bundle->Asset("click.wav"), note = bundle->Asset("note.txt");
+                               click = bundle->Asset("click.wav"), note = bundle->Asset("note.txt"),
+                               blocks = bundle->Asset("icon.blocks");
     EXPECT_TRUE(icon.expired());
+    EXPECT_TRUE(blocks.expired());
     EXPECT_TRUE(photo.expired());
     EXPECT_TRUE(click.expired());
     EXPECT_FALSE(note.expired());

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "engine/render/block_code.h"
+#include "engine/core/block_code.h"
 #include "engine_render/gl_fixture.h"
 
 using namespace engine;
@@ -175,4 +175,47 @@ TEST_F(GlTest, ASheetCodedInBlocksDrawsAsItsPixels) {
         Frame();
     }
     engine::Log::ResetExceptionCount();
+}
+
+// A sheet whose blocks the content step coded goes up with those blocks as they are, read ahead
+// or not; blocks of another length than the picture's are not taken, and the picture is coded
+// as it goes up instead.
+TEST_F(GlTest, ASheetsBlocksCodedAheadGoUpAsTheyAre) {
+    const Image red = Painted(64, 64, [](int, int) { return std::array<uint8_t, 4>{230, 10, 10, 255}; });
+    const Image blue = Painted(64, 64, [](int, int) { return std::array<uint8_t, 4>{10, 10, 230, 255}; });
+    auto blueBlocks = std::make_shared<std::vector<uint8_t>>(block_code::CodedSize(64, 64));
+    block_code::Code(blue.rgba.data(), 64, 64, 64 * 4, blueBlocks->data());
+    struct Case {
+        const char* name;
+        std::shared_ptr<const std::vector<uint8_t>> coded;
+        bool ahead;
+        std::array<int, 4> drawn;
+    };
+    const Case cases[] = {
+        {"the coded blocks", blueBlocks, false, {10, 10, 230, 255}},
+        {"the coded blocks, asked ahead", blueBlocks, true, {10, 10, 230, 255}},
+        {"blocks cut short",
+         std::make_shared<const std::vector<uint8_t>>(blueBlocks->begin(), blueBlocks->end() - 16),
+         false,
+         {230, 10, 10, 255}},
+        {"no blocks to be had", nullptr, false, {230, 10, 10, 255}},
+    };
+    int shade = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A picture of its own each time: one picture read twice would be one texture.
+        Image picture = red;
+        picture.rgba[0] = static_cast<uint8_t>(200 + shade++);
+        const auto png = std::make_shared<const std::vector<uint8_t>>(picture.EncodePng());
+        auto texture = Texture::FromSource(*png, [png] { return png; });
+        ASSERT_TRUE(texture);
+        texture->SetCoding(TextureCoding::Blocks);
+        texture->SetCodedSource([coded = c.coded] { return coded; });
+        if (c.ahead) texture->DecodeAhead();
+        Node* node = Sprite(texture, {0, 0, 0}, 1.0f)->GetNode();
+        Frame();
+        EXPECT_TRUE(Near(At(0, 0), c.drawn, 8));
+        node->SetActive(false);
+        Frame();
+    }
 }

@@ -17,6 +17,7 @@
 #include "engine/content/asset_library.h"
 #include "engine/content/bundle_cache.h"
 #include "engine/content/manifest.h"
+#include "engine/core/block_code.h"
 #include "engine/render/texture.h"
 #include "packer/core/pack.h"
 #include "packer/core/steps.h"
@@ -405,12 +406,30 @@ TEST(ArtSheets, ASheetsCodingGoesWithEachOfItsPages) {
         {"art/kit/tile.svg",
          {"art/kit/tile.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16" width="16" height="16">)"
                               R"(<rect class="ground" width="16" height="16" fill="#000"/></svg>)"}}};
+    // A sheet coded in blocks carries each page's blocks beside its picture, coded from the
+    // picture as the game reads it, so that the game takes them as they are.
     auto codings = [&](const std::string& coding) {
         const packer::Outputs out = packer::PackAtlas(sheetWith(coding), drawings);
         std::vector<std::string> found;
-        for (const char* atlas : {"kit.atlas.json", "kit_sea.atlas.json"}) {
-            const auto json = nlohmann::json::parse(out.at(atlas).begin(), out.at(atlas).end());
+        for (const std::string atlas : {"kit", "kit_sea"}) {
+            const Bytes& text = out.at(atlas + ".atlas.json");
+            const auto json = nlohmann::json::parse(text.begin(), text.end());
             found.push_back(json.value("coding", "none"));
+            if (json.value("coding", "") != "blocks") {
+                EXPECT_FALSE(json.contains("coded")) << atlas;
+                EXPECT_FALSE(out.contains(atlas + ".blocks")) << atlas;
+                continue;
+            }
+            EXPECT_EQ(json.value("coded", ""), atlas + ".blocks");
+            const Image picture = Image::Decode(out.at(atlas + ".png"));
+            if (picture.Empty()) {
+                ADD_FAILURE() << atlas << ": its picture cannot be read";
+                continue;
+            }
+            std::vector<uint8_t> coded(block_code::CodedSize(picture.width, picture.height));
+            block_code::Code(picture.rgba.data(), picture.width, picture.height, static_cast<size_t>(picture.width) * 4,
+                             coded.data());
+            EXPECT_EQ(out.at(atlas + ".blocks"), coded) << atlas;
         }
         return found;
     };

@@ -36,10 +36,9 @@ using Json = nlohmann::ordered_json;
 // which answers within a few of them: the game's waits stay virtual, the server's are real.
 constexpr int kServerFrameMicros = 1000;
 constexpr int kWarmUpTrips = 5;
-constexpr int kCpuFrames = 600;    // ten game seconds of update and batching
-constexpr int kDrawnFrames = 240;  // four game seconds, rasterised
-constexpr int kTowns = 9;          // towns of a world the server knows
-constexpr int kOpenAhead = 10;     // stages open past the measured one, so that its clear leads on
+constexpr int kCpuFrames = 600;  // ten game seconds of update and batching
+constexpr int kTowns = 9;        // towns of a world the server knows
+constexpr int kOpenAhead = 10;   // stages open past the measured one, so that its clear leads on
 constexpr std::string_view kStagePrefix = "mapfile_normal_";
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -236,7 +235,7 @@ int LaunchChild(engine::Application& app, SessionOptions options, const std::str
 
 class Measure {
 public:
-    explicit Measure(Session& session) : _d(session.driver) {}
+    Measure(Session& session, int drawnFrames) : _d(session.driver), _drawnFrames(drawnFrames) {}
 
     struct Figures {
         std::vector<double> cpu;    // update and batching per frame, ms
@@ -279,7 +278,7 @@ public:
         _d.Drag(centre, centre + engine::Vec2(300, -60));
         _d.Frames(kCpuFrames / 4);
         TimeWhole(f);
-        _d.Frames(kDrawnFrames);
+        _d.Frames(_drawnFrames);
         Untimed();
         return true;
     }
@@ -319,7 +318,7 @@ public:
     bool Board(Figures& f, double& speedup) {
         if (!EnterStage()) return false;
         TimeWhole(f);
-        for (int i = 0; i < kDrawnFrames && !Driver::StageOver(); ++i) PlayOneFrame();
+        for (int i = 0; i < _drawnFrames && !Driver::StageOver(); ++i) PlayOneFrame();
         TimeCpu(f);
         _batchMs = 0;
         const size_t before = f.cpu.size();
@@ -361,6 +360,7 @@ private:
     }
 
     Driver& _d;
+    const int _drawnFrames;
     double _batchMs = 0;
 };
 
@@ -382,7 +382,7 @@ int SessionChild(engine::Application& app, SessionOptions options, const Measure
         return 1;
     };
     if (!session.Start(options) || !session.driver.Login(options.language)) return fail("the game did not start");
-    Measure m(session);
+    Measure m(session, measure.drawnFrames);
     Measure::Figures town, board;
     double speedup = 0;
     if (!m.Town(town) || !m.Board(board, speedup)) return fail("the town or the board could not be measured");
@@ -463,6 +463,7 @@ int RunMeasure(engine::Application& app, SessionOptions options, const MeasureOp
                                   options.language,  "measure",
                                   "--stage",         std::to_string(stage),
                                   "--trips",         std::to_string(measure.trips),
+                                  "--drawn-frames",  std::to_string(measure.drawnFrames),
                                   "--session-child", (scratch / "game").string()};
     const Run run = RunProgram(args, "", true);
     const Json play = Json::parse(run.last, nullptr, false);

@@ -44,9 +44,12 @@ namespace playtest {
 struct SessionOptions;
 
 struct MeasureOptions {
-    int stage = 0;             // 0: the heaviest of the built stages (see measure.cpp)
-    int trips = 50;            // town-stage trips for the growth, after the warm-up
-    int launches = 5;          // timed starts of `mabrel`, each beside a run of the floor
+    int stage = 0;     // 0: the heaviest of the built stages (see measure.cpp)
+    int trips = 50;    // town-stage trips for the growth, after the warm-up
+    int launches = 5;  // timed starts of `mabrel`, each beside a run of the floor
+    // Frames drawn in the town and on the board for their frame figures; a profile of the play
+    // under valgrind draws a few, since the software driver's rasterising is most of its time.
+    int drawnFrames = 240;
     std::string launchChild;   // internal: the driver's first start, making the player
     std::string sessionChild;  // internal: the town, the board and the trips, reporting on stdout
 };

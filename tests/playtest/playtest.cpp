@@ -88,6 +88,7 @@ int main(int argc, char** argv) {
     measureCmd->add_option("--stage", measure.stage, "the stage played for the board's figures");
     measureCmd->add_option("--trips", measure.trips, "trips between town and stage for the growth");
     measureCmd->add_option("--launches", measure.launches, "timed starts of the game, each beside the floor's");
+    measureCmd->add_option("--drawn-frames", measure.drawnFrames, "frames drawn in the town and on the board (240)");
     measureCmd->add_option("--launch-child", measure.launchChild)->group("");    // the first start's own run
     measureCmd->add_option("--session-child", measure.sessionChild)->group("");  // the play's own run
     measureCmd->fallthrough();

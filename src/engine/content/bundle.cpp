@@ -150,8 +150,8 @@ std::shared_ptr<const Bundle> Bundle::Open(std::shared_ptr<Bundle> bundle, std::
             return nullptr;
         }
         bundle->_order.push_back(entry);
-        const bool media = entry.ends_with(".png") || entry.ends_with(".jpg") || entry.ends_with(".wav") ||
-                           entry.ends_with(".mp3") || entry.ends_with(".ogg");
+        const bool media = entry.ends_with(".png") || entry.ends_with(".jpg") || entry.ends_with(".blocks") ||
+                           entry.ends_with(".wav") || entry.ends_with(".mp3") || entry.ends_with(".ogg");
         bundle->_assets.emplace(entry, Entry{index, stat.size, media, {}, {}});
     }
     return bundle;

@@ -85,7 +85,7 @@ private:
     struct Entry {
         uint64_t index = 0;
         uint64_t size = 0;
-        bool media = false;  // a picture or a sound
+        bool media = false;  // a picture (or its coded blocks) or a sound
         mutable std::shared_ptr<const Bytes> kept;
         mutable std::weak_ptr<const Bytes> live;
     };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -29,19 +30,38 @@ std::array<float, N> Numbers(const nlohmann::json& value, std::string_view what,
     return out;
 }
 
+// The name of a file the atlas names beside itself (its "image", its "coded" blocks).
+std::string Beside(const nlohmann::json& doc, const char* key) {
+    std::string name = doc[key].get<std::string>();
+    if (name.find("..") != std::string::npos || (!name.empty() && name[0] == '/'))
+        throw std::runtime_error(fmt::format("{} \"{}\" must lie beside the atlas", key, name));
+    return name;
+}
+
 // The atlas of a parsed document; throws std::runtime_error, or the JSON library's error
 // for a field of the wrong kind.
+
 std::shared_ptr<Atlas> Read(const nlohmann::json& doc, const std::string& directory, TexturePtr texture) {
     if (!doc.is_object()) throw std::runtime_error("the atlas must be an object");
     TextureFilter filter = doc.value("filter", "linear") == "point" ? TextureFilter::Point : TextureFilter::Linear;
+    std::string coded;
+    if (auto found = doc.find("coded"); found != doc.end()) {
+        if (!found->is_string()) throw std::runtime_error("\"coded\" names a file");
+        coded = Beside(doc, "coded");
+    }
     if (!texture) {
         if (!doc.contains("image") || !doc["image"].is_string()) throw std::runtime_error("\"image\" is missing");
-        std::string image = doc["image"].get<std::string>();
-        if (image.find("..") != std::string::npos || (!image.empty() && image[0] == '/'))
-            throw std::runtime_error(fmt::format("image \"{}\" must lie beside the atlas", image));
+        std::string image = Beside(doc, "image");
         std::string path = directory.empty() ? image : directory + "/" + image;
         texture = Texture::Load(path, filter);
         if (!texture) throw std::runtime_error(fmt::format("image \"{}\" cannot be read", path));
+        if (!coded.empty())
+            texture->SetCodedSource([path = directory.empty() ? coded : directory + "/" + coded] {
+                std::ifstream in(path, std::ios::binary);
+                auto bytes = std::make_shared<std::vector<uint8_t>>(std::istreambuf_iterator<char>(in),
+                                                                    std::istreambuf_iterator<char>());
+                return in.bad() || bytes->empty() ? nullptr : std::shared_ptr<const std::vector<uint8_t>>(bytes);
+            });
     }
     if (!doc.contains("frames") || !doc["frames"].is_object()) throw std::runtime_error("\"frames\" is missing");
     if (const std::string coding = doc.value("coding", "pixels"); coding == "blocks")
@@ -49,6 +69,7 @@ std::shared_ptr<Atlas> Read(const nlohmann::json& doc, const std::string& direct
     else if (coding == "opaque16")
         texture->SetCoding(TextureCoding::Opaque16);
     auto atlas = std::make_shared<Atlas>(doc.value("name", std::string()), texture);
+    atlas->SetCoded(std::move(coded));
     if (auto pages = doc.find("pages"); pages != doc.end() && pages->is_array()) {
         std::vector<std::string> names;
         for (const auto& page : *pages)

@@ -64,6 +64,10 @@ public:
     // The sheets that the file names as the pages of this one (its "pages"), in its order.
     const std::vector<std::string>& Pages() const { return _pages; }
     void SetPages(std::vector<std::string> pages) { _pages = std::move(pages); }
+    // The asset beside the picture that holds it coded in blocks ahead ("coded"), or empty:
+    // whoever reads the picture from a bundle hands it to the texture (SetCodedSource).
+    const std::string& Coded() const { return _coded; }
+    void SetCoded(std::string coded) { _coded = std::move(coded); }
 
 private:
     std::string _name;
@@ -71,6 +75,7 @@ private:
     std::map<std::string, AtlasFrame, std::less<>> _frames;
     std::map<std::string, std::string, std::less<>> _aliases;
     std::vector<std::string> _pages;
+    std::string _coded;
 };
 
 using AtlasPtr = std::shared_ptr<Atlas>;

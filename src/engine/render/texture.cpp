@@ -21,11 +21,11 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/block_code.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/system_library.h"
 #include "engine/core/time.h"
-#include "engine/render/block_code.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 
@@ -704,6 +704,7 @@ void Texture::DecodeAhead() {
     // Where they cannot be (no context yet, or one without blocks), such a sheet is not read
     // ahead: its pixels would be held whole until a frame draws them, if one does.
     if (_coding == TextureCoding::Blocks && !blocks) return;
+    if (blocks && _codedSource) return;  // coded ahead already: read as the sheet goes up
     auto job = std::make_shared<Ahead>(std::move(picture), _width, _height, blocks);
     if (!job->pixels && !job->blocks) return;
     job->scene = Scenes::Generation();
@@ -765,6 +766,17 @@ bool Texture::UploadCoded(const std::shared_ptr<const std::vector<uint8_t>>& pic
     // its pixels are never held whole. Blocks are held until they go up at once (a quarter of
     // the pixels); 5:6:5 rows go up strip by strip.
     const bool blocks = _coding == TextureCoding::Blocks;
+    if (blocks && _codedSource && !_ahead) {
+        // Coded by the content step from this picture: read and put up as they are.
+        if (const auto coded = _codedSource(); coded && coded->size() == block_code::CodedSize(_width, _height)) {
+            glCompressedTexImage2D(GL_TEXTURE_2D, 0, kBlocksFormat, _width, _height, 0,
+                                   static_cast<GLsizei>(coded->size()), coded->data());
+            return true;
+        }
+        Log::Error("texture {}: its coded blocks cannot be read; coded here", _name);
+        _codedSource = nullptr;
+        return UploadCoded(picture ? picture : Picture());
+    }
     if (std::shared_ptr<Ahead> ahead = _ahead; ahead && ahead->blocks) {
         _ahead.reset();  // taken, not cancelled: the worker finishes the coding
         AheadCount().fetch_sub(1);
@@ -1099,7 +1111,9 @@ void Texture::Upload() {
     }
     const bool fromPicture = FromPicture() && _cpu.Empty();
     if (fromPicture && (_coding == TextureCoding::Opaque16 || (_coding == TextureCoding::Blocks && BlocksSampled()))) {
-        const auto picture = _ahead ? nullptr : Picture();
+        // Blocks coded ahead are read in place of the picture.
+        const bool codedAhead = _coding == TextureCoding::Blocks && _codedSource;
+        const auto picture = _ahead || codedAhead ? nullptr : Picture();
         if (UploadCoded(picture)) return;
     }
     if (fromPicture && _ahead && UploadAhead()) return;

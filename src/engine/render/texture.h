@@ -63,7 +63,7 @@ struct Coverage {
 enum class TextureFilter { Point, Linear };
 
 // How a picture is kept in the GL context: as its pixels, four bytes each; coded in blocks of
-// 4 x 4 (engine/render/block_code.h) at one byte a pixel, a little lossy, for sheets whose art
+// 4 x 4 (engine/core/block_code.h) at one byte a pixel, a little lossy, for sheets whose art
 // allows it (a driver that cannot sample blocks is given the pixels); or as opaque 5:6:5
 // pixels, two bytes each, for an opaque picture whose gradients are soft (a stage backdrop):
 // the software driver samples these as fast as whole pixels, where blocks cost it more.
@@ -118,6 +118,11 @@ public:
     // Takes effect at the next upload.
     TextureCoding Coding() const { return _coding; }
     void SetCoding(TextureCoding coding);
+    // The picture's blocks as the content step coded them (engine/core/block_code.h), which a
+    // context that samples blocks takes as they are, with no pixels in between: a texture
+    // coded in blocks whose source gives them at its size uploads those. Without them, or
+    // where they are damaged (of another length), the picture is coded as it goes up.
+    void SetCodedSource(PictureSource coded) { _codedSource = std::move(coded); }
     const std::string& Name() const { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
 
@@ -196,6 +201,7 @@ private:
     const Coverage* _coverage = nullptr;                   // or coverage kept by the owner
     std::shared_ptr<const std::vector<uint8_t>> _encoded;  // the picture it was read from, if kept
     PictureSource _source;                                 // gives the picture again, when not kept
+    PictureSource _codedSource;                            // gives its blocks coded ahead, if there are
     size_t _pictureHash = 0;                               // of the picture's size and length, for FromMemory's sharing
     int _width = 0;
     int _height = 0;

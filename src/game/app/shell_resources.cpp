@@ -84,7 +84,10 @@ engine::AtlasPtr ReadSheet(const std::shared_ptr<const engine::Bundle>& bundle, 
         return nullptr;
     }
     try {
-        return engine::Atlas::Parse(AsText(*json), "", std::move(texture));
+        auto atlas = engine::Atlas::Parse(AsText(*json), "", texture);
+        if (const std::string& coded = atlas->Coded(); !coded.empty())
+            texture->SetCodedSource([bundle, coded] { return bundle->Asset(coded); });
+        return atlas;
     } catch (const std::exception& e) {
         engine::Log::Error("art sheet {}: {}", sheet, e.what());
         return nullptr;

@@ -154,6 +154,8 @@ engine::AtlasPtr ResourceManager::LoadAtlas(std::string_view jsonPath) {
             return nullptr;
         }
         engine::AtlasPtr atlas = engine::Atlas::Parse(text, "", texture);
+        if (const std::string& coded = atlas->Coded(); !coded.empty())
+            texture->SetCodedSource([coded] { return Load(coded); });
         if (it != atlases.end()) engine::DrawAtlases::Remove(it->second.atlas);  // a newer bundle's version
         engine::DrawAtlases::Add(atlas);
         atlases[name] = LoadedAtlas{json, atlas};

@@ -12,6 +12,7 @@
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#include <png.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <regex>
 
+#include "engine/core/block_code.h"
 #include "packer/core/steps.h"
 
 namespace packer {
@@ -280,6 +282,24 @@ Outputs PackAtlas(const Source& sheet, const std::map<std::string, Source>& draw
 
 namespace {
 
+// The PNG `png` of `width` x `height` coded in blocks (engine/core/block_code.h) from its
+// straight RGBA8 pixels, the reading of it the game codes; empty when it cannot be read.
+Bytes CodedBlocks(const Bytes& png, int width, int height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+    image.format = PNG_FORMAT_RGBA;
+    if (image.width != static_cast<png_uint_32>(width) || image.height != static_cast<png_uint_32>(height)) {
+        png_image_free(&image);
+        return {};
+    }
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return {};
+    Bytes coded(engine::block_code::CodedSize(width, height));
+    engine::block_code::Code(rgba.data(), width, height, static_cast<size_t>(width) * 4, coded.data());
+    return coded;
+}
+
 // Packs one atlas of `frames` and draws it: "<atlas>.png" and "<atlas>.atlas.json" into
 // `outputs`; the sheet's own atlas names its `pages`.
 void DrawPage(const std::string& source, const std::string& atlas, std::vector<Frame> frames, int padding,
@@ -337,6 +357,14 @@ void DrawPage(const std::string& source, const std::string& atlas, std::vector<F
         },
         &png);
     cairo_surface_destroy(page);
+    if (coding == "blocks") {
+        // The blocks go in the bundle beside the picture, coded from the picture's own pixels
+        // as the game would code them, so that it uploads them as they are read.
+        Bytes coded = CodedBlocks(png, width, height);
+        if (coded.empty()) fail("its picture cannot be read back to be coded");
+        out["coded"] = atlas + ".blocks";
+        outputs[atlas + ".blocks"] = std::move(coded);
+    }
     outputs[atlas + ".png"] = std::move(png);
     outputs[atlas + ".atlas.json"] = ToBytes(out.dump() + "\n");
 }

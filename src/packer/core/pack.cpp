@@ -24,7 +24,7 @@ using engine::ToLower;
 namespace {
 
 // Bump when a step's output changes for the same input: old cache entries are then unused.
-constexpr std::string_view kToolVersion = "mabrel-pack 5";
+constexpr std::string_view kToolVersion = "mabrel-pack 6";
 
 struct Unit {
     std::string kind;                   // template, rig, stage, stagejson, campaign, sound, art, tables, movie, copy

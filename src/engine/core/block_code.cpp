@@ -1,4 +1,4 @@
-#include "engine/render/block_code.h"
+#include "engine/core/block_code.h"
 
 #include <algorithm>
 #include <array>

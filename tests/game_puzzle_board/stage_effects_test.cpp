@@ -3,6 +3,7 @@
 #include "game/puzzle/effects/stage_effects.h"
 #include "board_fixture.h"
 #include "engine/anim/clip_player.h"
+#include "engine/anim/library.h"
 #include "game/puzzle/effects/one_shot_effects.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game_ui/sound_log.h"
@@ -79,6 +80,25 @@ TEST_F(StageEffectsTest, TheComboBannerSpeaksByTypeAndDropsARequestWhileItPlays)
         EXPECT_LE(static_cast<int>(combo->type()), static_cast<int>(Combo::BRAVO));
         Frames(2);
     }
+}
+
+// The combo burst's clip moves its star; the star's own player adds no second growth on top.
+TEST_F(StageEffectsTest, TheComboBurstGrowsItsStarOnce) {
+    engine::AnimationLibrary::LoadClipFile(R"({"clips": [{"name": "combo_eff", "length": 0.8, "tracks": [
+        {"path": "Star", "property": "scale", "keys": [{"t": 0, "v": [0.2, 0.2]}, {"t": 0.8, "v": [2.0, 2.0]}]}]}]})");
+    engine::Node* burst = scene->FindRoot("StageEffects")->Find("ComboEff");
+    ASSERT_NE(burst, nullptr);
+    engine::Node* star = burst->Find("Star");
+    engine::Node* picture = star->Find("Star");
+    ASSERT_NE(picture, nullptr);
+    burst->GetComponent<gp::ComboEff>()->ShowComboEff();
+    Frames(24);  // 0.4 s: halfway through the clip
+    EXPECT_GT(star->LocalScale().x, 0.2f);
+    EXPECT_LT(star->LocalScale().x, 2.0f);
+    EXPECT_FLOAT_EQ(picture->LocalScale().x, 1.0f);
+    Frames(60);
+    EXPECT_NEAR(star->LocalScale().x, 2.0f, 0.01f);
+    EXPECT_FLOAT_EQ(picture->LocalScale().x, 1.0f);
 }
 
 // Of a group's effects one plays at a time; an effect enabled again keeps one entry.

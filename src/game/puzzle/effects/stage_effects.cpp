@@ -256,15 +256,17 @@ void ComboEff::ShowComboEff() {
 
 engine::Routine ComboEff::_showComboEff() {
     ShowNode(_particle.Get(), true);
+    // Each player plays its own default clip: the burst's clip already moves the star, so
+    // the star's player gives it none of its own and the star grows once, not twice over.
     if (_starAni) {
         _starAni->Stop();
-        _starAni->Play("combo_eff");
+        if (!_starAni->defaultClip.empty()) _starAni->Play();
     }
     float length = 0;
     if (_animation) {
         _animation->Stop();
-        _animation->Play("combo_eff");
-        length = _animation->Length("combo_eff");
+        _animation->Play();
+        length = _animation->Length(kClip);
     }
     co_await engine::Seconds(length);
     ShowNode(_particle.Get(), false);
@@ -447,6 +449,7 @@ void BuildStageEffects(engine::Node& root, GameUIControl& board) {
     engine::Node* star = comboEff->AddChild("Star");
     Picture(*star, "Star", "fx_burst_star_white", {0, 0, 0}, 0.5f)->SetTint(engine::Color(1, 1, 1, 0));
     comboEff->AddChild("Particle");
+    comboEff->AddComponent<engine::ClipPlayer>()->defaultClip = ComboEff::kClip;
     comboEff->AddComponent<ComboEff>();
 
     engine::Node* light = root.AddChild("BackLightEff");

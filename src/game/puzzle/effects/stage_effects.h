@@ -85,6 +85,7 @@ private:
 
 class ComboEff : public engine::Component {
 public:
+    static constexpr const char* kClip = "combo_eff";
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

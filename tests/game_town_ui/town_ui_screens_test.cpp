@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
 #include "game/app/ui_private_setting_popup.h"
@@ -451,14 +452,23 @@ TEST_F(TownScreens, ARoomPlacesGlowLeavesWithItsEmptySlot) {
     room->UpdateRoomInfo(place);
     EXPECT_TRUE(shown("Sprite_Bg_Eff"));
     EXPECT_FALSE(shown("Texture_Deco"));
-    place.SetPurchased(601011);
-    room->UpdateRoomInfo(place);
-    EXPECT_FALSE(shown("Texture_Deco"));
-    EXPECT_TRUE(shown("Sprite_Bg"));
-    place.SetSelected(601011);
+    // Owned but not installed: the first owned sticker by id stands there and counts as it.
+    place.SetPurchased(601012);
     room->UpdateRoomInfo(place);
     EXPECT_TRUE(shown("Texture_Deco"));
+    EXPECT_FALSE(shown("Sprite_Bg"));
+    ASSERT_TRUE(place.GetSelelcted());
+    EXPECT_EQ(place.GetSelelcted()->id, 601012);
+    // An installed sticker stays, though a lower id is owned too.
+    place.SetPurchased(601011);
+    room->UpdateRoomInfo(place);
+    EXPECT_EQ(place.GetSelelcted()->id, 601012);
     EXPECT_FALSE(shown("Sprite_Bg_Eff"));
+    // The room list clips at the window's width, at least the base layout's, and 900 high.
+    auto* list = room->GetNode()->FindDeep("RoomListBox", true)->GetComponent<engine::UIPanel>();
+    ASSERT_TRUE(list);
+    EXPECT_GE(list->BaseClipRegion().z, 1136);
+    EXPECT_EQ(list->BaseClipRegion().w, 900);
     room->OnCloseUI();
     Frames(30);
 }

@@ -117,7 +117,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDestroy() override;
-    // The room-decoration screen forwards every click here.
+    // The room-decoration screen forwards here the clicks it does not handle itself.
     void OnClicked(engine::Node* obj);
     void OnCompletedShare(bool success);
     void ShareAndroid(const std::string& filePath) { photo::ShareAndroid(filePath); }

@@ -11,10 +11,12 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/my_application.h"
@@ -147,6 +149,15 @@ void UIRoomDeco::InitUI() {
         if (Node* bar = GetControl("ScrollBar"))
             if (auto* progress = bar->GetComponent<engine::UIProgressBar>()) view->SetScrollBars(progress, nullptr);
     SetActive("Variation", false);
+    // The room list clips at the window's width (never narrower than the base layout) and
+    // leaves the rooms their full height.
+    if (Node* box = GetControl("RoomListBox"))
+        if (auto* panel = box->GetComponent<engine::UIPanel>()) {
+            const engine::UIRoot* root = engine::UIRoot::Find(GetNode());
+            const float width = std::max(root ? root->ActiveWidth() : 0.0f, kRoomClipMinWidth);
+            const engine::Vec4 region(0, 0, width, kRoomClipHeight);
+            if (panel->BaseClipRegion() != region) panel->SetBaseClipRegion(region);
+        }
 
     set_showCamera(false);
     set_canShowCamera(false);
@@ -292,12 +303,20 @@ void UIRoomDeco::UpdateRoomInfo(ListRoomDecoInfo& deco) {
         for (const char* upright : {"Label_Balloon_Count", "Sprite_Balloon_CountBack"})
             if (Node* count = Part(widget, upright)) count->SetLocalRotation(90);
     }
-    // A place shows the sticker the server has installed there: owned stickers with none
-    // installed leave it empty, as a place that owns none.
-    if (ListRoomVariInfo* selected = deco.GetSelelcted()) {
+    // A place that owns a sticker shows the one installed there; when the server names none
+    // (or one not in the table), the first owned sticker by id stands there and counts as it.
+    if (deco.ownedCount() > 0) {
         Show(widget, "Sprite_Bg", false);
         Show(widget, "Texture_Deco", true);
-        SetDecoTexture(widget, "Texture_Deco", selected->id, 0);
+        ListRoomVariInfo* selected = deco.GetSelelcted();
+        if (!selected)
+            for (auto& v : deco.lstVariInfo)
+                if (v.isPurchased) {
+                    deco.SetSelected(v.id);
+                    selected = &v;
+                    break;
+                }
+        if (selected) SetDecoTexture(widget, "Texture_Deco", selected->id, 0);
     } else {
         Show(widget, "Sprite_Bg", true);
         Show(widget, "Texture_Deco", false);
@@ -815,8 +834,6 @@ void UIRoomDeco::RequestCamera() {
 void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
     if (!obj || !_isInputEnabled) return;
     UIBase::OnClicked(obj, SlotNum);
-    // Once stored, the photo component hears the clicks (its buttons show in camera mode).
-    if (ScreenShot* photo = screenshot.Get()) photo->OnClicked(obj);
     const std::string& name = obj->Name();
     if (name == "Button_Deco_Count") {
         UIRoomDecoRewardPopup::RequestEnter();
@@ -852,5 +869,9 @@ void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
         RequestChangeVariation(SlotNum);
     } else if (name == "Button_FullTouch") {
         if (isInfoPopupOpen) PlayAnimateInfoPopup(false);
+    } else if (ScreenShot* photo = screenshot.Get()) {
+        // Once stored, the photo component hears the names the room leaves (its buttons show
+        // in camera mode).
+        photo->OnClicked(obj);
     }
 }

@@ -34,6 +34,8 @@ public:
     static constexpr float kPictureFit = 100;
     static constexpr float kBalloonTurnY = 170;
     static constexpr float kCloseDelay = 0.3f;
+    static constexpr float kRoomClipMinWidth = 1136;
+    static constexpr float kRoomClipHeight = 900;
     // The rigs stand about 150 units tall: the friend fills a good part of its corner.
     static constexpr float kCharacterScale = 0.75f;
     // The rig of the main friend, whom a plain (costume-less) friend in the room stands for.

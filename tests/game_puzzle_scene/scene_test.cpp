@@ -852,3 +852,23 @@ TEST_F(PuzzleSceneTest, TheMiniSkillsCoolDownCarriesIntoTheNextStage) {
     EXPECT_FALSE(mini->characterInfo.UseSkill());
     CharacterManageTimers::Reset();
 }
+
+// A player without a mini character still sees the panel in a normal stage: the empty
+// portrait, no skill, and the ticket gauge that counts the blocks all the same.
+TEST_F(PuzzleSceneTest, TheMiniPanelShowsTheEmptyPortraitWithoutAMiniCharacter) {
+    Open(1);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    auto* mini = gp::IngameMiniCharacterManager::instance;
+    ASSERT_NE(mini, nullptr);
+    ASSERT_FALSE(mini->hasCharacter());
+    engine::Node* panel = scene->hud()->node().FindDeep("MiniCharacterPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    engine::Node* portrait = panel->Find("Texture_Char");
+    ASSERT_NE(portrait, nullptr);
+    ASSERT_NE(portrait->GetComponent<engine::UISprite>(), nullptr);
+    EXPECT_EQ(portrait->GetComponent<engine::UISprite>()->SpriteName(), "icon_250_miniKob_none");
+    EXPECT_FALSE(panel->Find("Anchor_Skill")->ActiveSelf());
+    EXPECT_FALSE(panel->Find("Sprite_Grade")->ActiveSelf());
+    EXPECT_TRUE(panel->Find("TicketSlot")->ActiveSelf());
+}

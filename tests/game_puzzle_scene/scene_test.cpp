@@ -871,4 +871,18 @@ TEST_F(PuzzleSceneTest, TheMiniPanelShowsTheEmptyPortraitWithoutAMiniCharacter) 
     EXPECT_FALSE(panel->Find("Anchor_Skill")->ActiveSelf());
     EXPECT_FALSE(panel->Find("Sprite_Grade")->ActiveSelf());
     EXPECT_TRUE(panel->Find("TicketSlot")->ActiveSelf());
+    // Set up as in an event stage (no ticket row) and shown again, the box stays on the screen.
+    mini->InitUI(false, gp::IngameMiniCharacterManager::kDefaultTicketGoal, false);
+    mini->ResetAll();
+    mini->ShowMiniCharacter();
+    Frames(90);
+    EXPECT_FALSE(panel->Find("TicketSlot")->ActiveSelf());
+    engine::Node* box = panel->Find("Sprite_MiniBG");
+    ASSERT_NE(box, nullptr);
+    const float half = box->GetComponent<engine::UIWidget>()->Height() * 0.5f;
+    for (const float edge : {-half, half}) {
+        const Vec2 at = scene->camera()->WorldToScreen(box->LocalToWorld(Vec2(0, edge)));
+        EXPECT_GE(at.y, 0) << edge;
+        EXPECT_LE(at.y, kHeight) << edge;
+    }
 }

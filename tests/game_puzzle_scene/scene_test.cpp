@@ -852,3 +852,37 @@ TEST_F(PuzzleSceneTest, TheMiniSkillsCoolDownCarriesIntoTheNextStage) {
     EXPECT_FALSE(mini->characterInfo.UseSkill());
     CharacterManageTimers::Reset();
 }
+
+// A player without a mini character still sees the panel in a normal stage: the empty
+// portrait, no skill, and the ticket gauge that counts the blocks all the same.
+TEST_F(PuzzleSceneTest, TheMiniPanelShowsTheEmptyPortraitWithoutAMiniCharacter) {
+    Open(1);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    auto* mini = gp::IngameMiniCharacterManager::instance;
+    ASSERT_NE(mini, nullptr);
+    ASSERT_FALSE(mini->hasCharacter());
+    engine::Node* panel = scene->hud()->node().FindDeep("MiniCharacterPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->ActiveInHierarchy());
+    engine::Node* portrait = panel->Find("Texture_Char");
+    ASSERT_NE(portrait, nullptr);
+    ASSERT_NE(portrait->GetComponent<engine::UISprite>(), nullptr);
+    EXPECT_EQ(portrait->GetComponent<engine::UISprite>()->SpriteName(), "icon_250_miniKob_none");
+    EXPECT_FALSE(panel->Find("Anchor_Skill")->ActiveSelf());
+    EXPECT_FALSE(panel->Find("Sprite_Grade")->ActiveSelf());
+    EXPECT_TRUE(panel->Find("TicketSlot")->ActiveSelf());
+    // Set up as in an event stage (no ticket row) and shown again, the box stays on the screen.
+    mini->InitUI(false, gp::IngameMiniCharacterManager::kDefaultTicketGoal, false);
+    mini->ResetAll();
+    mini->ShowMiniCharacter();
+    Frames(90);
+    EXPECT_FALSE(panel->Find("TicketSlot")->ActiveSelf());
+    engine::Node* box = panel->Find("Sprite_MiniBG");
+    ASSERT_NE(box, nullptr);
+    const float half = box->GetComponent<engine::UIWidget>()->Height() * 0.5f;
+    for (const float edge : {-half, half}) {
+        const Vec2 at = scene->camera()->WorldToScreen(box->LocalToWorld(Vec2(0, edge)));
+        EXPECT_GE(at.y, 0) << edge;
+        EXPECT_LE(at.y, kHeight) << edge;
+    }
+}

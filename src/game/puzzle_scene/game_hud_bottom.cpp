@@ -97,17 +97,19 @@ Vec2 GameHUD::ButtonPosition(const std::string& name) const {
 }
 
 // The item widgets are the board controller's (it shows its item state on them); the
-// display keeps the character panels shown while they have someone to show.
+// display keeps the puzzle characters' panel shown while it has someone to show.
 void GameHUD::UpdateBottomBoard() {
     if (!_bottom || !_board) return;
-    // The character panels draw themselves; a panel without any character stays hidden.
+    // The character panels draw themselves; the puzzle characters' panel without any
+    // character stays hidden. The mini character's panel always shows: without a mini
+    // character it shows the empty portrait, no skill, and the tickets still counted.
     auto* chars = puzzle::IngamePuzzleCharacterManager::instance;
     bool anyCharacter = false;
     if (chars)
         for (const auto& [n, info] : chars->slots()) anyCharacter = anyCharacter || info.costumeInfo().present;
     SetActive(Bottom("PuzzleCharacterPanel"), anyCharacter);
     auto* mini = puzzle::IngameMiniCharacterManager::instance;
-    SetActive(Bottom("MiniCharacterPanel"), mini && mini->hasCharacter());
+    SetActive(Bottom("MiniCharacterPanel"), mini != nullptr);
 }
 
 bool GameHUD::PressBottomBoard(Vec2 world) {

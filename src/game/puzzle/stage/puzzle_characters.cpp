@@ -558,8 +558,10 @@ void IngameMiniCharacterManager::ShowMiniCharacter() {
     if (isShown) return;
     isShown = true;
     if (engine::Node* panel = miniSkillPanel.Get()) {
-        // Normal and star stages show the ticket row; the others sit a little lower.
-        panel->SetLocalPosition(engine::Vec3(0, ticketMode ? 0.0f : -40.0f, 0));
+        // One place in every stage mode: the ticket row lies inside the panel's box at the
+        // screen's foot, so without it (event stages) the box does not move down either, which
+        // would cut the portrait off at the screen's edge.
+        panel->SetLocalPosition(engine::Vec3(0, 0, 0));
         PlayEffectClip(panel, "PuzzleCharacterAppear");
     }
 }

@@ -20,6 +20,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/events/screens/event_screen.h"
 #include "game/events/screens/ui_cake_collect.h"
+#include "game/events/screens/ui_concept_stage_event.h"
 #include "game/events/screens/ui_event_block_collect.h"
 #include "game/events/screens/ui_event_block_collect_accumulate_event.h"
 #include "game/lobby/ui_main_status.h"
@@ -261,6 +262,83 @@ TEST_F(AttendanceCharacter, TheGiftShowsTheCostumePictureAndItsCount) {
     ASSERT_TRUE(picture);
     EXPECT_TRUE(picture->GetTexture() != nullptr);
     EXPECT_EQ(Text(board, "Label_RewardCount"), "x1");
+    engine::Destroy(&content->node());
+}
+
+// The concept event's screen fills one stage per spot of its template: stages beyond the spots
+// are neither shown nor counted towards the bonus, a stage from 15 on never shows its reward,
+// a costume reward keeps the entry's picture box, and a second, shorter fill leaves nothing of
+// the first; an ended period hides every play button, and a plain final reward stands as its
+// icon with the character area hidden.
+class ConceptScreen : public StageScreenTest {
+protected:
+    void AddMasterRows(ListMasterSource& source) const override {
+        source.characters.loaded = true;
+        auto row = std::make_shared<CharacterRow>();
+        row->id = 90002811, row->char_type = 2, row->rarity = 1, row->spinepath = "chara_rabbit";
+        source.characters.rows.push_back(row);
+    }
+    static void AddStage(UIConceptStageEvent::EnterRes& res, int stageNo, int stars, Velmor::Enum::ItemType type,
+                         int sid = 0) {
+        auto* info = res.add_stageinfos();
+        info->set_stageno(stageNo);
+        info->set_starcnt(stars);
+        info->mutable_reward()->set_itemtype(type);
+        info->mutable_reward()->set_itemsid(sid);
+        info->mutable_reward()->set_itemqty(100);
+    }
+    engine::Node* Entry(UIBase* screen, const char* spot) {
+        engine::Node* node = screen->GetNode()->FindDeep(spot, true);
+        return node ? node->Find("StageOrigin") : nullptr;
+    }
+    static bool On(engine::Node* entry, const char* name) {
+        engine::Node* node = entry ? entry->FindDeep(name, true) : nullptr;
+        return node && node->ActiveInHierarchy();
+    }
+};
+
+TEST_F(ConceptScreen, FillsOneStagePerSpotAndLeavesNothingOfAnEarlierFill) {
+    auto art = PackedArt();
+    ASSERT_TRUE(art && art->Contains("chara_rabbit_icon.png"));
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back("chara_rabbit_icon.png", art->Asset("chara_rabbit_icon.png"));
+    auto* screen = dynamic_cast<UIConceptStageEvent*>(EventScreen::Create(*FindEventRow("UIConceptStageEvent")));
+    ASSERT_NE(screen, nullptr);
+    Frames(5);
+
+    // Twelve stages, numbered from 11, for the template's ten spots; the ten shown have all
+    // their stars, the two beyond none.
+    UIConceptStageEvent::EnterRes res;
+    res.mutable_period()->set_remainmills(3'600'000);
+    AddStage(res, 11, 3, Velmor::Enum::CHARACTER_ITEM, 2811);
+    for (int n = 12; n <= 22; ++n) AddStage(res, n, n <= 20 ? 3 : 0, Velmor::Enum::BELL_ITEM);
+    screen->SetInfo(res);
+    EXPECT_TRUE(screen->isAllCompleted);
+    EXPECT_NE(Entry(screen, "Stage_10"), nullptr);
+    EXPECT_TRUE(On(Entry(screen, "Stage_04"), "Reward"));   // stage 14
+    EXPECT_FALSE(On(Entry(screen, "Stage_05"), "Reward"));  // stage 15
+    engine::Node* first = Entry(screen, "Stage_01");
+    ASSERT_TRUE(On(first, "Texture_Char"));
+    auto* picture = first->FindDeep("Texture_Char", true)->GetComponent<engine::UITexture>();
+    EXPECT_TRUE(picture->GetTexture() != nullptr);
+    EXPECT_EQ(picture->Size(), engine::Vec2(64, 64));
+    EXPECT_FALSE(On(first, "Button_Play"));  // three stars: played out
+
+    // The period over: no stage plays, whatever its stars; the last stage's gems stand as the
+    // final reward's icon.
+    UIConceptStageEvent::EnterRes ended;
+    AddStage(ended, 1, 0, Velmor::Enum::BELL_ITEM);
+    AddStage(ended, 2, 0, Velmor::Enum::BELL_ITEM);
+    AddStage(ended, 3, 0, Velmor::Enum::GEM_ITEM);
+    screen->SetInfo(ended);
+    EXPECT_FALSE(screen->isAllCompleted);
+    for (const char* spot : {"Stage_01", "Stage_02", "Stage_03"}) {
+        EXPECT_TRUE(On(Entry(screen, spot), "Sprite_BG")) << spot;
+        EXPECT_FALSE(On(Entry(screen, spot), "Button_Play")) << spot;
+    }
+    for (const char* spot : {"Stage_04", "Stage_10"}) EXPECT_FALSE(On(Entry(screen, spot), "Sprite_BG")) << spot;
+    EXPECT_TRUE(Shown(screen, "FinalReward"));
+    EXPECT_FALSE(Shown(screen, "CharacterRenderTexture"));
     engine::Destroy(&content->node());
 }
 

@@ -183,6 +183,33 @@ TEST_F(GachaNamedSetBoost, TheSetBadgeNamesItsSet) {
     EXPECT_FALSE(left->Text().empty());
 }
 
+// A sale of the normal single draw: its offer shows the sale price, and the one more after a
+// normal ten-draw is that single draw, at the same sale price with the regular one struck.
+class GachaSale : public GachaScreen {
+protected:
+    void SetUp() override {
+        events = R"([{"type": "CHARACTER_GACHA_DISCOUNT", "pushes": [{"type":
+            "Velmor.Event.CharacterGachaDiscount_NotiPush", "on": ["gacha", "gacha_draw"], "body":
+            {"gachaDiscountCostMap": {"10001": {"discountCost": {"itemType": "BELL_ITEM", "itemQty": 7}}}}}]}])";
+        GachaScreen::SetUp();
+    }
+    static std::string OneMoreText(UIGacha* g, const char* label) { return OfferText(g, "Button_OneMoreTime", label); }
+};
+
+TEST_F(GachaSale, TheOneMoreAfterATenDrawTakesTheSinglesSale) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(OfferText(g, "Button_Gacha (1)", "Label_GachaPrice"), "7");
+    EXPECT_EQ(OfferText(g, "Button_Gacha (2)", "Label_GachaPrice"), std::to_string(g->normal10Info.cost));
+    ASSERT_TRUE(Tap(g, "Button_Gacha (2)"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT_10));
+    Frames(30);
+    EXPECT_EQ(g->oneMoreInfo.gachaType, en::NORMAL_GACHA);
+    EXPECT_TRUE(g->GetControl("Button_OneMoreTime")->FindDeep("OneMoreTime_Sale", true)->ActiveSelf());
+    EXPECT_EQ(OneMoreText(g, "Label_OneMoreTimePrice"), "7");
+    EXPECT_EQ(OneMoreText(g, "Label_OneMoreTime_OrgPrice"), std::to_string(g->oneMoreInfo.cost));
+}
+
 class GachaRefusals : public GachaScreen {
 protected:
     void SetUp() override {

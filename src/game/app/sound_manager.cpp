@@ -94,7 +94,8 @@ void SoundManager::Init() {
     _voice = Ref<AudioSource>(voice->AddComponent<AudioSource>());
     _voice->SetLoop(false);
     Node* pool = MakeChild(self, "SoundObjectPool");
-    Node* source = MakeChild(pool, "EffectSoundSource");
+    // The template stands beside the pool, inactive; only its copies live under the pool.
+    Node* source = MakeChild(self, "EffectSoundSource");
     source->AddComponent<AudioSource>()->SetLoop(false);
     source->SetActive(false);
     objEffectSoundSource = Ref<Node>(source);

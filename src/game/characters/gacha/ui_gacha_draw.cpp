@@ -292,18 +292,18 @@ void UIGacha::SetOneMore(bool premiumFamily) {
     }
     Show(root, "Label_OneMoreTime_OrgPrice", false);
     SetLabelText(root, "Label_OneMoreTimePrice", std::to_string(oneMoreInfo.cost));
-    if (discountPush && discountPush->gachadiscountcostmap().contains(m_eGachaType)) {
+    // The one more is a single draw of the family just drawn, a ten-draw's included: the sale
+    // of that single draw prices it, and a ten-draw's own sale has no say.
+    if (discountPush && discountPush->gachadiscountcostmap().contains(single)) {
         const auto& map = discountPush->gachadiscountcostmap();
-        if (map.contains(single)) {
-            Show(root, "OneMoreTime_Sale", true);
-            Show(root, "Label_OneMoreTime_OrgPrice", true);
-            SetLabelText(root, "Label_OneMoreTime_OrgPrice", std::to_string(oneMoreInfo.cost));
-            SetLabelText(root, "Label_OneMoreTimePrice", std::to_string(map.at(single).discountcost().itemqty()));
-            RefreshCustomTableNow(root, "PriceGroup", 10);
-            engine::Node* sale = Find(root, "OneMoreTime_Sale");
-            UpdateArrow(Find(sale, "Sale_Arrow"), Find(root, "Label_OneMoreTime_OrgPrice"),
-                        Find(root, "Label_OneMoreTime_OrgPrice"));
-        }
+        Show(root, "OneMoreTime_Sale", true);
+        Show(root, "Label_OneMoreTime_OrgPrice", true);
+        SetLabelText(root, "Label_OneMoreTime_OrgPrice", std::to_string(oneMoreInfo.cost));
+        SetLabelText(root, "Label_OneMoreTimePrice", std::to_string(map.at(single).discountcost().itemqty()));
+        RefreshCustomTableNow(root, "PriceGroup", 10);
+        engine::Node* sale = Find(root, "OneMoreTime_Sale");
+        UpdateArrow(Find(sale, "Sale_Arrow"), Find(root, "Label_OneMoreTime_OrgPrice"),
+                    Find(root, "Label_OneMoreTime_OrgPrice"));
     } else {
         RefreshCustomTableOnlyActive(root, "PriceGroup", 5);
     }

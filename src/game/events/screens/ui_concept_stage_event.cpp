@@ -1,5 +1,6 @@
 #include "game/events/screens/ui_concept_stage_event.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -157,6 +158,9 @@ void UIConceptStageEvent::SetInfo(const EnterRes& res) {
         stars += info.starcnt();
         maxStars += kFullStars;
     }
+    // A fill of fewer stages than the one before leaves no entry of the old fill standing.
+    for (size_t i = static_cast<size_t>(std::max(shown, 0)); i < spots.size(); ++i)
+        if (engine::Node* stale = i == 0 ? origin : spots[i]->Find("StageOrigin")) stale->SetActive(false);
 
     if (engine::Node* bonus = GetControl("BonusReward")) DrawReward(bonus, res.bonusreward());
     SetLabelText("Label_SpecialRewardCount", engine::Format(Skin().starFormat, stars, maxStars));
@@ -174,7 +178,9 @@ void UIConceptStageEvent::DrawReward(engine::Node* root, const Velmor::Struct::R
     SetEnable(root, "Sprite_Reward", !character && !badge);
     if (character) {
         const std::string sprite = ItemUtil::GetSpriteName(reward.itemtype(), reward.itemsid());
-        if (!sprite.empty()) SetUITexture(root, "Texture_Char", kCostumePath + sprite);
+        // The costume's picture keeps the box the template gives it: at its own pixel size it
+        // would spill over the entry's stars.
+        if (!sprite.empty()) SetUITexture(root, "Texture_Char", kCostumePath + sprite, false);
     } else if (badge) {
         SetSprite(root, "Sprite_RewardBadge", engine::Format("badge_set_eco_{0}_small", reward.itemsid()));
     } else {

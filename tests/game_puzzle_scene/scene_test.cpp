@@ -52,6 +52,7 @@
 #include "game/puzzle_scene/game_ui_camera.h"
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
+#include "game/screens/stage/stage_types.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/ui_anim_helpers.h"
@@ -60,6 +61,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
+#include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 
 namespace {
@@ -816,6 +818,66 @@ TEST_F(PuzzleSceneTest, ARibbonUnderTheMovesPushesTheCardsBelowDown) {
     Frames(2);
     EXPECT_FLOAT_EQ(goal->LocalPosition().y, goalY);
     EXPECT_FLOAT_EQ(score->LocalPosition().y, scoreY);
+}
+
+// The stage line under the happiness gauge ("STAGE 2", a tower floor's "1F") stands between
+// the gauge and the card's frame, clear of both, and the copy the pause screen lays over the
+// card writes it at the same height.
+TEST_F(PuzzleSceneTest, TheStageLineStandsClearOfTheGaugeAndTheCardsFrame) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");  // the pause screen's copy
+    Open(2);
+    engine::Node* score = scene->hud()->node().Find("Left")->Find("ScoreBoard");
+    ASSERT_TRUE(score);
+    auto* card = score->Find("Sprite_TopBG")->GetComponent<engine::UISprite>();
+    auto* line = score->Find("Label_Stage")->GetComponent<engine::UILabel>();
+    engine::Node* gauge = score->Find("Gauge");
+    ASSERT_TRUE(card && line && gauge);
+    const float gaugeBottom =
+        gauge->LocalPosition().y - gauge->Find("Sprite_Back")->GetComponent<engine::UISprite>()->Size().y / 2;
+    // The printed line (its letters and the spacing around them) stays above the card's rim
+    // and the light band inside it, which end 19 above the card's lower edge.
+    constexpr float kFrameBand = 16;
+    for (const char* text : {"STAGE 2", "1F", "STAGE 1000"}) {
+        line->SetText(text);
+        const float y = line->node().LocalPosition().y, half = line->PrintedSize().y / 2;
+        EXPECT_GE(y - half, -card->Size().y / 2 + kFrameBand) << text;
+        EXPECT_LE(y + half, gaugeBottom + 2) << text;
+    }
+    auto copy = UITemplates::Lookup("UI_HappinessBox");
+    ASSERT_TRUE(copy);
+    EXPECT_FLOAT_EQ(copy->FindDeep("Label_Stage")->LocalPosition().y, line->node().LocalPosition().y);
+    engine::Templates::Clear();
+}
+
+// An event stage's panel stands in the margin right of the board, under the pause button: the
+// board's frame keeps out of it at every shape of the screen, the 4:3 one among them.
+TEST_F(PuzzleSceneTest, ABoardKeepsClearOfItsEventPanelAtEveryShape) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");  // the panel's template
+    StageFlow::SetSelectMode(ZELT_StageType::TILVI_STAGE);
+    for (auto [w, h] : {std::pair{1024, 768}, {1136, 640}, {2400, 1080}}) {
+        engine::Renderer::SetScreenSize(w, h);
+        Open(1);
+        ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
+        engine::Node* panel = board->GetIngameInfo(gp::IngameInfoKind::Tilvi);
+        ASSERT_TRUE(panel) << w << "x" << h;
+        engine::Node* back = panel->FindDeep("Sprite_BG");
+        ASSERT_TRUE(back);
+        float left = 1e9f;
+        for (Vec2 c : back->GetComponent<engine::UIWidget>()->WorldCorners()) left = std::min(left, c.x);
+        // The frame's right edge: the last playing column's cells and the rim around them.
+        float right = -1e9f;
+        for (int x = 0; x < board->BOARD_WIDTH; ++x)
+            for (int y = 0; y < board->BOARD_HEIGHT; ++y)
+                if (gp::BoardTile* t = board->GetBoardTile(x, y); t && t->state() == gp::TileState::Normal)
+                    right = std::max(
+                        right, board->anchor()
+                                   ->LocalToWorld(Vec2(67.0f * x + 33.5f + gp::BoardTile::BASE_HALF_HEIGHT * 0.4f, 0))
+                                   .x);
+        EXPECT_LE(right, left) << w << "x" << h;
+    }
+    engine::Renderer::SetScreenSize(kWidth, kHeight);
+    StageFlow::SetSelectMode(ZELT_StageType::NORMAL_STAGE);
+    engine::Templates::Clear();
 }
 
 // An event stage within its kind's count is played from its own file: with that file gone

@@ -33,6 +33,7 @@
 #include "game/events/ui_popup_flower_event.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
+#include "game/puzzle/stage/ingame_event_info.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/puzzle_scene/stage_item_hooks.h"
@@ -604,6 +605,65 @@ TEST_F(RidingNotices, PauseShowsTheCloverNoteWithItsTailTowardsTheCard) {
               YUUtils::GetText("event_clover_block_collect_9"));
     EXPECT_EQ(note->FindDeep("Label_Count")->GetComponent<engine::UILabel>()->Text(),
               std::to_string(game::puzzle::PuzzleHooks::cloverEventBlockCount));
+}
+
+// The pause screen's own notes (the Christmas gifts, the triple victories) are word balloons
+// without a pointer of their own: one tail, beside the card and towards it, and the picture,
+// the text and the count all inside the balloon.
+TEST_F(EventStageScreens, ThePauseScreensOwnNotesPointAtTheCardFromInsideTheirBalloon) {
+    StageFlow::SetSelectMode(Z::NORMAL_STAGE);
+    const auto savedType = User().eventType;
+    struct Case {
+        bool triple;
+        const char* note;
+        std::vector<const char*> inside;
+    };
+    const Case cases[] = {
+        {false, "ChristmasEventAlert", {"Sprite_ChristmasIcon", "Label_ChristmasAlert", "Label_BizCount"}},
+        {true, "333EventAlert", {"Sprite_333", "Label_333Alert"}},
+    };
+    for (const Case& c : cases) {
+        UIChristmasIngameInfo::isOpenChrismasEvent = !c.triple;
+        User().eventType = c.triple ? Velmor::Enum::TRIPLE_VICTORIES : Velmor::Enum::NONE;
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+        Frames(5);
+        ASSERT_TRUE(UIGamePause::instance);
+        engine::Node* note = UIGamePause::instance->GetControl(c.note);
+        ASSERT_TRUE(note && note->ActiveInHierarchy()) << c.note;
+        engine::Node* back = note->Find("Sprite_AlertBack");
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->GetComponent<engine::UISprite>()->SpriteName(), "gadget_note") << c.note;
+        const engine::Vec2 size = back->GetComponent<engine::UIWidget>()->Size();
+        const engine::Vec3 at = back->LocalPosition();
+        int tails = 0;
+        for (const auto& child : note->Children()) {
+            if (child->Name().find("Tail") == std::string::npos || !child->ActiveSelf()) continue;
+            ++tails;
+            // The tail tucks under the balloon's left side and reaches no further than the card's edge.
+            const float tailWidth = child->GetComponent<engine::UIWidget>()->Size().x;
+            EXPECT_EQ(child->GetComponent<engine::UISprite>()->SpriteName(), "gadget_tail_card");
+            EXPECT_LT(child->LocalPosition().x + tailWidth / 2, at.x - size.x / 2 + tailWidth / 2) << c.note;
+            engine::Node* card = UIGamePause::instance->GetNode()->Find("Background");
+            ASSERT_TRUE(card);
+            const float cardEdge = card->GetComponent<engine::UIWidget>()->Size().x / 2;
+            EXPECT_GE(note->LocalPosition().x + child->LocalPosition().x - tailWidth / 2, cardEdge) << c.note;
+        }
+        EXPECT_EQ(tails, 1) << c.note;
+        for (const char* part : c.inside) {
+            engine::Node* n = note->Find(part);
+            ASSERT_TRUE(n) << part;
+            const engine::Vec2 s = n->GetComponent<engine::UIWidget>()->Size();
+            const engine::Vec3 p = n->LocalPosition();
+            EXPECT_GE(p.x - s.x / 2, at.x - size.x / 2) << part;
+            EXPECT_LE(p.x + s.x / 2, at.x + size.x / 2) << part;
+            EXPECT_GE(p.y - s.y / 2, at.y - size.y / 2) << part;
+            EXPECT_LE(p.y + s.y / 2, at.y + size.y / 2) << part;
+        }
+        UIGamePause::instance->OnCloseUINow();
+        Frames(5);
+    }
+    UIChristmasIngameInfo::isOpenChrismasEvent = false;
+    User().eventType = savedType;
 }
 
 // The triple-victories badge with two wins of three, as the clear result shows it: two

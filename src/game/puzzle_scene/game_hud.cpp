@@ -133,7 +133,9 @@ void GameHUD::Awake() {
     _score = Text(labelPanel, "Label_Happiness_Gauge", Vec2(0, 14), 40, kInk, 2);
     _score->SetText("0");
     score->AddChild("Sprite_CountBG")->SetLocalPosition(Vec2(0, 14));
-    _stage = Text(score, "Label_Stage", Vec2(0, -58), 22, kInk, 2);
+    // The stage line, midway between the gauge and the card's frame: low, its letters (the
+    // tower's "1F" most of all) would stand on the frame's inner band.
+    _stage = Text(score, "Label_Stage", Vec2(0, kStageLineY), 22, kInk, 2);
     // The snack plate fills with the count; happiness pickups land on it.
     engine::Node* plate = score->AddChild("Sprite_Happiness");
     plate->SetLocalPosition(Vec2(-96, 16));

@@ -43,6 +43,8 @@ public:
     // How far the goal and happiness cards step down while an event's ribbon hangs under the
     // move counter, so that the ribbon has the room of its own height.
     static constexpr float kRibbonRoom = 22;
+    // The stage line's height on the happiness card, from the card's middle.
+    static constexpr float kStageLineY = -52;
     static inline const char* const kPraise[] = {"praise_good", "praise_great", "praise_super", "praise_wonderful",
                                                  "praise_amazing"};
 

@@ -429,6 +429,10 @@ void PuzzleScene::FitBoard() {
     const float clearX = half.x - GameHUD::kPauseSize - GameHUD::kPauseRight - kGap - kBoardCentre.x;
     const float clearY = half.y - GameHUD::kPauseSize - GameHUD::kPauseTop - kGap - kBoardCentre.y;
     if (s * w * 0.5f > clearX && s * h * 0.5f > clearY) s = std::min(s, std::max(clearX * 2 / w, clearY * 2 / h));
+    // An event's panel stands in the margin right of the board, under the pause button, at
+    // whatever height the board reaches: such a board keeps out of that column at every shape
+    // (on a 4:3 screen it would otherwise reach over the panel's left side).
+    if (_board->CarriesMarginPanel()) s = std::min(s, clearX * 2 / w);
     engine::Node& root = node();
     root.SetLocalScale(Vec3(s, s, 1));
     root.SetLocalPosition(Vec3(0, 0, 0));

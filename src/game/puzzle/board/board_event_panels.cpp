@@ -316,44 +316,63 @@ void GameUIControl::DestroyIngameInfo(IngameInfoKind kind) {
     slot.reset(*this);
 }
 
+namespace {
+
+// The panel each event stage's board carries; the comic and island stages make theirs anew.
+struct StagePanel {
+    int stageType;
+    IngameInfoKind kind;
+    bool remade;
+};
+constexpr StagePanel kStagePanels[] = {
+    {kEndContentsStage, IngameInfoKind::EndContents, false}, {kTilviStage, IngameInfoKind::Tilvi, false},
+    {kCartoonStage, IngameInfoKind::Cartoon, true},          {kConceptStage, IngameInfoKind::Concept, true},
+    {kDessertStage, IngameInfoKind::Dessert, false},         {kSecretToolStage, IngameInfoKind::SecretTool, false},
+    {kRoomDecoStage, IngameInfoKind::RoomDeco, false},
+};
+
+// The normal and star stages carry one strip: the first open one, in this order.
+constexpr IngameInfoKind kNormalOrder[] = {IngameInfoKind::CakeCollect, IngameInfoKind::EventBlockCollectNRoyalPass,
+                                           IngameInfoKind::Christmas,   IngameInfoKind::SpecialBlock,
+                                           IngameInfoKind::Clover,      IngameInfoKind::Stamp,
+                                           IngameInfoKind::Razoriv,     IngameInfoKind::EventBlockCollect};
+
+const StagePanel* StagePanelOf(int stageType) {
+    for (const StagePanel& row : kStagePanels)
+        if (row.stageType == stageType) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+bool GameUIControl::CarriesMarginPanel() const {
+    if (stageType == kNormalStage || stageType == kStarStage) {
+        for (IngameInfoKind kind : kNormalOrder)
+            if (IsOpen(kind)) return Row(kind).parent == Parent::RightBottom;
+        return false;
+    }
+    const StagePanel* row = StagePanelOf(stageType);
+    return row && Row(row->kind).parent == Parent::RightBottom;
+}
+
 void GameUIControl::InitBottomBoard() {
     HideBallon();
     UpdateItemInfo();
     if (auto& init = ItemHooks::Get().initCharacters) init();
-    switch (stageType) {
-        case kNormalStage:
-        case kStarStage: {
-            static constexpr IngameInfoKind kOrder[] = {
-                IngameInfoKind::CakeCollect, IngameInfoKind::EventBlockCollectNRoyalPass,
-                IngameInfoKind::Christmas,   IngameInfoKind::SpecialBlock,
-                IngameInfoKind::Clover,      IngameInfoKind::Stamp,
-                IngameInfoKind::Razoriv,     IngameInfoKind::EventBlockCollect};
-            // One strip: the first open one; a board built again drops the strips of the play before.
-            bool made = false;
-            for (IngameInfoKind kind : kOrder) {
-                if (!made && IsOpen(kind)) {
-                    CreateIngameInfo(kind);
-                    made = true;
-                } else {
-                    DestroyIngameInfo(kind);
-                }
+    if (stageType == kNormalStage || stageType == kStarStage) {
+        // One strip: the first open one; a board built again drops the strips of the play before.
+        bool made = false;
+        for (IngameInfoKind kind : kNormalOrder) {
+            if (!made && IsOpen(kind)) {
+                CreateIngameInfo(kind);
+                made = true;
+            } else {
+                DestroyIngameInfo(kind);
             }
-            break;
         }
-        case kEndContentsStage: CreateIngameInfo(IngameInfoKind::EndContents); break;
-        case kTilviStage: CreateIngameInfo(IngameInfoKind::Tilvi); break;
-        case kCartoonStage:
-            DestroyIngameInfo(IngameInfoKind::Cartoon);
-            CreateIngameInfo(IngameInfoKind::Cartoon);
-            break;
-        case kConceptStage:
-            DestroyIngameInfo(IngameInfoKind::Concept);
-            CreateIngameInfo(IngameInfoKind::Concept);
-            break;
-        case kDessertStage: CreateIngameInfo(IngameInfoKind::Dessert); break;
-        case kSecretToolStage: CreateIngameInfo(IngameInfoKind::SecretTool); break;
-        case kRoomDecoStage: CreateIngameInfo(IngameInfoKind::RoomDeco); break;
-        default: break;
+    } else if (const StagePanel* row = StagePanelOf(stageType)) {
+        if (row->remade) DestroyIngameInfo(row->kind);
+        CreateIngameInfo(row->kind);
     }
 }
 

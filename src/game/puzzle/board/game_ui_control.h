@@ -757,6 +757,9 @@ public:
     // of the event that rides on this stage's play.
     void InitBottomBoard();
     void DestroyBottomBoard();
+    // True when the panel this stage's board carries stands in the margin right of the board,
+    // under the pause button (read from the stage type and the open events before it is made).
+    bool CarriesMarginPanel() const;
     engine::Node* CreateIngameInfo(IngameInfoKind kind);
     engine::Node* GetIngameInfo(IngameInfoKind kind);
     void ShowIngameInfo(IngameInfoKind kind);

@@ -4,6 +4,7 @@
 #include "content/Event.pb.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
 #include "game/events/screens/daily_stamp_boards.h"
 #include "game/events/screens/event_screen.h"
@@ -197,6 +198,47 @@ TEST(PassRules, TheBreadBarFillsItsStepAndAStepOfNoSizeIsFull) {
     // Equal costs, and a first cost of 0: the step counts as filled, never a division by zero.
     EXPECT_FLOAT_EQ(*S::BarValue({0, 100}, 0, 100), 107.0f / 960);
     EXPECT_FLOAT_EQ(*S::BarValue({100, 100, 200}, 100, 200), 107.0f / 960);
+}
+
+// The points strip: with the count at a step's cost the bar's fill ends under that step's
+// column, for the first column and a later one, as the player reads the bar against them;
+// and the bar's empty part is in sight.
+class PointPassScreen : public PassScreens {
+protected:
+    int count = 240;
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "STAGE_CLEAR_POINT_N_ROYAL_PASS_REWARD", "state": {"count": )" +
+               std::to_string(count) + "}}]}";
+    }
+    UIBase* Points() { return Popup("UI_StageClearPointNRoyalPassRewardEvent"); }
+};
+
+TEST_F(PointPassScreen, TheFillEndsUnderTheColumnOfTheStepReached) {
+    ShowLobby();
+    ASSERT_TRUE(UIStageClearPointNRoyalPassRewardEvent::RequestEnter());
+    ASSERT_TRUE(RunUntil([this] { return Points() && Points()->GetNode()->FindDeep("Reward_3", true); }));
+    Frames(30);  // past the reveal
+    engine::Node* root = Points()->GetNode();
+    engine::Node* bar = root->FindDeep("Progress_Reward", true);
+    ASSERT_NE(bar, nullptr);
+    auto* progress = bar->GetComponent<engine::UIProgressBar>();
+    auto* track = bar->GetComponent<engine::UISprite>();
+    ASSERT_TRUE(progress && track);
+    const float width = track->Size().x;
+    // The points run 60 a step from 60: 240 is the fourth column's cost.
+    const float fillEnd = -width / 2 + progress->Value() * width;
+    engine::Node* column = root->FindDeep("Reward_3", true);
+    const float columnX = bar->WorldToLocal(engine::Vec2(column->Position().x, column->Position().y)).x;
+    EXPECT_NEAR(fillEnd, columnX, 4.0f) << "fill " << progress->Value();
+    // The first column's cost at the bar's first step.
+    engine::Node* first = root->FindDeep("Reward_0", true);
+    const float firstX = bar->WorldToLocal(engine::Vec2(first->Position().x, first->Position().y)).x;
+    EXPECT_NEAR(-width / 2 + 0.121f * width, firstX, 4.0f);
+    // The empty part of the bar shows: its track is drawn over the strip's background.
+    auto* strip = root->FindDeep("Sprite_StripBG", true)->GetComponent<engine::UISprite>();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_GT(track->Depth(), strip->Depth());
 }
 
 TEST(PassRules, ThePointStepsPassStrictlyBelowTheCountAndTheStripFollowsThem) {

@@ -34,6 +34,7 @@
 #include "game/content/resource_manager.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
+#include "game/events/event_ingame_flags.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_bomb.h"
 #include "game/puzzle/blocks/block_burst_control.h"
@@ -595,6 +596,32 @@ TEST_F(PuzzleSceneTest, ANewStripeFlashesAndTheClearClipLightsItsStars) {
     ASSERT_TRUE(first && last);
     EXPECT_TRUE(RunUntil([&] { return first->ActiveSelf(); }, 60));
     EXPECT_TRUE(RunUntil([&] { return last->ActiveSelf(); }, 60));
+}
+
+// With the gift collection open, the opening board already draws its plain pink blocks as
+// gifts, and in a look of their own, not the pink ribbon's.
+TEST_F(PuzzleSceneTest, TheOpeningBoardDrawsTheGiftsOfAnOpenGiftCollection) {
+    UIChristmasIngameInfo::isOpenChrismasEvent = true;
+    Open(1);
+    int gifts = 0;
+    engine::SpriteAnimator* animator = nullptr;
+    for (int x = 0; x < board->BOARD_WIDTH; ++x)
+        for (int y = 0; y < board->BOARD_HEIGHT; ++y) {
+            gp::BoardTile* tile = board->GetBoardTile(x, y);
+            gp::Block* block = tile ? tile->block() : nullptr;
+            if (!block || block->category() != gp::Category::Pink || block->feature() != gp::FeatureCategory::None)
+                continue;
+            EXPECT_EQ(block->spriteControl()->clip(), "ChristmasEventBlock") << x << "," << y;
+            animator = block->spriteControl()->animator();
+            ++gifts;
+        }
+    EXPECT_GT(gifts, 0);
+    ASSERT_NE(animator, nullptr);
+    const engine::FrameClip* giftClip = animator->FindClip("ChristmasEventBlock");
+    const engine::FrameClip* ribbonClip = animator->FindClip("Ribbon_2");
+    ASSERT_TRUE(giftClip && ribbonClip);
+    EXPECT_NE(giftClip->frames, ribbonClip->frames);
+    UIChristmasIngameInfo::isOpenChrismasEvent = false;
 }
 
 TEST_F(PuzzleSceneTest, ABombNearItsEndPulsesItsGlowOnTheSceneClock) {

@@ -333,6 +333,9 @@ bool PuzzleScene::StartStage(int stageNo) {
         if (push->curstep() >= 1) _board->basketStep = UIBasketEvent::nStep;
         NetworkControl::RemoveCachedMessage<Velmor::Event::TreasureBasketEvent_ActivePush>();
     }
+    // The start popup's event flags first: the opening blocks take their events' looks (the
+    // gifts, the point blocks) as the board arranges them.
+    StageItemHooks::SyncEventFlags();
     try {
         _control->StopGame();
         _control->LoadStageData(&*stage);
@@ -343,7 +346,6 @@ bool PuzzleScene::StartStage(int stageNo) {
         _control->StopGame();
         return false;
     }
-    StageItemHooks::SyncEventFlags();
     if (_bgControl) {
         _bgControl->BuildBackground(_board->stageType);
         _bgControl->Init();

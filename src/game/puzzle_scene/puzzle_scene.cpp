@@ -333,6 +333,8 @@ bool PuzzleScene::StartStage(int stageNo) {
         if (push->curstep() >= 1) _board->basketStep = UIBasketEvent::nStep;
         NetworkControl::RemoveCachedMessage<Velmor::Event::TreasureBasketEvent_ActivePush>();
     }
+    // The first frame's pictures are read on the reading threads while the stage is laid out.
+    PuzzleContent::Prepare(BackgroundOf(stageNo));
     try {
         _control->StopGame();
         _control->LoadStageData(&*stage);

@@ -104,29 +104,31 @@ TEST(BlockCode, PartialBlocksRepeatTheLastRowsAndColumns) {
     for (size_t i = 0; i < back.size(); ++i) ASSERT_LE(std::abs(back[i] - image.rgba[i]), 4) << "byte " << i;
 }
 
-// A sheet coded in blocks draws as its pixels did, across the strips it is coded in (the last
-// short and no multiple of four), whether it goes up as it is read or coded ahead on a worker
-// (taken while the worker may still be at it). Each way has a picture of its own: one picture
-// read twice would be one texture, in the context already.
+// A sheet coded in blocks, or kept as 5:6:5 pixels, draws as its pixels did, across the strips
+// it is coded in (the last short and no multiple of four), whether it goes up as it is read or
+// coded ahead on a worker (taken while the worker may still be at it). Each way has a picture of
+// its own: one picture read twice would be one texture, in the context already.
 TEST_F(GlTest, ASheetCodedInBlocksDrawsAsItsPixels) {
     const std::array<std::array<uint8_t, 4>, 4> colours{
-        {{220, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 210, 255}, {250, 250, 250, 255}}};
+        {{220, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 214, 255}, {250, 250, 250, 255}}};  // near 5:6:5 steps
     std::vector<uint8_t> png;
-    for (bool ahead : {false, true}) {
-        SCOPED_TRACE(ahead ? "coded ahead" : "read as it goes up");
-        const int height = ahead ? 1106 : 1102;
+    for (auto [coding, ahead] : {std::pair{TextureCoding::Blocks, false}, std::pair{TextureCoding::Blocks, true},
+                                 std::pair{TextureCoding::Opaque16, false}, std::pair{TextureCoding::Opaque16, true}}) {
+        SCOPED_TRACE(std::string(coding == TextureCoding::Blocks ? "blocks, " : "5:6:5, ") +
+                     (ahead ? "coded ahead" : "read as it goes up"));
+        const int height = 1102 + (ahead ? 4 : 0) + (coding == TextureCoding::Opaque16 ? 8 : 0);
         const Image bands = Painted(1024, height, [&](int, int y) { return colours[y * 4 / height]; });
         png = bands.EncodePng();
         auto texture = Texture::FromSource(png, [&] { return std::make_shared<const std::vector<uint8_t>>(png); });
         ASSERT_TRUE(texture);
-        texture->SetCoding(TextureCoding::Blocks);
+        texture->SetCoding(coding);
         if (ahead) texture->DecodeAhead();
         Node* node = Sprite(texture, {0, 0, 0}, 1.0f / 20)->GetNode();
         Frame();
         EXPECT_NE(texture->GlName(), 0u);
         EXPECT_TRUE(Near(At(0, 20), {220, 0, 0, 255}));
         EXPECT_TRUE(Near(At(0, 7), {0, 200, 0, 255}));
-        EXPECT_TRUE(Near(At(0, -7), {0, 0, 210, 255}));
+        EXPECT_TRUE(Near(At(0, -7), {0, 0, 214, 255}));
         EXPECT_TRUE(Near(At(0, -20), {250, 250, 250, 255}));
         EXPECT_TRUE(Near(At(0, -27), {250, 250, 250, 255}));  // the last, short strip
         // Its pixels in memory are the picture's own, not the coded ones.

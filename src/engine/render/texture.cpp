@@ -391,16 +391,28 @@ Image Image::Crop(int x, int y, int w, int h) const {
 
 // ---- decoding ahead ----------------------------------------------------------------------------
 
+namespace {
+// Packs `count` RGBA pixels as opaque 5:6:5, rounded to the nearest level.
+void ToOpaque16(const uint8_t* rgba, size_t count, uint16_t* out) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = rgba + i * 4;
+        out[i] = static_cast<uint16_t>((p[0] * 31 + 127) / 255 << 11 | (p[1] * 63 + 127) / 255 << 5 |
+                                       (p[2] * 31 + 127) / 255);
+    }
+}
+}  // namespace
+
 // A picture's pixels decoded on a worker thread, row by row, for its texture's first upload.
 // They are kept in pages of their own: each strip that has gone up to the context goes back
 // to the system at once, so a picture is never held whole beside the context's copy of it.
 struct Texture::Ahead {
-    Ahead(std::shared_ptr<const std::vector<uint8_t>> picture, int width, int height, bool blocks)
+    Ahead(std::shared_ptr<const std::vector<uint8_t>> picture, int width, int height, bool blocks, bool opaque)
         : encoded(std::move(picture)),
           width(width),
           height(height),
-          rowBytes(static_cast<size_t>(width) * 4),
-          blocks(blocks) {
+          rowBytes(static_cast<size_t>(width) * (opaque ? 2 : 4)),
+          blocks(blocks),
+          opaque(opaque) {
         if (blocks) {
             // Coded as it is read: only a strip of pixels at a time, and the blocks whole.
             coded.resize(block_code::CodedSize(width, height));
@@ -436,10 +448,14 @@ struct Texture::Ahead {
         ready.notify_all();
         if (blocks) return Finish(CodeBlocks(reader));
         const int stripRows = StripRows(width);
+        // 5:6:5 rows are read a strip of whole pixels at a time and packed as they come.
+        std::vector<uint8_t> strip(opaque ? static_cast<size_t>(stripRows) * width * 4 : 0);
         for (int y = 0; y < height; y += stripRows) {
             if (cancelled.load(std::memory_order_relaxed)) return Finish(false);
             const int rows = std::min(stripRows, height - y);
-            if (!reader.Read(Row(y), rows, rowBytes)) {
+            if (opaque && reader.Read(strip.data(), rows, static_cast<size_t>(width) * 4)) {
+                ToOpaque16(strip.data(), static_cast<size_t>(width) * rows, reinterpret_cast<uint16_t*>(Row(y)));
+            } else if (opaque || !reader.Read(Row(y), rows, rowBytes)) {
                 std::memset(Row(y), 0, rowBytes * rows);
                 break;
             }
@@ -509,6 +525,7 @@ struct Texture::Ahead {
     const int width, height;
     const size_t rowBytes;
     const bool blocks;           // coded in blocks on the worker, into `coded`, not decoded
+    const bool opaque;           // packed as 5:6:5 pixels on the worker, two bytes each
     std::vector<uint8_t> coded;  // the blocks, whole once finished
     uint8_t* pixels = nullptr;
     size_t mapped = 0, released = 0;
@@ -695,8 +712,6 @@ std::atomic<int>& AheadCount() {
 void Texture::DecodeAhead() {
     if (_ahead || !FromPicture() || !_cpu.Empty() || !_ownsGl) return;
     if (_gl && !_dirty && _generation == Renderer::ContextGeneration()) return;  // in the context already
-    auto picture = Picture();
-    if (!picture) return;
     // Blocks are coded on the worker too, where the context samples them: what goes up then
     // costs the frame that draws it the upload alone.
     const bool blocks = _coding == TextureCoding::Blocks && Renderer::Ready() && BlocksSampled() &&
@@ -705,7 +720,9 @@ void Texture::DecodeAhead() {
     // ahead: its pixels would be held whole until a frame draws them, if one does.
     if (_coding == TextureCoding::Blocks && !blocks) return;
     if (blocks && _codedSource) return;  // coded ahead already: read as the sheet goes up
-    auto job = std::make_shared<Ahead>(std::move(picture), _width, _height, blocks);
+    auto picture = Picture();
+    if (!picture) return;
+    auto job = std::make_shared<Ahead>(std::move(picture), _width, _height, blocks, _coding == TextureCoding::Opaque16);
     if (!job->pixels && !job->blocks) return;
     job->scene = Scenes::Generation();
     if (!AheadDecoder::Get().Push(job)) return;
@@ -739,7 +756,8 @@ void Texture::DropAhead() {
 bool Texture::UploadAhead() {
     std::shared_ptr<Ahead> ahead = std::move(_ahead);
     AheadCount().fetch_sub(1);
-    if (ahead->blocks || !ahead->WaitOpened()) return false;  // coded for a context that cannot sample blocks
+    // Coded for a context that cannot sample blocks, or packed for a texture since given other pixels.
+    if (ahead->blocks || ahead->opaque || !ahead->WaitOpened()) return false;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     const int stripRows = StripRows(_width);
     for (int y = 0; y < _height;) {
@@ -799,17 +817,23 @@ bool Texture::UploadCoded(const std::shared_ptr<const std::vector<uint8_t>>& pic
             block_code::Code(rows, _width, count, rowBytes, coded.data() + y / stripRows * stripBlocks);
             return;
         }
-        const size_t n = static_cast<size_t>(_width) * count;
-        for (size_t i = 0; i < n; ++i) {
-            const uint8_t* p = rows + i * 4;
-            opaque[i] = static_cast<uint16_t>((p[0] * 31 + 127) / 255 << 11 | (p[1] * 63 + 127) / 255 << 5 |
-                                              (p[2] * 31 + 127) / 255);
-        }
+        ToOpaque16(rows, static_cast<size_t>(_width) * count, opaque.data());
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, _width, count, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, opaque.data());
     };
     if (std::shared_ptr<Ahead> ahead = std::move(_ahead)) {
         AheadCount().fetch_sub(1);  // taken, not cancelled: the worker goes on decoding
         if (!ahead->WaitOpened()) return false;
+        if (ahead->opaque) {
+            // Packed on the worker: each strip goes up as it is in.
+            for (int y = 0; y < _height;) {
+                const int in = ahead->WaitRows(std::min(y + StripRows(_width), _height));
+                if (in < 0) break;  // stopped half way: the rest stays blank
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, _width, in - y, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, ahead->Row(y));
+                y = in;
+                ahead->Release(y);
+            }
+            return true;
+        }
         for (int y = 0; y < _height; y += stripRows) {
             const int rows = std::min(stripRows, _height - y);
             if (ahead->WaitRows(y + rows) < 0) break;  // stopped half way: the rest stays blank

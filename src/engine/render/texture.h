@@ -143,7 +143,8 @@ public:
     // Starts decoding the picture on a worker thread, for one that the frames to come are
     // known to draw while the main thread has other work first (a scene that is loading, a
     // login waiting on its answers): its first upload then only copies the rows, waiting for
-    // those not yet in. Only a PNG not in the context yet is decoded ahead. Its pixels are let
+    // those not yet in. Only a PNG not in the context yet is decoded ahead; a picture kept as
+    // 5:6:5 pixels is packed so on the worker, at half the memory until it goes up. Its pixels are let
     // go as they go up, when the texture is given other pixels or dies, or at the first frame
     // of the second scene after the one it was asked in, if nothing drew it by then.
     void DecodeAhead();

@@ -35,7 +35,7 @@ constexpr const char* kBackdrops[] = {"bg_stage_meadow",    "bg_stage_dusk",    
 
 struct State {
     engine::AtlasPtr blocks, title, gadgets, gimmicks, icons, effects;
-    std::vector<engine::AtlasPtr> backdrops;
+    std::map<std::string, engine::AtlasPtr, std::less<>> backdrops;  // by sheet
     std::vector<engine::AtlasPtr> pages;  // of the sheets above: each gimmick's own, the common icons
     bool rigsLoaded = false;
 };
@@ -79,9 +79,9 @@ bool PuzzleContent::Load() {
     if (!s.gimmicks) s.gimmicks = LoadAtlas("gimmicks");
     if (!s.icons) s.icons = LoadAtlas("icons", true);
     if (!s.effects) s.effects = LoadAtlas("effects");
-    if (s.backdrops.empty())
-        for (const char* backdrop : kBackdrops)
-            if (auto atlas = LoadAtlas(backdrop)) s.backdrops.push_back(atlas);
+    for (const char* backdrop : kBackdrops)
+        if (!s.backdrops.contains(backdrop))
+            if (auto atlas = LoadAtlas(backdrop)) s.backdrops.emplace(backdrop, atlas);
     // The clips of the burst, trail, pickup and stage effects.
     ClipFiles::LoadOnce(std::string(kArtFolder) + "effects.clips.json");
     // The clips of the item and skill effects.
@@ -110,11 +110,19 @@ bool PuzzleContent::Load() {
     return static_cast<bool>(s.blocks);
 }
 
+void PuzzleContent::Prepare(const std::string& backdrop) {
+    auto& s = S();
+    auto found = s.backdrops.find(backdrop);
+    if (found == s.backdrops.end())
+        if (auto atlas = LoadAtlas(backdrop)) found = s.backdrops.emplace(backdrop, atlas).first;
+    if (found != s.backdrops.end() && found->second->GetTexture()) found->second->GetTexture()->DecodeAhead();
+}
+
 void PuzzleContent::Clear() {
     auto& s = S();
     for (auto* a : {&s.blocks, &s.title, &s.gadgets, &s.gimmicks, &s.icons, &s.effects})
         if (*a) engine::DrawAtlases::Remove(*a);
-    for (const auto& backdrop : s.backdrops) engine::DrawAtlases::Remove(backdrop);
+    for (const auto& [sheet, backdrop] : s.backdrops) engine::DrawAtlases::Remove(backdrop);
     for (const auto& page : s.pages) engine::DrawAtlases::Remove(page);
     s = State{};
 }

@@ -16,6 +16,11 @@ class PuzzleContent {
 public:
     // Loads what is not loaded yet; true when the block atlas is there.
     static bool Load();
+    // Decodes the stage's backdrop (a sheet of kBackdrops) on the reading threads, once the
+    // stage is known and while it is laid out, so that the board's first frame only uploads it.
+    // Asked as the board's scene starts, not in the town: what the town has in the context is
+    // let go by then, and the two are never held together.
+    static void Prepare(const std::string& backdrop);
     // Forgets everything (tests that load other content).
     static void Clear();
 };

@@ -336,6 +336,8 @@ bool PuzzleScene::StartStage(int stageNo) {
     // The start popup's event flags first: the opening blocks take their events' looks (the
     // gifts, the point blocks) as the board arranges them.
     StageItemHooks::SyncEventFlags();
+    // The first frame's pictures are read on the reading threads while the stage is laid out.
+    PuzzleContent::Prepare(BackgroundOf(stageNo));
     try {
         _control->StopGame();
         _control->LoadStageData(&*stage);

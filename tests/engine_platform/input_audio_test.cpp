@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -156,6 +161,78 @@ TEST_F(PlatformTest, SoundKeepsItsTimingWithNoDevice) {
     EXPECT_NEAR(source->Time(), 0.3f, 0.03f);
     Audio::PauseAll(false);
     Audio::Close();
+}
+
+namespace {
+// A RIFF WAVE file: its "fmt " chunk, any chunks between, and a "data" chunk that says it
+// holds `dataSize` bytes of which `dataBytes` are there.
+std::vector<uint8_t> Wave(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits,
+                          const std::vector<std::pair<std::string, uint32_t>>& between, uint32_t dataSize,
+                          uint32_t dataBytes) {
+    std::vector<uint8_t> out;
+    auto put = [&](const void* p, size_t n) { out.insert(out.end(), (const uint8_t*)p, (const uint8_t*)p + n); };
+    auto put32 = [&](uint32_t v) { put(&v, 4); };
+    auto put16 = [&](uint16_t v) { put(&v, 2); };
+    put("RIFF", 4);
+    put32(0);
+    put("WAVEfmt ", 8);
+    put32(16);
+    put16(format);
+    put16(channels);
+    put32(rate);
+    put32(rate * channels * bits / 8);
+    put16(static_cast<uint16_t>(channels * bits / 8));
+    put16(bits);
+    for (const auto& [id, size] : between) {
+        put(id.data(), 4);
+        put32(size);
+        out.resize(out.size() + size + (size & 1), 0);
+    }
+    put("data", 4);
+    put32(dataSize);
+    out.resize(out.size() + dataBytes, 0x11);
+    const uint32_t riff = static_cast<uint32_t>(out.size() - 8);
+    std::memcpy(&out[4], &riff, 4);
+    return out;
+}
+}  // namespace
+
+TEST_F(PlatformTest, AClipIsMeasuredAsItsSamplesAreFromItsHeaderOrTheSamples) {
+    // Each file's length as the samples read whole give it, against the clip's own.
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+    };
+    const Case cases[] = {
+        {"8-bit mono", Wave(1, 1, 8000, 8, {}, 4000, 4000)},
+        {"16-bit stereo", Wave(1, 2, 44100, 16, {}, 44100 * 4 / 3, 44100 * 4 / 3)},
+        {"32-bit", Wave(1, 2, 48000, 32, {}, 96000, 96000)},
+        {"a chunk of odd size before the samples", Wave(1, 2, 22050, 16, {{"LIST", 7}, {"junk", 4}}, 8820, 8820)},
+        {"samples cut short of their chunk's size", Wave(1, 1, 22050, 16, {}, 44100, 22050)},
+        {"a frame cut in two", Wave(1, 2, 22050, 16, {}, 4002, 4002)},
+        {"float samples, measured once read", Wave(3, 1, 16000, 32, {}, 32000, 32000)},
+    };
+    for (const Case& c : cases) {
+        SDL_AudioSpec spec;
+        Uint8* buffer = nullptr;
+        Uint32 length = 0;
+        ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(c.file.data(), static_cast<int>(c.file.size())), 1, &spec, &buffer,
+                                 &length),
+                  nullptr)
+            << c.what << ": " << SDL_GetError();
+        const float read =
+            static_cast<float>(length) / (SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels) / spec.freq;
+        SDL_FreeWAV(buffer);
+        auto clip = AudioClip::FromMemory(c.file, c.what);
+        ASSERT_NE(clip, nullptr) << c.what;
+        EXPECT_NEAR(clip->Length(), read, 1e-5f) << c.what;
+        EXPECT_GT(clip->Length(), 0) << c.what;
+    }
+    // A file that is no WAV at all is not measured.
+    const std::vector<uint8_t> noise(64, 0x5a);
+    auto clip = AudioClip::FromMemory(noise, "noise");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Length(), 0);
 }
 
 TEST_F(PlatformTest, AClipDecodedAheadPlaysTheChunkItMadeAndMayGoWhileItDecodes) {

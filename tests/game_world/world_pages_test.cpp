@@ -1,4 +1,5 @@
-// A town just built starts decoding the pages its shown sprites draw, and no other.
+// A town just built starts decoding the pages its shown sprites draw, and no other, and keeps
+// their names for the next start.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "engine/render/atlas.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
+#include "game/core/preferences.h"
 #include "game/world/world_assets.h"
 
 namespace {
@@ -49,6 +51,12 @@ TEST(WorldPagesTest, TheShownSpritesPagesAreDecodedAheadAndNoOther) {
     EXPECT_TRUE(sheets[1].atlas->GetTexture()->DecodingAhead());
     EXPECT_FALSE(sheets[2].atlas->GetTexture()->DecodingAhead());
     EXPECT_FALSE(sheets[3].atlas->GetTexture()->DecodingAhead());
+    // The pages decoded are kept for the next start, which reads them with the login.
+    EXPECT_EQ(Preferences::GetString("FirstTownPages"), "page_shown");
+    sprite("boat", true);
+    WorldAssets::DecodeShownPagesAhead();
+    EXPECT_EQ(Preferences::GetString("FirstTownPages"), "page_shown,page_unused");
+    Preferences::DeleteKey("FirstTownPages");
     WorldAssets::SetSheets({});
     Engine::Shutdown();
 }

@@ -112,6 +112,44 @@ std::vector<uint8_t> MakeWav(std::span<const int16_t> samples, int rate, int cha
     return out;
 }
 
+// The length in seconds of a WAV file of plain integer samples (8, 16 or 32 bits), from its
+// header: its "fmt " chunk's rate, channels and sample size, and its "data" chunk's size, cut
+// to the bytes there are. 0 for any other file (compressed samples, floats, no such chunks):
+// the samples then have to be read to be measured.
+float PlainWavLength(std::span<const uint8_t> bytes) {
+    auto get32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, &bytes[at], 4);
+        return v;
+    };
+    auto get16 = [&](size_t at) {
+        uint16_t v;
+        std::memcpy(&v, &bytes[at], 2);
+        return v;
+    };
+    if (bytes.size() < 12 || std::memcmp(&bytes[0], "RIFF", 4) != 0 || std::memcmp(&bytes[8], "WAVE", 4) != 0) return 0;
+    uint32_t rate = 0, frameBytes = 0;
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint32_t size = get32(at + 4);
+        const size_t body = at + 8;
+        const size_t left = bytes.size() - body;
+        if (std::memcmp(&bytes[at], "fmt ", 4) == 0) {
+            if (size < 16 || left < 16 || get16(body) != 1) return 0;
+            const uint16_t channels = get16(body + 2), bits = get16(body + 14);
+            if (channels == 0 || (bits != 8 && bits != 16 && bits != 32)) return 0;
+            rate = get32(body + 4);
+            frameBytes = bits / 8u * channels;
+        } else if (std::memcmp(&bytes[at], "data", 4) == 0) {
+            if (!rate || !frameBytes) return 0;
+            const uint64_t samples = std::min<uint64_t>(size, left) / frameBytes;
+            return static_cast<float>(samples) / static_cast<float>(rate);
+        }
+        if (size > left) return 0;
+        at = body + size + (size & 1);
+    }
+    return 0;
+}
+
 // The clip's sound decoded whole into the device's format. The mixer converts it in a buffer
 // made for the widest step of the conversion (for a mono clip at a quarter of the device's
 // rate, four times the sound it holds once converted) and keeps that buffer: the chunk is cut
@@ -222,7 +260,12 @@ std::shared_ptr<AudioClip> AudioClip::FromMemory(std::span<const uint8_t> bytes,
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->_name = std::move(name);
     clip->_data.assign(bytes.begin(), bytes.end());
-    // The length comes from the samples, device or not.
+    // The length comes from the samples, device or not: from the header alone where it tells
+    // it, as it does for the game's own sounds (a piece of music is not read whole for it).
+    if (float length = PlainWavLength(bytes); length > 0) {
+        clip->_length = length;
+        return clip;
+    }
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;

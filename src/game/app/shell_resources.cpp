@@ -19,6 +19,7 @@
 #include "engine/ui/ui_resources.h"
 #include "game/app/shell_widgets.h"
 #include "game/content/resource_manager.h"
+#include "game/core/preferences.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
 
@@ -33,6 +34,9 @@ constexpr const char* kBuiltInSheets[] = {"gadget", "gadget_board", "gadget_lobb
 // page of its lobby's icons, the page of the widgets it shares with a board and that of its
 // lobby's buttons; the biggest first.
 constexpr const char* kFirstTownSheets[] = {"townkit_street", "icons_lobby", "gadget_board", "gadget_lobby"};
+// The preference naming the pages of the town art that the last first town showed, with a
+// comma between two.
+constexpr std::string_view kFirstTownPagesKey = "FirstTownPages";
 
 std::string Lower(std::string_view text) {
     std::string out(text);
@@ -234,9 +238,33 @@ void RegisterBundleAtlases() {
     FinishBundleAtlases();
 }
 
+void KeepFirstTownPages(const std::vector<std::string>& pages) {
+    std::string names;
+    for (const std::string& page : pages) {
+        if (page.empty() || page.find(',') != std::string::npos) continue;
+        if (!names.empty()) names += ',';
+        names += page;
+    }
+    if (Preferences::GetString(kFirstTownPagesKey) == names) return;
+    Preferences::SetString(kFirstTownPagesKey, names);
+    Preferences::Save();
+}
+
 void DecodeTownSheetsAhead() {
     auto& library = engine::AssetLibrary::Main();
-    for (const std::string sheet : kFirstTownSheets) {
+    std::vector<std::string> sheets(std::begin(kFirstTownSheets), std::end(kFirstTownSheets));
+    // The town in view is built only after the masters' reload, and its own pages would then be
+    // decoded in the few frames before its first: the last start's first town is most likely
+    // this one's, and its pages are decoded now, beside the rest of the login.
+    const std::string kept = Preferences::GetString(kFirstTownPagesKey);
+    for (size_t at = 0; at < kept.size();) {
+        const size_t end = std::min(kept.find(',', at), kept.size());
+        std::string page = kept.substr(at, end - at);
+        if (!page.empty() && std::find(sheets.begin(), sheets.end(), page) == sheets.end())
+            sheets.push_back(std::move(page));
+        at = end + 1;
+    }
+    for (const std::string& sheet : sheets) {
         for (const auto& bundle : library.Bundles())
             if (bundle->Contains(sheet + std::string(kAtlasSuffix))) {
                 RegisterBundleSheet(bundle, sheet);

@@ -28,8 +28,12 @@ void FinishBundleAtlases();
 void RegisterBundleAtlases();
 // Registers the sheets the town's first frame draws with its lobby, and starts decoding them
 // (Texture::DecodeAhead) while the login goes on: the pipeline calls it as soon as the
-// bundles are loaded, before registering the others.
+// bundles are loaded, before registering the others. The pages the last start's first town
+// showed (KeepFirstTownPages) go with them.
 void DecodeTownSheetsAhead();
+// Keeps the names of the town art's pages that the first town after the login shows, for the
+// next start's DecodeTownSheetsAhead (in the preferences, written only when they change).
+void KeepFirstTownPages(const std::vector<std::string>& pages);
 // The sheet of that name that the last of those readings made from a bundle loaded now, once
 // it is registered (the town takes its art from here instead of reading it again); null when
 // none did: a sheet registered before the reading kept its place and was not read again.

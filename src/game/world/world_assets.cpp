@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <map>
 #include <set>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/ui_resources.h"
+#include "game/app/shell_resources.h"
 #include "game/app/sound_manager.h"
 #include "game/characters/world_character.h"
 #include "game/world/world_effects.h"
@@ -206,15 +208,21 @@ bool WorldAssets::HasSprite(const std::string& name) {
 
 void WorldAssets::DecodeShownPagesAhead() {
     Settle();
-    std::set<const engine::Atlas*> pages;
-    for (size_t i = 1; i < s_sheets.size(); ++i) pages.insert(s_sheets[i].atlas.get());
+    std::map<const engine::Atlas*, const std::string*> pages;
+    for (size_t i = 1; i < s_sheets.size(); ++i) pages.emplace(s_sheets[i].atlas.get(), &s_sheets[i].name);
+    std::vector<std::string> shown;
     for (Drawable* drawable : Drawable::Registered()) {
-        if (pages.empty()) return;
+        if (pages.empty()) break;
         if (drawable->IsDestroyed() || !drawable->IsActiveAndEnabled() || !drawable->Visible()) continue;
         auto* sprite = dynamic_cast<SpriteRenderer*>(drawable);
         const AtlasPtr& atlas = sprite ? sprite->GetAtlas() : s_none;
-        if (atlas && pages.erase(atlas.get()) && atlas->GetTexture()) atlas->GetTexture()->DecodeAhead();
+        const auto page = atlas ? pages.find(atlas.get()) : pages.end();
+        if (page == pages.end()) continue;
+        if (atlas->GetTexture()) atlas->GetTexture()->DecodeAhead();
+        shown.push_back(*page->second);
+        pages.erase(page);
     }
+    shell::KeepFirstTownPages(shown);
 }
 
 std::unique_ptr<Node> WorldAssets::Build(const std::string& name) {

@@ -184,7 +184,7 @@ TEST_F(SpecialRewardTest, TheDoorsWordSlidesInsideTheView) {
     for (Case c : {Case{-100, 100, 0},     // inside: stays under the door
                    Case{-560, -360, 48},   // cut at the left edge: in by what was cut
                    Case{400, 600, -88},    // cut at the right edge
-                   Case{-700, -500, 200},  // the door off the view: the word along its edge
+                   Case{-700, -500, 188},  // the door off the view: the word along its edge
                    Case{-512, -312, 0},    // touching the edge is whole
                    Case{-600, 600, 0},     // wider than the view: centred on it
                    Case{-800, 400, 200}}) {

@@ -1,6 +1,7 @@
 #include "game/world/world_special_reward.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/Struct.pb.h"
 #include "content/Social.pb.h"
@@ -349,7 +350,12 @@ void UIVisitorReward::KeepSignInView() {
     const Vec2 left = node().LocalToWorld(Vec2(-half, at.y)), right = node().LocalToWorld(Vec2(half, at.y));
     if (right.x <= left.x) return;
     const float viewLeft = cam->ViewportToWorld(Vec2(0, 0.5f)).x, viewRight = cam->ViewportToWorld(Vec2(1, 0.5f)).x;
-    const float shift = SignShift(left.x, right.x, viewLeft, viewRight) * (2 * half) / (right.x - left.x);
+    float shift = SignShift(left.x, right.x, viewLeft, viewRight) * (2 * half) / (right.x - left.x);
+    // The word slides at most half its width, so it still stands by its door; a door further
+    // out of the view shows no word rather than a cut one.
+    const bool near = std::abs(shift) <= half;
+    if (wordNode->ActiveSelf() != near) wordNode->SetActive(near);
+    if (!near) shift = 0;
     if (shift != at.x) sign->SetLocalPosition(Vec3(shift, at.y, at.z));
 }
 

@@ -128,7 +128,8 @@ public:
     static engine::Node* Build(engine::Node* parent, engine::Vec3 place);
 
     // How far (in the mark's units) the word, centred under the door, moves along the view's
-    // edge so all of it shows: a door at the edge of a narrow view would have its word cut.
+    // edge so all of it shows: a door at the edge of a narrow view would have its word cut. The
+    // mark moves it at most half its width and hides it past that.
     // `left` and `right` are the word's ends, `viewLeft` and `viewRight` the view's, all in one
     // frame; a word wider than the view stays centred on it.
     static float SignShift(float left, float right, float viewLeft, float viewRight);

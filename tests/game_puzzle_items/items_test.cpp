@@ -823,6 +823,7 @@ TEST_F(ItemsTest, AnEventStagesPanelComesUpWhenThePreGameShowEnds) {
         if (path.find("Tilvi") != std::string::npos) panel->AddComponent<gp::UITilviEventIngameInfo>();
         if (path.find("Dessert") != std::string::npos) panel->AddComponent<gp::UIDessertEventIngameInfo>();
         if (path.find("SecretTool") != std::string::npos) panel->AddComponent<gp::UIFindSecretToolEventIngameInfo>();
+        if (path.find("PankoroTower") != std::string::npos) panel->AddComponent<gp::UIPankoroTowerIngameInfo>();
         return panel;  // the room's counter is any object
     };
     engine::Node* hud = scene->CreateRoot("Hud");
@@ -831,8 +832,9 @@ TEST_F(ItemsTest, AnEventStagesPanelComesUpWhenThePreGameShowEnds) {
         engine::Node* (gp::GameUIControl::*create)();
     };
     for (Case c :
-         {Case{6, &gp::GameUIControl::CreateTilviEventInfo}, Case{10, &gp::GameUIControl::CreateDessertEventInfo},
-          Case{12, &gp::GameUIControl::CreateSecretToolEventInfo}, Case{15, &gp::GameUIControl::CreateRoomDecoInfo}}) {
+         {Case{3, &gp::GameUIControl::CreatePankoroTowerEventInfo}, Case{6, &gp::GameUIControl::CreateTilviEventInfo},
+          Case{10, &gp::GameUIControl::CreateDessertEventInfo}, Case{12, &gp::GameUIControl::CreateSecretToolEventInfo},
+          Case{15, &gp::GameUIControl::CreateRoomDecoInfo}}) {
         SCOPED_TRACE(c.stageType);
         board->SetTrailSources(hud->AddChild("TurnBoard"), nullptr, nullptr);
         board->SetHudAnchors(hud->AddChild("Anchor_RightBottom"), hud->AddChild("Anchor_Balloon"));
@@ -841,6 +843,7 @@ TEST_F(ItemsTest, AnEventStagesPanelComesUpWhenThePreGameShowEnds) {
         engine::Node* panel = (board->*c.create)();  // the one the set-up made
         ASSERT_NE(panel, nullptr);
         EXPECT_EQ(panel->Parent()->Name(), "Anchor_RightBottom");
+        EXPECT_TRUE(board->CarriesMarginPanel());  // the board keeps clear of the card's column
         EXPECT_FALSE(panel->ActiveSelf());
         bool shown = false;
         auto show = [](gp::GameUIControl* b, bool* done) -> engine::Routine {

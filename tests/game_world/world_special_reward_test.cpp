@@ -173,3 +173,22 @@ TEST_F(SpecialRewardTest, TheDoorArrowInvitesOutsideLessonsUntilTheDoorIsUsed) {
 }
 
 }  // namespace
+
+// The door's word, centred under the door, slides along the view's edge just far enough to show
+// whole when the door stands at the edge of a narrow view, and back when the view moves on.
+TEST_F(SpecialRewardTest, TheDoorsWordSlidesInsideTheView) {
+    struct Case {
+        float left, right, shift;
+    };
+    // A view from -512 to 512.
+    for (Case c : {Case{-100, 100, 0},     // inside: stays under the door
+                   Case{-560, -360, 48},   // cut at the left edge: in by what was cut
+                   Case{400, 600, -88},    // cut at the right edge
+                   Case{-700, -500, 188},  // the door off the view: the word along its edge
+                   Case{-512, -312, 0},    // touching the edge is whole
+                   Case{-600, 600, 0},     // wider than the view: centred on it
+                   Case{-800, 400, 200}}) {
+        SCOPED_TRACE(testing::Message() << c.left << ".." << c.right);
+        EXPECT_FLOAT_EQ(UIVisitorReward::SignShift(c.left, c.right, -512, 512), c.shift);
+    }
+}

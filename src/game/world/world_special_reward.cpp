@@ -1,12 +1,14 @@
 #include "game/world/world_special_reward.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/Struct.pb.h"
 #include "content/Social.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
@@ -324,6 +326,37 @@ void UIVisitorReward::LateUpdate() {
         const bool invites = ArrowInvites();
         if (shown->ActiveSelf() != invites) shown->SetActive(invites);
     }
+    KeepSignInView();
+}
+
+float UIVisitorReward::SignShift(float left, float right, float viewLeft, float viewRight) {
+    if (right - left >= viewRight - viewLeft) return (viewLeft + viewRight) * 0.5f - (left + right) * 0.5f;
+    if (left < viewLeft) return viewLeft - left;
+    if (right > viewRight) return viewRight - right;
+    return 0;
+}
+
+void UIVisitorReward::KeepSignInView() {
+    Node* sign = _goSign.Get();
+    if (!sign || !sign->ActiveInHierarchy()) return;
+    Node* wordNode = sign->Find("Label_Sign");
+    auto* word = wordNode ? wordNode->GetComponent<UILabel>() : nullptr;
+    Camera* cam = Camera::ForNode(*sign);
+    if (!word || !cam) return;
+    // Measured from the word's own place under the door, so it slides back once the view moves.
+    constexpr float kEdgeMargin = 8;
+    const float half = word->PrintedSize().x * 0.5f + kEdgeMargin;
+    const Vec3 at = sign->LocalPosition();
+    const Vec2 left = node().LocalToWorld(Vec2(-half, at.y)), right = node().LocalToWorld(Vec2(half, at.y));
+    if (right.x <= left.x) return;
+    const float viewLeft = cam->ViewportToWorld(Vec2(0, 0.5f)).x, viewRight = cam->ViewportToWorld(Vec2(1, 0.5f)).x;
+    float shift = SignShift(left.x, right.x, viewLeft, viewRight) * (2 * half) / (right.x - left.x);
+    // The word slides at most half its width, so it still stands by its door; a door further
+    // out of the view shows no word rather than a cut one.
+    const bool near = std::abs(shift) <= half;
+    if (wordNode->ActiveSelf() != near) wordNode->SetActive(near);
+    if (!near) shift = 0;
+    if (shift != at.x) sign->SetLocalPosition(Vec3(shift, at.y, at.z));
 }
 
 void UIVisitorReward::OnEnable() {

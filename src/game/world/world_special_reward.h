@@ -115,7 +115,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     // Keeps the arrow's word drawn just over the arrow, whose order the town's depth pass moves,
-    // and shows the arrow only while it invites (below).
+    // shows the arrow only while it invites (below) and keeps the word inside the view.
     void LateUpdate() override;
     // The door's arrow bounces only while the door leads somewhere new: for a player who can
     // visit (not a guest, whom the door asks to link an account), outside the lessons, whose
@@ -127,7 +127,16 @@ public:
     // with "Sprite_Visit", "Arrow") under `parent`, at `place`.
     static engine::Node* Build(engine::Node* parent, engine::Vec3 place);
 
+    // How far (in the mark's units) the word, centred under the door, moves along the view's
+    // edge so all of it shows: a door at the edge of a narrow view would have its word cut. The
+    // mark moves it at most half its width and hides it past that.
+    // `left` and `right` are the word's ends, `viewLeft` and `viewRight` the view's, all in one
+    // frame; a word wider than the view stays centred on it.
+    static float SignShift(float left, float right, float viewLeft, float viewRight);
+
 private:
+    void KeepSignInView();
+
     E_VISITOR_REWARD _type = NONE;
     engine::Ref<engine::SpriteRenderer> _spriteHeart, _spriteReward;
     engine::Ref<engine::Node> _goCoin, _goHeart, _goReward, _goArrow, _goSign;

@@ -148,6 +148,8 @@ engine::Routine GameUIControl::ShowEquipItem() {
         if (PuzzleHooks::specialBlockBattleOpen) ShowIngameInfo(IngameInfoKind::SpecialBlock);
         if (PuzzleHooks::stampOpen) ShowIngameInfo(IngameInfoKind::Stamp);
         if (PuzzleHooks::razorivOpen) ShowIngameInfo(IngameInfoKind::Razoriv);
+    } else if (stageType == kKobTowerStage) {
+        ShowIngameInfo(IngameInfoKind::PankoroTower);  // names the floor now played
     } else if (stageType == kEndContentsStage) {
         ShowIngameInfo(IngameInfoKind::EndContents);
     } else if (stageType == kCartoonStage) {

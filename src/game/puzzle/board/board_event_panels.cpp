@@ -262,8 +262,8 @@ void ResetCount(IngameInfoKind kind) {
     }
 }
 
-constexpr int kNormalStage = 1, kStarStage = 2, kEndContentsStage = 4, kTilviStage = 6, kCartoonStage = 7,
-              kConceptStage = 8, kDessertStage = 10, kSecretToolStage = 12, kRoomDecoStage = 15;
+constexpr int kNormalStage = 1, kStarStage = 2, kTowerStage = 3, kEndContentsStage = 4, kTilviStage = 6,
+              kCartoonStage = 7, kConceptStage = 8, kDessertStage = 10, kSecretToolStage = 12, kRoomDecoStage = 15;
 
 }  // namespace
 
@@ -318,17 +318,18 @@ void GameUIControl::DestroyIngameInfo(IngameInfoKind kind) {
 
 namespace {
 
-// The panel each event stage's board carries; the comic and island stages make theirs anew.
+// The panel each event stage's board carries; the comic and island stages make theirs anew. The
+// tower's card names the floor, and the next floor's show fills it again.
 struct StagePanel {
     int stageType;
     IngameInfoKind kind;
     bool remade;
 };
 constexpr StagePanel kStagePanels[] = {
-    {kEndContentsStage, IngameInfoKind::EndContents, false}, {kTilviStage, IngameInfoKind::Tilvi, false},
-    {kCartoonStage, IngameInfoKind::Cartoon, true},          {kConceptStage, IngameInfoKind::Concept, true},
-    {kDessertStage, IngameInfoKind::Dessert, false},         {kSecretToolStage, IngameInfoKind::SecretTool, false},
-    {kRoomDecoStage, IngameInfoKind::RoomDeco, false},
+    {kTowerStage, IngameInfoKind::PankoroTower, false},    {kEndContentsStage, IngameInfoKind::EndContents, false},
+    {kTilviStage, IngameInfoKind::Tilvi, false},           {kCartoonStage, IngameInfoKind::Cartoon, true},
+    {kConceptStage, IngameInfoKind::Concept, true},        {kDessertStage, IngameInfoKind::Dessert, false},
+    {kSecretToolStage, IngameInfoKind::SecretTool, false}, {kRoomDecoStage, IngameInfoKind::RoomDeco, false},
 };
 
 // The normal and star stages carry one strip: the first open one, in this order.

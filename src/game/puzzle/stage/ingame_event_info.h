@@ -222,6 +222,8 @@ public:
     static void Describe(engine::Type<UIPankoroTowerIngameInfo>& type);
     void SetInfo() override;
     void SetEnableEvent() override;
+    // Its label names the floor, written when the panel is filled: no block count overwrites it.
+    void Update() override {}
     // The floor shown (the tower stage selected when the panel was filled).
     int floor() const { return _floor; }
 

@@ -194,14 +194,14 @@ void NetworkControl::OnOvvoStickerStageStampEvent_FinishPopupNotiPush(
     MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_event_stamp_4"));
 }
 void NetworkControl::OnMiniCharacterSkillValueSyncPush(const Velmor::Character::MiniCharacterSkillValueSyncPush& push) {
-    engine::Log::Debug("mini skill ready in {} ms", push.equippedskillvalue());
+    engine::Log::Error("mini skill ready in {} ms", push.equippedskillvalue());
     CharacterManageTimers::remainTimeActivateSkill(push.equippedskillvalue());
     CharacterManageTimers::totalTimeActiveSkill = push.orgskillvalue();
     PlayerChanges::Get().miniSkillCooldownChanged(push.equippedskillvalue(), push.orgskillvalue());
 }
 void NetworkControl::OnMiniCharacterGoldenTicketInventorySyncPush(
     const Velmor::Item::MiniCharacterGoldenTicketInventorySyncPush& push) {
-    engine::Log::Debug("golden ticket {} ms", push.remainmills());
+    engine::Log::Error("golden ticket {} ms", push.remainmills());
     CharacterManageTimers::remainTimeGoldTicket(static_cast<double>(push.remainmills()));
     PlayerChanges::Get().goldenTicketChanged();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "common/Struct.pb.h"
 #include "engine/content/file_util.h"
@@ -180,7 +181,13 @@ TEST(MailboxRowTest, ACouponShowsItsPictureAndNoEmptyFrameWithoutOne) {
 TEST(MailboxRowTest, ACouponsPictureStandsClearOfTheSendersFrame) {
     engine::Scenes::Register("MailboxCouponRowTest", [](engine::Scene&) {});
     engine::Scenes::LoadNow("MailboxCouponRowTest");
+    // The mailbox's box, with the styles the mailbox screen brings it.
     engine::Templates::Clear();
+    engine::Templates::SetSource([](std::string_view name) -> std::optional<std::string> {
+        if (name != "mailbox_box") return std::nullopt;
+        return std::string(R"(<widget name="mailbox_box"><include template="ui_styles"/>)"
+                           R"(<include template="post_list" name="List"/></widget>)");
+    });
     engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
     engine::Image art;
     art.width = art.height = 80;  // the coupon sheets' own size
@@ -190,7 +197,7 @@ TEST(MailboxRowTest, ACouponsPictureStandsClearOfTheSendersFrame) {
         content->lstObject().emplace_back(engine::ToLower(engine::FileNameOf(UIPost::CouponTexture(type))) + ".png",
                                           std::make_shared<const engine::Bytes>(art.EncodePng()));
 
-    engine::Node* list = engine::Templates::Instantiate("post_list", nullptr);
+    engine::Node* list = engine::Templates::Instantiate("mailbox_box", nullptr);
     ASSERT_TRUE(list);
     engine::Node* row = list->FindDeep("Post", true);
     ASSERT_TRUE(row);

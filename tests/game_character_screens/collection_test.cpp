@@ -124,6 +124,40 @@ TEST_F(Collection, TheGuideButtonOpensTheFriendsGuide) {
     EXPECT_TRUE(RunUntil([this] { return Screen(E_UI_LAYER_POPUP, "UI_GuideBook") != nullptr; }));
 }
 
+// On the narrowest screen the filter tabs' row stays on the screen's backing and ends clear of
+// the sort drop-down beside it, and each caption keeps inside its own tab.
+TEST_F(Collection, TheTabsStayClearOfTheSortListAndHoldTheirCaptions) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* root = screen->GetNode();
+    auto widget = [root](const char* name) {
+        engine::Node* n = root->FindDeep(name, true);
+        return n ? n->GetComponent<engine::UIWidget>() : nullptr;
+    };
+    auto* back = widget("Sprite_Back");
+    auto* sort = widget("CustomPopupList");
+    engine::Node* row = root->FindDeep("CharSelectBtns", true);
+    ASSERT_TRUE(back && sort && row && row->ChildCount() > 0);
+    // World corners: bottom left first, top right third.
+    float left = 1e9f, right = -1e9f;
+    for (size_t i = 0; i < row->ChildCount(); ++i) {
+        engine::Node* tab = row->Child(i);
+        auto* frame = tab->GetComponent<engine::UIWidget>();
+        engine::Node* caption = tab->FindDeep("Label_CharSelect", true);
+        if (!caption || !tab->ActiveSelf()) continue;
+        ASSERT_TRUE(frame) << tab->Name();
+        const auto outer = frame->WorldCorners();
+        const auto inner = caption->GetComponent<engine::UIWidget>()->WorldCorners();
+        EXPECT_GT(inner[0].x, outer[0].x) << tab->Name();
+        EXPECT_LT(inner[2].x, outer[2].x) << tab->Name();
+        left = std::min(left, outer[0].x);
+        right = std::max(right, outer[2].x);
+    }
+    ASSERT_LT(left, right);
+    EXPECT_GE(left, back->WorldCorners()[0].x);
+    EXPECT_LT(right, sort->WorldCorners()[0].x);
+}
+
 // The shop's answer sets the golden ticket's price even when the player has left the mini tab
 // before it came: the ticket's gem check then compares with the shop's price, not the first 5.
 TEST_F(Collection, TheShopsAnswerSetsTheTicketPriceWhateverTabItFinds) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "common/Struct.pb.h"
 #include "engine/content/file_util.h"
@@ -12,6 +13,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
@@ -173,3 +175,42 @@ TEST(MailboxRowTest, ACouponShowsItsPictureAndNoEmptyFrameWithoutOne) {
 }
 
 }  // namespace
+
+// In the mailbox's own row, a coupon's picture, drawn at its art's full size, fills the
+// reward's slot and stands clear of the sender's framed portrait on its left.
+TEST(MailboxRowTest, ACouponsPictureStandsClearOfTheSendersFrame) {
+    engine::Scenes::Register("MailboxCouponRowTest", [](engine::Scene&) {});
+    engine::Scenes::LoadNow("MailboxCouponRowTest");
+    // The mailbox's box, with the styles the mailbox screen brings it.
+    engine::Templates::Clear();
+    engine::Templates::SetSource([](std::string_view name) -> std::optional<std::string> {
+        if (name != "mailbox_box") return std::nullopt;
+        return std::string(R"(<widget name="mailbox_box"><include template="ui_styles"/>)"
+                           R"(<include template="post_list" name="List"/></widget>)");
+    });
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    engine::Image art;
+    art.width = art.height = 80;  // the coupon sheets' own size
+    art.rgba.assign(80 * 80 * 4, 200);
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    for (auto type : {Velmor::Enum::HP_TIME_PASS_DISCOUNT_COUPON, Velmor::Enum::GACHA_TICKET_DISCOUNT_COUPON})
+        content->lstObject().emplace_back(engine::ToLower(engine::FileNameOf(UIPost::CouponTexture(type))) + ".png",
+                                          std::make_shared<const engine::Bytes>(art.EncodePng()));
+
+    engine::Node* list = engine::Templates::Instantiate("mailbox_box", nullptr);
+    ASSERT_TRUE(list);
+    engine::Node* row = list->FindDeep("Post", true);
+    ASSERT_TRUE(row);
+    auto* frame = row->FindDeep("Sprite_ThumbBG", true)->GetComponent<engine::UISprite>();
+    auto* slot = row->FindDeep("Texture_Char", true)->GetComponent<engine::UITexture>();
+    ASSERT_TRUE(frame && slot);
+    const engine::Vec2 slotSize = slot->Size();
+    for (auto type : {Velmor::Enum::HP_TIME_PASS_DISCOUNT_COUPON, Velmor::Enum::GACHA_TICKET_DISCOUNT_COUPON}) {
+        UIPost::DrawReward(row, Velmor::Struct::Reward(), type, true);
+        ASSERT_TRUE(slot->GetNode()->ActiveSelf()) << type;
+        EXPECT_EQ(slot->Size(), slotSize) << type;
+        // World corners: bottom left first, top right third.
+        EXPECT_GE(slot->WorldCorners()[0].x, frame->WorldCorners()[2].x) << type;
+    }
+    engine::Engine::Shutdown();
+}

@@ -414,7 +414,8 @@ void UIPost::DrawReward(engine::Node* row, const Velmor::Struct::Reward& reward,
     bool drawn = false;
     if (coupon) {
         // Shown only with its picture: a coupon whose picture is missing leaves no empty frame.
-        const engine::UITexture* shown = UIBase::SetUITexture(row, "Texture_Char", CouponTexture(m), true, "");
+        // The picture fills the slot, which stands clear of the sender's frame.
+        const engine::UITexture* shown = UIBase::SetUITexture(row, "Texture_Char", CouponTexture(m), false, "");
         drawn = shown && shown->GetTexture();
     } else if (t == Velmor::Enum::PROFILE_PHOTO_DECO_ITEM && texture) {
         drawn = ProfilePicture::Show(texture,

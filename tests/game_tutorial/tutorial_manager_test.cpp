@@ -635,6 +635,87 @@ TEST_F(LessonBlink, TheHintedColourShinesUntilItsHintEnds) {
     EXPECT_FALSE(shine({0, 0})) << "the shine goes with the hint";
     engine::DrawAtlases::Remove(atlas);
 }
+// The hammer lesson's tap on its item button chooses the hammer on the board, which then
+// waits for the tap on a block. A screen over the board at that moment (the popup of a
+// registration that failed and may be retried) holds the board's input only while it
+// stands: in whatever order the popup comes and goes, the hammer takes its block and the
+// lesson ends with the board playable. The lesson releases the input it holds itself, without
+// waiting for some other screen to open or close after the popup.
+class BonusLessonOnBoard : public BoardTest {
+protected:
+    void SetUp() override {
+        BoardTest::SetUp();
+        Preferences::Install(std::make_shared<MemoryPreferences>());
+        manager = scene->CreateRoot("TutorialManager")->AddComponent<TutorialManager>();
+        savedServer = TutorialManager::server();
+        auto& s = TutorialManager::server();
+        s.getStatus = [](const std::string&, std::function<void(bool)> done) { done(false); };
+        s.registerStatus = [this](const std::string& id, std::function<void(bool)> done) {
+            registered.push_back(id);
+            if (done) done(false);
+        };
+        s.funnel = [](const std::string&) {};
+    }
+    void TearDown() override {
+        TutorialManager::server() = savedServer;
+        BoardTest::TearDown();
+    }
+    void Tap(Cell c) {
+        pointerNow = {true, ScreenOf(c)};
+        Frames(1);
+        pointerNow = {false, ScreenOf(c)};
+        Frames(1);
+    }
+
+    TutorialManager* manager = nullptr;
+    TutorialManager::Server savedServer;
+    std::vector<std::string> registered;
+};
+
+TEST_F(BonusLessonOnBoard, TheHammerTakesItsBlockWhateverOrderThePopupComesIn) {
+    enum Order { PopupStandsAtTheButtonTap, PopupOpensAfterTheButtonTap, NoPopup };
+    for (Order order : {PopupStandsAtTheButtonTap, PopupOpensAfterTheButtonTap, NoPopup}) {
+        SCOPED_TRACE(order);
+        // A goal the stage cannot reach, so that play goes on after the hammer.
+        Json stage = Stage({"b y w y b", "y b y b y", "w y p b y", "b w y w b"});
+        stage["MissionData"] = {{"MissionCount", 1},
+                                {"MissionList", Json::array({Json{{"Category", "Red"}, {"Count", 99}}})}};
+        LoadStage(stage);
+        ASSERT_TRUE(RunUntil([&] { return control->IsWaitingSwap(); }));
+        registered.clear();
+        auto* lesson = scene->CreateRoot("HammerLesson")->AddComponent<TutorialTaskInGame_Stage_10>();
+        lesson->StartRoutine(lesson->DoTutorialTask(E_TUTORIALINGAME_BONUS_HAMMER_STAGE));
+        control->InputEnabled = false;  // the lesson holds the board while it speaks
+        UIManager* ui = UIManager::instance();
+        engine::Node* popup = scene->CreateRoot("UI_MessagePopup");
+        if (order == PopupStandsAtTheButtonTap) ui->AddUI(E_UI_LAYER_POPUP, popup);
+
+        lesson->OnClicked(nullptr, 0);
+        Frames(3);
+        ASSERT_EQ(control->CurrentState(), gp::TurnState::Using_Item);
+        if (order == PopupOpensAfterTheButtonTap) {
+            ui->AddUI(E_UI_LAYER_POPUP, popup);
+            Frames(3);
+        }
+        if (order == PopupStandsAtTheButtonTap) EXPECT_FALSE(control->InputEnabled) << "the popup holds the board";
+        if (order != NoPopup) {
+            ui->RemoveUI(E_UI_LAYER_POPUP, popup, true);  // the retry went out and was answered
+            Frames(3);
+        }
+        ASSERT_TRUE(control->InputEnabled) << "the chosen hammer waits for a block the board can take";
+
+        Tap({2, 1});
+        EXPECT_TRUE(RunUntil([&] { return Settled(); }));
+        EXPECT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
+        Frames(3);
+        EXPECT_EQ(registered, std::vector<std::string>{"E_TUTORIALINGAME_BONUS_HAMMER_STAGE"});
+        EXPECT_TRUE(control->InputEnabled);
+        engine::Destroy(lesson->GetNode());
+        if (order == NoPopup) engine::Destroy(popup);
+        Frames(1);
+    }
+}
+
 // The character dialog on a bare tree with its three children: the typing, the taps and the
 // figure's choice.
 class CharacterDialog : public Tutorials {

@@ -353,9 +353,14 @@ Routine TutorialTaskInGame_BonusItem::CheckEndTutorial() {
     manager->ClearUI();
     CloseDialog();
     // The chosen item is in use until it is spent or cancelled, and it needs the board's
-    // input for its target: with the window gone no screen holds the board.
-    if (BoardFree()) BoardInput(true);
-    while (!manager->IsReadyForNextSceneTutorial()) co_await engine::NextFrame();
+    // input for its target. A screen over the board (a network error's popup standing when
+    // the tap came, a character's card) holds it off only while it stands: the board takes
+    // input again as soon as none is left, whenever that is, or the item would wait for good
+    // for a tap the board never takes.
+    while (!manager->IsReadyForNextSceneTutorial()) {
+        if (BoardFree()) BoardInput(true);
+        co_await engine::NextFrame();
+    }
     manager->OnCompleteTutorial(m_eTutoIndex, true);
     BoardInput(true);
     UpdateButtonState(false);

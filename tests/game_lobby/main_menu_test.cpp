@@ -404,7 +404,8 @@ TEST_F(OpenMailbox, TheCountdownsRunFromTheReplyThroughASortAndATakenMail) {
     TimeManager::instance()->SyncWithServerTime(TimeManager::UtcNow() + std::chrono::hours(2));
     const std::set<std::string> threeHours{UIPost::RemainText(3 * 3600000LL), UIPost::RemainText(3 * 3600000LL - 1)};
     ASSERT_TRUE(Tap(post, "Button_Sort (2)", 2));
-    EXPECT_TRUE(threeHours.contains(TimeOf(post, "x10"))) << TimeOf(post, "x10");
+    // The rows' countdowns tick on their own second: give the relaid list one to show it.
+    EXPECT_TRUE(RunUntil([&] { return threeHours.contains(TimeOf(post, "x10")); })) << TimeOf(post, "x10");
     ASSERT_TRUE(TapNode(RowOf(post, "x500")->FindDeep("Button_Receive", true), 2));
     ASSERT_TRUE(RunUntil([this, post] { return RowOf(post, "x500") == nullptr; }));
     EXPECT_TRUE(threeHours.contains(TimeOf(post, "x10"))) << TimeOf(post, "x10");

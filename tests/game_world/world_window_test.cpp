@@ -422,6 +422,22 @@ TEST_F(WorldWindowTest, ADecorationChoiceThatGoesWithItsTreeGivesTheMainScreensB
     EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainShow);
 }
 
+// A decoration choice whose screen cannot be made gives the main screens (and the input) back
+// once the camera has reached the tree.
+TEST_F(WorldWindowTest, ADecorationChoiceWithoutItsScreenGivesTheTownBack) {
+    Player(1);
+    Load();
+    UIManager* ui = UIManager::instance();
+    ui->SetMainUIState(UIManager::kMainShow);
+    auto* tree = Scenes::FindObjectOfType<WorldHeartTreeObject>();
+    ASSERT_NE(tree, nullptr);
+    tree->OnClicked("BonusDeco");
+    Frames(2);
+    EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainHide);
+    Frames(240);  // the camera's glide, then the screen that is not there
+    EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainShow);
+}
+
 // A character's depth goes to its drawing and to its place in the town, walking or not.
 TEST_F(WorldWindowTest, ACharactersDepthReachesItsDrawingAndItsPlaceWhileItWalks) {
     Player(3);

@@ -463,6 +463,8 @@ Routine WorldHeartTreeObject::OpenBuildSettingAsync() {
         co_await world->GoToWorldObjectAsync(kObjectId, kChoiceZoom, -1, kChoiceOffset);
     co_await screens->CreateUIAsync(E_UI_LAYER_MAIN, "UI_BonusDecoSelect", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true,
                                     false);
+    // A choice that could not be made would never close: the hold goes with the routine.
+    if (!screens->GetUIBase(E_UI_LAYER_MAIN, "UI_BonusDecoSelect")) co_return;
     co_await screens->WaitForUIClose(E_UI_LAYER_MAIN, "UI_BonusDecoSelect");
     hold.reset();
     co_await Seconds(1);

@@ -1,7 +1,11 @@
 // The social graph's requests and the routines through which the graph library answers.
 #include "game/kit/kit_graph.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "engine/core/log.h"
@@ -50,6 +54,11 @@ CallbackRegistry& Friends() { return GameFriendsGraphInterface::registry(); }
 
 namespace detail {
 void LogGraph(const std::string& text) { engine::Log::Error("{}", text); }
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? std::string(name.get()) : std::string(type.name());
+}
 }  // namespace detail
 
 #define ORVANE_GRAPH_REGISTRY_OF(C)     \

@@ -8,6 +8,8 @@
 // interface asks, so each registry counts one context id per request across interfaces.
 // Interfaces belong to the kit: their wrappers never own.
 
+#include <typeinfo>
+
 #include "game/kit/kit_auth.h"
 #include "game/kit/kit_service.h"
 
@@ -235,6 +237,8 @@ public:
 // ---- the service ---------------------------------------------------------------------------------------------
 namespace detail {
 void LogGraph(const std::string& text);
+// The class name of a type as written in the code ("Orvane::GraphProvider").
+std::string TypeName(const std::type_info& type);
 template <class T>
 concept HasProviderId = requires { T::ProviderId(); };
 }  // namespace detail
@@ -260,6 +264,8 @@ public:
         return OrvaneGraphPluginPINVOKE::GraphService_DEFAULT_MESSAGE_EVENT_TYPE_get();
     }
     void setDebugLevel(DebugLevel level) { OrvaneGraphPluginPINVOKE::GraphService_setDebugLevel(swigCPtr, level); }
+    // The service's type as the graph library reports it.
+    ServiceType type() const { return static_cast<ServiceType>(OrvaneGraphPluginPINVOKE::GraphService_type(swigCPtr)); }
 
     Ptr<GraphProvider> getCurrentGraphProvider() {
         return WrapOrNone<GraphProvider>(OrvaneGraphPluginPINVOKE::GraphService_getCurrentGraphProvider(swigCPtr),
@@ -278,7 +284,7 @@ public:
             }
             AuthProvider native = GraphProvider(current, false).providerId();
             if constexpr (!detail::HasProviderId<T>) {
-                detail::LogGraph(std::string("Cannot GetMethod 'ProviderId' from ") + typeid(T).name());
+                detail::LogGraph("Cannot GetMethod 'ProviderId' from " + detail::TypeName(typeid(T)));
                 return nullptr;
             } else {
                 if (T::ProviderId() != native) {

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "game/core/preferences.h"
 #include "game/kit/kit_records.h"
@@ -29,9 +30,21 @@ TEST_F(KitTest, TheMessengerInterfaceExistsOnlyForAMessengerAccount) {
     ASSERT_EQ(Initialize(), 0);
     auto graph = ServiceManager::getInstance()->getService<GraphService>();
     ASSERT_TRUE(graph);
+    EXPECT_EQ(graph->type(), ServiceGraph);
+    // Each refused lookup says why in the log.
+    std::vector<std::string> logged;
+    const int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Error) logged.emplace_back(text);
+    });
     EXPECT_EQ(graph->getGraphInterface<OvvoProviderGraphInterface>(), nullptr);  // nobody signed in
     ASSERT_EQ(SignIn(AuthProviderGuest), 0);
     EXPECT_EQ(graph->getGraphInterface<OvvoProviderGraphInterface>(), nullptr);  // a guest: not consistent
+    EXPECT_EQ(graph->getGraphInterface<GraphProvider>(), nullptr);               // no provider of its own
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(logged,
+              (std::vector<std::string>{"Native handle of current graph provider is null!",
+                                        "provider type is not consistent: AuthProviderOVVO != AuthProviderGuest",
+                                        "Cannot GetMethod 'ProviderId' from Orvane::GraphProvider"}));
     EXPECT_EQ(OvvoProviderGraphInterface::ProviderId(), AuthProviderOVVO);
 
     ASSERT_EQ(SignIn(AuthProviderOVVO), 0);
@@ -242,6 +255,79 @@ TEST_F(KitTest, TheFunnelAndTheReturningPlayer) {
 
 // A provider of the game's own: the library asks it when it answers itself, and keeps its
 // own answer otherwise.
+// The notice service: the typed fetch asks for its types only; an answer through the main
+// thread is an owned copy that outlives the library's call, one without a dispatcher a view
+// inside it; a failed fetch brings no payload but the error; the board, the read marks and
+// the host list reach the library, a missing host list raised to the caller.
+TEST_F(KitTest, TheNoticeServiceCarriesItsCallsAndAnswers) {
+    Json list = Json::array();
+    for (int type : {0, 1, 2, 3}) list.push_back({{"noticeId", 10 + type}, {"type", type}, {"content", "n"}});
+    Configure({{"whitelist", true}, {"marketBrowserLink", "https://example.invalid/app"}, {"notices", list}});
+    ASSERT_EQ(Initialize(), 0);
+    auto notices = ServiceManager::getInstance()->getService<MZNoticeService>();
+    ASSERT_TRUE(notices);
+    EXPECT_EQ(notices->type(), ServiceBQN);
+    EXPECT_TRUE(notices->isWhiteListUser());
+
+    std::optional<bool> ok;
+    Ptr<NotificationPayload> payload;
+    Ptr<Error> error;
+    auto keep = [&](bool s, Ptr<NotificationPayload> p, Ptr<Error> e) {
+        ok = s;
+        payload = p;
+        error = e;
+    };
+    notices->getNotice(true, {MZNoticeService::MZNoticeMaintenance, MZNoticeService::MZNoticeUpdate}, keep);
+    Wait([&] { return ok.has_value(); });
+    ASSERT_TRUE(*ok && payload);
+    EXPECT_EQ(error, nullptr);
+    EXPECT_TRUE(payload->ownsNative());
+    std::vector<int64_t> ids;
+    for (const auto& info : payload->getNotificationInfoList()->ToVector()) ids.push_back(info->getNoticeId());
+    EXPECT_EQ(ids, (std::vector<int64_t>{11, 12}));
+    EXPECT_EQ(payload->getAppInfo()->getMarketBrowserLink(), "https://example.invalid/app");
+
+    // Without a dispatcher the callback runs on the answering thread (here the pump's) with views.
+    OrvanePINVOKE::Desktop_setManualPump(1);
+    std::optional<bool> owned;
+    int64_t count = -1;
+    notices->getNotice(
+        true,
+        [&](bool, Ptr<NotificationPayload> p, Ptr<Error>) {
+            owned = p->ownsNative();
+            count = p->getNotificationInfoList()->Count();
+        },
+        false);
+    EXPECT_FALSE(owned.has_value());  // never inside the call
+    while (OrvanePINVOKE::Desktop_pump()) {
+    }
+    OrvanePINVOKE::Desktop_setManualPump(0);
+    EXPECT_EQ(owned, false);
+    EXPECT_EQ(count, 4);
+
+    notices->showBoard(MZNoticeService::MZNoticeBoardTerms, "QZMVTA_sikin", "Funds");
+    notices->markNotificationRead(7, true);
+    notices->markNotificationRead(8);
+    notices->setNoticeLanguage(std::string("ko"));
+    std::ifstream log(home / "notices.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::string>{"board 2 QZMVTA_sikin Funds", "read 7 later", "read 8"}));
+    notices->addValidUserHosts(std::make_shared<StringList>(std::vector<Text>{std::string("example.invalid")}));
+    EXPECT_THROW(notices->addValidUserHosts(nullptr), KitException);
+
+    Configure({{"errors", {{"getNotice", MZNoticeService::MZNoticeNetworkError}}}});
+    ASSERT_EQ(Initialize(), 0);
+    ok.reset();
+    notices->getNotice(true, keep);
+    Wait([&] { return ok.has_value(); });
+    EXPECT_FALSE(*ok);
+    EXPECT_EQ(payload, nullptr);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->getCode(), MZNoticeService::MZNoticeNetworkError);
+    EXPECT_EQ(error->getMessage(), "notice service failed");
+}
+
 TEST_F(KitTest, AGameProviderAnswersForItselfOnlyWhenItOverrides) {
     struct Own : GraphProvider {
         Own() : GraphProvider(true) {}

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/kit/kit_root.h"
 #include "game/platform/kit_library.h"
@@ -227,6 +228,32 @@ TEST_F(FrameTest, ARegistryAnswersEachContextOnceAndWrapsItsIdsSigned) {
     EXPECT_EQ(registry.PendingCount(), 0u);
     later.queue[0]();
     EXPECT_EQ(calls, (std::vector<int>{105, 309}));
+}
+
+// The main-thread dispatcher is one for the process; what another thread hands it runs on the
+// main thread at the next frame, after everything handed to it before, and what an action
+// hands it meanwhile waits for the frame after.
+TEST(MainThreadDispatcher, RunsHandedActionsInOrderOnTheNextFrame) {
+    auto* dispatcher = Orvane::ThreadDispatcherHelper::Dispatcher();
+    EXPECT_EQ(dispatcher, Orvane::MainThreadDispatcher::Dispatcher());
+    std::vector<std::string> ran;
+    std::thread::id main = std::this_thread::get_id(), seen;
+    dispatcher->Dispatch([&] { ran.push_back("first"); });
+    std::thread library([&] {
+        dispatcher->Dispatch([&] {
+            ran.push_back("second");
+            seen = std::this_thread::get_id();
+            dispatcher->Dispatch([&] { ran.push_back("nested"); });
+        });
+    });
+    library.join();
+    EXPECT_TRUE(ran.empty());
+    engine::Engine::Tick(1.0f / 60);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(seen, main);
+    engine::Engine::Tick(1.0f / 60);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "second", "nested"}));
+    engine::Engine::Shutdown();
 }
 
 // An answer whose stored callback has another shape fails like any failing callback: it is

@@ -2,10 +2,11 @@
 // Where the shell's screens find their templates and art sheets.
 //
 // Before the download only the built-in resources exist: the popups shown then (guest
-// prompt, download question, errors, language choice), their styles, the gadget sheet and the
-// title sheet ship there, as "prefabs_ui/<name>" and "atlas/<sheet>" (+ ".json"). Once the
-// content bundles are loaded their copies win, and every other art sheet of the bundles is
-// registered for the widgets.
+// prompt, download question, errors, language choice, the notices' update popup and the
+// device's panel their links open in), their styles, the gadget sheet and the title sheet ship
+// there, as "prefabs_ui/<name>" and "atlas/<sheet>" (+ ".json"). Once the content bundles are
+// loaded their copies win, and every other art sheet of the bundles is registered for the
+// widgets.
 
 #include <string>
 #include <string_view>

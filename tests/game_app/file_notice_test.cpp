@@ -27,6 +27,20 @@ TEST_F(FileNotices, WhatCameTogetherIsToldInOnePopupOnce) {
     Frames(5);
     EXPECT_EQ(TopMessage(), nullptr);
 
+    // In Korean the particle after the name suits its last letter; no marker is left showing.
+    Preferences::SetString("Localization", "KR");
+    engine::PostFileNotice({engine::FileNoticeKind::Repaired, folder / "preferences.json",
+                            folder / "preferences.json.damaged-20260101-000001"});
+    engine::PostFileNotice({engine::FileNoticeKind::DiskFull, folder / "saves", {}});
+    const std::string korean = TopMessageText();
+    EXPECT_NE(korean.find("preferences.json.damaged-20260101-000001로 보관했습니다"), std::string::npos) << korean;
+    EXPECT_NE(korean.find("/data/mabrel/saves를 저장할 수 없습니다"), std::string::npos) << korean;
+    EXPECT_EQ(korean.find("(으)로"), std::string::npos) << korean;
+    EXPECT_EQ(korean.find("을(를)"), std::string::npos) << korean;
+    ASSERT_TRUE(ConfirmMessage());
+    Frames(5);
+    Preferences::SetString("Localization", "EN");
+
     // The kit's and the server's set-aside copies are found in their folders, and told once
     // however often they are looked through; of the server's only its key, for the server
     // tells of its database at the next login.

@@ -42,7 +42,8 @@ std::string FileNoticeTeller::Words(const engine::FileNotice& notice) {
         if (row.kind != notice.kind || (*row.fileName && name != row.fileName)) continue;
         const bool aside =
             notice.kind == engine::FileNoticeKind::SetAside || notice.kind == engine::FileNoticeKind::Repaired;
-        return engine::Format(YUUtils::GetText(row.textKey), (aside ? notice.aside.filename() : notice.file).string());
+        // The Korean particle after the file's name takes the form that suits its last letter.
+        return YUUtils::GetTextFormat(row.textKey, (aside ? notice.aside.filename() : notice.file).string());
     }
     return YUUtils::GetText("err_etc");
 }

@@ -1,7 +1,9 @@
 // The facade over the stand-in kit: the catalogue in batches, what a failed or impossible
 // purchase shows and reports, and the notice check at login.
+#include <fstream>
 #include <optional>
 
+#include "engine/core/log.h"
 #include "game/core/user_data_manager.h"
 #include "game/kit/kit_auth.h"
 #include "game/platform/bqn_manager.h"
@@ -261,6 +263,32 @@ TEST_F(KitFacadeTest, GameFriendsAnswerTheirKeysAndAFailedProfileLookUpRecordsNo
     Seconds(0.5f);
     EXPECT_EQ(PlatformExtension::errorCode, 0);
     EXPECT_TRUE(PlatformExtension::errorMessage.empty());
+    Orvane::OrvanePINVOKE::Desktop_shutdown();
+}
+
+// A caught exception reaches the kit's log collection once, as a fatal record filed under the
+// player's key: its text is the message and the place that caught it the location; other
+// entries are not sent.
+TEST_F(KitFacadeTest, ExceptionsReachTheLogCollectionWithTheirPlace) {
+    StartKit({});
+    std::optional<bool> signedIn;
+    Orvane::AuthManager::getInstance()->signIn(Orvane::AuthProviderGuest,
+                                               [&](bool ok, Orvane::Ptr<Orvane::Error>) { signedIn = ok; });
+    ASSERT_TRUE(RunUntil([&] { return signedIn.has_value(); }));
+    auto& facade = PlatformManager::instance();
+    engine::Log::Error("not an exception");
+    engine::Log::Exception("routine Refill", "bad index: 12");
+    std::ifstream file(dir / "kit" / "collected.log");
+    std::vector<Orvane::Json> records;
+    for (std::string line; std::getline(file, line);) records.push_back(Orvane::Json::parse(line));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["level"], 4);
+    EXPECT_EQ(records[0]["stability"], facade.userKey());
+    EXPECT_FALSE(facade.userKey().empty());
+    EXPECT_EQ(records[0]["code"], "Exception");
+    EXPECT_EQ(records[0]["message"], "bad index: 12");
+    EXPECT_EQ(records[0]["location"], "routine Refill");
+    engine::Log::ResetExceptionCount();
     Orvane::OrvanePINVOKE::Desktop_shutdown();
 }
 

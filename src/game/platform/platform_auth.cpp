@@ -116,8 +116,15 @@ void PlatformManager::Awake() {
         auto logvik = Orvane::KitLibrary::Service<Orvane::LogvikService>();
         if (!logvik) return;
         std::string key = facade->userKey();
+        // An exception entry is "<where>: <what>": the text is the message, the place where
+        // it was caught stands for the stack, which a native exception does not carry.
+        std::string location, message = text;
+        if (size_t colon = text.find(": "); colon != std::string::npos) {
+            location = text.substr(0, colon);
+            message = text.substr(colon + 2);
+        }
         Orvane::KitLibrary::Try([&] {
-            logvik->sendLogvikLog(Orvane::LogvikServiceLogFatal, key, std::string("Exception"), text, std::string());
+            logvik->sendLogvikLog(Orvane::LogvikServiceLogFatal, key, std::string("Exception"), message, location);
         });
     });
     (void)sink;

@@ -1,5 +1,7 @@
 // The facade's life, the kit configuration, start-up, sign-in, sign-out, account linking,
 // the refresh on return to the foreground and the device fields of the login request.
+#include <cstdlib>
+
 #include <fmt/format.h>
 
 #include "content/Auth.pb.h"
@@ -195,6 +197,11 @@ std::string PlatformManager::GameServerUrl() const {
 }
 std::string PlatformManager::cdnServerUrl() const {
     return Orvane::OrEmpty(Or(Orvane::KitLibrary::Sdk(), &Orvane::OrvaneSDK::getCdnServerUrl));
+}
+
+std::string PlatformManager::appSecret() {
+    const char* secret = std::getenv("MABREL_KIT_APP_SECRET");
+    return secret ? std::string(secret) : std::string();
 }
 
 std::string PlatformManager::Mask(const std::string& token) {

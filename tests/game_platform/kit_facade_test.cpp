@@ -3,11 +3,14 @@
 #include <fstream>
 #include <optional>
 
+#include "content/Store.pb.h"
 #include "engine/core/log.h"
+#include "engine/values/format.h"
 #include "game/core/user_data_manager.h"
 #include "game/kit/kit_auth.h"
 #include "game/platform/bqn_manager.h"
 #include "game/platform/platform_manager.h"
+#include "game/ui/yu_utils.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -264,6 +267,38 @@ TEST_F(KitFacadeTest, GameFriendsAnswerTheirKeysAndAFailedProfileLookUpRecordsNo
     EXPECT_EQ(PlatformExtension::errorCode, 0);
     EXPECT_TRUE(PlatformExtension::errorMessage.empty());
     Orvane::OrvanePINVOKE::Desktop_shutdown();
+}
+
+// The end of billing: ahead, a purchase first names the day it ends (from the announced
+// moment) and goes on only on OK; once the time left has run out, purchases are refused and
+// the warning is not shown. Noon UTC on the 14th is the 14th in every zone.
+TEST_F(KitFacadeTest, TheEndOfBillingWarnsBeforeAndRefusesAfter) {
+    auto& facade = PlatformManager::instance();
+    EXPECT_TRUE(facade.isPurchasePossible());
+    Velmor::Store::EndOfBillingPush push;
+    push.set_endepochmills(1805025600000);  // 2027-03-14 12:00 UTC
+    push.set_remainmills(3'600'000);
+    facade.SetEndEpochMills(push);
+    EXPECT_TRUE(facade.isPurchasePossible());
+    for (const char* button : {"Close_Button", "Confirm_Button"}) {
+        std::optional<bool> answer;
+        facade.CheckEndDate([&](bool go) { answer = go; });
+        EXPECT_EQ(TopMessageText(), engine::Format(YUUtils::GetText("text_fin_pay_popup_1"), 3, 14));
+        EXPECT_FALSE(answer.has_value());
+        ASSERT_TRUE(Tap(TopMessage(), button)) << button;
+        Seconds(1.5f);
+        ASSERT_TRUE(answer.has_value()) << button;
+        EXPECT_EQ(*answer, std::string(button) == "Confirm_Button") << button;
+    }
+    push.set_remainmills(0);
+    facade.SetEndEpochMills(push);
+    EXPECT_FALSE(facade.isPurchasePossible());
+    std::optional<bool> answer;
+    facade.CheckEndDate([&](bool go) { answer = go; });
+    ASSERT_TRUE(answer.has_value());  // at once, before the call returns
+    EXPECT_TRUE(*answer);
+    Frames(5);
+    EXPECT_EQ(TopMessage(), nullptr);
 }
 
 // A caught exception reaches the kit's log collection once, as a fatal record filed under the

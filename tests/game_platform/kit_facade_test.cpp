@@ -1,11 +1,16 @@
 // The facade over the stand-in kit: the catalogue in batches, what a failed or impossible
 // purchase shows and reports, and the notice check at login.
+#include <fstream>
 #include <optional>
 
+#include "content/Store.pb.h"
+#include "engine/core/log.h"
+#include "engine/values/format.h"
 #include "game/core/user_data_manager.h"
 #include "game/kit/kit_auth.h"
 #include "game/platform/bqn_manager.h"
 #include "game/platform/platform_manager.h"
+#include "game/ui/yu_utils.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -261,6 +266,64 @@ TEST_F(KitFacadeTest, GameFriendsAnswerTheirKeysAndAFailedProfileLookUpRecordsNo
     Seconds(0.5f);
     EXPECT_EQ(PlatformExtension::errorCode, 0);
     EXPECT_TRUE(PlatformExtension::errorMessage.empty());
+    Orvane::OrvanePINVOKE::Desktop_shutdown();
+}
+
+// The end of billing: ahead, a purchase first names the day it ends (from the announced
+// moment) and goes on only on OK; once the time left has run out, purchases are refused and
+// the warning is not shown. Noon UTC on the 14th is the 14th in every zone.
+TEST_F(KitFacadeTest, TheEndOfBillingWarnsBeforeAndRefusesAfter) {
+    auto& facade = PlatformManager::instance();
+    EXPECT_TRUE(facade.isPurchasePossible());
+    Velmor::Store::EndOfBillingPush push;
+    push.set_endepochmills(1805025600000);  // 2027-03-14 12:00 UTC
+    push.set_remainmills(3'600'000);
+    facade.SetEndEpochMills(push);
+    EXPECT_TRUE(facade.isPurchasePossible());
+    for (const char* button : {"Close_Button", "Confirm_Button"}) {
+        std::optional<bool> answer;
+        facade.CheckEndDate([&](bool go) { answer = go; });
+        EXPECT_EQ(TopMessageText(), engine::Format(YUUtils::GetText("text_fin_pay_popup_1"), 3, 14));
+        EXPECT_FALSE(answer.has_value());
+        ASSERT_TRUE(Tap(TopMessage(), button)) << button;
+        Seconds(1.5f);
+        ASSERT_TRUE(answer.has_value()) << button;
+        EXPECT_EQ(*answer, std::string(button) == "Confirm_Button") << button;
+    }
+    push.set_remainmills(0);
+    facade.SetEndEpochMills(push);
+    EXPECT_FALSE(facade.isPurchasePossible());
+    std::optional<bool> answer;
+    facade.CheckEndDate([&](bool go) { answer = go; });
+    ASSERT_TRUE(answer.has_value());  // at once, before the call returns
+    EXPECT_TRUE(*answer);
+    Frames(5);
+    EXPECT_EQ(TopMessage(), nullptr);
+}
+
+// A caught exception reaches the kit's log collection once, as a fatal record filed under the
+// player's key: its text is the message and the place that caught it the location; other
+// entries are not sent.
+TEST_F(KitFacadeTest, ExceptionsReachTheLogCollectionWithTheirPlace) {
+    StartKit({});
+    std::optional<bool> signedIn;
+    Orvane::AuthManager::getInstance()->signIn(Orvane::AuthProviderGuest,
+                                               [&](bool ok, Orvane::Ptr<Orvane::Error>) { signedIn = ok; });
+    ASSERT_TRUE(RunUntil([&] { return signedIn.has_value(); }));
+    auto& facade = PlatformManager::instance();
+    engine::Log::Error("not an exception");
+    engine::Log::Exception("routine Refill", "bad index: 12");
+    std::ifstream file(dir / "kit" / "collected.log");
+    std::vector<Orvane::Json> records;
+    for (std::string line; std::getline(file, line);) records.push_back(Orvane::Json::parse(line));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0]["level"], 4);
+    EXPECT_EQ(records[0]["stability"], facade.userKey());
+    EXPECT_FALSE(facade.userKey().empty());
+    EXPECT_EQ(records[0]["code"], "Exception");
+    EXPECT_EQ(records[0]["message"], "bad index: 12");
+    EXPECT_EQ(records[0]["location"], "routine Refill");
+    engine::Log::ResetExceptionCount();
     Orvane::OrvanePINVOKE::Desktop_shutdown();
 }
 

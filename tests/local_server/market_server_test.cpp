@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "content/Auth.pb.h"
 #include "content/Event.pb.h"
@@ -159,6 +161,45 @@ TEST_F(MarketServerTest, APackageGrantsItsHeartPassTicketsAndCharacters) {
     EXPECT_EQ(counts[0].qty, 5);
     EXPECT_EQ(counts[1].mails, 1);
     EXPECT_EQ(counts[1].qty, 1);
+}
+
+// The end of billing reaches the town entry with its moment as well as the time left, also
+// when the scenario gives only the time left; a moment it gives stands.
+TEST_F(MarketServerTest, TheEndOfBillingCarriesItsMomentAndTheTimeLeft) {
+    struct Case {
+        Json body;
+        int64_t endFromNow;  // -1: the scenario's own moment
+    };
+    const Case cases[] = {{{{"remainMills", 86400000}}, 86400000},
+                          {{{"remainMills", 0}}, 0},
+                          {{{"remainMills", 5000}, {"endEpochMills", 1798761600000}}, -1}};
+    for (const Case& c : cases) {
+        server->GetScenario() = local::Scenario::FromJson(
+            {{"events",
+              {{{"type", "STAGE_CONTINUE_DISCOUNT"},
+                {"pushes", {{{"type", "Velmor.Store.EndOfBillingPush"}, {"on", {"enter"}}, {"body", c.body}}}}}}}});
+        // This server keeps the wall clock.
+        auto wall = [] {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        };
+        Messages messages;
+        const int64_t before = wall();
+        Response<World::EnterWorldRes>(World::EnterWorldReq(), &messages);
+        const int64_t after = wall();
+        std::optional<Store::EndOfBillingPush> push;
+        for (auto& [code, bytes] : messages)
+            if (code == GetMsgCode<Store::EndOfBillingPush>()) push.emplace().ParseFromString(bytes);
+        ASSERT_TRUE(push) << c.body.dump();
+        EXPECT_EQ(push->remainmills(), c.body["remainMills"].get<int64_t>());
+        if (c.endFromNow < 0) {
+            EXPECT_EQ(push->endepochmills(), 1798761600000);
+        } else {
+            EXPECT_GE(push->endepochmills(), before + c.endFromNow) << c.body.dump();
+            EXPECT_LE(push->endepochmills(), after + c.endFromNow) << c.body.dump();
+        }
+    }
 }
 
 // A one-off package sells once and a step package only its step on offer; the gem packs and

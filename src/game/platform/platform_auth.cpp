@@ -1,5 +1,7 @@
 // The facade's life, the kit configuration, start-up, sign-in, sign-out, account linking,
 // the refresh on return to the foreground and the device fields of the login request.
+#include <cstdlib>
+
 #include <fmt/format.h>
 
 #include "content/Auth.pb.h"
@@ -116,8 +118,15 @@ void PlatformManager::Awake() {
         auto logvik = Orvane::KitLibrary::Service<Orvane::LogvikService>();
         if (!logvik) return;
         std::string key = facade->userKey();
+        // An exception entry is "<where>: <what>": the text is the message, the place where
+        // it was caught stands for the stack, which a native exception does not carry.
+        std::string location, message = text;
+        if (size_t colon = text.find(": "); colon != std::string::npos) {
+            location = text.substr(0, colon);
+            message = text.substr(colon + 2);
+        }
         Orvane::KitLibrary::Try([&] {
-            logvik->sendLogvikLog(Orvane::LogvikServiceLogFatal, key, std::string("Exception"), text, std::string());
+            logvik->sendLogvikLog(Orvane::LogvikServiceLogFatal, key, std::string("Exception"), message, location);
         });
     });
     (void)sink;
@@ -188,6 +197,11 @@ std::string PlatformManager::GameServerUrl() const {
 }
 std::string PlatformManager::cdnServerUrl() const {
     return Orvane::OrEmpty(Or(Orvane::KitLibrary::Sdk(), &Orvane::OrvaneSDK::getCdnServerUrl));
+}
+
+std::string PlatformManager::appSecret() {
+    const char* secret = std::getenv("MABREL_KIT_APP_SECRET");
+    return secret ? std::string(secret) : std::string();
 }
 
 std::string PlatformManager::Mask(const std::string& token) {

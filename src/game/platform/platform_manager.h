@@ -108,6 +108,9 @@ public:
     std::string languageCode() const;
     std::string GameServerUrl() const;
     std::string cdnServerUrl() const;
+    // The application secret the publisher issues for the kit (32 lowercase hexadecimal
+    // characters): a setting (`MABREL_KIT_APP_SECRET`), never built in; empty without it.
+    static std::string appSecret();
 
     // ---- start-up and sign-in -----------------------------------------------------------------------
     void SetupOrvaneConfiguration();

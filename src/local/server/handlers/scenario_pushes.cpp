@@ -57,6 +57,20 @@ bool SetPeriod(const Json& e, const HandlerContext& ctx, google::protobuf::Messa
     return end > now;
 }
 
+// A notice of one moment (the end of billing) carries it both ways, as the server sends it:
+// one that a scenario gives only as the time left gets the moment too, counted from now.
+void SetMoment(const HandlerContext& ctx, google::protobuf::Message& message) {
+    using Field = google::protobuf::FieldDescriptor;
+    const auto* end = message.GetDescriptor()->FindFieldByName("endEpochMills");
+    const auto* remain = message.GetDescriptor()->FindFieldByName("remainMills");
+    if (!end || !remain || end->cpp_type() != Field::CPPTYPE_INT64 || remain->cpp_type() != Field::CPPTYPE_INT64 ||
+        end->is_repeated() || remain->is_repeated())
+        return;
+    const auto* reflection = message.GetReflection();
+    if (reflection->GetInt64(message, end) <= 0)
+        reflection->SetInt64(&message, end, ctx.nowMillis + reflection->GetInt64(message, remain));
+}
+
 bool At(const Json& push, const char* moment) {
     if (!push.contains("on") || !push["on"].is_array()) return false;
     for (const Json& m : push["on"])
@@ -85,6 +99,7 @@ void AddScenarioPushes(HandlerContext& ctx, const char* moment, const AdjustPush
             std::string body = push.contains("body") ? push["body"].dump() : "{}";
             if (!google::protobuf::util::JsonStringToMessage(body, message.get()).ok()) continue;
             if (!SetPeriod(e, ctx, *message)) continue;
+            SetMoment(ctx, *message);
             if (adjust) adjust(static_cast<int>(place), *message);
             std::string bytes = message->SerializeAsString();
             ctx.pushes.push_back({Velmor::GetMsgCode(type), Velmor::Bytes(bytes.begin(), bytes.end())});

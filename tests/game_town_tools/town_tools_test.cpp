@@ -290,7 +290,8 @@ TEST_F(ToolFolder, AnExceptionWritesTheCollectedLogToTheMinutesFile) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].size(), std::string("error_yyMMdd_HHmm.txt").size()) << files[0];
     EXPECT_TRUE(files[0].starts_with("error_") && files[0][12] == '_') << files[0];
-    EXPECT_TRUE(Read(root / "Logs" / files[0]).starts_with("loaded\n\n\nboom\nat the town\n\n"));
+    // Each line once: the exception is in the text as it was collected, and nothing follows it.
+    EXPECT_EQ(Read(root / "Logs" / files[0]), "loaded\n\n\nboom\nat the town\n\n");
 }
 
 // A run of the hierarchy list: from start on, up to and with end.

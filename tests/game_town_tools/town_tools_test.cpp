@@ -369,6 +369,15 @@ TEST_F(ToolFolder, LayoutListThatDidNotLoadWholeIsNeverSaved) {
     EXPECT_NE(saved.error.find("world_normal_2.txt"), std::string::npos);
     EXPECT_NE(Read(data / "world_normal_3.txt").find("Three"), std::string::npos);  // not renumbered
     EXPECT_EQ(Read(data / "WorldInfo_Normal.bytes"), ToolPaths::CountBytes(3));
+
+    // An index that claims far more layouts than there are files loads at once; the numbers
+    // past the last file are missing together.
+    Write(data / "WorldInfo_Normal.bytes", ToolPaths::CountBytes(2000000000));
+    const auto huge = list.Load();
+    EXPECT_EQ(huge.indexCount, 2000000000);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(huge.missing, (std::vector<std::string>{"world_normal_2.txt", "world_normal_4.txt"}));
+    EXPECT_FALSE(list.Save().saved);
 }
 
 TEST_F(ToolFolder, UnreadableLayoutIsWrittenBackAsItWas) {

@@ -531,6 +531,40 @@ TEST_F(QuestFolder, StepAfterInputEnableBlocksTheSaveAndTheFixedSaveKeepsABackup
     EXPECT_EQ(again.CurTownQuests()[0]->Length(), 3);
 }
 
+// A point of the town goes into the one selected step that keeps a position, cut to whole
+// units; a camera step takes the view position, and keeps its own while there is no view.
+TEST_F(QuestFolder, ATownPointGoesIntoTheOneSelectedPositionStep) {
+    using M = WorldEventBook::Modifier;
+    WriteQuests({Quest(
+        "First", 1, 1, 1, 1,
+        {Step(E_SUBQUEST_TYPE_QUEST_SUMMON), Step(E_SUBQUEST_TYPE_CAMERA, 4, 5), Step(E_SUBQUEST_TYPE_WAIT_TIME)})});
+    engine::Scene scene("quest");
+    engine::Node* panel = scene.CreateRoot("Tool")->AddChild("ToolQuestEditor");
+    auto* editor = panel->AddComponent<tools::quest::WorldEventEditControl>();
+    WorldEventBook& book = editor->book();
+    book.LoadEventDataList();
+    book.SelectEvent(0);
+    auto position = [&](int i) {
+        const auto& step = *book.questInfo()->GetSubQuest()[i];
+        return std::pair(step.xPos(), step.yPos());
+    };
+    book.OnSelectAction(0, M::None);
+    editor->SetPositionOnMouse(engine::Vec3(12.7f, -30.2f, 0));
+    EXPECT_EQ(position(0), std::pair(12, -30));
+    book.OnSelectAction(2, M::Control);  // two selected: nothing is stored
+    editor->SetPositionOnMouse(engine::Vec3(1, 1, 0));
+    EXPECT_EQ(position(0), std::pair(12, -30));
+    book.OnSelectAction(1, M::None);
+    editor->SetPositionOnMouse(engine::Vec3(7, 7, 0));
+    EXPECT_EQ(position(1), std::pair(4, 5));
+    book.SetPositionOnMouse(7, 7, 30, 40);
+    EXPECT_EQ(position(1), std::pair(30, 40));
+    book.OnSelectAction(2, M::None);
+    book.SetPositionOnMouse(7, 7, 30, 40);
+    EXPECT_EQ(position(2), std::pair(0, 0));
+    engine::DestroyImmediate(panel);
+}
+
 TEST_F(QuestFolder, WorkingCopyIsRowDataOfItsOwnUntilWrittenBack) {
     WriteQuests({Quest("First", 1, 1, 1, 1, {Step(E_SUBQUEST_TYPE_WAIT_TIME), Step(E_SUBQUEST_TYPE_CAMERA, 4, 5)})});
     WorldEventBook book(notices.Fn());

@@ -15,7 +15,6 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
-#include "engine/ui/widget.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/extension.h"
@@ -787,31 +786,15 @@ void WorldEventEditControl::SetPositionOnMouse(engine::Vec3 position) {
                              static_cast<int>(view.y));
 }
 
-bool WorldEventEditControl::OverPanels(engine::Vec2 screen) const {
-    engine::Node* panels = GetNode()->Parent();
-    if (!panels) return false;
-    if (engine::Node* hit = engine::UICamera::Raycast(screen); hit && hit->IsChildOf(panels)) return true;
-    // A panel's own back takes no touch, but the town under it is hidden: a press there is
-    // the panel's too.
-    engine::Camera* camera = engine::Camera::ForNode(*GetNode());
-    if (!camera) return false;
-    const engine::Vec2 at = camera->ScreenToWorld(screen);
-    for (const engine::UIWidget* widget : panels->GetComponentsInChildren<engine::UIWidget>()) {
-        const auto corners = widget->WorldCorners();
-        if (at.x >= std::min(corners[0].x, corners[2].x) && at.x <= std::max(corners[0].x, corners[2].x) &&
-            at.y >= std::min(corners[0].y, corners[2].y) && at.y <= std::max(corners[0].y, corners[2].y))
-            return true;
-    }
-    return false;
-}
-
 void WorldEventEditControl::UpdatePointer() {
     constexpr float kTapSlop = 8;  // a press that moved further is a drag of the town, not a tap
     const engine::Vec2 screen = engine::Input::MousePosition();
     WorldPopupControl* popups = WorldPopupControl::instance();
     // A press or release on the editor's own panels and popups is theirs; one on the town is a
     // point of it.
-    auto onTown = [&] { return !OverPanels(screen) && !(popups && popups->isPopupShown()); };
+    auto onTown = [&] {
+        return !IsOverToolPanels(GetNode()->Parent(), screen.x, screen.y) && !(popups && popups->isPopupShown());
+    };
     if (engine::Input::GetMouseButtonDown(0)) {
         _pressed = onTown();
         _pressAt = screen;

@@ -187,8 +187,6 @@ public:
 private:
     // The town point the view centres on and the zoom, as the position label shows them.
     bool ViewPosition(engine::Vec2* position, float* scale) const;
-    // Whether a screen point lies on the editor's panels or popups (their backs included).
-    bool OverPanels(engine::Vec2 screen) const;
     void UpdatePointer();
 
     static inline engine::Ref<WorldEventEditControl> s_instance;

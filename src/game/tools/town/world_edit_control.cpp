@@ -220,11 +220,9 @@ void WorldEditControl::PlaceGuide() {
 void WorldEditControl::UpdatePointer() {
     const engine::Vec2 screen = engine::Input::MousePosition();
     if (engine::Input::GetMouseButtonDown(0)) {
-        // A press on the editor's own panels is theirs; one on the town (its objects take
-        // touches too) is a pick.
-        engine::Node* hit = engine::UICamera::Raycast(screen);
-        engine::Node* panels = GetNode()->Parent();
-        _pressed = !hit || !panels || !hit->IsChildOf(panels);
+        // A press on the editor's own panels, their backs included, is theirs; one on the town
+        // (its objects take touches too) is a pick.
+        _pressed = !IsOverToolPanels(GetNode()->Parent(), screen.x, screen.y);
         _pressAt = screen;
         return;
     }

@@ -18,9 +18,14 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/events.h"
+#include "engine/ui/sprite.h"
 #include "game/quest/quest_manager.h"
 #include "game/tools/common/browser.h"
 #include "game/tools/common/tool_paths.h"
+#include "game/tools/common/tool_scene.h"
 #include "game/tools/quest/quest_tables.h"
 #include "game/tools/quest/world_event_book.h"
 #include "game/tools/quest/world_event_edit_control.h"
@@ -1083,6 +1088,30 @@ TEST(QuestCharacters, PreviewFollowsSummonMoveAndAction) {
 }  // namespace
 
 // ---- the town editor's rows and choices -----------------------------------------------------------------
+
+// A press on a panel's back is the panel's though the back takes no touch; beside the panels it
+// is the town's.
+TEST(ToolPanels, APanelsBackHoldsThePressAndTheTownBesideItDoesNot) {
+    const engine::Vec2 screen = engine::Renderer::ScreenSize();
+    engine::Renderer::SetScreenSize(1136, 640);
+    engine::Scene scene("panels");
+    engine::Node* ui = tools::BuildToolUIRoot(scene);
+    engine::Node* panel = ui->AddChild("Panel");
+    panel->SetLayer(tools::kToolUILayer);
+    auto* back = panel->AddComponent<engine::UISprite>();
+    back->SetSize(engine::Vec2(200, 100));
+    panel->SetLocalPosition(engine::Vec3(-300, 0, 0));
+    engine::Camera* camera = engine::Camera::ForNode(*panel);
+    ASSERT_TRUE(camera);
+    const engine::Vec2 onBack = camera->WorldToScreen(panel->LocalToWorld(engine::Vec2(90, 40)));
+    const engine::Vec2 beside = camera->WorldToScreen(panel->LocalToWorld(engine::Vec2(110, 0)));
+    EXPECT_EQ(engine::UICamera::Raycast(onBack), nullptr);
+    EXPECT_TRUE(tools::IsOverToolPanels(ui, onBack.x, onBack.y));
+    EXPECT_FALSE(tools::IsOverToolPanels(ui, beside.x, beside.y));
+    panel->SetActive(false);
+    EXPECT_FALSE(tools::IsOverToolPanels(ui, onBack.x, onBack.y));
+    engine::Renderer::SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+}
 
 TEST(TownEditorRows, IconsFitTheirBoxAndLevelsShowAsMarks) {
     struct Fit {

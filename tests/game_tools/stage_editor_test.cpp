@@ -169,6 +169,24 @@ TEST_F(StageEditor, AModeSwitchWhoseSaveFailsKeepsTheListUntilConfirmed) {
     EXPECT_FALSE(fs::exists(toolRoot / "VXMapData" / "mapfile_dessert_3.txt"));
 }
 
+// A number as a name moves the stage there and shows it; the list stays on the page it was on.
+TEST_F(StageEditor, ANumberAsNameMovesTheStageAndTheListKeepsItsPage) {
+    editor->OnNormalModeClicked();
+    ASSERT_GT(editor->list().size(), 2 * MapToolListControl::kRowsPerPage);
+    const std::string pages = LabelText(editor->GetNode(), "Label_Page");
+    ASSERT_TRUE(pages.starts_with("1 / ")) << pages;
+    const uint64_t moved = editor->list().entries()[0].id;
+    const int target = MapToolListControl::kRowsPerPage + 2;
+    editor->ChangeMapName(0, std::to_string(target));
+    EXPECT_EQ(editor->list().entries()[target - 1].id, moved);
+    EXPECT_EQ(editor->curMapIndex(), target - 1);
+    EXPECT_EQ(LabelText(editor->GetNode(), "Label_Page"), pages);
+    engine::Node* first = editor->GetNode()->FindDeep("MapRow_0");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(LabelText(first, "Label_Index"), "1");
+    EXPECT_FALSE(first->FindDeep("Sprite_Selected")->ActiveSelf());
+}
+
 TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
     editor->OnDessertEventModeClicked();
     editor->SelectMap(0);

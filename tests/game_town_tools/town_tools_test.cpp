@@ -18,9 +18,14 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/events.h"
+#include "engine/ui/sprite.h"
 #include "game/quest/quest_manager.h"
 #include "game/tools/common/browser.h"
 #include "game/tools/common/tool_paths.h"
+#include "game/tools/common/tool_scene.h"
 #include "game/tools/quest/quest_tables.h"
 #include "game/tools/quest/world_event_book.h"
 #include "game/tools/quest/world_event_edit_control.h"
@@ -290,7 +295,8 @@ TEST_F(ToolFolder, AnExceptionWritesTheCollectedLogToTheMinutesFile) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].size(), std::string("error_yyMMdd_HHmm.txt").size()) << files[0];
     EXPECT_TRUE(files[0].starts_with("error_") && files[0][12] == '_') << files[0];
-    EXPECT_TRUE(Read(root / "Logs" / files[0]).starts_with("loaded\n\n\nboom\nat the town\n\n"));
+    // Each line once: the exception is in the text as it was collected, and nothing follows it.
+    EXPECT_EQ(Read(root / "Logs" / files[0]), "loaded\n\n\nboom\nat the town\n\n");
 }
 
 // A run of the hierarchy list: from start on, up to and with end.
@@ -368,6 +374,15 @@ TEST_F(ToolFolder, LayoutListThatDidNotLoadWholeIsNeverSaved) {
     EXPECT_NE(saved.error.find("world_normal_2.txt"), std::string::npos);
     EXPECT_NE(Read(data / "world_normal_3.txt").find("Three"), std::string::npos);  // not renumbered
     EXPECT_EQ(Read(data / "WorldInfo_Normal.bytes"), ToolPaths::CountBytes(3));
+
+    // An index that claims far more layouts than there are files loads at once; the numbers
+    // past the last file are missing together.
+    Write(data / "WorldInfo_Normal.bytes", ToolPaths::CountBytes(2000000000));
+    const auto huge = list.Load();
+    EXPECT_EQ(huge.indexCount, 2000000000);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(huge.missing, (std::vector<std::string>{"world_normal_2.txt", "world_normal_4.txt"}));
+    EXPECT_FALSE(list.Save().saved);
 }
 
 TEST_F(ToolFolder, UnreadableLayoutIsWrittenBackAsItWas) {
@@ -519,6 +534,40 @@ TEST_F(QuestFolder, StepAfterInputEnableBlocksTheSaveAndTheFixedSaveKeepsABackup
     again.LoadEventDataList();
     ASSERT_EQ(again.CurTownQuests().size(), 2u);
     EXPECT_EQ(again.CurTownQuests()[0]->Length(), 3);
+}
+
+// A point of the town goes into the one selected step that keeps a position, cut to whole
+// units; a camera step takes the view position, and keeps its own while there is no view.
+TEST_F(QuestFolder, ATownPointGoesIntoTheOneSelectedPositionStep) {
+    using M = WorldEventBook::Modifier;
+    WriteQuests({Quest(
+        "First", 1, 1, 1, 1,
+        {Step(E_SUBQUEST_TYPE_QUEST_SUMMON), Step(E_SUBQUEST_TYPE_CAMERA, 4, 5), Step(E_SUBQUEST_TYPE_WAIT_TIME)})});
+    engine::Scene scene("quest");
+    engine::Node* panel = scene.CreateRoot("Tool")->AddChild("ToolQuestEditor");
+    auto* editor = panel->AddComponent<tools::quest::WorldEventEditControl>();
+    WorldEventBook& book = editor->book();
+    book.LoadEventDataList();
+    book.SelectEvent(0);
+    auto position = [&](int i) {
+        const auto& step = *book.questInfo()->GetSubQuest()[i];
+        return std::pair(step.xPos(), step.yPos());
+    };
+    book.OnSelectAction(0, M::None);
+    editor->SetPositionOnMouse(engine::Vec3(12.7f, -30.2f, 0));
+    EXPECT_EQ(position(0), std::pair(12, -30));
+    book.OnSelectAction(2, M::Control);  // two selected: nothing is stored
+    editor->SetPositionOnMouse(engine::Vec3(1, 1, 0));
+    EXPECT_EQ(position(0), std::pair(12, -30));
+    book.OnSelectAction(1, M::None);
+    editor->SetPositionOnMouse(engine::Vec3(7, 7, 0));
+    EXPECT_EQ(position(1), std::pair(4, 5));
+    book.SetPositionOnMouse(7, 7, 30, 40);
+    EXPECT_EQ(position(1), std::pair(30, 40));
+    book.OnSelectAction(2, M::None);
+    book.SetPositionOnMouse(7, 7, 30, 40);
+    EXPECT_EQ(position(2), std::pair(0, 0));
+    engine::DestroyImmediate(panel);
 }
 
 TEST_F(QuestFolder, WorkingCopyIsRowDataOfItsOwnUntilWrittenBack) {
@@ -1039,6 +1088,30 @@ TEST(QuestCharacters, PreviewFollowsSummonMoveAndAction) {
 }  // namespace
 
 // ---- the town editor's rows and choices -----------------------------------------------------------------
+
+// A press on a panel's back is the panel's though the back takes no touch; beside the panels it
+// is the town's.
+TEST(ToolPanels, APanelsBackHoldsThePressAndTheTownBesideItDoesNot) {
+    const engine::Vec2 screen = engine::Renderer::ScreenSize();
+    engine::Renderer::SetScreenSize(1136, 640);
+    engine::Scene scene("panels");
+    engine::Node* ui = tools::BuildToolUIRoot(scene);
+    engine::Node* panel = ui->AddChild("Panel");
+    panel->SetLayer(tools::kToolUILayer);
+    auto* back = panel->AddComponent<engine::UISprite>();
+    back->SetSize(engine::Vec2(200, 100));
+    panel->SetLocalPosition(engine::Vec3(-300, 0, 0));
+    engine::Camera* camera = engine::Camera::ForNode(*panel);
+    ASSERT_TRUE(camera);
+    const engine::Vec2 onBack = camera->WorldToScreen(panel->LocalToWorld(engine::Vec2(90, 40)));
+    const engine::Vec2 beside = camera->WorldToScreen(panel->LocalToWorld(engine::Vec2(110, 0)));
+    EXPECT_EQ(engine::UICamera::Raycast(onBack), nullptr);
+    EXPECT_TRUE(tools::IsOverToolPanels(ui, onBack.x, onBack.y));
+    EXPECT_FALSE(tools::IsOverToolPanels(ui, beside.x, beside.y));
+    panel->SetActive(false);
+    EXPECT_FALSE(tools::IsOverToolPanels(ui, onBack.x, onBack.y));
+    engine::Renderer::SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+}
 
 TEST(TownEditorRows, IconsFitTheirBoxAndLevelsShowAsMarks) {
     struct Fit {

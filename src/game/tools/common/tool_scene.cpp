@@ -13,6 +13,7 @@
 #include "engine/render/layers.h"
 #include "engine/ui/events.h"
 #include "engine/ui/ui_root.h"
+#include "engine/ui/widget.h"
 #include "game/app/shell_resources.h"
 #include "game/content/resource_manager.h"
 #include "game/tools/common/tool_paths.h"
@@ -123,6 +124,22 @@ engine::Node* BuildToolUIRoot(engine::Scene& scene) {
     camera->SetSubtree(ui);
     cameraNode->AddComponent<engine::UICamera>();
     return ui;
+}
+
+bool IsOverToolPanels(const engine::Node* panels, float x, float y) {
+    if (!panels) return false;
+    const engine::Vec2 screen(x, y);
+    if (engine::Node* hit = engine::UICamera::Raycast(screen); hit && hit->IsChildOf(panels)) return true;
+    engine::Camera* camera = engine::Camera::ForNode(*panels);
+    if (!camera) return false;
+    const engine::Vec2 at = camera->ScreenToWorld(screen);
+    for (const engine::UIWidget* widget : panels->GetComponentsInChildren<engine::UIWidget>()) {
+        const auto corners = widget->WorldCorners();
+        if (at.x >= std::min(corners[0].x, corners[2].x) && at.x <= std::max(corners[0].x, corners[2].x) &&
+            at.y >= std::min(corners[0].y, corners[2].y) && at.y <= std::max(corners[0].y, corners[2].y))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace tools

@@ -53,4 +53,9 @@ constexpr int kToolUILayer = 5;
 // draws it over the scene and takes its clicks; the editor's template goes beneath it.
 engine::Node* BuildToolUIRoot(engine::Scene& scene);
 
+// Whether a screen point (x, y) lies on the widgets under `panels`, their backs included (a
+// back takes no touch, but the scene under it is hidden): a press there is the panels', not
+// the scene's.
+bool IsOverToolPanels(const engine::Node* panels, float x, float y);
+
 }  // namespace tools

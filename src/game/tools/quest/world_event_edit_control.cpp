@@ -9,7 +9,9 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/platform/input.h"
+#include "engine/render/camera.h"
 #include "engine/ui/button.h"
+#include "engine/ui/events.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
@@ -24,6 +26,7 @@
 #include "game/world/world_data.h"
 #include "game/world/world_drag_panel.h"
 #include "game/world/world_object_control.h"
+#include "game/world/world_player.h"
 
 using tools::town::WorldPopupControl;
 
@@ -750,15 +753,65 @@ void WorldEventEditControl::ShowSeasonTown() {
     }
 }
 
-void WorldEventEditControl::Update() {
-    if (!_labelPosition) return;
+bool WorldEventEditControl::ViewPosition(engine::Vec2* position, float* scale) const {
     WorldControl* world = WorldControl::instance();
     WQWorldDragPanel* panel = world ? world->dragPanel() : nullptr;
-    if (!panel) return;
-    const float scale = panel->worldScale() == 0 ? 1.0f : panel->worldScale();
+    if (!panel) return false;
+    *scale = panel->worldScale() == 0 ? 1.0f : panel->worldScale();
     const engine::Vec3 p = panel->GetNode()->Position();
-    _labelPosition->SetText(fmt::format("POS : {} X {}, SCALE : {}", static_cast<int>(-p.x / scale),
-                                        static_cast<int>(-p.y / scale), Shortest(scale)));
+    *position = engine::Vec2(-p.x / *scale, -p.y / *scale);
+    return true;
+}
+
+void WorldEventEditControl::Update() {
+    UpdatePointer();
+    engine::Vec2 view;
+    float scale = 1;
+    if (!_labelPosition || !ViewPosition(&view, &scale)) return;
+    _labelPosition->SetText(
+        fmt::format("POS : {} X {}, SCALE : {}", static_cast<int>(view.x), static_cast<int>(view.y), Shortest(scale)));
+}
+
+void WorldEventEditControl::SetPositionOnMouse(engine::Vec3 position) {
+    engine::Vec2 view(0);
+    float scale = 1;
+    const bool hasView = ViewPosition(&view, &scale);
+    const WorldQuestInfo* quest = _book.questInfo();
+    const auto& selected = _book.lstSelectedSubQuestIndex();
+    // A camera step takes the view position: without a view it keeps its own.
+    if (!hasView && quest && selected.size() == 1 && selected.front() < quest->Length() &&
+        quest->GetSubQuest()[selected.front()]->subQuestType() == E_SUBQUEST_TYPE_CAMERA)
+        return;
+    _book.SetPositionOnMouse(static_cast<int>(position.x), static_cast<int>(position.y), static_cast<int>(view.x),
+                             static_cast<int>(view.y));
+}
+
+void WorldEventEditControl::UpdatePointer() {
+    constexpr float kTapSlop = 8;  // a press that moved further is a drag of the town, not a tap
+    const engine::Vec2 screen = engine::Input::MousePosition();
+    WorldPopupControl* popups = WorldPopupControl::instance();
+    // A press or release on the editor's own panels and popups is theirs; one on the town is a
+    // point of it.
+    auto onTown = [&] {
+        return !IsOverToolPanels(GetNode()->Parent(), screen.x, screen.y) && !(popups && popups->isPopupShown());
+    };
+    if (engine::Input::GetMouseButtonDown(0)) {
+        _pressed = onTown();
+        _pressAt = screen;
+        return;
+    }
+    if (!_pressed || !engine::Input::GetMouseButtonUp(0)) return;
+    _pressed = false;
+    if (glm::length(screen - _pressAt) > kTapSlop || !onTown()) return;
+    WorldControl* world = WorldControl::instance();
+    if (!world) return;
+    // In the frame the quest characters stand in: a summon at (x, y) stands on this point.
+    WorldPlayerControl* players = world->playerControl();
+    engine::Node* frame = players ? players->GetNode() : world->areaAnchor();
+    WQWorldDragPanel* panel = world->dragPanel();
+    engine::Camera* camera = panel ? panel->camera() : engine::Camera::Main();
+    if (!frame || !camera) return;
+    SetPositionOnMouse(engine::Vec3(frame->WorldToLocal(camera->ScreenToWorld(screen)), 0));
 }
 
 void WorldEventEditControl::OnNewEventButtonClicked() { _book.OnNewEventButtonClicked(); }

@@ -164,6 +164,9 @@ public:
     void SetAllMoveTimeDefault() { _book.SetAllMoveTimeDefault(); }
     void OnSelectAction(int index);
     void SelectEvent(int index);
+    // Stores a town point (town units) into the one selected step: a camera takes the view
+    // position instead. A tap on the town, off the editor's panels, gives the point under it.
+    void SetPositionOnMouse(engine::Vec3 position);
     void OnQuestPrevPage();
     void OnQuestNextPage();
     void OnStepPrevPage();
@@ -182,6 +185,10 @@ public:
     engine::Ref<engine::UILabel> _labelPosition, questPageLabel, stepPageLabel;
 
 private:
+    // The town point the view centres on and the zoom, as the position label shows them.
+    bool ViewPosition(engine::Vec2* position, float* scale) const;
+    void UpdatePointer();
+
     static inline engine::Ref<WorldEventEditControl> s_instance;
     WorldEventBook _book;
     engine::Ref<QuestManager> _questManager;
@@ -190,6 +197,8 @@ private:
     int _questPage = 0, _stepPage = 0;
     bool _setCurTownHidden = false;
     int _shownTown = -1;
+    bool _pressed = false;
+    engine::Vec2 _pressAt{0};
 };
 
 }  // namespace tools::quest

@@ -755,9 +755,9 @@ void MapToolListControl::ChangeMapName(int index, const std::string& mapName) {
     SaveCurMap();
     const int at = _list.Rename(index, mapName);
     if (at != index) {
+        // The moved stage is selected and shown; the list stays on the page it was on.
         _curMapIndex = -1;
         SelectMap(at);
-        ShowPage(at / kRowsPerPage);
         return;
     }
     RefreshRows();

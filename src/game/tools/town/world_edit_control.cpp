@@ -220,11 +220,9 @@ void WorldEditControl::PlaceGuide() {
 void WorldEditControl::UpdatePointer() {
     const engine::Vec2 screen = engine::Input::MousePosition();
     if (engine::Input::GetMouseButtonDown(0)) {
-        // A press on the editor's own panels is theirs; one on the town (its objects take
-        // touches too) is a pick.
-        engine::Node* hit = engine::UICamera::Raycast(screen);
-        engine::Node* panels = GetNode()->Parent();
-        _pressed = !hit || !panels || !hit->IsChildOf(panels);
+        // A press on the editor's own panels, their backs included, is theirs; one on the town
+        // (its objects take touches too) is a pick.
+        _pressed = !IsOverToolPanels(GetNode()->Parent(), screen.x, screen.y);
         _pressAt = screen;
         return;
     }
@@ -392,6 +390,13 @@ void WorldEditControl::DrainLog() {
 
 void WorldEditControl::LogMessageReceived(const std::string& condition, const std::string& stackTrace,
                                           engine::LogLevel type) {
+    AppendLog(condition, stackTrace);
+    if (type != engine::LogLevel::Exception) return;
+    WriteErrorLog();
+    Notice(kToolError);
+}
+
+void WorldEditControl::AppendLog(const std::string& condition, const std::string& stackTrace) {
     // The buffer keeps the latest megabyte of lines: each message, its trace and an empty line.
     const size_t add = condition.size() + stackTrace.size() + 3;
     if (_stringBuilder.size() + add > kLogCapacity)
@@ -400,17 +405,21 @@ void WorldEditControl::LogMessageReceived(const std::string& condition, const st
     _stringBuilder += '\n';
     _stringBuilder += stackTrace;
     _stringBuilder += "\n\n";
-    if (type == engine::LogLevel::Exception) ReportToolError(condition);
 }
 
-void WorldEditControl::ReportToolError(const std::string& what) {
+void WorldEditControl::WriteErrorLog() {
     const std::string stamp = ToolPaths::LocalStamp();
     const fs::path file =
         ToolPaths::Under("Logs") / ("error_" + stamp.substr(2, 6) + "_" + stamp.substr(8, 4) + ".txt");
     std::string error;
     // A failing write must not log through the sink again as an exception.
-    if (!ToolPaths::WriteAtomically(file, _stringBuilder + what + "\n", &error))
-        _stringBuilder += "error log: " + error + "\n";
+    if (!ToolPaths::WriteAtomically(file, _stringBuilder, &error)) _stringBuilder += "error log: " + error + "\n";
+}
+
+void WorldEditControl::ReportToolError(const std::string& what) {
+    // The error joins the collected lines once, as any logged line does, before they are written.
+    AppendLog(what, std::string());
+    WriteErrorLog();
     Notice(kToolError);
 }
 

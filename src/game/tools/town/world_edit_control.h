@@ -151,6 +151,9 @@ private:
     void RefreshRows();
     void ShowWorld(int index);
     void Notice(const std::string& text);
+    void AppendLog(const std::string& condition, const std::string& stackTrace);
+    // Writes the collected lines to the minute's error log file.
+    void WriteErrorLog();
     void DrainLog();
     void FillHierarchyRows();
     void PlaceGuide();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "engine/core/log.h"
@@ -15,6 +16,14 @@ namespace tools::town {
 namespace {
 
 std::string LayoutName(int number) { return fmt::format("world_normal_{}.txt", number); }
+
+// The number of a layout file's name ("world_normal_12.txt" -> 12); none for another name.
+std::optional<int> NumberOfFile(const std::string& name) {
+    static const std::regex kLayout(R"(world_normal_(\d{1,9})\.txt)");
+    std::smatch match;
+    if (!std::regex_match(name, match, kLayout)) return std::nullopt;
+    return std::stoi(match[1]);
+}
 
 // "yyyyMMddHHmmss" as "yyyyMMdd_HHmm".
 std::string MinuteStamp(const std::string& stamp) { return stamp.substr(0, 8) + "_" + stamp.substr(8, 4); }
@@ -67,7 +76,13 @@ WorldLayoutList::LoadResult WorldLayoutList::Load() {
     if (auto bytes = ToolPaths::ReadText(index)) {
         result.indexFound = true;
         result.indexCount = ToolPaths::ParseCount(*bytes).value_or(0);
-        for (int n = 1; n <= result.indexCount; ++n) {
+        // Numbers past the highest layout file there is are all missing: they are told once, so
+        // an index that claims billions does not stall the editor on them.
+        int highest = 0;
+        for (const fs::path& file : ToolPaths::FilesIn(ToolPaths::Under(kFolder), ".txt"))
+            if (auto n = NumberOfFile(file.filename().string())) highest = std::max(highest, *n);
+        const int readUpTo = std::min(result.indexCount, highest);
+        for (int n = 1; n <= readUpTo; ++n) {
             const fs::path file = ToolPaths::Under(kFolder) / LayoutName(n);
             auto text = ToolPaths::ReadText(file);
             if (!text) {
@@ -85,6 +100,13 @@ WorldLayoutList::LoadResult WorldLayoutList::Load() {
                 result.unreadable.push_back(LayoutName(n));
             }
             _entries.push_back(std::move(entry));
+        }
+        if (readUpTo < result.indexCount) {
+            const fs::path first = ToolPaths::Under(kFolder) / LayoutName(readUpTo + 1);
+            engine::Log::Error("{} does not exist!!", first.string());
+            if (readUpTo + 1 < result.indexCount)
+                engine::Log::Error("nor does any layout file up to number {}", result.indexCount);
+            result.missing.push_back(LayoutName(readUpTo + 1));
         }
     }
     _missing = result.missing;

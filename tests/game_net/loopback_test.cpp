@@ -2,7 +2,10 @@
 // HTTP on loopback: order of dispatch, the duplicate window, retries, time-outs and each
 // error class.
 
+#include <mutex>
+
 #include "common/Error.pb.h"
+#include "common/Struct.pb.h"
 #include "content/Auth.pb.h"
 #include "content/Item.pb.h"
 #include "content/Mail.pb.h"
@@ -290,6 +293,40 @@ TEST_F(NetTest, RepliesThatLieAreCaught) {
         ASSERT_TRUE(Idle()) << c.name;
         EXPECT_EQ(events, c.expected) << c.name;
     }
+}
+
+// A message without a code goes to the path "-1"; a request without a callback is sent all
+// the same, and its response is only logged.
+TEST_F(NetTest, ARequestWithoutCodeOrCallbackIsStillSent) {
+    std::mutex mutex;
+    std::vector<int32_t> codes;  // the paths posted to, in order
+    FakeServer fake([&](int32_t code, const RequestFrame& frame, httplib::Response& res) {
+        {
+            std::lock_guard lock(mutex);
+            codes.push_back(code);
+        }
+        FakeServer::Reply(res, BuildReplyFrame(code, frame.msgSeq, {{GetMsgCode<Auth::LoginRes>(), {}}}, {}));
+    });
+    net->SetURL(fake.Url());
+    std::vector<std::string> infos, errors;
+    int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view text) {
+        (level >= engine::LogLevel::Error ? errors : infos).emplace_back(text);
+    });
+    Struct::Notice uncoded;
+    uncoded.set_seq(7);
+    net->Request<Auth::LoginRes>(uncoded, Record<Auth::LoginRes>("uncoded"));
+    net->Request<Auth::LoginRes>(Auth::LoginReq());
+    ASSERT_TRUE(Idle());
+    engine::Log::RemoveSink(sink);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(codes, (std::vector<int32_t>{-1, GetMsgCode<Auth::LoginReq>()}));
+    EXPECT_EQ(events, std::vector<std::string>{"uncoded"});
+    EXPECT_EQ(std::count_if(infos.begin(), infos.end(),
+                            [](const std::string& line) {
+                                return line.starts_with("[response] msg - name: Velmor.Auth.LoginRes");
+                            }),
+              2);
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(NetTest, SlowTransferReportsOneDelayStartAndEnd) {

@@ -1038,6 +1038,26 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
+// A cartoon stage's first clear shows the event reward it paid beside the medals: the reward's
+// count in the slot's own ink, as the medal count reads, not in white on the light card.
+TEST_F(StageEndScenario, ACartoonClearShowsItsEventRewardCountInTheSlotsInk) {
+    Ready(Z::CARTOON_STAGE, 1);
+    PlayAndClear();
+    auto* clear = dynamic_cast<UIResultClear*>(Screen(E_UI_LAYER_MAIN, "UI_ResultClear"));
+    ASSERT_TRUE(clear);
+    ASSERT_TRUE(clear->rewardEvent);
+    EXPECT_EQ(clear->rewardEventCount, clear->rewardEvent->itemqty());
+    engine::UILabel *medal = nullptr, *event = nullptr;
+    for (auto* label : clear->GetNode()->GetComponentsInChildren<engine::UILabel>(false)) {
+        if (label->GetNode()->Name() != "Label_RewardCount") continue;
+        if (label->Text() == std::to_string(clear->rewardPankoro)) medal = label;
+        if (label->Text() == std::to_string(clear->rewardEventCount)) event = label;
+    }
+    ASSERT_TRUE(medal && event);
+    EXPECT_EQ(event->GetColor(), medal->GetColor());
+    EXPECT_NE(event->GetColor(), engine::Color(1, 1, 1, 1));
+}
+
 // A report the server refuses (the play it names is already closed) leaves for the town
 // once, whatever the kind: no result screen would ever come.
 TEST_F(StageEndScenario, ARefusedReportGoesHome) {

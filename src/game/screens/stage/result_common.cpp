@@ -230,8 +230,8 @@ void MakeParticleCopy(engine::Node* root, engine::Node* particle) {
 void SetReward(engine::Node* slot, const Velmor::Struct::Reward& reward) {
     UIBase::SetEnable(slot, "Texture_Char", false);
     UIBase::SetSprite(slot, "Sprite_Reward", ItemUtil::GetBigSpriteName(&reward));
+    // The count keeps the slot's ink, as the medal and bell counts beside it do.
     UIBase::SetLabelText(slot, "Label_RewardCount", std::to_string(reward.itemqty()));
-    UIBase::SetLabelTint(slot, "Label_RewardCount", engine::Color(1, 1, 1, 1));
 }
 
 void StoreComebackEndDate(int64_t endEpochMills) {

@@ -14,6 +14,7 @@
 #include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -76,7 +77,8 @@ TEST_F(PassScreens, ARefusedClaimGivesTheSlotBackAndTheGrantedOneMarksItOnce) {
 }
 
 // With the pass and the boost's target reached, the boost slot switches the boost on: the slot is
-// marked taken without the receive text of a claimed reward, and the boost's glow shows.
+// marked taken without the receive text of a claimed reward, and the boost's badge and running
+// line show as a fresh answer with the boost on would draw them.
 class PassBoost : public PassScreens {
 protected:
     std::string ScenarioJson() const override {
@@ -95,6 +97,7 @@ TEST_F(PassBoost, TheBoostSlotIsMarkedTakenWithoutTheReceiveText) {
     Frames(30);
     ASSERT_TRUE(ColliderOn(RoyalRow(0), "Button_RoyalReward"));
     EXPECT_FALSE(Shown(Pass(), "EnableAni"));
+    EXPECT_EQ(Text(Pass(), "Label_Enable"), YUUtils::GetText("text_collectevent_royalpass_main_7"));
     auto* pass = dynamic_cast<UIEventBlockCollectNRoyalPassRewardEvent*>(Pass());
     ASSERT_NE(pass, nullptr);
     pass->RequestBoost();
@@ -102,6 +105,10 @@ TEST_F(PassBoost, TheBoostSlotIsMarkedTakenWithoutTheReceiveText) {
     EXPECT_FALSE(ColliderOn(RoyalRow(0), "Button_RoyalReward"));
     EXPECT_FALSE(ShownIn(RoyalRow(0), "ReceiveTextAnimRoot"));
     EXPECT_TRUE(Shown(Pass(), "EnableAni"));
+    EXPECT_EQ(Text(Pass(), "Label_Enable"), YUUtils::GetText("text_collectevent_royalpass_main_8"));
+    engine::Node* line = Pass()->GetNode()->FindDeep("Label_Enable", true);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->GetComponent<engine::UILabel>()->GetColor(), UIBase::GetColorFromString("ff9db0"));
     // A claimed royal reward does show its receive text.
     ASSERT_TRUE(ColliderOn(RoyalRow(1), "Button_RoyalReward"));
     pass->RequestReward(true, 1);

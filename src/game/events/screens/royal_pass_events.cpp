@@ -318,10 +318,7 @@ void UIEventBlockCollectNRoyalPassRewardEvent::SetInfo(const EnterRes& res, bool
         DrawRoyal(row, i);
     }
     SetPassButton(res.isroyalpass());
-    SetActive("EnableAni", res.isboost());
-    SetLabelText("Label_Enable", YUUtils::GetText(res.isboost() ? "text_collectevent_royalpass_main_8"
-                                                                : "text_collectevent_royalpass_main_7"));
-    SetLabelTint(GetNode(), "Label_Enable", GetColorFromString(res.isboost() ? "ff9db0" : "bb3e56"));
+    ShowBoostState(res.isboost());
     if (auto bar = BarValue(costs, res.myblockcnt(), res.maxblockcnt()))
         SetProgressBarValue(GetNode(), "Progress_Reward", *bar);
 }
@@ -374,6 +371,13 @@ void UIEventBlockCollectNRoyalPassRewardEvent::DrawRoyal(engine::Node* row, int 
     BindRowButton(row->FindDeep("Button_RoyalReward", true), slot);
 }
 
+void UIEventBlockCollectNRoyalPassRewardEvent::ShowBoostState(bool running) {
+    SetActive("EnableAni", running);
+    SetLabelText("Label_Enable", YUUtils::GetText(running ? "text_collectevent_royalpass_main_8"
+                                                          : "text_collectevent_royalpass_main_7"));
+    SetLabelTint(GetNode(), "Label_Enable", GetColorFromString(running ? "ff9db0" : "bb3e56"));
+}
+
 void UIEventBlockCollectNRoyalPassRewardEvent::MarkTaken(engine::Node* row, bool royal, bool receiveText) {
     MarkSlotTaken(row, royal, {"frm_180_melonBread_yellow", "frm_180_melonBread_pink", "#8A2700FF", "#680734FF"},
                   receiveText);
@@ -404,7 +408,7 @@ void UIEventBlockCollectNRoyalPassRewardEvent::RequestBoost() {
         row ? row->FindDeep("Button_RoyalReward", true) : nullptr, [this, row] {
             MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_collectevent_royalpass_popup_2"));
             MarkTaken(row.Get(), true, false);
-            SetActive("EnableAni", true);
+            ShowBoostState(true);
         });
 }
 

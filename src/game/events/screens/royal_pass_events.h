@@ -103,6 +103,8 @@ private:
     void DrawNormal(engine::Node* row, const Velmor::Struct::EventProduct& product, int slot);
     void DrawRoyal(engine::Node* row, int slot);
     void MarkTaken(engine::Node* row, bool royal, bool receiveText = true);
+    // The boost's mark and line: running (the badge, the running text in its light ink) or not.
+    void ShowBoostState(bool running);
     const char* PopupTemplate() const override;
 
     std::shared_ptr<EnterRes> _res;

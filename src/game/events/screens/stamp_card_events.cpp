@@ -5,6 +5,7 @@
 
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/sprite.h"
@@ -170,6 +171,10 @@ void UIStampEvent::SetInfo(const EnterRes& res) {
     SetColliderEnabled("Button_Receive", complete);
     const std::string language = UserDataManager::instance() ? UserDataManager::instance()->GetLocalization() : "";
     const int count = StampCount(res.targetstagenos_size(), res.isclearstageno_size());
+    // The card has a stamp for each of its stages: an answer short of them leaves the rest empty.
+    if (count < kStamps)
+        engine::Log::Error("sticker card: {} stages and {} marks for {} stamps", res.targetstagenos_size(),
+                           res.isclearstageno_size(), kStamps);
     for (int k = 1; k <= count; ++k) {
         engine::Node* stamp = GetControl(engine::Format("Stamp ({0})", k));
         if (!stamp) continue;

@@ -995,6 +995,22 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     // A refused report leaves for the town.
     EXPECT_FALSE(movedToLobby);
     EXPECT_EQ(StageFlow::Data().OvertakenUserKey, "");
+    if ((c.mode == Z::CARTOON_STAGE || c.mode == Z::CONCEPT_STAGE) && c.kind == 0) {
+        // Stage 1's first-clear reward stands in the row beside the medals; every count of
+        // the row reads on its light slot: a white one carries a rim.
+        UIBase* clear = Screen(E_UI_LAYER_MAIN, c.screen);
+        engine::Node* grid = clear ? clear->GetControl("Grid") : nullptr;
+        ASSERT_NE(grid, nullptr);
+        int counts = 0;
+        for (auto* count : grid->GetComponentsInChildren<engine::UILabel>(false)) {
+            if (count->GetNode()->Name() != "Label_RewardCount") continue;
+            ++counts;
+            const engine::Color ink = count->GetColor();
+            if (ink.r > 0.9f && ink.g > 0.9f && ink.b > 0.9f)
+                EXPECT_NE(count->Effect(), engine::TextEffect::None) << count->Text();
+        }
+        EXPECT_GE(counts, 2);
+    }
     if (c.mode == Z::SUCCESSVICTORY_STAGE && c.kind == 0) {
         // The streak is written on the clear banner.
         UIBase* clear = Screen(E_UI_LAYER_MAIN, c.screen);

@@ -231,7 +231,9 @@ void SetReward(engine::Node* slot, const Velmor::Struct::Reward& reward) {
     UIBase::SetEnable(slot, "Texture_Char", false);
     UIBase::SetSprite(slot, "Sprite_Reward", ItemUtil::GetBigSpriteName(&reward));
     UIBase::SetLabelText(slot, "Label_RewardCount", std::to_string(reward.itemqty()));
-    UIBase::SetLabelTint(slot, "Label_RewardCount", engine::Color(1, 1, 1, 1));
+    // The count is white, as the event's own rewards are drawn elsewhere; on the light slot
+    // it reads only with the ink's rim.
+    UIBase::SetLabelColor(slot, "Label_RewardCount", engine::Color(1, 1, 1, 1), UIBase::GetColorFromString("2B2140"));
 }
 
 void StoreComebackEndDate(int64_t endEpochMills) {

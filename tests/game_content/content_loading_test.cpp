@@ -116,6 +116,27 @@ TEST_F(ContentLoadingTest, LoadedAtlasesAreWhereSkeletonsAndParticlesLookAndLeav
     EXPECT_EQ(engine::DrawAtlases::Find(frame).atlas, again);
 }
 
+// The bakery's ingredient n is one picture wherever it stands: the event screen, the start
+// popup and the board's strip draw `icon_140_bakeryItem_<nn>`, the clear screen its smaller
+// `_ingame_<nn>`, and both come from the event boards' sheet, the second at 0.6 of the first.
+// The general icon sheet draws neither, so no lookup order can give a stage another one.
+TEST_F(ContentLoadingTest, EachBakeryIngredientHasOnePictureInPlayAndOnItsClear) {
+    engine::AtlasPtr boards = ResourceManager::LoadAtlas("event_boards.atlas.json");
+    engine::AtlasPtr icons = ResourceManager::LoadAtlas("icons.atlas.json");
+    ASSERT_TRUE(boards && icons);
+    for (int n = 1; n <= 8; ++n) {
+        const std::string base = "icon_140_bakeryItem_0" + std::to_string(n);
+        const std::string ingame = "icon_140_bakeryItem_ingame_0" + std::to_string(n);
+        const engine::AtlasFrame* shown = boards->Find(base);
+        const engine::AtlasFrame* cleared = boards->Find(ingame);
+        ASSERT_TRUE(shown && cleared) << n;
+        EXPECT_EQ(icons->Find(base), nullptr) << n;
+        EXPECT_EQ(icons->Find(ingame), nullptr) << n;
+        EXPECT_NEAR(cleared->size.x, shown->size.x * 0.6f, 1) << n;
+        EXPECT_EQ(engine::DrawAtlases::Find(ingame).atlas, boards) << n;
+    }
+}
+
 // A character drawn from its rig finds its parts again after a restart unloaded the bundles
 // with the atlases: the rig and the character built from it stay, the sheet had gone.
 TEST_F(ContentLoadingTest, ACharacterFromItsRigFindsItsPartsAgainAfterTheAtlasesGo) {

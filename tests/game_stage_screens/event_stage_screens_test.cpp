@@ -2,6 +2,7 @@
 // event variants, the event clear screens and their next stage, the continuous-clear ladder,
 // and the notices riding on normal play.
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/network_control.h"
 #include "game/content/item_util.h"
@@ -995,6 +997,22 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     // A refused report leaves for the town.
     EXPECT_FALSE(movedToLobby);
     EXPECT_EQ(StageFlow::Data().OvertakenUserKey, "");
+    if ((c.mode == Z::CARTOON_STAGE || c.mode == Z::CONCEPT_STAGE) && c.kind == 0) {
+        // Stage 1's first-clear reward stands in the row beside the medals; every count of
+        // the row reads on its light slot: a white one carries a rim.
+        UIBase* clear = Screen(E_UI_LAYER_MAIN, c.screen);
+        engine::Node* grid = clear ? clear->GetControl("Grid") : nullptr;
+        ASSERT_NE(grid, nullptr);
+        int counts = 0;
+        for (auto* count : grid->GetComponentsInChildren<engine::UILabel>(false)) {
+            if (count->GetNode()->Name() != "Label_RewardCount") continue;
+            ++counts;
+            const engine::Color ink = count->GetColor();
+            if (ink.r > 0.9f && ink.g > 0.9f && ink.b > 0.9f)
+                EXPECT_NE(count->Effect(), engine::TextEffect::None) << count->Text();
+        }
+        EXPECT_GE(counts, 2);
+    }
     if (c.mode == Z::SUCCESSVICTORY_STAGE && c.kind == 0) {
         // The streak is written on the clear banner.
         UIBase* clear = Screen(E_UI_LAYER_MAIN, c.screen);
@@ -1082,6 +1100,32 @@ TEST_F(StageEndScenario, ARefusedReportGoesHome) {
 
 // The space series has no next stage of its own: Next on its clear screen says so, and the
 // message's OK leads to the town.
+// The crown's start popup names no stage and shows no goals: its two streak lines stand
+// where the goals would, between the popup's question and its boost line, clear of both.
+TEST_F(StageEndScenario, TheCrownsStartShowsBothStreaksClearOfThePopupsLines) {
+    Ready(Z::ENDCONTENTS_STAGE, 0);
+    UIGameStart* popup = UIGameStart::instance;
+    ASSERT_TRUE(popup->GetNode()->GetComponent<UIGameStartEndContents>());
+    EXPECT_EQ(Text(popup, "Label_EndContentsTitle"),
+              YUUtils::GetTextFormat("1.1.0_endcontent_12", 0) + YUUtils::GetText("1.1.0_endcontent_13"));
+    EXPECT_EQ(Text(popup, "Label_EndContentsDesc"), YUUtils::GetTextFormat("1.1.0_endcontent_14", 0));
+    auto span = [popup](const char* name) {
+        engine::Node* node = popup->GetControl(name);
+        auto* widget = node ? node->GetComponent<engine::UIWidget>() : nullptr;
+        float lo = 1e9f, hi = -1e9f;
+        if (widget)
+            for (engine::Vec2 corner : widget->WorldCorners()) lo = std::min(lo, corner.y), hi = std::max(hi, corner.y);
+        return std::pair{lo, hi};
+    };
+    const auto question = span("Label_Title"), boosts = span("Label_Item_Desc");
+    for (const char* line : {"Label_EndContentsTitle", "Label_EndContentsDesc"}) {
+        const auto [lo, hi] = span(line);
+        ASSERT_LT(lo, hi) << line;
+        EXPECT_LE(hi, question.first) << line;
+        EXPECT_GE(lo, boosts.second) << line;
+    }
+}
+
 TEST_F(StageEndScenario, ASpaceClearsNextStageSaysThereIsNoneAndGoesToTheTown) {
     Ready(Z::SPACE_STAGE, 1);
     PlayAndClear();

@@ -15,10 +15,12 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/characters/character_timers.h"
@@ -156,6 +158,68 @@ TEST_F(Collection, TheTabsStayClearOfTheSortListAndHoldTheirCaptions) {
     ASSERT_LT(left, right);
     EXPECT_GE(left, back->WorldCorners()[0].x);
     EXPECT_LT(right, sort->WorldCorners()[0].x);
+}
+
+// On a taller screen (4:3) the collection parts its rows evenly: the gaps under the title, under
+// the slots' shelf and under the draw and book buttons each take a share of the extra height
+// (none takes it all, which left the tabs floating in an empty band); the tabs and the list keep
+// their distance from the screen's foot, and so does the level-up view's card list.
+TEST_F(Collection, ATallerScreenPartsItsRowsEvenly) {
+    struct Rows {
+        float gaps[3];
+        float listFoot, levelUpFoot, extra;
+    };
+    auto measure = [this](int width, int height) {
+        engine::Renderer::SetScreenSize(width, height);
+        Frames(2);
+        Rows rows{};
+        UICharacterManage* screen = Open();
+        EXPECT_TRUE(screen);
+        if (!screen) return rows;
+        const engine::UIRoot* root = engine::UIRoot::Find(screen->GetNode());
+        EXPECT_TRUE(root);
+        if (!root) return rows;
+        const float screenHeight = root->ActiveHeight();
+        rows.extra = screenHeight - engine::UIRoot::kDesignHeight;
+        // A widget's top and bottom edges in the root's units, measured from the screen's top.
+        auto edges = [&](const char* name) {
+            engine::Node* n = screen->GetNode()->FindDeep(name, true);
+            auto* w = n ? n->GetComponent<engine::UIWidget>() : nullptr;
+            EXPECT_TRUE(w) << name;
+            if (!w) return std::pair{0.f, 0.f};
+            const auto corners = w->WorldCorners();
+            auto fromTop = [&](engine::Vec2 world) {
+                return screenHeight / 2 - root->GetNode()->WorldToLocal(world).y;
+            };
+            return std::pair{fromTop(corners[2]), fromTop(corners[0])};
+        };
+        const auto title = edges("Ribbon"), shelf = edges("Sprite_BG_Top"), draw = edges("Button_Gacha"),
+                   tabs = edges("Button_CharSortAll"), list = edges("MainListViewRoot");
+        rows.gaps[0] = shelf.first - title.second;
+        rows.gaps[1] = draw.first - shelf.second;
+        rows.gaps[2] = tabs.first - draw.second;
+        rows.listFoot = screenHeight - list.second;
+        screen->targetCostumeInfo = User().GetCharacterCostumeInfoByUUID(2);
+        screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
+        Frames(2);
+        rows.levelUpFoot = screenHeight - edges("CardListViewRoot").second;
+        screen->SetMode(E_CHARACTERMANAGE_MODE_NORMAL);
+        EXPECT_TRUE(Tap(screen, "Button_Close"));
+        EXPECT_TRUE(RunUntil([] { return !UICharacterManage::instance; }));
+        EXPECT_TRUE(Idle());
+        return rows;
+    };
+    const Rows design = measure(1136, 640), tall = measure(1024, 768);
+    engine::Renderer::SetScreenSize(1136, 640);
+    ASSERT_GT(tall.extra, 200);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const float grown = tall.gaps[i] - design.gaps[i];
+        EXPECT_GT(grown, tall.extra / 4);
+        EXPECT_LT(grown, tall.extra / 2);
+    }
+    EXPECT_NEAR(tall.listFoot, design.listFoot, 1);
+    EXPECT_NEAR(tall.levelUpFoot, design.levelUpFoot, 1);
 }
 
 // The shop's answer sets the golden ticket's price even when the player has left the mini tab

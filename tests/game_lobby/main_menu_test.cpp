@@ -707,6 +707,33 @@ TEST_F(Lobby, TheNoticeButtonOpensTheKitsNoticeBoard) {
     EXPECT_EQ(UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_Notice"), nullptr);
 }
 
+// The opened side menu's card stands clear of the column beside it: the pink close button, the
+// star map and the quest button all end short of the card's left rim, on every shape.
+TEST_F(Lobby, TheOpenedMenusCardStandsClearOfTheColumnsButtons) {
+    for (auto [width, height] : {std::pair{1136, 640}, std::pair{2400, 1080}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(width);
+        engine::Renderer::SetScreenSize(width, height);
+        ShowLobby();
+        ASSERT_TRUE(Tap(Menu(), "Button_Expand"));
+        Frames(30);
+        const engine::UIRoot* root = engine::UIRoot::Find(Menu()->GetNode());
+        ASSERT_TRUE(root);
+        // A widget's left or right edge in the root's units.
+        auto edge = [&](const char* name, int corner) {
+            engine::Node* n = Menu()->GetNode()->FindDeep(name, true);
+            auto* w = n ? n->GetComponent<engine::UIWidget>() : nullptr;
+            EXPECT_TRUE(w && n->ActiveInHierarchy()) << name;
+            return w ? root->GetNode()->WorldToLocal(w->WorldCorners()[corner]).x : 0.f;
+        };
+        const float rim = edge("ExpandBG", 0);
+        for (const char* button : {"Button_CloseExpand", "Button_StarMap", "Button_Quest"})
+            EXPECT_GE(rim - edge(button, 2), 12) << button;
+        ASSERT_TRUE(Tap(Menu(), "Button_CloseExpand"));
+        Frames(30);
+    }
+    engine::Renderer::SetScreenSize(1136, 640);
+}
+
 // The cartoon introduction's button joins the side menu while its notice is cached: drawn over
 // the menu's card, which grows upwards only (its bottom edge stays over the play button), and
 // gone with the notice.

@@ -1,11 +1,15 @@
 // A script's speech in the real dialog window: the window rises when the speech starts and,
-// with no speech to follow, closes after the player's tap.
+// with no speech to follow, closes after the player's tap; on any screen's shape its body
+// stands on the screen's foot.
 #include <gtest/gtest.h>
 
 #include "engine/anim/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/widget.h"
 #include "game/quest/sub_quest_manager.h"
 #include "game/ui/ui_dialog.h"
 #include "quest_screen_fixture.h"
@@ -61,6 +65,57 @@ TEST_F(QuestDialogStep, TheWindowRisesForTheSpeechAndClosesAfterTheTap) {
         EXPECT_TRUE(TickUntil([] { return UIDialog::instance() == nullptr; }));
         engine::DestroyImmediate(root);
     }
+}
+
+// Both kinds of speech keep the window's body as far from the screen's foot on a taller screen
+// (4:3) as on the design's shape, where it stood in the middle over the town; the blocker
+// behind it stays where it was, centred on the screen.
+TEST_F(QuestDialogStep, TheBodyStandsOnTheScreensFootOnEveryShape) {
+    using Start = engine::Routine (*)(SubQuestManager&);
+    const std::pair<const char*, Start> speeches[] = {
+        {"dialog", [](SubQuestManager& s) { return s.Dialog("text_quest_t1_end_1", "L", "", ""); }},
+        {"talk", [](SubQuestManager& s) { return s.ShowDialog(1, "Hello", false, E_DIALOG_TYPE_NORMAL, false); }},
+    };
+    // The window measures the screen through the root above the screens, as in the game.
+    engine::Node* top = UIManager::instance()->GetNode();
+    while (top->Parent()) top = top->Parent();
+    if (!top->GetComponent<engine::UIRoot>()) top->AddComponent<engine::UIRoot>();
+    for (const auto& [name, start] : speeches) {
+        float designFoot = -1;
+        for (auto [width, height] : {std::pair{1136, 640}, std::pair{1024, 768}}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(height));
+            engine::Renderer::SetScreenSize(width, height);
+            Frames(1);
+            engine::Node* root = engine::Scenes::Active()->CreateRoot("Quests");
+            auto* steps = root->AddComponent<SubQuestManager>();
+            auto speech = steps->StartRoutine(start(*steps));
+            ASSERT_TRUE(TickUntil([] { return UIDialog::instance() != nullptr; }));
+            Frames(30);
+            UIDialog* dialog = UIDialog::instance();
+            const engine::UIRoot* ui = engine::UIRoot::Find(dialog->GetNode());
+            ASSERT_NE(ui, nullptr);
+            const float screenHeight = ui->ActiveHeight();
+            // A widget's edge in the root's units, from the screen's foot.
+            auto fromFoot = [&](const char* part, int corner) {
+                auto* w = dialog->GetControl(part)->GetComponent<engine::UIWidget>();
+                return screenHeight / 2 + ui->GetNode()->WorldToLocal(w->WorldCorners()[corner]).y;
+            };
+            const float foot = fromFoot("Button_Dialog", 0);
+            if (designFoot < 0) designFoot = foot;
+            EXPECT_NEAR(foot, designFoot, 1);
+            EXPECT_NEAR(fromFoot("InputBlocker", 0) + fromFoot("InputBlocker", 2), screenHeight, 1)
+                << "the blocker stays centred on the screen";
+            engine::Node* body = dialog->GetControl("Button_Dialog");
+            dialog->OnClicked(body, 0);
+            Frames(10);
+            if (UIDialog* d = UIDialog::instance()) d->OnClicked(body, 0);
+            EXPECT_TRUE(TickUntil([&] { return !speech.IsRunning(); }));
+            if (UIDialog* d = UIDialog::instance()) d->OnCloseUI();
+            EXPECT_TRUE(TickUntil([] { return UIDialog::instance() == nullptr; }));
+            engine::DestroyImmediate(root);
+        }
+    }
+    engine::Renderer::SetScreenSize(1136, 640);
 }
 
 }  // namespace

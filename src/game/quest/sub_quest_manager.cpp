@@ -472,6 +472,7 @@ Routine SubQuestManager::ShowDialog(int focusedSlot, std::string text, bool tuto
             if (UIManager* ui = UIManager::instance())
                 co_await ui->CreateUIAsync(E_UI_LAYER_QUEST, "ui_dialog", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true);
         if (UIDialog* dialog = UIDialog::instance()) {
+            dialog->KeepToScreenFoot();
             dialog->PlayOpening();
             dialog->ShowDialog(focusedSlot, text, kDialogLabelWidth, dialogType, skipTyping, "");
             co_await dialog->WaitForConfirmNext(3);
@@ -508,6 +509,7 @@ Routine SubQuestManager::Dialog(std::string key, std::string alignment, std::str
             co_await ui->CreateUIAsync(E_UI_LAYER_QUEST, "ui_dialog", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true);
     UIDialog* dialog = UIDialog::instance();
     if (!dialog) co_return;
+    dialog->KeepToScreenFoot();
     dialog->PlayOpening();
     dialog->SetPortrait(left, right);
     dialog->SetDialogText(YUUtils::GetText(key, true, false), alignment.empty() ? "L" : alignment);

@@ -1,5 +1,6 @@
 #include "game/ui/ui_dialog.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <charconv>
@@ -14,6 +15,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
+#include "engine/ui/ui_root.h"
 #include "game/content/resource_manager.h"
 #include "game/core/sound.h"
 #include "game/ui/ui_hooks.h"
@@ -324,6 +326,19 @@ void UIDialog::OnClicked(Node* obj, int SlotNum) {
     }
     if (!bConfirmNext) Play(kTapSound);
     bConfirmNext = true;
+}
+
+void UIDialog::KeepToScreenFoot() {
+    const UIRoot* root = UIRoot::Find(GetNode());
+    const float extra = root ? root->ActiveHeight() - UIRoot::kDesignHeight : 0;
+    const float y = -std::max(extra, 0.0f) * 0.5f;
+    Node& window = node();
+    window.SetLocalPosition(Vec3(0, y, 0));
+    window.SetLocalScale(Vec3(1, 1, 1));
+    if (Node* blocker = window.FindDeep("InputBlocker")) {
+        blocker->SetLocalPosition(Vec3(0, -y, 0));
+        blocker->SetLocalScale(Vec3(1, 1, 1));
+    }
 }
 
 void UIDialog::PlayOpening() {

@@ -67,6 +67,11 @@ public:
     void ShowDialog(int focusedIdx, const std::string& strText, int labelWidth = kDefaultLabelWidth,
                     E_DIALOG_TYPE eDialogType = E_DIALOG_TYPE_NORMAL, bool skipTalkAnim = false,
                     const std::string& strButtonText = {});
+    // A town's talk window keeps its body's distance from the screen's foot: on a screen taller
+    // than the design's (4:3) the window goes down by half the extra height instead of standing
+    // in the middle over the town, and the blocker behind it still covers the whole screen. The
+    // quest's speeches place their window so; a lesson places its own.
+    void KeepToScreenFoot();
     // The body's rise, which every caller plays as a speech starts; a window that is closing
     // plays it itself when it revives for the speeches queued meanwhile.
     void PlayOpening();

@@ -36,6 +36,7 @@
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/ingame_event_info.h"
+#include "game/puzzle/stage/stage_items.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/puzzle_scene/stage_item_hooks.h"
@@ -52,6 +53,7 @@
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/store/shops/ui_comeback_box_info_popup.h"
+#include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/status_bar_state.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
@@ -878,6 +880,56 @@ TEST_F(LotteryNotes, TheStartPointsShowOnTheTopBoardAndInThePauseNote) {
     EXPECT_EQ(note->FindDeep("Label_Alert")->GetComponent<engine::UILabel>()->Text(),
               YUUtils::GetText("text_lottery_popup_7"));
     EXPECT_EQ(note->FindDeep("Label_Count")->GetComponent<engine::UILabel>()->Text(), "+7");
+}
+
+// An item the player has none of, pressed on the board: the store's offer opens the item's
+// shop over the board with the store's prices and refreshes the board's marks at once. An
+// answer that finds a shop already open changes nothing, marks included; one that comes
+// after the board went away still opens the shop, filled.
+TEST_F(EventStageScreens, AnInGameItemOfferOpensItsShopOnceAndOutlivesTheBoard) {
+    namespace gp = game::puzzle;
+    struct Installed {
+        Installed() { game::puzzle_scene::StageItemHooks::Install(); }
+        ~Installed() { game::puzzle_scene::StageItemHooks::Uninstall(); }
+    } hooks;
+    auto& ask = gp::ItemHooks::Get().requestItemInfo;
+    ASSERT_TRUE(ask);
+    gp::GameUIControl* board = MakeBoard()->GetNode()->GetComponent<gp::GameUIControl>();
+    ASSERT_EQ(gp::GameUIControl::instance, board);
+    auto price = [this] {
+        UIBase* shop = Popup("UI_PopupItemPurchase");
+        engine::Node* single = shop ? shop->GetNode()->FindDeep("Single", true) : nullptr;
+        engine::Node* label = single ? single->FindDeep("Label_Cur_Price", true) : nullptr;
+        return label ? label->GetComponent<engine::UILabel>()->Text() : std::string("none");
+    };
+
+    board->itemButtons.saleMark.fill(true);  // no sale runs: a refresh clears them
+    ask(gp::StageGameItemSId::Hammer);
+    EXPECT_EQ(UIPopupItemPurchase::_itemKey, 201);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupItemPurchase") != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_EQ(price(), "10");
+    EXPECT_EQ(board->itemButtons.saleMark, (std::array<bool, 4>{}));
+
+    board->itemButtons.saleMark.fill(true);
+    ask(gp::StageGameItemSId::Bat);
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_EQ(price(), "10") << "the hammer's shop stays as it was";
+    EXPECT_EQ(board->itemButtons.saleMark, (std::array<bool, 4>{true, true, true, true}));
+    ASSERT_TRUE(Tap(Popup("UI_PopupItemPurchase"), "Button_Close"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupItemPurchase") == nullptr; }));
+    Frames(30);
+
+    ask(gp::StageGameItemSId::Bat);
+    engine::Destroy(board->GetNode());
+    Frames(1);
+    ASSERT_EQ(gp::GameUIControl::instance, nullptr);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupItemPurchase") != nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_EQ(price(), "14");
 }
 
 // The care pushes of a ready: a reward for many stages cleared and a boost made free.

@@ -277,6 +277,10 @@ TEST_F(WidgetTest, TopBarCountersBadgesAndTheVixButton) {
     EXPECT_EQ(top->GetHeartTimeLeft(), "1H02M");
     top->_heartDisplayer->SetTimeLeft((2 * 60 + 5) * 1000);
     EXPECT_EQ(top->GetHeartTimeLeft(), "02 : 05");
+    top->_heartDisplayer->SetTimeLeft(int64_t{(26 * 3600 + 3 * 60 + 4) * 1000});
+    EXPECT_EQ(top->GetHeartTimeLeft(), "26H03M");
+    top->_heartDisplayer->SetTimeLeft(-500);
+    EXPECT_EQ(top->GetHeartTimeLeft(), "00 : 00");
 
     // Off the puzzle the store button does nothing; on it, a small message is queued.
     ASSERT_TRUE(Click(bar->FindDeep("Button_VixStore")));

@@ -11,6 +11,7 @@
 #include "engine/ui/ui_resources.h"
 #include "engine/values/format.h"
 #include "game/core/preferences.h"
+#include "game/core/time_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/ui_anim_widgets.h"
@@ -127,10 +128,11 @@ void TopMenuHeartDisplayer::Describe(Type<TopMenuHeartDisplayer>& type) {
 
 void TopMenuHeartDisplayer::SetTimeLeft(int64_t timeleft) {
     _timeLeftMs = timeleft;
-    int64_t seconds = std::max<int64_t>(0, timeleft) / 1000;
-    int64_t hours = seconds / 3600, minutes = seconds / 60 % 60;
-    std::string text =
-        hours >= 1 ? Format("{0}H{1:00}M", hours, minutes) : Format("{0:00} : {1:00}", minutes, seconds % 60);
+    // The hours take the days in as well, so a wait past a day still reads in hours.
+    MSecConverter::SetMSec(static_cast<double>(std::max<int64_t>(0, timeleft)));
+    const int hours = MSecConverter::HoursSumDays(), minutes = MSecConverter::Minitues();
+    std::string text = hours >= 1 ? Format("{0}H{1:00}M", hours, minutes)
+                                  : Format("{0:00} : {1:00}", minutes, MSecConverter::Seconds());
     if (UILabel* label = remainTime.Get()) label->SetText(text);
 }
 

@@ -97,11 +97,12 @@ protected:
     std::string ScenarioJson() const override {
         return R"({"player": {"stage": 12, "lastStage": 12},
             "friends": [{"userKey": "friend-rowena", "name": "Rowena", "stage": 9, "giftsReceived": 5},
-                        {"userKey": "friend-pia", "name": "Pia", "stage": 7}]})";
+                        {"userKey": "friend-pia", "name": "Pia", "stage": 7}])" +
+               Errors() + "}";
     }
-    UIFriendsGift* OpenGift() {
+    UIFriendsGift* OpenGift(bool idle = true) {
         UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_FriendsGift", E_UI_CREATE_MODE_ADDITIVE, true);
-        EXPECT_TRUE(Idle());
+        if (idle) EXPECT_TRUE(Idle());
         Frames(30);
         return dynamic_cast<UIFriendsGift*>(Popup("UI_FriendsGift"));
     }
@@ -153,6 +154,26 @@ TEST_F(FriendsGift, TheDaysGiftGoesOncePerFriendAndTheCloseAsksOnlyBeforeOne) {
     ASSERT_TRUE(Tap(popup, "Button_Close", 30));
     EXPECT_EQ(TopMessage(), nullptr);
     EXPECT_EQ(Popup("UI_FriendsGift"), nullptr);
+    EXPECT_TRUE(root->IsInputEnable());
+}
+
+class FriendsGiftListFails : public FriendsGift {
+protected:
+    std::string Errors() const override {
+        return R"(, "errors": [{"request": "Velmor.Social.EnterGiveGiftDailyPopupReq", "error": "INVALID_USER_KEY",
+                                 "times": 1}])";
+    }
+};
+
+// The request layer tells the player; the popup gives the input back and claims neither a gift
+// nor that the player has no friend to send one to.
+TEST_F(FriendsGiftListFails, TheLockGoesAndNoNoteClaimsThereIsNoFriend) {
+    UIFriendsGift* popup = OpenGift(false);
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(Answer("Confirm_Button"));
+    EXPECT_EQ(popup->RowCount(), 0);
+    EXPECT_FALSE(Shown(popup, "Reward"));
+    EXPECT_EQ(Text(popup, "Label_Desc (3)"), "");
     EXPECT_TRUE(root->IsInputEnable());
 }
 

@@ -278,8 +278,9 @@ void UIFriendsGift::InitUI() {
         engine::Callback<const Velmor::Social::EnterGiveGiftDailyPopupRes&>(
             this, [this](const Velmor::Social::EnterGiveGiftDailyPopupRes& res) { SetInfo(res); }),
         Velmor::OnUnanswered([self](Velmor::RequestEnd) {
+            // No list came: the request layer has told the player. The note that there is no
+            // friend to send to would be a guess, so it stays empty, as the gift does.
             if (!self) return;
-            self->SetLabelText("Label_Desc (3)", GetText("text_friends_gift_14"));
             if (self->_locked) Lock(false);
             self->_locked = false;
         }));

@@ -1,12 +1,18 @@
 // The heart-request popup over its real template and the local server: the friends' rows and
 // the question name a friend by the first five characters of a longer name, and a list that
-// never comes gives the popup back without claiming the player has no friends.
+// never comes gives the popup back without claiming the player has no friends. The daily gift
+// popup over the same server: today's gift and its bare count, the close that asks before a
+// gift, a friend at the day's most refused with the row left open, a gift that dims its row.
+
+#include <algorithm>
 
 #include "content/Social.pb.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "game/app/vx_common.h"
 #include "game/platform/user_profile_manager.h"
 #include "game/social/ui_friend_gifts.h"
+#include "game/ui/yu_utils.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -83,6 +89,91 @@ TEST_F(HeartRequestListFails, TheLockGoesAndTheNoFriendsNoteStaysHidden) {
     ASSERT_TRUE(Idle());
     EXPECT_EQ(popup->RowCount(), 0);
     EXPECT_FALSE(Shown(popup, "Label_Empty"));
+    EXPECT_TRUE(root->IsInputEnable());
+}
+
+class FriendsGift : public HeartRequest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 12, "lastStage": 12},
+            "friends": [{"userKey": "friend-rowena", "name": "Rowena", "stage": 9, "giftsReceived": 5},
+                        {"userKey": "friend-pia", "name": "Pia", "stage": 7}])" +
+               Errors() + "}";
+    }
+    UIFriendsGift* OpenGift(bool idle = true) {
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_FriendsGift", E_UI_CREATE_MODE_ADDITIVE, true);
+        if (idle) EXPECT_TRUE(Idle());
+        Frames(30);
+        return dynamic_cast<UIFriendsGift*>(Popup("UI_FriendsGift"));
+    }
+    engine::Node* SendButton(UIBase* popup, int slot) {
+        engine::Node* row = popup->GetNode()->FindDeep("Button_List_" + std::to_string(slot), true);
+        return row ? row->FindDeep("Button_SendGift", true) : nullptr;
+    }
+    bool Answer(const char* button) {
+        if (!RunUntil([this] { return TopMessage() != nullptr; })) return false;
+        Frames(30);
+        return Tap(TopMessage(), button) && RunUntil([this] { return TopMessage() == nullptr; }) && Idle() &&
+               (Frames(30), true);
+    }
+};
+
+TEST_F(FriendsGift, TheDaysGiftGoesOncePerFriendAndTheCloseAsksOnlyBeforeOne) {
+    UIFriendsGift* popup = OpenGift();
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->RowCount(), 2);
+    EXPECT_TRUE(Shown(popup, "Reward"));
+    // The count stands alone under the gift's picture: no sign before it.
+    const std::string count = Text(popup, "RewardCount");
+    EXPECT_FALSE(count.empty());
+    EXPECT_TRUE(std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; })) << count;
+    EXPECT_EQ(Text(popup, "Label_Desc (3)"), "");
+
+    // Closing before any gift asks first; the cancel keeps the popup.
+    ASSERT_TRUE(Tap(popup, "Button_Close"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_friends_gift_10"));
+    ASSERT_TRUE(Answer("Lhs"));
+    ASSERT_EQ(Popup("UI_FriendsGift"), popup);
+
+    // Rowena holds the day's most: refused by name, and her row stays open.
+    ASSERT_TRUE(TapNode(SendButton(popup, 0)));
+    ASSERT_TRUE(Answer("Rhs"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetTextFormat("text_friends_gift_9", "Rowe..."));
+    ASSERT_TRUE(Answer("Confirm_Button"));
+    EXPECT_FALSE(popup->AlreadyGiven("friend-rowena"));
+
+    // Pia takes it: her row goes off, and the close no longer asks.
+    ASSERT_TRUE(TapNode(SendButton(popup, 1)));
+    ASSERT_TRUE(Answer("Rhs"));
+    EXPECT_TRUE(popup->AlreadyGiven("friend-pia"));
+    auto* collider = SendButton(popup, 1)->GetComponent<engine::Collider>();
+    ASSERT_TRUE(collider);
+    EXPECT_FALSE(collider->Enabled());
+    ASSERT_TRUE(Tap(popup, "Button_Close", 30));
+    EXPECT_EQ(TopMessage(), nullptr);
+    EXPECT_EQ(Popup("UI_FriendsGift"), nullptr);
+    EXPECT_TRUE(root->IsInputEnable());
+}
+
+class FriendsGiftListFails : public FriendsGift {
+protected:
+    std::string Errors() const override {
+        return R"(, "errors": [{"request": "Velmor.Social.EnterGiveGiftDailyPopupReq", "error": "INVALID_USER_KEY",
+                                 "times": 1}])";
+    }
+};
+
+// The request layer tells the player; the popup gives the input back and claims neither a gift
+// nor that the player has no friend to send one to.
+TEST_F(FriendsGiftListFails, TheLockGoesAndNoNoteClaimsThereIsNoFriend) {
+    UIFriendsGift* popup = OpenGift(false);
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(Answer("Confirm_Button"));
+    EXPECT_EQ(popup->RowCount(), 0);
+    EXPECT_FALSE(Shown(popup, "Reward"));
+    EXPECT_EQ(Text(popup, "Label_Desc (3)"), "");
     EXPECT_TRUE(root->IsInputEnable());
 }
 

@@ -8,7 +8,6 @@
 #include "engine/core/reflect.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/sprite.h"
-#include "engine/values/format.h"
 #include "game/app/profile_picture.h"
 #include "game/app/vx_common.h"
 #include "game/content/item_util.h"
@@ -279,8 +278,9 @@ void UIFriendsGift::InitUI() {
         engine::Callback<const Velmor::Social::EnterGiveGiftDailyPopupRes&>(
             this, [this](const Velmor::Social::EnterGiveGiftDailyPopupRes& res) { SetInfo(res); }),
         Velmor::OnUnanswered([self](Velmor::RequestEnd) {
+            // No list came: the request layer has told the player. The note that there is no
+            // friend to send to would be a guess, so it stays empty, as the gift does.
             if (!self) return;
-            self->SetLabelText("Label_Desc (3)", GetText("text_friends_gift_14"));
             if (self->_locked) Lock(false);
             self->_locked = false;
         }));
@@ -308,7 +308,7 @@ void UIFriendsGift::SetInfo(const Velmor::Social::EnterGiveGiftDailyPopupRes& re
     SetSpriteName("RewardSprite", icon);
     _rewardName = ItemUtil::GetItemName(&res.reward());
     SetLabelText("RewardName", _rewardName);
-    SetLabelText("RewardCount", engine::Format("x{0}", res.reward().itemqty()));
+    SetLabelText("RewardCount", std::to_string(res.reward().itemqty()));
     SetLabelText("Label_Desc (3)", res.userprofiles_size() == 0 ? GetText("text_friends_gift_14") : std::string());
     _listView.Refresh(true);
     if (_locked) Lock(false);

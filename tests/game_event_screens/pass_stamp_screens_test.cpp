@@ -6,6 +6,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
+#include "game/core/josa.h"
 #include "game/events/screens/daily_stamp_boards.h"
 #include "game/events/screens/event_screen.h"
 #include "game/events/screens/royal_pass_events.h"
@@ -16,6 +17,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
+#include "game_ui/sound_log.h"
 
 namespace {
 
@@ -147,6 +149,86 @@ TEST_F(ItemStampBanner, TheItemShopsBannerOpensTheItemCard) {
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Shown(Popup("UI_ItemStampEvent"), "Sprite_Stamp_2"));
     EXPECT_FALSE(Shown(Popup("UI_ItemStampEvent"), "Sprite_Stamp_3"));
+}
+
+// The sticker card with seven of its eight targets cleared: the cleared stamps show their
+// sticker in full colour without a stage, the open one its stage under a faint sticker, and the
+// receive button stays off with its grey label. The card's buttons sound once, with the card's
+// own sounds and no click of the frame's besides.
+class StickerCard : public PassScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 40, "lastStage": 40, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "OVVO_STICKER_STAGE_STAMP", "targetStageNos": [5, 10, 15, 20, 25, 30, 35, 40],
+                        "packageId": "set_01"}]})";
+    }
+    UIBase* Card() { return Popup("UI_StampEvent"); }
+    engine::Node* Stamp(int k) {
+        return Card() ? Card()->GetNode()->FindDeep("Stamp (" + std::to_string(k) + ")", true) : nullptr;
+    }
+};
+
+TEST_F(StickerCard, SevenOfEightStampsLeaveReceiveOffAndTheCloseSoundsOnce) {
+    ShowLobby();
+    ASSERT_TRUE(UIStampEvent::Open());
+    ASSERT_TRUE(RunUntil([this] { return Card() && Shown(Card(), "Button_Receive"); }));
+    ASSERT_TRUE(Idle());
+    auto stage = [](engine::Node* stamp) {
+        return stamp->FindDeep("Label_Stage", true)->GetComponent<engine::UILabel>()->Text();
+    };
+    auto tint = [](engine::Node* stamp) {
+        return stamp->FindDeep("Texture Stamp", true)->GetComponent<engine::UITexture>()->GetColor();
+    };
+    auto shader = [](engine::Node* stamp) {
+        return stamp->FindDeep("Texture Stamp", true)->GetComponent<engine::UITexture>()->Shader();
+    };
+    for (int k = 1; k <= 7; ++k) {
+        ASSERT_TRUE(Stamp(k)) << k;
+        EXPECT_EQ(stage(Stamp(k)), "") << k;
+        EXPECT_EQ(tint(Stamp(k)), UIBase::GetColorFromString("FFFFFFFF")) << k;
+        EXPECT_EQ(shader(Stamp(k)), engine::ShaderMode::Normal) << k;
+    }
+    ASSERT_TRUE(Stamp(8));
+    EXPECT_EQ(stage(Stamp(8)), "[0079d7]40[-]\n[0093d7]STAGE");
+    EXPECT_EQ(tint(Stamp(8)), UIBase::GetColorFromString("FFFFFF30"));
+    EXPECT_EQ(shader(Stamp(8)), engine::ShaderMode::Grey);
+    engine::Node* receive = Card()->GetControl("Button_Receive");
+    ASSERT_TRUE(receive);
+    auto* collider = receive->GetComponent<engine::Collider>();
+    ASSERT_TRUE(collider);
+    EXPECT_FALSE(collider->Enabled());
+    EXPECT_EQ(Card()->GetControl("Label_ButtonReceive")->GetComponent<engine::UILabel>()->GetColor(),
+              ColorHex::grayText());
+
+    SoundLog sounds;
+    ASSERT_TRUE(Tap(Card(), "Button_Close"));
+    EXPECT_EQ(sounds.played, std::vector<std::string>{"sfx_002"});
+}
+
+// With every target cleared the receive button is on with its brown label; a tap sounds once
+// and asks for the package.
+class FullStickerCard : public StickerCard {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 41, "lastStage": 41, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "OVVO_STICKER_STAGE_STAMP", "targetStageNos": [5, 10, 15, 20, 25, 30, 35, 40],
+                        "packageId": "set_01"}]})";
+    }
+};
+
+TEST_F(FullStickerCard, TheReceiveButtonSoundsOnceAndAsksForThePackage) {
+    ShowLobby();
+    ASSERT_TRUE(UIStampEvent::Open());
+    ASSERT_TRUE(RunUntil([this] { return Card() && Shown(Card(), "Button_Receive"); }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Card()->GetControl("Label_ButtonReceive")->GetComponent<engine::UILabel>()->GetColor(),
+              ColorHex::brownText());
+    SoundLog sounds;
+    ASSERT_TRUE(Tap(Card(), "Button_Receive"));
+    EXPECT_EQ(sounds.played, std::vector<std::string>{"sfx_003-01"});
+    EXPECT_TRUE(net->IsSending());
+    ASSERT_TRUE(Idle());
+    EXPECT_TRUE(Card());  // the card stays open over the shop page
 }
 
 // The stage card draws every row in list order: a reward of item type 0, and a row that comes

@@ -192,8 +192,8 @@ void UIStampEvent::SetInfo(const EnterRes& res) {
     }
 }
 
-void UIStampEvent::OnClicked(engine::Node* obj, int SlotNum) {
-    UIBase::OnClicked(obj, SlotNum);
+// The card plays its own sounds, and no click of the frame's on top of them.
+void UIStampEvent::OnClicked(engine::Node* obj, int) {
     const std::string& name = obj->Name();
     if (name == "Button_Receive") {
         SendFinish();

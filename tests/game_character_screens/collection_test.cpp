@@ -593,16 +593,18 @@ TEST_F(MiniSlot, ShowsTheGradeAndEmptiesWhenTheMiniGoes) {
     EXPECT_EQ(Text(screen, "Label_MyMiniCharacter"), "");
     EXPECT_EQ(card->FindDeep("Label_CardLevel", true)->GetComponent<engine::UILabel>()->Text(), "");
     EXPECT_EQ(SpriteOf(card, "Sprite_Card"), "img_mycard_front_n");
-    for (const char* part : {"Sprite_CardGrade", "SkillGroup_1", "Texture_CardEffect", "Texture_Char"})
+    for (const char* part : {"SkillGroup_1", "Texture_CardEffect", "Texture_Char"})
         EXPECT_FALSE(Shown(card, part)) << part;
     EXPECT_TRUE(Shown(card, "Sprite_NoChar"));
     EXPECT_EQ(SpriteOf(card, "Sprite_NoChar"), "icon_250_miniKob_none");
+    EXPECT_TRUE(Shown(card, "Sprite_CardGrade"));
+    EXPECT_EQ(SpriteOf(card, "Sprite_CardGrade"), "icon_card_emblem_none") << "the grey emblem of no grade";
 }
 
-// The mini tab: the owned minis and the shop's offers in one list, in the order the player
-// picks. The squirrel is sold only during a sale the shop reply does not announce here: the
-// notice the client holds (one without a period) shows its card closed with no end date,
-// and once that notice is used up the next visit leaves the squirrel out.
+// The mini tab: the owned minis and the shop's offers in one list, in the material order,
+// which the player picks in the tab (the owned list's order is its own). The squirrel is sold only during a sale the
+// shop reply does not announce here: the notice the client holds (one without a period) shows its card closed with no
+// end date, and once that notice is used up the next visit leaves the squirrel out.
 class MiniShop : public Collection {
 protected:
     std::string ScenarioJson() const override {
@@ -642,6 +644,11 @@ TEST_F(MiniShop, OwnedAndOfferedMinisShareTheListAndThePickedOrder) {
     PushCache::Set(sale);
     UICharacterManage* screen = Open();
     ASSERT_TRUE(screen);
+    // The owned list sorted by level leaves the mini tab in its own order.
+    ASSERT_TRUE(Tap(screen, "PopupBtn", 30));
+    ASSERT_TRUE(screen->GetNode()->FindDeep("PopupList_0", true));
+    screen->OnClicked(screen->GetNode()->FindDeep("PopupList_0", true), 0);
+    ASSERT_TRUE(Idle());
     ASSERT_TRUE(Tap(screen, "Button_CharSelect_7"));
     ASSERT_TRUE(Idle());
     const std::vector<CharacterRef> shown = screen->Cards();

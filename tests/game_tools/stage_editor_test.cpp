@@ -15,6 +15,7 @@
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/turn/game_control.h"
+#include "game/puzzle_scene/puzzle_scene.h"
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/common/tool_scene.h"
 #include "game/tools/common/tool_store.h"
@@ -407,10 +408,20 @@ TEST_F(StageEditor, StopWaitsForTheBoardsLiveEffects) {
 }
 
 // A cleared tower floor under test goes on to the floor after the one on test, with the moves
-// left, and the editor follows it.
-TEST_F(StageEditor, ATowerFloorClearedInAPlayTestGoesOnToTheListsNextFloor) {
+// left, read from the game's own tower stages rather than the list's edits, and the editor
+// follows it.
+TEST_F(StageEditor, ATowerFloorClearedInAPlayTestGoesOnToTheGamesNextFloor) {
     editor->OnKobTowerEventModeClicked();
     ASSERT_EQ(editor->list().size(), 10);
+    const auto gameFloor = game::puzzle_scene::PuzzleScene::ReadStageFile(5, ZELT_StageType::KOBTOWER_STAGE);
+    ASSERT_TRUE(gameFloor && gameFloor->contains("MaxCategory"));
+    const Json& colours = gameFloor->at("MaxCategory");
+    const int gameColours = colours.is_number() ? colours.get<int>() : std::stoi(colours.get<std::string>());
+    // The list's fifth floor is edited to other colours, which the next floor must not take.
+    ASSERT_TRUE(editor->list().entries()[4].stageData);
+    Json edited = *editor->list().entries()[4].stageData;
+    edited["MaxCategory"] = gameColours == 5 ? 4 : 5;
+    editor->list().SetStage(4, edited);
     editor->SelectMap(3);
     editor->PlayMap();
     ASSERT_TRUE(editor->IsPlaying());
@@ -420,6 +431,7 @@ TEST_F(StageEditor, ATowerFloorClearedInAPlayTestGoesOnToTheListsNextFloor) {
     EXPECT_EQ(editor->curMapIndex(), 4);
     EXPECT_EQ(board->selectedStage, 5) << "the fifth floor, not the floor after the selected stage";
     EXPECT_EQ(board->turnCount(), 7) << "the moves left carry up";
+    EXPECT_EQ(GameControl::instance->SaveStageData().at("MaxCategory").get<int>(), gameColours);
     EXPECT_EQ(LabelText(info->GetNode(), "Label_MapIndex"), "Map Index : 5");
     EXPECT_TRUE(editor->IsPlaying());
     editor->StopPlayMap();

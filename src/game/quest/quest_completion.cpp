@@ -163,7 +163,8 @@ Routine QuestManager::ShowSkipgate() {
 void QuestManager::CheckChangeWorld() {
     if (!PlayerPlace::ChangingWorld()) return;
     WorldControl* world = WorldControl::instance();
-    int target = world && WorldControl::worldType() == 1 ? 2 : 1;
+    // The town's world is the player's place, kept also while no town stands.
+    const int target = WorldControl::worldType() == 1 ? 2 : 1;
     if (!WorldSeasonControl::instance().CheckChangeWorld(target)) {
         PlayerPlace::SetChangingWorld(false);
         return;

@@ -651,10 +651,10 @@ void UICharacterManage::OnSortEntry(const std::string& name) {
     Sound::Play("sfx_003-01");
     const E_CARD_SORT_MODE order = name == "PopupList_0" ? E_CARD_SORT_MODE_LEVEL : E_CARD_SORT_MODE_RARITY;
     if (m_eMode == E_CHARACTERMANAGE_MODE_NORMAL) {
-        // The mini tab lists the shop's offers beside the owned cards: it is fetched again
-        // and sorted in the new order.
+        // The mini tab lists the shop's offers beside the owned cards, in the material
+        // order: it is fetched again and sorted in the new one.
         if (m_nCurSortFriend != kFilterMini) return SortCardAndRefresh(order);
-        m_eSortMode = order;
+        m_eLevelUpSortMode = order;
         return RefreshCards();
     }
     SortLevelUpCardAndRefresh(order, true);

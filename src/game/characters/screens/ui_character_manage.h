@@ -243,6 +243,7 @@ private:
     engine::Ref<engine::Node> objLevelUpCardListRoot;
     std::vector<CharacterRef> listLevelUpCardInfo;
     std::vector<CharacterRef> listSelectedVictim;
+    // The material order: of the level-up material list and of the mini tab.
     E_CARD_SORT_MODE m_eLevelUpSortMode = E_CARD_SORT_MODE_RARITY;
     engine::Ref<engine::Node> objLevelUpChar;
     engine::Ref<engine::Node> objLevelUpEffectGroup;

@@ -48,6 +48,8 @@ constexpr float kDefaultSkillHeight = 149;
 // of the top panel's edge.
 constexpr float kSkillRoom = 152;
 constexpr int kFifthType = 5;
+// The mini slot's picture when it has no mini, or one whose figure cannot be drawn.
+constexpr const char* kNoMini = "icon_250_miniKob_none";
 // A town slot's picture reaches higher than its cell's square, so that tall ears show whole;
 // the camera looks up by half of what the picture gained, so the friend stands where it did.
 constexpr float kSlotPictureGain = 40;
@@ -383,7 +385,10 @@ void UICharacterManage::RefreshEquippedMiniCharacter() {
         CharacterCards::ShowEmpty(card);
         UIBase::SetEnable(card, "Texture_Char", false);
         UIBase::SetEnable(card, "Sprite_NoChar", true);
-        UIBase::SetSprite(card, "Sprite_NoChar", "icon_250_miniKob_none");
+        UIBase::SetSprite(card, "Sprite_NoChar", kNoMini);
+        // The emblem stands as the grey "none" one, as on the stage-start popup's empty mini.
+        UIBase::SetEnable(card, "Sprite_CardGrade", true);
+        UIBase::SetSprite(card, "Sprite_CardGrade", "icon_card_emblem_none");
         UIBase::SetEnable(panel, "Sprite_GradeLight", false);
         return;
     }
@@ -405,6 +410,8 @@ void UICharacterManage::RefreshEquippedMiniCharacter() {
     }
     if (card) {
         CharacterCards::Show(card, *c);
+        // A mini whose figure cannot be drawn shows the minis' own stand-in.
+        UIBase::SetSprite(card, "Sprite_NoChar", kNoMini);
         const char* light = c->charGrade == Velmor::Enum::S   ? "effect_levleup_select_02"
                             : c->charGrade == Velmor::Enum::A ? "effect_levleup_select_03"
                                                               : nullptr;
@@ -519,8 +526,8 @@ void UICharacterManage::ShowMiniCharacterTab(const Velmor::Character::EnterMiniC
         if (sale && !product.isopen()) entry->expireDate = TimeManager::UtcNow() + salePeriod;
         listFriendsCardInfo.push_back(entry);
     }
-    // Owned and offered cards together, in the order the player picked for the list.
-    SortCards(listFriendsCardInfo, m_eSortMode, false);
+    // Owned and offered cards together, in the material order (the owned list keeps its own).
+    SortCards(listFriendsCardInfo, m_eLevelUpSortMode, false);
     m_CharacterCardList.Clear();
     for (size_t n = 0; n < listFriendsCardInfo.size(); ++n) {
         auto row = std::make_shared<CharacterCardInfo>();

@@ -15,6 +15,7 @@
 #include "game/puzzle/board/board_types.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/turn/game_control.h"
+#include "game/puzzle_scene/puzzle_scene.h"
 #include "game/tools/common/browser_window.h"
 #include "game/tools/common/tool_paths.h"
 #include "game/tools/common/tool_scene.h"
@@ -249,18 +250,18 @@ void MapToolListControl::Start() {
     ShowPage(0);
 }
 
-// A tower floor cleared in a play test goes on to the list's next floor, as the game's run does.
+// A tower floor cleared in a play test goes on to the next floor as the game's run does: the
+// floor after the one on test, read from the game's own tower stages (not the list, whose
+// edits are still being tried), and the editor follows it.
 void MapToolListControl::WireNextFloor() {
     engine::Ref<MapToolListControl> self(this);
     auto& hooks = GameUIControl::nextFloorHooks;
     hooks = {};
     hooks.editorMapIndex = [self] { return self ? self->_curMapIndex : -1; };
     hooks.towerStageData = [self](int floor) -> const GameUIControl::Json* {
-        if (!self || self->_list.mode() != MapMode::KobTower) return nullptr;
-        const int index = floor - 1;
-        if (index < 0 || index >= self->_list.size()) return nullptr;
-        const GameStageData& entry = self->_list.entries()[index];
-        return entry.stageData ? &*entry.stageData : nullptr;
+        if (!self) return nullptr;
+        self->_nextFloor = game::puzzle_scene::PuzzleScene::ReadStageFile(floor, ZELT_StageType::KOBTOWER_STAGE);
+        return self->_nextFloor ? &*self->_nextFloor : nullptr;
     };
     hooks.selectStage = [self](int floor) {
         if (!self) return;

@@ -212,6 +212,8 @@ private:
     std::vector<engine::Ref<MapToolListItem>> _rows;
     // The board's own form of the stage it was last given, to tell an edit from none.
     std::optional<nlohmann::ordered_json> _shownNormal;
+    // The game's own stage of the tower floor a play test went on to.
+    std::optional<nlohmann::ordered_json> _nextFloor;
     std::function<void()> _notiAction;
     std::vector<EditAction> _editAction, _editActionA;
     std::string _noticeText;

@@ -362,6 +362,22 @@ TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
     Frames(30);
     ASSERT_TRUE(UIGamePause::instance);
     EXPECT_EQ(Text(UIGamePause::instance, "Label_Restart"), "Restart");
+    {
+        // What restarting or leaving costs, on a line of its own between the switches and the
+        // card's rim.
+        engine::Node* root = UIGamePause::instance->GetNode();
+        engine::Node* caution = UIGamePause::instance->GetControl("Label_Caution");
+        engine::Node* toggle = UIGamePause::instance->GetControl("Toggle_BGM");
+        ASSERT_TRUE(caution && caution->ActiveInHierarchy() && toggle);
+        EXPECT_EQ(Text(UIGamePause::instance, "Label_Caution"), "Giving up costs the heart.");
+        constexpr float kRim = 12;
+        const float cardBottom = -root->Find("Background")->GetComponent<engine::UIWidget>()->Size().y / 2;
+        const float toggleBottom = toggle->Parent()->LocalPosition().y + toggle->LocalPosition().y -
+                                   toggle->GetComponent<engine::UIWidget>()->Size().y / 2;
+        const float half = caution->GetComponent<engine::UILabel>()->PrintedSize().y / 2;
+        EXPECT_LT(caution->LocalPosition().y + half, toggleBottom);
+        EXPECT_GT(caution->LocalPosition().y - half, cardBottom + kRim);
+    }
     // Restart, tapped twice: one exit, one ready, a fresh start popup over the board.
     ASSERT_TRUE(Tap(UIGamePause::instance, "Button_Restart", 0));
     Tap(UIGamePause::instance, "Button_Restart", 0);

@@ -406,6 +406,35 @@ TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
     EXPECT_EQ(std::count(sceneLoads.begin(), sceneLoads.end(), "VXWorld"), 2);
 }
 
+// The tower has no restart: continue and leave stand at the tower's places on the card.
+TEST_F(StageScreens, TheTowersPauseShowsContinueAndLeaveInTheirOwnPlaces) {
+    EnterStage();
+    StageFlow::SetSelectMode(ZELT_StageType::KOBTOWER_STAGE);
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    UIGamePause* pause = UIGamePause::instance;
+    ASSERT_TRUE(pause);
+    engine::Node* keepOn = pause->GetControl("Button_Continue");
+    engine::Node* leave = pause->GetControl("Button_GotoLobby");
+    ASSERT_TRUE(keepOn && leave);
+    EXPECT_FALSE(pause->GetControl("Button_Restart")->ActiveSelf());
+    EXPECT_TRUE(keepOn->ActiveInHierarchy() && leave->ActiveInHierarchy());
+    // Their places on the card, under whatever column holds them.
+    auto onCard = [&](engine::Node* button) {
+        engine::Vec3 at = button->LocalPosition();
+        for (engine::Node* up = button->Parent(); up && up != pause->GetNode(); up = up->Parent())
+            at = at + up->LocalPosition();
+        return at;
+    };
+    EXPECT_FLOAT_EQ(onCard(keepOn).y, 70);
+    EXPECT_FLOAT_EQ(onCard(leave).y, -26);
+    EXPECT_FLOAT_EQ(onCard(keepOn).x, 0);
+    EXPECT_FLOAT_EQ(onCard(leave).x, 0);
+
+    pause->OnCloseUINow();
+    StageFlow::SetSelectMode(ZELT_StageType::NORMAL_STAGE);
+}
+
 TEST_F(StageScreens, ContinueOfferBuysMovesWithGemsOnceAndIgnoresTheBackKey) {
     EnterStage();
     std::vector<Velmor::Enum::StageContinueType> applied;

@@ -611,6 +611,17 @@ TEST_F(StageScreens, ACareContinueIsShownPricedAndAppliedInPlaceOfTheOffer) {
     EXPECT_EQ(offer->CurCost(), 1);
     EXPECT_EQ(Text(offer, "Label_Confirm"), "1");
     EXPECT_TRUE(Shown(offer, "Sprite_LimitedTag"));
+    {
+        // The tag says what it is and leaves the price to be read.
+        EXPECT_EQ(Text(offer, "Label_LimitedTag"), YUUtils::GetText("text_kobshop_tag_limited"));
+        engine::Node* tag = offer->GetControl("Sprite_LimitedTag");
+        engine::Node* price = offer->GetControl("Label_Confirm");
+        ASSERT_TRUE(tag && price);
+        const engine::Vec2 tagSize = tag->GetComponent<engine::UIWidget>()->Size();
+        const engine::Vec2 printed = price->GetComponent<engine::UILabel>()->PrintedSize();
+        const engine::Vec3 priceAt = price->Parent()->LocalPosition() + price->LocalPosition();
+        EXPECT_GE(tag->LocalPosition().y - tagSize.y / 2, priceAt.y + printed.y / 2);
+    }
     ASSERT_TRUE(Tap(offer, "Confirm_Button"));
     ASSERT_TRUE(RunUntil([&] { return TopMessage() != nullptr; }));
     Frames(30);

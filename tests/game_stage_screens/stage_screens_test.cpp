@@ -362,6 +362,22 @@ TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
     Frames(30);
     ASSERT_TRUE(UIGamePause::instance);
     EXPECT_EQ(Text(UIGamePause::instance, "Label_Restart"), "Restart");
+    {
+        // What restarting or leaving costs, on a line of its own between the switches and the
+        // card's rim.
+        engine::Node* root = UIGamePause::instance->GetNode();
+        engine::Node* caution = UIGamePause::instance->GetControl("Label_Caution");
+        engine::Node* toggle = UIGamePause::instance->GetControl("Toggle_BGM");
+        ASSERT_TRUE(caution && caution->ActiveInHierarchy() && toggle);
+        EXPECT_EQ(Text(UIGamePause::instance, "Label_Caution"), "Giving up costs the heart.");
+        constexpr float kRim = 12;
+        const float cardBottom = -root->Find("Background")->GetComponent<engine::UIWidget>()->Size().y / 2;
+        const float toggleBottom = toggle->Parent()->LocalPosition().y + toggle->LocalPosition().y -
+                                   toggle->GetComponent<engine::UIWidget>()->Size().y / 2;
+        const float half = caution->GetComponent<engine::UILabel>()->PrintedSize().y / 2;
+        EXPECT_LT(caution->LocalPosition().y + half, toggleBottom);
+        EXPECT_GT(caution->LocalPosition().y - half, cardBottom + kRim);
+    }
     // Restart, tapped twice: one exit, one ready, a fresh start popup over the board.
     ASSERT_TRUE(Tap(UIGamePause::instance, "Button_Restart", 0));
     Tap(UIGamePause::instance, "Button_Restart", 0);
@@ -388,6 +404,35 @@ TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
     ASSERT_TRUE(Idle());
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
     EXPECT_EQ(std::count(sceneLoads.begin(), sceneLoads.end(), "VXWorld"), 2);
+}
+
+// The tower has no restart: continue and leave stand at the tower's places on the card.
+TEST_F(StageScreens, TheTowersPauseShowsContinueAndLeaveInTheirOwnPlaces) {
+    EnterStage();
+    StageFlow::SetSelectMode(ZELT_StageType::KOBTOWER_STAGE);
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    UIGamePause* pause = UIGamePause::instance;
+    ASSERT_TRUE(pause);
+    engine::Node* keepOn = pause->GetControl("Button_Continue");
+    engine::Node* leave = pause->GetControl("Button_GotoLobby");
+    ASSERT_TRUE(keepOn && leave);
+    EXPECT_FALSE(pause->GetControl("Button_Restart")->ActiveSelf());
+    EXPECT_TRUE(keepOn->ActiveInHierarchy() && leave->ActiveInHierarchy());
+    // Their places on the card, under whatever column holds them.
+    auto onCard = [&](engine::Node* button) {
+        engine::Vec3 at = button->LocalPosition();
+        for (engine::Node* up = button->Parent(); up && up != pause->GetNode(); up = up->Parent())
+            at = at + up->LocalPosition();
+        return at;
+    };
+    EXPECT_FLOAT_EQ(onCard(keepOn).y, 70);
+    EXPECT_FLOAT_EQ(onCard(leave).y, -26);
+    EXPECT_FLOAT_EQ(onCard(keepOn).x, 0);
+    EXPECT_FLOAT_EQ(onCard(leave).x, 0);
+
+    pause->OnCloseUINow();
+    StageFlow::SetSelectMode(ZELT_StageType::NORMAL_STAGE);
 }
 
 TEST_F(StageScreens, ContinueOfferBuysMovesWithGemsOnceAndIgnoresTheBackKey) {
@@ -566,6 +611,17 @@ TEST_F(StageScreens, ACareContinueIsShownPricedAndAppliedInPlaceOfTheOffer) {
     EXPECT_EQ(offer->CurCost(), 1);
     EXPECT_EQ(Text(offer, "Label_Confirm"), "1");
     EXPECT_TRUE(Shown(offer, "Sprite_LimitedTag"));
+    {
+        // The tag says what it is and leaves the price to be read.
+        EXPECT_EQ(Text(offer, "Label_LimitedTag"), YUUtils::GetText("text_kobshop_tag_limited"));
+        engine::Node* tag = offer->GetControl("Sprite_LimitedTag");
+        engine::Node* price = offer->GetControl("Label_Confirm");
+        ASSERT_TRUE(tag && price);
+        const engine::Vec2 tagSize = tag->GetComponent<engine::UIWidget>()->Size();
+        const engine::Vec2 printed = price->GetComponent<engine::UILabel>()->PrintedSize();
+        const engine::Vec3 priceAt = price->Parent()->LocalPosition() + price->LocalPosition();
+        EXPECT_GE(tag->LocalPosition().y - tagSize.y / 2, priceAt.y + printed.y / 2);
+    }
     ASSERT_TRUE(Tap(offer, "Confirm_Button"));
     ASSERT_TRUE(RunUntil([&] { return TopMessage() != nullptr; }));
     Frames(30);

@@ -5,6 +5,7 @@
 #include "content/Game.pb.h"
 #include "engine/core/node.h"
 #include "engine/ui/button.h"
+#include "engine/ui/layout.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/core/game_data_manager.h"
@@ -185,11 +186,21 @@ void UIGamePause::InitUI() {
 
     SetActive("Button_Continue", true);
     if (StageFlow::SelectMode() == Z::KOBTOWER_STAGE) {
-        // The tower has no restart: one end message reports the floor reached.
-        if (engine::Node* b = GetControl("Button_Continue")) b->SetLocalPosition(kTowerContinuePos);
+        // The tower has no restart: one end message reports the floor reached. Its two buttons
+        // stand at the tower's places on the card, whatever column holds them.
+        engine::Node* card = GetNode();
+        auto place = [card](engine::Node* button, engine::Vec3 onCard) {
+            if (!button) return;
+            if (engine::Node* column = button->Parent(); column && column != card) {
+                if (auto* layout = column->GetComponent<engine::UILayoutBase>()) layout->SetEnabled(false);
+                onCard = onCard - column->LocalPosition();
+            }
+            button->SetLocalPosition(onCard);
+        };
+        place(GetControl("Button_Continue"), kTowerContinuePos);
         SetActive("Button_Restart", false);
         SetActive("Button_GotoLobby", true);
-        if (engine::Node* b = GetControl("Button_GotoLobby")) b->SetLocalPosition(kTowerLobbyPos);
+        place(GetControl("Button_GotoLobby"), kTowerLobbyPos);
     } else {
         SetActive("Button_Restart", true);
         SetActive("Button_GotoLobby", true);

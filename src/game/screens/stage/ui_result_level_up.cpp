@@ -1,20 +1,16 @@
 #include "game/screens/stage/ui_result_level_up.h"
 
-#include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Social.pb.h"
 #include "engine/core/log.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
-#include "game/app/network_control.h"
 #include "game/app/user_profile_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/screens/stage/stage_types.h"
-#include "game/screens/stage/ui_game_start.h"
-#include "game/screens/stage/ui_game_start_component.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -162,25 +158,21 @@ void UIResultLevelUp::PlayLevel(bool bNext) {
     int stage = (user ? user->GetSelectStage() : 0) + (bNext ? 1 : 0);
     // A retry from here is reported as coming from the clear, as the next stage is.
     engine::Ref<UIResultLevelUp> self(this);
-    StageFlow::RequestReadyMain(
-        stage, Velmor::Game::ReadyMainStageReq::CLEAR_STAGE,
-        {this,
-         [self](int result) {
-             StageFlow::SetPacketInputEnable(true);
-             if (!self) return;
-             if (result == Velmor::Game::ReadyMainStageRes::OK) {
-                 if (NetworkControl::IsCachedMessage<Velmor::Event::XMasGiftCollectEvent_NotiPush>())
-                     if (UIGameStart::instance)
-                         if (auto* m = UIGameStart::instance->GetNode()->AddComponent<UIGameStartEventChristmas>())
-                             m->SetInfo();
-                 self->OnCloseUINow();
-                 return;
-             }
-             // A refused or lost answer leaves the buttons usable (the
-             // leading quest's message offers the town).
-             self->_going = false;
-         }},
-        StageFlow::ReadyOpener::PlayTransparent);
+    StageFlow::RequestReadyMain(stage, Velmor::Game::ReadyMainStageReq::CLEAR_STAGE,
+                                {this,
+                                 [self](int result) {
+                                     StageFlow::SetPacketInputEnable(true);
+                                     if (!self) return;
+                                     if (result == Velmor::Game::ReadyMainStageRes::OK) {
+                                         StageFlow::AddChristmasVariant();
+                                         self->OnCloseUINow();
+                                         return;
+                                     }
+                                     // A refused or lost answer leaves the buttons usable (the
+                                     // leading quest's message offers the town).
+                                     self->_going = false;
+                                 }},
+                                StageFlow::ReadyOpener::PlayTransparent);
 }
 
 void UIResultLevelUp::GotoLobby() { StageFlow::GotoLobby(); }

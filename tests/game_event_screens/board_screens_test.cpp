@@ -4,9 +4,11 @@
 // bounds of their lists.
 
 #include <algorithm>
+#include <cmath>
 
 #include "content/Event.pb.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/app/event_state_manager.h"
@@ -239,6 +241,30 @@ protected:
             "events": [{"type": "BATTLE_FOR_CLOUD_KINGDOM_CROWN"}]})";
     }
 };
+
+// The leaderboard's window holds whole rows only and ends above the pinned row of the player's
+// own place: no sliver of a further row shows between the last whole row and the pinned one.
+TEST_F(CrownScreens, TheLeaderboardShowsWholeRowsAboveThePinnedRow) {
+    ShowLobby();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_EndContents", E_UI_CREATE_MODE_ADDITIVE);
+    UIBase* board = Popup("UI_EndContents");
+    ASSERT_NE(board, nullptr);
+    engine::Node* window = board->GetControl("ScrollView");
+    engine::Node* mine = board->GetControl("MyListItem");
+    ASSERT_TRUE(window && mine);
+    auto* list = window->GetComponent<VXUIScrollView>();
+    auto* panel = window->GetComponent<engine::UIPanel>();
+    auto* row = mine->GetComponent<engine::UIWidget>();
+    ASSERT_TRUE(list && panel && row);
+    const engine::Vec4 clip = panel->BaseClipRegion();
+    const float rows = clip.w / list->cellHeight;
+    EXPECT_GE(rows, 4.0f);
+    EXPECT_FLOAT_EQ(rows, std::round(rows)) << "a part of a row shows at the window's foot";
+    // Both stand on the popup's root, the window through its board widget.
+    const float windowFoot = window->Parent()->LocalPosition().y + clip.y - clip.w * 0.5f;
+    const float pinnedTop = mine->LocalPosition().y + row->Height() * 0.5f;
+    EXPECT_LE(pinnedTop, windowFoot);
+}
 
 TEST_F(CrownScreens, TheFirstTrophyRowsItemStandsALittleLeftOfTheOthers) {
     // The row template's place of the item picture.

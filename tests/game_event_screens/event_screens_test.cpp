@@ -9,6 +9,7 @@
 #include "engine/content/bundle.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/text/markup.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
@@ -314,6 +315,11 @@ TEST_F(ConceptScreen, FillsOneStagePerSpotAndLeavesNothingOfAnEarlierFill) {
     for (int n = 12; n <= 22; ++n) AddStage(res, n, n <= 20 ? 3 : 0, Velmor::Enum::BELL_ITEM);
     screen->SetInfo(res);
     EXPECT_TRUE(screen->isAllCompleted);
+    // The star count stands on a dark bar: each of its characters in a light ink.
+    auto* count = YUUtils::FindComponent<engine::UILabel>(screen->GetNode(), "Label_SpecialRewardCount");
+    ASSERT_NE(count, nullptr);
+    for (const engine::StyledChar& c : engine::ParseMarkup(count->Text(), count->GetColor()).chars)
+        EXPECT_GT(0.2126f * c.color.r + 0.7152f * c.color.g + 0.0722f * c.color.b, 0.6f) << count->Text();
     EXPECT_NE(Entry(screen, "Stage_10"), nullptr);
     EXPECT_TRUE(On(Entry(screen, "Stage_04"), "Reward"));   // stage 14
     EXPECT_FALSE(On(Entry(screen, "Stage_05"), "Reward"));  // stage 15

@@ -144,6 +144,23 @@ TEST_F(ItemStampBanner, TheItemShopsBannerOpensTheItemCard) {
     ASSERT_TRUE(shop);
     engine::Node* banner = shop->GetNode()->FindDeep("UI_ItemStampBanner", true);
     ASSERT_TRUE(banner && banner->GetComponent<UIItemStampBanner>());
+    // The banner has a band of its own under the title ribbon, and the message steps down
+    // below it: no two of the three boxes meet.
+    struct Band {
+        float top, bottom;
+    };
+    auto band = [shop](const char* name) {
+        engine::Node* node = shop->GetNode()->FindDeep(name, true);
+        auto* widget = node ? node->GetComponent<engine::UIWidget>() : nullptr;
+        if (!widget) return Band{0, 0};
+        float y = 0;
+        for (engine::Node* n = node; n && n != shop->GetNode(); n = n->Parent()) y += n->LocalPosition().y;
+        return Band{y + widget->Height() * 0.5f, y - widget->Height() * 0.5f};
+    };
+    const Band ribbon = band("Ribbon"), strip = band("Sprite_StampBanner"), message = band("Label_Message");
+    ASSERT_GT(strip.top, strip.bottom);
+    EXPECT_LT(strip.top, ribbon.bottom);
+    EXPECT_LT(message.top, strip.bottom);
     ASSERT_TRUE(TapNode(banner->FindDeep("Button_ItemStamp", true)));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_ItemStampEvent") != nullptr; }));
     ASSERT_TRUE(Idle());

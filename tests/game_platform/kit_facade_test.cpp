@@ -131,8 +131,10 @@ TEST_F(KitFacadeTest, TheKitSpeaksThePlayersLanguage) {
     auto* user = UserDataManager::instance();
     ASSERT_NE(user, nullptr);
     auto& facade = PlatformManager::instance();
-    const std::pair<const char*, Orvane::OrvaneLanguage> cases[] = {
-        {"EN", Orvane::OrvaneEnglish}, {"TW", Orvane::OrvaneChineseTraditional}, {"KR", Orvane::OrvaneJapanese}};
+    const std::pair<const char*, Orvane::OrvaneLanguage> cases[] = {{"EN", Orvane::OrvaneEnglish},
+                                                                    {"TW", Orvane::OrvaneChineseTraditional},
+                                                                    {"KR", Orvane::OrvaneKorean},
+                                                                    {"XX", Orvane::OrvaneJapanese}};
     for (const auto& [code, language] : cases) {
         SCOPED_TRACE(code);
         user->m_strLocalization = code;

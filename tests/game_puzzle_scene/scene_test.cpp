@@ -825,8 +825,9 @@ TEST_F(PuzzleSceneTest, TheStatusBarOverAStageMovesTheLeftColumnClearOfIt) {
     EXPECT_NEAR(scene->hud()->ButtonPosition("Button_Hammer").y, hammer.y, 0.01f);
 }
 
-// An event's ribbon under the move counter gets the room of its height: the goal and happiness
-// cards step down while it shows, and back up once it is gone.
+// An event's ribbon under the move counter, and the winning streak's "Go for win" band, get
+// the room of their height: the goal and happiness cards step down while one shows, and back
+// up once it is gone. A point board in the counter's corner takes no room.
 TEST_F(PuzzleSceneTest, ARibbonUnderTheMovesPushesTheCardsBelowDown) {
     Open(2);
     ASSERT_TRUE(RunUntil([&] { return Settled(); }));
@@ -837,14 +838,22 @@ TEST_F(PuzzleSceneTest, ARibbonUnderTheMovesPushesTheCardsBelowDown) {
     engine::Node* score = left->Find("ScoreBoard");
     ASSERT_TRUE(turn && goal && score);
     const float goalY = goal->LocalPosition().y, scoreY = score->LocalPosition().y;
-    engine::Node* ribbon = turn->AddChild("EndContentsIngameInfo");
-    Frames(2);
-    EXPECT_FLOAT_EQ(goal->LocalPosition().y, goalY - ps::GameHUD::kRibbonRoom);
-    EXPECT_FLOAT_EQ(score->LocalPosition().y, scoreY - ps::GameHUD::kRibbonRoom);
-    ribbon->SetActive(false);
-    Frames(2);
-    EXPECT_FLOAT_EQ(goal->LocalPosition().y, goalY);
-    EXPECT_FLOAT_EQ(score->LocalPosition().y, scoreY);
+    const struct {
+        const char* name;
+        float room;
+    } kBoards[] = {{"EndContentsIngameInfo", ps::GameHUD::kRibbonRoom},
+                   {"SuccessVictoryBG", ps::GameHUD::kRibbonRoom},
+                   {"FriendPointBG", 0}};
+    for (const auto& board : kBoards) {
+        engine::Node* ribbon = turn->AddChild(board.name);
+        Frames(2);
+        EXPECT_FLOAT_EQ(goal->LocalPosition().y, goalY - board.room) << board.name;
+        EXPECT_FLOAT_EQ(score->LocalPosition().y, scoreY - board.room) << board.name;
+        ribbon->SetActive(false);
+        Frames(2);
+        EXPECT_FLOAT_EQ(goal->LocalPosition().y, goalY) << board.name;
+        EXPECT_FLOAT_EQ(score->LocalPosition().y, scoreY) << board.name;
+    }
 }
 
 // The stage line under the happiness gauge ("STAGE 2", a tower floor's "1F") stands between

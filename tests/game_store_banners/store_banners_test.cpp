@@ -169,6 +169,27 @@ TEST_F(StoreBannersTest, AnOpeningOverTheOpenStoreClosesWithIt) {
     EXPECT_EQ(second, 1);
 }
 
+// The store's two purchase-terms buttons open the kit's board on the settings' road: on the
+// desktop the player is told where the documents open, as the notices button tells.
+TEST_F(StoreBannersTest, ThePurchaseTermsButtonsTellWhereTheirDocumentsOpen) {
+    struct Language {
+        UserDataManager& user;
+        std::string kept = user.GetLocalization();
+        ~Language() { user.SetLocalization(kept); }
+    } language{User()};
+    User().SetLocalization("JP");
+    UIIntegratedStore* store = Open();
+    ASSERT_NE(store, nullptr);
+    for (const char* button : {"Button_Info_01", "Button_Info_02"}) {
+        ASSERT_TRUE(TapIn(store->GetNode(), button)) << button;
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; })) << button;
+        EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_setting_notice_offline")) << button;
+        ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button")) << button;
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; })) << button;
+        Frames(30);
+    }
+}
+
 TEST_F(StoreBannersTest, AStoreReadAgainForgetsAMedalDiscountThatHasEnded) {
     UIIntegratedStore* store = Open();
     ASSERT_TRUE(store);

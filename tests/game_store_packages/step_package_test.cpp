@@ -5,6 +5,7 @@
 #include "game/store/packages/ui_step_package.h"
 
 #include "engine/content/asset_library.h"
+#include "engine/ui/widget.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game_stage_screens/stage_screen_fixture.h"
@@ -26,6 +27,7 @@ protected:
 };
 
 TEST_F(StepPackageTest, TheStepDisplayFollowsTheServersStep) {
+    constexpr float kRowGap = 2;  // design pixels between two boxes of the column
     const struct {
         const char* screen;
         const char* packages[2];  // steps 1 and 2
@@ -58,6 +60,21 @@ TEST_F(StepPackageTest, TheStepDisplayFollowsTheServersStep) {
             engine::Node* next = YUUtils::FindGameObject(root, "NextBuyInfo");
             ASSERT_NE(next, nullptr);
             EXPECT_EQ(next->ActiveSelf(), step == 1) << step;
+            if (step == 1) {
+                // Under the items, the next buy's line, the time strip, the one-purchase line
+                // and the buy button stand one under the other with a gap between each two.
+                const char* kColumn[] = {"Sprite_Slot", "Label_NextBuyInfo", "PeriodBack", "Label_Info", "Button_Buy"};
+                float above = 0;
+                for (const char* name : kColumn) {
+                    engine::Node* node = YUUtils::FindGameObject(root, name);
+                    auto* box = node ? node->GetComponent<engine::UIWidget>() : nullptr;
+                    ASSERT_NE(box, nullptr) << name;
+                    float y = 0;
+                    for (engine::Node* n = node; n && n != root; n = n->Parent()) y += n->LocalPosition().y;
+                    if (name != kColumn[0]) EXPECT_GE(above - (y + box->Height() * 0.5f), kRowGap) << name;
+                    above = y - box->Height() * 0.5f;
+                }
+            }
             // Gems and one item of another kind: the item's entry shows, the character's goes.
             engine::Node* character = YUUtils::FindGameObject(root, "Item_Pack_2");
             engine::Node* item = YUUtils::FindGameObject(root, "Item_Pack_3");

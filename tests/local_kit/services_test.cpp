@@ -328,6 +328,44 @@ TEST_F(KitTest, TheNoticeServiceCarriesItsCallsAndAnswers) {
     EXPECT_EQ(error->getMessage(), "notice service failed");
 }
 
+// A notice's title and text come in the kit's UI language where the settings hold them by
+// language, in English for a language they lack, and a plain text in every language.
+TEST_F(KitTest, TheNoticesComeInTheKitsLanguage) {
+    const Json byLanguage = {{"en", "tidy"}, {"ja", "katazuke"}, {"ko", "jeongni"}, {"zh-Hant", "zhengli"}};
+    const Json englishOnly = {{"en", "tidy"}};
+    Configure({{"notices",
+                {{{"noticeId", 1}, {"title", englishOnly}, {"content", byLanguage}},
+                 {{"noticeId", 2}, {"title", "Mabrel"}, {"content", "plain"}}}}});
+    ASSERT_EQ(Initialize(), 0);
+    auto notices = ServiceManager::getInstance()->getService<MZNoticeService>();
+    ASSERT_TRUE(notices);
+    const std::pair<OrvaneLanguage, const char*> kCases[] = {{OrvaneEnglish, "tidy"},
+                                                             {OrvaneJapanese, "katazuke"},
+                                                             {OrvaneKorean, "jeongni"},
+                                                             {OrvaneChineseTraditional, "zhengli"},
+                                                             {OrvaneFrench, "katazuke"}};
+    for (const auto& [language, content] : kCases) {
+        SCOPED_TRACE(content);
+        OrvaneSDK::getInstance()->setUILanguage(language);
+        Ptr<NotificationPayload> payload;
+        bool done = false;
+        notices->getNotice(true, [&](bool, Ptr<NotificationPayload> p, Ptr<Error>) {
+            payload = p;
+            done = true;
+        });
+        Wait([&] { return done; });
+        ASSERT_TRUE(payload);
+        auto list = payload->getNotificationInfoList()->ToVector();
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0]->getContent(), content);
+        EXPECT_EQ(list[0]->getTitle(), "tidy");
+        EXPECT_EQ(list[1]->getContent(), "plain");
+        EXPECT_EQ(list[1]->getTitle(), "Mabrel");
+    }
+    OrvaneSDK::getInstance()->setUILanguage(std::string("ko"));
+    EXPECT_EQ(OrvaneSDK::getInstance()->getUILanguageByCode(), "ko");
+}
+
 TEST_F(KitTest, AGameProviderAnswersForItselfOnlyWhenItOverrides) {
     struct Own : GraphProvider {
         Own() : GraphProvider(true) {}

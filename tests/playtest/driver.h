@@ -340,15 +340,21 @@ struct Driver {
         return true;
     }
     // From wherever the game is to the idle town, answering what the login asks.
-    // With `stopLabel`, stops as soon as that label's text begins with `stopText`; a stop text
-    // "key:NAME" is the text of that key in the language the game runs in.
+    // With `stopLabel`, stops as soon as that label's text begins with `stopText`, or with one of
+    // its forms between '|' (a text of the server's, per language); a stop text "key:NAME" is
+    // the text of that key in the language the game runs in.
     // Signs in as a guest, or with a messenger account when `account` is set.
     bool Login(const std::string& language, const std::string& stopLabel = {}, const std::string& stopText = {},
                bool account = false) {
         auto stopped = [&] {
             if (stopLabel.empty()) return false;
             std::string shown = shell::LabelText(Find(stopLabel));
-            if (!stopText.starts_with("key:")) return shown.starts_with(stopText);
+            if (!stopText.starts_with("key:")) {
+                std::istringstream forms(stopText);
+                for (std::string form; std::getline(forms, form, '|');)
+                    if (!form.empty() && shown.starts_with(form)) return true;
+                return false;
+            }
             std::string text = CoreUtils::GetText(std::string_view(stopText).substr(4));
             return !text.empty() && shown.starts_with(text);
         };

@@ -12,7 +12,8 @@
 #include <optional>
 #include <string>
 
-enum MZNoticeBoardCategory { MZNoticeBoardNotice = 0, MZNoticeBoardHelp = 1 };
+// The kit's board categories: the notices, the help centre and the legal documents.
+enum MZNoticeBoardCategory { MZNoticeBoardNotice = 0, MZNoticeBoardHelp = 1, MZNoticeBoardTerms = 2 };
 
 class SettingServices {
 public:

@@ -35,7 +35,10 @@ void RestartToLogin() {
 }
 
 std::string LanguageOf(int orvaneLanguage) {
-    return orvaneLanguage == 0 ? "OrvaneEnglish" : orvaneLanguage == 6 ? "OrvaneChineseTraditional" : "OrvaneJapanese";
+    return orvaneLanguage == 0   ? "OrvaneEnglish"
+           : orvaneLanguage == 3 ? "OrvaneKorean"
+           : orvaneLanguage == 6 ? "OrvaneChineseTraditional"
+                                 : "OrvaneJapanese";
 }
 
 // The kit's language for the player's: the model's own code, Japanese while there is no model.

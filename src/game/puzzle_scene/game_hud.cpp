@@ -271,8 +271,11 @@ float GameHUD::StatusBarRoom() {
 
 bool GameHUD::RibbonUnderMoves() const {
     if (!_turnBoard) return false;
-    for (const auto& child : _turnBoard->Children())
-        if (child->ActiveSelf() && child->Name().find("IngameInfo") != std::string::npos) return true;
+    for (const auto& child : _turnBoard->Children()) {
+        if (!child->ActiveSelf()) continue;
+        for (std::string_view ribbon : kRibbonsUnderMoves)
+            if (child->Name().find(ribbon) != std::string::npos) return true;
+    }
     return false;
 }
 

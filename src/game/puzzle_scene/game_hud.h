@@ -9,6 +9,7 @@
 // buttons: only while the player may swap, never twice, never after the goal is met.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -43,6 +44,9 @@ public:
     // How far the goal and happiness cards step down while an event's ribbon hangs under the
     // move counter, so that the ribbon has the room of its own height.
     static constexpr float kRibbonRoom = 22;
+    // The ribbons that hang there, by a part of their names: the events' strips and the
+    // winning streak's "Go for win" band.
+    static constexpr std::string_view kRibbonsUnderMoves[] = {"IngameInfo", "SuccessVictoryBG"};
     // The stage line's height on the happiness card, from the card's middle.
     static constexpr float kStageLineY = -52;
     static inline const char* const kPraise[] = {"praise_good", "praise_great", "praise_super", "praise_wonderful",

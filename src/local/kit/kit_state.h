@@ -8,7 +8,8 @@
 //                  "hasGameData": false},
 //    "friends": [{"userKey": "...", "providerKey": "...", "name": "...", "picture": ""}],
 //    "notices": [{"noticeId": 1, "revision": 1, "type": 1, "status": 0, "content": "...",
-//                 "link": ""}],
+//                 "link": ""}],   ("title" and "content" a text, or texts by the UI language's
+//                                  code: {"en": "...", "ja": "...", "ko": "...", "zh-Hant": "..."})
 //    "tokenKey": "...",   (none: the key made for the home folder, kept in its "token.key")
 //    "whitelist": false, "marketBrowserLink": "https://...", "resetGuest": false,
 //    "products": [{"productId": "...", "price": "1.99", "currency": "USD",   (none: the gem packs)
@@ -36,6 +37,27 @@
 namespace kit {
 
 using Json = nlohmann::ordered_json;
+
+// The UI languages the kit answers in, by number and by code: English 0, Japanese 2, Korean 3
+// and traditional Chinese 6; any other number reads as Japanese, any other code as Japanese.
+inline std::string LanguageCode(int language) {
+    return language == 0 ? "en" : language == 3 ? "ko" : language == 6 ? "zh-Hant" : "ja";
+}
+inline int LanguageNumber(const std::string& code) {
+    return code == "en" ? 0 : code == "ko" ? 3 : code == "zh-Hant" ? 6 : 2;
+}
+
+// A text of the settings in the kit's UI language: a plain text stands for every language; an
+// object by language code gives the language's own, else the English one, else none.
+inline std::string InLanguage(const Json& text, int language) {
+    if (text.is_string()) return text.get<std::string>();
+    if (!text.is_object()) return "";
+    for (const std::string& code : {LanguageCode(language), std::string("en")}) {
+        auto it = text.find(code);
+        if (it != text.end() && it->is_string()) return it->get<std::string>();
+    }
+    return "";
+}
 
 struct Account {
     std::string userKey;

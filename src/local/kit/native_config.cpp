@@ -1,5 +1,6 @@
 // The kit root's configuration record and its parts: plain data the game fills before
 // start-up; every setter answers the record it was called on, so calls chain.
+#include "local/kit/kit_state.h"
 #include "local/kit/native.h"
 
 #define ORVANE_PROTOTYPE(name, R, params, args, tests) extern "C" ORVANE_EXPORT R Orvane_##name params;
@@ -124,7 +125,7 @@ void* Orvane_OrvaneConfiguration_setUILanguage__SWIG_1(void* self, int32_t lang)
     return Guard<void*>(M, [&] {
         auto* config = Obj<OrvaneConfiguration>(self);
         config->language = lang;
-        config->languageCode = lang == 0 ? "en" : lang == 6 ? "zh-Hant" : lang == 3 ? "ko" : "ja";
+        config->languageCode = LanguageCode(lang);
         return self;
     });
 }

@@ -1,5 +1,6 @@
-// The notice service as the desktop offers it: the settings' notices and banners, read
-// marks written to the kit's folder, the whitelist and the notice board window.
+// The notice service as the desktop offers it: the settings' notices (their titles and texts
+// in the kit's UI language) and banners, read marks written to the kit's folder, the whitelist
+// and the notice board window.
 #include "local/kit/native_services.h"
 
 using namespace kit;
@@ -39,14 +40,15 @@ void AnswerNotices(OrvaneNoticeCallback done, intptr_t context, std::vector<int3
             return;
         }
         NotificationPayload payload;
+        const int language = K().language;
         for (const auto& n : K().settings.value("notices", Json::array())) {
             NotificationInfo info;
             info.f_NoticeId = n.value("noticeId", int64_t{0});
             info.f_Revision = n.value("revision", int64_t{0});
             info.f_Type = n.value("type", 0);
             info.f_Status = n.value("status", 0);
-            info.f_Title = n.value("title", "");
-            info.f_Content = n.value("content", "");
+            info.f_Title = InLanguage(n.value("title", Json()), language);
+            info.f_Content = InLanguage(n.value("content", Json()), language);
             info.f_Link = n.value("link", "");
             info.f_BtnType = n.value("btnType", 0);
             if (!types.empty() && std::find(types.begin(), types.end(), info.f_Type) == types.end()) continue;

@@ -76,7 +76,7 @@ void Orvane_OrvaneSDK_setUILanguage__SWIG_1(void*, const char* language) {
         std::string code = Str(language);
         if (!language) throw Raised{Kind::ArgumentNull, "language is null", "language"};
         std::lock_guard lock(K().mutex);
-        K().language = code == "en" ? 0 : code == "zh-Hant" ? 6 : code == "ko" ? 3 : 2;
+        K().language = LanguageNumber(code);
     });
 }
 char* Orvane_OrvaneSDK_getUILanguageByCode(void*) {
@@ -85,7 +85,7 @@ char* Orvane_OrvaneSDK_getUILanguageByCode(void*) {
         std::lock_guard lock(K().mutex);
         language = K().language;
     }
-    return MakeText(Mod::Core, std::string(language == 0 ? "en" : language == 6 ? "zh-Hant" : "ja"));
+    return MakeText(Mod::Core, LanguageCode(language));
 }
 int32_t Orvane_OrvaneSDK_getUILanguage(void*) {
     std::lock_guard lock(K().mutex);

@@ -40,10 +40,10 @@ const engine::Color kClaimOff = engine::UILabel::kDisabledInk;
 
 constexpr ConceptSkin kSkins[] = {
     {kConcept, "UI_ConceptStageEvent", "concept_eventstage_title", "concept_eventstage_subtitle_1",
-     "concept_eventstage_subtext", "concept_eventstage_subtitle_2", "[FAEB46]{0}[A41349]/{1}",
-     "btn_180_amusementpark_on", "btn_180_amusementpark_dim", true, true, true, 15},
+     "concept_eventstage_subtext", "concept_eventstage_subtitle_2", "[FAEB46]{0}[-]/{1}", "btn_180_amusementpark_on",
+     "btn_180_amusementpark_dim", true, true, true, 15},
     {kWinter, "UI_WinterSportsStageEvent", "eventstage_150_dinor_title", "eventstage_150_dinor_subtitle",
-     "eventstage_150_dinor_subtext", "event_winter_sports_4", "[ffe771]{0}[712117]/{1}", "btn_150_dinosaur_on",
+     "eventstage_150_dinor_subtext", "event_winter_sports_4", "[ffe771]{0}[-]/{1}", "btn_150_dinosaur_on",
      "btn_150_dinosaur_dim", false, false, false, 0},
 };
 

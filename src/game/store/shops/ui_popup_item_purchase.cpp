@@ -39,6 +39,9 @@ using Velmor::Struct::Product;
 constexpr const char* kTemplate = "UI_PopupItemPurchase";
 constexpr const char* kStatusBar = "UI_MainStatus";
 constexpr const char* kStampBanner = "UI_ItemStampBanner";
+// Under the stamp banner the message's box steps down and loses height at its top, so the
+// banner has the room between the title ribbon and the message's first line.
+constexpr float kMessageDropUnderBanner = 26, kMessageShrinkUnderBanner = 12;
 constexpr int kClaw = 204;
 constexpr int kMirror = 104;
 constexpr int kSingleSlot = 0;
@@ -175,8 +178,24 @@ void UIPopupItemPurchase::ReadDiscounts() {
     }
 }
 
-void UIPopupItemPurchase::ShowStampBanner() {
+void UIPopupItemPurchase::PlaceMessage(bool underBanner) {
+    engine::Node* message = GetControl("Label_Message");
+    auto* label = message ? message->GetComponent<engine::UILabel>() : nullptr;
+    if (!label) return;
+    if (!_messageHome) _messageHome.emplace(message->LocalPosition(), label->Size());
+    const auto& [at, size] = *_messageHome;
+    const float drop = underBanner ? kMessageDropUnderBanner : 0;
+    message->SetLocalPosition({at.x, at.y - drop, at.z});
+    label->SetSize({size.x, size.y - (underBanner ? kMessageShrinkUnderBanner : 0)});
+}
+
+void UIPopupItemPurchase::DropStampBanner() {
     if (engine::Node* old = GetNode()->FindDeep(kStampBanner, true)) engine::Destroy(old);
+    PlaceMessage(false);
+}
+
+void UIPopupItemPurchase::ShowStampBanner() {
+    DropStampBanner();
     if (!NetworkControl::IsCachedMessage<ItemStampEvent_NotiPush>() || _itemKey == kClaw) return;
     std::shared_ptr<const engine::Node> source = UITemplates::Lookup(kStampBanner);
     if (!source) return;
@@ -184,6 +203,7 @@ void UIPopupItemPurchase::ShowStampBanner() {
     banner->SetName(kStampBanner);
     banner->SetLocalPosition({0, 0, 0});
     banner->SetLocalScale(1.0f);
+    PlaceMessage(true);
 }
 
 void UIPopupItemPurchase::SetItemInfo() {
@@ -479,8 +499,7 @@ namespace {
 const bool kStampHook = [] {
     PlayerChanges::Get().eventEnded.Add([](int type) {
         if (type != Velmor::Enum::ITEM_STAMP || !UIPopupItemPurchase::instance) return;
-        if (engine::Node* banner = UIPopupItemPurchase::instance->GetNode()->FindDeep(kStampBanner, true))
-            engine::Destroy(banner);
+        UIPopupItemPurchase::instance->DropStampBanner();
     });
     return true;
 }();

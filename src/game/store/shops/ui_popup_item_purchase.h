@@ -9,7 +9,9 @@
 // store's enter request and create the popup on its answer; a bought boost reaches the start
 // popup as `PlayerChanges::stageItemBought`.
 
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "common/Struct.pb.h"
 #include "engine/core/routine.h"
@@ -45,6 +47,8 @@ public:
     // The price a part sells at now: its discount when it has one.
     int PriceOf(bool single) const;
     const std::string& StoreId() const { return storeID; }
+    // Takes the stamp event's banner off the popup and gives the message its own place back.
+    void DropStampBanner();
 
 private:
     static constexpr float kSmoothCloseSeconds = 0.3f;
@@ -57,6 +61,9 @@ private:
                       const Velmor::Struct::Product& product, int cost);
     void ShowLimitedTag();
     void ShowStampBanner();
+    // The message stands under the title, or a step lower and a little shorter under the stamp
+    // banner, which then has the place between the title ribbon and the message.
+    void PlaceMessage(bool underBanner);
     int HeldCount() const;
     void Buy(bool buySingle);
     void RequestBuyInGameItem(bool buySingle);
@@ -81,4 +88,6 @@ private:
     // every end of the purchase and when the popup goes.
     bool _holdsInputLock = false;
     bool _closing = false;
+    // The message's place and size in the template, read at the first placing.
+    std::optional<std::pair<engine::Vec3, engine::Vec2>> _messageHome;
 };

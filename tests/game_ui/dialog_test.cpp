@@ -158,6 +158,14 @@ TEST_F(DialogTest, ASpeechDuringTheCloseRevivesTheWindowWithItsCharacters) {
     EXPECT_EQ(Shown(), "Wait, one more thing!");
     // The portrait shows slot 1 even for the right speaker.
     EXPECT_EQ(dialog->CurrentTextureName(), "tobbo_idle");
+    // A second close saves the slots afresh: one registered after the revival comes back too.
+    UIDialog::AddCharacter(5, "pelmie_idle", false);
+    dialog->OnCloseUI();
+    dialog->ShowDialog(1, "And another.");
+    Seconds(1);
+    ASSERT_NE(UIDialog::instance(), nullptr);
+    EXPECT_EQ(UIDialog::Characters().size(), 3u);
+    EXPECT_TRUE(UIDialog::Characters().contains(5));
     // A close with nothing queued removes the window.
     dialog->OnCloseUI();
     Seconds(1);

@@ -25,8 +25,6 @@
 #include "game/world/world_visit_info.h"
 
 namespace {
-constexpr float kOwnTownZoom = 0.7f;
-constexpr float kVisitTownZoom = 0.8f;
 constexpr int kSeason2FirstTown = 10;
 // The bar shown in a visited town, which holds the other navigation.
 constexpr const char* kVisitBar = "UI_VisitWorld";
@@ -150,7 +148,10 @@ void UIMainNavigation::FocusTown(int town) {
         bool visiting = PlayerPlace::Visiting();
         engine::Vec2 point =
             visiting ? WorldControl::GetVisitTownPosition(town) : WorldControl::GetAreaFocusPosition(town);
-        world->GotoWorldPosition(engine::Vec3(-point, 0), visiting ? kVisitTownZoom : kOwnTownZoom);
+        // A visited town is shown at the town zoom; the player's own at its everyday view, which
+        // shows our larger towns whole.
+        world->GotoWorldPosition(engine::Vec3(-point, 0),
+                                 visiting ? WorldControl::DEFAULT_TOWN_SCALE : WorldControl::EVERYDAY_TOWN_SCALE);
     }
     Sound::Play("sfx_003-01");
 }

@@ -150,6 +150,20 @@ TEST_F(ContentLoadingTest, EachEventCollectionPictureIsOneDrawingInPlayAndOnItsC
     }
 }
 
+// A name is one picture: the general icon sheet draws none of the names the event boards'
+// sheet or the board's gimmick sheet draw, so which sheet a lookup tries first never changes
+// what a screen or the board shows.
+TEST_F(ContentLoadingTest, TheIconSheetDrawsNoNameTheEventBoardsOrTheBoardDraw) {
+    engine::AtlasPtr icons = ResourceManager::LoadAtlas("icons.atlas.json");
+    ASSERT_TRUE(icons);
+    for (const char* sheet : {"event_boards.atlas.json", "gimmicks.atlas.json"}) {
+        engine::AtlasPtr other = ResourceManager::LoadAtlas(sheet);
+        ASSERT_TRUE(other) << sheet;
+        for (const auto& [name, frame] : icons->Frames())
+            EXPECT_EQ(other->Find(name), nullptr) << sheet << ": " << name;
+    }
+}
+
 // A character drawn from its rig finds its parts again after a restart unloaded the bundles
 // with the atlases: the rig and the character built from it stay, the sheet had gone.
 TEST_F(ContentLoadingTest, ACharacterFromItsRigFindsItsPartsAgainAfterTheAtlasesGo) {

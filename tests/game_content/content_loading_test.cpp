@@ -8,6 +8,7 @@
 #include "engine/anim/draw_atlases.h"
 #include "engine/content/asset_library.h"
 #include "engine/core/node.h"
+#include "engine/values/format.h"
 #include "engine_core/engine_fixture.h"
 #include "game/content/asset_bundle_manager.h"
 #include "game/content/atlas_pool.h"
@@ -116,24 +117,50 @@ TEST_F(ContentLoadingTest, LoadedAtlasesAreWhereSkeletonsAndParticlesLookAndLeav
     EXPECT_EQ(engine::DrawAtlases::Find(frame).atlas, again);
 }
 
-// The bakery's ingredient n is one picture wherever it stands: the event screen, the start
-// popup and the board's strip draw `icon_140_bakeryItem_<nn>`, the clear screen its smaller
-// `_ingame_<nn>`, and both come from the event boards' sheet, the second at 0.6 of the first.
-// The general icon sheet draws neither, so no lookup order can give a stage another one.
-TEST_F(ContentLoadingTest, EachBakeryIngredientHasOnePictureInPlayAndOnItsClear) {
+// An event's collection picture n is one picture wherever it stands: the event screen, the
+// start popup and the board's strip draw `<base><nn>`, the clear screen `<clear><nn>` (the
+// bakery's smaller `_ingame_` at 0.6 of the first, the hunt's tools the same picture), and
+// both come from the event boards' sheet. The general icon sheet draws neither, so no lookup
+// order can give a stage another one.
+TEST_F(ContentLoadingTest, EachEventCollectionPictureIsOneDrawingInPlayAndOnItsClear) {
     engine::AtlasPtr boards = ResourceManager::LoadAtlas("event_boards.atlas.json");
     engine::AtlasPtr icons = ResourceManager::LoadAtlas("icons.atlas.json");
     ASSERT_TRUE(boards && icons);
-    for (int n = 1; n <= 8; ++n) {
-        const std::string base = "icon_140_bakeryItem_0" + std::to_string(n);
-        const std::string ingame = "icon_140_bakeryItem_ingame_0" + std::to_string(n);
-        const engine::AtlasFrame* shown = boards->Find(base);
-        const engine::AtlasFrame* cleared = boards->Find(ingame);
-        ASSERT_TRUE(shown && cleared) << n;
-        EXPECT_EQ(icons->Find(base), nullptr) << n;
-        EXPECT_EQ(icons->Find(ingame), nullptr) << n;
-        EXPECT_NEAR(cleared->size.x, shown->size.x * 0.6f, 1) << n;
-        EXPECT_EQ(engine::DrawAtlases::Find(ingame).atlas, boards) << n;
+    struct Row {
+        const char* base;
+        const char* clear;
+        int count;
+        float clearScale;
+    };
+    for (const Row& row : {Row{"icon_140_bakeryItem_", "icon_140_bakeryItem_ingame_", 8, 0.6f},
+                           Row{"icon_250_sushi_", "icon_250_sushi_", 12, 1.0f}}) {
+        for (int n = 1; n <= row.count; ++n) {
+            const std::string nn = engine::Format("{0:00}", n);
+            const std::string base = row.base + nn;
+            const std::string cleared = row.clear + nn;
+            const engine::AtlasFrame* shown = boards->Find(base);
+            const engine::AtlasFrame* small = boards->Find(cleared);
+            ASSERT_TRUE(shown && small) << base;
+            EXPECT_EQ(icons->Find(base), nullptr) << base;
+            EXPECT_EQ(icons->Find(cleared), nullptr) << cleared;
+            EXPECT_NEAR(small->size.x, shown->size.x * row.clearScale, 1) << cleared;
+            EXPECT_EQ(engine::DrawAtlases::Find(base).atlas, boards) << base;
+            EXPECT_EQ(engine::DrawAtlases::Find(cleared).atlas, boards) << cleared;
+        }
+    }
+}
+
+// A name is one picture: the general icon sheet draws none of the names the event boards'
+// sheet or the board's gimmick sheet draw, so which sheet a lookup tries first never changes
+// what a screen or the board shows.
+TEST_F(ContentLoadingTest, TheIconSheetDrawsNoNameTheEventBoardsOrTheBoardDraw) {
+    engine::AtlasPtr icons = ResourceManager::LoadAtlas("icons.atlas.json");
+    ASSERT_TRUE(icons);
+    for (const char* sheet : {"event_boards.atlas.json", "gimmicks.atlas.json"}) {
+        engine::AtlasPtr other = ResourceManager::LoadAtlas(sheet);
+        ASSERT_TRUE(other) << sheet;
+        for (const auto& [name, frame] : icons->Frames())
+            EXPECT_EQ(other->Find(name), nullptr) << sheet << ": " << name;
     }
 }
 

@@ -1,6 +1,7 @@
 // The heart-request popup over its real template and the local server: the friends' rows and
 // the question name a friend by the first five characters of a longer name, and a list that
-// never comes gives the popup back without claiming the player has no friends. The daily gift
+// never comes gives the popup back without claiming the player has no friends, and the ask
+// button's heart keeps clear of its word in every language. The daily gift
 // popup over the same server: today's gift and its bare count, the close that asks before a
 // gift, a friend at the day's most refused with the row left open, a gift that dims its row.
 
@@ -9,6 +10,7 @@
 #include "content/Social.pb.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/widget.h"
 #include "game/app/vx_common.h"
 #include "game/platform/user_profile_manager.h"
 #include "game/social/ui_friend_gifts.h"
@@ -68,6 +70,30 @@ TEST_F(HeartRequest, ALongNameShowsItsFirstFiveCharactersOnTheRowAndInTheQuestio
     ASSERT_TRUE(TapNode(row->FindDeep("Button_Request", true)));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), "Ask Rowen... for a heart?");
+}
+
+// The ask button's heart and word keep a gap in every language, and the word stays on the
+// button short of its round end.
+TEST_F(HeartRequest, TheAskButtonsHeartKeepsAGapFromItsWordInEveryLanguage) {
+    UIRequestHeart* popup = Open();
+    ASSERT_TRUE(popup);
+    engine::Node* row = RowNode(popup, 0);
+    ASSERT_TRUE(row);
+    engine::Node* button = row->FindDeep("Button_Request", true);
+    engine::Node* heart = row->FindDeep("Sprite_RequestHeart", true);
+    engine::Node* word = row->FindDeep("Label_Request", true);
+    ASSERT_TRUE(button && heart && word);
+    auto* label = word->GetComponent<engine::UILabel>();
+    const float heartRight = heart->LocalPosition().x + heart->GetComponent<engine::UIWidget>()->Size().x / 2;
+    const float buttonRight = button->GetComponent<engine::UIWidget>()->Size().x / 2;
+    for (const char* language : {"EN", "JP", "TW", "KR"}) {
+        YUUtils::s_languageSource = [language] { return std::string(language); };
+        label->SetText(YUUtils::GetText("TEXT_REQUEST_HEART_2"));
+        const float half = label->PrintedSize().x / 2;
+        EXPECT_GE(word->LocalPosition().x - half - heartRight, 4) << language << " " << label->Text();
+        EXPECT_LE(word->LocalPosition().x + half, buttonRight - 8) << language << " " << label->Text();
+    }
+    YUUtils::s_languageSource = [] { return std::string("EN"); };
 }
 
 class HeartRequestListFails : public HeartRequest {

@@ -21,6 +21,7 @@
 #include "engine/physics/collider.h"
 #include "engine/text/font.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
@@ -1338,6 +1339,33 @@ TEST_F(Boosts, ABoostBoughtFromItsSlotIsChargedOnceAndChosen) {
     // Bought, the boost is chosen on its slot at once, one of the three taken.
     EXPECT_TRUE(SlotShows(2, "Sprite_CheckItem"));
     EXPECT_EQ(SlotText(2, "Label_Count_Item"), "2");
+}
+
+// The bundle's ribbon word prints at its own size with an eighth of the ribbon clear at each
+// round end, in every language (the Japanese one is the longest).
+TEST_F(Boosts, TheBundleRibbonsWordKeepsClearOfItsEndsInEveryLanguage) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    ASSERT_TRUE(TapSlot(2, "Button_Buy_Item"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    UIBase* shop = Popup("UI_PopupItemPurchase");
+    ASSERT_TRUE(shop);
+    engine::Node* pack = shop->GetNode()->FindDeep("Pack", true);
+    ASSERT_TRUE(pack);
+    auto* ribbon = pack->FindDeep("Sprite_PackRibbon", true)->GetComponent<engine::UISprite>();
+    auto* word = pack->FindDeep("Label_Pack", true)->GetComponent<engine::UILabel>();
+    ASSERT_TRUE(ribbon && word);
+    for (const char* language : {"EN", "JP", "TW", "KR"}) {
+        YUUtils::s_languageSource = [language] { return std::string(language); };
+        word->SetText(YUUtils::GetText("text_item_sale"));
+        EXPECT_FLOAT_EQ(word->PrintedScale(), 1) << language << " " << word->Text();
+        EXPECT_LE(word->PrintedSize().x, ribbon->Size().x * 0.75f) << language << " " << word->Text();
+    }
+    YUUtils::s_languageSource = [] { return std::string("EN"); };
+    ASSERT_TRUE(Tap(shop, "Button_Close"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupItemPurchase") == nullptr; }));
 }
 
 // The store's answer to a reload (a sale began or ended since the offer was read) brings the

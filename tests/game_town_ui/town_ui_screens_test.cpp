@@ -22,6 +22,7 @@
 #include "game/core/push_cache.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
+#include "game/lobby/ui_main_status.h"
 #include "game/platform/platform_manager.h"
 #include "game/social/ui_popup_user_profile.h"
 #include "game/town_ui/ui_bonus_deco_select.h"
@@ -30,6 +31,7 @@
 #include "game/town_ui/ui_room_deco_reward.h"
 #include "game/town_ui/ui_special_deco_event.h"
 #include "game/town_ui/ui_visit_world.h"
+#include "game/ui/status_bar_state.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/bonus_deco_manager.h"
 #include "game/world/town_object_manager.h"
@@ -160,6 +162,33 @@ TEST_F(TownScreens, TheSpecialDecoLessonsLookIsFreeToApply) {
     strip->RequestChangeVariation(3);
     Frames(2);
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetTextFormat("text_special_deco_build_alert_1", 0));
+}
+
+// A quest's strip that sells a special look brings up the common layer for the status bar's
+// deco bells; with no status bar open it leaves the bar's state as it was, so that a bar opened
+// later does not come up where its screen had hidden it.
+TEST_F(TownScreens, AQuestStripWithASpecialLookLeavesTheBarsStateAloneWithoutABar) {
+    ASSERT_FALSE(UIMainStatus::instance);
+    auto tables = std::make_shared<WorldTables>();
+    tables->AddRows("worldtown_data", {{{"id", "1107010"}, {"variations", "1107010;1107040"}, {"preset", "1"}}});
+    tables->AddRows("worldtownvariation_data",
+                    {{{"id", "1107010"}, {"vari_type", "1"}}, {{"id", "1107040"}, {"vari_type", "2"}}});
+    WorldTables::Install(tables);
+    const int kept = StatusBarState::current;
+    StatusBarState::current = UIManager::kCommonHide;
+    UIBuildingSetting::isQuest = true;
+    UIBuildingSetting::Initialize(kLessonBuilding);
+    auto* strip = static_cast<UIBuildingSetting*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_buildingsetting", E_UI_CREATE_MODE_ADDITIVE, true));
+    ASSERT_TRUE(strip);
+    Frames(2);
+    ASSERT_EQ(strip->cards().size(), 2u);
+    ASSERT_TRUE(strip->cards()[1].isSpecialDeco());
+    EXPECT_EQ(StatusBarState::current, UIManager::kCommonHide);
+    engine::Destroy(strip->GetNode());
+    Frames(2);
+    StatusBarState::current = kept;
+    WorldTables::Install(nullptr);
 }
 
 // A visited player's friends are paged nine at a time; on every page the next-page button

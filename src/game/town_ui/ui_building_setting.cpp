@@ -263,7 +263,9 @@ void UIBuildingSetting::InitQuestDecoInventory() {
         _cards.push_back(std::move(card));
     }
     Redraw();
-    if (_hasSpecialDeco) {
+    // The common layer comes up for the status bar's deco bells: without the bar there is
+    // nothing of it to show.
+    if (_hasSpecialDeco && UIMainStatus::instance) {
         ShowCommonLayer(true);
         ShowDecoBells();
     }

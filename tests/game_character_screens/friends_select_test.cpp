@@ -1,7 +1,7 @@
 // The home selection screen, made by name as a scene or a quest step makes it: which homes
 // open, the entries' looks, the balloons' hand-over, the start question (cancel gives the
-// input back, OK moves to the town or, over a standing town, closes the screen), clip buttons that never stay dead and
-// a status bar that stays away while the screen stands.
+// input back, OK moves to the town or, over a standing town, closes the screen), clip
+// buttons that never stay dead and a status bar that stays away while the screen stands.
 
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"

@@ -1,7 +1,7 @@
 // The home selection screen, made by name as a scene or a quest step makes it: which homes
 // open, the entries' looks, the balloons' hand-over, the start question (cancel gives the
-// input back, OK moves to the town), clip buttons that never stay dead and a status bar that
-// stays away while the screen stands.
+// input back, OK moves to the town or, over a standing town, closes the screen), clip
+// buttons that never stay dead and a status bar that stays away while the screen stands.
 
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
@@ -16,6 +16,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/platform/device.h"
 #include "game/ui/status_bar_state.h"
+#include "game/world/world_control.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 #include "local/device/theora_video.h"
 
@@ -131,6 +132,29 @@ TEST_F(FriendsSelect, StartAsksThenMovesToTheTown) {
     question = TopMessage();
     question->OnClicked(question->GetNode()->FindDeep("Rhs", true), 0);
     ASSERT_TRUE(RunUntil([this] { return !sceneLoads.empty() && sceneLoads.back() == std::string("VXWorld"); }));
+}
+
+// Opened by a town's ending quest, the screen stands over the town whose flow waits for the
+// choice: OK closes it and gives the input back, and no scene is loaded under that flow.
+TEST_F(FriendsSelect, OverAStandingTownStartClosesTheScreen) {
+    engine::Node* town = engine::Scenes::Active()->CreateRoot("World");
+    town->AddComponent<WorldControl>()->SetEnabled(false);  // the town itself is not loaded here
+    UIFriendsSelect* screen = Open(1);
+    ASSERT_TRUE(screen);
+    screen->OnClicked(Entry(2), 2);
+    screen->OnClicked(screen->GetControl("Button_Start"), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    const size_t loads = sceneLoads.size();
+    UIMessagePopup* question = TopMessage();
+    question->OnClicked(question->GetNode()->FindDeep("Rhs", true), 0);
+    ASSERT_TRUE(
+        RunUntil([] { return !UIManager::instance()->GetUIObject(E_UI_LAYER_MAIN, UIFriendsSelect::kTemplate); }));
+    Frames(10);
+    EXPECT_TRUE(root->IsInputEnable());
+    EXPECT_EQ(sceneLoads.size(), loads);
+    engine::Destroy(town);
+    Frames(1);
 }
 
 // A clip button shows wherever the row names a clip. One that cannot be played (here the

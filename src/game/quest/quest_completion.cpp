@@ -34,6 +34,10 @@ constexpr int E_TUTORIAL_LOBBY_START = 3;
 constexpr int E_TUTORIAL_LOBBY_QUEST = 4;
 constexpr int E_TUTORIAL_LOBBY_SPECIAL_DECO = 5;
 
+// The screen a town's ending quest opens for the choice of the next home (named by the quest's
+// open-screen step).
+constexpr const char* kHomeSelection = "UI_FriendsSelect";
+
 bool TutorialPresent() {
     auto& h = QuestHooks::Get();
     return h.tutorialPresent && h.tutorialPresent();
@@ -101,6 +105,10 @@ Routine QuestManager::OnCompleteQuest() {
                 }
             } else {
                 ChangeNextTown();
+                // The ending quest may leave the home selection over the town: the next town's
+                // door and opening wait for the player's choice, so that no quest step takes
+                // the selection's taps and no banner covers it.
+                co_await QuestScreens::WaitWhileOpen(E_UI_LAYER_MAIN, kHomeSelection);
                 if (fade) fade(true, 0.1f, 0, 0, 0, 0);
                 WorldControl* worldControl = WorldControl::instance();
                 if (worldControl) worldControl->set_isInputEnabled(false);

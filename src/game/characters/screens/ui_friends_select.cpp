@@ -30,6 +30,7 @@
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
+#include "game/world/world_control.h"
 
 void UIFriendsSelect::Describe(engine::Type<UIFriendsSelect>& type) {
     type.Base<UIBase>()
@@ -360,14 +361,14 @@ void UIFriendsSelect::Confirm() {
     if (row == m_dicFriendsData.end()) {
         if (m_nSelectedCharacter == -1 && root && root->IsAllCleared(0)) {
             HoldInput(true);
-            StartRoutine(PreloadWorldScene());
+            MoveOn();
         }
         return;
     }
     HoldInput(true);
     const std::string& key = ClearedHouses() == 0 ? row->second->text_selected : row->second->text_selected_again;
     if (!MessagePopupManager::Exists()) return HoldInput(false);
-    MessagePopupManager::instance()->PushMessage(GetText(key), {this, [this] { StartRoutine(PreloadWorldScene()); }},
+    MessagePopupManager::instance()->PushMessage(GetText(key), {this, [this] { MoveOn(); }},
                                                  {this,
                                                   [this] {
                                                       HoldInput(false);
@@ -376,6 +377,18 @@ void UIFriendsSelect::Confirm() {
                                                   }},
                                                  GetText("cm_bt_cancel"), GetText("cm_bt_ok"), false,
                                                  E_MSG_POPUP_STATE_OKCANCEL);
+}
+
+// Over a standing town (a town's ending quest opened the screen) the screen only closes: the
+// town's ending flow waits for it and goes on to the next town's door and opening. Elsewhere
+// the town scene is loaded.
+void UIFriendsSelect::MoveOn() {
+    if (WorldControl::instance() && UIManager::Exists()) {
+        HoldInput(false);
+        UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, GetNode(), false);
+        return;
+    }
+    StartRoutine(PreloadWorldScene());
 }
 
 engine::Routine UIFriendsSelect::PreloadWorldScene() {

@@ -72,6 +72,9 @@ private:
     engine::Routine PlayPreparedVideo();
     void StopVideo();
     void Confirm();
+    // What the start does once confirmed: back to the town that stands under the screen, or
+    // into the town scene.
+    void MoveOn();
     // The town's input, held from the start question to the move to the town.
     void HoldInput(bool hold);
     void BindClips();

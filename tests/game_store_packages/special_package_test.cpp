@@ -193,9 +193,9 @@ TEST_F(DessertPackageTest, GemsEqualToThePriceBuyItAndTheOpenerHearsOfIt) {
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_DessertEventPackage") == nullptr; }));
 }
 
-// The time-pass package names its two passes by their package texts and shows no counts; for
-// a Japanese player its legal notices show as pills, as on every package; the purchase spends
-// its price and the passes it holds run at once.
+// The time-pass package names its two passes by their package texts and shows no counts; paid
+// in gems, it keeps its legal notices' buttons hidden even for a Japanese player; the purchase
+// spends its price and the passes it holds run at once.
 class TimePassPackageTest : public SpecialPackageTest {
 protected:
     std::string ScenarioJson() const override {
@@ -221,7 +221,8 @@ TEST_F(TimePassPackageTest, NamesItsPassesWithoutCountsAndItsPassesRunOnceBought
     EXPECT_EQ(Text(screen, "Label_Price"), "50");
     for (const char* pill : {PurchaseTerms::kFundsButton, PurchaseTerms::kTradeButton}) {
         engine::Node* node = YUUtils::FindGameObject(screen->GetNode(), pill);
-        EXPECT_TRUE(node && node->ActiveInHierarchy()) << pill;
+        ASSERT_NE(node, nullptr) << pill;
+        EXPECT_FALSE(node->ActiveInHierarchy()) << pill;
     }
     const struct {
         int entry;

@@ -120,8 +120,11 @@ void UIGemPackage::InitUI() {
     _member = MemberOfScreen(Name());
     if (!_member) return;
     for (const auto& [child, key] : _member->labels) SetLabelText(GetNode(), child, GetText(key, true, false), false);
-    // The legal notices' pills as on every package: tappable for Japanese players.
-    if (_member->infoButtons) PurchaseTerms::ShowButtons(*this);
+    // The time-pass package is paid in gems: its legal notices' buttons stay hidden.
+    if (_member->infoButtons) {
+        SetActive(PurchaseTerms::kFundsButton, false);
+        SetActive(PurchaseTerms::kTradeButton, false);
+    }
 }
 
 void UIGemPackage::Start() {

@@ -25,7 +25,7 @@ struct GemPackageMember {
     const char* push;      // the cached notice the post-login sequence enters it for; null: none
     const char* titleKey;  // the bundle in the confirmation and the bought message
     std::vector<std::pair<const char*, const char*>> labels;  // fixed labels at creation
-    bool infoButtons;       // the two legal notices' buttons exist (shown as PurchaseTerms says)
+    bool infoButtons;                                         // the two legal notices' buttons exist (always hidden)
     int secondRowNameOnly;  // index of the entry always named "text_kobpack_item_1"; -1: none
     bool namesTimePasses;   // the 30-minute rainbow and random passes get their package names
     // Enters the package; `onBought` runs after a purchase, once the lobby's icon has gone (the

@@ -42,8 +42,12 @@ void UIComebackBoxEff::InitUI() {
                 row->SetLocalPosition(engine::Vec2(kRowStep * i - kRowStep / 2 * (n - 1), kRowY));
                 row->SetLocalScale(engine::Vec3(1, 1, 1));
                 row->SetActive(true);
-                // A character's picture, or the item's big icon.
-                SetReward(row, reward, "Texture_Reward", "Sprite_Reward", "Label_Reward", true);
+                // A character's picture, or the item's big icon. Of the characters only the
+                // growth bottles have a big picture; the others keep the name they are given.
+                const bool bottle = reward.itemsid() >= Velmor::Enum::GROWTH_METRIAL_C &&
+                                    reward.itemsid() <= Velmor::Enum::GROWTH_METRIAL_S;
+                const bool big = reward.itemtype() != Velmor::Enum::CHARACTER_ITEM || bottle;
+                SetReward(row, reward, "Texture_Reward", "Sprite_Reward", "Label_Reward", big);
                 if (reward.itemtype() == Velmor::Enum::BADGE_DECO_ITEM)
                     SetLabelText(row, "Label_Reward", GetText("common_badge"), false);
                 else

@@ -135,7 +135,8 @@ TEST_F(FriendsSelect, StartAsksThenMovesToTheTown) {
 }
 
 // Opened by a town's ending quest, the screen stands over the town whose flow waits for the
-// choice: OK closes it and gives the input back, and no scene is loaded under that flow.
+// choice: OK closes it and gives the input back, no scene is loaded under that flow, and the
+// status bar stays hidden (taking taps again) for the next town's door and opening.
 TEST_F(FriendsSelect, OverAStandingTownStartClosesTheScreen) {
     engine::Node* town = engine::Scenes::Active()->CreateRoot("World");
     town->AddComponent<WorldControl>()->SetEnabled(false);  // the town itself is not loaded here
@@ -153,6 +154,7 @@ TEST_F(FriendsSelect, OverAStandingTownStartClosesTheScreen) {
     Frames(10);
     EXPECT_TRUE(root->IsInputEnable());
     EXPECT_EQ(sceneLoads.size(), loads);
+    EXPECT_EQ(StatusBarState::current, UIManager::kCommonHide);
     engine::Destroy(town);
     Frames(1);
 }

@@ -109,6 +109,11 @@ Routine QuestManager::OnCompleteQuest() {
                 // door and opening wait for the player's choice, so that no quest step takes
                 // the selection's taps and no banner covers it.
                 co_await QuestScreens::WaitWhileOpen(E_UI_LAYER_MAIN, kHomeSelection);
+                // The ending quest's own close brought the lobby back over the standing town;
+                // the door and the next town's opening play without it, as an opening does on
+                // entering a town, and it comes back once this quest is done.
+                if (UIManager* lobby = UIManager::instance())
+                    lobby->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide, true);
                 if (fade) fade(true, 0.1f, 0, 0, 0, 0);
                 WorldControl* worldControl = WorldControl::instance();
                 if (worldControl) worldControl->set_isInputEnabled(false);

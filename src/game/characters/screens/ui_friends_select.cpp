@@ -385,6 +385,7 @@ void UIFriendsSelect::Confirm() {
 void UIFriendsSelect::MoveOn() {
     if (WorldControl::instance() && UIManager::Exists()) {
         HoldInput(false);
+        _toStandingTown = true;
         UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, GetNode(), false);
         return;
     }
@@ -404,7 +405,11 @@ void UIFriendsSelect::OnCloseUI() { UIBase::OnCloseUI(); }
 
 void UIFriendsSelect::OnDestroy() {
     HoldInput(false);
-    if (UIManager::Exists()) UIManager::instance()->SetCommonUIState(UIManager::kCommonShow, true);
+    // Handed back to a standing town, the bar stays away through the next town's door and
+    // opening (the ending flow shows it with the lobby); it takes taps again either way.
+    if (UIManager::Exists())
+        UIManager::instance()->SetCommonUIState(_toStandingTown ? UIManager::kCommonHide : UIManager::kCommonShow,
+                                                true);
     UIBaseOf<UIFriendsSelect>::OnDestroy();
 }
 

@@ -80,6 +80,7 @@ private:
     void BindClips();
     bool _inputHeld = false;
     bool _statusBarShown = false;  // the bar was shown while this screen stands: hide it again
+    bool _toStandingTown = false;  // the start closed the screen over the town's ending flow
 
     int m_nSelectedCharacter = -1;
     std::map<int, std::shared_ptr<const FriendsdataSQLData>> m_dicFriendsData;

@@ -37,6 +37,7 @@ Files Fixture() {
          "111010,town01_0101_workshop10,1110101,1,1\n"
          "111013,town01_0101_tree13,1110131,3,1\n"
          "111036,town01_0101_door,,8,1\n"
+         "111020,town01_0101_fence20,,3,1\n"
          "111035,town01_0101_post,,4,1\n"
          "1003000,town01_0101_hearttree,,5,1\n"},
         {"tables/worldtownvariation_data.csv", "id:INTEGER KEY\n1110091\n1110101\n"},
@@ -96,7 +97,7 @@ const Fault kFaults[] = {
     {"a building on the rim", [](Files& f) { Replace(f, "towns/t.town", "111009 -300 -90", "111009 560 -300"); },
      "towns/t.town", 5, "town01_0101_bakery9 (111009) leaves its town's ground"},
     {"a building past the view of a visit",
-     [](Files& f) { Replace(f, "towns/t.town", "111010 300 -90", "111010 640 -90"); }, "towns/t.town", 6,
+     [](Files& f) { Replace(f, "towns/t.town", "111010 300 -90", "111010 -640 -90"); }, "towns/t.town", 6,
      "(111010) is not wholly inside the town's view"},
     {"a building under the stage ribbon at the everyday view",
      [](Files& f) { Replace(f, "towns/t.town", "111010 300 -90", "111010 0 -330"); }, "towns/t.town", 6,
@@ -110,6 +111,9 @@ const Fault kFaults[] = {
     {"the friend door's word on the Play button",
      [](Files& f) { Replace(f, "towns/t.town", "111036 600 100", "111036 -320 -300"); }, "towns/t.town", 8,
      "door town01_0101_door (111036) is cut at the town's everyday view by the Play button"},
+    {"a low fence lying over the friend door's word",
+     [](Files& f) { Replace(f, "towns/t.town", "  111035 0 100", "  111020 610 80 208x62 scale=1.3\n  111035 0 100"); },
+     "towns/t.town", 8, "door town01_0101_door (111036)'s word is hidden by town01_0101_fence20 (111020) (line 9)"},
     {"the mailbox under the stage ribbon",
      [](Files& f) { Replace(f, "towns/t.town", "111035 0 100", "111035 -200 -250"); }, "towns/t.town", 9,
      "mailbox town01_0101_post (111035) or its badge is cut at the town's everyday view by the stage ribbon"},

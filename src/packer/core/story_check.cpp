@@ -5,7 +5,8 @@
 // whole box inside the view of a visit and clear of the lobby's bars and buttons at the
 // player's everyday view, and nothing upright (a tree, a lamp, a gate) standing nearer in
 // front of it. The lobby's ways into the town (the friend door with its word, the mailbox with its
-// badge, the heart tree with its decoration button) must stand clear of those bars and buttons too.
+// badge, the heart tree with its decoration button) must stand clear of those bars and buttons too,
+// and nothing nearer may lie over the door's word.
 //
 // Stories: every quest's script row chain must be whole, every episode group reachable on
 // the quest board (its opening conditions name earlier groups of its episode, its episode
@@ -75,6 +76,8 @@ constexpr int kObjectTypeBuilding = 1;
 // word under its foot that says so ("Visit a friend"), in town units.
 constexpr int kObjectTypeDoor = 8;
 constexpr double kDoorSignDepth = 32;
+// The word's width in town units: the longest of its four languages at the door's usual scale.
+constexpr double kDoorSignWidth = 200;
 // The mailbox, which the player taps from the lobby for the mail, and the count badge over its
 // top right corner: its centre at these fractions of the post's size from its foot's middle,
 // its side in the post's own units.
@@ -261,7 +264,7 @@ private:
             if (o.section == "area" && _objects.contains(o.id)) towns[o.town].push_back(o);
         for (const auto& [index, objects] : towns) {
             const TownObject* ground = nullptr;
-            std::vector<const TownObject*> buildings, uprights;
+            std::vector<const TownObject*> buildings, uprights, doors;
             for (const TownObject& o : objects) {
                 const Row& row = *_objects[o.id];
                 if (row.Text("keyname").ends_with("_ground")) ground = &o;
@@ -289,10 +292,25 @@ private:
                             s, o.line,
                             "heart tree " + ObjectName(o.id) + " is cut at the town's everyday view by " + cover->what);
                 }
+                if (row.Int("objecttype") == kObjectTypeDoor) doors.push_back(&o);
                 if (row.Int("objecttype") == kObjectTypeBuilding && !row.Text("variations").empty())
                     buildings.push_back(&o);
                 else if (!o.depthGiven && !o.centred && o.height >= kUprightHeight)
                     uprights.push_back(&o);
+            }
+            // Nothing nearer may lie over the door's word, not even a low fence or a flower bed:
+            // the word is what tells the player where the door leads.
+            for (const TownObject* d : doors) {
+                const double left = d->x - kDoorSignWidth / 2, right = d->x + kDoorSignWidth / 2;
+                const double top = d->Bottom(), bottom = top - kDoorSignDepth;
+                for (const TownObject& o : objects) {
+                    if (&o == d || o.depthGiven || o.centred || o.Bottom() >= d->Bottom()) continue;
+                    const double w = o.width * o.scale, h = o.height * o.scale;
+                    if (o.x - w / 2 < right && left < o.x + w / 2 && o.Bottom() < top && bottom < o.Bottom() + h)
+                        Fault(s, d->line,
+                              "door " + ObjectName(d->id) + "'s word is hidden by " + ObjectName(o.id) + " (line " +
+                                  std::to_string(o.line) + ")");
+                }
             }
             if (buildings.empty()) continue;
             for (const TownObject* b : buildings) {

@@ -807,6 +807,28 @@ TEST_F(PuzzleSceneTest, ThePauseScreenKeepsTheItemButtonsUnderIt) {
     EXPECT_EQ(board->selectItemType(), gp::StageGameItemSId::Bat);
 }
 
+// Every item's count stays inside its badge, also at its longest ("99+").
+TEST_F(PuzzleSceneTest, TheItemCountsStayInsideTheirBadges) {
+    Open(2);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
+    for (int id : {201, 202, 203, 204})
+        UserDataManager::instance()->SetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(id), 100);
+    board->UpdateItemInfo();
+    Frames(1);
+    constexpr float kBadgeEnd = 4;
+    for (const char* name : ps::GameHUD::kItemButtons) {
+        SCOPED_TRACE(name);
+        engine::Node* button = scene->hud()->GetNode()->FindDeep(name);
+        ASSERT_NE(button, nullptr);
+        auto* count = button->FindDeep("Label_Count")->GetComponent<engine::UILabel>();
+        auto* badge = button->FindDeep("Sprite_CountBG")->GetComponent<engine::UIWidget>();
+        EXPECT_EQ(count->Text(), "99+");
+        // Clear of the badge's rounded ends, outline included.
+        EXPECT_LE(count->PrintedSize().x, badge->Width() - 2 * kBadgeEnd);
+    }
+}
+
 // The common status bar over a stage (the result screens) keeps clear of the left column and
 // the item strip: both step down under it while it stands, and back up once it is gone.
 TEST_F(PuzzleSceneTest, TheStatusBarOverAStageMovesTheLeftColumnClearOfIt) {

@@ -805,6 +805,12 @@ TEST_F(PuzzleSceneTest, ThePauseScreenKeepsTheItemButtonsUnderIt) {
     press();
     EXPECT_EQ(control->CurrentState(), gp::TurnState::Using_Item);
     EXPECT_EQ(board->selectItemType(), gp::StageGameItemSId::Bat);
+    EXPECT_TRUE(board->IsHighlighting());
+    // The chosen item's own button, the one left live, puts the item back.
+    press();
+    EXPECT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
+    EXPECT_EQ(board->selectItemType(), gp::StageGameItemSId::Unused);
+    EXPECT_FALSE(board->IsHighlighting());
 }
 
 // Every item's count stays inside its badge, also at its longest ("99+").

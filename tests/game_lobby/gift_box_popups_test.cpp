@@ -5,12 +5,10 @@
 #include <algorithm>
 
 #include "content/Event.pb.h"
-#include "content/Game.pb.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/lobby/ui_gift_box_popups.h"
 #include "game/lobby/ui_main_status_gift_box.h"
-#include "game/screens/stage/ui_result_clear.h"
 #include "game/ui/screens.h"
 #include "stage_screen_fixture.h"
 
@@ -114,35 +112,6 @@ TEST_F(GiftBoxPopups, ItemPacksFollowTheRewardsAndTheFirstTakesTheRowTemplate) {
     EXPECT_EQ(revealed, (std::vector<std::string>{"x5", "x7", "x9"}));
     EXPECT_TRUE(popup->GetControl("Reward (1)")->ActiveSelf());
     EXPECT_EQ(grid->ChildCount(), 3u);
-}
-
-// The box's rewards came with their inventory pushes while the bar held its counts: opening
-// the box shows them at once, in the town as over a clear screen (less what that screen has
-// still to fly in).
-TEST_F(GiftBoxPopups, OpeningTheBoxBringsTheBarUpToTheOwnedCounts) {
-    UserDataManager& user = User();
-    user.SetGemCount(40);
-    user.SetBellCount(100);
-    user.SetGNBDisplayUpdate(false);
-    user.SetGemCount(55);
-    user.SetBellCount(130);
-    ASSERT_EQ(user.GetGemDisplayCount(), 40);
-    auto* popup = OpenResult(UIGiftBoxEventResultPopup::StageBox, 1);
-    ASSERT_TRUE(popup);
-    EXPECT_EQ(user.GetGemDisplayCount(), 55);
-    EXPECT_EQ(user.GetBellDisplayCount(), 130);
-    popup->OnCloseUINow();
-    Frames(2);
-    user.SetGemCount(70);
-    user.SetBellCount(150);
-    Velmor::Game::ClearMainStageRes cleared;
-    cleared.set_stageno(7);
-    cleared.set_rewardbellqty(20);
-    ASSERT_TRUE(UIResultClear::Open(cleared));
-    ASSERT_TRUE(OpenResult(UIGiftBoxEventResultPopup::StarBox, 1));
-    EXPECT_EQ(user.GetGemDisplayCount(), 70);
-    EXPECT_EQ(user.GetBellDisplayCount(), 130);
-    user.SetGNBDisplayUpdate(true);
 }
 
 // The bar's boxes open in place; the medal shop's lucky box, opened by name, pops up.

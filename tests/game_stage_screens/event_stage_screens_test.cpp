@@ -1055,6 +1055,14 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
         UIBase* clear = Screen(E_UI_LAYER_MAIN, c.screen);
         engine::Node* grid = clear ? clear->GetControl("Grid") : nullptr;
         ASSERT_NE(grid, nullptr);
+        // The event stage's label speaks the player's language, as the main stage's does.
+        EXPECT_EQ(Text(clear, "Label_Level"), "EVENT STAGE 1");
+        for (auto [language, label] : {std::pair{"JP", "イベントステージ 1"}, std::pair{"KR", "이벤트 스테이지 1"}}) {
+            YUUtils::s_languageSource = [language] { return std::string(language); };
+            static_cast<UIResultClear*>(clear)->EnableButtons(true);
+            EXPECT_EQ(Text(clear, "Label_Level"), label) << language;
+        }
+        YUUtils::s_languageSource = [] { return std::string("EN"); };
         int counts = 0;
         for (auto* count : grid->GetComponentsInChildren<engine::UILabel>(false)) {
             if (count->GetNode()->Name() != "Label_RewardCount") continue;

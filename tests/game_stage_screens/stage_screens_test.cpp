@@ -53,6 +53,7 @@
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_result_level_up.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/store/shops/ui_heart_shop.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_character_render_texture.h"
@@ -1171,6 +1172,39 @@ TEST_F(FirstTimeWithoutHearts, TheStartPopupRefillsTheHeartsOnceAndSettlesIt) {
     ASSERT_TRUE(RunUntil([this] { return User().GetHeartCount() == 5 && Popup("UI_PopupUnlimitHeart"); }));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(PlayerPrefsSecure::GetInt("CheckFirstFreeHeart"), 1);  // never asked again
+}
+
+// The day's heart pass on sale lifts the refill block under the advert offer: the offer
+// stays clear of the heart status and of the pass's own panel.
+TEST_F(StageScreens, TheHeartShopsAdvertStandsClearOfTheLiftedRefillBlock) {
+    Velmor::Event::HPTimePassDailySaleEvent_NotiPush daily;
+    daily.mutable_period()->set_remainmills(3600 * 1000);
+    daily.set_itemtype(Velmor::Enum::HP_TIME_PASS_ITEM);
+    daily.set_costgem(15);
+    daily.set_isablepurchasetoday(true);
+    PushCache::Set(daily);
+    Velmor::System::AdHPStoreNotiPush advert;
+    advert.set_adid("ad-1");
+    PushCache::Set(advert);
+    auto* shop = dynamic_cast<UIHeartShop*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_HeartShop", E_UI_CREATE_MODE_ADDITIVE, false));
+    ASSERT_TRUE(shop);
+    shop->SetHeartShopInfo(5, 10, "store-1");
+    Frames(10);
+    ASSERT_TRUE(Shown(shop, "LimitedBuyHPTimePass"));
+    ASSERT_TRUE(Shown(shop, "Button_Ad"));
+    auto box = [](engine::Node* node) {
+        auto corners = node->GetComponent<engine::UIWidget>()->WorldCorners();
+        return std::array<float, 4>{std::min(corners[0].x, corners[2].x), std::max(corners[0].x, corners[2].x),
+                                    std::min(corners[0].y, corners[2].y), std::max(corners[0].y, corners[2].y)};
+    };
+    auto ad = box(shop->GetControl("Button_Ad"));
+    for (const char* name : {"Label_HeartStatus", "LimitedBuyHPTimePass", "Ribbon"}) {
+        auto other = box(shop->GetControl(name));
+        bool overlap = ad[0] < other[1] && other[0] < ad[1] && ad[2] < other[3] && other[2] < ad[3];
+        EXPECT_FALSE(overlap) << name;
+    }
+    shop->OnCloseUI();
 }
 
 TEST_F(NoHearts, TheHeartShopRefillsForGemsOnceAndThePlayStarts) {

@@ -2,6 +2,8 @@
 // after a refused ready, the birthday bonus claimed once, the frame's input ledger given back
 // when a screen goes mid-fade, and the rules the screens draw by.
 
+#include <cmath>
+
 #include "content/Event.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
@@ -78,7 +80,24 @@ TEST_F(SeriesScreens, TheBirthdayBonusIsClaimedOnce) {
     ASSERT_TRUE(LobbyActions::RunEventButton("Button_BirthdayStage"));
     ASSERT_TRUE(RunUntil([this] { return Birthday() != nullptr && !net->IsSending(); }));
     Frames(30);
-    EXPECT_EQ(Text(Birthday(), "Label_Progress"), "[ffe25a]12[-]/12");
+    EXPECT_EQ(Text(Birthday(), "Label_Progress"), "[ee4c38]12[5c3108]/12");
+    {
+        // Red and brown read only on a light ground: the count sits wholly on its cream tag,
+        // clear of the bar's dark back and pink fill, and draws its codes untinted.
+        engine::Node* bonus = Birthday()->GetNode()->FindDeep("Bonus", true);
+        ASSERT_NE(bonus, nullptr);
+        auto* label = bonus->FindDeep("Label_Progress", true)->GetComponent<engine::UILabel>();
+        auto* tag = bonus->FindDeep("Sprite_ProgressBG", true)->GetComponent<engine::UISprite>();
+        auto* bar = bonus->FindDeep("Progress_BonusReward", true)->GetComponent<engine::UISprite>();
+        ASSERT_TRUE(label && tag && bar);
+        EXPECT_EQ(tag->SpriteName(), "gadget_row_plain");
+        EXPECT_EQ(label->GetColor(), engine::Color(1, 1, 1, 1));
+        const engine::Vec3 at = label->node().LocalPosition(), tagAt = tag->node().LocalPosition();
+        const engine::Vec2 printed = label->PrintedSize();
+        EXPECT_LE(std::abs(at.x - tagAt.x) + printed.x / 2, tag->Size().x / 2);
+        EXPECT_LE(std::abs(at.y - tagAt.y) + printed.y / 2, tag->Size().y / 2);
+        EXPECT_LT(tagAt.y + tag->Size().y / 2, bar->node().LocalPosition().y - bar->Size().y / 2);
+    }
     EXPECT_EQ(Text(Birthday(), "Label_Button_StageNum"), "STAGE.1");
     ASSERT_TRUE(Tap(Birthday(), "Button_Reward"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));

@@ -1116,9 +1116,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
-// A cartoon stage's first clear shows the event reward it paid beside the medals: the reward's
-// count in the slot's own ink, as the medal count reads, not in white on the light card.
-TEST_F(StageEndScenario, ACartoonClearShowsItsEventRewardCountInTheSlotsInk) {
+// A cartoon stage's first clear shows the event reward it paid beside the medals: its count
+// in white, which reads only on the blue slot it stands on; the medals keep their cream slot
+// and its ink.
+TEST_F(StageEndScenario, ACartoonClearShowsItsEventRewardCountWhiteOnABlueSlot) {
     Ready(Z::CARTOON_STAGE, 1);
     PlayAndClear();
     auto* clear = dynamic_cast<UIResultClear*>(Screen(E_UI_LAYER_MAIN, "UI_ResultClear"));
@@ -1132,8 +1133,13 @@ TEST_F(StageEndScenario, ACartoonClearShowsItsEventRewardCountInTheSlotsInk) {
         if (label->Text() == std::to_string(clear->rewardEventCount)) event = label;
     }
     ASSERT_TRUE(medal && event);
-    EXPECT_EQ(event->GetColor(), medal->GetColor());
-    EXPECT_NE(event->GetColor(), engine::Color(1, 1, 1, 1));
+    auto slotOf = [](engine::UILabel* label) {
+        return label->GetNode()->Parent()->Find("Slot")->GetComponent<engine::UISprite>()->SpriteName();
+    };
+    EXPECT_EQ(event->GetColor(), engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(slotOf(event), "gadget_slot_blue");
+    EXPECT_NE(medal->GetColor(), engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(slotOf(medal), "gadget_slot_plain");
 }
 
 // A report the server refuses (the play it names is already closed) leaves for the town

@@ -230,8 +230,11 @@ void MakeParticleCopy(engine::Node* root, engine::Node* particle) {
 void SetReward(engine::Node* slot, const Velmor::Struct::Reward& reward) {
     UIBase::SetEnable(slot, "Texture_Char", false);
     UIBase::SetSprite(slot, "Sprite_Reward", ItemUtil::GetBigSpriteName(&reward));
-    // The count keeps the slot's ink, as the medal and bell counts beside it do.
+    // The event's own reward stands on a blue slot beside the medals' cream one, so that its
+    // white count reads, rimmed in the slot's edge blue.
+    UIBase::SetSprite(slot, "Slot", "gadget_slot_blue");
     UIBase::SetLabelText(slot, "Label_RewardCount", std::to_string(reward.itemqty()));
+    UIBase::SetLabelColor(slot, "Label_RewardCount", engine::Color(1, 1, 1, 1), UIBase::GetColorFromString("2566B8"));
 }
 
 void StoreComebackEndDate(int64_t endEpochMills) {

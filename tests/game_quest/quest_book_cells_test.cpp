@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
 #include "engine/render/atlas.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
+#include "game/core/user_data_manager.h"
 #include "game/quest/ui_quest.h"
 #include "game/ui/yu_utils.h"
 #include "quest_screen_fixture.h"
@@ -87,6 +89,31 @@ TEST_F(QuestBookCellsTest, AToolStillToFindIsASilhouetteAndItsNewMarkShowsOnce) 
     EXPECT_FLOAT_EQ(detail->GetNode()->LocalScale().x, 1.1f);
     EXPECT_TRUE(YUUtils::FindGameObject(board->GetNode(), "SecretToolNone")->ActiveSelf());
     EXPECT_FALSE(YUUtils::FindGameObject(board->GetNode(), "SecretToolDesc")->ActiveSelf());
+}
+
+// While the bells of a start press fly, the back key leaves the board open (it would end the
+// flight and the quest with it, and the status bar would never take clicks again).
+TEST_F(QuestScreenTest, AStartPressHoldsTheBoardAgainstTheBackKey) {
+    auto* user = engine::Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
+    user->SetBellCount(100);
+    auto* board = dynamic_cast<UIQuest*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, false));
+    ASSERT_NE(board, nullptr);
+    EpisodequestdataSQLData group;
+    group.id = 101;
+    group.quest_ids = "1010101";
+    board->PushQuestInfo(group, 0);
+    board->Refresh_QuestList();
+    engine::Node* rowObj = board->questList().GetObj(101);
+    ASSERT_NE(rowObj, nullptr);
+
+    // The press takes the board's clicks until its quest starts.
+    ASSERT_TRUE(board->GetClickable());
+    board->OnClicked(YUUtils::FindGameObject(rowObj, "Button_StartQuest"), 101);
+    EXPECT_EQ(board->EpisodeID, 101);
+    EXPECT_FALSE(board->GetClickable());
+    board->OnBackButtonClicked();
+    EXPECT_FALSE(board->GetNode()->IsDestroying());
 }
 
 }  // namespace

@@ -171,6 +171,11 @@ void UIQuest::Update() {
 }
 
 void UIQuest::UninitUI() {
+    // A board taken away between a start press and its quest (a scene change) lets the status
+    // bar take clicks again: no quest start comes to release it.
+    if (_startPending && UIManager::Exists())
+        if (UIBase* bar = UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus")) bar->SetClickable(true);
+    _startPending = false;
     for (auto& tab : m_lstQuestTab) tab->UninitUI();
     for (auto& tab : m_lstTopButtons) tab->UninitUI();
     m_lstQuestTab.clear();
@@ -307,6 +312,10 @@ void UIQuest::OnNextWorld() {
             if (self) self->OnCloseUI();
         },
         [] {}, GetText("cm_bt_cancel"), GetText("cm_bt_ok"));
+}
+
+void UIQuest::OnBackButtonClicked() {
+    if (GetClickable()) OnCloseUI();
 }
 
 void UIQuest::OnCloseUI() {

@@ -574,6 +574,13 @@ TEST_F(RidingNotices, TheBasketClimbsOnceAndTheStampStripShowsItsReward) {
     EXPECT_EQ(icon->SpriteName(), ItemUtil::GetSpriteName(Velmor::Enum::GEM_ITEM, 0));
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::MainStageClearStampEvent_StagePush>());
 
+    // The basket button opens the basket screen at once, on the step the push gave.
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Basket"));
+    ASSERT_TRUE(UIBasketEvent::instance);
+    EXPECT_TRUE(UIBasketEvent::instance->GetNode()->FindDeep("BasketC")->FindDeep("Anim")->ActiveSelf());
+    UIBasketEvent::instance->OnCloseUI();
+    ASSERT_TRUE(RunUntil([] { return !UIBasketEvent::instance; }));
+
     // Opened again on the same step, the basket shows at once without the climb.
     Tap(UIGameStart::instance, "Button_Close");
     ASSERT_TRUE(RunUntil([] { return !UIGameStart::instance; }));

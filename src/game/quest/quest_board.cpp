@@ -134,15 +134,13 @@ void UIQuest::InitUI() {
     }
     m_lstTopButtons.clear();
     m_lstTopButtons.push_back(std::make_unique<UIQuestTab>(GetControl("Tab_01"), GetText("town_enter_0"), false));
+    // Both seasons hold nine towns, so both show nine buttons: a player in a town past the
+    // third of the second season finds a button of their own town.
     for (int n = 0; n < kTownButtons - 1; ++n) {
-        std::string name = engine::Format("Tab_{0:D2}", n + 2);
-        if (w == 1 || n < 3) {
-            int town = w == 1 ? n + 1 : n + 10;
-            m_lstTopButtons.push_back(std::make_unique<UIQuestTab>(
-                GetControl(name), YUUtils::GetText(engine::Format("town_enter_{0}", town)), false));
-        } else {
-            SetActive(name, false);
-        }
+        const int town = w == 1 ? n + 1 : n + 10;
+        m_lstTopButtons.push_back(std::make_unique<UIQuestTab>(GetControl(engine::Format("Tab_{0:D2}", n + 2)),
+                                                               YUUtils::GetText(engine::Format("town_enter_{0}", town)),
+                                                               false));
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(SeriesScreens, TheBirthdayBonusIsClaimedOnce) {
     ASSERT_TRUE(RunUntil([this] { return Birthday() != nullptr && !net->IsSending(); }));
     Frames(30);
     EXPECT_EQ(Text(Birthday(), "Label_Progress"), "[ffe25a]12[-]/12");
-    EXPECT_EQ(Text(Birthday(), "Label_Button_StageNum"), "STAGE.1");
+    EXPECT_EQ(Text(Birthday(), "Label_Button_StageNum"), "STAGE 1");
     ASSERT_TRUE(Tap(Birthday(), "Button_Reward"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
     auto* screen = dynamic_cast<UIBirthdayStageEvent*>(Birthday());

@@ -289,6 +289,37 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
     EXPECT_FALSE(colliderOn(hunt->GetNode(), "Button_Reward"));
 }
 
+// Each hunt row names the event stage that yields its tool in the player's language, as the
+// server gives it, never the template's English.
+TEST_F(BoardScreens, TheSecretToolRowsNameTheirStagesInThePlayersLanguage) {
+    const ScopedLanguage japanese("JP");
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_FindSecretTool"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_FindSecretToolEvent") != nullptr && !net->IsSending(); }));
+    auto* hunt = dynamic_cast<UIFindSecretToolEvent*>(Popup("UI_FindSecretToolEvent"));
+    ASSERT_NE(hunt, nullptr);
+    auto stageOf = [&](int row) {
+        engine::Node* n = hunt->GetNode()->FindDeep(engine::Format("Stage_{0}", row), true);
+        n = n ? n->FindDeep("Label_Stage", true) : nullptr;
+        auto* label = n ? n->GetComponent<engine::UILabel>() : nullptr;
+        return label ? label->Text() : std::string("<none>");
+    };
+    EXPECT_EQ(stageOf(1), "ステージ 1");
+    EXPECT_EQ(stageOf(12), "ステージ 12");
+
+    UIFindSecretToolEvent::EnterRes res;
+    res.mutable_period()->set_remainmills(3'600'000);
+    res.set_maxrewardcnt(5);
+    for (int k = 1; k <= 12; ++k) {
+        auto* tool = res.add_secrettools();
+        tool->set_secrettooltype(static_cast<Velmor::Event::FindSecretToolEvent::SecretToolType>(k));
+        tool->set_stageno(k == 2 ? 14 : 0);  // a stage of the server's own; none given keeps the row's
+    }
+    hunt->SetInfo(res);
+    EXPECT_EQ(stageOf(2), "ステージ 14");
+    EXPECT_EQ(stageOf(3), "ステージ 3");
+}
+
 // Below the event's stage the bakery stays shut with the limit named, and the town goes on.
 TEST_F(BoardScreens, TheBakeryStaysShutBelowItsStage) {
     ShowLobby();

@@ -98,7 +98,7 @@ TEST_F(SeriesScreens, TheBirthdayBonusIsClaimedOnce) {
         EXPECT_LE(std::abs(at.y - tagAt.y) + printed.y / 2, tag->Size().y / 2);
         EXPECT_LT(tagAt.y + tag->Size().y / 2, bar->node().LocalPosition().y - bar->Size().y / 2);
     }
-    EXPECT_EQ(Text(Birthday(), "Label_Button_StageNum"), "STAGE.1");
+    EXPECT_EQ(Text(Birthday(), "Label_Button_StageNum"), "STAGE 1");
     ASSERT_TRUE(Tap(Birthday(), "Button_Reward"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
     auto* screen = dynamic_cast<UIBirthdayStageEvent*>(Birthday());

@@ -732,7 +732,9 @@ TEST_F(EventStageScreens, TheTripleVictoriesPopupsCountInVictories) {
 
     for (auto [cur, max, text] : {std::tuple{5, 5, YUUtils::GetTextFormat("1.1.0_event_333_17", 5)},
                                   std::tuple{2, 5, YUUtils::GetTextFormat("1.1.0_event_333_12", 3)}}) {
-        UI333EventRewardPopup::Open(cur, max);
+        // Made over the frames of its loading, then filled.
+        ui->StartRoutine(UI333EventRewardPopup::Open(cur, max));
+        Frames(10);
         ASSERT_TRUE(UI333EventRewardPopup::instance);
         EXPECT_EQ(UI333EventRewardPopup::instance->GetLabel("Label_Desc")->Text(), text) << cur;
         UI333EventRewardPopup::instance->OnCloseUI();

@@ -7,10 +7,14 @@
 #include <map>
 
 #include "consts/Enum.pb.h"
+#include "content/Event.pb.h"
 #include "engine/content/asset_library.h"
 #include "engine/ui/sprite.h"
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/push_cache.h"
+#include "game/ui/lobby_actions.h"
+#include "game/ui/ui_manager.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -120,6 +124,27 @@ TEST_F(SalePackagePeriodTest, EachMemberFillsItsEntriesFromItsOwnRows) {
     EXPECT_EQ(Text(stage, "Label_Title"), title);
     EXPECT_EQ(Text(stage, "Label_Desc"), YUUtils::GetTextFormat("text_package_achieve_stage_desc_1", 120));
     EXPECT_EQ(stage->TitleText(), title + YUUtils::GetText("text_package_achieve_stage_title_2"));
+}
+
+// The post-login sequence makes a package from its cached notice itself: the screen comes over
+// its loading frames (named as being made meanwhile, so the sequence waits for it) and then
+// counts down from the notice's period.
+TEST_F(SalePackagePeriodTest, TheLoginSequenceMakesThePackageAndHandsItTheNoticesPeriod) {
+    Velmor::Event::NewYearPackageEvent_PopupNotiPush push;
+    push.mutable_period()->set_remainmills(90'061'000);
+    PushCache::Set(push);
+    const auto& steps = LobbyActions::LoginSteps();
+    auto step = steps.find("Velmor.Event.NewYearPackageEvent_PopupNotiPush");
+    ASSERT_NE(step, steps.end());
+    EXPECT_EQ(step->second(), "UI_NewYearPackage");
+    auto* ui = UIManager::instance();
+    EXPECT_TRUE(ui->GetUIBase(E_UI_LAYER_POPUP, "UI_NewYearPackage") ||
+                ui->IsUIReserved(E_UI_LAYER_POPUP, "UI_NewYearPackage"));
+    Frames(5);
+    auto* screen = dynamic_cast<UISalePackage*>(ui->GetUIBase(E_UI_LAYER_POPUP, "UI_NewYearPackage"));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Text(screen, "Label_Period"), YUUtils::GetTextFormat("text_event_date_4", 1, 1, 1));
+    PushCache::Clear();
 }
 
 }  // namespace

@@ -413,7 +413,7 @@ engine::Routine UIResultClear::TripleVictoryRoutine() {
         }
         if (push->rewarded()) {
             co_await engine::Seconds(0.3f);
-            UI333EventRewardPopup::Open(push->currewardcnt(), push->maxrewardcnt());
+            co_await UI333EventRewardPopup::Open(push->currewardcnt(), push->maxrewardcnt());
         }
         NetworkControl::RemoveCachedMessage<ev::TripleVictoriesEvent_VitoriesNotiPush>();
     }

@@ -369,7 +369,8 @@ TEST_F(EventStageScreens, TheLadderShowsWhatItsReadyReplyHolds) {
     ASSERT_NO_FATAL_FAILURE(open(reply(1, 2, 0, 2, 0)));
     EXPECT_FALSE(Ladder::bBonusStage);
     EXPECT_EQ(label(strip, "Label_Title")->Text(), YUUtils::GetText("consecutive_title"));
-    EXPECT_EQ(label(strip, "Label_CurStage")->Text(), "STAGE.2");
+    EXPECT_EQ(label(strip, "Label_CurStage")->Text(), "STAGE 2");
+    EXPECT_EQ(label(strip->FindDeep("Stage_3"), "Label_Stage")->Text(), "STAGE 3");
     EXPECT_TRUE(in("Stage_1", "Sprite_Clear"));
     EXPECT_FALSE(in("Stage_1", "Sprite_FreeTag")) << "a cleared free stage shows no free tag";
     EXPECT_TRUE(in("Stage_3", "Sprite_FreeTag"));

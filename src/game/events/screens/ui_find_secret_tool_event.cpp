@@ -90,6 +90,7 @@ void UIFindSecretToolEvent::SetInfo(const EnterRes& res) {
     for (int i = 0; i < res.secrettools_size(); ++i) {
         engine::Node* row = GetControl(engine::Format("Stage_{0}", i + 1));
         if (!row) continue;
+        SetLabelText(row, "Label_Stage", YUUtils::StageNumberText(res.secrettools(i).stageno()));
         SetLabelText(row, "Label_CollectCount", engine::Format("x{0}", res.secrettools(i).count()));
         BindRowButton(row->FindDeep("Button_Play", true), i);
         SetEnableCollider(row, "Button_Play", open);

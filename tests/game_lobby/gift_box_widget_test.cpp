@@ -166,6 +166,7 @@ TEST_F(GiftBoxWidget, EachBoxTakesItsPicturesOwnSize) {
 TEST_F(GiftBoxWidget, TheStageBoxNamesItsStageAndTheOtherBoxesClearIt) {
     ev::StageGiftBoxEvent_NotiPush stage;
     stage.set_stageno(42);
+    stage.mutable_period()->set_endepochmills(EpochMillis(DeviceUtcNow()) + kTwoDays);
     Cache(stage);
     UIMainStatus_GiftBoxEvent* widget = Widget();
     ASSERT_TRUE(widget);

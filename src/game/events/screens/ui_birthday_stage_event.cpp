@@ -181,8 +181,8 @@ void UIBirthdayStageEvent::SetInfo(const EnterRes& res) {
         SetColliderEnabled("Button_Play", true);
     }
 
-    // The count in red, the target in brown, on the cream tag under the bar.
-    SetLabelText("Label_Progress", engine::Format("[ee4c38]{0}[5c3108]/{1}", starTotalCount, maxCount));
+    // On the bar's dark back: the count in the party's yellow, the target in the label's white.
+    SetLabelText("Label_Progress", engine::Format("[ffe25a]{0}[-]/{1}", starTotalCount, maxCount));
     SetProgressBarValue(GetNode(), "Progress_BonusReward", Progress(starTotalCount, maxCount));
 }
 
@@ -201,10 +201,9 @@ void UIBirthdayStageEvent::UpdateStageList(engine::Node* go, int stage, bool fre
     if (clear) {
         card("frm_260_birthday_stage_gray");
         place(bg, 0);
-        SetLabelText(go, "LabeL_Stage", YUUtils::GetText("text_stage_cleared_mark"));
+        SetLabelText(go, "LabeL_Stage", YUUtils::GetText("text_stage_card_clear"));
         SetLabelTint(go, "LabeL_Stage", GetColorFromString("d7d7d7"));
-        SetLabelText(go, "Label_StarCount",
-                     engine::Format("[787878]{0}\n{1}", YUUtils::GetText("text_stage_word"), stage));
+        SetLabelText(go, "Label_StarCount", engine::Format("[787878]{0}\n{1}", YUUtils::StageWordText(), stage));
         SetLabelColor(go, "Label_StarCount", kWhite, GetColorFromString("FFFFFF00"));
         place(count, 0);
         SetEnableCollider(go, "Button_Stage", true);
@@ -224,7 +223,7 @@ void UIBirthdayStageEvent::UpdateStageList(engine::Node* go, int stage, bool fre
         place(bg, 7);
         SetLabelText(go, "LabeL_Stage", std::string());
         SetLabelText(go, "Label_StarCount",
-                     engine::Format("[F65689]{0}\n[D70045]{1}", YUUtils::GetText("text_stage_word"), stage));
+                     engine::Format("[F65689]{0}\n[D70045]{1}", YUUtils::StageWordText(), stage));
         SetLabelColor(go, "Label_StarCount", kWhite, GetColorFromString("FFFFFF00"));
         place(count, 0);
         SetEnableCollider(go, "Button_Stage", false);

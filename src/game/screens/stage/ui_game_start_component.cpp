@@ -699,6 +699,7 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
         text("Label_Title", YUUtils::GetText("consecutive_title_bonus"));
         text("Label_EventDesc", YUUtils::GetText("consecutive_event_3"));
         show("Button_Sprite_BonusTag", true);
+        text("Label_BonusTag", YUUtils::GetText("text_status_bonus"));
         show("Label_CurStage", false);
         show("Label_CurBonusStage", true);
         text("Label_CurBonusStage", YUUtils::GetTextFormat("common_bonusstage_1", res.bonusstageno()));

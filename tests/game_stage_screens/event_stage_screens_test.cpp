@@ -575,6 +575,13 @@ TEST_F(RidingNotices, TheBasketClimbsOnceAndTheStampStripShowsItsReward) {
     EXPECT_EQ(icon->SpriteName(), ItemUtil::GetSpriteName(Velmor::Enum::GEM_ITEM, 0));
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::MainStageClearStampEvent_StagePush>());
 
+    // The basket button opens the basket screen at once, on the step the push gave.
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Basket"));
+    ASSERT_TRUE(UIBasketEvent::instance);
+    EXPECT_TRUE(UIBasketEvent::instance->GetNode()->FindDeep("BasketC")->FindDeep("Anim")->ActiveSelf());
+    UIBasketEvent::instance->OnCloseUI();
+    ASSERT_TRUE(RunUntil([] { return !UIBasketEvent::instance; }));
+
     // Opened again on the same step, the basket shows at once without the climb.
     Tap(UIGameStart::instance, "Button_Close");
     ASSERT_TRUE(RunUntil([] { return !UIGameStart::instance; }));
@@ -726,7 +733,9 @@ TEST_F(EventStageScreens, TheTripleVictoriesPopupsCountInVictories) {
 
     for (auto [cur, max, text] : {std::tuple{5, 5, YUUtils::GetTextFormat("1.1.0_event_333_17", 5)},
                                   std::tuple{2, 5, YUUtils::GetTextFormat("1.1.0_event_333_12", 3)}}) {
-        UI333EventRewardPopup::Open(cur, max);
+        // Made over the frames of its loading, then filled.
+        ui->StartRoutine(UI333EventRewardPopup::Open(cur, max));
+        Frames(10);
         ASSERT_TRUE(UI333EventRewardPopup::instance);
         EXPECT_EQ(UI333EventRewardPopup::instance->GetLabel("Label_Desc")->Text(), text) << cur;
         UI333EventRewardPopup::instance->OnCloseUI();
@@ -1117,9 +1126,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
-// A cartoon stage's first clear shows the event reward it paid beside the medals: the reward's
-// count in the slot's own ink, as the medal count reads, not in white on the light card.
-TEST_F(StageEndScenario, ACartoonClearShowsItsEventRewardCountInTheSlotsInk) {
+// A cartoon stage's first clear shows the event reward it paid beside the medals: its count
+// in white, which reads only on the blue slot it stands on; the medals keep their cream slot
+// and its ink.
+TEST_F(StageEndScenario, ACartoonClearShowsItsEventRewardCountWhiteOnABlueSlot) {
     Ready(Z::CARTOON_STAGE, 1);
     PlayAndClear();
     auto* clear = dynamic_cast<UIResultClear*>(Screen(E_UI_LAYER_MAIN, "UI_ResultClear"));
@@ -1133,8 +1143,13 @@ TEST_F(StageEndScenario, ACartoonClearShowsItsEventRewardCountInTheSlotsInk) {
         if (label->Text() == std::to_string(clear->rewardEventCount)) event = label;
     }
     ASSERT_TRUE(medal && event);
-    EXPECT_EQ(event->GetColor(), medal->GetColor());
-    EXPECT_NE(event->GetColor(), engine::Color(1, 1, 1, 1));
+    auto slotOf = [](engine::UILabel* label) {
+        return label->GetNode()->Parent()->Find("Slot")->GetComponent<engine::UISprite>()->SpriteName();
+    };
+    EXPECT_EQ(event->GetColor(), engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(slotOf(event), "gadget_slot_blue");
+    EXPECT_NE(medal->GetColor(), engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(slotOf(medal), "gadget_slot_plain");
 }
 
 // A report the server refuses (the play it names is already closed) leaves for the town

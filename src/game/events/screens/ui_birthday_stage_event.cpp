@@ -181,8 +181,8 @@ void UIBirthdayStageEvent::SetInfo(const EnterRes& res) {
         SetColliderEnabled("Button_Play", true);
     }
 
-    // On the bar's dark back: the count in the party's yellow, the target in the label's white.
-    SetLabelText("Label_Progress", engine::Format("[ffe25a]{0}[-]/{1}", starTotalCount, maxCount));
+    // The count in red, the target in brown, on the cream tag under the bar.
+    SetLabelText("Label_Progress", engine::Format("[ee4c38]{0}[5c3108]/{1}", starTotalCount, maxCount));
     SetProgressBarValue(GetNode(), "Progress_BonusReward", Progress(starTotalCount, maxCount));
 }
 

@@ -10,6 +10,7 @@
 #include "game/platform/oa_popup.h"
 #include "game/platform/sticker_stamp.h"
 #include "game/platform/ui_device_panel.h"
+#include "game/platform/ui_migration_popup.h"
 #include "game/quest/ui_review_event.h"
 #include "game/ui/screens.h"
 #include "local/server/scenario.h"
@@ -131,6 +132,42 @@ TEST_F(PlatformPopupsTest, AFollowerOnlyClosesThePopup) {
                                                           {"JP", "img_OA_Simple_Addition_JP.png"},
                                                           {"KR", ""}})
         EXPECT_EQ(UIPopupOASimple::BuiltinPicture(language), file) << language;
+}
+
+// The data question of a guest's link: each way out gives the kit one answer, the back key
+// that of the messenger button, and nothing answers twice.
+TEST_F(PlatformPopupsTest, TheMigrationQuestionAnswersOnceForEachWayOut) {
+    enum Answer { Messenger, Guest, Cancel };
+    struct Case {
+        const char* button;  // null: the back key
+        Answer expected;
+    };
+    for (const Case& c : {Case{"Ovvo_Button", Messenger}, Case{"Guest_Button", Guest}, Case{"Close_Button", Cancel},
+                          Case{nullptr, Messenger}}) {
+        SCOPED_TRACE(c.button ? c.button : "back key");
+        auto* popup = dynamic_cast<UIMigrationPopup*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_MigrationPopup", E_UI_CREATE_MODE_ADDITIVE));
+        ASSERT_NE(popup, nullptr);
+        int answers[3] = {0, 0, 0};
+        popup->SetEventCallback([&] { ++answers[Messenger]; }, [&] { ++answers[Guest]; }, [&] { ++answers[Cancel]; });
+        Frames(2);
+        EXPECT_EQ(Text(popup, "Label_Message"), Text("text_login_025"));
+        EXPECT_EQ(Text(popup, "Label_OvvoButton"), Text("text_login_026"));
+        EXPECT_EQ(Text(popup, "Label_GuestButton"), Text("text_login_027"));
+        engine::Ref<UIMigrationPopup> held(popup);
+        engine::Node* other = popup->GetControl(c.expected == Guest ? "Ovvo_Button" : "Guest_Button");
+        if (c.button) {
+            ASSERT_TRUE(Tap(popup, c.button));
+            // A second tap while the popup goes answers nothing more.
+            if (held) popup->OnClicked(other, 0);
+        } else {
+            BackKey();
+        }
+        Seconds(1);
+        EXPECT_FALSE(held);
+        EXPECT_EQ(answers[c.expected], 1);
+        EXPECT_EQ(answers[0] + answers[1] + answers[2], 1);
+    }
 }
 
 TEST_F(PlatformPopupsTest, TheStoreReviewRecordsAGoodRatingAndStaysOpen) {

@@ -1,6 +1,9 @@
 // The platform side's popups over the local server: the messenger sticker stamp, the
 // official-account invitation and the store review.
 #include <optional>
+#include <set>
+
+#include <fmt/format.h>
 
 #include "common/Struct.pb.h"
 #include "content/System.pb.h"
@@ -178,6 +181,16 @@ TEST_F(PlatformPopupsTest, TheStoreReviewRecordsAGoodRatingAndStaysOpen) {
     auto* review = UIPopupStoreReview::instance();
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(Text(review, "Label_VeryGood"), Text("TEXT_STORE_REVIEW_BTN_3"));
+    // The greeting prints in the label's ink and the player's name in its own, neither tinted
+    // by the other.
+    std::set<std::string> inks;
+    std::vector<engine::Vertex> glyphs;
+    review->GetLabel("Label_UserName")->Fill(glyphs);
+    for (const engine::Vertex& v : glyphs) {
+        auto byte = [](float f) { return static_cast<int>(f * 255.0f + 0.5f); };
+        inks.insert(fmt::format("{:02X}{:02X}{:02X}", byte(v.color.r), byte(v.color.g), byte(v.color.b)));
+    }
+    EXPECT_EQ(inks, (std::set<std::string>{"6B3A00", "C9853B"}));
     EXPECT_EQ(Text(review, "Label_Message"), Text("TEXT_STORE_REVIEW_MESSAGE_02"));
     ASSERT_TRUE(Tap(review, "Button_VeryGood"));
     EXPECT_EQ(Preferences::GetInt("StoreReview", 0), 1);

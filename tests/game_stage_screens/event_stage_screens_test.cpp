@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <tuple>
 
 #include "content/Event.pb.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
 #include "engine/ui/widget.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/network_control.h"
@@ -1572,7 +1575,7 @@ TEST_F(ComebackOnClear, TheClearScreenShowsTheBoxGaugeMovingOn) {
     engine::Node* box = UIResultClear::instance->GetNode()->FindDeep("UI_GameResult_Comeback");
     ASSERT_TRUE(box);
     EXPECT_EQ(box->FindDeep("Button_Label_Comeback_Gauge")->GetComponent<engine::UILabel>()->Text(),
-              "[005baa]3[-]/[1495df]5[-]");
+              "[c][005baa]3[-][/c]/[c][1495df]5[-][/c]");
     auto* front = box->FindDeep("Button_Sprite_Comeback_Front")->GetComponent<engine::UISprite>();
     EXPECT_FLOAT_EQ(front->FillAmount(), 0.6f);
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::ComebackRewardEvent_BoxNotiPush>());
@@ -1605,6 +1608,53 @@ TEST_F(ComebackOnClear, TheClearScreenShowsTheBoxGaugeMovingOn) {
     EXPECT_LT(front->FillAmount(), 0.31f);
     Frames(12);
     EXPECT_FLOAT_EQ(front->FillAmount(), 0.5f);
+}
+
+// Counts that carry their own colour tags draw each tagged run in exactly that colour and
+// the rest in the label's ink, which would tint every tag it reaches: the comeback gauges keep
+// their blue ink for the slash, the sticker card's stage is white under its tags.
+TEST_F(EventStageScreens, TaggedCountsDrawInTheColoursTheyName) {
+    struct Case {
+        const char* templateName;
+        const char* label;
+        std::function<void(engine::Node*)> fill;
+        std::set<std::string> inks;
+    };
+    const Case cases[] = {
+        {"UI_GameResult_Comeback",
+         "Button_Label_Comeback_Gauge",
+         [](engine::Node* root) { ResultUI::FillComebackGauge(engine::Ref<engine::Node>(root), 3, 8, 3, false); },
+         {"005BAA", "2566B8", "1495DF"}},
+        {"UI_GameStart_Comeback",
+         "Button_Label_Play_Gauge",
+         [](engine::Node* root) {
+             UIBase::SetLabelText(root, "Button_Label_Play_Gauge", ResultUI::ComebackGaugeText(3, 8));
+         },
+         {"005BAA", "1495DF"}},
+        {"stamp_sticker_slot",
+         "Label_Stage",
+         [](engine::Node* root) {
+             UIBase::SetLabelText(root, "Label_Stage",
+                                  engine::Format("[0079d7]{0}[-]\n[0093d7]{1}", 12, YUUtils::StageWordText()));
+         },
+         {"0079D7", "0093D7", "FFFFFF"}},  // and its white outline
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templateName);
+        engine::Node* root = engine::Templates::Instantiate(c.templateName, nullptr);
+        ASSERT_TRUE(root);
+        c.fill(root);
+        std::vector<engine::Vertex> glyphs;
+        root->FindDeep(c.label)->GetComponent<engine::UILabel>()->Fill(glyphs);
+        ASSERT_FALSE(glyphs.empty());
+        std::set<std::string> inks;
+        auto byte = [](float f) { return static_cast<int>(f * 255.0f + 0.5f); };
+        for (const engine::Vertex& v : glyphs)
+            inks.insert(engine::Format("{0:X2}{1:X2}{2:X2}", byte(v.color.r), byte(v.color.g), byte(v.color.b)));
+        EXPECT_EQ(inks, c.inks);
+        engine::Destroy(root);
+    }
+    Frames(1);
 }
 
 }  // namespace

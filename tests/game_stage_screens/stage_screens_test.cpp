@@ -1674,6 +1674,47 @@ TEST_F(StageScreens, OnlyAClearPastAFriendFillsTheOvertakeScreen) {
     download = saved;
 }
 
+// The clear screen's one event slot. Of the counters that wait their turn the first in order
+// takes it and a later one stays cached; a counter that always takes the slot takes it over,
+// at 0 too, and then the row has no event slot and both notices are used.
+TEST_F(StageScreens, TheClearScreensEventSlotFollowsTheCountersOrder) {
+    EnterStage();
+    auto shownSlots = [] {
+        std::vector<std::pair<std::string, std::string>> slots;  // count, icon
+        engine::Node* org = UIResultClear::instance->GetControl("orgReward");
+        for (auto& slot : org->Parent()->Children())
+            if (slot.get() != org && slot->ActiveSelf())
+                slots.emplace_back(slot->FindDeep("Label_RewardCount")->GetComponent<engine::UILabel>()->Text(),
+                                   slot->FindDeep("Sprite_Reward")->GetComponent<engine::UISprite>()->SpriteName());
+        return slots;
+    };
+    Velmor::Event::RazorivEvent_StageRewardPush race;
+    race.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+    race.mutable_reward()->set_itemqty(5);
+    PushCache::Set(race);
+    Velmor::Event::XMasGiftCollectEvent_CollectedGiftNotiPush gifts;
+    gifts.set_giftcnt(4);
+    PushCache::Set(gifts);
+    Velmor::Game::ClearMainStageRes res;
+    res.set_stageno(3);
+    ASSERT_TRUE(UIResultClear::Open(res));
+    using Slots = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(shownSlots(), (Slots{{"4", "icon_120_event_xmas_decoBall_big"}}));
+    EXPECT_FALSE(PushCache::Get<Velmor::Event::XMasGiftCollectEvent_CollectedGiftNotiPush>());
+    EXPECT_TRUE(PushCache::Get<Velmor::Event::RazorivEvent_StageRewardPush>()) << "left for the next clear";
+    UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, "UI_ResultClear");
+    Frames(2);
+
+    Velmor::Event::NewYearLotteryEvent_ClearPush lottery;  // no points this time
+    PushCache::Set(lottery);
+    ASSERT_TRUE(UIResultClear::Open(res));
+    EXPECT_EQ(UIResultClear::instance->eventType, static_cast<int>(Velmor::Enum::NEW_YEAR_LOTTERY));
+    EXPECT_EQ(UIResultClear::instance->rewardEventCount, 0);
+    EXPECT_TRUE(shownSlots().empty());
+    EXPECT_FALSE(PushCache::Get<Velmor::Event::RazorivEvent_StageRewardPush>());
+    EXPECT_FALSE(PushCache::Get<Velmor::Event::NewYearLotteryEvent_ClearPush>());
+}
+
 // The overtake screen names the friend passed, in place of its template's line for no friend,
 // and keeps the name through a change of fonts.
 TEST_F(StageScreens, TheOvertakeScreenNamesTheFriendPassed) {

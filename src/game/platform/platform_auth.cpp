@@ -233,11 +233,6 @@ void PlatformManager::SetupOrvaneConfiguration() {
             ->setMaximumOperationNumber(GameInfo::NetworkMaxOperationNumber)
             ->setTimeout(GameInfo::NetworkTimeoutSeconds)
             ->setMaximumCacheSize(GameInfo::NetworkMaxCacheSizeInBytes);
-        config->logvikConfiguration()
-            ->setProjectName(std::string(GameInfo::LogvikProjectName))
-            ->setServerDomain(std::string(GameInfo::LogvikServerDomain))
-            ->setServerPort(GameInfo::LogvikServerPort)
-            ->setStabilityKey(std::string(GameInfo::LogvikStabilityKey));
         // The valid notice hosts, trimmed, without empty ones.
         auto hosts = std::make_shared<Orvane::StringList>();
         for (std::string host : GameInfo::ValidHostsForBQN) {
@@ -245,7 +240,13 @@ void PlatformManager::SetupOrvaneConfiguration() {
             host.erase(host.find_last_not_of(" \t\r\n") + 1);
             if (!host.empty()) hosts->Add(host);
         }
-        config->setValidHostsForBQN(hosts)->setAuthTermOption(Orvane::AuthTermOptionsNone);
+        config->setValidHostsForBQN(hosts);
+        config->logvikConfiguration()
+            ->setProjectName(std::string(GameInfo::LogvikProjectName))
+            ->setServerDomain(std::string(GameInfo::LogvikServerDomain))
+            ->setServerPort(GameInfo::LogvikServerPort)
+            ->setStabilityKey(std::string(GameInfo::LogvikStabilityKey));
+        config->setAuthTermOption(Orvane::AuthTermOptionsNone);
         _config = config;
     });
 }

@@ -86,3 +86,33 @@ TEST_F(GimmickTest, OnlyABakedPlatePopsUp) {
     Feature<gp::Waffle>({4, 0}, "Waffle")->SetWaffleInfo(WS::Waffle, true);
     EXPECT_TRUE(popping({4, 0}));
 }
+
+// A burst pours on the empty plates of its own cells, and of listed cells, but never under a
+// bubble, and a plate whose cell holds a fixed gimmick is seen by no lookup at all.
+TEST_F(GimmickTest, NoBatterUnderABubbleOrOnAFixedCell) {
+    LoadStage(WithFeatures(Stage({". . . . .", ". . . . .", "n y p y b", "p p y n b", "b n y n p"}, 30, 5),
+                           {{{0, 0}, Plate()},
+                            {{1, 0}, Plate()},
+                            {{1, 0}, Chain()},
+                            {{2, 0}, Plate()},
+                            {{3, 0}, Plate()},
+                            {{4, 0}, Plate()}}));
+    BlockAt({0, 0})->SetIsBubbled(true);
+    BlockAt({3, 0})->SetIsBubbled(true);
+    auto plate = [&](int x) { return Feature<gp::Waffle>({x, 0}, "Waffle"); };
+    EXPECT_EQ(board->GetWaffle(TileAt({1, 0})), nullptr) << "the chained plate is fixed";
+    EXPECT_EQ(board->GetEmptyWaffle({TileAt({0, 0}), TileAt({1, 0}), TileAt({2, 0})}).size(), 2u);
+    // The two sources: the bubbled one and the chained one stay empty.
+    board->CheckWaffle(TileAt({0, 0}), TileAt({1, 0}));
+    EXPECT_EQ(plate(0)->state(), WS::Empty);
+    EXPECT_EQ(plate(1)->state(), WS::Empty);
+    // A list of cells: the bubbled (3,0) is left out, the others pour.
+    board->CheckWaffle(std::vector<gp::BoardTile*>{TileAt({2, 0}), TileAt({3, 0}), TileAt({4, 0})});
+    EXPECT_EQ(plate(2)->state(), WS::Mix);
+    EXPECT_EQ(plate(3)->state(), WS::Empty);
+    EXPECT_EQ(plate(4)->state(), WS::Mix);
+    // The bubble gone, its own cell pours as a source.
+    BlockAt({0, 0})->SetIsBubbled(false);
+    board->CheckWaffle(TileAt({0, 0}), nullptr);
+    EXPECT_EQ(plate(0)->state(), WS::Mix);
+}

@@ -162,27 +162,6 @@ void GameUIControl::CheckHeartSignal() {
 
 namespace game::puzzle {
 
-namespace {
-void Pour(BoardTile* t) {
-    if (!t || t->IsBubbled() || !t->featureControl()) return;
-    Waffle* w = t->featureControl()->GetTileFeature<Waffle>("Waffle");
-    if (w && w->state() == Waffle::WaffleState::Empty && !w->isFixed())
-        w->SetWaffleInfo(Waffle::WaffleState::Mix, true);
-}
-}  // namespace
-
-void GameUIControl::CheckWaffle() {
-    if (_lstWaffle.empty()) return;
-    for (const MatchList& m : _lstBreakable)
-        for (const BlockRef& b : m._lstBlock)
-            if (b) Pour(b->tile());
-}
-
-void GameUIControl::CheckWaffle(BoardTile* lhs, BoardTile* rhs) {
-    Pour(lhs);
-    Pour(rhs);
-}
-
 engine::Routine GameUIControl::CheckWaffleMixed() {
     if (_lstWaffle.empty()) co_return;
     std::vector<Waffle*> rest;

@@ -297,6 +297,7 @@ GameUIControl::ArrangeMap GameUIControl::SetShuffleMatchable(ArrangeMap lstArran
     engine::Log::Debug("Find Match Category = {}", Name(colour));
     for (BoardTile* cell : pattern) {
         engine::Log::Debug("find match x = {} y = {}", cell->x(), cell->y());
+        if (!cell->block()) engine::Log::Debug("tile has no block : {}", cell->GetNode()->Name());
         TileRef ref(cell);
         const bool* movable = lstArrange.Find(ref);
         if (!movable) continue;

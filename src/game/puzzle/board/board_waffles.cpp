@@ -1,6 +1,7 @@
 // Waffle plates seen from the board: lookups, pouring from bursts and its spread.
 #include <cstdlib>
 
+#include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/gimmicks/tile_waffle.h"
@@ -55,6 +56,19 @@ int GameUIControl::GetWaffleCount() const { return static_cast<int>(_lstWaffle.s
 void GameUIControl::CheckWaffle(const std::vector<BoardTile*>& lstTiles) {
     for (Waffle* w : GetEmptyWaffle(Unbubbled(lstTiles))) Pour(w);
 }
+
+// Every match of the step pours on the plates under its blocks.
+void GameUIControl::CheckWaffle() {
+    if (_lstWaffle.empty()) return;
+    for (const MatchList& m : _lstBreakable) {
+        std::vector<BoardTile*> cells;
+        for (const BlockRef& b : m._lstBlock)
+            if (b && b->tile() && !b->isBubbled()) cells.push_back(b->tile());
+        CheckWaffle(cells);
+    }
+}
+
+void GameUIControl::CheckWaffle(BoardTile* lhs, BoardTile* rhs) { CheckWaffle(std::vector<BoardTile*>{lhs, rhs}); }
 
 // Each target the spread can reach turns Mix unseen and keeps its smallest distance to a
 // source; the board then shows the batter ring by ring.

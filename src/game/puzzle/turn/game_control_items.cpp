@@ -248,7 +248,10 @@ bool GameControl::HandleUsingPuzzleSkill(const VXEvent& e) {
         case Sig::USING_PUZZLESKILL_SIG: UsingCharacterSkillItemEvent(e.sig, e.tile, e.item).Burst(); return true;
         case Sig::USED_ITEM_SIG:
             _swapable = _touch = false;
-            if (m) m->SetPuzzleCharacterState(WorldPlayerState::Happy, m->selectedSlot);
+            if (m) {
+                m->SetPuzzleCharacterState(WorldPlayerState::Happy, m->selectedSlot);
+                m->ResetDepth();
+            }
             b->ResetAvailableItemArea();
             b->SetHighlight(false, 0, true, 0.58f);
             b->UpdateButtonState(true);

@@ -1071,10 +1071,14 @@ TEST_F(StarMapStrip, PagesOfEightRecycleAroundTheCurrentStage) {
     EXPECT_EQ(map->TargetPage(), -1);
     ASSERT_TRUE(PageItem(0));
     EXPECT_FALSE(PageItem(0)->Find("Button_Stage_1")->ActiveSelf());
-    // It says so, with no path into the empty pages and no progress bar reading as done.
+    // It says so; the pages after the first keep their path, and the bar stands full without
+    // the words, which name a stage of the whole map.
     EXPECT_TRUE(Shown(map, "Label_Uncomp_None"));
     ASSERT_TRUE(PageItem(1));
-    EXPECT_LT(PageItem(1)->Find("Connector")->LocalScale().x, 0.1f);
+    EXPECT_FLOAT_EQ(PageItem(1)->Find("Connector")->LocalScale().x, 1.0f);
+    EXPECT_LT(PageItem(0)->Find("Connector")->LocalScale().x, 0.1f);
+    EXPECT_TRUE(Shown(map, "Progress"));
+    EXPECT_EQ(map->GetControl("Progress")->GetComponent<engine::UIWidget>()->Size().x, 620);
     EXPECT_FALSE(Shown(map, "Label_Progress"));
     ASSERT_TRUE(Tap(map, "Button_Map_All_Disable"));
     EXPECT_FALSE(Shown(map, "Label_Uncomp_None"));

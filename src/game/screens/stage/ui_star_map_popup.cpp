@@ -177,10 +177,9 @@ void UIStarMapPopup::RefreshAndSortMapList() {
     // the stage and the map's length in words.
     SetLabelText("Label_Progress", YUUtils::GetTextFormat("text_starmap_progress_count", std::min(cur, lastStage),
                                                           std::max(lastStage, 0)));
-    // The bar tells how far along the stages the player is: the filter's list has no such
-    // place, and a full bar there would read as all done.
-    for (const char* name : {"Label_Progress", "ProgressBack", "Progress"})
-        SetActive(name, _mapType == StarMapType::All);
+    // The bar stays under both filters (full under the missing stars); the words name the
+    // player's stage, which only the whole map has.
+    SetActive("Label_Progress", _mapType == StarMapType::All);
     SetActive("Button_Map_All", _mapType == StarMapType::All);
     SetActive("Button_Map_Uncomp", _mapType == StarMapType::UNCOMP);
     SetActive("Label_Uncomp_None", _mapType == StarMapType::UNCOMP && lstUnComStageInfo.empty());
@@ -243,12 +242,9 @@ void UIStarMapPopup::UpdateMapListIem(VXUIListItem* item, int index) {
         RegisterChildren(page);
     for (int s = 1; s <= kStagesPerPage; ++s)
         FillSlot(page->Find(engine::Format("Button_Stage_{0}", s)), index * kStagesPerPage + s - 1);
-    // The path from the page before, on a page that holds a stage: none into an empty page
-    // (the filter's pages past its last stage).
-    engine::Node* first = page->Find("Button_Stage_1");
-    const bool joined = index > 0 && first && first->ActiveSelf();
+    // The path from the page before: every page has one but the first.
     if (engine::Node* connector = page->Find("Connector"))
-        connector->SetLocalScale(joined ? engine::Vec3(1, 1, 1) : engine::Vec3(0.01f, 0.01f, 1));
+        connector->SetLocalScale(index > 0 ? engine::Vec3(1, 1, 1) : engine::Vec3(0.01f, 0.01f, 1));
     for (const char* load : {"Sprite_Load_01", "Sprite_Load_02", "Sprite_Load_03"})
         if (engine::Node* n = page->FindDeep(load)) n->SetActive(true);
 }

@@ -14,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
@@ -409,6 +410,103 @@ TEST_F(OpenMailbox, TheCountdownsRunFromTheReplyThroughASortAndATakenMail) {
     ASSERT_TRUE(TapNode(RowOf(post, "x500")->FindDeep("Button_Receive", true), 2));
     ASSERT_TRUE(RunUntil([this, post] { return RowOf(post, "x500") == nullptr; }));
     EXPECT_TRUE(threeHours.contains(TimeOf(post, "x10"))) << TimeOf(post, "x10");
+}
+
+// A box of a dozen gifts, scrolled half way: taking a mail leaves the list where it was, and
+// only a sort or a tab the player picks starts it over.
+class FullMailbox : public OpenMailbox {
+protected:
+    std::string ScenarioJson() const override {
+        std::string mails;
+        for (int i = 1; i <= 12; ++i)
+            mails +=
+                std::string(i == 1 ? "" : ",") +
+                R"({"box": "gift", "type": "COMMON_GIFT", "titleKey": "text_post_gift_welcome", "reward": {"type": 100, "sid": 1, "qty": )" +
+                std::to_string(100 + i) + R"(}, "remainMillis": )" + std::to_string(3600000LL * (30 - i)) + "}";
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "bell": 100, "hp": 5}, "mails": [)" +
+               mails + "]}}";
+    }
+    engine::Node* GiftList(UIBase* post) {
+        return post->GetNode()->FindDeep("ListViewRoot_Gift")->FindDeep("ListView");
+    }
+};
+
+TEST_F(FullMailbox, ATakenMailLeavesTheListWhereItWasAndASortStartsItOver) {
+    ShowLobby();
+    ASSERT_TRUE(Tap(Menu(), "Button_Post"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Post") && RowOf(Popup("UI_Post"), "x112") != nullptr; }));
+    UIBase* post = Popup("UI_Post");
+    auto* scroll = GiftList(post)->GetComponent<engine::UIScrollView>();
+    ASSERT_TRUE(scroll);
+    Frames(2);
+    const float start = GiftList(post)->LocalPosition().y;
+    scroll->SetDragAmount(0, 0.5f);
+    Frames(2);
+    const float scrolled = GiftList(post)->LocalPosition().y;
+    ASSERT_GT(scrolled, start + 100);
+    // The newest first: half way down the rows of 106 and 105 stand in view.
+    engine::Node* row = RowOf(post, "x106");
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(TapNode(row->FindDeep("Button_Receive", true), 2));
+    ASSERT_TRUE(RunUntil([this, post] { return RowOf(post, "x106") == nullptr; }));
+    Frames(2);
+    EXPECT_NEAR(GiftList(post)->LocalPosition().y, scrolled, 1);
+    EXPECT_TRUE(RowOf(post, "x105"));
+    ASSERT_TRUE(Tap(post, "Button_Sort (2)", 2));
+    EXPECT_NEAR(GiftList(post)->LocalPosition().y, start, 1);
+}
+
+// An empty gift box tells so and offers the invite, unless the offer of an advert stands in it;
+// a friend's heart request asks with its two buttons alone.
+class EmptyGiftBox : public Lobby {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "bell": 100, "hp": 5},
+            "mails": [{"box": "post", "type": "REQUEST_HP", "titleKey": "text_post_request_heart",
+                       "sender": "friend-pia", "remainMillis": 252000000}]},
+            "friends": [{"userKey": "friend-pia", "name": "Pia", "stage": 20, "world": 1, "town": 2}]})";
+    }
+};
+
+TEST_F(EmptyGiftBox, TheEmptyTextAndTheInviteShowOnlyWithoutAnAdvertRow) {
+    ShowLobby();
+    for (const bool advert : {true, false}) {
+        SCOPED_TRACE(advert);
+        if (advert) {
+            Velmor::System::AdMailBoxNotiPush ad;
+            ad.set_adid("mailbox-ad-1");
+            PushCache::Set(ad);
+        } else {
+            PushCache::Remove(Velmor::System::AdMailBoxNotiPush::descriptor()->full_name());
+        }
+        ASSERT_TRUE(Tap(Menu(), "Button_Post"));
+        // The reply has come once the friends' tab counts its one mail.
+        auto counted = [this] {
+            UIBase* post = Popup("UI_Post");
+            engine::Node* tab = post ? post->GetControl("Button_Tab (2)") : nullptr;
+            auto* count = tab ? YUUtils::FindComponent<engine::UILabel>(tab, "Label_Count") : nullptr;
+            return count && count->Text() == "(1)";
+        };
+        ASSERT_TRUE(RunUntil(counted));
+        UIBase* post = Popup("UI_Post");
+        EXPECT_EQ(Text(post, "Label_NoGift"), advert ? "" : YUUtils::GetText("text_post_008"));
+        EXPECT_EQ(post->GetControl("Button_Invite")->ActiveSelf(), !advert);
+        if (advert) {
+            // The heart request: OK and cancel, and no close button beside them.
+            ASSERT_TRUE(Tap(post, "Button_Tab (2)", 2));
+            engine::Node* request = post->GetNode()->FindDeep("ListViewRoot_Post")->FindDeep("Button_Receive", true);
+            ASSERT_TRUE(TapNode(request, 2));
+            ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+            UIMessagePopup* question = TopMessage();
+            EXPECT_TRUE(question->GetControl("Lhs")->ActiveSelf());
+            EXPECT_TRUE(question->GetControl("Rhs")->ActiveSelf());
+            EXPECT_FALSE(question->GetControl("Close_Button")->ActiveSelf());
+            ASSERT_TRUE(Tap(question, "Lhs", 2));
+        }
+        post->OnCloseUINow();
+        ASSERT_TRUE(RunUntil([this] { return Popup("UI_Post") == nullptr; }));
+        Frames(2);
+    }
 }
 
 TEST_F(Lobby, TheAdvertGiftIsReadyAtZeroBlankBelowAndCountsTheHoursWithinTheDay) {

@@ -25,6 +25,7 @@
 #include "engine/content/manifest.h"
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
+#include "game/core/application_phase.h"
 
 class AssetBundleManager : public engine::Component {
 public:
@@ -56,9 +57,9 @@ public:
     // The content server's address in the staging and release phases, without the version
     // folder ("http://host:port/cdn"): the platform facade's content address.
     static inline std::string CdnServerUrl;
-    // The build phase (0 development, 1 in-house, 2 staging, 3 release) and the development
-    // content server the first two use ("http://host:port").
-    static inline int s_phase = 3;
+    // The build phase (0 development, 1 in-house, 2 staging, 3 release), the application's
+    // own, and the development content server the first two use ("http://host:port").
+    static inline int s_phase = static_cast<int>(kApplicationPhase);
     static inline std::string s_devContentServer = "http://127.0.0.1:8080";
     // The main version folder ("1.0").
     static inline std::string s_mainVersion = "1.0";

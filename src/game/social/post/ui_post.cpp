@@ -252,6 +252,9 @@ void UIPost::SetInfo(const Velmor::Mail::EnterMailBoxRes& res) {
     // The reply's countdowns run from its arrival, however often the lists are built again.
     _replyAtMillis = NowMillis();
     Fill(res);
+    // The lists start at their top when the box first opens.
+    if (!_shownOnce) ResetScrolls();
+    _shownOnce = true;
 }
 
 void UIPost::Fill(const Velmor::Mail::EnterMailBoxRes& res) {
@@ -288,10 +291,12 @@ void UIPost::Fill(const Velmor::Mail::EnterMailBoxRes& res) {
     UpdateMailCount();
     currentSort(_currentSort);
     UpdateReceiveAll();
-    SetLabelText("Label_NoGift", _giftMails.empty() ? GetText("text_post_008") : std::string());
+    // A box is empty when its list shows no row: the gift box's coupon and advert rows count.
+    const bool noGift = _giftMails.empty() && _giftMailsEvent.empty() && _adMails.empty();
+    SetLabelText("Label_NoGift", noGift ? GetText("text_post_008") : std::string());
     SetLabelText("Label_NoPost", _postMails.empty() ? GetText("text_post_007") : std::string());
     SetActive("Button_Ranking", _postMails.empty());
-    SetActive("Button_Invite", _giftMails.empty());
+    SetActive("Button_Invite", noGift);
 }
 
 void UIPost::BuildLists() {
@@ -323,6 +328,11 @@ void UIPost::BuildLists() {
     for (const Mail& m : _postMails) post.push_back({&m, false, _replyAtMillis});
     fill(_listViewGift, Velmor::Enum::GIFT_BOX, gift);
     fill(_listViewPost, Velmor::Enum::POST_BOX, post);
+}
+
+// Only a tab or a sort the player picks starts the lists over; a taken mail or a reload
+// leaves them where the player had scrolled.
+void UIPost::ResetScrolls() {
     for (UIListBase* list : {&_listViewGift, &_listViewPost})
         if (auto* scroll = list->GetScrollView()) scroll->ResetPosition();
 }
@@ -533,7 +543,8 @@ void UIPost::ReceiveMail(const Mail& mail, engine::Node* rowNode) {
             Mail copy = mail;
             popups->PushMessage(YUUtils::GetTextFormat("text_post_pop_7", name),
                                 UIAction(this, [this, copy, row] { SendReceive(copy, row, false); }), UIAction(),
-                                GetText("text_result_level_up_3"), GetText("text_friends_gift_1"));
+                                GetText("text_result_level_up_3"), GetText("text_friends_gift_1"), false,
+                                E_MSG_POPUP_STATE_OKCANCEL);
             return;
         }
         default: break;
@@ -566,7 +577,7 @@ void UIPost::ReceiveMail(const Mail& mail, engine::Node* rowNode) {
             Mail copy = mail;
             popups->PushMessage(GetText("text_post_pop_4"),
                                 UIAction(this, [this, copy, row] { SendReceive(copy, row, false); }), UIAction(),
-                                GetText("cm_bt_cancel"), GetText("cm_bt_ok"));
+                                GetText("cm_bt_cancel"), GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
             return;
         }
         case Velmor::Enum::BADGE_DECO_ITEM:
@@ -758,13 +769,15 @@ void UIPost::OnClicked(engine::Node* obj, int SlotNum) {
         if (name == kTabNames[i]) {
             if (i != _currentTap) {
                 currentTap(i);
-                for (UIListBase* list : {&_listViewGift, &_listViewPost})
-                    if (auto* scroll = list->GetScrollView()) scroll->ResetPosition();
+                ResetScrolls();
             }
             return;
         }
         if (name == kSortNames[i]) {
-            if (i != _currentSort) currentSort(i);
+            if (i != _currentSort) {
+                currentSort(i);
+                ResetScrolls();
+            }
             return;
         }
     }

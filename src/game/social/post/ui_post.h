@@ -87,6 +87,7 @@ private:
     // Shows a box: the last reply, or the kept one after a mail left it.
     void Fill(const Velmor::Mail::EnterMailBoxRes& res);
     void BuildLists();
+    void ResetScrolls();
     void UpdateMailCount();
     void UpdateReceiveAll();
     void UpdateListItem(engine::Node* obj, UIListBaseInfo& info);
@@ -105,6 +106,7 @@ private:
     engine::Routine RemoveAfterAnimation(int64_t mailId);
 
     int _currentTap = 0, _currentSort = 0;
+    bool _shownOnce = false;
     std::vector<engine::Ref<engine::Node>> _tapGroup, _sortGroup;
     engine::Ref<engine::Node> _golistViewGift, _golistViewPost;
     UIListBase _listViewGift, _listViewPost;

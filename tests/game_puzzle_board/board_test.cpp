@@ -6,6 +6,7 @@
 #include "board_fixture.h"
 #include "engine/ui/panel.h"
 #include "game/core/tutorial_hooks.h"
+#include "game/puzzle/blocks/block_move_control.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -666,4 +667,74 @@ TEST_F(BoardTest, TheSpecialOfARunGoesOnTheBlockThatMovedIntoIt) {
         EXPECT_EQ(target, c.expected < 0 ? nullptr : blocks[c.expected]) << c.what;
         EXPECT_EQ(match._direction, c.direction) << c.what;
     }
+}
+
+TEST_F(BoardTest, AFallingBlockStopsAtItsCellCentreAndARunNamesItsLine) {
+    Load({"b y p y w", "p w b w p", "y p w p b", "w b y b y"});
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    using D = gp::VXDirection;
+    gp::BoardTile* bottom = board->GetBoardTile(0, 0);  // nothing below it
+    gp::Block* b = bottom->block();
+    ASSERT_NE(b, nullptr);
+    gp::BlockMoveControl* mover = b->moveControl();
+    const float z = b->node().LocalPosition().z;
+
+    // One cell (67 units) above its centre, from rest, at 60 frames a second: it arrives on the
+    // sixteenth frame, about a quarter of a second, and stops there.
+    b->node().SetLocalPosition(engine::Vec3(0, 67, z));
+    mover->SetMove(D::South, 0);
+    int frames = 1;
+    while (mover->CheckMoveBlock(bottom, 1.0f / 60) && frames < 100) ++frames;
+    EXPECT_EQ(frames, 16);
+    EXPECT_EQ(b->node().LocalPosition().x, 0);
+    EXPECT_EQ(b->node().LocalPosition().y, 0);
+    EXPECT_EQ(b->node().LocalPosition().z, z);
+    EXPECT_FALSE(mover->isMoving());
+    EXPECT_EQ(mover->moveDirection, D::None);
+    EXPECT_EQ(mover->prevDirection, D::South);
+    EXPECT_EQ(mover->moveSpeed, 0);
+
+    // The next step from an offset: straight toward the centre, a vertical overshoot against
+    // the travel snapped to it, a diagonal slide along the offset 1.4353284 times as far.
+    struct Case {
+        D direction;
+        float x, y;
+        float nx, ny;
+        bool arrived;  // of the position the step gives
+    };
+    const float d = 10 * 1.4353284f;
+    const Case cases[] = {
+        {D::South, 0, 40, 0, 30, false},
+        {D::North, 0, 40, 0, 0, true},
+        {D::South, 0, -40, 0, 0, true},
+        {D::North, 0, -40, 0, -30, false},
+        {D::West, 0, 40, 0, 40, true},
+        {D::East, -30, 0, -20, 0, false},
+        {D::West, 30, 0, 20, 0, false},
+        {D::East, -5, 0, 5, 0, true},
+        {D::South, 30, 40, 30 - 0.6f * d, 40 - 0.8f * d, false},
+        {D::None, 0, 40, 0, 40, false},
+    };
+    for (const Case& c : cases) {
+        b->node().SetLocalPosition(engine::Vec3(c.x, c.y, z));
+        mover->moveDirection = c.direction;
+        const engine::Vec3 next = mover->GetNextMovePos(10);
+        EXPECT_NEAR(next.x, c.nx, 1e-3f) << c.x << "," << c.y;
+        EXPECT_NEAR(next.y, c.ny, 1e-3f) << c.x << "," << c.y;
+        EXPECT_EQ(next.z, c.x != 0 && c.y != 0 ? 0 : z);
+        EXPECT_EQ(mover->isArrived(next), c.arrived) << c.x << "," << c.y;
+    }
+    mover->Initialize();
+
+    // A run's line: one column is East, one row North; a bend, or fewer than three, neither.
+    auto run = [&](std::vector<Cell> cells) {
+        gp::MatchList match;
+        for (Cell c : cells) match._lstBlock.emplace_back(board->GetBoardTile(c.x, c.y)->block());
+        return match.verticalDirection();
+    };
+    EXPECT_EQ(run({{0, 0}, {0, 1}, {0, 2}}), D::East);
+    EXPECT_EQ(run({{0, 0}, {1, 0}, {2, 0}, {3, 0}}), D::North);
+    EXPECT_EQ(run({{0, 2}, {0, 1}, {0, 0}, {1, 0}, {2, 0}}), D::None);
+    EXPECT_EQ(run({{0, 0}, {0, 1}}), D::None);
+    EXPECT_EQ(gp::MatchList().matchCount(), 0);
 }

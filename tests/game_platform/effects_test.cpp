@@ -47,13 +47,14 @@ TEST_F(EffectsTest, ThePickedPulseBrightensSpritesAndAddsToSkeletons) {
     Frames(20);
     float f = SpritePikaCustom::Factor(pulse->fMultiVal);
     EXPECT_GT(f, 0);
-    EXPECT_TRUE(Near(sprite->Tint(), effects::White((1 + f) / 2))) << sprite->Tint().r;  // doubled tint
+    // The doubled tint brightens; its alpha, a plain multiply, stays opaque.
+    EXPECT_TRUE(Near(sprite->Tint(), Color((1 + f) / 2, (1 + f) / 2, (1 + f) / 2, 1))) << sprite->Tint().r;
     EXPECT_TRUE(
         Near(skeleton->MaterialColor("_Black"), effects::White(SpritePikaCustom::Factor(spinePulse->fMultiVal))));
     EXPECT_TRUE(Near(skeleton->MaterialColor("_Color"), Color(1, 1, 1, 1)));  // left alone
     pulse->SetEnabled(false);
     EXPECT_EQ(pulse->fMultiVal, 0);
-    EXPECT_TRUE(Near(sprite->Tint(), effects::White(0.5f)));
+    EXPECT_TRUE(Near(sprite->Tint(), Color(0.5f, 0.5f, 0.5f, 1)));  // plain and opaque again
 }
 
 TEST_F(EffectsTest, OneFlashRisesFallsAndSwitchesItselfOff) {
@@ -67,7 +68,7 @@ TEST_F(EffectsTest, OneFlashRisesFallsAndSwitchesItselfOff) {
     EXPECT_EQ(flash->StartValue, 1);  // exchanged in place
     Frames(40);
     EXPECT_FALSE(flash->Enabled());
-    EXPECT_TRUE(Near(sprite->Tint(), effects::White(0.5f)));  // back to plain white
+    EXPECT_TRUE(Near(sprite->Tint(), Color(0.5f, 0.5f, 0.5f, 1)));  // back to plain white
     flash->reset();
     EXPECT_TRUE(flash->Enabled());
     EXPECT_FALSE(flash->bTurnningPoint);

@@ -10,8 +10,10 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/ui/sprite.h"
 #include "game/platform/effects.h"
+#include "game/world/world_object.h"
 #include "game/world/world_object_info.h"
 #include "game/world/world_simple_object.h"
 
@@ -103,6 +105,37 @@ TEST_F(WorldPresentationTest, ASkeletonBuildingInAScreensPictureTakesThePictures
     Frames(1);
     EXPECT_FLOAT_EQ(part->MaterialColor("_Color").a, 1.0f);
     Destroy(picture);
+    Frames(1);
+}
+
+// A picked building of sprites pulses brighter and back, as every picked town object does, and
+// stays opaque through the pulse and after it.
+TEST_F(WorldPresentationTest, APickedSpriteBuildingPulsesAndStaysOpaque) {
+    Node* house = Scenes::Persistent().CreateRoot("house_bakery_a");
+    std::vector<SpriteRenderer*> parts;
+    for (const char* name : {"wall", "roof"}) parts.push_back(house->AddChild(name)->AddComponent<SpriteRenderer>());
+    auto* visual = house->AddComponent<WorldSpriteObject>();
+    ASSERT_EQ(visual->sprites().size(), 2u);
+    const Color neutral(0.5f, 0.5f, 0.5f, 1);
+    visual->SetSpritePikaCustom(true);
+    EXPECT_TRUE(visual->isPicked());
+    float brightest = 0, dimmest = 1;
+    for (int i = 0; i < 96; ++i) {  // a little more than the pulse's period of pi / 2 seconds
+        Frames(1);
+        for (SpriteRenderer* part : parts) {
+            EXPECT_FLOAT_EQ(part->Tint().a, 1.0f);
+            EXPECT_FLOAT_EQ(part->Tint().r, parts.front()->Tint().r);
+        }
+        brightest = std::max(brightest, parts.front()->Tint().r);
+        dimmest = std::min(dimmest, parts.front()->Tint().r);
+    }
+    // The doubled tint: from plain (0.5) up to half as bright again (0.75).
+    EXPECT_NEAR(brightest, 0.75f, 0.01f);
+    EXPECT_NEAR(dimmest, 0.5f, 0.02f);
+    visual->SetSpritePikaCustom(false);
+    EXPECT_FALSE(visual->isPicked());
+    for (SpriteRenderer* part : parts) EXPECT_EQ(part->Tint(), neutral);
+    Destroy(house);
     Frames(1);
 }
 

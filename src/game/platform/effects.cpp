@@ -1,6 +1,7 @@
 // Skeleton and sprite effect components.
 #include "game/platform/effects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/frame_clip.h"
@@ -36,11 +37,12 @@ void SetRendererColor(engine::Drawable* renderer, const std::string& property, C
     if (auto* skeleton = renderer->GetNode()->GetComponent<engine::SkeletonAnimation>()) {
         skeleton->SetMaterialColor(property, color);
     } else if (auto* sprite = dynamic_cast<engine::SpriteRenderer*>(renderer)) {
-        // The doubled tint: 0.5 is neutral, so a multiply of k is a tint of k / 2.
+        // The doubled tint: 0.5 is neutral, so a multiply of k is a tint of k / 2. Its alpha is
+        // a plain multiply, which cannot make a sprite more than opaque.
         if (property == "_Black")
             sprite->SetAddColor(color);
         else
-            sprite->SetTint(Color(color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, color.a * 0.5f));
+            sprite->SetTint(Color(color.r * 0.5f, color.g * 0.5f, color.b * 0.5f, std::min(color.a, 1.0f)));
     }
 }
 
@@ -460,11 +462,12 @@ void AnimationAdapterA::DoUpdate() {
 }
 
 void AnimationAdapterA::LateUpdate() {
-    Color shown = color;
     if (sprite) {
         Color t = sprite->Tint();
-        shown = Color(t.r * 2, t.g * 2, t.b * 2, t.a * 2);
-        if (shown != color || sprite->GetNode()->LocalScale() != scale) DoUpdate();
+        const Color shown(t.r * 2, t.g * 2, t.b * 2, t.a);
+        if (shown != Color(color.r, color.g, color.b, std::min(color.a, 1.0f)) ||
+            sprite->GetNode()->LocalScale() != scale)
+            DoUpdate();
     } else if (textMesh) {
         if (textMesh->GetColor() != color || textMesh->GetNode()->LocalScale() != scale) DoUpdate();
     }

@@ -343,11 +343,6 @@ void WorldSpriteObject::SetRendererEnable(bool enable) {
         if (ref) ref->SetEnabled(enable);
 }
 
-void WorldSpriteObject::ApplyHighlight(bool on) {
-    for (auto& ref : _lstSubSprite)
-        if (ref) ref->SetAddColor(on ? Color(0.18f, 0.16f, 0.08f, 0) : Color(0));
-}
-
 Routine WorldObject::PlaySkeletonEffect(std::string templateName, std::string clip, Vec2 offset) {
     const Node* loaded = templateName.empty() || clip.empty()
                              ? nullptr

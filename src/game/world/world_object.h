@@ -127,8 +127,8 @@ protected:
     void ClearSubAnimations();
     std::vector<std::shared_ptr<WorldAnimationUnit>> _lstSubAnim;
     glm::quat _objectQuaternion{1, 0, 0, 0};
-    // The pulse of a picked object (the sprite component's own); sprite objects brighten instead.
-    virtual void ApplyHighlight(bool on);
+    // The pulse of a picked object: its pick highlight component, made at the first switch-on.
+    void ApplyHighlight(bool on);
 
     engine::Ref<engine::Node> _goAnim;
     int _objectId = 0;
@@ -186,7 +186,6 @@ public:
     void OnDestroy() override;
 
 protected:
-    void ApplyHighlight(bool on) override;
     // The presentation of sprites: a pop of the scale with the effect and sound.
     engine::Routine Present(std::string sound, std::string animation, WorldBuildEffectType effect,
                             engine::Vec2 effectOffset, float effectScale, float effectDelay, bool destroy);

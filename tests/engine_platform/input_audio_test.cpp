@@ -235,6 +235,31 @@ TEST_F(PlatformTest, AClipIsMeasuredAsItsSamplesAreFromItsHeaderOrTheSamples) {
     EXPECT_EQ(clip->Length(), 0);
 }
 
+// A clip of a bundle's bytes keeps those bytes, not a copy of them, for as long as it lives:
+// it measures and plays as one made from a copy, after its giver has let them go.
+TEST_F(PlatformTest, AClipOfSharedBytesKeepsThemAndNoCopy) {
+    EXPECT_EQ(AudioClip::FromShared(nullptr, "none"), nullptr);
+    EXPECT_EQ(AudioClip::FromShared(std::make_shared<const std::vector<uint8_t>>(), "empty"), nullptr);
+    const std::vector<uint8_t> file = Wave(1, 2, 22050, 16, {}, 44100, 44100);
+    auto copied = AudioClip::FromMemory(file, "copied");
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(file);
+    std::weak_ptr<const std::vector<uint8_t>> given = bytes;
+    auto shared = AudioClip::FromShared(std::move(bytes), "shared");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_FALSE(given.expired()) << "the clip holds the bytes it was given";
+    EXPECT_EQ(given.use_count(), 1) << "and nothing else does";
+    EXPECT_FLOAT_EQ(shared->Length(), copied->Length());
+    const bool open = Audio::Open();
+    if (open) {
+        ASSERT_NE(shared->Chunk(), nullptr);
+        EXPECT_EQ(static_cast<Mix_Chunk*>(shared->Chunk())->alen, static_cast<Mix_Chunk*>(copied->Chunk())->alen);
+    }
+    shared.reset();
+    copied.reset();
+    EXPECT_TRUE(given.expired()) << "they go with the clip";
+    if (open) Audio::Close();
+}
+
 TEST_F(PlatformTest, AClipDecodedAheadPlaysTheChunkItMadeAndMayGoWhileItDecodes) {
     if (!Audio::Open()) GTEST_SKIP() << "no mixer: no chunk is made";
     std::vector<int16_t> samples(44100, 1000);  // a second of stereo at 22050 Hz: converted for the device

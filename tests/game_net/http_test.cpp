@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -95,6 +96,37 @@ TEST(Http, StatusErrorsAreNotNetworkErrors) {
     EXPECT_TRUE(refused->IsNetworkError());
     EXPECT_EQ(refused->ResponseCode(), 0);
     EXPECT_FALSE(refused->IsTimeoutError());
+}
+
+// A request goes on the wire as it is sent: the frame that sends it goes on with its own work
+// while the server answers, and the answer is there for the next poll, not sent by it.
+TEST(Http, ARequestLeavesAtItsSendNotAtTheNextPoll) {
+    httplib::Server server;
+    std::atomic<int> posts{0};
+    server.Post("/game", [&posts](const httplib::Request&, httplib::Response& res) {
+        ++posts;
+        res.set_content("answer", "text/plain");
+    });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port, 0);
+    std::thread serving([&server] { server.listen_after_bind(); });
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/game";
+    // The first opens the connection; the second goes on it, as the game's requests do.
+    auto first = HttpRequest::Post(url, {1, 2, 3}, {}, 8);
+    first->Send();
+    ASSERT_TRUE(Finish(first));
+    ASSERT_EQ(first->ResponseCode(), 200);
+    auto second = HttpRequest::Post(url, {4, 5, 6}, {}, 8);
+    second->Send();
+    EXPECT_FALSE(second->IsDone()) << "completes in a later poll, never inside Send";
+    for (int i = 0; i < 4000 && posts < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(posts, 2) << "the server had the second request before any poll after its Send";
+    ASSERT_TRUE(Finish(second));
+    EXPECT_EQ(second->ResponseCode(), 200);
+    EXPECT_EQ(std::string(second->Data().begin(), second->Data().end()), "answer");
+    Http::CloseConnections();
+    server.stop();
+    serving.join();
 }
 
 // The game reuses its connection to the server: a request on it must cost a loopback round

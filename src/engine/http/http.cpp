@@ -310,6 +310,10 @@ void Http::Start(std::shared_ptr<HttpRequest> request) {
     CURL* easy = request->_internal->easy;
     s.inFlight[easy] = std::move(request);
     Curl().curl_multi_add_handle(s.Multi(), easy);
+    // Sent now, not at the next poll: the server works on it while the frame that asked goes
+    // on, where the request would otherwise wait for the next frame's poll to leave.
+    int running = 0;
+    Curl().curl_multi_perform(s.multi, &running);
 }
 
 void Http::Remove(HttpRequest* request) {

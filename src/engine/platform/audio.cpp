@@ -250,16 +250,23 @@ AudioClip::~AudioClip() {
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto bytes = std::make_shared<const std::vector<uint8_t>>((std::istreambuf_iterator<char>(in)),
+                                                              std::istreambuf_iterator<char>());
     auto slash = path.find_last_of('/');
-    return FromMemory(bytes, path.substr(slash == std::string::npos ? 0 : slash + 1));
+    return FromShared(std::move(bytes), path.substr(slash == std::string::npos ? 0 : slash + 1));
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromMemory(std::span<const uint8_t> bytes, std::string name) {
     if (bytes.empty()) return nullptr;
+    return FromShared(std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end()), std::move(name));
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromShared(std::shared_ptr<const std::vector<uint8_t>> data, std::string name) {
+    if (!data || data->empty()) return nullptr;
+    const std::span<const uint8_t> bytes(*data);
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->_name = std::move(name);
-    clip->_data.assign(bytes.begin(), bytes.end());
+    clip->_data = std::move(data);
     // The length comes from the samples, device or not: from the header alone where it tells
     // it, as it does for the game's own sounds (a piece of music is not read whole for it).
     if (float length = PlainWavLength(bytes); length > 0) {
@@ -294,15 +301,15 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::span<const int16_t> sampl
 
 void* AudioClip::Chunk() {
     if (_ahead.valid()) _chunk = _ahead.get();
-    if (!_chunk && Opened() && !_data.empty()) _chunk = LoadChunk(_data);
+    if (!_chunk && Opened()) _chunk = LoadChunk(*_data);
     return _chunk;
 }
 
 void AudioClip::DecodeAhead() {
-    if (_chunk || _ahead.valid() || _data.empty() || !Opened()) return;
+    if (_chunk || _ahead.valid() || !Opened()) return;
     try {
         // The encoded sound does not change while the clip lives, and the clip waits for this.
-        _ahead = std::async(std::launch::async, [this]() -> void* { return LoadChunk(_data); });
+        _ahead = std::async(std::launch::async, [this]() -> void* { return LoadChunk(*_data); });
     } catch (const std::system_error&) {
         // No thread: the chunk is made when it first plays.
     }
@@ -310,8 +317,8 @@ void AudioClip::DecodeAhead() {
 
 void* AudioClip::Music() {
     // The stream reads _data, which lives as long as the music.
-    if (!_music && Opened() && !_data.empty())
-        _music = Mixer().Mix_LoadMUS_RW(SDL_RWFromConstMem(_data.data(), static_cast<int>(_data.size())), 1);
+    if (!_music && Opened())
+        _music = Mixer().Mix_LoadMUS_RW(SDL_RWFromConstMem(_data->data(), static_cast<int>(_data->size())), 1);
     return _music;
 }
 

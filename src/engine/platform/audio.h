@@ -29,6 +29,9 @@ public:
     // Null when the file is missing or cannot be decoded.
     static std::shared_ptr<AudioClip> Load(const std::string& path);
     static std::shared_ptr<AudioClip> FromMemory(std::span<const uint8_t> bytes, std::string name = "");
+    // The clip keeps these bytes as they are, shared with whoever holds them, not a copy.
+    static std::shared_ptr<AudioClip> FromShared(std::shared_ptr<const std::vector<uint8_t>> bytes,
+                                                 std::string name = "");
     // 16-bit signed interleaved samples.
     static std::shared_ptr<AudioClip> FromSamples(std::span<const int16_t> samples, int rate, int channels,
                                                   std::string name = "");
@@ -53,10 +56,11 @@ private:
     AudioClip() = default;
     std::string _name;
     float _length = 0;
-    void* _chunk = nullptr;      // Mix_Chunk, while the device is open
-    std::future<void*> _ahead;   // the chunk DecodeAhead is making
-    void* _music = nullptr;      // Mix_Music over _data, while the device is open
-    std::vector<uint8_t> _data;  // the encoded sound, to make the chunk when the device opens
+    void* _chunk = nullptr;     // Mix_Chunk, while the device is open
+    std::future<void*> _ahead;  // the chunk DecodeAhead is making
+    void* _music = nullptr;     // Mix_Music over _data, while the device is open
+    // The encoded sound, to make the chunk when the device opens; never null.
+    std::shared_ptr<const std::vector<uint8_t>> _data;
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;

@@ -44,7 +44,7 @@ std::string Stem(const std::string& path) {
 
 AudioClipPtr FromBytes(const std::shared_ptr<const engine::Bytes>& bytes, const std::string& name) {
     if (!bytes || bytes->empty()) return nullptr;
-    return AudioClip::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()), name);
+    return AudioClip::FromShared(bytes, name);
 }
 
 // A child on the manager's own layer at the identity place.

@@ -795,6 +795,20 @@ TEST_F(MiniShop, OwnedAndOfferedMinisShareTheListAndThePickedOrder) {
     EXPECT_EQ(reordered.size(), shown.size() - 1);
 }
 
+// The ticket panel is counted as the screen opens, before the mini tab first shows it: the
+// purse's tickets, and a golden ticket that runs counts down in place of its buy button.
+TEST_F(MiniSlot, TheTicketPanelIsCountedBeforeTheMiniTabOpens) {
+    CharacterManageTimers::remainTimeGoldTicket(3725000);
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    EXPECT_FALSE(screen->GetControl("MiniCharacterTicketInfo")->ActiveSelf());
+    EXPECT_EQ(Text(screen, "Label_Ticket"), "100");
+    EXPECT_TRUE(screen->GetControl("Anchor_TicketBuffTime")->ActiveSelf());
+    EXPECT_FALSE(screen->GetControl("Anchor_TicketBuff_Purchase")->ActiveSelf());
+    EXPECT_FALSE(Text(screen, "Label_TicketBuffTime").empty());
+    CharacterManageTimers::Reset();
+}
+
 // The mini slot's skill gauge fills as the recharge passes; drawn again once the skill is
 // ready, it is full, wherever the stopped countdown had left it.
 TEST_F(MiniSlot, TheSkillGaugeIsFullOnceTheRechargeHasRunOut) {

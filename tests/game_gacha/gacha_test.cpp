@@ -2,6 +2,7 @@
 // offers, a draw revealed and paid once, the ten cards of a ten-draw, refusals that leave the
 // screen answering, and the rate popups' order and shares.
 
+#include "content/Event.pb.h"
 #include "content/Mission.pb.h"
 #include "content/Store.pb.h"
 #include "engine/content/asset_library.h"
@@ -13,6 +14,8 @@
 #include "game/characters/gacha/ui_gacha_rates.h"
 #include "game/characters/gacha/ui_receive_gacha_ticket.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/push_cache.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "stage_screen_fixture.h"
@@ -398,6 +401,33 @@ TEST_F(GachaScreen, TheEventNoticeKeepsItsPictureForLaterOpenings) {
     close();
     UIHooks::Get().downloadTexture = saved;
     UICharacterEventNotice::SetEvent("", "");
+}
+
+// The event's banner shows the picture its notice names, fetched from its address.
+TEST_F(GachaScreen, TheEventBannerFetchesItsPictureFromItsAddress) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    ASSERT_FALSE(g->GetNode()->FindDeep("Button_GachaChanceUpEventBanner", true));
+    std::vector<std::pair<engine::UITexture*, std::string>> fetched;
+    auto saved = UIHooks::Get().setTextureFromUrl;
+    UIHooks::Get().setTextureFromUrl = [&fetched](engine::UITexture* tex, const std::string& url) {
+        fetched.emplace_back(tex, url);
+    };
+    Velmor::Event::CharacterGachaEvent_BannerPush banner;
+    banner.set_iconurl("http://127.0.0.1/banner_icon.png");
+    PushCache::Set(std::make_shared<Velmor::Event::CharacterGachaEvent_BannerPush>(banner));
+    g->UpdateEventBanner();
+    UIHooks::Get().setTextureFromUrl = saved;
+    PushCache::Remove<Velmor::Event::CharacterGachaEvent_BannerPush>();
+    UICharacterEventNotice::SetEvent("", "");
+
+    engine::Node* built = g->GetNode()->FindDeep("Button_GachaChanceUpEventBanner", true);
+    ASSERT_TRUE(built);
+    engine::Node* picture = built->FindDeep("Texture_Banner", true);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(fetched.size(), 1u);
+    EXPECT_EQ(fetched[0].first, picture->GetComponent<engine::UITexture>());
+    EXPECT_EQ(fetched[0].second, "http://127.0.0.1/banner_icon.png");
 }
 
 CharacterGachaRatio Rate(int kind, en::CharacterGrade grade, double ratio, bool up = false) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Item.pb.h"
+#include "content/Social.pb.h"
 #include "content/Store.pb.h"
 #include "content/Tutorial.pb.h"
 #include "content/World.pb.h"
@@ -723,6 +725,23 @@ TEST_F(CharacterServerTest, TheFriendLessonsStageFindsAPalInThePuzzleSlot) {
         Start({{"player", c.player}});
         EXPECT_TRUE(ready(11).Pushes<Character::CharacterIncreasePush>().empty()) << c.why;
     }
+}
+
+// Both books hear of the same closed kinds: the collection's entry and the own profile's book
+// leave out the kinds the tables close and those the player's record closes.
+TEST_F(CharacterServerTest, BothBooksHearOfTheSameClosedKinds) {
+    Start(
+        {{"player", {{"characters", {{{"uuid", 1}, {"id", 90000411}}}}, {"closedCharacters", {90001031, 90002822}}}}});
+    auto entry = Call<Character::EnterCharacterCollectionRes>(Character::EnterCharacterCollectionReq());
+    ASSERT_EQ(entry.error, Error::OK);
+    Social::GetUserCharacterCollectionReq mine;
+    mine.set_userkey(kKey);
+    auto profile = Call<Social::GetUserCharacterCollectionRes>(mine);
+    ASSERT_EQ(profile.error, Error::OK);
+    const std::vector<int> fromEntry(entry.res.closedcharuid().begin(), entry.res.closedcharuid().end());
+    const std::vector<int> fromProfile(profile.res.closedcharuids().begin(), profile.res.closedcharuids().end());
+    for (int kind : {90001031, 90002822}) EXPECT_TRUE(std::ranges::count(fromEntry, kind)) << kind;
+    EXPECT_EQ(fromProfile, fromEntry);
 }
 
 }  // namespace

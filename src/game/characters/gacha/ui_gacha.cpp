@@ -16,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/values/format.h"
@@ -37,6 +38,7 @@
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
@@ -622,7 +624,10 @@ void UIGacha::UpdateEventBanner() {
     // Above the machine, clear of the bottom bar's buttons.
     copy->SetLocalPosition(engine::Vec3(130, 238, 0));
     copy->SetLocalScale(engine::Vec3(1, 1, 1));
-    SetUITexture(copy, "Texture_Banner", banner->iconurl());
+    // The event's picture comes from its address; without one the ribbon shows its own look.
+    if (!banner->iconurl().empty())
+        if (auto* picture = YUUtils::FindComponent<engine::UITexture>(copy, "Texture_Banner"))
+            if (const auto& load = UIHooks::Get().setTextureFromUrl) load(picture, banner->iconurl());
     // The banner opens the event's notice with its picture and page.
     UICharacterEventNotice::SetEvent(banner->imgurl(), banner->linkurl());
     RegisterChildren(copy);

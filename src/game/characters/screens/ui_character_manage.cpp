@@ -281,6 +281,9 @@ void UICharacterManage::Start() {
     UIBase::Start();
     // The town's music, also when the gacha's own played before.
     Sound::Music(Sound::TownMusic(), true);
+    // The ticket panel stands counted before the mini tab first shows it.
+    UpdateMiniKobTicketCount();
+    UpdateMiniKobGoldenTicket();
     ApplyWidthLayout();
 }
 

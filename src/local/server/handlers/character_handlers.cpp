@@ -40,11 +40,7 @@ void EnterCharacterRoom(HandlerContext& ctx, const EnterCharacterRoomReq&, Enter
 void EnterCharacterCollection(HandlerContext& ctx, const EnterCharacterCollectionReq&,
                               EnterCharacterCollectionRes& res) {
     for (int kind : ch::Collected(ctx)) res.add_charuids(kind);
-    for (const ch::Kind& kind : ch::Tables(ctx).kinds)
-        if (kind.closed) res.add_closedcharuid(kind.id);
-    if (ctx.player.contains("closedCharacters") && ctx.player["closedCharacters"].is_array())
-        for (const Json& k : ctx.player["closedCharacters"])
-            if (k.is_number_integer()) res.add_closedcharuid(k.get<int>());
+    for (int kind : ch::ClosedKinds(ctx)) res.add_closedcharuid(kind);
     res.set_charactermaxinventory(ch::MaxInventory(ctx));
 }
 

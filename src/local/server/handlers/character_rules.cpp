@@ -264,6 +264,16 @@ bool Collect(HandlerContext& ctx, int kind) {
     return fresh;
 }
 
+std::vector<int> ClosedKinds(const HandlerContext& ctx) {
+    std::vector<int> kinds;
+    for (const Kind& kind : Tables(ctx).kinds)
+        if (kind.closed) kinds.push_back(kind.id);
+    if (ctx.player.contains("closedCharacters") && ctx.player["closedCharacters"].is_array())
+        for (const Json& k : ctx.player["closedCharacters"])
+            if (k.is_number_integer() && !std::ranges::count(kinds, k.get<int>())) kinds.push_back(k.get<int>());
+    return kinds;
+}
+
 int MaxInventory(const HandlerContext& ctx) {
     return stage::Int(ctx.player, "characterMaxInventory", kDefaultMaxInventory);
 }

@@ -107,6 +107,8 @@ Json* SlotHolder(HandlerContext& ctx, const char* slot);
 // Adds a kind to the collection; true when it was new.
 bool Collect(HandlerContext& ctx, int kind);
 std::vector<int> Collected(HandlerContext& ctx);
+// The kinds the books never list: those the tables close, and a scenario's own.
+std::vector<int> ClosedKinds(const HandlerContext& ctx);
 int MaxInventory(const HandlerContext& ctx);
 
 // ---- messages ------------------------------------------------------------------------------

@@ -181,8 +181,7 @@ void GetUserCharacterCollection(HandlerContext& ctx, const Velmor::Social::GetUs
             if (c.is_object() && !Has(owned, character::KindOf(c))) owned.push_back(character::KindOf(c));
         for (int id : owned) res.add_curownedcharuids(id);
         for (int id : character::Collected(ctx)) res.add_collectioncharuids(id);
-        for (const auto& kind : character::Tables(ctx).kinds)
-            if (kind.closed) res.add_closedcharuids(kind.id);
+        for (int kind : character::ClosedKinds(ctx)) res.add_closedcharuids(kind);
         res.set_charactermaxinventory(character::MaxInventory(ctx));
         return;
     }
@@ -192,8 +191,7 @@ void GetUserCharacterCollection(HandlerContext& ctx, const Velmor::Social::GetUs
         res.add_curownedcharuids(id);
         res.add_collectioncharuids(id);
     }
-    for (const auto& kind : character::Tables(ctx).kinds)
-        if (kind.closed) res.add_closedcharuids(kind.id);
+    for (int kind : character::ClosedKinds(ctx)) res.add_closedcharuids(kind);
     res.set_charactermaxinventory(character::MaxInventory(ctx));
 }
 

@@ -105,6 +105,48 @@ TEST_F(CommonServices, AllClearedCountsTheOpenHousesOfTheWorld) {
     SQLiteDataManager::instance().UnInit();
 }
 
+// Input is on only while no lock is set: releasing one lock never lifts another's, the busy
+// icon holds the normal lock, and the timed lock lifts itself.
+TEST_F(CommonServices, InputComesBackOnlyWithTheLastLock) {
+    using Setter = void (VXCommon::*)(bool);
+    struct Lock {
+        const char* name;
+        Setter set;
+    };
+    const Lock locks[] = {{"normal", &VXCommon::SetInputEnable},
+                          {"packet", &VXCommon::SetPacketInputEnable},
+                          {"ui", &VXCommon::SetUIInputEnable},
+                          {"quest", &VXCommon::SetQuestInputEnable}};
+    for (const Lock& lock : locks) (root->*lock.set)(true);
+    ASSERT_TRUE(root->IsInputEnable());
+    for (const Lock& held : locks)
+        for (const Lock& other : locks) {
+            if (&held == &other) continue;
+            SCOPED_TRACE(std::string(held.name) + " held, " + other.name + " released");
+            (root->*held.set)(false);
+            (root->*other.set)(false);
+            (root->*other.set)(true);
+            EXPECT_FALSE(root->IsInputEnable());
+            (root->*held.set)(true);
+            EXPECT_TRUE(root->IsInputEnable());
+        }
+
+    root->ShowLoadingIcon(true);
+    EXPECT_FALSE(root->IsInputEnable());
+    root->SetPacketInputEnable(false);
+    root->ShowLoadingIcon(false);
+    EXPECT_FALSE(root->IsInputEnable()) << "the packet lock still holds";
+    root->SetPacketInputEnable(true);
+    EXPECT_TRUE(root->IsInputEnable());
+
+    root->SetInputDiable(0.5f);
+    EXPECT_FALSE(root->IsInputEnable());
+    Seconds(0.3f);
+    EXPECT_FALSE(root->IsInputEnable());
+    Seconds(0.3f);
+    EXPECT_TRUE(root->IsInputEnable());
+}
+
 TEST_F(CommonServices, TextHelpers) {
     EXPECT_EQ(VXCommon::GetMessageName("a\\nb\\tc\\d'e\"f"), "a*b*c*d*e*f");
     EXPECT_EQ(VXCommon::GetSupportedString("0123456789", 4), "0123...");

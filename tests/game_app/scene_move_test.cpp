@@ -58,6 +58,51 @@ TEST_F(SceneMoves, TheWayBackFromTheBoardEndsWhateverTheWorldEntryAnswers) {
     }
 }
 
+// Leaving the town keeps its camera under its world type for the way back; the move names
+// the scene left until the new one has settled, and that one after.
+TEST_F(SceneMoves, TheTownsCameraIsKeptAndTheMoveNamesBothScenes) {
+    const VXCommon::WorldHooks saved = VXCommon::worldHooks;
+    struct Restore {
+        const VXCommon::WorldHooks& saved;
+        ~Restore() { VXCommon::worldHooks = saved; }
+    } restore{saved};
+    int stopped = 0;
+    VXCommon::worldHooks.currentView = [](VXCommon::CWorldPosition& out) {
+        out = {2, engine::Vec2(120, -45), 0.6f};
+        return true;
+    };
+    VXCommon::worldHooks.stopRoutines = [&stopped] { ++stopped; };
+    root->ReseteWorldPosition();
+    engine::Scenes::LoadNow("VXWorld");
+    Frames(2);
+
+    root->MoveScene("VXGame");
+    EXPECT_EQ(root->currentScene(), "VXWorld");
+    EXPECT_EQ(root->prevCurrentScene(), "VXWorld");
+    EXPECT_TRUE(root->IsOpenLoadnAni()) << "the overlay covers a move from the town at once";
+    ASSERT_TRUE(MoveEnds());
+    EXPECT_EQ(root->currentScene(), "VXGame");
+    EXPECT_EQ(root->prevCurrentScene(), "VXWorld");
+    EXPECT_EQ(stopped, 1);
+    const VXCommon::CWorldPosition* kept = root->GetPrevPosition(2);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->worldPosition.x, 120);
+    EXPECT_EQ(kept->worldPosition.y, -45);
+    EXPECT_FLOAT_EQ(kept->worldScale, 0.6f);
+    EXPECT_EQ(root->GetPrevPosition(1), nullptr);
+
+    // From the board nothing of the town is read again.
+    VXCommon::worldHooks.currentView = [](VXCommon::CWorldPosition&) {
+        ADD_FAILURE() << "the board has no town camera";
+        return false;
+    };
+    root->MoveScene("VXGame");
+    ASSERT_TRUE(MoveEnds());
+    EXPECT_EQ(root->currentScene(), "VXGame");
+    EXPECT_EQ(root->prevCurrentScene(), "VXGame");
+    EXPECT_EQ(stopped, 1);
+}
+
 // A restart to login (a fatal answer) while a move still waits in the town's steps: the move
 // begun last has the last word, and the one it replaced neither names the scene nor runs its
 // continuation.

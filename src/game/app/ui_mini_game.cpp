@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/ui/sprite.h"
+#include "game/ui/screens.h"
+#include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
 namespace {
@@ -16,6 +18,14 @@ constexpr Page kPages[UIMiniGame::kPageCount] = {
     {"img_miniGame_cartoon_02", "text_object_name_secret_n_210", "text_secret_tool_secret_n_210"},
     {"img_miniGame_cartoon_03", "text_object_name_secret_n_408_1c", "text_secret_tool_secret_n_408_1c"},
 };
+// No flow of the game opens the introduction (the login's entry goes on at once); it opens by
+// its template name.
+const bool kMiniGameOpener = [] {
+    Screens::Register("UI_MiniGame", [](const Screens::Request&) {
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_MiniGame", E_UI_CREATE_MODE_ADDITIVE);
+    });
+    return true;
+}();
 }  // namespace
 
 void UIMiniGame::ShowMiniGame(std::function<void()> onCompleted) {

@@ -6,8 +6,10 @@
 #include "engine/anim/draw_atlases.h"
 #include "engine/anim/library.h"
 #include "game/app/event_state_manager.h"
+#include "game/content/asset_bundle_manager.h"
 #include "game/core/player_place.h"
 #include "game/core/tutorial_hooks.h"
+#include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_manager.h"
 #include "local/server/database.h"
@@ -396,6 +398,24 @@ TEST_F(GameRoad, AGuestLoginSendsTheGamesLanguageAndNoProfile) {
     EXPECT_EQ(profile.value("language", ""), "en");
     EXPECT_FALSE(profile.contains("displayName"));
     EXPECT_FALSE(profile.contains("profileImgUrl"));
+}
+
+// The download's retry question is queued behind a message already up, never dropped: the
+// download waits on its answer. Its right button goes on, the left one is the way out.
+TEST_F(GameRoad, TheDownloadsRetryQuestionWaitsOutAnotherMessage) {
+    for (int i = 0; i < 600 && !(UIManager::Exists() && MessagePopupManager::Exists()); ++i) Step(1);
+    ASSERT_TRUE(MessagePopupManager::Exists());
+    MessagePopupManager::instance()->ShowHighPriorityMessage("connection lost", {}, {}, "", "");
+    bool retried = false, quit = false;
+    AssetBundleManager::s_retryPopup("retry question", "Exit", "Retry", [&] { quit = true; }, [&] { retried = true; });
+    for (int i = 0; i < 120 && MessageText() != "connection lost"; ++i) Step(1);
+    ASSERT_EQ(MessageText(), "connection lost");
+    ASSERT_TRUE(Press("Confirm_Button"));
+    for (int i = 0; i < 120 && MessageText() != "retry question"; ++i) Step(1);
+    ASSERT_EQ(MessageText(), "retry question");
+    ASSERT_TRUE(Press("Rhs"));
+    EXPECT_TRUE(retried);
+    EXPECT_FALSE(quit);
 }
 
 TEST_F(GameRoad, AnAbsentKitShowsTheGeneralError) {

@@ -805,6 +805,34 @@ TEST_F(PuzzleSceneTest, ThePauseScreenKeepsTheItemButtonsUnderIt) {
     press();
     EXPECT_EQ(control->CurrentState(), gp::TurnState::Using_Item);
     EXPECT_EQ(board->selectItemType(), gp::StageGameItemSId::Bat);
+    EXPECT_TRUE(board->IsHighlighting());
+    // The chosen item's own button, the one left live, puts the item back.
+    press();
+    EXPECT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
+    EXPECT_EQ(board->selectItemType(), gp::StageGameItemSId::Unused);
+    EXPECT_FALSE(board->IsHighlighting());
+}
+
+// Every item's count stays inside its badge, also at its longest ("99+").
+TEST_F(PuzzleSceneTest, TheItemCountsStayInsideTheirBadges) {
+    Open(2);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
+    for (int id : {201, 202, 203, 204})
+        UserDataManager::instance()->SetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(id), 100);
+    board->UpdateItemInfo();
+    Frames(1);
+    constexpr float kBadgeEnd = 4;
+    for (const char* name : ps::GameHUD::kItemButtons) {
+        SCOPED_TRACE(name);
+        engine::Node* button = scene->hud()->GetNode()->FindDeep(name);
+        ASSERT_NE(button, nullptr);
+        auto* count = button->FindDeep("Label_Count")->GetComponent<engine::UILabel>();
+        auto* badge = button->FindDeep("Sprite_CountBG")->GetComponent<engine::UIWidget>();
+        EXPECT_EQ(count->Text(), "99+");
+        // Clear of the badge's rounded ends, outline included.
+        EXPECT_LE(count->PrintedSize().x, badge->Width() - 2 * kBadgeEnd);
+    }
 }
 
 // The common status bar over a stage (the result screens) keeps clear of the left column and

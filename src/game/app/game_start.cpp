@@ -183,8 +183,11 @@ bool PrepareGame(const StartOptions& options) {
     };
     AssetBundleManager::s_retryPopup = [](const std::string& text, const std::string& left, const std::string& right,
                                           std::function<void()> onLeft, std::function<void()> onRight) {
-        MessagePopupManager::instance()->ShowHighPriorityMessage(
-            text, UIAction(std::move(onRight)), UIAction(std::move(onLeft)), left, right, E_MSG_POPUP_STATE_OKCANCEL);
+        // Queued as an ordinary message: a high-priority one is dropped while another is up,
+        // and the download would then wait on a question nobody sees.
+        MessagePopupManager::instance()->PushMessage(text, UIAction(std::move(onRight)), UIAction(std::move(onLeft)),
+                                                     left, right, false, E_MSG_POPUP_STATE_OKCANCEL,
+                                                     MessageTone::Error);
     };
     // The left button quits; should the quit be refused, the login starts again rather than
     // wait on a popup that is gone.

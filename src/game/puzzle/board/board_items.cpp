@@ -122,9 +122,19 @@ void GameUIControl::OnItemButtonClicked(StageGameItemSId item) {
     static const char* const kLogs[] = {"OnHammerButtonClicked", "OnColorStickButtonClicked", "OnRefreshButtonClicked",
                                         "OnCrawButtonClicked"};
     engine::Log::Info("{}", kLogs[ItemIndex(item)]);
-    if (!IsAvailableClickButton()) return;
     auto* control = GameControl::instance;
     if (!control) return;
+    // In item mode the chosen item's own button is the one left live: a second press puts
+    // the item back, as the cancel button does (the other buttons wait for play mode).
+    // Once a target is touched every button is off until the item has done its work.
+    if (_selectItemType == item && control->CurrentState() == TurnState::Using_Item && !miniSkillInUse &&
+        IsItemButtonEnabled(ItemIndex(item))) {
+        if (auto& blocked = ItemHooks::Get().inputBlocked; blocked && blocked()) return;
+        if (!control->stageEditorPresent) Sound::Play("sfx_003-01");
+        control->CancelItem(item);
+        return;
+    }
+    if (!IsAvailableClickButton()) return;
     if (!control->stageEditorPresent) {
         if (OwnedCount(item) < 1) {
             RequestItemInfo(static_cast<int>(item));

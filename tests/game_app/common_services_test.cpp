@@ -163,7 +163,7 @@ TEST_F(CommonServices, ALockedRootTakesNoTaps) {
     for (Setter lock : locks) {
         (root->*lock)(false);
         EXPECT_FALSE(root->UICamera()->GetNode()->GetComponent<engine::UICamera>()->Enabled());
-        TapNode(confirm);
+        TouchNode(confirm);
         EXPECT_EQ(confirmed, 0);
         EXPECT_EQ(TopMessage(), popup) << "the popup stays while input is off";
         (root->*lock)(true);

@@ -259,9 +259,20 @@ struct Driver {
     }
     // `offset` moves the touch from the node's origin, in world units (a walking character's
     // origin is its feet, the bottom edge of its touch box).
+    // A finger lands once the screens take input again, as a player waits out a request or a
+    // transition; a lock that never goes lets the tap be lost, and the script shows it.
+    void AwaitInput(double seconds = 10) {
+        for (int i = 0; i < seconds * 60; ++i) {
+            VXCommon* root = VXCommon::Existing();
+            if (!root || root->IsInputEnable()) return;
+            Frames(1);
+        }
+    }
     bool Tap(const std::string& name, engine::Vec2 offset = engine::Vec2(0)) {
         if (!WaitFor(name, 10)) return false;
+        AwaitInput();
         Node* node = Find(name);
+        if (!node) return false;
         engine::Camera* camera = CameraFor(*node);
         if (!camera) return false;
         engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()) + offset);
@@ -277,7 +288,9 @@ struct Driver {
     // A press held on a node for `seconds`, then released where it was.
     bool Hold(const std::string& name, double seconds) {
         if (!WaitFor(name, 10)) return false;
+        AwaitInput();
         Node* node = Find(name);
+        if (!node) return false;
         engine::Camera* camera = CameraFor(*node);
         if (!camera) return false;
         engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));

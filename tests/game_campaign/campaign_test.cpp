@@ -319,3 +319,33 @@ TEST(Campaign, ALessonsForcedSwapMakesTheMatchItAsksForWhateverTheBoardDraws) {
         EXPECT_LT(run(across ? 0 : 1, across ? 1 : 0, true), 3) << "a drawn cell may add a crossing run";
     }
 }
+
+// The cells a lesson lifts out onto its overlay are cells of its stage that hold a block: a
+// cell off the board, or an entrance, is skipped, and the lesson would show fewer than its
+// words name.
+TEST(Campaign, TheCellsALessonLiftsOutStandOnItsBoard) {
+    struct Lesson {
+        int stage;
+        std::vector<std::pair<int, int>> cells;
+    };
+    const Lesson kLessons[] = {{6, {{3, 6}, {6, 6}}},
+                               {7, {{1, 6}, {3, 7}, {3, 4}, {6, 6}}},
+                               {10, {{7, 6}}},
+                               {101, {{4, 7}, {2, 5}, {4, 5}, {6, 5}, {4, 3}}},
+                               {151, {{2, 6}, {6, 6}}}};
+    const packer::Outputs out = packer::ExpandCampaign(Real().list, Real().Pointers());
+    for (const Lesson& l : kLessons) {
+        SCOPED_TRACE("stage " + std::to_string(l.stage));
+        const std::string path = "stages/mapfile_normal_" + std::to_string(l.stage) + ".grid";
+        auto grid = std::find_if(Real().grids.begin(), Real().grids.end(),
+                                 [&](const packer::Source& g) { return g.path == path; });
+        const Json file = grid != Real().grids.end()
+                              ? Json::parse(packer::ExpandStageGrid(*grid))
+                              : StageOf(out, "mapfile_normal_" + std::to_string(l.stage) + ".txt");
+        const Json& stage = file.contains("Stage") ? file["Stage"] : file;
+        for (auto [x, y] : l.cells) {
+            const Json cell = Cell(stage, x, y);
+            EXPECT_EQ(cell.value("State", std::string()), "Normal") << "(" << x << ", " << y << ")";
+        }
+    }
+}

@@ -12,6 +12,7 @@
 #include "content/Event.pb.h"
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
+#include "engine/content/asset_library.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -333,6 +334,123 @@ TEST_F(Collection, TheLevelUpPreviewWalksTheServersTables) {
         EXPECT_EQ(Text(screen, "Label_Progress_LevelUp_Exp"), YUUtils::GetText("TEXT_CHARACTER_MANAGE_13"));
         EXPECT_EQ(screen->LevelUpPrice(), price(chosen));
         EXPECT_EQ(Text(screen, "Label_LevelUpPrice"), engine::Format("{0:n0}", price(chosen)));
+    }
+}
+
+// A level-up material stands in its deck as its flat picture, a character as its live figure;
+// a deck that held the material and then takes a character shows the figure again.
+class MaterialDeck : public Collection {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 3, "pankoroMedal": 20000},
+            "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
+                          "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"],
+            "characters": [
+              {"uuid": 1, "id": 90000411, "type": 1, "grade": 1, "lv": 3, "slot": "normal",
+               "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 2, "id": 90009011, "type": 9, "grade": 1, "lv": 1},
+              {"uuid": 3, "id": 90000411, "type": 1, "grade": 1, "lv": 2, "mainSkill": {"id": 10001, "value": 3300}}]}})";
+    }
+    // The client's rows of the two kinds, with their rigs, so that the figures can stand.
+    void AddMasterRows(ListMasterSource& source) const override {
+        source.characters.loaded = true;
+        for (auto [id, type, rig] :
+             {std::tuple{90000411, 1, "chara_bear"}, std::tuple{90009011, 9, "chara_tortoise"}}) {
+            auto row = std::make_shared<CharacterRow>();
+            row->id = id, row->char_type = type, row->rarity = 1, row->spinepath = rig;
+            source.characters.rows.push_back(row);
+            std::ifstream file(std::filesystem::path(MABREL_ASSETS) / "rigs" / (std::string(rig) + ".json"));
+            std::stringstream text;
+            text << file.rdbuf();
+            engine::AnimationLibrary::AddSkeleton(rig, engine::SkeletonData::Parse(text.str()));
+        }
+    }
+};
+
+TEST_F(MaterialDeck, AMaterialShowsItsPictureAndACharacterItsFigure) {
+    // A picture the content lacks falls back to the built-in one.
+    ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT_CDN "/../builtin.bundle"));
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    screen->targetCostumeInfo = User().GetCharacterCostumeInfoByUUID(1);
+    ASSERT_TRUE(screen->targetCostumeInfo);
+    for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isLevelUpMaterial = true;
+    Velmor::Character::EnterCharacterLevelUpRes res;
+    for (int l = 1; l <= 30; ++l) res.add_growthinfos()->set_totalexp(1000000);
+    for (int g = 1; g <= 4; ++g) {
+        auto* exps = res.add_expsbygrade();
+        auto* costs = res.add_costpankoromedalsbygrade();
+        for (int l = 1; l <= 30; ++l) exps->add_expsbylv(10), costs->add_costpankoromedalbylv(10);
+    }
+    screen->SetLevelUpInfo(res);
+    screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
+    Frames(10);
+    engine::Node* row = screen->GetNode()->FindDeep("LevelUpCardDeck_0", true);
+    ASSERT_TRUE(row);
+    // The material first, whichever row the order gave it: a second tap puts a row back.
+    auto isMaterial = [screen] { return screen->SelectedVictims()[0]->charType == Velmor::Enum::LV_UP_MATERIAL; };
+    screen->OnClicked(row, 0);
+    ASSERT_EQ(screen->SelectedVictims().size(), 1u);
+    const int other = isMaterial() ? 1 : 0;
+    if (other == 0) {
+        screen->OnClicked(row, 0);
+        screen->OnClicked(row, 1);
+    }
+    screen->OnClicked(row, other);
+    ASSERT_EQ(screen->SelectedVictims().size(), 2u);
+    ASSERT_TRUE(isMaterial());
+    Frames(5);
+
+    struct Deck {
+        engine::UITexture* texture;
+        UICharacterRenderTexture* figure;
+    };
+    auto deck = [screen](int d) {
+        engine::Node* node = screen->GetNode()->FindDeep(engine::Format("SelectedVictims_{0}", d + 1), true);
+        engine::Node* tex = node ? node->FindDeep("Texture_Char", true) : nullptr;
+        return Deck{tex ? tex->GetComponent<engine::UITexture>() : nullptr,
+                    tex ? tex->GetComponent<UICharacterRenderTexture>() : nullptr};
+    };
+    auto expectFigure = [](const Deck& d, const char* rig) {
+        ASSERT_TRUE(d.texture && d.figure);
+        EXPECT_TRUE(d.figure->Enabled());
+        EXPECT_EQ(d.figure->CharName, rig);
+        ASSERT_TRUE(d.figure->Target());
+        EXPECT_EQ(d.texture->GetTexture(), d.figure->Target()->GetTexture());
+    };
+    // The picture itself comes with the packed content, which the test has not: what shows is
+    // anything but a live figure.
+    auto expectPicture = [](const Deck& d) {
+        ASSERT_TRUE(d.texture);
+        if (!d.figure) return;
+        EXPECT_FALSE(d.figure->Enabled());
+        EXPECT_TRUE(d.figure->CharName.empty());
+        EXPECT_FALSE(d.figure->Player());
+        if (d.figure->Target()) EXPECT_NE(d.texture->GetTexture(), d.figure->Target()->GetTexture());
+    };
+    {
+        SCOPED_TRACE("both chosen");
+        expectPicture(deck(0));
+        expectFigure(deck(1), "chara_bear");
+    }
+    engine::Node* remove = screen->GetControl("Button_Remove");
+    ASSERT_TRUE(remove);
+    {
+        SCOPED_TRACE("the material put back: its deck takes the character");
+        screen->OnClicked(remove, 0);
+        ASSERT_EQ(screen->SelectedVictims().size(), 1u);
+        Frames(5);
+        expectFigure(deck(0), "chara_bear");
+    }
+    {
+        SCOPED_TRACE("the material chosen again, then the character put back: the figure's deck takes it");
+        screen->OnClicked(row, other == 1 ? 0 : 1);
+        ASSERT_EQ(screen->SelectedVictims().size(), 2u);
+        screen->OnClicked(remove, 0);
+        ASSERT_EQ(screen->SelectedVictims().size(), 1u);
+        ASSERT_TRUE(isMaterial());
+        Frames(5);
+        expectPicture(deck(0));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "content/Event.pb.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
@@ -220,6 +221,103 @@ TEST_F(BoardScreens, TheSecretToolClaimShowsItsOneReward) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr && !net->IsSending(); }));
     EXPECT_EQ(Popup("UI_RewardPopup"), nullptr);
     EXPECT_EQ(Text(Popup("UI_ChristmasEventRewardPopup"), "Label_RewardCount"), "x10");
+}
+
+// The hunt drawn in its three states: running, the play buttons lit and the claim lit only once
+// every kind asked for is held (three kinds: two above, one centred below); ended, no stage
+// plays while the claim still follows what is held; complete, the mission and the reward give
+// way to the closing words.
+TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_FindSecretTool"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_FindSecretToolEvent") != nullptr && !net->IsSending(); }));
+    auto* hunt = dynamic_cast<UIFindSecretToolEvent*>(Popup("UI_FindSecretToolEvent"));
+    ASSERT_NE(hunt, nullptr);
+    auto node = [&](const char* name) { return hunt->GetNode()->FindDeep(name, true); };
+    auto colliderOn = [&](engine::Node* root, const char* name) {
+        engine::Node* n = root ? root->FindDeep(name, true) : nullptr;
+        auto* c = n ? n->GetComponent<engine::Collider>() : nullptr;
+        return c && c->Enabled();
+    };
+    auto sprite = [&](engine::Node* root, const char* name) {
+        engine::Node* n = root ? root->FindDeep(name, true) : nullptr;
+        auto* s = n ? n->GetComponent<engine::UISprite>() : nullptr;
+        return s ? s->SpriteName() : std::string("<none>");
+    };
+    auto fill = [&](int64_t remain, int cur, int max, int heldOfSeven) {
+        UIFindSecretToolEvent::EnterRes res;
+        res.mutable_period()->set_remainmills(remain);
+        for (int k = 1; k <= 12; ++k) {
+            auto* tool = res.add_secrettools();
+            tool->set_secrettooltype(static_cast<Velmor::Event::FindSecretToolEvent::SecretToolType>(k));
+            tool->set_stageno(k);
+            tool->set_count(k == 7 ? heldOfSeven : 1);
+        }
+        for (int kind : {2, 7, 11})
+            res.add_exchangesecrettools(static_cast<Velmor::Event::FindSecretToolEvent::SecretToolType>(kind));
+        res.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+        res.mutable_reward()->set_itemqty(10);
+        res.set_currewardcnt(cur);
+        res.set_maxrewardcnt(max);
+        hunt->SetInfo(res);
+    };
+
+    fill(3'600'000, 1, 5, 0);
+    EXPECT_TRUE(colliderOn(node("Stage_12"), "Button_Play"));
+    EXPECT_EQ(sprite(node("Stage_1"), "Button_Sprite_Play"), "btn_160_secretTool_play");
+    EXPECT_TRUE(node("Mission_3")->ActiveSelf());
+    EXPECT_FALSE(node("Mission_4")->ActiveSelf());
+    EXPECT_EQ(node("Mission_1")->LocalPosition(), engine::Vec3(384.3f, 150, 0));
+    EXPECT_EQ(node("Mission_3")->LocalPosition(), engine::Vec3(429.7f, 68.5f, 0));
+    EXPECT_EQ(sprite(node("Mission_2"), "Sprite_MissionIcon"), "icon_250_sushi_07");
+    EXPECT_EQ(sprite(node("Mission_2"), "Sprite_Mission_BG"), "frm_250_sushi_normal");  // none of kind 7
+    EXPECT_EQ(sprite(node("Mission_1"), "Sprite_Mission_BG"), "frm_250_sushi_clear");
+    EXPECT_FALSE(colliderOn(hunt->GetNode(), "Button_Reward"));
+    EXPECT_EQ(Text(hunt, "Label_FindSecretTool"), "1/5");
+
+    fill(0, 1, 5, 1);
+    EXPECT_FALSE(colliderOn(node("Stage_1"), "Button_Play"));
+    EXPECT_EQ(sprite(node("Stage_1"), "Button_Sprite_Play"), "btn_160_sakura_gray");
+    EXPECT_TRUE(colliderOn(hunt->GetNode(), "Button_Reward"));  // one of each kind is enough
+    EXPECT_EQ(sprite(hunt->GetNode(), "Sprite_ButtonReward"), "btn_yellow_big");
+
+    fill(3'600'000, 5, 5, 1);
+    EXPECT_FALSE(colliderOn(node("Stage_1"), "Button_Play"));
+    EXPECT_FALSE(node("MissionGroup")->ActiveSelf());
+    EXPECT_TRUE(node("Label_CompleteMission")->ActiveSelf());
+    EXPECT_FALSE(node("Reward")->ActiveSelf());
+    EXPECT_FALSE(colliderOn(hunt->GetNode(), "Button_Reward"));
+}
+
+// Each hunt row names the event stage that yields its tool in the player's language, as the
+// server gives it, never the template's English.
+TEST_F(BoardScreens, TheSecretToolRowsNameTheirStagesInThePlayersLanguage) {
+    const ScopedLanguage japanese("JP");
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_FindSecretTool"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_FindSecretToolEvent") != nullptr && !net->IsSending(); }));
+    auto* hunt = dynamic_cast<UIFindSecretToolEvent*>(Popup("UI_FindSecretToolEvent"));
+    ASSERT_NE(hunt, nullptr);
+    auto stageOf = [&](int row) {
+        engine::Node* n = hunt->GetNode()->FindDeep(engine::Format("Stage_{0}", row), true);
+        n = n ? n->FindDeep("Label_Stage", true) : nullptr;
+        auto* label = n ? n->GetComponent<engine::UILabel>() : nullptr;
+        return label ? label->Text() : std::string("<none>");
+    };
+    EXPECT_EQ(stageOf(1), "ステージ 1");
+    EXPECT_EQ(stageOf(12), "ステージ 12");
+
+    UIFindSecretToolEvent::EnterRes res;
+    res.mutable_period()->set_remainmills(3'600'000);
+    res.set_maxrewardcnt(5);
+    for (int k = 1; k <= 12; ++k) {
+        auto* tool = res.add_secrettools();
+        tool->set_secrettooltype(static_cast<Velmor::Event::FindSecretToolEvent::SecretToolType>(k));
+        tool->set_stageno(k == 2 ? 14 : 0);  // a stage of the server's own; none given keeps the row's
+    }
+    hunt->SetInfo(res);
+    EXPECT_EQ(stageOf(2), "ステージ 14");
+    EXPECT_EQ(stageOf(3), "ステージ 3");
 }
 
 // Below the event's stage the bakery stays shut with the limit named, and the town goes on.

@@ -56,6 +56,9 @@ TEST_F(PassScreens, ARefusedClaimGivesTheSlotBackAndTheGrantedOneMarksItOnce) {
     ASSERT_TRUE(ColliderOn(NormalRow(0), "Button_NormalReward"));
     EXPECT_FALSE(ColliderOn(NormalRow(3), "Button_NormalReward"));  // 120 of 150 not reached
     EXPECT_TRUE(Shown(Pass(), "Label_Locked"));
+    // The explanation's button says what it opens.
+    EXPECT_TRUE(Shown(Pass(), "Label_Alert"));
+    EXPECT_EQ(Text(Pass(), "Label_Alert"), YUUtils::GetText("text_event_collect_croquette_26"));
 
     // The first claim is refused: the slot is off while it is out and takes taps again after.
     auto* pass = dynamic_cast<UIEventBlockCollectNRoyalPassRewardEvent*>(Pass());

@@ -2,12 +2,15 @@
 // after a refused ready, the birthday bonus claimed once, the frame's input ledger given back
 // when a screen goes mid-fade, and the rules the screens draw by.
 
+#include <cmath>
+
 #include "content/Event.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
@@ -15,6 +18,7 @@
 #include "game/events/event_stage_state.h"
 #include "game/events/screens/ui_birthday_stage_event.h"
 #include "game/events/screens/ui_cartoon_stage_event.h"
+#include "game/events/screens/ui_event_space_stage.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/lobby_actions.h"
@@ -76,8 +80,25 @@ TEST_F(SeriesScreens, TheBirthdayBonusIsClaimedOnce) {
     ASSERT_TRUE(LobbyActions::RunEventButton("Button_BirthdayStage"));
     ASSERT_TRUE(RunUntil([this] { return Birthday() != nullptr && !net->IsSending(); }));
     Frames(30);
-    EXPECT_EQ(Text(Birthday(), "Label_Progress"), "[ffe25a]12[-]/12");
-    EXPECT_EQ(Text(Birthday(), "Label_Button_StageNum"), "STAGE.1");
+    EXPECT_EQ(Text(Birthday(), "Label_Progress"), "[ee4c38]12[5c3108]/12");
+    {
+        // Red and brown read only on a light ground: the count sits wholly on its cream tag,
+        // clear of the bar's dark back and pink fill, and draws its codes untinted.
+        engine::Node* bonus = Birthday()->GetNode()->FindDeep("Bonus", true);
+        ASSERT_NE(bonus, nullptr);
+        auto* label = bonus->FindDeep("Label_Progress", true)->GetComponent<engine::UILabel>();
+        auto* tag = bonus->FindDeep("Sprite_ProgressBG", true)->GetComponent<engine::UISprite>();
+        auto* bar = bonus->FindDeep("Progress_BonusReward", true)->GetComponent<engine::UISprite>();
+        ASSERT_TRUE(label && tag && bar);
+        EXPECT_EQ(tag->SpriteName(), "gadget_row_plain");
+        EXPECT_EQ(label->GetColor(), engine::Color(1, 1, 1, 1));
+        const engine::Vec3 at = label->node().LocalPosition(), tagAt = tag->node().LocalPosition();
+        const engine::Vec2 printed = label->PrintedSize();
+        EXPECT_LE(std::abs(at.x - tagAt.x) + printed.x / 2, tag->Size().x / 2);
+        EXPECT_LE(std::abs(at.y - tagAt.y) + printed.y / 2, tag->Size().y / 2);
+        EXPECT_LT(tagAt.y + tag->Size().y / 2, bar->node().LocalPosition().y - bar->Size().y / 2);
+    }
+    EXPECT_EQ(Text(Birthday(), "Label_Button_StageNum"), "STAGE 1");
     ASSERT_TRUE(Tap(Birthday(), "Button_Reward"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
     auto* screen = dynamic_cast<UIBirthdayStageEvent*>(Birthday());
@@ -296,6 +317,78 @@ TEST_F(SeriesScreens, TheSevenDayCardStampsOnlyWhatItsNoticeSays) {
         close(board);
     }
     PushCache::Remove<Velmor::Event::DailyStampAttendance_NotiPush>();
+}
+
+// The space path from three enter answers: the planet after the last cleared one is lit and
+// marked, free only while it is within the free count; the planets ahead carry their rewards
+// (none where the map has no entry), the tenth only its final-reward mark; a finished path
+// shows every planet cleared and none current.
+TEST_F(SeriesScreens, TheSpacePathLightsOnlyThePlanetAfterTheLastCleared) {
+    auto* screen = dynamic_cast<UIEventSpaceStage*>(EventScreen::Create(*FindEventRow("UIEventSpaceStage")));
+    ASSERT_NE(screen, nullptr);
+    Frames(5);
+    auto planet = [&](int stage) { return screen->GetNode()->FindDeep(engine::Format("Stage ({0})", stage), true); };
+    auto on = [&](int stage, const char* part) {
+        engine::Node* node = planet(stage) ? planet(stage)->FindDeep(part, true) : nullptr;
+        return node && node->ActiveInHierarchy();
+    };
+    auto sprite = [&](int stage, const char* part) {
+        engine::Node* node = planet(stage) ? planet(stage)->FindDeep(part, true) : nullptr;
+        auto* s = node ? node->GetComponent<engine::UISprite>() : nullptr;
+        return s ? s->SpriteName() : std::string("<none>");
+    };
+    auto label = [&](int stage, const char* part) {
+        engine::Node* node = planet(stage) ? planet(stage)->FindDeep(part, true) : nullptr;
+        auto* l = node ? node->GetComponent<engine::UILabel>() : nullptr;
+        return l ? l->Text() : std::string("<none>");
+    };
+    auto fill = [&](int cleared, int free) {
+        UIEventSpaceStage::EnterRes res;
+        res.mutable_period()->set_remainmills(3'600'000);
+        res.set_clearstageno(cleared);
+        res.set_laststageno(10);
+        res.set_tofreestageno(free);
+        for (int stage = 1; stage <= 10; ++stage) {
+            if (stage == 3) continue;  // no reward on the third planet
+            auto& reward = (*res.mutable_stagereward())[stage];
+            reward.set_itemtype(Velmor::Enum::GEM_ITEM);
+            reward.set_itemqty(stage * 10);
+        }
+        screen->SetInfo(res);
+    };
+
+    fill(0, 1);
+    for (int stage = 1; stage <= 10; ++stage) {
+        EXPECT_EQ(on(stage, "Current"), stage == 1) << stage;
+        EXPECT_EQ(on(stage, "Free"), stage == 1) << stage;
+        EXPECT_EQ(on(stage, "Sprite_Reward"), stage != 3 && stage != 10) << stage;
+        EXPECT_EQ(on(stage, "Sprite_FinalReward"), stage == 10) << stage;
+    }
+    EXPECT_EQ(label(2, "Label_Reward"), "x20");
+    EXPECT_EQ(label(3, "Label_Reward"), "");
+    EXPECT_EQ(sprite(1, "Sprite_Stage"), "imgTxt_110_event_space_stage_01");
+    EXPECT_EQ(sprite(1, "Sprite_Planet"), "frm_110_event_space_level_on");
+    EXPECT_EQ(sprite(10, "Sprite_Planet"), "frm_110_event_space_level10_on");
+    EXPECT_EQ(planet(4)->LocalPosition(), engine::Vec3(-440, 30, 0));
+    EXPECT_EQ(planet(10)->LocalPosition(), engine::Vec3(220, -170, 0));
+
+    // Past the free count the current planet is not free; the cleared ones lose their rewards.
+    fill(4, 3);
+    EXPECT_TRUE(on(5, "Current"));
+    EXPECT_FALSE(on(5, "Free"));
+    EXPECT_FALSE(on(4, "Sprite_Reward"));
+    EXPECT_TRUE(on(6, "Sprite_Reward"));
+    EXPECT_EQ(sprite(4, "Sprite_Stage"), "imgTxt_110_event_space_stage_clear_04");
+
+    fill(10, 10);
+    for (int stage = 1; stage <= 10; ++stage) {
+        EXPECT_FALSE(on(stage, "Current")) << stage;
+        EXPECT_FALSE(on(stage, "Free")) << stage;
+        EXPECT_FALSE(on(stage, "Sprite_Reward")) << stage;
+    }
+    EXPECT_EQ(sprite(9, "Sprite_Planet"), "frm_110_event_space_level_off");
+    EXPECT_EQ(sprite(10, "Sprite_Planet"), "frm_110_event_space_level10_off");
+    EXPECT_EQ(sprite(10, "Sprite_Stage"), "imgTxt_110_event_space_stage_clear_10");
 }
 
 // Each series screen registered its lobby button and the town's return when its library loaded.

@@ -210,6 +210,31 @@ TEST_F(GachaSale, TheOneMoreAfterATenDrawTakesTheSinglesSale) {
     EXPECT_EQ(OneMoreText(g, "Label_OneMoreTime_OrgPrice"), std::to_string(g->oneMoreInfo.cost));
 }
 
+// A free normal draw of the bonus event: the offer and, after it, the one more name their price
+// in the player's language.
+class GachaFreeBonus : public GachaScreen {
+protected:
+    void SetUp() override {
+        events = R"([{"type": "CHARACTER_GACHA_BONUS", "pushes": [{"type":
+            "Velmor.Event.CharacterGachaBonusEvent_NotiPush", "on": ["gacha", "gacha_draw"], "body":
+            {"normalRemainCnt": 0, "isNormalFree": true, "premiumRemainCnt": 5}}]}])";
+        GachaScreen::SetUp();
+    }
+};
+
+TEST_F(GachaFreeBonus, TheFreeDrawIsNamedInThePlayersLanguage) {
+    const ScopedLanguage japanese("JP");
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(OfferText(g, "Button_Gacha (1)", "Label_GachaPrice"), "無料");
+    EXPECT_EQ(OfferText(g, "Button_Gacha (3)", "Label_GachaPrice"), std::to_string(g->premiumInfo.cost));
+    ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
+    Frames(30);
+    EXPECT_EQ(User().GetBellCount(), 5000);
+    EXPECT_EQ(OfferText(g, "Button_OneMoreTime", "Label_OneMoreTimePrice"), "無料");
+}
+
 class GachaRefusals : public GachaScreen {
 protected:
     void SetUp() override {

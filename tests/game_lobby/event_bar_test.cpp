@@ -307,7 +307,7 @@ TEST_F(EventBar, StageClearNotesAreMadeOnceFromTheirPushesAndThePassNoteGoesWith
     for (size_t i = 0; i < left->ChildCount(); ++i)
         if (left->Child(i)->Name().starts_with("UI_MainMenu_")) ++notes;
     EXPECT_EQ(notes, 2);
-    EXPECT_EQ(LabelUnder(left, "UI_MainMenu_MainStageClearStampEvent", "Label_Desc"), "Clear stage 12 for a stamp");
+    EXPECT_EQ(LabelUnder(left, "UI_MainMenu_MainStageClearStampEvent", "Label_Desc"), "Clear stage 12 for a reward");
     EXPECT_EQ(LabelUnder(left, "UI_MainMenu_MainStageClearStampEvent", "Label_Reward"), "x5");
     EXPECT_EQ(LabelUnder(left, "UI_MainMenu_StageClearPointNRoyalPassRewardEvent", "Label_Reward_Count"), "+30");
     // The pass event's end takes its note away.

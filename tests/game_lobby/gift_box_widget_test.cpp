@@ -162,16 +162,28 @@ TEST_F(GiftBoxWidget, EachBoxTakesItsPicturesOwnSize) {
 }
 
 // A row refilled with another box takes that box's labels: the stage box names its stage in
-// the label's colour markup, in every language alike, and the others clear it.
+// the player's language with the number in the label's colour markup, and the others clear it.
 TEST_F(GiftBoxWidget, TheStageBoxNamesItsStageAndTheOtherBoxesClearIt) {
     ev::StageGiftBoxEvent_NotiPush stage;
     stage.set_stageno(42);
+    stage.mutable_period()->set_endepochmills(EpochMillis(DeviceUtcNow()) + kTwoDays);
     Cache(stage);
     UIMainStatus_GiftBoxEvent* widget = Widget();
     ASSERT_TRUE(widget);
     engine::Node* row = widget->dic.begin()->second.Get();
     ASSERT_TRUE(row);
-    EXPECT_EQ(Label(row, "Label_Stage"), "STAGE [ffeb33]42");
+    const struct {
+        const char* language;
+        const char* label;
+    } kLanguages[] = {{"KR", "스테이지 [ffeb33]42"},
+                      {"JP", "ステージ [ffeb33]42"},
+                      {"TW", "關卡 [ffeb33]42"},
+                      {"EN", "STAGE [ffeb33]42"}};
+    for (const auto& c : kLanguages) {
+        YUUtils::s_languageSource = [&c] { return std::string(c.language); };
+        widget->UpdateItem(row, stage);
+        EXPECT_EQ(Label(row, "Label_Stage"), c.label) << c.language;
+    }
     // Drawn, the number keeps its gold: the label's colour does not darken the markup's.
     auto* label = row->FindDeep("Label_Stage", true)->GetComponent<engine::UILabel>();
     const engine::Color drawn = engine::ParseMarkup(label->Text()).chars.back().color * label->GetColor();

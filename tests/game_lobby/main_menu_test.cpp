@@ -432,12 +432,13 @@ TEST_F(Lobby, TheAdvertGiftIsReadyAtZeroBlankBelowAndCountsTheHoursWithinTheDay)
 }
 
 TEST_F(Lobby, GachaTagsTakeTheLaterEventOnASharedTagAndTheMedalShopNamesTheEventFirst) {
-    auto show = [this](std::initializer_list<Velmor::Enum::EventType> types) {
+    auto show = [this](std::initializer_list<Velmor::Enum::EventType> types, bool expired = false) {
         Velmor::Event::EventIconSyncPush push;
         for (auto type : types) {
             auto* icon = push.add_eventicons();
             icon->set_eventtype(type);
-            icon->set_endepochmills(EpochMillis(DeviceUtcNow()) + 86'400'000);  // running for a day yet
+            // Running for a day yet, or an end already passed that the server still lists.
+            if (!expired) icon->set_endepochmills(EpochMillis(DeviceUtcNow()) + 86'400'000);
         }
         User().SetEventIcons(push);
         Menu()->UpdateEventIcons();
@@ -457,8 +458,16 @@ TEST_F(Lobby, GachaTagsTakeTheLaterEventOnASharedTagAndTheMedalShopNamesTheEvent
     EXPECT_EQ(tag("FriendsGacha", "Sale_Tag"), "SALE");
     EXPECT_EQ(tag("FriendsGacha", "SetRatioUp_Tag"), "<hidden>");
     EXPECT_EQ(tag("PankoroGacha", "Sale_Pankoro"), "SALE");
+    // The marks go by the list: an entry listed past its end keeps its mark until the server
+    // takes it away, and so does the invite button's event.
+    show({EventType::CHARACTER_GACHA_DISCOUNT, EventType::PANKORO_MEDAL_STORE_DISCOUNT, EventType::FRIEND_INVITE},
+         true);
+    EXPECT_EQ(tag("FriendsGacha", "Sale_Tag"), "SALE");
+    EXPECT_EQ(tag("PankoroGacha", "Sale_Pankoro"), "SALE");
+    EXPECT_TRUE(Menu()->IsInviteEvent());
     show({});
     EXPECT_EQ(tag("PankoroGacha", "Sale_Pankoro"), "<hidden>");
+    EXPECT_FALSE(Menu()->IsInviteEvent());
 }
 
 // The month's room-decoration welcome: its confirm enters the room, and the quest board that

@@ -116,6 +116,15 @@ TEST_F(StatusBar, HeartMarksFollowTheUnlimitedEventAndTheHeartBonus) {
     icon->set_remainmills(60000);
     Bar()->UpdateEventIcons();
     EXPECT_TRUE(Shown(Bar(), "Event_Tag"));
+    // The gem bonus follows the list too: an entry with no end ahead keeps its mark.
+    auto gems = std::make_shared<Velmor::Struct::EventIcon>();
+    gems->set_eventtype(EventType::GEM_BONUS);
+    User().m_EventIcons.Set(EventType::GEM_BONUS, gems);
+    Bar()->UpdateEventIcons();
+    EXPECT_TRUE(Shown(Bar(), "Bonus_Tag"));
+    User().m_EventIcons.Erase(EventType::GEM_BONUS);
+    Bar()->UpdateEventIcons();
+    EXPECT_FALSE(Shown(Bar(), "Bonus_Tag"));
     User().SetHeartInfo(3, false, 108000500, true);  // 30 hours and a little
     Bar()->UpdateHeart();
     EXPECT_EQ(Text(Bar(), "Label_Sale_Yellow"), "FREE");

@@ -173,6 +173,36 @@ TEST_F(AdvertTest, TheGiftBoxGrantsAGiftThenWaits) {
     AdmobManager::s_updateAdvertisementTime = nullptr;
 }
 
+// Through a day of gifts the waiting box names the next gift while one is left, and says all
+// are taken exactly when the server gives no more before the next day.
+TEST_F(AdvertTest, TheGiftBoxSaysAllAreTakenOnlyWhenNoneIsLeft) {
+    constexpr int64_t kDay = 24LL * 3600 * 1000;
+    serverMillis = 1'800'000'000'000;
+    for (int taken = 1; taken <= local::platform::kAdGiftBoxStepsPerDay; ++taken) {
+        SCOPED_TRACE(taken);
+        bool granted = false;
+        net->Request<Velmor::System::AdGiftBoxRewardRes>(
+            Velmor::System::AdGiftBoxRewardReq(),
+            [&](const Velmor::System::AdGiftBoxRewardRes& res) { granted = res.reward().itemqty() > 0; });
+        ASSERT_TRUE(Idle());
+        ASSERT_TRUE(granted);
+        UIAdGiftBoxPopup::RequestEnter();
+        ASSERT_TRUE(Idle());
+        auto* box = Popup("UI_AdGiftBoxPopup");
+        ASSERT_NE(box, nullptr);
+        const bool last = taken == local::platform::kAdGiftBoxStepsPerDay;
+        EXPECT_EQ(app_test::AppTest::Text(box, "Button_Label_Disable"),
+                  last ? Text("text_ad_gift_main_9") : YUUtils::GetTextFormat("text_ad_gift_main_8", taken + 1));
+        // The last wait runs to the next day, every other one is the wait between two gifts.
+        const int64_t now = serverMillis;
+        EXPECT_EQ(app_test::AppTest::Text(box, "Button_Label_AdTime"),
+                  AdTimeText(last ? (now / kDay + 1) * kDay - now : local::platform::kAdGiftBoxWaitMillis));
+        box->OnCloseUINow();
+        Frames(2);
+        serverMillis += local::platform::kAdGiftBoxWaitMillis;
+    }
+}
+
 TEST_F(AdvertTest, TheGiftBoxFromItsEighthStepShowsItsFinalText) {
     auto* ui = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_AdGiftBoxPopup", E_UI_CREATE_MODE_ADDITIVE);
     auto* box = dynamic_cast<UIAdGiftBoxPopup*>(ui);

@@ -1,6 +1,9 @@
 // The platform side's popups over the local server: the messenger sticker stamp, the
 // official-account invitation and the store review.
 #include <optional>
+#include <set>
+
+#include <fmt/format.h>
 
 #include "common/Struct.pb.h"
 #include "content/System.pb.h"
@@ -10,6 +13,7 @@
 #include "game/platform/oa_popup.h"
 #include "game/platform/sticker_stamp.h"
 #include "game/platform/ui_device_panel.h"
+#include "game/platform/ui_migration_popup.h"
 #include "game/quest/ui_review_event.h"
 #include "game/ui/screens.h"
 #include "local/server/scenario.h"
@@ -133,6 +137,42 @@ TEST_F(PlatformPopupsTest, AFollowerOnlyClosesThePopup) {
         EXPECT_EQ(UIPopupOASimple::BuiltinPicture(language), file) << language;
 }
 
+// The data question of a guest's link: each way out gives the kit one answer, the back key
+// that of the messenger button, and nothing answers twice.
+TEST_F(PlatformPopupsTest, TheMigrationQuestionAnswersOnceForEachWayOut) {
+    enum Answer { Messenger, Guest, Cancel };
+    struct Case {
+        const char* button;  // null: the back key
+        Answer expected;
+    };
+    for (const Case& c : {Case{"Ovvo_Button", Messenger}, Case{"Guest_Button", Guest}, Case{"Close_Button", Cancel},
+                          Case{nullptr, Messenger}}) {
+        SCOPED_TRACE(c.button ? c.button : "back key");
+        auto* popup = dynamic_cast<UIMigrationPopup*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_MigrationPopup", E_UI_CREATE_MODE_ADDITIVE));
+        ASSERT_NE(popup, nullptr);
+        int answers[3] = {0, 0, 0};
+        popup->SetEventCallback([&] { ++answers[Messenger]; }, [&] { ++answers[Guest]; }, [&] { ++answers[Cancel]; });
+        Frames(2);
+        EXPECT_EQ(Text(popup, "Label_Message"), Text("text_login_025"));
+        EXPECT_EQ(Text(popup, "Label_OvvoButton"), Text("text_login_026"));
+        EXPECT_EQ(Text(popup, "Label_GuestButton"), Text("text_login_027"));
+        engine::Ref<UIMigrationPopup> held(popup);
+        engine::Node* other = popup->GetControl(c.expected == Guest ? "Ovvo_Button" : "Guest_Button");
+        if (c.button) {
+            ASSERT_TRUE(Tap(popup, c.button));
+            // A second tap while the popup goes answers nothing more.
+            if (held) popup->OnClicked(other, 0);
+        } else {
+            BackKey();
+        }
+        Seconds(1);
+        EXPECT_FALSE(held);
+        EXPECT_EQ(answers[c.expected], 1);
+        EXPECT_EQ(answers[0] + answers[1] + answers[2], 1);
+    }
+}
+
 TEST_F(PlatformPopupsTest, TheStoreReviewRecordsAGoodRatingAndStaysOpen) {
     EXPECT_EQ(UIPopupStoreReview::instance(), nullptr);
     // No flow asks for it: it opens by its template name.
@@ -141,6 +181,16 @@ TEST_F(PlatformPopupsTest, TheStoreReviewRecordsAGoodRatingAndStaysOpen) {
     auto* review = UIPopupStoreReview::instance();
     ASSERT_NE(review, nullptr);
     EXPECT_EQ(Text(review, "Label_VeryGood"), Text("TEXT_STORE_REVIEW_BTN_3"));
+    // The greeting prints in the label's ink and the player's name in its own, neither tinted
+    // by the other.
+    std::set<std::string> inks;
+    std::vector<engine::Vertex> glyphs;
+    review->GetLabel("Label_UserName")->Fill(glyphs);
+    for (const engine::Vertex& v : glyphs) {
+        auto byte = [](float f) { return static_cast<int>(f * 255.0f + 0.5f); };
+        inks.insert(fmt::format("{:02X}{:02X}{:02X}", byte(v.color.r), byte(v.color.g), byte(v.color.b)));
+    }
+    EXPECT_EQ(inks, (std::set<std::string>{"6B3A00", "C9853B"}));
     EXPECT_EQ(Text(review, "Label_Message"), Text("TEXT_STORE_REVIEW_MESSAGE_02"));
     ASSERT_TRUE(Tap(review, "Button_VeryGood"));
     EXPECT_EQ(Preferences::GetInt("StoreReview", 0), 1);

@@ -54,6 +54,44 @@ TEST_F(OutlineTest, PiecesFollowTheShapeOfTheArea) {
     EXPECT_FLOAT_EQ(foot->outline()->EdgeLength(O::BOut), 2.17f);
 }
 
+// Where an edge's drawn strip starts and ends along its side (x for the top and bottom edges,
+// y for the side ones), from its piece's place and drawn length.
+std::pair<float, float> Span(gp::BoardTile* t, int edge, const char* name) {
+    const engine::Node* piece = t->GetNode()->Find(std::string("BoardTileOutline/") + name);
+    const float centre = edge == O::TOut || edge == O::BOut ? piece->LocalPosition().x : piece->LocalPosition().y;
+    const float half = t->outline()->DrawnLength(edge) / 2;
+    return {centre - half, centre + half};
+}
+
+// No seam shows where an edge meets a corner piece or runs on into its neighbour's edge,
+// whatever the table's lengths (the east edge between two corners is the shortest); an end
+// at a diagonal neighbour stays where the table puts it, at that neighbour's inner corner.
+TEST_F(OutlineTest, EdgesCloseOnTheirNeighbours) {
+    Load({"# # # # #", "# b # y #", "# # # p #", "p b y w #", "y w r b #"});
+    constexpr float kCornerArm = 17.5f, kSide = 33.5f;  // a corner's straight arm, the cell's side
+    gp::BoardTile* alone = board->GetBoardTile(1, 3);
+    for (auto [edge, name] : {std::pair{O::TOut, "TOut"}, {O::BOut, "BOut"}, {O::LOut, "LOut"}, {O::ROut, "ROut"}}) {
+        const auto [low, high] = Span(alone, edge, name);
+        EXPECT_LT(low, -kCornerArm) << name;
+        EXPECT_GT(high, kCornerArm) << name;
+    }
+    // (2, 1)'s top edge: open in the west, diagonal in the east.
+    auto [low, high] = Span(board->GetBoardTile(2, 1), O::TOut, "TOut");
+    EXPECT_LT(low, -kSide);
+    EXPECT_NEAR(high, -11 + 1.85f * O::kEdgeUnit / 2, 1e-4);
+    // (3, 2)'s west edge: open in the north, diagonal in the south; (3, 3)'s: corner, open.
+    std::tie(low, high) = Span(board->GetBoardTile(3, 2), O::LOut, "LOut");
+    EXPECT_GT(high, kSide);
+    EXPECT_NEAR(low, 11 - 1.85f * O::kEdgeUnit / 2, 1e-4);
+    std::tie(low, high) = Span(board->GetBoardTile(3, 3), O::LOut, "LOut");
+    EXPECT_GT(high, kCornerArm);
+    EXPECT_LT(low, -kSide);
+    // Open at both ends, the edges of two neighbours overlap.
+    std::tie(low, high) = Span(board->GetBoardTile(1, 1), O::TOut, "TOut");
+    EXPECT_LT(low, -kSide);
+    EXPECT_GT(high, kSide);
+}
+
 // The board shrinks to stay above the screen's bottom safe-area inset, which comes from the
 // engine's safe-area rectangle (its y, in pixels), with 60 pixels of margin once there is one.
 TEST_F(OutlineTest, BoardFitsAboveTheBottomInset) {

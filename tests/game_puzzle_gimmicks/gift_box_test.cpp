@@ -101,6 +101,17 @@ TEST_F(GiftBoxTest, TheGiftTrailChangesItsTargetOnlyWhenItLands) {
     };
     EXPECT_EQ(lockedCells(), 1);
     EXPECT_TRUE(board->hasEffect());
+    // In flight the target's block is lifted to -55 and the trail stands behind it at -51.
+    gp::BoardTile* target = nullptr;
+    for (int x = 0; x < board->BOARD_WIDTH; ++x)
+        for (int y = 0; y < board->BOARD_HEIGHT; ++y)
+            if (gp::BoardTile* t = board->GetBoardTile(x, y); t && t->isLocked()) target = t;
+    ASSERT_TRUE(target && target->block() && target->anchor());
+    EXPECT_FLOAT_EQ(target->block()->GetNode()->LocalPosition().z, -55);
+    Frames(1);
+    auto* trail = target->anchor()->GetComponentInChildren<gp::GiftBoxTrailEff>();
+    ASSERT_NE(trail, nullptr);
+    EXPECT_FLOAT_EQ(trail->GetNode()->LocalPosition().z, -51);
     EXPECT_EQ(CountFeature(gp::FeatureCategory::Ribbon), ribbonsBefore);
     ASSERT_TRUE(RunUntil([&] { return !board->hasEffect(); }));
     EXPECT_EQ(CountFeature(gp::FeatureCategory::Ribbon), ribbonsBefore + 1);

@@ -757,6 +757,17 @@ TEST_F(ItemsTest, TheDiscountIconsDataMarksItsItemsAndBadDataMarksNone) {
         EXPECT_NO_THROW(board->ReadSaleMarks(c.data)) << c.data;
         EXPECT_EQ(board->itemButtons.saleMark, c.marks) << c.data;
     }
+    // The board reads the listed icon, its end passed or not; without the icon no item is on sale.
+    const auto type = Velmor::Enum::EventType::STAGE_GAME_ITEM_DISCOUNT;
+    auto icon = std::make_shared<Velmor::Struct::EventIcon>();
+    icon->set_eventtype(type);
+    icon->set_extradata(R"({"itemSIds": [201]})");
+    user->m_EventIcons.Set(type, icon);
+    board->UpdateItemSaleMark();
+    EXPECT_EQ(board->itemButtons.saleMark, (std::array<bool, 4>{true, false, false, false}));
+    user->m_EventIcons.Erase(type);
+    board->UpdateItemSaleMark();
+    EXPECT_EQ(board->itemButtons.saleMark, (std::array<bool, 4>{}));
 }
 
 TEST_F(ItemsTest, TheFirstOpenEventOfANormalStageGetsItsPanel) {

@@ -6,6 +6,8 @@
 
 #include "engine/core/node.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/widget.h"
 #include "game/quest/ui_quest.h"
@@ -72,6 +74,35 @@ TEST(QuestBoardTabs, TheFirstMatchingStateDecidesTheLook) {
     }
     tab.set_isActive(false);
     EXPECT_FALSE(root.ActiveSelf());
+}
+
+// A town tab of the real board shows its state: one beyond the player's town keeps its face at
+// half strength and its words in the switched-off grey ink, whose normal part is only words.
+TEST(QuestBoardTabs, ATownTabThatCannotBeChosenLooksFaded) {
+    engine::Templates::Clear();
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    engine::Node* board = engine::Templates::Load("UI_Quest");
+    ASSERT_NE(board, nullptr);
+    engine::Node* root = board->FindDeep("Tab_03", true);
+    ASSERT_NE(root, nullptr);
+    auto* face = root->GetComponent<engine::UISprite>();
+    auto* words = root->FindDeep("Tab_Normal", true)->GetComponentInChildren<engine::UILabel>(true);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(words, nullptr);
+    UIQuestTab tab(root, "Town 2", false);
+    const struct {
+        bool disabled, selected;
+        float alpha;
+        bool grey;
+    } cases[] = {
+        {true, false, 0.5f, true}, {false, false, 1, false}, {true, true, 0.5f, true}, {false, true, 1, false}};
+    for (const auto& c : cases) {
+        tab.set_isDisabled(c.disabled);
+        tab.set_isSelected(c.selected);
+        EXPECT_FLOAT_EQ(face->Alpha(), c.alpha) << c.disabled << c.selected;
+        EXPECT_EQ(words->DisabledLook(), c.grey) << c.disabled << c.selected;
+    }
+    engine::Templates::Clear();
 }
 
 // The episode's percent is counted in integers: no quotient lands a point low.

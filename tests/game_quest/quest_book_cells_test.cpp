@@ -1,22 +1,32 @@
 // The secret-tool book's cells and detail on the board's real template: a found tool shows
-// its picture, one still to find only its silhouette (light in its cell, dark in the detail),
-// and a tool's new mark shows at its first drawing only.
+// its picture on its medallion, one still to find only the silhouette of its own shape (light
+// in its cell, dark in the detail), and a tool's new mark shows at its first drawing only.
 #include <gtest/gtest.h>
 
 #include "engine/core/node.h"
+#include "engine/core/scene.h"
+#include "engine/render/atlas.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
+#include "game/core/user_data_manager.h"
 #include "game/quest/ui_quest.h"
 #include "game/ui/yu_utils.h"
 #include "quest_screen_fixture.h"
 
 namespace {
 
-class QuestBookCellsTest : public QuestScreenTest {};
+class QuestBookCellsTest : public QuestScreenTest {
+protected:
+    void TearDown() override {
+        engine::UIResources::Clear();  // the test's own atlas of tools
+        QuestScreenTest::TearDown();
+    }
+};
 
-std::shared_ptr<SecretToolInfo> Tool(int id, bool found) {
+std::shared_ptr<SecretToolInfo> Tool(int id, bool found, const char* picture = "tool_t1_bread") {
     auto tool = std::make_shared<SecretToolInfo>();
     tool->id = id;
-    tool->spriteName = "tool_t1_bread";
+    tool->spriteName = picture;
     tool->isCompleted = found;
     return tool;
 }
@@ -29,30 +39,41 @@ TEST_F(QuestBookCellsTest, AToolStillToFindIsASilhouetteAndItsNewMarkShowsOnce) 
     engine::Node* page = root ? YUUtils::FindGameObject(root, "ListViewOri") : nullptr;
     ASSERT_NE(page, nullptr);
 
+    // The sheet's bread with its bare shape; a tool the sheet has no shape of keeps its picture.
+    auto atlas = std::make_shared<engine::Atlas>("tools", nullptr);
+    for (const char* name : {"tool_t1_bread", "tool_t1_bread_shape", "tool_t1_hammer"})
+        atlas->AddFrame({name, {0, 0, 120, 120}});
+    engine::UIResources::AddAtlas(atlas->Name(), atlas);
+
     SecretPageInfo info;
-    info.secretToolInfoes = {Tool(9101, true), Tool(9102, false)};
+    info.secretToolInfoes = {Tool(9101, true), Tool(9102, false), Tool(9103, false, "tool_t1_hammer")};
     UIQuestData::instance().AddNewSecretTool(9102);
     board->UpdateInventoryListItem(page, info);
 
     const struct {
         int cell;
+        const char* picture;
         engine::ShaderMode shader;
         engine::Color color;
         bool isNew;
     } kCells[] = {
-        {1, engine::ShaderMode::Normal, engine::Color(1, 1, 1, 1), false},
-        {2, engine::ShaderMode::Silhouette, engine::Color(0xdb / 255.f, 0xdb / 255.f, 0xdb / 255.f, 1), true},
+        {1, "tool_t1_bread", engine::ShaderMode::Normal, engine::Color(1, 1, 1, 1), false},
+        {2, "tool_t1_bread_shape", engine::ShaderMode::Silhouette,
+         engine::Color(0xdb / 255.f, 0xdb / 255.f, 0xdb / 255.f, 1), true},
+        {3, "tool_t1_hammer", engine::ShaderMode::Silhouette,
+         engine::Color(0xdb / 255.f, 0xdb / 255.f, 0xdb / 255.f, 1), false},
     };
     for (const auto& c : kCells) {
         engine::Node* cell = YUUtils::FindGameObject(page, "SelectSecretButton (" + std::to_string(c.cell) + ")");
         ASSERT_NE(cell, nullptr) << c.cell;
         auto* picture = YUUtils::FindComponent<engine::UISprite>(cell, "Texture_Secret");
         ASSERT_NE(picture, nullptr) << c.cell;
+        EXPECT_EQ(picture->SpriteName(), c.picture) << c.cell;
         EXPECT_EQ(picture->Shader(), c.shader) << c.cell;
         EXPECT_EQ(picture->GetColor(), c.color) << c.cell;
         EXPECT_EQ(YUUtils::FindGameObject(cell, "Sprite_New")->ActiveSelf(), c.isNew) << c.cell;
     }
-    EXPECT_FALSE(YUUtils::FindGameObject(page, "SelectSecretButton (3)")->ActiveSelf());
+    EXPECT_FALSE(YUUtils::FindGameObject(page, "SelectSecretButton (4)")->ActiveSelf());
     // Drawn again, the tool is no longer new.
     board->UpdateInventoryListItem(page, info);
     EXPECT_FALSE(
@@ -62,11 +83,37 @@ TEST_F(QuestBookCellsTest, AToolStillToFindIsASilhouetteAndItsNewMarkShowsOnce) 
     board->UpdateSecretTool(info.secretToolInfoes[1], YUUtils::FindGameObject(page, "SelectSecretButton (2)"));
     auto* detail = YUUtils::FindComponent<engine::UISprite>(board->GetNode(), "Texture_SecretDetail");
     ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->SpriteName(), "tool_t1_bread_shape");
     EXPECT_EQ(detail->Shader(), engine::ShaderMode::Silhouette);
     EXPECT_EQ(detail->GetColor(), engine::Color(0x3e / 255.f, 0x3e / 255.f, 0x3e / 255.f, 1));
     EXPECT_FLOAT_EQ(detail->GetNode()->LocalScale().x, 1.1f);
     EXPECT_TRUE(YUUtils::FindGameObject(board->GetNode(), "SecretToolNone")->ActiveSelf());
     EXPECT_FALSE(YUUtils::FindGameObject(board->GetNode(), "SecretToolDesc")->ActiveSelf());
+}
+
+// While the bells of a start press fly, the back key leaves the board open (it would end the
+// flight and the quest with it, and the status bar would never take clicks again).
+TEST_F(QuestScreenTest, AStartPressHoldsTheBoardAgainstTheBackKey) {
+    auto* user = engine::Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
+    user->SetBellCount(100);
+    auto* board = dynamic_cast<UIQuest*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, false));
+    ASSERT_NE(board, nullptr);
+    EpisodequestdataSQLData group;
+    group.id = 101;
+    group.quest_ids = "1010101";
+    board->PushQuestInfo(group, 0);
+    board->Refresh_QuestList();
+    engine::Node* rowObj = board->questList().GetObj(101);
+    ASSERT_NE(rowObj, nullptr);
+
+    // The press takes the board's clicks until its quest starts.
+    ASSERT_TRUE(board->GetClickable());
+    board->OnClicked(YUUtils::FindGameObject(rowObj, "Button_StartQuest"), 101);
+    EXPECT_EQ(board->EpisodeID, 101);
+    EXPECT_FALSE(board->GetClickable());
+    board->OnBackButtonClicked();
+    EXPECT_FALSE(board->GetNode()->IsDestroying());
 }
 
 }  // namespace

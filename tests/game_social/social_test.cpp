@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
+#include "engine/ui/widget.h"
 #include "game/social/ui_profile_inventories.h"
 #include "game/social/ui_ranking_list.h"
 
@@ -116,6 +117,33 @@ TEST(InventorySlots, TheSlotsBackgroundShowsOverItsButtonsFace) {
         auto* bg = back ? back->GetComponent<engine::UISprite>() : nullptr;
         ASSERT_TRUE(face && bg) << item;
         EXPECT_GT(bg->Depth(), face->Depth()) << item;
+    }
+    engine::Engine::Shutdown();
+    engine::Templates::Clear();
+}
+
+// A leaderboard row's heart-tree gift mark stands clear of the buttons the row may show beside
+// it: the own row's wider badge button once covered half of it.
+TEST(RankingRowsTest, TheGiftMarkStandsClearOfTheRowsButtons) {
+    engine::Templates::Clear();
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    engine::Scenes::Register("Test", [](engine::Scene&) {});
+    engine::Scenes::LoadNow("Test");
+    engine::Node* row = engine::Templates::Instantiate("UI_RankingListItem", nullptr);
+    ASSERT_NE(row, nullptr);
+    const auto box = [&](const char* name) {
+        engine::Node* node = row->FindDeep(name, true);
+        auto* widget = node ? node->GetComponent<engine::UIWidget>() : nullptr;
+        EXPECT_NE(widget, nullptr) << name;
+        const engine::Vec3 at = node->LocalPosition();
+        const engine::Vec2 size = widget ? widget->Size() : engine::Vec2(0);
+        return engine::Vec4(at.x - size.x / 2, at.y - size.y / 2, at.x + size.x / 2, at.y + size.y / 2);
+    };
+    const engine::Vec4 mark = box("Sprite_HeartTreeGift");
+    for (const char* button : {"Button_ChangeBadge", "Button_VisitHome", "Button_SendHeart"}) {
+        const engine::Vec4 b = box(button);
+        const bool apart = mark.z <= b.x || b.z <= mark.x || mark.w <= b.y || b.w <= mark.y;
+        EXPECT_TRUE(apart) << button;
     }
     engine::Engine::Shutdown();
     engine::Templates::Clear();

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <tuple>
 
 #include "content/Event.pb.h"
@@ -17,6 +19,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
 #include "engine/ui/widget.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/network_control.h"
@@ -369,7 +372,8 @@ TEST_F(EventStageScreens, TheLadderShowsWhatItsReadyReplyHolds) {
     ASSERT_NO_FATAL_FAILURE(open(reply(1, 2, 0, 2, 0)));
     EXPECT_FALSE(Ladder::bBonusStage);
     EXPECT_EQ(label(strip, "Label_Title")->Text(), YUUtils::GetText("consecutive_title"));
-    EXPECT_EQ(label(strip, "Label_CurStage")->Text(), "STAGE.2");
+    EXPECT_EQ(label(strip, "Label_CurStage")->Text(), "STAGE 2");
+    EXPECT_EQ(label(strip->FindDeep("Stage_3"), "Label_Stage")->Text(), "STAGE 3");
     EXPECT_TRUE(in("Stage_1", "Sprite_Clear"));
     EXPECT_FALSE(in("Stage_1", "Sprite_FreeTag")) << "a cleared free stage shows no free tag";
     EXPECT_TRUE(in("Stage_3", "Sprite_FreeTag"));
@@ -574,6 +578,13 @@ TEST_F(RidingNotices, TheBasketClimbsOnceAndTheStampStripShowsItsReward) {
     EXPECT_EQ(icon->SpriteName(), ItemUtil::GetSpriteName(Velmor::Enum::GEM_ITEM, 0));
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::MainStageClearStampEvent_StagePush>());
 
+    // The basket button opens the basket screen at once, on the step the push gave.
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Basket"));
+    ASSERT_TRUE(UIBasketEvent::instance);
+    EXPECT_TRUE(UIBasketEvent::instance->GetNode()->FindDeep("BasketC")->FindDeep("Anim")->ActiveSelf());
+    UIBasketEvent::instance->OnCloseUI();
+    ASSERT_TRUE(RunUntil([] { return !UIBasketEvent::instance; }));
+
     // Opened again on the same step, the basket shows at once without the climb.
     Tap(UIGameStart::instance, "Button_Close");
     ASSERT_TRUE(RunUntil([] { return !UIGameStart::instance; }));
@@ -725,7 +736,9 @@ TEST_F(EventStageScreens, TheTripleVictoriesPopupsCountInVictories) {
 
     for (auto [cur, max, text] : {std::tuple{5, 5, YUUtils::GetTextFormat("1.1.0_event_333_17", 5)},
                                   std::tuple{2, 5, YUUtils::GetTextFormat("1.1.0_event_333_12", 3)}}) {
-        UI333EventRewardPopup::Open(cur, max);
+        // Made over the frames of its loading, then filled.
+        ui->StartRoutine(UI333EventRewardPopup::Open(cur, max));
+        Frames(10);
         ASSERT_TRUE(UI333EventRewardPopup::instance);
         EXPECT_EQ(UI333EventRewardPopup::instance->GetLabel("Label_Desc")->Text(), text) << cur;
         UI333EventRewardPopup::instance->OnCloseUI();
@@ -1055,6 +1068,14 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
         UIBase* clear = Screen(E_UI_LAYER_MAIN, c.screen);
         engine::Node* grid = clear ? clear->GetControl("Grid") : nullptr;
         ASSERT_NE(grid, nullptr);
+        // The event stage's label speaks the player's language, as the main stage's does.
+        EXPECT_EQ(Text(clear, "Label_Level"), "EVENT STAGE 1");
+        for (auto [language, label] : {std::pair{"JP", "イベントステージ 1"}, std::pair{"KR", "이벤트 스테이지 1"}}) {
+            YUUtils::s_languageSource = [language] { return std::string(language); };
+            static_cast<UIResultClear*>(clear)->EnableButtons(true);
+            EXPECT_EQ(Text(clear, "Label_Level"), label) << language;
+        }
+        YUUtils::s_languageSource = [] { return std::string("EN"); };
         int counts = 0;
         for (auto* count : grid->GetComponentsInChildren<engine::UILabel>(false)) {
             if (count->GetNode()->Name() != "Label_RewardCount") continue;
@@ -1108,9 +1129,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 
-// A cartoon stage's first clear shows the event reward it paid beside the medals: the reward's
-// count in the slot's own ink, as the medal count reads, not in white on the light card.
-TEST_F(StageEndScenario, ACartoonClearShowsItsEventRewardCountInTheSlotsInk) {
+// A cartoon stage's first clear shows the event reward it paid beside the medals: its count
+// in white, which reads only on the blue slot it stands on; the medals keep their cream slot
+// and its ink.
+TEST_F(StageEndScenario, ACartoonClearShowsItsEventRewardCountWhiteOnABlueSlot) {
     Ready(Z::CARTOON_STAGE, 1);
     PlayAndClear();
     auto* clear = dynamic_cast<UIResultClear*>(Screen(E_UI_LAYER_MAIN, "UI_ResultClear"));
@@ -1124,8 +1146,13 @@ TEST_F(StageEndScenario, ACartoonClearShowsItsEventRewardCountInTheSlotsInk) {
         if (label->Text() == std::to_string(clear->rewardEventCount)) event = label;
     }
     ASSERT_TRUE(medal && event);
-    EXPECT_EQ(event->GetColor(), medal->GetColor());
-    EXPECT_NE(event->GetColor(), engine::Color(1, 1, 1, 1));
+    auto slotOf = [](engine::UILabel* label) {
+        return label->GetNode()->Parent()->Find("Slot")->GetComponent<engine::UISprite>()->SpriteName();
+    };
+    EXPECT_EQ(event->GetColor(), engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(slotOf(event), "gadget_slot_blue");
+    EXPECT_NE(medal->GetColor(), engine::Color(1, 1, 1, 1));
+    EXPECT_EQ(slotOf(medal), "gadget_slot_plain");
 }
 
 // A report the server refuses (the play it names is already closed) leaves for the town
@@ -1548,7 +1575,7 @@ TEST_F(ComebackOnClear, TheClearScreenShowsTheBoxGaugeMovingOn) {
     engine::Node* box = UIResultClear::instance->GetNode()->FindDeep("UI_GameResult_Comeback");
     ASSERT_TRUE(box);
     EXPECT_EQ(box->FindDeep("Button_Label_Comeback_Gauge")->GetComponent<engine::UILabel>()->Text(),
-              "[005baa]3[-]/[1495df]5[-]");
+              "[c][005baa]3[-][/c]/[c][1495df]5[-][/c]");
     auto* front = box->FindDeep("Button_Sprite_Comeback_Front")->GetComponent<engine::UISprite>();
     EXPECT_FLOAT_EQ(front->FillAmount(), 0.6f);
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::ComebackRewardEvent_BoxNotiPush>());
@@ -1581,6 +1608,53 @@ TEST_F(ComebackOnClear, TheClearScreenShowsTheBoxGaugeMovingOn) {
     EXPECT_LT(front->FillAmount(), 0.31f);
     Frames(12);
     EXPECT_FLOAT_EQ(front->FillAmount(), 0.5f);
+}
+
+// Counts that carry their own colour tags draw each tagged run in exactly that colour and
+// the rest in the label's ink, which would tint every tag it reaches: the comeback gauges keep
+// their blue ink for the slash, the sticker card's stage is white under its tags.
+TEST_F(EventStageScreens, TaggedCountsDrawInTheColoursTheyName) {
+    struct Case {
+        const char* templateName;
+        const char* label;
+        std::function<void(engine::Node*)> fill;
+        std::set<std::string> inks;
+    };
+    const Case cases[] = {
+        {"UI_GameResult_Comeback",
+         "Button_Label_Comeback_Gauge",
+         [](engine::Node* root) { ResultUI::FillComebackGauge(engine::Ref<engine::Node>(root), 3, 8, 3, false); },
+         {"005BAA", "2566B8", "1495DF"}},
+        {"UI_GameStart_Comeback",
+         "Button_Label_Play_Gauge",
+         [](engine::Node* root) {
+             UIBase::SetLabelText(root, "Button_Label_Play_Gauge", ResultUI::ComebackGaugeText(3, 8));
+         },
+         {"005BAA", "1495DF"}},
+        {"stamp_sticker_slot",
+         "Label_Stage",
+         [](engine::Node* root) {
+             UIBase::SetLabelText(root, "Label_Stage",
+                                  engine::Format("[0079d7]{0}[-]\n[0093d7]{1}", 12, YUUtils::StageWordText()));
+         },
+         {"0079D7", "0093D7", "FFFFFF"}},  // and its white outline
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templateName);
+        engine::Node* root = engine::Templates::Instantiate(c.templateName, nullptr);
+        ASSERT_TRUE(root);
+        c.fill(root);
+        std::vector<engine::Vertex> glyphs;
+        root->FindDeep(c.label)->GetComponent<engine::UILabel>()->Fill(glyphs);
+        ASSERT_FALSE(glyphs.empty());
+        std::set<std::string> inks;
+        auto byte = [](float f) { return static_cast<int>(f * 255.0f + 0.5f); };
+        for (const engine::Vertex& v : glyphs)
+            inks.insert(engine::Format("{0:X2}{1:X2}{2:X2}", byte(v.color.r), byte(v.color.g), byte(v.color.b)));
+        EXPECT_EQ(inks, c.inks);
+        engine::Destroy(root);
+    }
+    Frames(1);
 }
 
 }  // namespace

@@ -141,6 +141,16 @@ protected:
         Frames(30);  // the groups' slide
     }
     UserDataManager& User() { return *UserDataManager::instance(); }
+    // The language the game's texts are read in, for one test's scope ("JP", "KR", ...);
+    // the fixture's English comes back at its end.
+    struct ScopedLanguage {
+        explicit ScopedLanguage(std::string code) {
+            YUUtils::s_languageSource = [code] { return code; };
+        }
+        ~ScopedLanguage() {
+            YUUtils::s_languageSource = [] { return std::string("EN"); };
+        }
+    };
     bool Shown(UIBase* screen, const char* name) {
         engine::Node* node = screen ? screen->GetControl(name) : nullptr;
         return node && node->ActiveInHierarchy();

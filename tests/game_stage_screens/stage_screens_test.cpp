@@ -53,6 +53,7 @@
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_result_level_up.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/store/shops/ui_heart_shop.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_character_render_texture.h"
@@ -1173,6 +1174,39 @@ TEST_F(FirstTimeWithoutHearts, TheStartPopupRefillsTheHeartsOnceAndSettlesIt) {
     EXPECT_EQ(PlayerPrefsSecure::GetInt("CheckFirstFreeHeart"), 1);  // never asked again
 }
 
+// The day's heart pass on sale lifts the refill block under the advert offer: the offer
+// stays clear of the heart status and of the pass's own panel.
+TEST_F(StageScreens, TheHeartShopsAdvertStandsClearOfTheLiftedRefillBlock) {
+    Velmor::Event::HPTimePassDailySaleEvent_NotiPush daily;
+    daily.mutable_period()->set_remainmills(3600 * 1000);
+    daily.set_itemtype(Velmor::Enum::HP_TIME_PASS_ITEM);
+    daily.set_costgem(15);
+    daily.set_isablepurchasetoday(true);
+    PushCache::Set(daily);
+    Velmor::System::AdHPStoreNotiPush advert;
+    advert.set_adid("ad-1");
+    PushCache::Set(advert);
+    auto* shop = dynamic_cast<UIHeartShop*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_HeartShop", E_UI_CREATE_MODE_ADDITIVE, false));
+    ASSERT_TRUE(shop);
+    shop->SetHeartShopInfo(5, 10, "store-1");
+    Frames(10);
+    ASSERT_TRUE(Shown(shop, "LimitedBuyHPTimePass"));
+    ASSERT_TRUE(Shown(shop, "Button_Ad"));
+    auto box = [](engine::Node* node) {
+        auto corners = node->GetComponent<engine::UIWidget>()->WorldCorners();
+        return std::array<float, 4>{std::min(corners[0].x, corners[2].x), std::max(corners[0].x, corners[2].x),
+                                    std::min(corners[0].y, corners[2].y), std::max(corners[0].y, corners[2].y)};
+    };
+    auto ad = box(shop->GetControl("Button_Ad"));
+    for (const char* name : {"Label_HeartStatus", "LimitedBuyHPTimePass", "Ribbon"}) {
+        auto other = box(shop->GetControl(name));
+        bool overlap = ad[0] < other[1] && other[0] < ad[1] && ad[2] < other[3] && other[2] < ad[3];
+        EXPECT_FALSE(overlap) << name;
+    }
+    shop->OnCloseUI();
+}
+
 TEST_F(NoHearts, TheHeartShopRefillsForGemsOnceAndThePlayStarts) {
     EnterStage();
     UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
@@ -1638,6 +1672,47 @@ TEST_F(StageScreens, OnlyAClearPastAFriendFillsTheOvertakeScreen) {
     EXPECT_EQ(UIResultLevelUp::stageNo, 3);
     EXPECT_EQ(StageFlow::Data().OvertakenUserKey, "friend-1");
     download = saved;
+}
+
+// The clear screen's one event slot. Of the counters that wait their turn the first in order
+// takes it and a later one stays cached; a counter that always takes the slot takes it over,
+// at 0 too, and then the row has no event slot and both notices are used.
+TEST_F(StageScreens, TheClearScreensEventSlotFollowsTheCountersOrder) {
+    EnterStage();
+    auto shownSlots = [] {
+        std::vector<std::pair<std::string, std::string>> slots;  // count, icon
+        engine::Node* org = UIResultClear::instance->GetControl("orgReward");
+        for (auto& slot : org->Parent()->Children())
+            if (slot.get() != org && slot->ActiveSelf())
+                slots.emplace_back(slot->FindDeep("Label_RewardCount")->GetComponent<engine::UILabel>()->Text(),
+                                   slot->FindDeep("Sprite_Reward")->GetComponent<engine::UISprite>()->SpriteName());
+        return slots;
+    };
+    Velmor::Event::RazorivEvent_StageRewardPush race;
+    race.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+    race.mutable_reward()->set_itemqty(5);
+    PushCache::Set(race);
+    Velmor::Event::XMasGiftCollectEvent_CollectedGiftNotiPush gifts;
+    gifts.set_giftcnt(4);
+    PushCache::Set(gifts);
+    Velmor::Game::ClearMainStageRes res;
+    res.set_stageno(3);
+    ASSERT_TRUE(UIResultClear::Open(res));
+    using Slots = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(shownSlots(), (Slots{{"4", "icon_120_event_xmas_decoBall_big"}}));
+    EXPECT_FALSE(PushCache::Get<Velmor::Event::XMasGiftCollectEvent_CollectedGiftNotiPush>());
+    EXPECT_TRUE(PushCache::Get<Velmor::Event::RazorivEvent_StageRewardPush>()) << "left for the next clear";
+    UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, "UI_ResultClear");
+    Frames(2);
+
+    Velmor::Event::NewYearLotteryEvent_ClearPush lottery;  // no points this time
+    PushCache::Set(lottery);
+    ASSERT_TRUE(UIResultClear::Open(res));
+    EXPECT_EQ(UIResultClear::instance->eventType, static_cast<int>(Velmor::Enum::NEW_YEAR_LOTTERY));
+    EXPECT_EQ(UIResultClear::instance->rewardEventCount, 0);
+    EXPECT_TRUE(shownSlots().empty());
+    EXPECT_FALSE(PushCache::Get<Velmor::Event::RazorivEvent_StageRewardPush>());
+    EXPECT_FALSE(PushCache::Get<Velmor::Event::NewYearLotteryEvent_ClearPush>());
 }
 
 // The overtake screen names the friend passed, in place of its template's line for no friend,

@@ -1,7 +1,8 @@
 // The gem store's wait for the platform's catalogue: the loading icon it shows, which locks
 // input, goes however the wait ends, the screen's end included. Each product stands at the place
-// of its position in the list, and a gem bonus event sells its own packages; during one each
-// bonus cell strikes out its count before the bonus.
+// of its position in the list, a cell on sale names its bonus in the player's language, and a gem
+// bonus event sells its own packages; during one each bonus cell strikes out its count before the
+// bonus.
 
 #include <gtest/gtest.h>
 
@@ -73,6 +74,21 @@ TEST_F(GemStoreTest, EachProductStandsAtThePlaceOfItsPositionAndABonusEventSells
     }
     EXPECT_EQ(YUUtils::FindGameObject(store->GetNode(), "ProductGroup_1"), nullptr);
     EXPECT_FALSE(store->GetControl("Bonus_Panel")->ActiveSelf());
+    // A cell on sale wears its bonus badge, worded in the player's language.
+    YUUtils::s_languageSource = [] { return std::string("KR"); };
+    store->SetGemStorePackageIds(
+        {"qzmvta_01_s1", "no_such_package", "qzmvta_03_s1", "qzmvta_04_s1", "qzmvta_05_s1", "qzmvta_02_s1"});
+    int badges = 0;
+    for (int slot : {0, 2, 3, 4, 5}) {
+        engine::Node* cell = YUUtils::FindGameObject(store->GetNode(), "ProductGroup_" + std::to_string(slot));
+        engine::Node* badge = cell ? YUUtils::FindGameObject(cell, "Bonus_Rate") : nullptr;
+        if (!badge || !badge->ActiveSelf()) continue;
+        auto* label = YUUtils::FindComponent<engine::UILabel>(badge, "Label_Bonus_Rate");
+        ASSERT_NE(label, nullptr) << slot;
+        EXPECT_EQ(label->Text(), "보너스") << slot;
+        ++badges;
+    }
+    EXPECT_GT(badges, 0);
 
     Velmor::Event::GemBonusEvent_NotiPush bonus;
     bonus.add_packageids("qzmvta_04_s1");

@@ -1,14 +1,37 @@
-// A sale package's time left, on a real package screen: an ended or negative period shows the
-// ended text at once, and one running shows whole days, the hours part and the minutes part,
-// without seconds.
+// The sale packages on their real templates and the packed product tables: the time left (an
+// ended or negative period shows the ended text at once, one running whole days, the hours
+// part and the minutes part, without seconds) and what each member's entries show.
 
 #include "game/store/packages/ui_sale_package.h"
 
+#include <map>
+
+#include "consts/Enum.pb.h"
+#include "content/Event.pb.h"
+#include "engine/content/asset_library.h"
+#include "engine/ui/sprite.h"
+#include "game/content/item_util.h"
+#include "game/content/sqlite_data_manager.h"
+#include "game/core/push_cache.h"
+#include "game/ui/lobby_actions.h"
+#include "game/ui/ui_manager.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
 
-class SalePackagePeriodTest : public StageScreenTest {};
+// The screens read the package contents from the packed master image, as after a login.
+class SalePackagePeriodTest : public StageScreenTest {
+protected:
+    void SetUp() override {
+        StageScreenTest::SetUp();
+        ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle"));
+        SQLiteDataManager::instance().Init();
+    }
+    void TearDown() override {
+        SQLiteDataManager::instance().Reset();
+        StageScreenTest::TearDown();
+    }
+};
 
 TEST_F(SalePackagePeriodTest, TheTimeLeftIsDaysHoursAndMinutesOrTheEndedText) {
     const SalePackageMember* member = UISalePackage::MemberOfScreen("UI_PuzzleCheerUpPackage");
@@ -38,6 +61,90 @@ TEST_F(SalePackagePeriodTest, TheTimeLeftIsDaysHoursAndMinutesOrTheEndedText) {
     engine::Node* buy = screen->GetControl("Button_Buy");
     ASSERT_NE(buy, nullptr);
     EXPECT_TRUE(buy->ActiveInHierarchy());
+}
+
+// What each member's content entries show, from the packed product tables: the entries are
+// numbered among the package's own rows, and the members that differ draw their gems, their
+// character and their first count as their row says.
+TEST_F(SalePackagePeriodTest, EachMemberFillsItsEntriesFromItsOwnRows) {
+    namespace en = Velmor::Enum;
+    const std::string x = "x";
+    auto gemName = ItemUtil::GetItemName(en::GEM_ITEM, 0);
+    const struct {
+        const char* screen;
+        const char* entry;
+        const char* child;
+        std::string shown;  // a label's text, or a sprite's name for "Sprite_Pack"
+    } kCases[] = {
+        // Plain: the rows of this package alone, from "Item_Pack_1" on.
+        {"UI_PuzzleCheerUpPackage", "Item_Pack_1", "Label_Count", x + "60"},
+        {"UI_PuzzleCheerUpPackage", "Item_Pack_2", "Label_Count", x + "2"},
+        {"UI_PuzzleCheerUpPackage", "Item_Pack_2", "Label_Name", ItemUtil::GetItemName(en::STAGE_GAME_ITEM, 201)},
+        // Gems as base plus bonus with their name, the character as its card.
+        {"UI_MovieOpeningPackageEvent", "Item_Pack_1", "Label_Count", "400+100"},
+        {"UI_MovieOpeningPackageEvent", "Item_Pack_1", "Label_Name", gemName},
+        {"UI_MovieOpeningPackageEvent", "Item_Pack_2", "Label_Type", YUUtils::GetText("character_card_name")},
+        {"UI_MovieOpeningPackageEvent", "Item_Pack_2", "Label_Name", YUUtils::GetText("char_set_27_kob")},
+        {"UI_RenewalPackage", "Item_Pack_1", "Label_Count", "600+200"},
+        {"UI_RenewalPackage", "Item_Pack_2", "Label_Count", YUUtils::GetText("character_card_name")},
+        {"UI_RenewalPackage", "Item_Pack_2", "Label_Name", YUUtils::GetText("text_180_package_renewal_main2")},
+        // The gem picture of the member in place of the item's.
+        {"UI_RainbowKobblePackage", "Item_Pack_1", "Sprite_Pack", "icon_gem_lv_05"},
+        {"UI_NewYearPackage", "Item_Pack_1", "Sprite_Pack", "icon_gem_lv_04"},
+        // The first count bare, the later ones with their sign; only gems are named.
+        {"UI_1YearAnniversaryPackage", "Item_Pack_1", "Label_Count", "3000"},
+        {"UI_1YearAnniversaryPackage", "Item_Pack_2", "Label_Count", x + "5"},
+        {"UI_1YearAnniversaryPackage", "Item_Pack_1", "Label_Name", gemName},
+    };
+    std::map<std::string, UISalePackage*> screens;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.screen) + "/" + c.entry + "/" + c.child);
+        UISalePackage*& screen = screens[c.screen];
+        if (!screen) {
+            const SalePackageMember* member = UISalePackage::MemberOfScreen(c.screen);
+            ASSERT_NE(member, nullptr);
+            screen = UISalePackage::Create(*member);
+            ASSERT_NE(screen, nullptr);
+        }
+        engine::Node* entry = screen->GetControl(c.entry);
+        ASSERT_NE(entry, nullptr);
+        engine::Node* child = entry->FindDeep(c.child);
+        ASSERT_NE(child, nullptr);
+        if (auto* sprite = child->GetComponent<engine::UISprite>())
+            EXPECT_EQ(sprite->SpriteName(), c.shown);
+        else
+            EXPECT_EQ(child->GetComponent<engine::UILabel>()->Text(), c.shown);
+    }
+    // The achieved stage names the package in its title, its description and the purchase's name.
+    UISalePackage* stage = UISalePackage::Create(*UISalePackage::MemberOfScreen("UI_AchieveStagePackage"));
+    ASSERT_NE(stage, nullptr);
+    stage->SetStageInfo(120, 86'400'000);
+    Frames(1);
+    const std::string title = YUUtils::GetTextFormat("text_package_achieve_stage_title_1", 120);
+    EXPECT_EQ(Text(stage, "Label_Title"), title);
+    EXPECT_EQ(Text(stage, "Label_Desc"), YUUtils::GetTextFormat("text_package_achieve_stage_desc_1", 120));
+    EXPECT_EQ(stage->TitleText(), title + YUUtils::GetText("text_package_achieve_stage_title_2"));
+}
+
+// The post-login sequence makes a package from its cached notice itself: the screen comes over
+// its loading frames (named as being made meanwhile, so the sequence waits for it) and then
+// counts down from the notice's period.
+TEST_F(SalePackagePeriodTest, TheLoginSequenceMakesThePackageAndHandsItTheNoticesPeriod) {
+    Velmor::Event::NewYearPackageEvent_PopupNotiPush push;
+    push.mutable_period()->set_remainmills(90'061'000);
+    PushCache::Set(push);
+    const auto& steps = LobbyActions::LoginSteps();
+    auto step = steps.find("Velmor.Event.NewYearPackageEvent_PopupNotiPush");
+    ASSERT_NE(step, steps.end());
+    EXPECT_EQ(step->second(), "UI_NewYearPackage");
+    auto* ui = UIManager::instance();
+    EXPECT_TRUE(ui->GetUIBase(E_UI_LAYER_POPUP, "UI_NewYearPackage") ||
+                ui->IsUIReserved(E_UI_LAYER_POPUP, "UI_NewYearPackage"));
+    Frames(5);
+    auto* screen = dynamic_cast<UISalePackage*>(ui->GetUIBase(E_UI_LAYER_POPUP, "UI_NewYearPackage"));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Text(screen, "Label_Period"), YUUtils::GetTextFormat("text_event_date_4", 1, 1, 1));
+    PushCache::Clear();
 }
 
 }  // namespace

@@ -210,14 +210,14 @@ TEST(VisitorBookTest, SlotsAreLockedReadyOrReceivedInTheOwnBookAndPlainInAVisite
         const char* nameTint;
     };
     const Case cases[] = {
-        {true, false, 5, 4, false, "ffffff", "c23a7a"},   // locked
-        {true, false, 5, 5, true, "ffffff", "c23a7a"},    // exactly reached: ready
-        {true, true, 5, 9, false, "ffffff66", "2566b8"},  // received
-        {false, true, 5, 9, false, "ffffff", "c23a7a"},   // a visited book: always plain
-        {false, false, 1, 9, false, "ffffff", "c23a7a"},
+        {true, false, 5, 4, false, "ffffff", "ffea00"},   // locked
+        {true, false, 5, 5, true, "ffffff", "ffea00"},    // exactly reached: ready
+        {true, true, 5, 9, false, "ffffff66", "3fc4ff"},  // received
+        {false, true, 5, 9, false, "ffffff", "ffea00"},   // a visited book: always plain
+        {false, false, 1, 9, false, "ffffff", "ffea00"},
     };
-    // Both lines of a slot read on the row's cream face (body text's 4.5:1 at the least).
-    constexpr const char* kRowFace = "fff8eb";
+    // Both lines of a slot read on the row's cocoa plaque (body text's 4.5:1 at the least).
+    constexpr const char* kRowFace = "5a3320";
     for (const Case& c : cases) {
         Velmor::Struct::TotalVisitorCountReward reward;
         reward.set_totalvisitorcnt(c.need);

@@ -160,9 +160,12 @@ TEST_F(MessagePopupTest, BackKeyAnswersTheTopPopupAndAsksToQuitLast) {
     UIMessagePopup* quit = TopMessage();
     ASSERT_NE(quit, nullptr);
     EXPECT_EQ(LabelText(quit, "Label_Message"), YUUtils::GetText("TEXT_SYSTEM_QUIT"));
-    // Cancel stays in the game, OK leaves it.
-    EXPECT_EQ(LabelText(quit, "Label_LeftButton"), YUUtils::GetText("cm_bt_cancel"));
-    Click(Find(quit, "Lhs"));
+    // One OK button that leaves the game, and the close button that stays in it.
+    EXPECT_EQ(LabelText(quit, "Label_Confirm"), YUUtils::GetText("cm_bt_ok"));
+    EXPECT_TRUE(Find(quit, "Confirm_Button")->ActiveInHierarchy());
+    EXPECT_FALSE(Find(quit, "Lhs")->ActiveInHierarchy());
+    EXPECT_TRUE(Find(quit, "Close_Button")->ActiveInHierarchy());
+    Click(Find(quit, "Close_Button"));
     Seconds(0.3f);
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(TopMessage(), nullptr);
@@ -170,7 +173,7 @@ TEST_F(MessagePopupTest, BackKeyAnswersTheTopPopupAndAsksToQuitLast) {
     Frames(10);
     quit = TopMessage();
     ASSERT_NE(quit, nullptr);
-    Click(Find(quit, "Rhs"));
+    Click(Find(quit, "Confirm_Button"));
     EXPECT_EQ(quits, 1);
 }
 

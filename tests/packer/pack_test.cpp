@@ -349,6 +349,59 @@ TEST(ArtSheets, APalettesPartShowsInItsOwnSpriteOnly) {
     }
 }
 
+// A secret tool still to find shows the silhouette of its drawing without the medallion the
+// found picture sits on: once every such silhouette was the same disc. Drawn from the quest
+// sheet's own tools: each found picture keeps its medallion, each bare shape is the tool's
+// own, smaller than the medallion and unlike every other tool's.
+TEST(ArtSheets, EverySecretToolHasABareShapeOfItsOwn) {
+    const fs::path art = fs::path(MABREL_ASSETS_DIR) / "art";
+    std::ifstream in(art / "quest.art");
+    auto json = nlohmann::json::parse(in);
+    nlohmann::json tools = {{"palettes", json.at("palettes")}, {"drawings", nlohmann::json::object()}};
+    std::map<std::string, packer::Source> drawings;
+    std::vector<std::string> names;
+    for (const auto& sprite : json.at("sprites")) {
+        const std::string name = sprite.at("name"), drawing = sprite.at("drawing");
+        if (!name.starts_with("tool_")) continue;
+        tools["sprites"].push_back(sprite);
+        tools["drawings"][drawing] = json.at("drawings").at(drawing);
+        const std::string svg = "art/" + json.at("drawings").at(drawing).at("svg").get<std::string>();
+        std::ifstream file(fs::path(MABREL_ASSETS_DIR) / svg);
+        drawings[svg] = {svg, std::string(std::istreambuf_iterator<char>(file), {})};
+        if (!name.ends_with("_shape")) names.push_back(name);
+    }
+    ASSERT_GE(names.size(), 37u);
+    const packer::Outputs out = packer::PackAtlas({"art/tools.art", tools.dump()}, drawings);
+    const Image image = Image::Decode(out.at("tools.png"));
+    ASSERT_FALSE(image.Empty());
+    const std::string atlas(out.at("tools.atlas.json").begin(), out.at("tools.atlas.json").end());
+    const auto frames = nlohmann::json::parse(atlas).at("frames");
+    // The opaque pixels of a sprite, row by row.
+    auto mask = [&](const std::string& name) {
+        const auto rect = frames.at(name).at("rect");
+        const int x0 = rect[0], y0 = rect[1], w = rect[2], h = rect[3];
+        std::vector<bool> opaque;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) opaque.push_back(image.PixelBytes(x0 + x, y0 + y)[3] > 128);
+        return std::pair{opaque, w};
+    };
+    std::set<std::vector<bool>> shapes;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const auto [found, w] = mask(name);
+        const auto [shape, shapeWidth] = mask(name + "_shape");
+        ASSERT_EQ(shapeWidth, w);
+        // The medallion (radius 36 of 96 around (48, 46)) is whole at its four sides when found.
+        const float unit = w / 96.f;
+        for (auto [dx, dy] : {std::pair{0, -34}, {0, 34}, {-34, 0}, {34, 0}})
+            EXPECT_TRUE(found[static_cast<int>((46 + dy) * unit) * w + static_cast<int>((48 + dx) * unit)]);
+        const auto count = [](const std::vector<bool>& m) { return std::count(m.begin(), m.end(), true); };
+        EXPECT_GT(count(shape), count(found) / 10);
+        EXPECT_LT(count(shape), count(found) * 3 / 4);
+        EXPECT_TRUE(shapes.insert(shape).second) << "the same shape as another tool";
+    }
+}
+
 // A sheet's pages: the sprites a page lists are packed and drawn on an atlas of their own,
 // with the names that point at them, and the sheet's own atlas names its pages; a page that
 // lists no sprite of the sheet, or a sprite on two pages, stops the pack. A sprite of one

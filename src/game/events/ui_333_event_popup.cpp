@@ -71,12 +71,11 @@ void UI333EventPopup::SetMaxStageNo(int maxStageNo) {
 void UI333EventRewardPopup::Describe(engine::Type<UI333EventRewardPopup>& type) { type.Base<UIBase>(); }
 MABREL_COMPONENT(UI333EventRewardPopup)
 
-void UI333EventRewardPopup::Open(int curRewardCnt, int maxRewardCnt) {
+engine::Routine UI333EventRewardPopup::Open(int curRewardCnt, int maxRewardCnt) {
     auto* ui = UIManager::instance();
-    auto* popup = ui ? dynamic_cast<UI333EventRewardPopup*>(ui->CreateUINow(E_UI_LAYER_COMMON, "UI_333EventRewardPopup",
-                                                                            E_UI_CREATE_MODE_ADDITIVE, true))
-                     : nullptr;
-    if (popup) popup->SetRewardInfo(curRewardCnt, maxRewardCnt);
+    if (!ui) co_return;
+    co_await ui->CreateUIAsync(E_UI_LAYER_COMMON, "UI_333EventRewardPopup", E_UI_CREATE_MODE_ADDITIVE, true, false);
+    if (instance) instance->SetRewardInfo(curRewardCnt, maxRewardCnt);
 }
 
 void UI333EventRewardPopup::InitUI() { SetLabelText("Button_Label_Confirm", YUUtils::GetText("cm_bt_ok")); }

@@ -41,8 +41,9 @@ class UI333EventRewardPopup : public UIBaseOf<UI333EventRewardPopup> {
 public:
     static void Describe(engine::Type<UI333EventRewardPopup>& type);
 
-    // Creates the popup on the common layer and hands it the counts of the notice.
-    static void Open(int curRewardCnt, int maxRewardCnt);
+    // Creates the popup on the common layer and, once it stands, hands it the counts of the
+    // notice; run under the opener's routine.
+    static engine::Routine Open(int curRewardCnt, int maxRewardCnt);
 
     void InitUI() override;
     void Start() override;

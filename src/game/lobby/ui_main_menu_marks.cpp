@@ -48,9 +48,10 @@ constexpr TagRow kGachaTags[] = {
     {EventType::CHARACTER_GACHA_SECRET_TOOL_RATIO_UP, "SetRatioUp_Tag", "text_percentup_secret"},
 };
 
+// A mark follows the list: an entry the server still lists shows its mark, expired or not.
 bool Has(int type) {
     auto* user = UserDataManager::instance();
-    return user && user->HasEventIcon(static_cast<EventType>(type));
+    return user && user->GetEventIcons().Contains(static_cast<EventType>(type));
 }
 void SetTag(engine::Node* group, const char* tag, bool shown, const std::string& text) {
     // The tags stand in the group's own row ("Grid_Tag"), not directly under it.

@@ -215,7 +215,7 @@ void UIMainStatus::UpdateEventIcons() {
         SetLabelText(tag, "Label_Sale_Yellow", std::string(text));
         SetLabelText(tag, "Label_Sale_Red", std::string(text));
     };
-    if (bonus) bonus->SetActive(user->HasEventIcon(EventType::GEM_BONUS));
+    if (bonus) bonus->SetActive(user->GetEventIcons().Contains(EventType::GEM_BONUS));
     const bool unlimited = user->GetUnlimitedHeartEvent();
     if (unlimited) {
         if (tag) tag->SetActive(true);

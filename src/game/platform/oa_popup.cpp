@@ -9,8 +9,6 @@
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
-#include "engine/values/format.h"
-#include "engine/values/text.h"
 #include "game/content/resource_manager.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/core/preferences.h"
@@ -224,15 +222,9 @@ void UIPopupStoreReview::InitUI() {
     SetLabelText("Label_Bad", YUUtils::GetText("TEXT_STORE_REVIEW_BTN_1"));
     SetLabelText("Label_Later", YUUtils::GetText("TEXT_STORE_REVIEW_BTN_2"));
     SetLabelText("Label_VeryGood", YUUtils::GetText("TEXT_STORE_REVIEW_BTN_3"));
-    // The player's name in its own colour, the rest in the label's.
-    if (auto* label = GetLabel("Label_UserName")) {
-        engine::Color own = label->GetColor();
-        auto channel = [](float v) { return static_cast<int>(v * 255.0f + 0.5f); };
-        std::string back = engine::Format("[{0:X2}{1:X2}{2:X2}]", channel(own.r), channel(own.g), channel(own.b));
-        std::string name = YUUtils::s_userName ? YUUtils::s_userName() : std::string();
-        label->SetText(engine::ReplaceAll(YUUtils::GetText("TEXT_STORE_REVIEW_USERNAME"), "$username",
-                                          "[C9853BFF]" + name + back));
-    }
+    // The player's name in its own colour, the rest in the label's (the shared setter keeps
+    // the two runs apart, so neither takes the other's tint).
+    SetLabelText("Label_UserName", YUUtils::GetText("TEXT_STORE_REVIEW_USERNAME"), false, "C9853BFF");
     int clearedHouses = PlayerPrefsSecure::GetInt("cleared_house", 0);  // the common root's count
     bool tobbo = clearedHouses == 0 && UserDataManager::GetCurrentEpisode() == 2;
     SetLabelText("Label_Message",

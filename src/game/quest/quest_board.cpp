@@ -46,6 +46,8 @@ UIQuestTab::UIQuestTab(engine::Node* root, const std::string& tabName, bool disa
         for (auto* label : root->GetComponentsInChildren<engine::UILabel>(true)) label->SetText(tabName);
     _coTab = root->GetComponent<engine::Collider>();
     if (goNormal) normalSprite = goNormal->GetComponent<engine::UISprite>();
+    // A tab whose normal part holds only its words shows the button's own face in that state.
+    if (!normalSprite && goNormal) normalSprite = root->GetComponent<engine::UISprite>();
     _isDisabled = disabled;
     UpdateButton();
 }
@@ -67,6 +69,12 @@ void UIQuestTab::UpdateButton() {
     auto alpha = [this](float a) {
         if (normalSprite) normalSprite->SetAlpha(a);
     };
+    // A tab that cannot be chosen writes its words in the switched-off buttons' grey ink.
+    auto ink = [this](bool grey) {
+        if (goNormal)
+            for (auto* label : goNormal->GetComponentsInChildren<engine::UILabel>(true)) label->SetDisabledLook(grey);
+    };
+    ink(!_isLocked && _isDisabled);
     if (_isLocked) {
         show(goNormal, false), show(goPressed, false), show(goLocked, true), collider(false);
     } else if (_isDisabled) {
@@ -126,15 +134,13 @@ void UIQuest::InitUI() {
     }
     m_lstTopButtons.clear();
     m_lstTopButtons.push_back(std::make_unique<UIQuestTab>(GetControl("Tab_01"), GetText("town_enter_0"), false));
+    // Both seasons hold nine towns, so both show nine buttons: a player in a town past the
+    // third of the second season finds a button of their own town.
     for (int n = 0; n < kTownButtons - 1; ++n) {
-        std::string name = engine::Format("Tab_{0:D2}", n + 2);
-        if (w == 1 || n < 3) {
-            int town = w == 1 ? n + 1 : n + 10;
-            m_lstTopButtons.push_back(std::make_unique<UIQuestTab>(
-                GetControl(name), YUUtils::GetText(engine::Format("town_enter_{0}", town)), false));
-        } else {
-            SetActive(name, false);
-        }
+        const int town = w == 1 ? n + 1 : n + 10;
+        m_lstTopButtons.push_back(std::make_unique<UIQuestTab>(GetControl(engine::Format("Tab_{0:D2}", n + 2)),
+                                                               YUUtils::GetText(engine::Format("town_enter_{0}", town)),
+                                                               false));
     }
 }
 
@@ -163,6 +169,11 @@ void UIQuest::Update() {
 }
 
 void UIQuest::UninitUI() {
+    // A board taken away between a start press and its quest (a scene change) lets the status
+    // bar take clicks again: no quest start comes to release it.
+    if (_startPending && UIManager::Exists())
+        if (UIBase* bar = UIManager::instance()->GetUIBase(E_UI_LAYER_COMMON, "UI_MainStatus")) bar->SetClickable(true);
+    _startPending = false;
     for (auto& tab : m_lstQuestTab) tab->UninitUI();
     for (auto& tab : m_lstTopButtons) tab->UninitUI();
     m_lstQuestTab.clear();
@@ -299,6 +310,10 @@ void UIQuest::OnNextWorld() {
             if (self) self->OnCloseUI();
         },
         [] {}, GetText("cm_bt_cancel"), GetText("cm_bt_ok"));
+}
+
+void UIQuest::OnBackButtonClicked() {
+    if (GetClickable()) OnCloseUI();
 }
 
 void UIQuest::OnCloseUI() {

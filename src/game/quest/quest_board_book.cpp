@@ -34,7 +34,8 @@ constexpr int kBookPageWidth = 500;
 constexpr int kSpecialSlots = 9;
 constexpr int kEpisodes = 5;
 const engine::Color kWhite(1, 1, 1, 1);
-// A tool still to find is its silhouette: light in its cell, dark in the detail.
+// A tool still to find is the silhouette of its own shape (the sheet's "_shape" drawing of it,
+// without the medallion the found picture sits on): light in its cell, dark in the detail.
 const engine::Color kLockedTint(0xdb / 255.f, 0xdb / 255.f, 0xdb / 255.f, 1);
 const engine::Color kDetailLockedTint(0x3e / 255.f, 0x3e / 255.f, 0x3e / 255.f, 1);
 constexpr const char* kRewardLit = "btn_yellow_big";
@@ -68,9 +69,18 @@ void ShowRewardButton(engine::Node* root, bool lit) {
     button->SetGreyed(!lit);
 }
 
+// The picture of a tool: found, its drawing on its medallion; still to find, its bare shape,
+// or the found drawing where the sheet has no shape of it.
+std::string ToolPicture(const SecretToolInfo& tool) {
+    std::string picture = Picture(tool.spriteName);
+    if (tool.isCompleted) return picture;
+    std::string shape = picture + "_shape";
+    return engine::UIResources::AtlasOfSprite(shape) ? shape : picture;
+}
+
 void ShowTool(engine::UISprite* sprite, const SecretToolInfo& tool, engine::Color locked) {
     if (!sprite) return;
-    sprite->SetSpriteName(Picture(tool.spriteName));
+    sprite->SetSpriteName(ToolPicture(tool));
     sprite->SetShader(tool.isCompleted ? engine::ShaderMode::Normal : engine::ShaderMode::Silhouette);
     sprite->SetColor(tool.isCompleted ? kWhite : locked);
 }

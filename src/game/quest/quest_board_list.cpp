@@ -622,6 +622,7 @@ void UIQuest::OnStartButton(int slot) {
     m_ePreMaterialMode = static_cast<int>(user->GetMaterialValueMode());
     user->SetMaterialValueMode(E_MATERIAL_VALUE_MODE_MATERIAL);
     user->AddRealMoney(E_PRICE_TYPE_MATERIAL, -price);
+    _startPending = true;
     m_bClickable = false;
     EpisodeID = r.nEpisodeQuestID;
     QuestIdx = r.nCurQuestProgressIndex;
@@ -667,6 +668,7 @@ void UIQuest::PlayStartQuestScene() {
 
 void UIQuest::StartQuest() {
     if (EpisodeID <= 0 || QuestIdx < 0) return;
+    _startPending = false;
     Extension::DelayInvoke([] { StatusClickable(true); }, 1.0f);
     if (QuestUtils* utils = QuestUtils::instance()) utils->StartRoutine(utils->OnStartQuest(EpisodeID, QuestIdx));
     OnCloseUI();

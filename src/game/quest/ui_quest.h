@@ -107,6 +107,9 @@ public:
     void Update() override;
     void OnClicked(engine::Node* obj, int slot) override;
     void OnCloseUI() override;
+    // The back key closes the board only while it takes clicks: not while its list presents
+    // itself, nor once a quest's bells are on their way.
+    void OnBackButtonClicked() override;
 
     E_QUEST_MENU_TYPE selectedMenu() const { return _selectedMenu; }
     void set_selectedMenu(E_QUEST_MENU_TYPE value);
@@ -126,6 +129,8 @@ public:
     engine::Routine UpdateQuestProgressAsync();
     engine::Routine CheckAction(QuestInfoList info, engine::Ref<engine::Node> obj);
     void Refresh_QuestList();
+    // Adds an episode group's row with its done count, once.
+    void PushQuestInfo(const EpisodequestdataSQLData& row, int doneCount);
     void RemoveQuestItemGracefully(int key);
     void StartGame();
     static std::string GetCharacterSpriteName(int index);
@@ -161,6 +166,8 @@ public:
     std::deque<int> removeSceneQueue, addedSceneQueue;
     int RemainQuestCount = 0, CompletedQuestCount = 0, RemovedQuest = 0;
     int EpisodeID = 0, QuestIdx = -1;
+    // A start press whose quest has not started yet holds the status bar's clicks.
+    bool _startPending = false;
     // The board's opening fade is still running: a lesson that points into it waits.
     bool isPlayingQuestAnimation() const { return _fadeIn; }
     std::shared_ptr<SecretToolInfo> _secretToolInfo;
@@ -170,7 +177,6 @@ private:
     void InitQuestTab();
     void InitialTown();
     void SortTopButtons(bool withCharacterPage);
-    void PushQuestInfo(const EpisodequestdataSQLData& row, int doneCount);
     static int DoneCount(const EpisodequestdataSQLData& row);
     void OnStartButton(int slot);
     void OnNextWorld();

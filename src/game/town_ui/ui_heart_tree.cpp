@@ -34,14 +34,13 @@ using Velmor::Struct::UserProfile;
 
 namespace {
 
-// The slot's icon tint, and the inks of its two lines on the cream row: the reward's name in
-// the book's rose, its visitor total in brown, and both in a deep blue once received.
+// The slot's icon tint, and the inks of its two lines on the row's dark plaque: the reward's
+// name in gold over a white total, and both in light blue once received.
 constexpr const char* kFaded = "ffffff66";
 constexpr const char* kPlain = "ffffff";
-constexpr const char* kRoseName = "c23a7a";
-constexpr const char* kBrownCount = "8c542e";
-constexpr const char* kBlueName = "2566b8";
-constexpr const char* kBlueCount = "3d6fa8";
+constexpr const char* kGoldName = "ffea00";
+constexpr const char* kBlueName = "3fc4ff";
+constexpr const char* kBlueCount = "34c4ff";
 
 void Lock(bool locked) {
     if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(!locked);
@@ -137,7 +136,7 @@ void UIHeartTree::InitUI() {
 
 UIHeartTree::SlotLook UIHeartTree::LookOf(bool ownBook, bool rewarded) {
     if (ownBook && rewarded) return {kFaded, kBlueName, kBlueCount};
-    return {kPlain, kRoseName, kBrownCount};
+    return {kPlain, kGoldName, kPlain};
 }
 
 bool UIHeartTree::IsReady(bool ownBook, const Velmor::Struct::TotalVisitorCountReward& reward, int totalVisitors) {

@@ -137,16 +137,21 @@ void UITutorial::ShowDialog(int focusedIdx, const std::string& strText, const st
     }
     window.SetLayerRecursive(node().Layer());
     PlaceDialog(window);
+    _placedShare = StageLeftShare();
     dialog->PlayOpening();
     dialog->ShowDialog(focusedIdx, strText, UIDialog::kDefaultLabelWidth, eDialogType, false, strButtonText);
+}
+
+float UITutorial::StageLeftShare() {
+    if (game::puzzle_scene::PuzzleScene* scene = game::puzzle_scene::PuzzleScene::instance)
+        if (game::puzzle_scene::GameHUD* hud = scene->hud()) return hud->LeftColumnShare();
+    return 0;
 }
 
 void UITutorial::PlaceDialog(Node& window) {
     // The window's body: its width and its bottom edge in the window's own units.
     constexpr float kBodyWidth = 1000, kBodyBottom = -305, kMargin = 14;
-    float share = 0;
-    if (game::puzzle_scene::PuzzleScene* scene = game::puzzle_scene::PuzzleScene::instance)
-        if (game::puzzle_scene::GameHUD* hud = scene->hud()) share = hud->LeftColumnShare();
+    const float share = StageLeftShare();
     const engine::UIRoot* root = engine::UIRoot::Find(&window);
     const float width = root ? root->ActiveWidth() : engine::UIRoot::kDesignWidth;
     const float height = root ? root->ActiveHeight() : engine::UIRoot::kDesignHeight;
@@ -443,6 +448,14 @@ Routine UITutorial::WaitForPickkingObject(int buildingID) {
 }
 
 void UITutorial::LateUpdate() {
+    // A lesson's first speech may come before the stage has laid out its item strip: the
+    // window follows the left column as it settles, so that every speech of a lesson stands
+    // at one size.
+    if (UIDialog* dialog = UIDialog::instance(); dialog && dialog->node().Parent() == &node())
+        if (const float share = StageLeftShare(); share != _placedShare) {
+            PlaceDialog(dialog->node());
+            _placedShare = share;
+        }
     // The guide page is a screen with a blocker, so the manager dims under it whenever it
     // sorts its screens; over the overlay's own darkening that would double the dark.
     Node* guide = _guideWindow.Get();

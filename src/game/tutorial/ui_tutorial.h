@@ -52,7 +52,7 @@ public:
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void Update() override;      // the building pick
-    void LateUpdate() override;  // one darkening under the guide page
+    void LateUpdate() override;  // one darkening under the guide page; the window kept beside the panels
 
     void SetInputLock(bool bLock);
     void SetDimmingTuto(bool bOn);
@@ -62,6 +62,8 @@ public:
                     E_DIALOG_TYPE eDialogType = E_DIALOG_TYPE_NORMAL, int depth = 1000, int sortingOrder = 1000);
     // Places the dialog window: centred, or over a stage right of its left column.
     static void PlaceDialog(engine::Node& window);
+    // The share of the screen's width that a stage's left column takes (0 off a stage).
+    static float StageLeftShare();
     void ShowTutorialGuide(const std::string& strPrefabName, int nCurPage, int nMaxPage);
     void SetTutorialImageByOrder(int tutorial_order, bool bShow);
 
@@ -118,6 +120,8 @@ private:
     std::string strLastClickedUI;
     int lastClickSlotNum = 0;
     bool _dimmed = false;
+    // The left column's share the dialog window was last placed beside.
+    float _placedShare = -1;
     engine::Ref<engine::Node> _guideWindow;  // the guide page standing over the overlay
     bool m_bEnablePickking = false;
     int m_nTargetBuildingID = 0;

@@ -45,10 +45,9 @@ void UIManager::RemoveTop() {
     // not asked over it.
     if (Holds(UIHooks::Get().questScenePlays) || GetUICount(E_UI_LAYER_QUEST) > 0) return;
     if (auto* popups = MessagePopupManager::instance())
-        // Cancel on the left, OK on the right: staying is as plain a choice as leaving.
+        // One OK button that leaves the game, and the close button that stays.
         popups->PushMessage(YUUtils::GetText("TEXT_SYSTEM_QUIT"), Callback<>(this, &UIManager::QuitGame),
-                            Callback<>(this, &UIManager::OnCancelQuit), YUUtils::GetText("cm_bt_cancel"),
-                            YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_SMALL);
+                            Callback<>(this, &UIManager::OnCancelQuit), {}, {}, false, E_MSG_POPUP_STATE_SMALL);
 }
 
 void UIManager::WithdrawQuitQuestion() {

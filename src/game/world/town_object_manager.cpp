@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
+#include "game/core/extension.h"
 #include "game/core/player_place.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/world/world_control.h"
@@ -24,11 +25,6 @@ constexpr int kDestroyedStatus = 2;
 
 bool IsSpecialKind(E_SPECIAL_VARIATION_TYPE type) {
     return type == E_SPECIAL_VARIATION_SPECIAL || type == E_SPECIAL_VARIATION_REWARD;
-}
-
-// Towns 2 to 18 stand for themselves; any other value is the first town.
-E_FRIENDS_TOWN_TYPE ToFriendsIndex(int town) {
-    return town >= 2 && town <= 18 ? static_cast<E_FRIENDS_TOWN_TYPE>(town) : E_FRIENDS_TOWN_TYPE_TOWN1;
 }
 
 const WorldVariationRow* FindVariationRow(int id) {
@@ -55,7 +51,8 @@ TownObjectVariationInfo::TownObjectVariationInfo(const WorldVariationRow& row, E
 TownObjectBuildInfo::TownObjectBuildInfo(int objectId, const WorldTownRow& row)
     : _townObjectId(objectId),
       _townPreset(row.preset),
-      _townType(ToFriendsIndex(row.towntype)),
+      // Towns 2 to 18 stand for themselves; any other value is the first town.
+      _townType(static_cast<E_FRIENDS_TOWN_TYPE>(Extension::ToFriendsIndex(row.towntype))),
       _townObjectType(static_cast<WorldObjectType>(row.objecttype)) {
     std::string_view text = row.variations;
     while (true) {

@@ -355,7 +355,8 @@ void UIGacha::UpdateOffer(FriendsGachaInfo& offer) {
         const bool free = (bonusEventPush->isnormalfree() && offer.gachaType == en::NORMAL_GACHA) ||
                           (bonusEventPush->ispremiumfree() && offer.gachaType == en::PREMIUM_GACHA);
         Show(button, "Sprite_PriceType", !free);
-        SetLabelText(button, "Label_GachaPrice", free ? std::string("Free") : std::to_string(offer.cost));
+        SetLabelText(button, "Label_GachaPrice",
+                     free ? YUUtils::GetText("text_common_free") : std::to_string(offer.cost));
         const std::string remain =
             free ? std::string()
                  : YUUtils::GetTextFormat("gacha_5add1_text_1", normal ? bonusEventPush->normalremaincnt()
@@ -412,7 +413,7 @@ void UIGacha::SetTutorialInfo() {
     engine::Node* button = normalInfo.gameObject ? normalInfo.gameObject.Get() : GetControl("Button_Gacha (1)");
     if (!button) return;
     Show(button, "Sprite_PriceType", false);
-    SetLabelText(button, "Label_GachaPrice", std::string("FREE"));
+    SetLabelText(button, "Label_GachaPrice", YUUtils::GetText("text_common_free"));
     Place(button, "Label_GachaPrice", kPriceTutorial);
     SetLabelText(button, "Label_GachaCount", YUUtils::GetTextFormat("common_count", 1));
     for (const char* name :

@@ -118,11 +118,11 @@ public:
     static inline bool isLobbyBGM = false;
     static inline std::vector<std::shared_ptr<Velmor::Mission::SecretToolAcquisitionPush>> lstReserved;
     static constexpr const char* kTemplate = "UI_Gacha";
-    // The bonus event's words in their cream balloon, in the dark inks of the game's other
-    // balloons with a light rim: the free draw's line in the accent pink, the count's in ink.
-    static constexpr const char* kBonusFreeInk = "#C23A7A";
-    static constexpr const char* kBonusCountInk = "#2B2140";
-    static constexpr const char* kBonusRim = "#FFFFFF";
+    // The bonus event's words in their deep blue balloon, with a darker blue rim: the free
+    // draw's line in pale gold, the count's in pale blue.
+    static constexpr const char* kBonusFreeInk = "#FFFD40";
+    static constexpr const char* kBonusCountInk = "#BEF5FF";
+    static constexpr const char* kBonusRim = "#0040B7";
     // The return of whoever stepped aside for the screen.
     static inline std::function<void()> onClosed;
 

@@ -363,7 +363,7 @@ void UIGacha::SetOneMore(bool premiumFamily) {
                 SetLabelTint(badge, label, free ? UIGacha::kBonusFreeInk : UIGacha::kBonusCountInk, UIGacha::kBonusRim);
             }
             Show(root, "Sprite_OneMoreTimePriceType", !free);
-            if (free) SetLabelText(root, "Label_OneMoreTimePrice", std::string("FREE"));
+            if (free) SetLabelText(root, "Label_OneMoreTimePrice", YUUtils::GetText("text_common_free"));
         }
     }
     RefreshCustomTableNow(root, "PriceGroup");

@@ -31,6 +31,7 @@
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/screens.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -42,6 +43,13 @@ constexpr float kSkillIconScale = 0.8f;
 constexpr int kFirstVictimSortingOrder = 31;
 // How long an effect stands when its clip did not load.
 constexpr float kEffectFallbackSeconds = 1.0f;
+// A level-up material stands in its deck as its flat picture, a little larger than the
+// figure's frame and raised; a character as its live figure where the deck's template lays
+// the frame out.
+constexpr const char* kCostumePictures = "Assets/AssetBundles/Character_Costume/";
+constexpr const char* kMissingPicture = "Prefabs_UI/Texture/icon_version_error";
+constexpr engine::Vec2 kDeckFigureSize{110, 110}, kDeckPictureSize{96, 96};
+constexpr engine::Vec3 kDeckFigurePos{0, 10, 0}, kDeckPicturePos{2, 14, 0};
 
 void SetPacketInput(bool on) {
     if (auto* root = VXCommon::Existing()) root->SetPacketInputEnable(on);
@@ -89,6 +97,32 @@ void ShowSkillRows(engine::Node* root, const std::vector<CharacterSkillInfo>& sk
             icon->node().SetLocalScale(engine::Vec3(kSkillIconScale, kSkillIconScale, 1));
         UIBase::SetSkillTypeDesc(group, desc, s.skillID, s.skillValue, true);
     }
+}
+
+// The chosen material in its deck: a level-up material's picture with the live figure off, or
+// the character's live figure with no plain picture under it.
+void ShowDeckFigure(engine::Node* deck, const CharacterCostumeInfo& m) {
+    engine::Node* node = deck ? YUUtils::FindGameObject(deck, "Texture_Char") : nullptr;
+    auto* texture = node ? node->GetComponent<engine::UITexture>() : nullptr;
+    if (!texture) return;
+    auto* render = node->GetComponent<UICharacterRenderTexture>();
+    if (m.charType == Velmor::Enum::LV_UP_MATERIAL) {
+        if (render) {
+            render->Load("");
+            render->SetEnabled(false);
+        }
+        UIBase::SetUITexture(deck, "Texture_Char", kCostumePictures + m.spinePath + "_icon", false, kMissingPicture);
+        node->SetLocalPosition(kDeckPicturePos);
+        texture->SetSize(kDeckPictureSize);
+        return;
+    }
+    if (render) render->SetEnabled(true);
+    node->SetLocalPosition(kDeckFigurePos);
+    texture->SetSize(kDeckFigureSize);
+    UICharacterRenderTexture* figure = UIBase::SetSpineCharacterRenderTexture(
+        deck, "Texture_Char", m.spinePath, kFigureScale, true, engine::Vec3(0, -10, 0));
+    // A picture a material left goes: the widget shows the figure's own target again.
+    texture->SetRenderTexture(figure ? figure->Target() : nullptr);
 }
 
 constexpr const char* kGaugeFront = "gauge_card_front";
@@ -255,8 +289,7 @@ void UICharacterManage::RefreshSelectedVictims() {
         if (!m) continue;
         UIBase::SetEnable(deck, "Sprite_GradeEffect", m->charGrade == Velmor::Enum::S);
         UIBase::SetFriendsGradeSprite(deck, "Sprite_Grade", m->charGrade);
-        UIBase::SetSpineCharacterRenderTexture(deck, "Texture_Char", m->spinePath, kFigureScale, true,
-                                               engine::Vec3(0, -10, 0));
+        ShowDeckFigure(deck, *m);
     }
     if (levelUpCardGrid) levelUpCardGrid->Reposition();
     if (!targetCostumeInfo) return;

@@ -210,6 +210,7 @@ void UIEmoticonEvent::SetInfo() {
         const float grey = clearStageNo < i ? 0.9f : 0.5f;
         SetSpriteTint(objContents.Get(), engine::Format("Emoticon_{0:00}", i), engine::Color(grey, grey, grey, 1));
         SetEnable(objContents.Get(), engine::Format("StageNum_{0:00}", i), clearStageNo < i);
+        SetLabelText(objContents.Get(), engine::Format("StageNum_{0:00}", i), YUUtils::StageNumberText(i));
     }
     if (rewarded1) {
         UpdateEmoticonInfo(1);

@@ -445,7 +445,6 @@ engine::Routine GameUIControl::ShowGiftBoxEff(engine::Node* source, TileRef targ
     target->SetLocked(true);
     if (GiftBoxTrailEff* trail = obj ? obj->GetComponent<GiftBoxTrailEff>() : nullptr) {
         co_await trail->SetEquipEff(block.Get(), start, distance, angle);
-        if (obj) obj->SetLocalPosition(engine::Vec3(0, 0, -51));
     } else if (block) {
         SetGiftBoxType(block.Get());
     }

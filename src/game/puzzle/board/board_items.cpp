@@ -634,7 +634,7 @@ void GameUIControl::UpdateItemSaleMark() {
     // The extra data of the stage-item discount event's icon names the items on sale.
     const UserDataManager* user = UserDataManager::instance();
     const auto type = Velmor::Enum::EventType::STAGE_GAME_ITEM_DISCOUNT;
-    const auto* icon = user && user->HasEventIcon(type) ? user->GetEventIcons().Find(type) : nullptr;
+    const auto* icon = user ? user->GetEventIcons().Find(type) : nullptr;
     if (icon && *icon && !(*icon)->extradata().empty()) ReadSaleMarks((*icon)->extradata());
     ShowItemWidgets();
 }

@@ -1,5 +1,7 @@
 #include "game/puzzle/cell/cell_outline.h"
 
+#include <cmath>
+
 #include "engine/anim/draw_atlases.h"
 #include "engine/core/node.h"
 #include "engine/render/sprite_renderer.h"
@@ -32,6 +34,10 @@ constexpr float kEdgeCentre = kHalf + P::kRim - (P::kRim + P::kInset) / 2;  // 3
 constexpr float kEdgeDepth = P::kRim + P::kInset;
 constexpr float kOutCentre = kHalf + P::kRim - P::kOuterCorner / 2;
 constexpr float kInCentre = kHalf - P::kInnerCorner / 2;
+// Where an outer corner piece's straight arm ends towards the cell's middle.
+constexpr float kCornerReach = kHalf + P::kRim - P::kOuterCorner;
+// How far an edge runs on into the corner piece or the neighbour's edge at its end.
+constexpr float kSeamOverlap = 0.5f;
 const PieceInfo kPieceInfo[P::kPieces] = {
     {"LBOut", P::kCornerOut, 90, {-kOutCentre, -kOutCentre}, {P::kOuterCorner, P::kOuterCorner}},
     {"LBIn", P::kCornerIn, 90, {-kInCentre, -kInCentre}, {P::kInnerCorner, P::kInnerCorner}},
@@ -106,6 +112,7 @@ void BoardTileOutLine::OnDestroy() {
 bool BoardTileOutLine::IsPieceShown(int piece) const { return _visible[piece]; }
 float BoardTileOutLine::EdgeOffset(int piece) const { return _offset[piece]; }
 float BoardTileOutLine::EdgeLength(int piece) const { return _length[piece]; }
+float BoardTileOutLine::DrawnLength(int piece) const { return _drawn[piece]; }
 
 void BoardTileOutLine::Show(int piece, bool show) {
     _visible[piece] = show;
@@ -119,8 +126,8 @@ void BoardTileOutLine::Show(int piece, bool show) {
     // The drawing's size is its pixels; the piece is sized in board units (edges stretch
     // along their own x axis by their length).
     const engine::Vec2 size = sprite->Frame()->size;
-    const float length = piece >= TOut ? _length[piece] : 1;
-    n->SetLocalScale(engine::Vec3(info.size.x * length / size.x, info.size.y / size.y, 1));
+    const float length = piece >= TOut ? _drawn[piece] : info.size.x;
+    n->SetLocalScale(engine::Vec3(length / size.x, info.size.y / size.y, 1));
 }
 
 void BoardTileOutLine::PlaceEdge(int piece, int firstEnd, int secondEnd) {
@@ -131,12 +138,26 @@ void BoardTileOutLine::PlaceEdge(int piece, int firstEnd, int secondEnd) {
         _length[piece] = row.length[column];
         break;
     }
+    // The top and bottom edges move along x, the side ones along y; their first end is the
+    // west one (x down) and the north one (y up).
+    const bool alongX = piece == TOut || piece == BOut;
+    const float toFirst = alongX ? -1.0f : 1.0f;
+    const float half = _length[piece] * kEdgeUnit / 2;
+    float first = _offset[piece] + toFirst * half, second = _offset[piece] - toFirst * half;
+    // The drawn strip runs on a little into the straight arm of a corner piece, and past the
+    // cell's side where the neighbour's edge goes on, so that no seam shows between pieces;
+    // a diagonal end stays where the table puts it, at the neighbour's inner corner.
+    const auto reach = [](float at, float towards, int end) {
+        const float mark = (end == Corner ? kCornerReach : kHalf) + kSeamOverlap;
+        return end == Diagonal || at * towards >= mark ? at : towards * mark;
+    };
+    first = reach(first, toFirst, firstEnd);
+    second = reach(second, -toFirst, secondEnd);
+    _drawn[piece] = std::abs(first - second);
     if (engine::Node* n = Get(piece)) {
         const PieceInfo& info = kPieceInfo[piece];
-        // The top and bottom edges move along x, the side ones along y.
-        const bool alongX = piece == TOut || piece == BOut;
-        n->SetLocalPosition(
-            engine::Vec3(alongX ? _offset[piece] : info.centre.x, alongX ? info.centre.y : _offset[piece], 0));
+        const float centre = (first + second) / 2;
+        n->SetLocalPosition(engine::Vec3(alongX ? centre : info.centre.x, alongX ? info.centre.y : centre, 0));
     }
 }
 
@@ -145,6 +166,7 @@ void BoardTileOutLine::SetInfo(bool isNormal, bool hasNorth, bool hasSouth, bool
     _shown = isNormal;
     _offset.fill(0);
     _length.fill(0);
+    _drawn.fill(0);
     if (!isNormal) {
         for (int piece : {LBOut, RBOut, LTOut, RTOut, TOut, BOut, ROut, LOut}) Show(piece, false);
         Show(LTIn, hasNorth && hasWest);

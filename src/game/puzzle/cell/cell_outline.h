@@ -54,6 +54,9 @@ public:
     // An edge's offset along its side and its length in edge units.
     float EdgeOffset(int piece) const;
     float EdgeLength(int piece) const;
+    // An edge's drawn length in board units: its table length, reaching on to the pieces at
+    // its ends where that falls short.
+    float DrawnLength(int piece) const;
 
 private:
     engine::Node* Get(int piece) const { return this->*kFields[piece]; }
@@ -69,7 +72,7 @@ private:
         &BoardTileOutLine::_goRTOut, &BoardTileOutLine::_goRTIn,  &BoardTileOutLine::_goTOut,
         &BoardTileOutLine::_goBOut,  &BoardTileOutLine::_goROut,  &BoardTileOutLine::_goLOut};
     std::array<bool, kPieces> _visible{};
-    std::array<float, kPieces> _offset{}, _length{};
+    std::array<float, kPieces> _offset{}, _length{}, _drawn{};
     bool _shown = false;
 };
 

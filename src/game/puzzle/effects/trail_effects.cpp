@@ -22,6 +22,8 @@ using engine::Vec3;
 namespace {
 
 constexpr Vec3 kOnCell{0, 0, -60};
+// The gift trail stands just behind the block it lifts to -55, so the block shows over it.
+constexpr Vec3 kGiftOnCell{0, 0, -51};
 constexpr float kLineLength = 67;  // board units of the drawn line, before its stretch
 
 engine::SpriteRenderer* Picture(engine::Node& node, const char* frame) {
@@ -63,11 +65,11 @@ engine::Routine SlideHome(engine::Ref<engine::Node> obj, float seconds) {
     if (obj) obj->SetLocalPosition(Vec3(0, 0, 0));
 }
 
-// Parents a trail to the cell of its target, at the trails' depth.
-void PlaceOnCell(engine::Node& trail, Block* target) {
+// Parents a trail to the cell of its target, at the given depth.
+void PlaceOnCell(engine::Node& trail, Block* target, Vec3 place = kOnCell) {
     BoardTile* cell = target ? target->tile() : nullptr;
     if (cell && cell->anchor()) trail.SetParent(cell->anchor(), false);
-    trail.SetLocalPosition(kOnCell);
+    trail.SetLocalPosition(place);
     trail.SetLocalScale(1.0f);
 }
 
@@ -95,7 +97,7 @@ engine::Routine GiftBoxTrailEff::SetEquipEff(Block* target, Vec3 start, float di
     _angle = angle;
     _duration = Duration(distance);
     if (engine::Node* halo = node().Find("Halo")) halo->SetActive(false);
-    PlaceOnCell(node(), target);
+    PlaceOnCell(node(), target, kGiftOnCell);
     if (_anchorLine) {
         _anchorLine->SetActive(true);
         _anchorLine->SetLocalRotation(angle + 90);

@@ -470,7 +470,8 @@ void GameControl::FinishStage(StageResult how, int preStars) {
     InputEnabled = true;
     result = how;
     preStarQty = preStars;
-    // The puzzle scene opens "UI_ResultClear" or "UI_ResultFail" through onStageEnd.
+    // The result screens are opened by the replies above; through onStageEnd the puzzle scene
+    // goes back to the town when none opened (the stage editor only stops its play).
     if (onStageEnd) onStageEnd(result);
 }
 

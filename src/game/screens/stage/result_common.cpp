@@ -23,6 +23,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/ui/widget.h"
+#include "engine/values/format.h"
 #include "game/app/sound_manager.h"
 #include "game/content/clip_files.h"
 #include "game/content/item_util.h"
@@ -230,8 +231,11 @@ void MakeParticleCopy(engine::Node* root, engine::Node* particle) {
 void SetReward(engine::Node* slot, const Velmor::Struct::Reward& reward) {
     UIBase::SetEnable(slot, "Texture_Char", false);
     UIBase::SetSprite(slot, "Sprite_Reward", ItemUtil::GetBigSpriteName(&reward));
-    // The count keeps the slot's ink, as the medal and bell counts beside it do.
+    // The event's own reward stands on a blue slot beside the medals' cream one, so that its
+    // white count reads, rimmed in the slot's edge blue.
+    UIBase::SetSprite(slot, "Slot", "gadget_slot_blue");
     UIBase::SetLabelText(slot, "Label_RewardCount", std::to_string(reward.itemqty()));
+    UIBase::SetLabelColor(slot, "Label_RewardCount", engine::Color(1, 1, 1, 1), UIBase::GetColorFromString("2566B8"));
 }
 
 void StoreComebackEndDate(int64_t endEpochMills) {
@@ -242,14 +246,17 @@ void StoreComebackEndDate(int64_t endEpochMills) {
     UIComebackBoxInfoPopup::day = parts.tm_mday;
 }
 
+std::string ComebackGaugeText(int myPlayCnt, int maxPlayCnt) {
+    return engine::Format("[c][005baa]{0}[-][/c]/[c][1495df]{1}[-][/c]", myPlayCnt, maxPlayCnt);
+}
+
 void FillComebackGauge(engine::Ref<engine::Node> box, int myPlayCnt, int maxPlayCnt, int shownBefore, bool effect) {
     if (!box) return;
     auto fill = [maxPlayCnt](int count) {
         return maxPlayCnt < 1 ? 1.0f : static_cast<float>(count) / static_cast<float>(maxPlayCnt);
     };
     auto label = [box](int a, int b) {
-        UIBase::SetLabelText(box.Get(), "Button_Label_Comeback_Gauge",
-                             "[005baa]" + std::to_string(a) + "[-]/[1495df]" + std::to_string(b) + "[-]");
+        UIBase::SetLabelText(box.Get(), "Button_Label_Comeback_Gauge", ComebackGaugeText(a, b));
     };
     UIBase::SetEnable(box.Get(), "Button_Sprite_Comeback_Eff", false);
     UIComebackBoxInfoPopup::AttachOpener(box.Get());  // the box's "?" names its end date

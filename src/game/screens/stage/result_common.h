@@ -77,5 +77,8 @@ void StoreComebackEndDate(int64_t endEpochMills);
 // The gauge of "UI_GameResult_Comeback": from the count the start popup showed to the new
 // one, with the glow when it moved; `effect` false leaves the glow out (the fail screen's).
 void FillComebackGauge(engine::Ref<engine::Node> box, int myPlayCnt, int maxPlayCnt, int shownBefore, bool effect);
+// A comeback gauge's count, "[005baa]{0}[-]/[1495df]{1}[-]": the two numbers in their own
+// blues, each run kept from the label's ink (which tints every colour tag) and the slash in it.
+std::string ComebackGaugeText(int myPlayCnt, int maxPlayCnt);
 
 }  // namespace ResultUI

@@ -235,7 +235,7 @@ void UIGameStart::OnClicked(engine::Node* obj, int SlotNum) {
     }
     if (name == "Button_Basket") {
         if (UIManager* ui = ScreenManager())
-            ui->CreateUI(E_UI_LAYER_POPUP, "UI_BasketEvent", E_UI_CREATE_MODE_ADDITIVE, true);
+            ui->CreateUINow(E_UI_LAYER_POPUP, "UI_BasketEvent", E_UI_CREATE_MODE_ADDITIVE, true);
         return;
     }
     if (name == "Button_Info") return ShowMissionGuide();

@@ -29,6 +29,7 @@
 #include "game/events/event_ingame_flags.h"
 #include "game/events/ui_333_event_info.h"
 #include "game/events/ui_popup_flower_event.h"
+#include "game/screens/stage/result_common.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_reward_popups.h"
@@ -344,7 +345,7 @@ bool UIGameStart::PlaceComebackStrip(const ev::ComebackRewardEvent_BoxNotiPush& 
         push.maxplaycnt() < 1 ? 1.0f : static_cast<float>(push.myplaycnt()) / static_cast<float>(push.maxplaycnt());
     UIBase::SetSpriteFillAmount(strip, "Button_Sprite_Play_Gauge_Front", fill);
     UIBase::SetLabelText(strip, "Button_Label_Play_Gauge",
-                         engine::Format("[005baa]{0}[-]/[1495df]{1}[-]", push.myplaycnt(), push.maxplaycnt()));
+                         ResultUI::ComebackGaugeText(push.myplaycnt(), push.maxplaycnt()));
     // Both buttons report to the popup (RegisterChildren gave them their relays).
     return true;
 }

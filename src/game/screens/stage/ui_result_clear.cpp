@@ -329,7 +329,7 @@ void UIResultClear::EnableButtons(bool enable) {
     int selected = user ? user->GetSelectStage() : 0;
     if (enable) {
         if (mode == Z::CARTOON_STAGE || mode == Z::CONCEPT_STAGE) {
-            SetLabelText("Label_Level", "EVENT STAGE " + std::to_string(selected));
+            SetLabelText("Label_Level", YUUtils::GetTextFormat("text_event_stage_number", selected));
             SetActive("Button_NextStage", false);
             SetActive("Button_Home_Wide", true);
         } else if (hasStageClearReward || selected < GetConstantValueByInt("show_next_stage_button")) {
@@ -413,7 +413,7 @@ engine::Routine UIResultClear::TripleVictoryRoutine() {
         }
         if (push->rewarded()) {
             co_await engine::Seconds(0.3f);
-            UI333EventRewardPopup::Open(push->currewardcnt(), push->maxrewardcnt());
+            co_await UI333EventRewardPopup::Open(push->currewardcnt(), push->maxrewardcnt());
         }
         NetworkControl::RemoveCachedMessage<ev::TripleVictoriesEvent_VitoriesNotiPush>();
     }

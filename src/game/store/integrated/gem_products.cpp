@@ -92,6 +92,7 @@ void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEv
         }
     }
     Show(slot, "Bonus_Rate", product.salesType == 2);
+    UIBase::SetLabelText(slot, "Label_Bonus_Rate", YUUtils::GetText("text_status_bonus"));
     slot->SetLocalScale(1);
     slot->SetActive(true);
 }

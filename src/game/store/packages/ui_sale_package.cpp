@@ -544,24 +544,44 @@ void UISalePackage::Buy() {
     RealMoneyPurchase::instance().Buy(engine::Ref<UIBase>(this), std::move(row));
 }
 
+namespace {
+// The odds popup, made over its loading frames and filled once it stands.
+engine::Routine ShowOdds(Velmor::Store::GetCharacterGachaRatiosRes res) {
+    UIManager* ui = Manager();
+    if (!ui || !UITemplates::Lookup(kOddsScreen)) co_return;
+    co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, kOddsScreen, E_UI_CREATE_MODE_ADDITIVE, true, false);
+    if (UIGachaPercentageByType* odds = UIGachaPercentageByType::instance)
+        odds->SetInfo(res, Velmor::Enum::PREMIUM_TICKET);
+}
+}  // namespace
+
 void UISalePackage::OpenOdds() {
     auto* net = Velmor::NetworkManager::Find();
     if (!net) return;
     Velmor::Store::GetCharacterGachaRatiosReq req;
     req.add_charactergachatype(Velmor::Enum::PREMIUM_GACHA);
     req.set_pure(false);
-    net->Request<Velmor::Store::GetCharacterGachaRatiosRes>(
-        req, [](const Velmor::Store::GetCharacterGachaRatiosRes& res) {
-            if (UIManager* ui = Manager(); ui && UITemplates::Lookup(kOddsScreen))
-                ui->CreateUINow(E_UI_LAYER_POPUP, kOddsScreen, E_UI_CREATE_MODE_ADDITIVE, true);
-            if (UIGachaPercentageByType* odds = UIGachaPercentageByType::instance)
-                odds->SetInfo(res, Velmor::Enum::PREMIUM_TICKET);
-        });
+    // The manager runs the making: the popup comes even when the package closes meanwhile.
+    net->Request<Velmor::Store::GetCharacterGachaRatiosRes>(req,
+                                                            [](const Velmor::Store::GetCharacterGachaRatiosRes& res) {
+                                                                if (UIManager* ui = Manager())
+                                                                    ui->StartRoutine(ShowOdds(res));
+                                                            });
 }
 
 // ---- the lobby's openers ----------------------------------------------------------------------------
 
 namespace {
+// The post-login sequence makes a package itself, over its loading frames, and hands the live
+// screen its notice's period.
+engine::Routine MakeWithPeriod(const SalePackageMember* member, int64_t remainMills) {
+    UIManager* ui = Manager();
+    if (!ui) co_return;
+    co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, member->screen, E_UI_CREATE_MODE_ADDITIVE, true, false);
+    if (auto* screen = dynamic_cast<UISalePackage*>(ui->GetUIBase(E_UI_LAYER_POPUP, member->screen)))
+        screen->SetPeriodInfo(remainMills);
+}
+
 const bool kLinked = [] {
     for (const SalePackageMember& member : UISalePackage::Members()) {
         const SalePackageMember* m = &member;
@@ -577,10 +597,10 @@ const bool kLinked = [] {
                 UISalePackage::RequestEnter(*m);
                 return m->screen;
             }
-            // The notice's period: the screen counts down from it.
-            UISalePackage* screen = UISalePackage::Create(*m);
-            if (!screen) return {};
-            screen->SetPeriodInfo(m->noticeRemain ? m->noticeRemain() : 0);
+            // The notice's period: the screen, once made, counts down from it.
+            UIManager* ui = Manager();
+            if (!ui || !UITemplates::Lookup(m->screen)) return {};
+            ui->StartRoutine(MakeWithPeriod(m, m->noticeRemain ? m->noticeRemain() : 0));
             return m->screen;
         };
     }

@@ -13,9 +13,11 @@
 
 namespace local::platform {
 
-// Wait between two gifts of the advert gift box, and the gifts a day.
+// Wait between two gifts of the advert gift box, and the gifts a day. The box's "step" is the
+// number of the next gift, and the popup reads a step of 8 or more as "all of today's gifts
+// taken": so seven gifts a day, or the eighth would be announced as none left.
 constexpr int64_t kAdGiftBoxWaitMillis = 10LL * 60 * 1000;
-constexpr int kAdGiftBoxStepsPerDay = 8;
+constexpr int kAdGiftBoxStepsPerDay = 7;
 
 // AdGiftBoxNotiPush, TownPhotoSharingRewardStatusPush and, during the sticker stamp
 // event of the scenario, OvvoStickerLoginStampEvent_NotiPush.

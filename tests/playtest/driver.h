@@ -267,6 +267,7 @@ struct Driver {
             if (!root || root->IsInputEnable()) return;
             Frames(1);
         }
+        std::cerr << "the screens took no input for " << seconds << " s\n";
     }
     bool Tap(const std::string& name, engine::Vec2 offset = engine::Vec2(0)) {
         if (!WaitFor(name, 10)) return false;
@@ -549,7 +550,9 @@ struct Driver {
         if (!game::puzzle_scene::PuzzleScene::instance && !WaitFor("GameHUD", 30)) return false;
         int swaps = 0;
         for (int i = 0; i < kBotSeconds * 60; ++i) {
-            if (maxSwaps > 0 && swaps >= maxSwaps) return true;
+            // The last of a counted run of swaps plays out before the next command: a tap meant for
+            // the board's buttons lands on a board at rest, as a player's after the move.
+            if (maxSwaps > 0 && swaps >= maxSwaps) return Settle(60, true);
             if (StageOver()) {
                 // The end request is answered, then a screen opens over the board.
                 for (int j = 0; j < 20 * 60 &&

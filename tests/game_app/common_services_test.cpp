@@ -3,6 +3,7 @@
 
 #include "app_fixture.h"
 #include "content/World.pb.h"
+#include "engine/ui/events.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/data_control.h"
@@ -22,6 +23,7 @@ struct Listener : engine::Component {
 
 class CommonServices : public AppTest {
 protected:
+    using Setter = void (VXCommon::*)(bool);
     void TearDown() override {
         PlayerPlace::SetVisiting(false);
         WorldVisitInfo::instance().targetUserKey.clear();
@@ -108,7 +110,6 @@ TEST_F(CommonServices, AllClearedCountsTheOpenHousesOfTheWorld) {
 // Input is on only while no lock is set: releasing one lock never lifts another's, the busy
 // icon holds the normal lock, and the timed lock lifts itself.
 TEST_F(CommonServices, InputComesBackOnlyWithTheLastLock) {
-    using Setter = void (VXCommon::*)(bool);
     struct Lock {
         const char* name;
         Setter set;
@@ -145,6 +146,31 @@ TEST_F(CommonServices, InputComesBackOnlyWithTheLastLock) {
     EXPECT_FALSE(root->IsInputEnable());
     Seconds(0.3f);
     EXPECT_TRUE(root->IsInputEnable());
+}
+
+// A lock switches the UI cameras' input off: a finger on a button reaches nothing until the
+// last lock is gone, while the screens go on drawing.
+TEST_F(CommonServices, ALockedRootTakesNoTaps) {
+    int confirmed = 0;
+    MessagePopupManager::instance()->PushMessage("locked", UIAction([&confirmed] { ++confirmed; }));
+    UIMessagePopup* popup = AwaitMessage();
+    ASSERT_NE(popup, nullptr);
+    RunUntil([this] { return root->IsInputEnable(); }, 5);
+    engine::Node* confirm = popup->GetControl("Confirm_Button");
+    ASSERT_NE(confirm, nullptr);
+    const Setter locks[] = {&VXCommon::SetInputEnable, &VXCommon::SetPacketInputEnable, &VXCommon::SetUIInputEnable,
+                            &VXCommon::SetQuestInputEnable};
+    for (Setter lock : locks) {
+        (root->*lock)(false);
+        EXPECT_FALSE(root->UICamera()->GetNode()->GetComponent<engine::UICamera>()->Enabled());
+        TouchNode(confirm);
+        EXPECT_EQ(confirmed, 0);
+        EXPECT_EQ(TopMessage(), popup) << "the popup stays while input is off";
+        (root->*lock)(true);
+    }
+    ASSERT_TRUE(root->IsInputEnable());
+    TapNode(confirm);
+    EXPECT_EQ(confirmed, 1);
 }
 
 TEST_F(CommonServices, TextHelpers) {

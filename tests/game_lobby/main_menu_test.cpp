@@ -966,6 +966,33 @@ TEST_F(Lobby, TheTripleVictoriesEntryAlwaysGivesInputBack) {
     }
 }
 
+// A lobby that goes while one of its openers holds input (a restart to the title under a
+// pending answer or a screen still loading) gives input back all the same: nothing would
+// take a tap again.
+TEST_F(Lobby, ALobbyGoneWhileItsOpenerWaitsGivesInputBack) {
+    ShowLobby();
+    server->GetScenario() = local::Scenario::FromJson({{"events", {{{"type", "TRIPLE_VICTORIES"}}}}});
+    struct Case {
+        const char* opener;
+        void (*open)(UIMainMenu*);
+    };
+    for (const Case& c : {Case{"triple victories", [](UIMainMenu* m) { m->OpenTripleVictories(); }},
+                          Case{"star map", [](UIMainMenu* m) { m->OnClickedStarMap(); }}}) {
+        if (!Menu()) {
+            UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+            Frames(2);
+        }
+        ASSERT_TRUE(Menu()) << c.opener;
+        ASSERT_TRUE(RunUntil([this] { return root->IsInputEnable() && !net->IsSending(); })) << c.opener;
+        c.open(Menu());
+        EXPECT_FALSE(root->IsInputEnable()) << c.opener;
+        engine::DestroyImmediate(Menu()->GetNode());
+        EXPECT_TRUE(RunUntil([this] { return root->IsInputEnable() && !net->IsSending(); })) << c.opener;
+        UIManager::instance()->CloseUIAll();
+        Frames(30);
+    }
+}
+
 // The character room and gacha buttons shut input while their entry is out. The answer
 // opens the screen, and a refusal shows its message; either way input comes back.
 TEST_F(Lobby, TheCharacterRoomAndGachaAskTheServerThenGiveInputBack) {

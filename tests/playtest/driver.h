@@ -259,9 +259,21 @@ struct Driver {
     }
     // `offset` moves the touch from the node's origin, in world units (a walking character's
     // origin is its feet, the bottom edge of its touch box).
+    // A finger lands once the screens take input again, as a player waits out a request or a
+    // transition; a lock that never goes lets the tap be lost, and the script shows it.
+    void AwaitInput(double seconds = 10) {
+        for (int i = 0; i < seconds * 60; ++i) {
+            VXCommon* root = VXCommon::Existing();
+            if (!root || root->IsInputEnable()) return;
+            Frames(1);
+        }
+        std::cerr << "the screens took no input for " << seconds << " s\n";
+    }
     bool Tap(const std::string& name, engine::Vec2 offset = engine::Vec2(0)) {
         if (!WaitFor(name, 10)) return false;
+        AwaitInput();
         Node* node = Find(name);
+        if (!node) return false;
         engine::Camera* camera = CameraFor(*node);
         if (!camera) return false;
         engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()) + offset);
@@ -277,7 +289,9 @@ struct Driver {
     // A press held on a node for `seconds`, then released where it was.
     bool Hold(const std::string& name, double seconds) {
         if (!WaitFor(name, 10)) return false;
+        AwaitInput();
         Node* node = Find(name);
+        if (!node) return false;
         engine::Camera* camera = CameraFor(*node);
         if (!camera) return false;
         engine::Vec2 at = camera->WorldToScreen(engine::Vec2(node->Position()));
@@ -536,7 +550,9 @@ struct Driver {
         if (!game::puzzle_scene::PuzzleScene::instance && !WaitFor("GameHUD", 30)) return false;
         int swaps = 0;
         for (int i = 0; i < kBotSeconds * 60; ++i) {
-            if (maxSwaps > 0 && swaps >= maxSwaps) return true;
+            // The last of a counted run of swaps plays out before the next command: a tap meant for
+            // the board's buttons lands on a board at rest, as a player's after the move.
+            if (maxSwaps > 0 && swaps >= maxSwaps) return Settle(60, true);
             if (StageOver()) {
                 // The end request is answered, then a screen opens over the board.
                 for (int j = 0; j < 20 * 60 &&

@@ -47,8 +47,20 @@ protected:
     engine::Vec2 ScreenPoint(engine::Node* node) {
         return engine::Camera::Main()->WorldToScreen(engine::Vec2(node->Position()));
     }
-    // A press and release at a node's place on the screen, as a finger would.
+    // Waits until the screens take taps again, as a player waits out a request, a transition
+    // or a button's short lock.
+    bool AwaitInput(double seconds = 5) {
+        return RunUntil([this] { return !root || root->IsInputEnable(); }, seconds);
+    }
+    // A press and release at a node's place on the screen, as a finger would, once the screens
+    // take taps.
     bool TapNode(engine::Node* node, int frames = 1) {
+        engine::Ref<engine::Node> held(node);
+        AwaitInput();
+        return TouchNode(held.Get(), frames);
+    }
+    // The same press and release at once, whether or not the screens take it.
+    bool TouchNode(engine::Node* node, int frames = 1) {
         if (!node || !node->ActiveInHierarchy()) return false;
         engine::Vec2 at = ScreenPoint(node);
         engine::Input::InjectPointerMove(at);

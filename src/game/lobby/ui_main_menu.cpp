@@ -47,6 +47,7 @@
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/social/ui_ranking_list.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/routine_guard.h"
 #include "game/ui/tool_presence.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
@@ -460,14 +461,18 @@ void UIMainMenu::OpenTripleVictories() {
     if (auto* root = VXCommon::Existing()) root->SetInputEnable(false);
     using Res = Velmor::Event::TripleVictoriesEvent_EnterRes;
     engine::Ref<UIMainMenu> self(this);
+    // Both ends belong to the common root: a lobby gone before the answer still gives input back.
     Velmor::NetworkManager::Instance().Request<Res>(
         Velmor::Event::TripleVictoriesEvent_EnterReq(),
-        {this,
+        {LastingOwner(),
          [self](const Res& res) {
-             if (self) self->StartRoutine(self->OpenTripleVictoriesPopup(std::make_shared<Res>(res)));
+             if (self)
+                 self->StartRoutine(self->OpenTripleVictoriesPopup(std::make_shared<Res>(res)));
+             else if (auto* root = VXCommon::Existing())
+                 root->SetInputEnable(true);
          }},
         // A refused entry opens nothing; the error's message has already unlocked input.
-        {this, [](Velmor::RequestEnd) {
+        {LastingOwner(), [](Velmor::RequestEnd) {
              if (auto* root = VXCommon::Existing()) root->SetInputEnable(true);
          }});
 }
@@ -655,12 +660,14 @@ void UIMainMenu::OnClickedStarMap() {
 
 engine::Routine UIMainMenu::OpenStarMap() {
     // Input stays shut until the map is there, so a second tap cannot open a second one.
-    VXCommon* root = VXCommon::Existing();
-    if (root) root->SetInputEnable(false);
+    // It comes back however the wait ends: the map made, or the lobby gone meanwhile.
+    if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(false);
+    RoutineGuard unlock([] {
+        if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(true);
+    });
     Sound::Play("sfx_001");
     co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_POPUP, "UI_StarMapPopup",
                                                   E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, false);
-    if ((root = VXCommon::Existing())) root->SetInputEnable(true);
 }
 
 void UIMainMenu::GoToTown(int town) {
@@ -671,9 +678,13 @@ void UIMainMenu::GoToTown(int town) {
     if (auto* root = VXCommon::Existing()) root->SetUIInputEnable(false);
     if (UIManager::Exists()) UIManager::instance()->UpdateMoveTownIcon(false);
     StartRoutine([](engine::Ref<UIMainMenu> self, int town) -> engine::Routine {
+        // The town and the screens take input again however the move ends: arrived, or the
+        // lobby gone on the way (a restart to the title), which ends this routine.
+        RoutineGuard unlock([] {
+            if (auto* w = WorldControl::instance()) w->set_isInputEnabled(true);
+            if (auto* root = VXCommon::Existing()) root->SetUIInputEnable(true);
+        });
         if (auto* w = WorldControl::instance()) co_await w->GotoTownAsync(town, 0, true, false);
-        if (auto* w = WorldControl::instance()) w->set_isInputEnabled(true);
-        if (auto* root = VXCommon::Existing()) root->SetUIInputEnable(true);
         (void)self;
     }(engine::Ref<UIMainMenu>(this), town));
 }

@@ -479,6 +479,13 @@ TEST_F(StoreTabsTest, TheHighlightFollowsTheTabAndTheScroll) {
         std::vector<bool> expected(3, true);
         expected[tab] = false;
         EXPECT_EQ(enabled(), expected) << tab;
+        int i = 0;
+        for (const char* name : {"Label_PackageTab", "Label_GemTab", "Label_PankoroTab"}) {
+            auto* caption = store->GetControl(name)->GetComponent<engine::UILabel>();
+            const bool chosen = i++ == tab;
+            EXPECT_EQ(caption->GetColor(), UIBase::GetColorFromString(chosen ? "#FFFBC1FF" : "#054873FF")) << name;
+            EXPECT_EQ(caption->EffectColor(), UIBase::GetColorFromString(chosen ? "#CA924AFF" : "#CA924A00")) << name;
+        }
     }
     store->SetTab(UIIntegratedStore::E_STORE_TAB_GEM);
     Frames(2);

@@ -97,6 +97,10 @@ TEST_F(GemStoreTest, EachProductStandsAtThePlaceOfItsPositionAndABonusEventSells
     ASSERT_EQ(store->BuyInfo().size(), 1u);
     EXPECT_EQ(store->BuyInfo().at(0).packageId, "qzmvta_04_s1");
     EXPECT_TRUE(store->GetControl("Bonus_Panel")->ActiveSelf());
+    // The ribbon reads in the player's language, as the cells' badges do.
+    auto* ribbon = YUUtils::FindComponent<engine::UILabel>(store->GetNode(), "Label_BonusPanel");
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(ribbon->Text(), "보너스");
     // The event's push stays cached for the next filling.
     EXPECT_NE(NetworkControl::GetCachedMessage<Velmor::Event::GemBonusEvent_NotiPush>(), nullptr);
     store->OnCloseUINow();

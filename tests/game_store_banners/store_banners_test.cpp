@@ -18,6 +18,7 @@
 #include "engine/ui/widget.h"
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/josa.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
 #include "game/store/integrated/package_banners.h"
@@ -271,6 +272,14 @@ TEST_F(StoreBannersTest, TheMedalShopShowsSixProductsAndRefusesWhatThePlayerCanS
     EXPECT_TRUE(ShownIn(YUUtils::FindGameObject(group, "Button_List (4)"), "Sprite_SoldoutBG"));
     EXPECT_FALSE(ShownIn(YUUtils::FindGameObject(group, "Button_List (5)"), "Sprite_1Day"));  // sold out
     EXPECT_EQ(LabelIn(YUUtils::FindGameObject(group, "Button_List (6)"), "Label_CostSaleCount"), "10");
+    // A sold-out price is written in the grey ink, its sale count white on a grey rim.
+    engine::Node* gone = YUUtils::FindGameObject(group, "Button_List (4)");
+    auto* regular = YUUtils::FindComponent<engine::UILabel>(gone, "Label_CostCount");
+    auto* count = YUUtils::FindComponent<engine::UILabel>(gone, "Label_CostSaleCount");
+    ASSERT_TRUE(regular && count);
+    EXPECT_EQ(regular->GetColor(), ColorHex::grayText());
+    EXPECT_EQ(count->GetColor(), UIBase::GetColorFromString("#FFFFFFFF"));
+    EXPECT_EQ(count->EffectColor(), ColorHex::grayText());
 
     for (int slot = 0; slot < UIIntegratedStore::kMedalShopSlots; ++slot) {
         const Row& row = rows[slot];
@@ -479,6 +488,13 @@ TEST_F(StoreTabsTest, TheHighlightFollowsTheTabAndTheScroll) {
         std::vector<bool> expected(3, true);
         expected[tab] = false;
         EXPECT_EQ(enabled(), expected) << tab;
+        int i = 0;
+        for (const char* name : {"Label_PackageTab", "Label_GemTab", "Label_PankoroTab"}) {
+            auto* caption = store->GetControl(name)->GetComponent<engine::UILabel>();
+            const bool chosen = i++ == tab;
+            EXPECT_EQ(caption->GetColor(), UIBase::GetColorFromString(chosen ? "#FFFBC1FF" : "#054873FF")) << name;
+            EXPECT_EQ(caption->EffectColor(), UIBase::GetColorFromString(chosen ? "#CA924AFF" : "#CA924A00")) << name;
+        }
     }
     store->SetTab(UIIntegratedStore::E_STORE_TAB_GEM);
     Frames(2);

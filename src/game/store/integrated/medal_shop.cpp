@@ -34,8 +34,8 @@ using Velmor::Struct::PankoroMedalProductDetail;
 
 constexpr const char* kResetCountdown = "medal_shop_reset";
 constexpr const char* kLimitCountdown = "medal_shop_limit_deco";
-constexpr int kLuckyBox = 3;  // the result popup's box type of the lucky box
-constexpr const char* kGrey = "#8E8E8EFF";
+constexpr int kLuckyBox = 3;                // the result popup's box type of the lucky box
+constexpr const char* kGrey = "#ACACACFF";  // the shared grey text colour
 
 void Say(const std::string& text, UIAction ok = {}) {
     if (MessagePopupManager::Exists()) MessagePopupManager::instance()->MessageBox(text, std::move(ok));

@@ -51,7 +51,7 @@ void SetTabLook(UIBase& screen, engine::UIButton* button, const char* labelName,
     if (engine::Node* node = screen.GetControl(labelName))
         if (auto* label = node->GetComponent<engine::UILabel>()) {
             label->SetColor(GetColorFromString(selected ? "#FFFBC1FF" : "#054873FF"));
-            label->SetEffectColor(GetColorFromString(selected ? "#A86924FF" : "#A8692400"));
+            label->SetEffectColor(GetColorFromString(selected ? "#CA924AFF" : "#CA924A00"));
         }
 }
 }  // namespace

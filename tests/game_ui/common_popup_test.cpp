@@ -162,12 +162,28 @@ TEST_F(CommonPopupTest, StackingByDepthTypeAndPriority) {
     EXPECT_FALSE(anchor->canShowTopMenu());
     c->ShowPopup();
     EXPECT_TRUE(anchor->canShowTopMenu());
-    // The blocker follows the top popup; a popup opened during the fade-out keeps it on.
+    // The blocker follows the top popup; a popup opened during the fade-out keeps it on. Only
+    // a fade-in reports where it arrived.
+    std::vector<std::string> arrivals;
+    const int sink = Log::AddSink([&](LogLevel, std::string_view line) {
+        if (line.starts_with("TurnOnInputBlocker")) arrivals.emplace_back(line);
+    });
+    Seconds(0.3f);
+    arrivals.clear();
+    anchor->RemoveAllPopup();
+    Seconds(0.3f);
+    EXPECT_TRUE(arrivals.empty());
+    EXPECT_FALSE(anchor->IsActiveInputBlocker());
+    anchor->AddPopup(a);
+    Frames(3);
     anchor->RemoveAllPopup();
     Frames(3);
     c->ShowPopup();
     Seconds(0.3f);
+    Log::RemoveSink(sink);
     EXPECT_TRUE(anchor->IsActiveInputBlocker());
+    EXPECT_EQ(arrivals, std::vector<std::string>{"TurnOnInputBlocker _inputBlocker.alpha = 0.705"});
+    EXPECT_FLOAT_EQ(anchor->InputBlocker()->Alpha(), 0.705f);
 }
 
 TEST_F(CommonPopupTest, FactoryRebuildsAfterRemoveAndPanelDepthRules) {

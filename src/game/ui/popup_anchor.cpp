@@ -186,7 +186,7 @@ void PopupAnchor::SortPopups() {
     TurnOnInputBlocker(current, base, _popups.back()->isUseTransparentInputBlocker());
 }
 
-void PopupAnchor::FadeBlocker(float to) {
+void PopupAnchor::FadeBlocker(float to, bool logArrival) {
     if (_fade) _fade->Kill();
     UIPanel* panel = _inputBlocker.Get();
     float from = panel->Alpha();
@@ -199,10 +199,10 @@ void PopupAnchor::FadeBlocker(float to) {
         },
         this);
     _fade->SetEase(Ease::Linear);
-    _fade->OnComplete(Callback<>(this, [ref, to] {
+    _fade->OnComplete(Callback<>(this, [ref, to, logArrival] {
         if (!ref) return;
         ref->SetAlpha(to);
-        Log::Info("TurnOnInputBlocker _inputBlocker.alpha = {}", to);
+        if (logArrival) Log::Info("TurnOnInputBlocker _inputBlocker.alpha = {}", to);
     }));
 }
 
@@ -218,12 +218,12 @@ void PopupAnchor::TurnOnInputBlocker(PopupDepthType type, int depth, bool transp
         node->SetParent(anchor, false);
         node->SetLocalPosition(Vec3(0, 0, 0));
     }
-    FadeBlocker(GetInputBlockerTransparency(transparent));
+    FadeBlocker(GetInputBlockerTransparency(transparent), true);
 }
 
 void PopupAnchor::TurnOffInputBlocker() {
     if (!_inputBlocker || !_inputBlocker->GetNode()->ActiveSelf()) return;
-    FadeBlocker(kTransparentAlpha);
+    FadeBlocker(kTransparentAlpha, false);  // the fade-out reports nothing
     Routines::Stop(_deactivate);
     _deactivate = StartRoutine(DeactivateBlockerLater());
 }

@@ -85,7 +85,7 @@ private:
     void TurnOnInputBlocker(PopupDepthType type, int depth, bool transparent);
     void TurnOffInputBlocker();
     engine::Routine DeactivateBlockerLater();
-    void FadeBlocker(float to);
+    void FadeBlocker(float to, bool logArrival);
 
     static inline engine::Ref<PopupAnchor> _instance;
     std::vector<engine::Ref<VXCommonPopup>> _popups;

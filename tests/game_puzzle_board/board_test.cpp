@@ -542,6 +542,36 @@ TEST_F(BoardTest, TheFiveMovesWarningPlaysPastStageFiveOnTheTurnThatLeavesFive) 
     }
 }
 
+// A cooler that blew holds the turn end until its effects have landed, whether they are
+// counted or listed; only then does the turn go on.
+TEST_F(BoardTest, TheTurnEndWaitsForACoolersEffects) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    engine::Node held("blast");
+    for (bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "a listed effect" : "a counted effect");
+        bool blew = false;
+        engine::Callback<> cooler([&] {
+            blew = true;
+            if (listed)
+                board->AddEffect(&held);
+            else
+                gp::GameUIControl::SetEffCount(1);
+        });
+        board->AddCoolerCountCheckAction(cooler);
+        board->_skipTurnProcess = false;
+        board->CheckTurnEndAction();
+        Frames(30);
+        EXPECT_TRUE(blew);
+        EXPECT_FALSE(board->skipTurnProcess()) << "the turn went on under the cooler's blast";
+        gp::GameUIControl::SetEffCount(0);
+        board->RemoveEffect(&held);
+        Frames(1);
+        EXPECT_TRUE(board->skipTurnProcess());
+        board->DelCoolerCountCheckAction(cooler);
+        RunUntil([&] { return Settled(); });
+    }
+}
+
 // The grid stands where its size puts it: a 9 x 11 board has its corner cell at (-258, -341),
 // a narrower or lower board moves right or down by half a cell a column or row missing. A
 // fresh grid is empty along its floor, open at its top and playable between.

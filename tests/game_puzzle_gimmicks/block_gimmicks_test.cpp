@@ -2,6 +2,7 @@
 // number blocks, dice, feet and popcorn pots.
 #include <algorithm>
 
+#include "engine/anim/library.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_bomb.h"
 #include "game/puzzle/board/board_pool.h"
@@ -326,6 +327,24 @@ TEST_F(BlockGimmickTest, AFullPotPopsOnceAtTheTurnsEndOntoThreeBlocks) {
     Swap({2, 1}, {2, 2});
     EXPECT_EQ(pot->stat(), gp::E_POPCORNPOT_STAT::EMPTY);
     EXPECT_EQ(CountFeature(FeatureCategory::Popcorn), before + 3);
+
+    // In flight each target's block is lifted to -55 and its kernel stands behind it at -51.
+    engine::AnimationLibrary::LoadClipFile(R"({"clips": [{"name": "popcorn_bounce", "length": 0.5, "tracks": []}]})");
+    ASSERT_TRUE(board->ShowPopcornEff(TileAt({4, 1})->anchor()));
+    int flying = 0;
+    for (int x = 0; x < board->BOARD_WIDTH; ++x)
+        for (int y = 0; y < board->BOARD_HEIGHT; ++y) {
+            gp::BoardTile* t = board->GetBoardTile(x, y);
+            if (!t || !t->isLocked()) continue;
+            ++flying;
+            ASSERT_TRUE(t->block() && t->anchor());
+            EXPECT_FLOAT_EQ(t->block()->GetNode()->LocalPosition().z, -55);
+            auto* kernel = t->anchor()->GetComponentInChildren<gp::PopcornTrailEff>();
+            ASSERT_NE(kernel, nullptr);
+            EXPECT_FLOAT_EQ(kernel->GetNode()->LocalPosition().z, -51);
+        }
+    EXPECT_EQ(flying, 3);
+    ASSERT_TRUE(RunUntil([&] { return !board->hasEffect(); }));
 }
 
 // With no plain block, random box or star left, a pot's popcorn lands on the special blocks,

@@ -1,5 +1,6 @@
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/gimmicks/tile_art.h"
+#include "game/puzzle/gimmicks/tile_mole.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "game_ui/sound_log.h"
 #include "gimmick_fixture.h"
@@ -295,4 +296,21 @@ TEST_F(GimmickTest, AHeartSignalReachesTheLonelyFriendsBesideItThenThePathGrows)
     RunUntil([&] { return control->result != gp::StageResult::Playing; });
     EXPECT_EQ(control->result, gp::StageResult::Cleared);
     EXPECT_TRUE(Has({0, 0}, P::HeartTile));
+}
+
+// The first arrangement plants its move only where one swap makes it: a wall between the odd
+// cell and the gap leaves nothing to plant, from the very first stage a board arranges. The
+// empty mole hole shows the plant: a hole under the planted move may not open.
+TEST_F(GimmickTest, TheFirstArrangementPlantsNoMoveAcrossAWall) {
+    for (bool walled : {true, false}) {
+        SCOPED_TRACE(walled ? "a wall west of the odd cell" : "no wall");
+        Features features{{{3, 0}, Json{{"Property", "Mole"}}}};
+        if (walled) features.push_back({{3, 0}, Wall({"West"})});
+        const Json stage = WithFeatures(Stage({"p p . p"}), features);
+        control->StopGame();
+        control->LoadStageData(&stage);
+        control->ArrangeBlock();
+        EXPECT_EQ(Feature<gp::Mole>({3, 0}, "Mole")->cantMoleOut(), !walled);
+        EXPECT_NE(TileAt({2, 0})->block()->category(), gp::Category::Pink);
+    }
 }

@@ -59,8 +59,9 @@ engine::Routine GameUIControl::_checkTurnEndAction() {
     if (progressStage > kWarnFromStage && _turnCount == kWarnMoves) AnimRemainFiveTurn();
     _chainCreatorCheck.Invoke();
     const bool isCoolerActivated = CheckCooler();
+    // A cooler that blew keeps the pass until its effects have landed, counted or listed.
     if (isCoolerActivated)
-        while (hasEffect()) co_await engine::NextFrame();
+        while (effCount() > 0 || hasEffect()) co_await engine::NextFrame();
     if (CheckFishingHoleAction()) co_await engine::Seconds(kGimmickWait);
     const bool isDustSpread = CheckDust();
     if (isDustSpread) co_await engine::Seconds(kGimmickWait);

@@ -21,9 +21,9 @@ using engine::Vec3;
 
 namespace {
 
-constexpr Vec3 kOnCell{0, 0, -60};
-// The gift trail stands just behind the block it lifts to -55, so the block shows over it.
-constexpr Vec3 kGiftOnCell{0, 0, -51};
+// The gift and popcorn trails stand just behind the block they lift to -55, so the block
+// shows over them as they land.
+constexpr Vec3 kOnCell{0, 0, -51};
 constexpr float kLineLength = 67;  // board units of the drawn line, before its stretch
 
 engine::SpriteRenderer* Picture(engine::Node& node, const char* frame) {
@@ -97,7 +97,7 @@ engine::Routine GiftBoxTrailEff::SetEquipEff(Block* target, Vec3 start, float di
     _angle = angle;
     _duration = Duration(distance);
     if (engine::Node* halo = node().Find("Halo")) halo->SetActive(false);
-    PlaceOnCell(node(), target, kGiftOnCell);
+    PlaceOnCell(node(), target);
     if (_anchorLine) {
         _anchorLine->SetActive(true);
         _anchorLine->SetLocalRotation(angle + 90);

@@ -504,6 +504,8 @@ public:
     bool equipShowRunning() const { return _equipShowRunning; }
 
 private:
+    // Hands the board the wall test it asks for from the first arrangement on.
+    void BindBoardWalls();
     // Play starts: the goal gimmicks' counters, the moles and the gift boxes.
     void StartGimmicks();
     // Machine.

@@ -94,8 +94,15 @@ void GameControl::StopGame() {
     if (auto* b = board()) b->StopGame();
 }
 
+void GameControl::BindBoardWalls() {
+    if (auto* b = board())
+        b->blockedWall = [this](VXDirection d, BoardTile* a, BoardTile* c) { return BlockedWall(d, a, c); };
+}
+
 void GameControl::ArrangeBlock() {
     missionControl.ArrangeMission();
+    // The planted move keeps clear of walls: the board knows them before it arranges.
+    BindBoardWalls();
     if (auto* b = board()) {
         b->UpdateReverseDirection();
         b->SetClipInfo();
@@ -107,8 +114,7 @@ void GameControl::ReadyForGame() {
     DeleteState(false);
     CreateState();
     result = StageResult::Playing;
-    if (auto* b = board())
-        b->blockedWall = [this](VXDirection d, BoardTile* a, BoardTile* c) { return BlockedWall(d, a, c); };
+    BindBoardWalls();
     _state = S::Top;
     _machine.ResetToTop();
     TransitionTo(S::Managing_Game);

@@ -209,6 +209,13 @@ TEST_F(BlockGimmickTest, NumberListsReadAndWriteBack) {
     std::vector<int> seen{3};
     n->CheckNumberLimit(5, seen);
     EXPECT_EQ(n->lstNumber(), (std::vector<int>{0, 0})) << "3 is taken and 7 above the total";
+
+    // A single number may be stored as a number rather than as text.
+    Json single = Board();
+    Put(single, {0, 0}, {{"Category", "Random"}, {"Feature", "Number"}, {"BlockNumber", 4}});
+    LoadStage(single);
+    ASSERT_NE(BlockAt({0, 0})->blockNumber(), nullptr);
+    EXPECT_EQ(BlockAt({0, 0})->blockNumber()->lstNumber(), (std::vector<int>{4}));
 }
 
 TEST_F(BlockGimmickTest, ADieLosesAPipAHitRollsItsColourAndBreaksAtTheLast) {

@@ -107,8 +107,14 @@ void Block::SetBlockData(const Json& info) {
                 break;
             case FeatureCategory::Number:
                 MakeFeatureNumberBlock(1);
-                if (NumberBlock* n = blockNumber())
-                    n->SetNumberData(info.contains("BlockNumber") ? info["BlockNumber"].get<std::string>() : "");
+                if (NumberBlock* n = blockNumber()) {
+                    // A list is written as text ("3;7"); a single number may also stand as a number.
+                    const auto it = info.find("BlockNumber");
+                    std::string numbers;
+                    if (it != info.end())
+                        numbers = it->is_number_integer() ? std::to_string(it->get<int>()) : it->get<std::string>();
+                    n->SetNumberData(numbers);
+                }
                 break;
             case FeatureCategory::Foot:
                 MakeFeatureFootBlock(ReadEnum(info, "FootState", E_FOOT_STATE::RIBBON, ByName(kFootState)),

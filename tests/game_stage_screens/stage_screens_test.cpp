@@ -15,6 +15,7 @@
 #include "content/System.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
+#include "engine/anim/particles.h"
 #include "engine/anim/skeleton.h"
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
@@ -1717,6 +1718,32 @@ TEST_F(StageScreens, TheClearScreensEventSlotFollowsTheCountersOrder) {
     EXPECT_TRUE(shownSlots().empty());
     EXPECT_FALSE(PushCache::Get<Velmor::Event::RazorivEvent_StageRewardPush>());
     EXPECT_FALSE(PushCache::Get<Velmor::Event::NewYearLotteryEvent_ClearPush>());
+}
+
+// The popups that come over the clear (the flower's reward, the tournament's start) sweep its
+// confetti away, which would else fall across their words.
+TEST_F(StageScreens, APopupOverTheClearSweepsItsConfetti) {
+    EnterStage();
+    Velmor::Game::ClearMainStageRes res;
+    res.set_stageno(3);
+    ASSERT_TRUE(UIResultClear::Open(res));
+    auto confetti = [] {
+        int alive = 0;
+        for (auto* emitter : UIResultClear::instance->GetNode()->GetComponentsInChildren<engine::ParticleEmitter>(true))
+            alive += emitter->IsAlive() ? 1 : 0;
+        return alive;
+    };
+    UIResultClear::instance->OnMakeParticlePrefab();  // as the card's opening clip does
+    ASSERT_TRUE(RunUntil([&] { return confetti() > 0; }));
+    Velmor::Event::StageClearNGrowUpEvent_RewardNotiPush paid;
+    paid.set_step(1);
+    paid.add_rewards()->set_itemtype(Velmor::Enum::GEM_ITEM);
+    PushCache::Set(paid);
+    UIResultClear::instance->ShowEventPopup();
+    EXPECT_TRUE(UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, "UI_PopupFlowerEventReward"));
+    EXPECT_EQ(confetti(), 0);
+    Frames(10);
+    EXPECT_EQ(confetti(), 0) << "no new confetti under the popup";
 }
 
 // The overtake screen names the friend passed, in place of its template's line for no friend,

@@ -171,12 +171,14 @@ engine::Routine UIPopupFlowerEvent::CountDown(int64_t endMillis) {
 void UIPopupFlowerEventReward::Describe(engine::Type<UIPopupFlowerEventReward>& type) { type.Base<UIBase>(); }
 MABREL_COMPONENT(UIPopupFlowerEventReward)
 
-void UIPopupFlowerEventReward::Open(const std::shared_ptr<ev::StageClearNGrowUpEvent_RewardNotiPush>& push) {
+UIPopupFlowerEventReward* UIPopupFlowerEventReward::Open(
+    const std::shared_ptr<ev::StageClearNGrowUpEvent_RewardNotiPush>& push) {
     auto* ui = UIManager::instance();
     auto* popup = ui ? dynamic_cast<UIPopupFlowerEventReward*>(ui->CreateUINow(
                            E_UI_LAYER_MAIN, "UI_PopupFlowerEventReward", E_UI_CREATE_MODE_ADDITIVE, true))
                      : nullptr;
     if (popup && push) popup->SetInfo(*push);
+    return popup;
 }
 
 void UIPopupFlowerEventReward::OnClicked(engine::Node* obj, int slot) {

@@ -46,8 +46,10 @@ class UIPopupFlowerEventReward : public UIBase {
 public:
     static void Describe(engine::Type<UIPopupFlowerEventReward>& type);
 
-    // Creates the popup on the main layer and fills it.
-    static void Open(const std::shared_ptr<Velmor::Event::StageClearNGrowUpEvent_RewardNotiPush>& push);
+    // Creates the popup on the main layer, over the clear screen, and fills it; null when it
+    // could not be made.
+    static UIPopupFlowerEventReward* Open(
+        const std::shared_ptr<Velmor::Event::StageClearNGrowUpEvent_RewardNotiPush>& push);
 
     void OnClicked(engine::Node* obj, int slot) override;
     void SetInfo(const Velmor::Event::StageClearNGrowUpEvent_RewardNotiPush& push);

@@ -5,7 +5,6 @@
 
 #include "content/Event.pb.h"
 #include "engine/anim/clip_player.h"
-#include "engine/anim/particles.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/ui/label.h"
@@ -26,7 +25,6 @@
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
-#include "game/screens/stage/ui_result_clear.h"
 #include "game/social/social_look.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_manager.h"
@@ -292,14 +290,6 @@ UIStarTournamentEventStartPopup* UIStarTournamentEventStartPopup::Open(
     auto* popup = dynamic_cast<UIStarTournamentEventStartPopup*>(UIManager::instance()->CreateUINow(
         E_UI_LAYER_MAIN, "UI_StarTournamentEventStartPopup", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT));
     if (popup) popup->SetInfo(push);
-    // The clear's confetti draws above every screen's band: it is swept away for the popup
-    // that comes over the clear, rather than falling across the popup's words.
-    if (popup && UIResultClear::instance)
-        for (auto* emitter :
-             UIResultClear::instance->GetNode()->GetComponentsInChildren<engine::ParticleEmitter>(true)) {
-            emitter->Stop();
-            emitter->Clear();
-        }
     return popup;
 }
 

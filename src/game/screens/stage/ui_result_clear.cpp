@@ -7,6 +7,7 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Social.pb.h"
+#include "engine/anim/particles.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -355,10 +356,17 @@ void UIResultClear::EnableButtons(bool enable) {
 
 // ---- follow-up popups ------------------------------------------------------------------------------
 
+void UIResultClear::SweepConfetti() {
+    for (auto* emitter : GetNode()->GetComponentsInChildren<engine::ParticleEmitter>(true)) {
+        emitter->Stop();
+        emitter->Clear();
+    }
+}
+
 void UIResultClear::ShowEventPopup() {
     auto* manager = UIManager::instance();
     if (auto push = NetworkControl::GetCachedMessage<ev::StarTournamentEvent_RegisterNotiPush>()) {
-        StarTournamentScreens::OpenStart(*push);
+        if (StarTournamentScreens::OpenStart(*push)) SweepConfetti();
         NetworkControl::RemoveCachedMessage<ev::StarTournamentEvent_RegisterNotiPush>();
     }
     if (auto push = NetworkControl::GetCachedMessage<Velmor::Social::StageMasterPush>()) {
@@ -371,7 +379,7 @@ void UIResultClear::ShowEventPopup() {
         NetworkControl::RemoveCachedMessage<ev::ComebackRewardEvent_BoxNotiPush>();
     }
     if (auto push = NetworkControl::GetCachedMessage<ev::StageClearNGrowUpEvent_RewardNotiPush>()) {
-        UIPopupFlowerEventReward::Open(push);
+        if (UIPopupFlowerEventReward::Open(push)) SweepConfetti();
         NetworkControl::RemoveCachedMessage<ev::StageClearNGrowUpEvent_RewardNotiPush>();
     }
     if (NetworkControl::IsCachedMessage<ev::AchieveStagePackageEvent_NotiPush>()) {

@@ -52,6 +52,9 @@ public:
                  int rewardSkillBonusPankoroQty, const Velmor::Struct::Reward* reward);
     void EnableButtons(bool enable);
     void ShowEventPopup();
+    // The confetti draws above every screen's band: a popup that comes over the clear sweeps it
+    // away rather than have it fall across the popup's words.
+    void SweepConfetti();
     void PlayNextLevel();
     void RetryStage();
     void OnMoveNextStage();

@@ -842,6 +842,23 @@ TEST_F(LessonCopies, CopiedCellsStandOnTheOverlaysLayer) {
     EXPECT_GT(nodes, 4);
 }
 
+// A lesson's copies wait for the stage to lay out their cells. A fishing hole holds no block
+// once laid out: the stage-151 lesson lights the two holes at once instead of after the wait's
+// ten seconds, while a cell still to be filled keeps the lesson waiting.
+TEST_F(LessonCopies, ACellWhoseGimmickTakesTheBlocksPlaceIsLaidOut) {
+    Json stage = Stage({"b y p y", "p p y p", "y b . b"});
+    Json& hole = stage["MapData"][2 * stage["BoardHeight"].get<int>() + 0];
+    hole["TileFeature"] = Json::array({Json{{"Property", "FishingHole"}}});
+    LoadStage(stage);
+    ASSERT_EQ(BlockAt({2, 0}), nullptr);
+    EXPECT_TRUE(TutorialTaskInGame::CellsLaidOut({engine::Vec2(2, 0)}));
+    EXPECT_TRUE(TutorialTaskInGame::CellsLaidOut({engine::Vec2(0, 0), engine::Vec2(2, 0)}));
+    EXPECT_FALSE(TutorialTaskInGame::CellsLaidOut({engine::Vec2(2, 0), engine::Vec2(40, 40)}))
+        << "a cell outside the board is never laid out";
+    board->GetBoardTile(1, 1)->RemoveBlock();
+    EXPECT_FALSE(TutorialTaskInGame::CellsLaidOut({engine::Vec2(1, 1)})) << "a plain cell waits for its block";
+}
+
 // The press-and-hold on a building: the gauge sound starts once the hold passes its delay,
 // loops without a second start while the gauge fills, and stops when the pointer strays more
 // than 20 pixels (the pick stays armed) or when the hold is complete (the pick is over).

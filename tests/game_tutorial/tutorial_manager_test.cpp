@@ -23,6 +23,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_root.h"
+#include "game/characters/screens/ui_character_manage.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
@@ -184,6 +185,37 @@ TEST_F(Tutorials, ALessonsSpeechRaisesTheDialogWindow) {
     Frames(30);
     EXPECT_FLOAT_EQ(body->LocalPosition().y, -205) << "the rise ends at the body's place";
     manager->StopAllRoutines();
+    engine::Templates::Clear();
+}
+
+// The friends' room is set up under the town's covering fade before it joins the popup layer.
+// A character lesson led there from the town frames the room's slots only once the room
+// stands on that layer; framed before, the hole had nothing to measure and never showed.
+TEST_F(Tutorials, TheLevelUpLessonFramesTheSlotOnceTheRoomStands) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");  // the lesson's dialog window
+    engine::Scene* scene = engine::Scenes::Active();
+    UIManager* ui = UIManager::instance();
+    engine::Node* root = scene->CreateRoot("UI_Tutorial");
+    root->AddChild("CreatedObjects");
+    root->AddChild("Panel_BlackScreen")->AddComponent<engine::UIPanel>();
+    auto* frame = root->AddChild("Sprite_RoundBox")->AddComponent<engine::UISprite>();
+    auto* overlay = root->AddComponent<UITutorial>();
+    overlay->InitUI();
+    manager->SetUITutorial(overlay);
+    engine::Node* room = scene->CreateRoot("UI_CharacterManage");
+    room->AddChild("EquippedFriends_1")->SetLocalPosition(engine::Vec3(-235, 73, 0));
+    room->AddComponent<UICharacterManage>();
+    ASSERT_EQ(UICharacterManage::instance, room->GetComponent<UICharacterManage>());
+
+    manager->StartRoutine(manager->StartTutorial(E_TUTORIAL_INDEX_CHARACTER_LEVELUP, {}, false));
+    Frames(30);
+    EXPECT_FLOAT_EQ(frame->GetNode()->LocalPosition().y, UITutorial::kParkedY) << "the room is still under the fade";
+    ui->AddUI(E_UI_LAYER_POPUP, room);
+    for (int i = 0; i < 120 && !UIDialog::instance(); ++i) Frames(1);
+    ASSERT_TRUE(UIDialog::instance()) << "the lesson's first line";
+    EXPECT_NEAR(frame->GetNode()->LocalPosition().x, -235, 1) << "the frame stands over the first slot";
+    EXPECT_GT(frame->GetNode()->LocalPosition().y, 73) << "and over the figure above it";
+    manager->StopAllTutorials();
     engine::Templates::Clear();
 }
 
@@ -840,6 +872,23 @@ TEST_F(LessonCopies, CopiedCellsStandOnTheOverlaysLayer) {
         for (size_t i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
     }
     EXPECT_GT(nodes, 4);
+}
+
+// A lesson's copies wait for the stage to lay out their cells. A fishing hole holds no block
+// once laid out: the stage-151 lesson lights the two holes at once instead of after the wait's
+// ten seconds, while a cell still to be filled keeps the lesson waiting.
+TEST_F(LessonCopies, ACellWhoseGimmickTakesTheBlocksPlaceIsLaidOut) {
+    Json stage = Stage({"b y p y", "p p y p", "y b . b"});
+    Json& hole = stage["MapData"][2 * stage["BoardHeight"].get<int>() + 0];
+    hole["TileFeature"] = Json::array({Json{{"Property", "FishingHole"}}});
+    LoadStage(stage);
+    ASSERT_EQ(BlockAt({2, 0}), nullptr);
+    EXPECT_TRUE(TutorialTaskInGame::CellsLaidOut({engine::Vec2(2, 0)}));
+    EXPECT_TRUE(TutorialTaskInGame::CellsLaidOut({engine::Vec2(0, 0), engine::Vec2(2, 0)}));
+    EXPECT_FALSE(TutorialTaskInGame::CellsLaidOut({engine::Vec2(2, 0), engine::Vec2(40, 40)}))
+        << "a cell outside the board is never laid out";
+    board->GetBoardTile(1, 1)->RemoveBlock();
+    EXPECT_FALSE(TutorialTaskInGame::CellsLaidOut({engine::Vec2(1, 1)})) << "a plain cell waits for its block";
 }
 
 // The press-and-hold on a building: the gauge sound starts once the hold passes its delay,

@@ -225,7 +225,9 @@ bool TutorialTaskInGame::CellsLaidOut(const std::vector<Vec2>& cells) {
     if (!board) return false;
     for (Vec2 cell : cells) {
         auto* tile = board->GetBoardTile(static_cast<int>(cell.x), static_cast<int>(cell.y));
-        if (!tile || !tile->block()) return false;
+        // A cell whose gimmick stands in the block's place (a fishing hole, a stone) holds
+        // no block once the stage is laid out.
+        if (!tile || (!tile->block() && !tile->IsFixedProperty())) return false;
     }
     return true;
 }

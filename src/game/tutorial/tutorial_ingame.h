@@ -77,7 +77,8 @@ public:
     // Copies cells (column, row) above the darkening; with sweat their blocks sweat every
     // 2 s while the copies live. Cells outside the board are skipped.
     void CreateBoardTile(const std::vector<engine::Vec2>& cells, bool sweat = false);
-    // Whether the board has laid out those cells with their blocks.
+    // Whether the board has laid out those cells with their blocks or the gimmicks that take
+    // a block's place.
     static bool CellsLaidOut(const std::vector<engine::Vec2>& cells);
 
     // The overlay position of a world point seen by the board camera.

@@ -56,6 +56,13 @@ Node* Screen(E_UI_LAYER layer, const char* name) {
     return UIManager::Exists() ? UIManager::instance()->GetUIObject(layer, name) : nullptr;
 }
 
+// The room is set up under the covering fade before it joins the popup layer: the lessons'
+// holes and focus steps wait until it stands there (or is gone).
+Routine AwaitCollectionStanding() {
+    while (CollectionOpen() && UIManager::Exists() && !Screen(E_UI_LAYER_POPUP, kCollection))
+        co_await engine::Seconds(kPoll);
+}
+
 int Refused(const char* what) {
     TutorialManager* manager = TutorialManager::instance();
     return manager ? manager->RefusedCount(what) : 0;
@@ -126,6 +133,7 @@ Routine LeadToCollection(Vec3 arrow) {
     TutorialManager* manager = TutorialManager::instance();
     manager->SetDimming(true);
     co_await FocusUntil(E_UI_LAYER_MAIN, "UI_MainMenu", "Button_MyFriends", arrow, 0, kCollection, CollectionOpen);
+    co_await AwaitCollectionStanding();
     manager->SetDimming(false);
 }
 
@@ -149,6 +157,7 @@ Routine LeadFromTheList() {
 Routine AwaitCollectionFromGacha() {
     for (double waited = 0; !CollectionOpen() && UIGacha::instance && waited < kCollectionArrival; waited += kPoll)
         co_await engine::Seconds(kPoll);
+    co_await AwaitCollectionStanding();
 }
 }  // namespace
 
@@ -261,6 +270,7 @@ Routine TutorialTask_Lobby_CharacterManage::OnBeforeNoticePopup() {
 }
 
 Routine TutorialTask_Lobby_CharacterManage::OnCharacterManage() {
+    co_await AwaitCollectionStanding();
     TutorialManager* manager = TutorialManager::instance();
     auto* user = UserDataManager::instance();
     const CharacterRef first = user ? user->GetEquippedCostumeInfo(E_FRIENDS_INDEX_1) : nullptr;
@@ -358,6 +368,7 @@ Routine TutorialTask_Lobby_CharacterLevelUp::OnBeforeNoticePopup() {
 }
 
 Routine TutorialTask_Lobby_CharacterLevelUp::OnCharacterEquip() {
+    co_await AwaitCollectionStanding();
     TutorialManager* manager = TutorialManager::instance();
     manager->SetTutorialInputLock(true, false);
     co_await LeadFromTheList();

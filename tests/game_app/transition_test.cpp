@@ -1,7 +1,9 @@
 // The iris transition of the common root, frame by frame on a steady clock, and its picture.
 
 #include "app_fixture.h"
+#include "engine/ui/sprite.h"
 #include "game/app/circle_scene_change_effect.h"
+#include "game/app/screen_transitions.h"
 
 namespace app_test {
 namespace {
@@ -49,6 +51,42 @@ TEST_F(Transition, IrisClosesOnTheSmoothStepLocksInputAndOpensAgain) {
     EXPECT_EQ(out, 1);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(iris->fadeState, FadeState::FadeOut);
+}
+
+TEST_F(Transition, WhiteFadesInThenOutOnTheSmoothStepAndLeavesInputAlone) {
+    engine::Node* node = engine::Scenes::Persistent().CreateRoot("WhiteSceneChange");
+    auto* texture = node->AddComponent<engine::UITexture>();
+    auto* white = node->AddComponent<WhiteSceneChangeEffect>();
+    white->SetTexture(texture);
+    // Hidden: setting it up as covered only sets its alpha, it does not show it.
+    node->SetActive(false);
+    white->Init_FadeOut();
+    EXPECT_FALSE(node->ActiveSelf());
+    EXPECT_FLOAT_EQ(texture->Alpha(), 1);
+    white->Init_FadeIn();
+    EXPECT_TRUE(node->ActiveSelf());
+    EXPECT_FLOAT_EQ(texture->Alpha(), 0);
+
+    white->Excute_FadeOut([] { ADD_FAILURE() << "open already"; });
+    int done = 0;
+    Frames(1, 0.1f);
+    white->Excute_FadeInOutSequentially(5, [&] { ++done; });
+    EXPECT_TRUE(white->ShouldFadeOut());
+    EXPECT_FLOAT_EQ(texture->Alpha(), 0.5f);  // two frame times into 0.4 s, as the iris counts
+    EXPECT_TRUE(root->IsInputEnable());
+    // The waiting time is not used: the fade-out follows the fade-in at once.
+    Frames(4, 0.1f);
+    EXPECT_FALSE(white->ShouldFadeOut());
+    EXPECT_FLOAT_EQ(texture->Alpha(), 0.5f);
+    Frames(3, 0.1f);
+    EXPECT_FLOAT_EQ(texture->Alpha(), 0);
+    EXPECT_TRUE(node->ActiveSelf());
+    EXPECT_EQ(done, 0);
+    Frames(1, 0.1f);
+    EXPECT_EQ(done, 1);
+    EXPECT_FALSE(node->ActiveSelf());
+    EXPECT_TRUE(root->IsInputEnable());
+    engine::Engine::Destroy(node);
 }
 
 }  // namespace

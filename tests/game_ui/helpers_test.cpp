@@ -118,6 +118,23 @@ TEST_F(HelpersTest, ButtonAndLabelPresets) {
     EXPECT_EQ(label->EffectColor(), GetButtonPresetColors(ButtonColorPreset::Yellow).outline);
     EXPECT_EQ(UIBase::SetButtonPreset(root, "Button_Nowhere", 1), nullptr);
     EXPECT_EQ(UIBase::SetLabelPreset(nullptr, "Label_Confirm", 1), nullptr);
+
+    // One face for normal, hover and pressed; a button switched off keeps its own off face,
+    // and one without an off face shows the given one.
+    auto* button = buttonNode->GetComponent<UIButton>();
+    button->SetStateSprites("gadget_button_blue_normal", "gadget_button_blue_normal", "gadget_button_blue_pressed",
+                            "gadget_button_disabled_normal");
+    UIBase::SetButtonSprite(root, "Button_Confirm", "btn_yellow_small");
+    EXPECT_EQ(sprite->SpriteName(), "btn_yellow_small");
+    button->SetState(UIButtonState::Pressed);
+    EXPECT_EQ(sprite->SpriteName(), "btn_yellow_small");
+    button->SetIsEnabled(false);
+    EXPECT_EQ(sprite->SpriteName(), "gadget_button_disabled_normal");
+    button->SetIsEnabled(true);
+    button->SetStateSprites("btn_dim_small", "btn_dim_small", "btn_dim_small", "");
+    UIBase::SetButtonSprite(root, "Button_Confirm", "btn_yellow_small");
+    button->SetIsEnabled(false);
+    EXPECT_EQ(sprite->SpriteName(), "btn_yellow_small");
 }
 
 TEST_F(HelpersTest, AnimationEventsArriveAsClicksAndTheClosingClipRedrawsTheFade) {

@@ -68,6 +68,7 @@ public:
     void SetStateColors(Color hover, Color pressed, Color disabled);
     // Sprite names per state (empty: keep the normal sprite).
     void SetStateSprites(std::string normal, std::string hover, std::string pressed, std::string disabled);
+    const std::string& DisabledSprite() const { return _disabledSprite; }
 
     void Awake() override;
     void OnEnable() override;

@@ -41,8 +41,9 @@ void WhiteSceneChangeEffect::Init_FadeIn() {
     Apply(true);
 }
 void WhiteSceneChangeEffect::Init_FadeOut() {
+    // Only the alpha: a hidden white stays hidden until a fade shows it.
     _alpha = 1;
-    Apply(true);
+    if (_texture) _texture->SetAlpha(_alpha);
 }
 
 void WhiteSceneChangeEffect::Excute_FadeIn(float totalFadeTime, OnCompleteDelegate done) {

@@ -203,8 +203,9 @@ UISprite* UIBase::SetButtonTint(Node* obj, Color tintColor) {
 }
 
 void UIBase::SetButtonSprite(Node* root, std::string_view objName, const std::string& strSpriteName) {
+    // The normal, hover and pressed faces take the one name; a switched-off face stays.
     if (auto* button = Find<UIButton>(root, objName))
-        button->SetStateSprites(strSpriteName, strSpriteName, strSpriteName, "");
+        button->SetStateSprites(strSpriteName, strSpriteName, strSpriteName, button->DisabledSprite());
 }
 
 UIButton* UIBase::SetButtonPreset(Node* obj, int preset) {

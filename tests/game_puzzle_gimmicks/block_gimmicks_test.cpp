@@ -30,6 +30,15 @@ protected:
     static void Put(Json& stage, Cell c, Json block) {
         stage["MapData"][c.x * stage["BoardHeight"].get<int>() + c.y]["Block"] = std::move(block);
     }
+    // The goal panel as the HUD lays it out: the goal's counters in an area, and the pickups
+    // aimed at the goal's one counter, or at the area when it has several.
+    engine::Node* ShowGoalPanel() {
+        engine::Node* area = board->GetNode()->AddChild("GoalArea");
+        control->missionControl.SetGoalArea(area, gp::MissionItem::BuildTemplate(area));
+        gp::MissionItem* item = control->missionControl.GetMissionItem();
+        board->SetMissionItem(item ? item->GetMissionIconTransform() : area);
+        return area;
+    }
 };
 
 TEST_F(BlockGimmickTest, ABombCountsDownWarnsFromThreeAndEndsThePlayAtZero) {
@@ -224,7 +233,7 @@ TEST_F(BlockGimmickTest, ADieLosesAPipAHitRollsItsColourAndBreaksAtTheLast) {
     stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 1}}}}};
     Put(stage, {4, 1}, {{"Category", "Red"}, {"Feature", "Dice"}, {"Durability", 2}});
     LoadStage(stage);
-    board->SetMissionItem(board->GetNode()->AddChild("MissionItem"));  // where the dice fly
+    engine::Node* panel = ShowGoalPanel();
     gp::Block* die = BlockAt({4, 1});
     ASSERT_NE(die->diceBlock(), nullptr);
     TileAt({4, 1})->Burst(nullptr, false, false);
@@ -242,6 +251,7 @@ TEST_F(BlockGimmickTest, ADieLosesAPipAHitRollsItsColourAndBreaksAtTheLast) {
     TileAt({4, 1})->Burst(nullptr, false, false);
     EXPECT_TRUE(gp::MissionControl::instance->IsMissionClear());
     EXPECT_EQ(breakSounds, 1) << "the last pip is heard once";
+    EXPECT_NE(panel->FindDeep("GetDice"), nullptr) << "the dice flies to the counter";
     EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 1) << "the counter waits a second";
     Frames(66);
     EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 0);
@@ -259,7 +269,7 @@ TEST_F(BlockGimmickTest, ASwappedDiceInARunOfFourGoesOnlyWithItsLastPipAndCounts
         Put(stage, {2, 1}, {{"Category", "Red"}, {"Feature", "Dice"}, {"Durability", pips}});
         Put(stage, {4, 4}, {{"Category", "White"}, {"Feature", "Dice"}, {"Durability", 6}});
         LoadStage(stage);
-        board->SetMissionItem(board->GetNode()->AddChild("MissionItem"));
+        ShowGoalPanel();
         Swap({2, 1}, {2, 2});
         EXPECT_EQ(CountStripes(), 1) << "the run of four still makes its stripe";
         Frames(66);
@@ -288,13 +298,40 @@ TEST_F(BlockGimmickTest, ADiceOrFootGoalWithoutAGoalPanelCountsNothing) {
     EXPECT_FALSE(gp::MissionControl::instance->IsMissionClear());
 }
 
+// A goal of several counters has no place for a pickup: a dice's or a foot's last hit sends
+// nothing to the goal panel, though the dice is still heard.
+TEST_F(BlockGimmickTest, ADiceOrFootFliesNowhereWhenTheGoalHasSeveralCounters) {
+    for (const char* kind : {"Dice", "Foot"}) {
+        SCOPED_TRACE(kind);
+        Json stage = Board();
+        stage["MissionData"] = {
+            {"MissionList", {{{"Category", "Blue"}, {"Count", 9}}, {{"Category", "Red"}, {"Count", 9}}}}};
+        if (std::string(kind) == "Dice")
+            Put(stage, {4, 1}, {{"Category", "Red"}, {"Feature", "Dice"}, {"Durability", 1}});
+        else
+            Put(stage, {4, 1}, {{"Category", "None"}, {"Feature", "Foot"}, {"SetState", "FOOT"}});
+        LoadStage(stage);
+        engine::Node* panel = ShowGoalPanel();
+        ASSERT_EQ(gp::MissionControl::instance->GetMissionItem(), nullptr);
+        SoundLog sounds;
+        int diceSounds = 0;
+        sounds.heard = [&](const std::string& name, bool) { diceSounds += name == "sfx_mission_23_2"; };
+        for (int hit = 0; hit < 3 && BlockAt({4, 1}) && BlockAt({4, 1})->feature() != FeatureCategory::None; ++hit) {
+            TileAt({4, 1})->Burst(nullptr, false, false);
+            Frames(30);
+        }
+        EXPECT_EQ(panel->FindDeep(std::string("Get") + kind), nullptr);
+        if (std::string(kind) == "Dice") EXPECT_EQ(diceSounds, 1);
+    }
+}
+
 TEST_F(BlockGimmickTest, AFootShowsItsPrintAfterTwoHitsAndCountsWhenBroken) {
     Json stage = Board();
     stage["MissionType"] = "FindFoot";
     stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", 1}}}}};
     Put(stage, {4, 1}, {{"Category", "None"}, {"Feature", "Foot"}, {"SetState", "FOOT"}});
     LoadStage(stage);
-    board->SetMissionItem(board->GetNode()->AddChild("MissionItem"));  // where the feet fly
+    ShowGoalPanel();
     gp::Foot* foot = BlockAt({4, 1})->footBlock();
     ASSERT_NE(foot, nullptr);
     EXPECT_TRUE(foot->hasFoot());

@@ -303,6 +303,10 @@ namespace {
 // The counter of a dice or foot goal catches up a second after the report.
 constexpr float kCounterDelay = 1.0f;
 
+// Dice and feet fly only to a goal's one counter: a goal of several counters (the colours
+// to collect) has no place for them, and neither flies nor counts them.
+bool HasSingleGoalCounter() { return MissionControl::instance && MissionControl::instance->GetMissionItem(); }
+
 engine::Routine RefreshCounterLater(std::string key) {
     co_await engine::Seconds(kCounterDelay);
     if (auto* goals = MissionControl::instance) goals->UpdateMissionCount(key);
@@ -312,7 +316,7 @@ engine::Routine RefreshCounterLater(std::string key) {
 
 void GameUIControl::GetFootEff(BoardTile* tile) {
     engine::Node* panel = _missionItem.Get();
-    if (!panel || !tile || !CanHostRoutines()) return;
+    if (!panel || !tile || !CanHostRoutines() || !HasSingleGoalCounter()) return;
     engine::Node* obj = BoardPool::Take(GetFoot::kPool, panel);
     if (auto* goals = MissionControl::instance; goals && _missionType == MissionType::FindFoot) {
         goals->UpdateMission(std::string("Foot"), true);
@@ -335,6 +339,7 @@ void GameUIControl::GetDiceEff(BoardTile* tile) {
     engine::Node* panel = _missionItem.Get();
     if (!panel || !tile || !CanHostRoutines()) return;
     Sound::Play("sfx_mission_23_2");
+    if (!HasSingleGoalCounter()) return;
     engine::Node* obj = BoardPool::Take(GetDice::kPool, panel);
     if (auto* goals = MissionControl::instance; goals && _missionType == MissionType::RemoveDice) {
         goals->UpdateMission(std::string("Dice"), true);

@@ -8,6 +8,8 @@
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/cell/cell_parts.h"
 #include "game/puzzle/effects/burst_effects.h"
+#include "game/puzzle/gimmicks/tile_feature_control.h"
+#include "game/puzzle/gimmicks/tile_gimmicks.h"
 #include "game_puzzle_board/board_fixture.h"
 
 namespace {
@@ -310,6 +312,55 @@ TEST_F(BurstTest, FallSearchesEndOnRingsOfPassages) {
     lone->RemoveBlock();
     lone->SetReverseDirection(VXDirection::None);
     EXPECT_TRUE(lone->CanSlide(false));
+}
+
+// A block on (1, 3) may slide East into the emptied (2, 2) only when nothing will fall into
+// that cell straight from above, and only while one of the two L-shaped ways round the corner
+// has no wall.
+TEST_F(BurstTest, ASlideWaitsForWhatFallsFromAboveAndTakesEitherOpenWay) {
+    enum Edge { kAhead, kBeside, kTargetWest, kTargetNorth, kAboveNorth };
+    struct Case {
+        const char* what;
+        std::vector<Edge> walls;
+        int emptied;  // blocks taken from the column above the target, lowest first
+        bool fixedAbove;
+        bool slides;
+    };
+    const std::vector<Case> cases = {
+        {"a block right above it", {}, 0, false, false},
+        {"the column above runs up to the entrance", {}, 4, false, false},
+        {"a wall closes the column above", {kAboveNorth}, 1, false, true},
+        {"a stone sits in the column above", {}, 1, true, true},
+        {"the beside way walled, the ahead way open", {kTargetNorth}, 0, false, true},
+        {"both ways walled, one wall each", {kTargetNorth, kAhead}, 0, false, false},
+        {"the ahead way walled twice, the beside way open", {kAhead, kTargetWest, kAboveNorth}, 1, false, true},
+        {"both ways walled on the target's sides", {kTargetWest, kBeside, kAboveNorth}, 1, false, false},
+    };
+    auto wall = [this](Cell c, VXDirection d) {
+        gp::BoardTileFeatureControl* fc = board->GetBoardTile(c.x, c.y)->featureControl();
+        if (gp::Wall* w = fc->GetWall())
+            w->AddWall(d);
+        else
+            fc->EquipWall(d);
+    };
+    for (const Case& c : cases) {
+        Load(kDiagonal);
+        gp::BoardTile* source = board->GetBoardTile(1, 3);
+        gp::BoardTile* target = board->GetBoardTile(2, 2);
+        target->RemoveBlock();
+        for (int y = 3; y < 3 + c.emptied; ++y) board->GetBoardTile(2, y)->RemoveBlock();
+        if (c.fixedAbove) board->GetBoardTile(2, 4)->EquipStone(1);
+        for (Edge e : c.walls) switch (e) {
+                case kAhead: wall({1, 2}, VXDirection::North); break;
+                case kBeside: wall({2, 3}, VXDirection::West); break;
+                case kTargetWest: wall({2, 2}, VXDirection::West); break;
+                case kTargetNorth: wall({2, 2}, VXDirection::North); break;
+                case kAboveNorth: wall({2, 3}, VXDirection::North); break;
+            }
+        gp::BoardTile* got = source->GetBoardTileToSlide(gp::Left(VXDirection::South), false);
+        EXPECT_EQ(got, c.slides ? target : nullptr) << c.what;
+        EXPECT_EQ(source->GetBoardTileToSlide(VXDirection::South, false), nullptr) << "straight on is no slide";
+    }
 }
 
 TEST_F(BurstTest, TheBlockRecordKeepsItsColourRules) {

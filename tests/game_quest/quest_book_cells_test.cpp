@@ -3,13 +3,16 @@
 // in its cell, dark in the detail), and a tool's new mark shows at its first drawing only.
 #include <gtest/gtest.h>
 
+#include "content/Mission.pb.h"
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/render/atlas.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
 #include "game/core/user_data_manager.h"
 #include "game/quest/ui_quest.h"
+#include "game/ui/ui_layout_widgets.h"
 #include "game/ui/yu_utils.h"
 #include "quest_screen_fixture.h"
 
@@ -117,3 +120,41 @@ TEST_F(QuestScreenTest, AStartPressHoldsTheBoardAgainstTheBackKey) {
 }
 
 }  // namespace
+
+// The book's pages are counted by dots under the list: one a page, none for a single page,
+// the first lit when a town's page arrives and the lit one following the list's scroll.
+TEST_F(QuestBookCellsTest, ThePageDotsFollowTheBooksScroll) {
+    auto* board = dynamic_cast<UIQuest*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, false));
+    ASSERT_NE(board, nullptr);
+    board->GetControl("Anchor_Inventory")->SetActive(true);  // the book's tab
+    board->InitInventory();
+    auto* bar = YUUtils::FindComponent<UIPageBar>(board->GetNode(), "InventoryPageBar");
+    ASSERT_NE(bar, nullptr);
+    auto lit = [&] {
+        std::string dots;
+        for (const auto& dot : bar->pageSprites) dots += dot->SpriteName() == "gadget_badge_red" ? 'o' : '.';
+        return dots;
+    };
+    auto book = [](int tools) {
+        Velmor::Mission::EnterSecretToolBookRes res;
+        for (int i = 0; i < tools; ++i) res.mutable_page()->add_secrettools()->set_uid(9100 + i);
+        return res;
+    };
+
+    board->ShowSecretToolBook(book(9));
+    EXPECT_EQ(bar->GetNode()->ChildCount(), 0u);
+    board->ShowSecretToolBook(book(20));
+    EXPECT_EQ(lit(), "o..");
+    // Centred under the list: the middle one of three stands on the bar's origin.
+    EXPECT_FLOAT_EQ(bar->pageSprites[1]->GetNode()->LocalPosition().x + bar->GetNode()->LocalPosition().x, 0);
+
+    engine::UIScrollView* scroll = YUUtils::FindComponent<engine::UIScrollView>(board->GetNode(), "InventoryListView");
+    ASSERT_NE(scroll, nullptr);
+    scroll->MoveRelative({-1020, 0});
+    EXPECT_EQ(lit(), "..o");
+    scroll->MoveRelative({500, 0});
+    EXPECT_EQ(lit(), ".o.");
+    scroll->MoveRelative({600, 0});  // pulled past the first page
+    EXPECT_EQ(lit(), "o..");
+}

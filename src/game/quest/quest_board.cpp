@@ -103,6 +103,7 @@ void UIQuest::InitUI() {
     anchorSpecial = GetControl("Anchor_Special");
     anchorAlbum = GetControl("Anchor_Album");
     anchorTopButtons = GetControl("Anchor_TopButtons");
+    inventoryPageBar = engine::Ref<UIPageBar>(YUUtils::FindComponent<UIPageBar>(GetNode(), "InventoryPageBar"));
     const int w = CurrentWorld();
 
     m_lstQuestTab.clear();

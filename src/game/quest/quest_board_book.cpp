@@ -5,6 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
@@ -20,6 +21,7 @@
 #include "game/quest/quest_utils.h"
 #include "game/quest/ui_quest.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_layout_widgets.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/town_object_manager.h"
@@ -130,42 +132,50 @@ void UIQuest::UpdateInventoryCurrentTown(int town) {
     SetActive("InventoryListViewRoot", false);
     SetActive("SelectSecretMark", false);
     Velmor::NetworkManager::Instance().Request<Velmor::Mission::EnterSecretToolBookRes>(
-        req, {this, [this](const Velmor::Mission::EnterSecretToolBookRes& res) {
-                  SetActive("InventoryListViewRoot", true);
-                  if (engine::Node* mark = GetControl("SelectSecretMark"))
-                      if (anchorInventory) mark->SetParent(anchorInventory.Get(), false);
-                  const auto& tools = res.page().secrettools();
-                  const int pages = (tools.size() + kToolsPerPage - 1) / kToolsPerPage;
-                  _bookPages.clear();
-                  for (int j = 0; j < pages; ++j) _bookPages.push_back(std::make_shared<SecretPageInfo>());
-                  auto* master = SQLiteDataManager::instance().GetMasterData<SecretinventorydataMaster>();
-                  for (int i = 0; i < tools.size(); ++i) {
-                      const auto& t = tools[i];
-                      auto row = master ? master->Find(t.uid()) : nullptr;
-                      if (!row) continue;  // left out; the others keep their pages
-                      auto tool = std::make_shared<SecretToolInfo>();
-                      tool->id = t.uid();
-                      tool->toolId = t.toolid();
-                      tool->name = GetText(row->tool_name);
-                      tool->desc = GetText(row->tool_desc);
-                      tool->spriteName = row->tool_str_id;
-                      tool->isCompleted = t.iscollected();
-                      tool->url = t.url();
-                      tool->secretType =
-                          t.tooltype() == Velmor::Enum::CHARACTER_TOOL ? E_SECRET_FRIENDS : E_SECRET_TOWN;
-                      int ribbon = static_cast<int>(t.ribbontype());
-                      tool->objType = ribbon == 1   ? E_SECRET_OBJ_SPECIAL
-                                      : ribbon == 2 ? E_SECRET_OBJ_EVENT
-                                                    : E_SECRET_OBJ_NORMAL;
-                      _bookPages[static_cast<size_t>(i / kToolsPerPage)]->secretToolInfoes.push_back(tool);
-                  }
-                  m_InvenList.Clear();
-                  for (size_t j = 0; j < _bookPages.size(); ++j)
-                      m_InvenList.AddInfo(static_cast<int>(j), _bookPages[j]);
-                  m_InvenList.Refresh(true);
-                  ShowInventoryPage();
-                  UpdateSecretTool();
-              }});
+        req, {this, [this](const Velmor::Mission::EnterSecretToolBookRes& res) { ShowSecretToolBook(res); }});
+}
+
+void UIQuest::ShowSecretToolBook(const Velmor::Mission::EnterSecretToolBookRes& res) {
+    SetActive("InventoryListViewRoot", true);
+    if (engine::Node* mark = GetControl("SelectSecretMark"))
+        if (anchorInventory) mark->SetParent(anchorInventory.Get(), false);
+    const auto& tools = res.page().secrettools();
+    const int pages = (tools.size() + kToolsPerPage - 1) / kToolsPerPage;
+    _bookPages.clear();
+    for (int j = 0; j < pages; ++j) _bookPages.push_back(std::make_shared<SecretPageInfo>());
+    auto* master = SQLiteDataManager::instance().GetMasterData<SecretinventorydataMaster>();
+    for (int i = 0; i < tools.size(); ++i) {
+        const auto& t = tools[i];
+        auto row = master ? master->Find(t.uid()) : nullptr;
+        if (!row) continue;  // left out; the others keep their pages
+        auto tool = std::make_shared<SecretToolInfo>();
+        tool->id = t.uid();
+        tool->toolId = t.toolid();
+        tool->name = GetText(row->tool_name);
+        tool->desc = GetText(row->tool_desc);
+        tool->spriteName = row->tool_str_id;
+        tool->isCompleted = t.iscollected();
+        tool->url = t.url();
+        tool->secretType = t.tooltype() == Velmor::Enum::CHARACTER_TOOL ? E_SECRET_FRIENDS : E_SECRET_TOWN;
+        int ribbon = static_cast<int>(t.ribbontype());
+        tool->objType = ribbon == 1 ? E_SECRET_OBJ_SPECIAL : ribbon == 2 ? E_SECRET_OBJ_EVENT : E_SECRET_OBJ_NORMAL;
+        _bookPages[static_cast<size_t>(i / kToolsPerPage)]->secretToolInfoes.push_back(tool);
+    }
+    m_InvenList.Clear();
+    for (size_t j = 0; j < _bookPages.size(); ++j) m_InvenList.AddInfo(static_cast<int>(j), _bookPages[j]);
+    m_InvenList.Refresh(true);
+    if (UIPageBar* bar = inventoryPageBar.Get()) {
+        bar->Init(pages);
+        bar->SetPage(0);
+        // The dots stand centred under the list, however many pages the town has.
+        if (auto* grid = bar->node().GetComponent<engine::UIGrid>()) {
+            engine::Vec3 at = bar->node().LocalPosition();
+            at.x = -grid->cellWidth * static_cast<float>(std::max(0, pages - 1)) / 2;
+            bar->node().SetLocalPosition(at);
+        }
+    }
+    ShowInventoryPage();
+    UpdateSecretTool();
 }
 
 int UIQuest::InventoryPageAt(float scrollX, int pages) {
@@ -178,7 +188,7 @@ void UIQuest::ShowInventoryPage() {
     const int pages = static_cast<int>(_bookPages.size());
     engine::UIScrollView* scroll = m_InvenList.GetScrollView();
     const float x = scroll ? scroll->node().LocalPosition().x : 0;
-    SetLabelText("Label_Page", engine::Format("{0} / {1}", pages > 0 ? InventoryPageAt(x, pages) + 1 : 0, pages));
+    if (UIPageBar* bar = inventoryPageBar.Get()) bar->SetPage(InventoryPageAt(x, pages));
 }
 
 void UIQuest::UpdateInventoryListItem(engine::Node* obj, SecretPageInfo& info) {

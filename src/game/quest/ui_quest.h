@@ -22,11 +22,13 @@
 #include "game/content/masters.h"
 #include "game/quest/quest_types.h"
 #include "game/ui/ui_base.h"
+#include "game/ui/ui_layout_widgets.h"
 #include "game/ui/ui_list_base.h"
 
 namespace Velmor::Mission {
 class EnterQuestBoardRes;
-}
+class EnterSecretToolBookRes;
+}  // namespace Velmor::Mission
 namespace engine {
 class ClipPlayer;
 class UISprite;
@@ -152,7 +154,9 @@ public:
     void UpdateInventoryListItem(engine::Node* obj, SecretPageInfo& info);
     void UpdateSecretTool(std::shared_ptr<SecretToolInfo> info, engine::Node* obj);
     void UpdateSecretTool();
-    // The book's page mark: the page the list's scroll stands on, pages 500 units apart.
+    // A town's page of the book from the server: nine tools a page, one dot a page.
+    void ShowSecretToolBook(const Velmor::Mission::EnterSecretToolBookRes& res);
+    // The book's page dots: the page the list's scroll stands on, pages 500 units apart.
     void ShowInventoryPage();
     static int InventoryPageAt(float scrollX, int pages);
     void OnClickedSpecialDeco(engine::Node* obj);
@@ -206,6 +210,7 @@ private:
     bool _listReady = false;
     bool _fadeIn = false;
     std::vector<std::shared_ptr<SecretPageInfo>> _bookPages;
+    engine::Ref<UIPageBar> inventoryPageBar;
     // The objects the collection's buttons stand for, by button name.
     std::map<std::string, int> _specialObjects;
     bool _rewardAllCollected = false;

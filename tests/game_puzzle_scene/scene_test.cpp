@@ -350,7 +350,8 @@ TEST(GameUICameraTest, EachPolicySizesTheView) {
 
 // The scene keeps one pool: its templates are the rows of "gamepool_data", each row's path
 // naming one of the board's builders, and every template the board builds has its row. The
-// rows' copies are made ahead on the first frame, and the board's blocks are taken from them.
+// rows' copies are made ahead on the first frame, and the board's tiles and blocks are handed
+// out by it.
 TEST_F(PuzzleSceneTest, TheBoardsCopiesComeFromTheScenesPoolOfTheTablesTemplates) {
     Open(1);
     GamePool* pool = GamePool::Current();
@@ -363,15 +364,22 @@ TEST_F(PuzzleSceneTest, TheBoardsCopiesComeFromTheScenesPoolOfTheTablesTemplates
         EXPECT_TRUE(tmpl->isLoaded() && tmpl->build) << tmpl->path << " names no builder";
         EXPECT_EQ(tmpl->path.rfind("Assets/AssetBundles/Game/", 0), 0u) << tmpl->path;
     }
-    const FlyTemplateObj* blocks = pool->FindTemplate("Block");
     const FlyTemplateObj* hammer = pool->FindTemplate("HammerEff");
-    ASSERT_TRUE(blocks && hammer);
+    ASSERT_NE(hammer, nullptr);
+    EXPECT_GT(hammer->defaultCount, 0);
     EXPECT_EQ(gp::BoardPool::ReadyCount("HammerEff"), static_cast<size_t>(hammer->defaultCount));
-    // Stage 1's blocks stand on the board: as many fewer wait as the board holds.
+    // Stage 1's tiles and blocks stand on the board, handed out by the pool.
     gp::BoardTile* corner = board->GetBoardTile(1, 0);
     ASSERT_TRUE(corner && corner->block());
-    EXPECT_LT(gp::BoardPool::ReadyCount("Block"), static_cast<size_t>(blocks->defaultCount));
     EXPECT_NE(corner->block()->node().Parent(), pool->GetNode());
+    int tiles = 0, blocks = 0;
+    for (int x = 0; x < board->BOARD_WIDTH; ++x)
+        for (int y = 0; y < board->BOARD_HEIGHT; ++y)
+            if (gp::BoardTile* tile = board->GetBoardTile(x, y)) {
+                ++tiles;
+                blocks += tile->block() != nullptr;
+            }
+    EXPECT_GE(pool->usingCount(), tiles + blocks);
 }
 
 TEST_F(PuzzleSceneTest, AStagePlaysToItsClearThroughMouseDrags) {

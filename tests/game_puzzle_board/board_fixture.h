@@ -47,7 +47,8 @@ protected:
         savedRows = GamePool::s_rows;
         GamePool::s_rows = [] {
             std::vector<GamePoolRow> rows;
-            for (const std::string& name : gp::BoardPool::Names()) rows.push_back({name, "Game/" + name, 0});
+            for (const std::string& name : gp::BoardPool::Names())
+                rows.push_back({name, "Assets/AssetBundles/Game/" + name, 0});
             return rows;
         };
         pool = scene->CreateRoot("GamePool")->AddComponent<GamePool>();

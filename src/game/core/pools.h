@@ -60,8 +60,8 @@ public:
     static inline std::function<const engine::Node*(const std::string& path)> s_loader;
     // A template built in code: what makes a copy's components and children.
     using Builder = std::function<void(engine::Node& root)>;
-    // The builder a path names by its last part ("Assets/AssetBundles/Game/Block" names the
-    // board's "Block"), or none; asked before the template files. The board installs it.
+    // The builder a template's path names ("Assets/AssetBundles/Game/Block" names the board's
+    // "Block"), or none; asked before the template files. The board installs it.
     static inline std::function<Builder(const std::string& path)> s_builder;
 
     bool isLoaded() const { return obj != nullptr || static_cast<bool>(build); }

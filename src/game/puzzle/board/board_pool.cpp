@@ -16,11 +16,12 @@ std::map<std::string, BoardPool::Builder, std::less<>>& Builders() {
     return builders;
 }
 
-// A row's path names a builder by its last part. The builder is looked up as each copy is
-// made, so that a template registered again makes the copies from then on.
+// A row's path under the board's folder names a builder by its last part (the town's and the
+// characters' pools load their template files as before). The builder is looked up as each
+// copy is made, so that a template registered again makes the copies from then on.
 FlyTemplateObj::Builder BuilderOfPath(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (!path.starts_with(kPathStem)) return {};
+    std::string name = path.substr(std::string_view(kPathStem).size());
     if (!Builders().contains(name)) return {};
     return [name](engine::Node& root) {
         if (auto it = Builders().find(name); it != Builders().end()) it->second(root);

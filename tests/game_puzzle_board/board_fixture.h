@@ -18,7 +18,9 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "game/core/pools.h"
 #include "game/puzzle/blocks/block.h"
+#include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/k_random.h"
@@ -40,6 +42,17 @@ protected:
         engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
         engine::Scenes::Register("VXGame", [](engine::Scene&) {});
         scene = &engine::Scenes::LoadNow("VXGame");
+        // The scene's one pool, as the puzzle scene has it, with a template for each of the
+        // board's builders; its first frame loads them.
+        savedRows = GamePool::s_rows;
+        GamePool::s_rows = [] {
+            std::vector<GamePoolRow> rows;
+            for (const std::string& name : gp::BoardPool::Names())
+                rows.push_back({name, "Assets/AssetBundles/Game/" + name, 0});
+            return rows;
+        };
+        pool = scene->CreateRoot("GamePool")->AddComponent<GamePool>();
+        engine::Engine::Tick(0);
         engine::Node* root = scene->CreateRoot("Game");
         board = root->AddComponent<gp::GameUIControl>();
         control = root->AddComponent<gp::GameControl>();
@@ -50,6 +63,7 @@ protected:
     }
     void TearDown() override {
         engine::Engine::Shutdown();
+        GamePool::s_rows = savedRows;
         EXPECT_EQ(engine::Log::ExceptionCount(), 0);
     }
 
@@ -186,5 +200,7 @@ protected:
     engine::Scene* scene = nullptr;
     gp::GameUIControl* board = nullptr;
     gp::GameControl* control = nullptr;
+    GamePool* pool = nullptr;
+    std::function<std::vector<GamePoolRow>()> savedRows;
     gp::GameControl::Pointer pointerNow;
 };

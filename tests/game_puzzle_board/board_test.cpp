@@ -187,16 +187,52 @@ TEST_F(BoardTest, DiceRollWithinTheirBoundsWhicheverWayRoundTheStageGivesThem) {
     }
 }
 
-// A board taken down gives its blocks back to the pool for the next stage to reuse.
+// A board taken down gives its blocks back to the scene's pool for the next stage to reuse.
 TEST_F(BoardTest, TakingTheBoardDownGivesItsBlocksBackToThePool) {
-    gp::BoardPool::SetHolder(scene->CreateRoot("Pool"));  // as the puzzle scene has
     Load({"b y p y", "p p w p", "y w b w"});
     const size_t before = gp::BoardPool::ReadyCount("Block");
     board->DeleteBoard();
     EXPECT_GE(gp::BoardPool::ReadyCount("Block"), before + 12);
     Load({"b y p y", "p p w p", "y w b w"});
     EXPECT_EQ(BlockAt({0, 0})->category(), gp::Category::Yellow);
-    gp::BoardPool::SetHolder(nullptr);
+}
+
+// The board's copies come from the scene's one pool by key name: a row's path names the
+// builder, the row's count is made ahead, copies come back active and oldest first, a second
+// give is harmless, and a name without a builder gives nothing.
+TEST_F(BoardTest, TheBoardTakesAndGivesItsCopiesThroughTheScenesPool) {
+    gp::BoardPool::Register("TestSpark", [](engine::Node& root) { root.AddChild("Glow"); });
+    GamePool::s_rows = [] {
+        return std::vector<GamePoolRow>{{"TestSpark", "Assets/AssetBundles/Game/TestSpark", 3},
+                                        {"Block", "Assets/AssetBundles/Game/Block", 0}};
+    };
+    GamePool* fresh = scene->CreateRoot("GamePool2")->AddComponent<GamePool>();
+    engine::Engine::Tick(0);
+    ASSERT_EQ(GamePool::Current(), fresh);
+    EXPECT_EQ(gp::BoardPool::ReadyCount("TestSpark"), 3u);  // made ahead on the first frame
+    engine::Node* parent = scene->CreateRoot("Parent");
+    engine::Node* a = gp::BoardPool::Take("TestSpark", parent);
+    engine::Node* b = gp::BoardPool::Take("TestSpark", parent);
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);
+    EXPECT_TRUE(a->ActiveSelf() && a->Parent() == parent && a->Find("Glow") != nullptr);
+    EXPECT_EQ(a->Name(), "TestSpark");
+    EXPECT_EQ(gp::BoardPool::ReadyCount("TestSpark"), 1u);
+    gp::BoardPool::Give("TestSpark", b);
+    gp::BoardPool::Give("TestSpark", a);
+    gp::BoardPool::Give("TestSpark", a);  // harmless
+    EXPECT_EQ(gp::BoardPool::ReadyCount("TestSpark"), 3u);
+    EXPECT_FALSE(a->ActiveSelf());
+    EXPECT_EQ(a->Parent(), fresh->GetNode());
+    EXPECT_NE(gp::BoardPool::Take("TestSpark", parent), a);  // the one made ahead that waited longest
+    EXPECT_EQ(gp::BoardPool::Take("TestSpark", parent), b);  // then the first given back
+    EXPECT_EQ(gp::BoardPool::Take("NoSuchTemplate", parent), nullptr);
+    // A builder the table does not list gets its template on demand, in the same pool.
+    engine::Node* tile = gp::BoardPool::Take("BoardTile", parent);
+    ASSERT_NE(tile, nullptr);
+    gp::BoardPool::Give("BoardTile", tile);
+    EXPECT_EQ(gp::BoardPool::ReadyCount("BoardTile"), 1u);
+    EXPECT_NE(fresh->FindTemplate("BoardTile"), nullptr);
 }
 
 // The goal's type is read from its member name, or its number, as text or as a number; the

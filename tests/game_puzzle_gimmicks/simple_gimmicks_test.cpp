@@ -152,8 +152,12 @@ TEST_F(GimmickTest, DustThatFindsNoPlaceHasNotSpread) {
         EXPECT_FALSE(Has(c, P::Dust));
         EXPECT_NE(BlockAt(c), nullptr);
     }
-    gp::BoardPool::Clear();
     RegisterDust(true);
+    // The copy made before waits in the scene's pool: dropped, the next is made anew.
+    std::vector<engine::Node*> waiting;
+    for (const auto& child : GamePool::Current()->GetNode()->Children())
+        if (child->Name() == "Dust") waiting.push_back(child.get());
+    for (engine::Node* copy : waiting) engine::Destroy(copy);
     EXPECT_TRUE(board->SpreadDust({TileAt({2, 0})}));
     int dust = 0;
     for (Cell c : around) dust += Has(c, P::Dust);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "content/Game.pb.h"
 #include "engine/anim/clip_player.h"
@@ -32,6 +33,7 @@
 #include "game/app/vx_common.h"
 #include "game/characters/character_timers.h"
 #include "game/content/resource_manager.h"
+#include "game/core/pools.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
@@ -40,6 +42,7 @@
 #include "game/puzzle/blocks/block_burst_control.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/board/best_move.h"
+#include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/cell/cell_outline.h"
@@ -100,6 +103,21 @@ protected:
             for (const std::string& asset : bundle->AssetNames())
                 table->lstObject().emplace_back(asset, bundle->Asset(asset));
         }
+        // The scene's pool reads the rows of "gamepool_data" as the content services give them.
+        savedRows = GamePool::s_rows;
+        GamePool::s_rows = [] {
+            std::vector<GamePoolRow> rows;
+            std::ifstream table(std::filesystem::path(MABREL_ASSETS) / "tables" / "gamepool_data.csv");
+            std::string line;
+            std::getline(table, line);  // id, keyname, path, default_count
+            while (std::getline(table, line)) {
+                std::vector<std::string> cells;
+                std::istringstream row(line);
+                for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+                if (cells.size() >= 4) rows.push_back({cells[1], cells[2], std::stoi(cells[3])});
+            }
+            return rows;
+        };
         gp::KRandom::InitState(123);
         engine::Random::Seed(7);
         // The stage-end requests are answered in place.
@@ -121,6 +139,7 @@ protected:
     }
     void TearDown() override {
         gp::GameControl::Server() = saved;
+        GamePool::s_rows = savedRows;
         ps::PuzzleScene::stageOverride = 0;
         engine::Engine::Shutdown();
         ps::PuzzleContent::Clear();
@@ -175,6 +194,7 @@ protected:
     static inline SDL_Window* window = nullptr;
     static inline SDL_GLContext context = nullptr;
     gp::GameControl::StageEndServer saved;
+    std::function<std::vector<GamePoolRow>()> savedRows;
     int clears = 0;
     ps::PuzzleScene* scene = nullptr;
     gp::GameControl* control = nullptr;
@@ -326,6 +346,40 @@ TEST(GameUICameraTest, EachPolicySizesTheView) {
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(ps::GameUICamera::OrthographicSizeFor(c.policy, 640, 1136, 1, c.aspect), c.size)
             << static_cast<int>(c.policy) << " at " << c.aspect;
+}
+
+// The scene keeps one pool: its templates are the rows of "gamepool_data", each row's path
+// naming one of the board's builders, and every template the board builds has its row. The
+// rows' copies are made ahead on the first frame, and the board's tiles and blocks are handed
+// out by it.
+TEST_F(PuzzleSceneTest, TheBoardsCopiesComeFromTheScenesPoolOfTheTablesTemplates) {
+    Open(1);
+    GamePool* pool = GamePool::Current();
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->GetNode()->GetScene(), scene->node().GetScene());
+    for (const std::string& name : gp::BoardPool::Names())
+        EXPECT_NE(pool->FindTemplate(name), nullptr) << "no row of gamepool_data for the board's \"" << name << "\"";
+    ASSERT_FALSE(pool->templates().empty());
+    for (const auto& tmpl : pool->templates()) {
+        EXPECT_TRUE(tmpl->isLoaded() && tmpl->build) << tmpl->path << " names no builder";
+        EXPECT_EQ(tmpl->path.rfind("Assets/AssetBundles/Game/", 0), 0u) << tmpl->path;
+    }
+    const FlyTemplateObj* hammer = pool->FindTemplate("HammerEff");
+    ASSERT_NE(hammer, nullptr);
+    EXPECT_GT(hammer->defaultCount, 0);
+    EXPECT_EQ(gp::BoardPool::ReadyCount("HammerEff"), static_cast<size_t>(hammer->defaultCount));
+    // Stage 1's tiles and blocks stand on the board, handed out by the pool.
+    gp::BoardTile* corner = board->GetBoardTile(1, 0);
+    ASSERT_TRUE(corner && corner->block());
+    EXPECT_NE(corner->block()->node().Parent(), pool->GetNode());
+    int tiles = 0, blocks = 0;
+    for (int x = 0; x < board->BOARD_WIDTH; ++x)
+        for (int y = 0; y < board->BOARD_HEIGHT; ++y)
+            if (gp::BoardTile* tile = board->GetBoardTile(x, y)) {
+                ++tiles;
+                blocks += tile->block() != nullptr;
+            }
+    EXPECT_GE(pool->usingCount(), tiles + blocks);
 }
 
 TEST_F(PuzzleSceneTest, AStagePlaysToItsClearThroughMouseDrags) {

@@ -3,8 +3,12 @@
 // task base (the board cover, the double-tap detector, the home-town variants).
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,11 +27,13 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_root.h"
+#include "engine/values/format.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
 #include "game/core/tutorial_hooks.h"
+#include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
@@ -578,6 +584,33 @@ TEST_F(Tutorials, EachTouchTakesItsOwnTapAndAGuidePageWaitsForTheNext) {
     EXPECT_TRUE(box->Enabled());
     EXPECT_FALSE(guide->confirmed());
     EXPECT_EQ(caption(), YUUtils::GetText("TEXT_TUTO_BUTTON_02"));
+}
+
+// A lesson's guide is the home town's character in one of five poses ("{0}_good"): every town's
+// guide, either pick of the eighth town's pair, has a picture of its own in every pose, which
+// the dialog reads by that name; a player with no town yet has no guide.
+TEST_F(Tutorials, EveryHomeTownsGuideHasAPictureInEveryPose) {
+    std::ifstream in(std::string(MABREL_ASSETS) + "/art/guide_portraits.art");
+    const auto sheet = nlohmann::json::parse(in);
+    auto* user = engine::Scenes::Active()->CreateRoot("Player")->AddComponent<UserDataManager>();
+    std::set<std::string> guides;
+    for (int town = E_FRIENDS_TOWN_TYPE_TOWN1; town <= E_FRIENDS_TOWN_TYPE_TOWN8; ++town)
+        for (bool picked : {false, true}) {
+            user->m_eCurMyHouse = static_cast<E_FRIENDS_TOWN_TYPE>(town);
+            const std::string guide = TutorialTask::GetSelectedCharName(picked);
+            ASSERT_FALSE(guide.empty()) << town;
+            guides.insert(guide);
+            for (const char* pose : {"idle", "smile", "question", "front", "good"}) {
+                const std::string name = engine::Format(std::string("{0}_") + pose, guide);
+                ASSERT_TRUE(sheet.at("pages").contains(name)) << town << ": " << name;
+                EXPECT_EQ(sheet.at("pages").at(name), nlohmann::json::array({name}));
+                const auto states = sheet.at("drawings").at(guide).value("states", std::vector<std::string>{});
+                EXPECT_NE(std::find(states.begin(), states.end(), pose), states.end()) << name;
+            }
+        }
+    EXPECT_EQ(guides.size(), 8u);  // zorri speaks for the fourth town and for the eighth's other pick
+    user->m_eCurMyHouse = E_FRIENDS_TOWN_TYPE_NONE;
+    EXPECT_EQ(TutorialTask::GetSelectedCharName(true), "");
 }
 
 // The scale follows the screen's own safe area: its bottom inset in pixels.

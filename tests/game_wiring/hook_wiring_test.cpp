@@ -264,6 +264,7 @@ const std::vector<Probe>& Probes() {
         FIELD("game/core/core_utils.h", CoreUtils::s_fontExists),
         FIELD("game/core/core_utils.h", CoreUtils::s_userName),
         FIELD("game/core/pools.h", FlyTemplateObj::s_loader),
+        FIELD("game/core/pools.h", FlyTemplateObj::s_builder),
         FIELD("game/core/pools.h", GamePool::s_rows),
         FIELD("game/core/time_manager.h", TimerUtil::s_characterManageOpen),
         FIELD("game/core/time_manager.h", TimerUtil::s_onFinishTimer),

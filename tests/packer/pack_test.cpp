@@ -439,6 +439,14 @@ TEST(ArtSheets, PagesHoldTheirOwnSpritesAndAFlatSpriteSaysItsColour) {
     ASSERT_FALSE(page.Empty());
     EXPECT_LE(page.width * page.height, 24 * 24);  // one tile and its padding
 
+    // A sheet whose every sprite is on a page of its own writes those pictures alone, each read
+    // whole by its name (the dialog's portraits).
+    const packer::Outputs paged = packer::PackAtlas(
+        sheetWith(R"({"tile_sky": ["tile_sky"], "tile_sea": ["tile_sea"], "tile_dot": ["tile_dot"]})"), drawings);
+    EXPECT_FALSE(paged.contains("kit.png") || paged.contains("kit.atlas.json"));
+    for (const char* page : {"tile_sky", "tile_sea", "tile_dot"})
+        EXPECT_TRUE(paged.contains(std::string(page) + ".png")) << page;
+
     for (const char* bad : {R"({"kit_sea": ["tile_none"]})", R"({"kit_sea": ["tile_sea"], "kit_b": ["tile_sea"]})",
                             R"({"kit": ["tile_sea"]})"}) {
         SCOPED_TRACE(bad);

@@ -369,6 +369,8 @@ engine::Routine UILogin::MoveScene() {
     for (int town = 1; town <= 18; ++town) {
         if (!root->GetUserData()->GetClearedHouse(static_cast<E_FRIENDS_TOWN_TYPE>(town))) {
             root->setSelectTown(static_cast<E_FRIENDS_TOWN_TYPE>(town));
+            // The town being built is the player's own, whose guide speaks in the lessons.
+            root->GetUserData()->m_eCurMyHouse = static_cast<E_FRIENDS_TOWN_TYPE>(town);
             break;
         }
         count = town;

@@ -124,11 +124,15 @@ size_t GameObjectPool::ActiveCount(const std::string& key) const {
 
 void FlyTemplateObj::Load() {
     if (doNotDestroyObj) return;
-    obj = s_loader ? s_loader(path) : nullptr;
+    build = s_builder ? s_builder(path) : nullptr;
+    obj = !build && s_loader ? s_loader(path) : nullptr;
 }
 
 void FlyTemplateObj::Unload() {
-    if (!doNotDestroyObj) obj = nullptr;
+    if (!doNotDestroyObj) {
+        obj = nullptr;
+        build = nullptr;
+    }
     _lstReservation.clear();
 }
 
@@ -196,6 +200,14 @@ int Flyweight::CompareTempletePriority(const FlyTemplateObj& a, const FlyTemplat
 }
 
 engine::Node* Flyweight::MakeCopy(const FlyTemplateObj& tmpl, bool active) {
+    if (tmpl.build) {
+        // Named as its builder is, the last part of the path, whose case the key has lost.
+        const size_t slash = tmpl.path.find_last_of('/');
+        engine::Node* copy = GetNode()->AddChild(slash == std::string::npos ? tmpl.path : tmpl.path.substr(slash + 1));
+        tmpl.build(*copy);
+        copy->SetActive(active);
+        return copy;
+    }
     if (!tmpl.obj) return nullptr;
     engine::Node* copy = engine::Instantiate(*tmpl.obj, GetNode(), false);
     if (!copy) return nullptr;

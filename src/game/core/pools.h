@@ -58,8 +58,13 @@ public:
     // Loads a template by asset path (ResourceManager.Load of path + the template ending);
     // the content services install it.
     static inline std::function<const engine::Node*(const std::string& path)> s_loader;
+    // A template built in code: what makes a copy's components and children.
+    using Builder = std::function<void(engine::Node& root)>;
+    // The builder a template's path names ("Assets/AssetBundles/Game/Block" names the board's
+    // "Block"), or none; asked before the template files. The board installs it.
+    static inline std::function<Builder(const std::string& path)> s_builder;
 
-    bool isLoaded() const { return obj != nullptr; }
+    bool isLoaded() const { return obj != nullptr || static_cast<bool>(build); }
     int reservationCount() const { return static_cast<int>(_lstReservation.size()); }
     void Load();
     void Unload();
@@ -69,6 +74,7 @@ public:
     bool CompleteReservation(engine::Node* go);
 
     const engine::Node* obj = nullptr;
+    Builder build;  // set in place of `obj` for a template built in code
     std::string path;
     std::string keyname;
     bool doNotDestroyObj = false;
@@ -174,6 +180,8 @@ public:
     static inline std::function<std::vector<GamePoolRow>()> s_rows;
 
     static GamePool* instance();
+    // The live pool of the scene, or null without logging (the board outside a puzzle scene).
+    static GamePool* Current() { return s_instance.Get(); }
     void Awake() override;
     void Start() override;
     void InitTemplate(FlyWeightType type) override;

@@ -22,12 +22,12 @@
 #include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/pools.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_stage_state.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/puzzle/board/board_draw.h"
-#include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/board_types.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
@@ -97,9 +97,9 @@ void BuildScene(engine::Scene& scene) {
     // The scene's content template (the background) under its root.
     scene.CreateRoot("GameRoot")->AddComponent<GameRoot>();
 
-    engine::Node* pool = scene.CreateRoot("GamePool");
-    pool->SetActive(false);
-    puzzle::BoardPool::SetHolder(pool);
+    // The scene's one pool of copies: the board's blocks, tiles and effects by key name, its
+    // templates the rows of "gamepool_data", loaded with their copies ahead on its first frame.
+    scene.CreateRoot("GamePool")->AddComponent<GamePool>();
 
     // The shared sine clock of the board's pulsing sprites (the bombs' warnings).
     scene.CreateRoot("SinGenerator")->AddComponent<SinGenerator>();
@@ -248,7 +248,6 @@ void PuzzleScene::OnDestroy() {
     puzzle::GameUIControl::nextFloorHooks = {};
     if (auto* board = puzzle::GameUIControl::instance) board->DestroyBottomBoard();
     StageItemHooks::Uninstall();
-    puzzle::BoardPool::Clear();
     for (auto& shared : _overlayCameras)
         if (shared.camera) {
             shared.camera->SetClear(engine::CameraClear::Color);

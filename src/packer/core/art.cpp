@@ -255,7 +255,10 @@ Outputs PackAtlas(const Source& sheet, const std::map<std::string, Source>& draw
                 fail("name \"" + alias + "\" points at no sprite");
 
         Outputs outputs;
-        pages.insert(pages.begin(), atlas);
+        // A sheet whose every sprite is on a page of its own (the dialog's portraits, each read
+        // as one picture by its name) writes no atlas of its own.
+        const bool allOnPages = std::ranges::all_of(frames, [&](const Frame& f) { return pageOf.contains(f.name); });
+        if (!allOnPages) pages.insert(pages.begin(), atlas);
         for (const std::string& pageName : pages) {
             std::vector<Frame> onPage;
             for (const Frame& f : frames) {

@@ -1,24 +1,31 @@
 #include "game/puzzle/board/board_pool.h"
 
-#include <algorithm>
-#include <vector>
+#include <map>
 
 #include "engine/core/log.h"
+#include "game/core/pools.h"
 
 namespace game::puzzle {
 
 namespace {
 
-struct PoolState {
-    std::map<std::string, BoardPool::Builder, std::less<>> builders;
-    std::map<std::string, std::deque<engine::Ref<engine::Node>>, std::less<>> ready;
-    std::vector<std::pair<engine::Ref<engine::Node>, std::string>> out;  // copies handed out
-    engine::Ref<engine::Node> holder;
-};
+constexpr const char* kPathStem = "Assets/AssetBundles/Game/";
 
-PoolState& State() {
-    static PoolState state;
-    return state;
+std::map<std::string, BoardPool::Builder, std::less<>>& Builders() {
+    static std::map<std::string, BoardPool::Builder, std::less<>> builders;
+    return builders;
+}
+
+// A row's path under the board's folder names a builder by its last part (the town's and the
+// characters' pools load their template files as before). The builder is looked up as each
+// copy is made, so that a template registered again makes the copies from then on.
+FlyTemplateObj::Builder BuilderOfPath(const std::string& path) {
+    if (!path.starts_with(kPathStem)) return {};
+    std::string name = path.substr(std::string_view(kPathStem).size());
+    if (!Builders().contains(name)) return {};
+    return [name](engine::Node& root) {
+        if (auto it = Builders().find(name); it != Builders().end()) it->second(root);
+    };
 }
 
 }  // namespace
@@ -26,66 +33,57 @@ PoolState& State() {
 void BoardPool::Register(const std::string& name, Builder builder) {
     // Two parts of the board registering one name would leave the copy's make-up to the link
     // order; a test may still replace a template on purpose.
-    if (State().builders.contains(name)) engine::Log::Warning("board pool template \"{}\" registered again", name);
-    State().builders[name] = std::move(builder);
+    if (Builders().contains(name)) engine::Log::Warning("board pool template \"{}\" registered again", name);
+    Builders()[name] = std::move(builder);
+    FlyTemplateObj::s_builder = &BuilderOfPath;
 }
 
-bool BoardPool::HasTemplate(std::string_view name) { return State().builders.contains(name); }
+bool BoardPool::HasTemplate(std::string_view name) { return Builders().contains(name); }
+
+std::vector<std::string> BoardPool::Names() {
+    std::vector<std::string> names;
+    for (const auto& [name, builder] : Builders()) names.push_back(name);
+    return names;
+}
 
 engine::Node* BoardPool::Take(std::string_view name, engine::Node* parent) {
-    auto& s = State();
-    auto it = s.builders.find(name);
-    if (it == s.builders.end() || !parent) return nullptr;
-    engine::Node* copy = nullptr;
-    if (auto r = s.ready.find(name); r != s.ready.end()) {
-        auto& queue = r->second;
-        while (!queue.empty() && !copy) {
-            copy = queue.front().Get();
-            queue.pop_front();
-            if (copy && copy->IsDestroying()) copy = nullptr;
-        }
-    }
-    if (copy) {
-        copy->SetParent(parent, false);
-        copy->SetLocalPosition(engine::Vec3(0, 0, 0));
-        copy->SetActive(true);
-    } else {
-        copy = parent->AddChild(std::string(name));
+    auto it = Builders().find(name);
+    if (it == Builders().end() || !parent) return nullptr;
+    GamePool* pool = GamePool::Current();
+    if (!pool) {
+        engine::Node* copy = parent->AddChild(std::string(name));
         it->second(*copy);
+        return copy;
     }
-    s.out.emplace_back(engine::Ref<engine::Node>(copy), std::string(name));
+    FlyTemplateObj* tmpl = pool->FindTemplate(name);
+    if (!tmpl) {
+        // A builder the table does not list (a scene without the master table, the editors'
+        // previews, a row missing from the content) still gets its template, made on demand,
+        // so that the board stands whole; the table's test keeps the rows complete.
+        engine::Log::Warning("gamepool_data has no row \"{}\"", name);
+        tmpl = pool->AddTemplate(std::string(name), std::string(kPathStem) + std::string(name), 0).get();
+    }
+    // A board made before the pool's first frame loads its template then; a template built
+    // in code is ready at once.
+    if (!tmpl->isLoaded()) tmpl->Load();
+    engine::Node* copy = pool->Get(name, parent);
+    if (copy) copy->SetLocalPosition(engine::Vec3(0, 0, 0));
     return copy;
 }
 
 void BoardPool::Give(std::string_view name, engine::Node* copy) {
     if (!copy) return;
-    auto& s = State();
-    auto it = std::find_if(s.out.begin(), s.out.end(), [&](auto& e) { return e.first.SameAs(copy); });
-    if (it == s.out.end()) return;  // not out: a second give, or not ours
-    s.out.erase(it);
-    std::erase_if(s.out, [](auto& e) { return !e.first; });
-    if (copy->IsDestroying()) return;
-    copy->SetActive(false);
-    if (engine::Node* holder = s.holder.Get()) copy->SetParent(holder, false);
-    copy->SetLocalPosition(engine::Vec3(0, 0, 0));
-    copy->SetLocalScale(1.0f);
-    s.ready[std::string(name)].push_back(engine::Ref<engine::Node>(copy));
-}
-
-void BoardPool::SetHolder(engine::Node* holder) { State().holder = engine::Ref<engine::Node>(holder); }
-
-void BoardPool::Clear() {
-    auto& s = State();
-    s.ready.clear();
-    s.out.clear();
-    s.holder.Reset();
+    if (GamePool* pool = GamePool::Current()) {
+        pool->Release(copy);  // one that is not out (a second give) is ignored
+        return;
+    }
+    (void)name;
+    if (!copy->IsDestroying()) engine::Destroy(copy);
 }
 
 size_t BoardPool::ReadyCount(std::string_view name) {
-    auto& s = State();
-    auto it = s.ready.find(name);
-    if (it == s.ready.end()) return 0;
-    return std::count_if(it->second.begin(), it->second.end(), [](auto& r) { return static_cast<bool>(r); });
+    GamePool* pool = GamePool::Current();
+    return pool ? pool->ReadyCount(name) : 0;
 }
 
 }  // namespace game::puzzle

@@ -8,7 +8,7 @@
 #include "engine/render/layers.h"
 #include "engine/ui/template.h"
 #include "game/app/sound_manager.h"
-#include "game/puzzle/board/board_pool.h"
+#include "game/core/pools.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/effects/stage_effects.h"
 #include "game/puzzle/turn/game_control.h"
@@ -35,9 +35,7 @@ void BuildStageTool(engine::Scene& scene) {
     // The board's sounds play through the game's sound manager during a play test.
     if (!SoundManager::Exists()) scene.CreateRoot("SoundManager")->AddComponent<SoundManager>()->Init();
 
-    engine::Node* pool = scene.CreateRoot("GamePool");
-    pool->SetActive(false);
-    game::puzzle::BoardPool::SetHolder(pool);
+    scene.CreateRoot("GamePool")->AddComponent<GamePool>();
     scene.CreateRoot("SinGenerator")->AddComponent<SinGenerator>();
 
     engine::Node* game = scene.CreateRoot("GameControl");

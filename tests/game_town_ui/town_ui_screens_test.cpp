@@ -32,6 +32,7 @@
 #include "game/town_ui/ui_special_deco_event.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/ui/status_bar_state.h"
+#include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/bonus_deco_manager.h"
 #include "game/world/town_object_manager.h"
@@ -500,6 +501,33 @@ TEST_F(TownScreens, ARoomPlacesGlowLeavesWithItsEmptySlot) {
     EXPECT_EQ(list->BaseClipRegion().w, 900);
     room->OnCloseUI();
     Frames(30);
+}
+
+// The play button's balloon promises the silver bells of a clear with the silver bell, not
+// the plain one, and is gone when a clear gives none; the stage's counter draws the same bell.
+TEST_F(TownScreens, TheRoomsBalloonShowsTheSilverBellItPromises) {
+    auto* room = static_cast<UIRoomDeco*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RoomDeco", E_UI_CREATE_MODE_ADDITIVE, true));
+    ASSERT_TRUE(room);
+    Frames(2);
+    engine::Node* balloon = room->GetNode()->FindDeep("Anchor_Balloon", true);
+    ASSERT_TRUE(balloon);
+    const std::string silver = ItemUtil::GetSpriteName(Velmor::Enum::SILVER_BELL_ITEM, 0);
+    auto* bell = balloon->FindDeep("Sprite_Silver", true)->GetComponent<engine::UISprite>();
+    ASSERT_TRUE(bell);
+    UIRoomDeco::set_silverNo(20);
+    EXPECT_TRUE(balloon->ActiveSelf());
+    EXPECT_EQ(bell->SpriteName(), silver);
+    EXPECT_EQ(balloon->FindDeep("Label_Play_Balloon_Count", true)->GetComponent<engine::UILabel>()->Text(), "x20");
+    UIRoomDeco::set_silverNo(0);
+    EXPECT_FALSE(balloon->ActiveSelf());
+    room->OnCloseUI();
+    Frames(30);
+    const auto counter = UITemplates::Lookup("RoomDecoIngameInfo");
+    ASSERT_TRUE(counter);
+    const engine::Node* counterBell = counter->FindDeep("Sprite_Silver", true);
+    ASSERT_TRUE(counterBell);
+    EXPECT_NE(counterBell->GetComponent<engine::UISprite>()->SpriteName().find("icon_bell_silver"), std::string::npos);
 }
 
 // An applied look closes the strip through its short wait while the strip slides out, not

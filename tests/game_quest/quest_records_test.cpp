@@ -195,6 +195,31 @@ TEST(QuestSkip, TheReducedScriptLeavesTheTownAsTheFullOne) {
     EXPECT_EQ(all.subQuestDataList[0]->type, E_SUBQUEST_TYPE_QUEST_EXIT);
 }
 
+// The steps with nothing to run are over at once and leave the interpreter as it was; a skip
+// of a fade-out, a walk or the input unlock starts nothing the runner would wait for.
+TEST(QuestScript, StepsWithNothingToRunAndSkippedSteps) {
+    SubQuestManager steps;
+    for (int type :
+         std::initializer_list<int>{E_SUBQUEST_TYPE_NONE, E_SUBQUEST_TYPE_DIALOG, E_SUBQUEST_TYPE_WAIT_QUEST_COMPLETE,
+                                    E_SUBQUEST_TYPE_INPUT_DISABLE, E_SUBQUEST_TYPE_REMOVE_MAIN_QUEST,
+                                    E_SUBQUEST_TYPE_BRIDGE, E_SUBQUEST_TYPE_END, E_SUBQUEST_TYPE_ADD_MAIN_QUEST, 99}) {
+        SCOPED_TRACE(type);
+        EXPECT_FALSE(steps.Execute(*Step(type, "E_FRIENDS_INDEX_1", "3")).has_value());
+    }
+    for (int type : std::initializer_list<int>{E_SUBQUEST_TYPE_FADEOUT, E_SUBQUEST_TYPE_INPUT_ENABLE,
+                                               E_SUBQUEST_TYPE_QUEST_MOVE, E_SUBQUEST_TYPE_CAMERA,
+                                               E_SUBQUEST_TYPE_BALLOON_SHOW, E_SUBQUEST_TYPE_DIALOG_SHOW}) {
+        SCOPED_TRACE(type);
+        EXPECT_FALSE(steps.ExecuteImmediatly(*Step(type, "E_FRIENDS_INDEX_1", "120x-340")).has_value());
+    }
+    EXPECT_FALSE(steps.isFadeOut);
+    EXPECT_TRUE(steps._dicHidden.empty());
+    EXPECT_EQ(steps._nextSubQuestType, E_SUBQUEST_TYPE_NONE);
+    // Undoing a fade that left nothing covered changes nothing.
+    steps.UndoFadeOut();
+    EXPECT_FALSE(steps.isFadeOut);
+}
+
 TEST(QuestScript, WaitRule) {
     EXPECT_FALSE(QuestManager::CheckWait(nullptr));
     EXPECT_TRUE(QuestManager::CheckWait(Step(E_SUBQUEST_TYPE_DIALOG_SHOW, "").get()));

@@ -11,7 +11,9 @@
 #include "game/core/user_types.h"
 #include "game/ui/ui_list_base.h"
 
-enum E_SUBQUEST_TYPE {
+// Held as an int, so that a row's number outside the list (a newer step type) is still a
+// value the interpreter can pass over.
+enum E_SUBQUEST_TYPE : int {
     E_SUBQUEST_TYPE_NONE = -1,
     E_SUBQUEST_TYPE_WAIT_TIME = 0,
     E_SUBQUEST_TYPE_DIALOG = 1,

@@ -7,6 +7,7 @@
 #include "app_fixture.h"
 #include "content/Character.pb.h"
 #include "content/Event.pb.h"
+#include "content/Game.pb.h"
 #include "content/Item.pb.h"
 #include "content/Mail.pb.h"
 #include "content/Mission.pb.h"
@@ -18,6 +19,7 @@
 #include "game/core/player_changes.h"
 #include "game/core/time_manager.h"
 #include "game/events/event_stage_state.h"
+#include "game/lobby/ui_main_menu.h"
 #include "game/wire/frame.h"
 
 namespace app_test {
@@ -258,6 +260,47 @@ TEST_F(PushInput, ATypedObserverHearsItsPushesUntilRemoved) {
     ASSERT_TRUE(Send(23));
     EXPECT_EQ(counter->heard, 4);
     NetworkControl::RemoveMessageObserver<World::HeartTreeSyncPush>(observer);
+}
+
+// A secret tool found with a gacha's reply waits for the draw's reveal, 2.5 seconds; a deco
+// tool's banner comes on the next frame. The handler itself returns at once.
+TEST_F(PushInput, SecretToolBannersWaitForTheirKind) {
+    auto saved = NetworkControl::s_onSecretToolAcquired;
+    struct Case {
+        Enum::SecretToolType type;
+        float notYet, by;  // seconds after the push: not shown yet, shown
+    };
+    for (const Case c : {Case{Enum::CHARACTER_TOOL, 2.3f, 2.7f}, Case{Enum::DECO_TOOL, 0, 0.05f}}) {
+        SCOPED_TRACE(c.type);
+        std::vector<int> shown;
+        NetworkControl::s_onSecretToolAcquired = [&](const Struct::SecretTool& tool) { shown.push_back(tool.uid()); };
+        Mission::SecretToolAcquisitionPush push;
+        push.mutable_secrettool()->set_uid(41);
+        push.mutable_secrettool()->set_tooltype(c.type);
+        NetworkControl::instance()->OnSecretToolAcquisitionPush(push);
+        EXPECT_TRUE(shown.empty());
+        if (c.notYet > 0) Seconds(c.notYet);
+        EXPECT_TRUE(shown.empty());
+        Seconds(c.by - c.notYet);
+        EXPECT_EQ(shown, std::vector<int>{41});
+    }
+    NetworkControl::s_onSecretToolAcquired = saved;
+}
+
+// The stage sync sets the current and last stages and the lobby's new-stage flag both ways.
+TEST_F(PushInput, TheStageSyncSetsTheLobbysNewStageFlag) {
+    for (bool isNew : {true, false}) {
+        UIMainMenu::isOpenStage = !isNew;
+        Game::MainStageSyncPush push;
+        push.set_stageno(31);
+        push.set_lasstageno(40);
+        push.set_isnew(isNew);
+        NetworkControl::instance()->OnMainStageSyncPush(push);
+        EXPECT_EQ(UIMainMenu::isOpenStage, isNew);
+        EXPECT_EQ(User().GetCurStage(), 31);
+        EXPECT_EQ(User().GetLastStage(), 40);
+    }
+    UIMainMenu::isOpenStage = false;
 }
 
 // The challenge's squad from the server: owned characters fill positions 1, 2, ... in order;

@@ -6,6 +6,7 @@
 #include "content/Store.pb.h"
 #include "engine/core/log.h"
 #include "engine/values/format.h"
+#include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/kit/kit_auth.h"
 #include "game/platform/bqn_manager.h"
@@ -218,6 +219,96 @@ TEST_F(KitFacadeTest, NoticesOfferTheirOwnButtons) {
         Orvane::OrvanePINVOKE::Desktop_shutdown();
     }
     PlatformHooks::Get().restartToLogin = nullptr;
+}
+
+// The walk acts on the first opened notice of a known type and on nothing after it. A forced
+// update keeps the player on its popup, one centred button leading to the store; an optional
+// update shows once per revision, its "Later" letting the game go on.
+TEST_F(KitFacadeTest, UpdatesShowOncePerRevisionAndTheWalkStopsAtTheFirstNoticeActedOn) {
+    const std::string store = "https://store.example/mabrel";
+    auto notice = [](int id, int revision, int type, int status, const char* content) {
+        return Orvane::Json{{"noticeId", id},   {"revision", revision}, {"type", type},
+                            {"status", status}, {"link", ""},           {"content", content}};
+    };
+    auto check = [&](std::vector<Orvane::Json> notices) {
+        std::optional<bool> answer;
+        BQNManager::HandleNotices({{"appInfo", {{"marketBrowserLink", store}}}, {"notices", notices}},
+                                  [&](bool ok) { answer = ok; });
+        Frames(3);
+        return answer;
+    };
+    auto closeUpdate = [&] {
+        if (UIBqnUpdatePopup::instance) UIBqnUpdatePopup::instance->OnCloseUINow();
+        Seconds(0.3f);
+    };
+    for (const char* key : {"BQN_IS_SHOW_7_1", "BQN_IS_SHOW_7_2"}) Preferences::DeleteKey(key);
+
+    // Nothing that applies: suspended, deleted and unknown types answer at once.
+    EXPECT_EQ(check({notice(1, 1, 3, 1, "a"), notice(2, 1, 0, 2, "b"), notice(3, 1, 4, 0, "c"), notice(4, 1, 5, 0, "d"),
+                     notice(5, 1, 99, 0, "e")}),
+              true);
+    EXPECT_EQ(TopMessage(), nullptr);
+    EXPECT_EQ(UIBqnUpdatePopup::instance, nullptr);
+
+    // A system message before a forced update: only the message, and its OK goes on.
+    std::optional<bool> answer;
+    BQNManager::HandleNotices({{"notices", {notice(6, 1, 3, 0, "Hello."), notice(8, 1, 0, 0, "Update now.")}}},
+                              [&](bool ok) { answer = ok; });
+    EXPECT_EQ(TopMessageText(), "Hello.");
+    EXPECT_TRUE(ConfirmMessage());
+    EXPECT_EQ(answer, true);
+    EXPECT_EQ(UIBqnUpdatePopup::instance, nullptr);
+
+    // A forced update: one centred button, the store opens and the popup stays.
+    EXPECT_EQ(check({notice(8, 1, 0, 0, "Update now.")}), std::nullopt);
+    UIBqnUpdatePopup* popup = UIBqnUpdatePopup::instance;
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(Text(popup, "Label_Message"), "Update now.");
+    EXPECT_EQ(Text(popup, "Label_YesButton"), YUUtils::GetText("bqn_btn_update"));
+    EXPECT_FALSE(popup->GetControl("No_Button")->ActiveInHierarchy());
+    EXPECT_EQ(popup->GetControl("Yes_Button")->LocalPosition().x, 0);
+    EXPECT_EQ(popup->GetControl("Yes_Button")->LocalPosition().y, -67);
+    EXPECT_TRUE(Tap(popup, "Yes_Button"));
+    Seconds(0.3f);
+    const auto& opened = local::DesktopState().opened;
+    EXPECT_EQ(std::count(opened.begin(), opened.end(), store), 1);
+    EXPECT_EQ(UIBqnUpdatePopup::instance, popup);
+    closeUpdate();
+
+    // An optional update: "Later" answers and closes; shown once, then passed over for the
+    // system message after it, until its revision changes.
+    struct Case {
+        int revision;
+        bool popup;
+    };
+    for (const Case c : {Case{1, true}, Case{1, false}, Case{2, true}}) {
+        SCOPED_TRACE(c.revision);
+        answer.reset();
+        BQNManager::HandleNotices(
+            {{"notices", {notice(7, c.revision, 2, 0, "A new version."), notice(9, 1, 3, 0, "Hi.")}}}, [&](bool ok) {
+                answer = ok;
+                // "Later" answers while its popup still stands; it closes after.
+                auto* standing = UIBqnUpdatePopup::instance;
+                if (c.popup) EXPECT_TRUE(standing && !standing->IsDestroying() && !standing->GetNode()->IsDestroying());
+            });
+        Frames(3);
+        if (!c.popup) {
+            EXPECT_EQ(UIBqnUpdatePopup::instance, nullptr);
+            EXPECT_EQ(TopMessageText(), "Hi.");
+            EXPECT_TRUE(ConfirmMessage());
+            EXPECT_EQ(answer, true);
+            continue;
+        }
+        popup = UIBqnUpdatePopup::instance;
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(Text(popup, "Label_NoButton"), YUUtils::GetText("bqn_btn_later"));
+        EXPECT_TRUE(popup->GetControl("No_Button")->ActiveInHierarchy());
+        EXPECT_TRUE(Tap(popup, "No_Button"));
+        Seconds(0.3f);
+        EXPECT_EQ(answer, true);
+        EXPECT_EQ(UIBqnUpdatePopup::instance, nullptr);
+        EXPECT_EQ(TopMessage(), nullptr);
+    }
 }
 
 // The settings' push switches: the night switch is read from the extended status alone, and a

@@ -175,8 +175,9 @@ void UIBqnUpdatePopup::OnClicked(engine::Node* obj, int slot) {
     if (obj->Name() == "Yes_Button") {
         if (_yesAction) _yesAction();
     } else if (obj->Name() == "No_Button") {
+        // "Later" answers first, then the popup goes.
         auto no = std::move(_noAction);
-        OnCloseUINow();
         if (no) no();
+        OnCloseUINow();
     }
 }

@@ -214,7 +214,7 @@ TEST_F(GachaSale, TheOneMoreAfterATenDrawTakesTheSinglesSale) {
 }
 
 // A free normal draw of the bonus event: the offer and, after it, the one more name their price
-// in the player's language.
+// in the player's language; in English the offer reads "Free" and the one more "FREE".
 class GachaFreeBonus : public GachaScreen {
 protected:
     void SetUp() override {
@@ -223,20 +223,24 @@ protected:
             {"normalRemainCnt": 0, "isNormalFree": true, "premiumRemainCnt": 5}}]}])";
         GachaScreen::SetUp();
     }
+
+    void DrawFree(const char* language, const std::string& offerPrice, const std::string& oneMorePrice) {
+        const ScopedLanguage shown(language);
+        UIGacha* g = Open();
+        ASSERT_TRUE(g);
+        EXPECT_EQ(OfferText(g, "Button_Gacha (1)", "Label_GachaPrice"), offerPrice);
+        EXPECT_EQ(OfferText(g, "Button_Gacha (3)", "Label_GachaPrice"), std::to_string(g->premiumInfo.cost));
+        ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
+        ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
+        Frames(30);
+        EXPECT_EQ(User().GetBellCount(), 5000);
+        EXPECT_EQ(OfferText(g, "Button_OneMoreTime", "Label_OneMoreTimePrice"), oneMorePrice);
+    }
 };
 
-TEST_F(GachaFreeBonus, TheFreeDrawIsNamedInThePlayersLanguage) {
-    const ScopedLanguage japanese("JP");
-    UIGacha* g = Open();
-    ASSERT_TRUE(g);
-    EXPECT_EQ(OfferText(g, "Button_Gacha (1)", "Label_GachaPrice"), "無料");
-    EXPECT_EQ(OfferText(g, "Button_Gacha (3)", "Label_GachaPrice"), std::to_string(g->premiumInfo.cost));
-    ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
-    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
-    Frames(30);
-    EXPECT_EQ(User().GetBellCount(), 5000);
-    EXPECT_EQ(OfferText(g, "Button_OneMoreTime", "Label_OneMoreTimePrice"), "無料");
-}
+TEST_F(GachaFreeBonus, TheFreeDrawIsNamedInThePlayersLanguage) { DrawFree("JP", "無料", "無料"); }
+
+TEST_F(GachaFreeBonus, InEnglishTheOfferIsFreeAndTheOneMoreFREE) { DrawFree("EN", "Free", "FREE"); }
 
 class GachaRefusals : public GachaScreen {
 protected:

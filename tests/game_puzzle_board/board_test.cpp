@@ -1,11 +1,15 @@
 #include <array>
+#include <optional>
 #include <set>
 
 #include <fmt/format.h>
 
 #include "board_fixture.h"
+#include "content/Event.pb.h"
 #include "engine/ui/panel.h"
+#include "game/core/push_cache.h"
 #include "game/core/tutorial_hooks.h"
+#include "game/core/user_data_manager.h"
 #include "game/puzzle/blocks/block_move_control.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/board/board_pool.h"
@@ -803,4 +807,37 @@ TEST_F(BoardTest, AFallingBlockStopsAtItsCellCentreAndARunNamesItsLine) {
     EXPECT_EQ(run({{0, 2}, {0, 1}, {0, 0}, {1, 0}, {2, 0}}), D::None);
     EXPECT_EQ(run({{0, 0}, {0, 1}}), D::None);
     EXPECT_EQ(gp::MatchList().matchCount(), 0);
+}
+
+// The claw's button: shown when the player owns a claw or while the claw is on limited sale; a
+// limited sale of another item changes nothing.
+TEST_F(BoardTest, TheClawShowsWhenOwnedOrOnSaleAndAnotherItemsSaleChangesNothing) {
+    auto* user = engine::Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
+    struct Case {
+        std::optional<Velmor::Enum::StageGameItemSId> sale;
+        int owned;
+        bool shown;
+    };
+    const Case cases[] = {
+        {std::nullopt, 0, false},
+        {std::nullopt, 2, true},
+        {Velmor::Enum::StageGameItemSId::CLAW, 0, true},
+        {Velmor::Enum::StageGameItemSId::HAMMER, 0, false},
+        {Velmor::Enum::StageGameItemSId::HAMMER, 2, true},
+    };
+    for (const Case& c : cases) {
+        PushCache::Clear();
+        if (c.sale) {
+            Velmor::Event::LimitedStageGameItemSaleEvent_NotiPush push;
+            push.set_stagegameitemsid(*c.sale);
+            PushCache::Set(push);
+        }
+        user->SetStageGameItemCount(Velmor::Enum::StageGameItemSId::CLAW, c.owned);
+        // A claw shown by an earlier check does not linger.
+        board->itemButtons.clawShown = !c.shown;
+        board->CheckEvent();
+        EXPECT_EQ(board->itemButtons.clawShown, c.shown) << (c.sale ? *c.sale : 0) << " owned " << c.owned;
+        EXPECT_EQ(board->itemButtons.groupSprite, c.shown ? "frm_150_item_dinoFoot_right" : "frm_ingameUI_right");
+    }
+    PushCache::Clear();
 }

@@ -236,9 +236,16 @@ void UIFriendsInviteEvent::InitUI() {
     UIFriendsInvite::InitUI();
 }
 
+namespace {
+// The campaign's row: its card, its two counts and its rewards, shown together.
+constexpr const char* kRewardRow[] = {"Sprite_RewardsBG", "Label_InviteReward", "Label_InviteCount", "Rewards"};
+}  // namespace
+
 // The row waits for the campaign's notice: the server sends it with the list's reply, which the
-// observers, made before the list was asked, see.
-void UIFriendsInviteEvent::AfterOpening() { SetActive("Rewards", false); }
+// observers, made before the list was asked, see. Until then no empty card stands in its place.
+void UIFriendsInviteEvent::AfterOpening() {
+    for (const char* part : kRewardRow) SetActive(part, false);
+}
 
 void UIFriendsInviteEvent::OnDestroy() {
     NetworkControl::RemoveMessageObserver<Velmor::Event::FriendInvite_CurCountSyncPush>(
@@ -257,7 +264,7 @@ void UIFriendsInviteEvent::DrawCountLabels() {
 }
 
 void UIFriendsInviteEvent::OnFriendInviteNotiPush() {
-    SetActive("Rewards", true);
+    for (const char* part : kRewardRow) SetActive(part, true);
     auto push = NetworkControl::GetCachedMessage<Velmor::Event::FriendInvite_NotiPush>();
     if (!push) return;
     _currentInviteCount = std::max(_currentInviteCount, push->curinvitecount());

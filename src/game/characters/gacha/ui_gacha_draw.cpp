@@ -363,7 +363,7 @@ void UIGacha::SetOneMore(bool premiumFamily) {
                 SetLabelTint(badge, label, free ? UIGacha::kBonusFreeInk : UIGacha::kBonusCountInk, UIGacha::kBonusRim);
             }
             Show(root, "Sprite_OneMoreTimePriceType", !free);
-            if (free) SetLabelText(root, "Label_OneMoreTimePrice", YUUtils::GetText("text_common_free"));
+            if (free) SetLabelText(root, "Label_OneMoreTimePrice", YUUtils::GetText("gacha_onemore_free"));
         }
     }
     RefreshCustomTableNow(root, "PriceGroup");

@@ -612,19 +612,14 @@ void GameUIControl::UpdateItemDisplayCount(StageGameItemSId type, int count) {
 }
 
 void GameUIControl::CheckEvent() {
-    // The item of a cached limited item sale, if any.
+    // Only a limited sale of the claw shows its button unowned: a sale of another item is as no
+    // sale, and the claw shows when the player owns one.
     const auto salePush = PushCache::Get<Velmor::Event::LimitedStageGameItemSaleEvent_NotiPush>();
-    const std::optional<int> sale =
-        salePush ? std::optional<int>(static_cast<int>(salePush->stagegameitemsid())) : std::nullopt;
-    if (!sale) {
-        const bool owned = OwnedCount(StageGameItemSId::Claw) > 0;
-        itemButtons.groupSprite = owned ? "frm_150_item_dinoFoot_right" : "frm_ingameUI_right";
-        itemButtons.clawShown = owned;
-    } else if (*sale == static_cast<int>(StageGameItemSId::Claw)) {
-        // The claw on sale shows even when none is owned.
-        itemButtons.groupSprite = "frm_150_item_dinoFoot_right";
-        itemButtons.clawShown = true;
-    }
+    const bool clawOnSale =
+        salePush && static_cast<int>(salePush->stagegameitemsid()) == static_cast<int>(StageGameItemSId::Claw);
+    const bool shown = clawOnSale || OwnedCount(StageGameItemSId::Claw) > 0;
+    itemButtons.groupSprite = shown ? "frm_150_item_dinoFoot_right" : "frm_ingameUI_right";
+    itemButtons.clawShown = shown;
     itemButtons.eventMark.fill(PushCache::Get<Velmor::Event::ItemStampEvent_NotiPush>() != nullptr);
     ShowItemWidgets();
 }

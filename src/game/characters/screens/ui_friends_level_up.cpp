@@ -194,7 +194,7 @@ void UIFriendsLevelUp::RefreshInfo() {
     const CharacterCostumeInfo& before = *beforeCostumeInfo;
     const CharacterCostumeInfo& after = *afterCostumeInfo;
     engine::Node* root = GetNode();
-    SetLabelText("Label_FriendsName", GetText(after.charName));
+    SetLabelText("Label_FriendsName", GetText(after.charName, false));
     SetLabelText("Label_FriendsLevel", YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", before.charLevel));
     SetActive("Progress_Exp", true);
     SetActive("Texture_GaugeEffect", false);
@@ -215,7 +215,7 @@ void UIFriendsLevelUp::RefreshInfoForGradeUp() {
     engine::Node* root = GetNode();
     SetActive("Sprite_GradeUp_Aura", after.charGrade == Velmor::Enum::S);
     SetActive("New_Ani", IsNew);
-    SetLabelText("Label_FriendsName", GetText(after.charName));
+    SetLabelText("Label_FriendsName", GetText(after.charName, false));
     SetFriendsGradeSprite(root, "Sprite_BeforeGrade", before.charGrade);
     SetFriendsGradeSprite(root, "Sprite_CurGrade", after.charGrade);
     SetActive("Texture_GaugeEffect", false);

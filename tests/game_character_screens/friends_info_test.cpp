@@ -3,11 +3,15 @@
 // again after a refused request).
 
 #include "engine/content/asset_library.h"
+#include "engine/core/reflect.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
+#include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_popup_friends_info.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/user_data_manager.h"
+#include "game/ui/screens.h"
+#include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
@@ -81,6 +85,25 @@ TEST_F(FriendsInfo, ButtonsFollowTheMode) {
         Close();
         EXPECT_EQ(UIPopupFriendsInfo::m_ePopupMode, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS);
     }
+}
+
+// Both detail popups' gem-shop action, called by name as a template control calls it,
+// opens the store on its gem tab.
+TEST_F(FriendsInfo, TheGemShopActionOpensTheStoreOnItsGemTab) {
+    std::vector<int> tabs;
+    Screens::Register("UI_IntegratedStore", [&tabs](const Screens::Request& request) { tabs.push_back(request.tab); });
+    UIPopupFriendsInfo* basic = Open(1, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS);
+    ASSERT_TRUE(basic);
+    EXPECT_TRUE(engine::CallMethod(*basic, "OnPopupJewelShop"));
+    Close();
+    UICharacterInfoPopup::RequestEnter(User().GetCharacterCostumeInfoByUUID(1), E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS,
+                                       true, true, nullptr);
+    ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+    EXPECT_TRUE(engine::CallMethod(*UICharacterInfoPopup::instance, "OnPopupJewelShop"));
+    UICharacterInfoPopup::instance->OnCloseUINow();
+    Frames(3);
+    Screens::Unregister("UI_IntegratedStore");
+    EXPECT_EQ(tabs, (std::vector<int>{UIManager::E_STORE_TAB_GEM, UIManager::E_STORE_TAB_GEM}));
 }
 
 // With slots 2 to 4 holding producers and slot 1 empty, a producer of kind 1 would be the

@@ -38,7 +38,8 @@
 void UICharacterInfoPopup::Describe(engine::Type<UICharacterInfoPopup>& type) {
     type.Base<UIBase>()
         .Field("commonDepth", &UICharacterInfoPopup::commonDepth)
-        .Field("commonSortOrder", &UICharacterInfoPopup::commonSortOrder);
+        .Field("commonSortOrder", &UICharacterInfoPopup::commonSortOrder)
+        .Method("OnPopupJewelShop", &UICharacterInfoPopup::OnPopupJewelShop);
 }
 MABREL_COMPONENT(UICharacterInfoPopup)
 
@@ -745,6 +746,11 @@ void UICharacterInfoPopup::RefetchCard() {
     auto* user = UserDataManager::instance();
     if (!user || !cardInfo) return;
     if (CharacterRef fresh = user->GetCharacterCostumeInfoByUUID(cardInfo->charUUID)) cardInfo = fresh;
+}
+
+// The game's gem shop is the store on its gem tab, opened as a popup over this one.
+void UICharacterInfoPopup::OnPopupJewelShop() {
+    if (UIManager::Exists()) UIManager::instance()->OnPopupJewelShop();
 }
 
 // ---- the level-up and grade-up views --------------------------------------------------------------

@@ -79,6 +79,8 @@ public:
     // The same count for any character: its kind's slot counts it, every other town slot
     // its present holder. The basic detail popup asks the same question.
     static int ProductionSkillCountWith(const CharacterCostumeInfo& shown);
+    // The gem shop over the popup, for a control of the template that calls it by name.
+    void OnPopupJewelShop();
 
     bool m_bEquippedNormalSlot = false;
     bool m_bEquippedActiveSlot = false;

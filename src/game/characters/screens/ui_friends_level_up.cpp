@@ -118,6 +118,13 @@ void PlayWhiteFade(engine::Node* root) {
     }));
 }
 
+// The screen's grade marks for the new grade: the shelf under the figure for C and B, the
+// emblem with its glow for A and S (the large glow on the grade-up).
+void ShowGrade(engine::Node* root, int grade, bool big) {
+    UIBase::SetGachaGradeSpr(root, grade, big, false);
+    UIBase::SetFriendsGradeSprite(root, "Sprite_Grade", grade);
+}
+
 void HappyFigure(UICharacterRenderTexture* render) {
     if (!render || !render->Player()) return;
     if (auto* figure = render->Player()->GetComponentInChildren<WorldCharacter>()) {
@@ -187,14 +194,14 @@ void UIFriendsLevelUp::RefreshInfo() {
     const CharacterCostumeInfo& before = *beforeCostumeInfo;
     const CharacterCostumeInfo& after = *afterCostumeInfo;
     engine::Node* root = GetNode();
-    SetLabelText("Label_FriendsName", GetText(after.charName));
+    SetLabelText("Label_FriendsName", GetText(after.charName, false));
     SetLabelText("Label_FriendsLevel", YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", before.charLevel));
     SetActive("Progress_Exp", true);
     SetActive("Texture_GaugeEffect", false);
     SetProgressBarValue(root, "Progress_Exp", Share(before.charExp, before.charTotalExp));
     SetLabelText("Label_Progress_Exp", engine::Format("{0}%", Percent(before.charExp, before.charTotalExp)));
     SetGaugeFill(root, kGaugeFront);
-    SetFriendsGradeSprite(root, "Sprite_CurGrade", after.charGrade);
+    ShowGrade(root, after.charGrade, false);
     HappyFigure(SetSpineCharacterRenderTexture(root, "Texture_Char", after.spinePath, 1, true, kFigureCameraOffset));
     SkillRows(GetControl("SkillGroup_BeforeLv"), before);
     SkillRows(GetControl("SkillGroup_AfterLv"), after);
@@ -208,11 +215,12 @@ void UIFriendsLevelUp::RefreshInfoForGradeUp() {
     engine::Node* root = GetNode();
     SetActive("Sprite_GradeUp_Aura", after.charGrade == Velmor::Enum::S);
     SetActive("New_Ani", IsNew);
-    SetLabelText("Label_FriendsName", GetText(after.charName));
+    SetLabelText("Label_FriendsName", GetText(after.charName, false));
     SetFriendsGradeSprite(root, "Sprite_BeforeGrade", before.charGrade);
     SetFriendsGradeSprite(root, "Sprite_CurGrade", after.charGrade);
     SetActive("Texture_GaugeEffect", false);
     SetActive("Button_Upgrade", false);
+    ShowGrade(root, after.charGrade, true);
     SetLabelText("Label_FriendsLevel", YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", after.charLevel));
     // Framed as on the level-up: a camera set lower lifts the figure's ears out of its picture.
     HappyFigure(SetSpineCharacterRenderTexture(root, "Texture_Char", after.spinePath, 1, true, kFigureCameraOffset));

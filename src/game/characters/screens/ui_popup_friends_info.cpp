@@ -29,7 +29,8 @@
 void UIPopupFriendsInfo::Describe(engine::Type<UIPopupFriendsInfo>& type) {
     type.Base<UIBase>()
         .Field("commonDepth", &UIPopupFriendsInfo::commonDepth)
-        .Field("commonSortOrder", &UIPopupFriendsInfo::commonSortOrder);
+        .Field("commonSortOrder", &UIPopupFriendsInfo::commonSortOrder)
+        .Method("OnPopupJewelShop", &UIPopupFriendsInfo::OnPopupJewelShop);
 }
 MABREL_COMPONENT(UIPopupFriendsInfo)
 
@@ -437,9 +438,10 @@ void UIPopupFriendsInfo::GradeupProcess() {
                                                           }});
 }
 
+// The game's gem shop is the store on its gem tab, opened as a popup over this one: no
+// template of its own stands under another name.
 void UIPopupFriendsInfo::OnPopupJewelShop() {
-    if (UIManager::Exists())
-        UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, "UI_CrystalShop", E_UI_CREATE_MODE_ADDITIVE, true);
+    if (UIManager::Exists()) UIManager::instance()->OnPopupJewelShop();
 }
 
 void UIPopupFriendsInfo::OnCloseUI() {

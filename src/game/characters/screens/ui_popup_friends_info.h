@@ -50,7 +50,8 @@ public:
     void OnEquip();
     void LevelupProcess();
     void GradeupProcess();
-    // The gem shop; kept for openers that need it, the popup itself never calls it.
+    // The gem shop over the popup; the popup's own buttons never call it, a control of the
+    // template may, by name.
     void OnPopupJewelShop();
 
     bool m_bEquipped = false;

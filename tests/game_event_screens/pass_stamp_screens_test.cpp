@@ -4,7 +4,9 @@
 #include "content/Event.pb.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "game/core/josa.h"
 #include "game/events/screens/daily_stamp_boards.h"
@@ -348,6 +350,41 @@ TEST_F(PointPassScreen, TheFillEndsUnderTheColumnOfTheStepReached) {
     auto* strip = root->FindDeep("Sprite_StripBG", true)->GetComponent<engine::UISprite>();
     ASSERT_NE(strip, nullptr);
     EXPECT_GT(track->Depth(), strip->Depth());
+    // The bar lies under the clipped strip end to end: no bare end shows beside it.
+    engine::Node* box = root->FindDeep("RewardListBox", true);
+    auto* panel = box->GetComponent<engine::UIPanel>();
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect clip = panel->FinalClipRegion();
+    const engine::Vec2 clipLeft = bar->WorldToLocal(box->LocalToWorld(engine::Vec2(clip.x, clip.y)));
+    EXPECT_NEAR(clipLeft.x, -width / 2, 1.0f);
+    EXPECT_NEAR(clip.width, width, 1.0f);
+}
+
+// Scrolled to a later step, the fill still ends under the column reached: the bar's shift per
+// unit of scroll is the strip's own travel.
+class PointPassScrolled : public PointPassScreen {
+protected:
+    PointPassScrolled() { count = 660; }  // the eleventh column's cost: the strip opens scrolled
+};
+
+TEST_F(PointPassScrolled, TheFillFollowsTheColumnsAsTheStripScrolls) {
+    ShowLobby();
+    ASSERT_TRUE(UIStageClearPointNRoyalPassRewardEvent::RequestEnter());
+    ASSERT_TRUE(RunUntil([this] { return Points() && Points()->GetNode()->FindDeep("Reward_10", true); }));
+    Frames(30);
+    engine::Node* root = Points()->GetNode();
+    engine::Node* bar = root->FindDeep("Progress_Reward", true);
+    auto* progress = bar->GetComponent<engine::UIProgressBar>();
+    const float width = bar->GetComponent<engine::UISprite>()->Size().x;
+    auto* view = root->FindDeep("RewardListBox", true)->GetComponent<engine::UIScrollView>();
+    ASSERT_TRUE(view && view->HorizontalScrollBar());
+    for (float scroll : {view->HorizontalScrollBar()->Value(), 0.5f, 0.3f}) {
+        view->HorizontalScrollBar()->SetValue(scroll);
+        Frames(2);
+        engine::Node* column = root->FindDeep("Reward_10", true);
+        const float columnX = bar->WorldToLocal(engine::Vec2(column->Position().x, column->Position().y)).x;
+        EXPECT_NEAR(-width / 2 + progress->Value() * width, columnX, 4.0f) << "scroll " << scroll;
+    }
 }
 
 TEST(PassRules, ThePointStepsPassStrictlyBelowTheCountAndTheStripFollowsThem) {

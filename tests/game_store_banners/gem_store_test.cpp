@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "content/Event.pb.h"
 #include "engine/content/asset_library.h"
 #include "engine/ui/label.h"
@@ -134,6 +137,37 @@ TEST_F(GemStoreTest, ABonusEventStrikesOutTheCountBeforeTheBonus) {
     }
     EXPECT_EQ(struck, 2);
     UIGemStore::instance->OnCloseUINow();
+    NetworkControl::RemoveCachedMessage<Velmor::Event::GemBonusEvent_NotiPush>();
+    ASSERT_TRUE(RunUntil([] { return UIGemStore::instance == nullptr; }));
+}
+
+// A four-digit count with its bonus reads on its pill in the lines it is written in, in every
+// language: never wrapped again where the pill's width falls, nor shrunk out of reading.
+TEST_F(GemStoreTest, AFourDigitBonusReadsInItsOwnLinesOnItsPill) {
+    Velmor::Event::GemBonusEvent_NotiPush bonus;
+    for (const char* id : {"qzmvta_04_s1", "qzmvta_05_s1"}) bonus.add_packageids(id);
+    NetworkControl::instance()->SetCache(bonus);
+    PlatformManager::instance().readyToPurcase(true);
+    auto* store = dynamic_cast<UIGemStore*>(UIManager::instance()->OpenStoreScreen("UI_GemStore", true));
+    ASSERT_NE(store, nullptr);
+    for (std::string code : {"EN", "JP", "TW", "KR"}) {
+        YUUtils::s_languageSource = [code] { return code; };
+        store->SetGemStorePackageIds(UIGemStore::TestPackageIds());
+        ASSERT_EQ(store->BuyInfo().size(), 2u) << code;
+        for (int slot : {0, 1}) {
+            engine::Node* cell = YUUtils::FindGameObject(store->GetNode(), "ProductGroup_" + std::to_string(slot));
+            auto* label = cell ? YUUtils::FindComponent<engine::UILabel>(cell, "Label_Bonus_Count") : nullptr;
+            ASSERT_NE(label, nullptr) << code << slot;
+            const std::string& text = label->Text();
+            EXPECT_NE(text.find("00"), std::string::npos) << code << slot;
+            const int written = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+            EXPECT_EQ(written, 2) << code << ": " << text;
+            EXPECT_EQ(label->LineCount(), written) << code << ": " << text;
+            EXPECT_GE(label->PrintedScale(), 0.85f) << code << ": " << text;
+        }
+    }
+    YUUtils::s_languageSource = [] { return std::string("EN"); };
+    store->OnCloseUINow();
     NetworkControl::RemoveCachedMessage<Velmor::Event::GemBonusEvent_NotiPush>();
     ASSERT_TRUE(RunUntil([] { return UIGemStore::instance == nullptr; }));
 }

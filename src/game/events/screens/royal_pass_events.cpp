@@ -2,6 +2,7 @@
 #include "game/core/player_changes.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "common/Struct.pb.h"
@@ -661,8 +662,26 @@ engine::Routine UIStageClearPointNRoyalPassRewardEvent::Reveal(float scroll) {
     ReleaseInput(InputLock::UI);
 }
 
+// How far the strip's content travels over a full scroll, in lengths of the bar: the bar's fill
+// shifts by as much, so the fill's end stays under the column it reached. Nothing while the strip
+// is not laid out or does not scroll.
+std::optional<float> UIStageClearPointNRoyalPassRewardEvent::StripTravel() {
+    engine::Node* box = GetControl("RewardListBox");
+    auto* view = box ? box->GetComponent<engine::UIScrollView>() : nullptr;
+    auto* panel = view ? view->Panel() : nullptr;
+    engine::Node* barNode = GetControl("Progress_Reward");
+    auto* track = barNode ? barNode->GetComponent<engine::UISprite>() : nullptr;
+    if (!panel || !track || track->Size().x <= 0) return std::nullopt;
+    engine::Rect clip = panel->FinalClipRegion();
+    if (panel->Clipping() == engine::UIClipping::SoftClip) clip.width -= 2 * panel->ClipSoftness().x;
+    const float travel = view->Bounds().width - clip.width;
+    if (travel <= 0) return std::nullopt;
+    return travel / track->Size().x;
+}
+
 void UIStageClearPointNRoyalPassRewardEvent::UpdateProgressBar(float v) {
     const int rows = static_cast<int>(lstObjNormalReward.size());
+    if (auto travel = StripTravel()) scrollFactor = *travel;
     SetProgressBarValue(GetNode(), "Progress_Reward", FillOf(curPointProgress, remainProgress, rows, v, scrollFactor));
     const bool reach = kAnchorReach - scrollFactor * v > 1;
     SetActive("Anchor_NormalLastReward", reach && isNormalLastRewardRemain);

@@ -131,6 +131,7 @@ public:
     void RequestReward(bool isRoyalReward, int slot) override;
     void RequestBoost() override;
     void UpdateProgressBar(float scrollValue);
+    std::optional<float> StripTravel();
     void onRelativeMove();
 
     // Steps passed (costs strictly below the count clamped to 0..max) and the share of the
@@ -147,6 +148,7 @@ public:
     // The badge sprite of a badge reward, by its id.
     static const char* BadgeSprite(int itemSId);
 
+    // Taken from the strip's layout once it is laid out (see `StripTravel`).
     float scrollFactor = 1.26f;
     int curPointProgress = -1;
     float remainProgress = 0;

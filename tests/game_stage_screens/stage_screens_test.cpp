@@ -172,6 +172,55 @@ TEST_F(StageScreens, PlayFromTheLobbySpendsOneHeartHoweverOftenTapped) {
     EXPECT_EQ(sceneLoads.back(), "VXGame");
 }
 
+// A start from the town leaves the popup up, its slide-up playing, until the move to the
+// board removes every screen: it is still on its layer when the town is left.
+TEST_F(StageScreens, TheStartPopupStaysUpUntilTheMoveToTheBoard) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    engine::Ref<UIGameStart> popup(UIGameStart::instance);
+    bool upAtTheMove = false;
+    auto& hooks = VXCommon::worldHooks;
+    auto stop = hooks.stopRoutines;
+    hooks.stopRoutines = [&upAtTheMove, popup, stop] {
+        upAtTheMove = popup && !popup->GetNode()->IsDestroying() &&
+                      UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "ui_gamestart") != nullptr;
+        if (stop) stop();
+    };
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    hooks.stopRoutines = stop;
+    EXPECT_TRUE(upAtTheMove);
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    EXPECT_FALSE(UIGameStart::instance);
+}
+
+// A start the server refuses leaves the popup standing and taking taps: the next try goes
+// through to the board, on one heart.
+TEST_F(StageScreens, ARefusedStartGivesTheStartPopupItsPlayBack) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"errors", {{{"request", "Velmor.Game.StartMainStageReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(Idle());
+    Frames(30);  // the message's closing
+    ASSERT_TRUE(UIGameStart::instance);
+    EXPECT_FALSE(UIGameStart::instance->IsRequesting());
+    EXPECT_TRUE(UIGameStart::instance->GetControl("Button_Play")->GetComponent<engine::BoxCollider>()->Enabled());
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
+    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    EXPECT_EQ(User().GetHeartCount(), 4);
+}
+
 // A refilled golden ticket restarts the countdown: the older one does not hide the booster
 // while the new time runs.
 TEST_F(StageScreens, ARefilledGoldenTicketCountsDownOnlyFromItsNewTime) {

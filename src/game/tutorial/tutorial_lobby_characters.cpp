@@ -185,8 +185,10 @@ Routine TutorialTask_Lobby_StartGacha::DoTutorialTask(E_TUTORIAL_INDEX eTutoInde
     CloseDialog();
     manager->SetDimming(true);
     UIGacha::bTutorialPurchase = true;
-    co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, kGacha, "Button_Gacha (1)", "Button_Gacha (1)", Vec3(0, 30, 0),
-                                      true, {});
+    // The arrow stands under the offer and points up at it: the offer is too tall for an
+    // arrow above it under the ribbon, and on its face it would sit between its words.
+    co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, kGacha, "Button_Gacha (1)", "Button_Gacha (1)", Vec3(0, -80, 0),
+                                      true, [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", 180); });
     manager->ClearUI();
     ForceClick(Screen(E_UI_LAYER_POPUP, kGacha), "Button_Gacha (1)");
     manager->SetDimming(false);

@@ -266,10 +266,14 @@ void UIGameStart::OnPlayButtonClicked() {
     Velmor::NetworkManager::Instance().Request<Velmor::Game::StartMainStageRes>(
         req, {this, [this](const Velmor::Game::StartMainStageRes& res) { OnStart(res); }},
         // No reply leaves the popup as it was: the player may try again.
-        {this, [this](Velmor::RequestEnd) {
-             _requesting = false;
-             StageFlow::SetPacketInputEnable(true);
-         }});
+        {this, [this](Velmor::RequestEnd) { EndStartUnanswered(); }});
+}
+
+void UIGameStart::EndStartUnanswered() {
+    _requesting = false;
+    _leaving = false;
+    StageFlow::SetPacketInputEnable(true);
+    SetColliderEnabled("Button_Play", true);
 }
 
 void UIGameStart::OnStart(const Velmor::Game::StartMainStageRes& res) {
@@ -295,6 +299,7 @@ void UIGameStart::PlayAnimationGameStart() {
 }
 
 void UIGameStart::StartGame() {
+    _requesting = false;
     StageFlow::SetPacketInputEnable(true);
     engine::Log::Info("StartGame");
     if (SoundManager* sound = SoundManager::instance()) sound->PlayEffSound("kob_3", false, false, true);
@@ -317,7 +322,9 @@ void UIGameStart::StartGame() {
         return;
     }
     data.gamePlayCount = 1;
-    OnCloseUINow();
+    // The popup stays up, sliding away, until the move to the board removes every screen.
+    // A move already under way is not this start's: the popup closes rather than stand dead.
+    if (VXCommon::instance()->IsMoving()) return CloseUI(true);
     StageFlow::StartGame();
 }
 

@@ -44,7 +44,8 @@ public:
     // finished or abandoned board has nothing to go back to.
     void OnBackButtonClicked() override;
 
-    bool IsRequesting() const { return _requesting; }
+    // A start request is out, or the popup is on its way out: the play button does nothing.
+    bool IsRequesting() const { return _requesting || _leaving; }
 
     // ---- stage and goals -------------------------------------------------------------------------
     // Rebuilds the stage number and goal panel from the selected stage.
@@ -93,6 +94,11 @@ public:
     void PlayAnimationGameStart();
     // After a start reply: releases the request lock and moves into the puzzle.
     void StartGame();
+    // A start request is out (the variants' own requests too): one at a time.
+    void BeginStartRequest() { _requesting = true; }
+    // The start request ended without its reply (an error, a refusal, a time-out, a
+    // duplicate, a cleared queue): the locks go and the play button takes taps again.
+    void EndStartUnanswered();
 
     // ---- events riding on normal play (ui_game_start_events.cpp) ------------------------------
     void UpdateBasketEvent();

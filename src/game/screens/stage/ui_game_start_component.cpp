@@ -118,6 +118,7 @@ void SendStart(UIGameStartComponent* member, const Row& row, Req req, std::funct
     if (!host) return;
     for (auto sid : host->GetItemList()) req.add_equipstagebuffitemsids(sid);
     engine::Ref<UIGameStart> popup(host);
+    host->BeginStartRequest();
     Velmor::NetworkManager::Instance().Request<Res>(
         req,
         {member,
@@ -132,8 +133,10 @@ void SendStart(UIGameStartComponent* member, const Row& row, Req req, std::funct
         {member, [popup](Velmor::RequestEnd) {
              // No start: the popup takes touches again so that the player
              // can retry or leave.
-             StageFlow::SetPacketInputEnable(true);
-             if (popup) popup->SetColliderEnabled("Button_Play", true);
+             if (popup)
+                 popup->EndStartUnanswered();
+             else
+                 StageFlow::SetPacketInputEnable(true);
          }});
 }
 

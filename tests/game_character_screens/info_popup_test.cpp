@@ -21,7 +21,8 @@ protected:
             "characters": [
               {"uuid": 1, "id": 90000411, "type": 1, "grade": 1, "lv": 1, "mainSkill": {"id": 10001, "value": 3000}},
               {"uuid": 2, "id": 90000411, "type": 1, "grade": 1, "lv": 10, "mainSkill": {"id": 10001, "value": 3000}},
-              {"uuid": 3, "id": 90000411, "type": 1, "grade": 1, "lv": 30, "mainSkill": {"id": 10001, "value": 3000}}]}})";
+              {"uuid": 3, "id": 90000411, "type": 1, "grade": 1, "lv": 30, "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 4, "id": 90007011, "lv": 10}]}})";
     }
 
     // The level table's rows come from the packed master image.
@@ -78,6 +79,42 @@ TEST_F(InfoPopup, TheLevelTableOpensAtTheCharactersLevel) {
         ASSERT_GT(cell, 0);
         const float most = cell * 30 - View(popup);
         EXPECT_FLOAT_EQ(Scrolled(popup), std::min(cell * static_cast<float>(c.level - 1), most));
+        popup->OnCloseUINow();
+        Frames(2);
+    }
+}
+
+// The table lists the levels the character can have: every row of the level master for a
+// character that grows through them all, and no row past level 10 for a mini character, whose
+// table at its last level ends on its own row.
+TEST_F(InfoPopup, TheLevelTableEndsAtTheCharactersLastLevel) {
+    struct Case {
+        int64_t uuid;
+        bool mini;
+        int rows;
+    };
+    for (const Case& c : {Case{3, false, 30}, Case{4, true, 10}}) {
+        SCOPED_TRACE(c.uuid);
+        CharacterRef owned = User().GetCharacterCostumeInfoByUUID(c.uuid);
+        ASSERT_TRUE(owned);
+        // The records were made at the login, before this fixture loaded the kinds' master.
+        auto record = std::make_shared<CharacterCostumeInfo>(*owned);
+        record->isMiniCharacter = c.mini;
+        UICharacterInfoPopup::RequestEnter(record, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+        ASSERT_TRUE(Idle());  // a mini character's popup opens once its growth price is known
+        Frames(2);
+        UICharacterInfoPopup* popup = UICharacterInfoPopup::instance;
+        ASSERT_TRUE(popup);
+        engine::Node* grid = popup->GetControl("LevelGrid");
+        ASSERT_TRUE(grid);
+        std::vector<std::string> levels;
+        for (const auto& child : grid->Children())
+            if (child->ActiveSelf()) levels.push_back(child->Name());
+        ASSERT_EQ(levels.size(), static_cast<size_t>(c.rows));
+        EXPECT_EQ(levels.back(), "LevelItem_" + std::to_string(c.rows));
+        EXPECT_FALSE(grid->Find("LevelItem_" + std::to_string(c.rows + 1)));
+        // The last row stands at the table's foot, not above rows that are not there.
+        EXPECT_FLOAT_EQ(Scrolled(popup), std::max(0.0f, Cell(popup) * static_cast<float>(c.rows) - View(popup)));
         popup->OnCloseUINow();
         Frames(2);
     }

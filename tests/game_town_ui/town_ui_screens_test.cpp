@@ -552,8 +552,11 @@ TEST_F(TownScreens, TheStripLeavesAShortWaitAfterAnApply) {
 }
 
 // A character reward shows its costume's large picture where the bundles have one, and its
-// icon where they lack it; either way the slot is never an empty frame.
+// icon where they lack it; either way the slot is never an empty frame. A goal the owned looks
+// reach writes its claim in the lit ink; one out of reach greys its label with its dim button.
 TEST_F(TownScreens, ARoomRewardsCharacterShowsItsPictureOrElseItsIcon) {
+    const int owned = UIRoomDeco::purchasedDecoCount;
+    UIRoomDeco::purchasedDecoCount = 91;
     auto* list = static_cast<UIRoomDecoRewardPopup*>(UIManager::instance()->CreateUINow(
         E_UI_LAYER_POPUP, "UI_RoomDecoRewardPopup", E_UI_CREATE_MODE_ADDITIVE, true));
     ASSERT_TRUE(list);
@@ -579,8 +582,9 @@ TEST_F(TownScreens, ARoomRewardsCharacterShowsItsPictureOrElseItsIcon) {
     struct Case {
         const char* row;
         bool picture;
+        const char* ink;  // of the claim button's label
     };
-    for (const Case& c : {Case{"RewardList_1", true}, Case{"RewardList_2", false}}) {
+    for (const Case& c : {Case{"RewardList_1", true, "A0471D"}, Case{"RewardList_2", false, "ACACAC"}}) {
         SCOPED_TRACE(c.row);
         engine::Node* row = list->GetNode()->FindDeep(c.row, true);
         ASSERT_TRUE(row);
@@ -596,7 +600,11 @@ TEST_F(TownScreens, ARoomRewardsCharacterShowsItsPictureOrElseItsIcon) {
         if (c.picture) EXPECT_TRUE(texture->GetTexture());
         if (!c.picture)
             EXPECT_EQ(icon->GetComponent<engine::UISprite>()->SpriteName(), "icon_180_chaLevelup_bottle_b_small");
+        engine::Node* caption = row->FindDeep("Label_Confirm", true);
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(caption->GetComponent<engine::UILabel>()->GetColor(), UIBase::GetColorFromString(c.ink));
     }
+    UIRoomDeco::purchasedDecoCount = owned;
     engine::Destroy(list->GetNode());
     Frames(30);
 }

@@ -165,8 +165,8 @@ void UIRoomDecoRewardPopup::SetReward(const Velmor::Mission::StickerDeco_GetRewa
         SetSprite(
             row, "RewardGoalBG",
             reward.isrewarded() ? "frm_200_decoRoom_rewardPop_numberBg_grey" : "frm_200_decoRoom_rewardPop_numberBg");
-        // A reward not to be had yet greys through the buttons' shared disabled look, its dim
-        // face and readable text; the label keeps the lit ink for when it can be claimed.
+        // A reward not to be had yet, or already claimed, greys through the buttons' shared
+        // disabled look: its dim face, and its label in the grey ink of a switched-off button.
         if (Node* confirm = Part(row, "Confirm_Button"))
             if (auto* button = confirm->GetComponent<engine::UIButton>())
                 button->SetStateSprites("btn_yellow_small", "btn_yellow_small", "btn_yellow_small", "btn_dim_small");
@@ -180,7 +180,7 @@ void UIRoomDecoRewardPopup::SetReward(const Velmor::Mission::StickerDeco_GetRewa
                 button->SetIsEnabled(false);
             }
         SetLabelText(row, "Label_Confirm", GetText("text_kobroom_popup_8"));
-        SetLabelTint(row, "Label_Confirm", Tint("#A0471DFF"));
+        SetLabelTint(row, "Label_Confirm", Tint(ready ? "#A0471DFF" : "#ACACACFF"));
         int j = 1;
         for (const Reward& item : reward.rewards()) {
             Node* slot = Part(row, engine::Format("Reward_{0}", j++));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "content/Character.pb.h"
 #include "engine/anim/tween_component.h"
@@ -499,7 +500,13 @@ void UICharacterInfoPopup::BuildLevelTable() {
         puzzleIcon = GetSkillTypeSpriteName(c.mainSkill.skillID);
         if (const size_t at = puzzleIcon.find("_small"); at != std::string::npos) puzzleIcon.replace(at, 6, "_big");
     }
+    // A mini character grows no further than its last level: the rows past it are levels it can
+    // never have, so its table ends there.
+    const int lastLevel = c.isMiniCharacter ? kMiniTopLevel : std::numeric_limits<int>::max();
+    int rows = 0;
     for (const auto& [level, row] : m_dicCardLevelData) {
+        if (level > lastLevel) break;
+        ++rows;
         if (!row) continue;
         engine::Node* item = engine::Instantiate(*ori, grid, false);
         item->SetActive(true);
@@ -544,7 +551,7 @@ void UICharacterInfoPopup::BuildLevelTable() {
     }
     auto* layout = grid->GetComponent<engine::UIGrid>();
     if (layout) layout->Reposition();
-    ShowLevelRow(c.charLevel - 1, static_cast<int>(m_dicCardLevelData.size()), layout ? layout->cellHeight : 0);
+    ShowLevelRow(c.charLevel - 1, rows, layout ? layout->cellHeight : 0);
 }
 
 // The table opens with the character's own level at its top, as far as the table reaches.

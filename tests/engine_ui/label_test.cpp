@@ -103,6 +103,51 @@ TEST_F(UiTest, LabelWrapsAndShrinksToFit) {
     EXPECT_GT(l->LineCount(), 2);
 }
 
+// A caption shrunk to fit keeps the weight of its neighbours: its glyphs are drawn one to one
+// from the rasters of the size it reached, never full-size rasters scaled down, and its outline
+// stands off them by the label's own distance. A caption that fits is drawn as before.
+TEST_F(UiTest, AShrunkCaptionIsDrawnWithTheGlyphsOfTheSizeItReached) {
+    struct Case {
+        const char* text;
+        float width;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"Quenby", 200, false},
+        {"Quenby", 70, true},
+        {"クェンビー", 90, true},
+        {"素材・特別", 90, true},
+    };
+    for (const Case& c : cases) {
+        TextSettings s;
+        s.fontSize = 30;
+        s.maxWidth = c.width;
+        s.maxHeight = 60;
+        s.maxLines = 1;
+        s.overflow = TextOverflow::ShrinkContent;
+        s.effect = TextEffect::Outline;
+        s.effectDistance = {1, 1};
+        Markup m = ParseMarkup(c.text);
+        TextLayout layout = LayoutText(m, s);
+        EXPECT_TRUE(layout.fits) << c.text;
+        EXPECT_EQ(layout.scale < 1, c.shrinks) << c.text;
+        EXPECT_LE(layout.size.x, c.width + 0.5f) << c.text;
+        const int reached = static_cast<int>(std::lround(s.fontSize * layout.scale));
+        // Four outline copies and the glyph itself, each a quad of four vertices.
+        const size_t glyphs = layout.quads.size() / 20;
+        ASSERT_EQ(layout.quads.size(), glyphs * 20) << c.text;
+        ASSERT_GT(glyphs, 0u) << c.text;
+        const Vertex* own = &layout.quads[glyphs * 16];
+        const Glyph* raster = Fonts::GetGlyph(s.font, reached, m.chars[0].code);
+        ASSERT_NE(raster, nullptr);
+        EXPECT_NEAR(own[1].position.x - own[0].position.x, raster->size.x, 0.01f) << c.text;
+        EXPECT_NEAR(own[2].position.y - own[0].position.y, raster->size.y, 0.01f) << c.text;
+        const Vec2 offset = layout.quads[0].position - own[0].position;
+        EXPECT_NEAR(offset.x, 1, 0.01f) << c.text;
+        EXPECT_NEAR(offset.y, -1, 0.01f) << c.text;
+    }
+}
+
 namespace {
 
 // The line each printed glyph of a layout lands on, in reading order.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "engine/text/font.h"
 
@@ -169,13 +170,33 @@ void PushQuad(std::vector<Vertex>& out, Vec2 min, Vec2 max, Vec4 uv, Color botto
 
 }  // namespace
 
-TextLayout LayoutText(const Markup& m, const TextSettings& s) {
+TextLayout LayoutText(const Markup& m, const TextSettings& asked) {
     ++s_layouts;
     TextLayout out;
     out.linkTargets = m.links;
-    if (!Fonts::Has(s.font) || s.fontSize <= 0) return out;
+    if (!Fonts::Has(asked.font) || asked.fontSize <= 0) return out;
+    TextSettings s = asked;
     Fit fit = FitLines(m, s);
-    out.scale = fit.scale;
+    // A shrunk text is drawn with the glyphs of the pixel size it reached, not with full-size
+    // glyphs scaled down: scaled down, their strokes and their outline lose weight beside the
+    // texts that fit. Glyphs at a smaller size are not always a scaled copy, so the size steps
+    // down until the text fits at it unscaled.
+    if (s.overflow == TextOverflow::ShrinkContent && fit.fits && fit.scale < 1) {
+        TextSettings small = asked;
+        for (int px = static_cast<int>(std::lround(asked.fontSize * fit.scale)); px >= 2; --px) {
+            const float share = static_cast<float>(px) / static_cast<float>(asked.fontSize);
+            small.fontSize = px;
+            small.spacingX = asked.spacingX * share;
+            small.spacingY = asked.spacingY * share;
+            Fit at = FitLines(m, small);
+            if (at.fits && at.scale >= 1) {
+                s = small;
+                fit = std::move(at);
+                break;
+            }
+        }
+    }
+    out.scale = fit.scale * static_cast<float>(s.fontSize) / static_cast<float>(asked.fontSize);
     out.size = fit.size;
     out.fits = fit.fits;
     out.lines = static_cast<int>(fit.lines.size());

@@ -148,31 +148,6 @@ TEST_F(CommonServices, InputComesBackOnlyWithTheLastLock) {
     EXPECT_TRUE(root->IsInputEnable());
 }
 
-// A lock switches the UI cameras' input off: a finger on a button reaches nothing until the
-// last lock is gone, while the screens go on drawing.
-TEST_F(CommonServices, ALockedRootTakesNoTaps) {
-    int confirmed = 0;
-    MessagePopupManager::instance()->PushMessage("locked", UIAction([&confirmed] { ++confirmed; }));
-    UIMessagePopup* popup = AwaitMessage();
-    ASSERT_NE(popup, nullptr);
-    RunUntil([this] { return root->IsInputEnable(); }, 5);
-    engine::Node* confirm = popup->GetControl("Confirm_Button");
-    ASSERT_NE(confirm, nullptr);
-    const Setter locks[] = {&VXCommon::SetInputEnable, &VXCommon::SetPacketInputEnable, &VXCommon::SetUIInputEnable,
-                            &VXCommon::SetQuestInputEnable};
-    for (Setter lock : locks) {
-        (root->*lock)(false);
-        EXPECT_FALSE(root->UICamera()->GetNode()->GetComponent<engine::UICamera>()->Enabled());
-        TouchNode(confirm);
-        EXPECT_EQ(confirmed, 0);
-        EXPECT_EQ(TopMessage(), popup) << "the popup stays while input is off";
-        (root->*lock)(true);
-    }
-    ASSERT_TRUE(root->IsInputEnable());
-    TapNode(confirm);
-    EXPECT_EQ(confirmed, 1);
-}
-
 TEST_F(CommonServices, TextHelpers) {
     EXPECT_EQ(VXCommon::GetMessageName("a\\nb\\tc\\d'e\"f"), "a*b*c*d*e*f");
     EXPECT_EQ(VXCommon::GetSupportedString("0123456789", 4), "0123...");

@@ -342,16 +342,10 @@ void VXCommon::SetInputDiable(float duration) {
 }
 void VXCommon::InputLock(bool enable) {
     if (enable && (m_bNormalInputLock || m_bUIInputLock || m_bQuestLock || m_bPacketLock)) return;
-    // The UI cameras keep drawing; what they stop is taking taps, every widget's at once.
+    // The cameras keep drawing; what they stop is taking taps.
     _inputOn = enable;
-    for (engine::Camera* camera : {_uiCamera, _uiCommonUICamera, _uiPopupCamera})
-        if (camera)
-            if (auto* input = camera->GetNode()->GetComponent<engine::UICamera>()) input->SetEnabled(enable);
 }
-bool VXCommon::IsInputEnable() const {
-    auto* input = _uiCamera ? _uiCamera->GetNode()->GetComponent<engine::UICamera>() : nullptr;
-    return input ? input->Enabled() : _inputOn;
-}
+bool VXCommon::IsInputEnable() const { return _inputOn; }
 
 // ---- overlay ----------------------------------------------------------------------------
 

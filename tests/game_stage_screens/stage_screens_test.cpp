@@ -642,6 +642,35 @@ TEST_F(StageScreens, ARefreshedContinueOfferKeepsOneNoteOfEachEvent) {
     UICakeCollectIngameInfo::isOpenEvent = false;
 }
 
+// A streak's note stands alone on the offer that tells it; the offer asked again (the streak
+// told already) brings the other events' notes, once.
+TEST_F(StageScreens, AStreakNoteLeavesTheOtherEventsNotesToTheRefreshedOffer) {
+    EnterStage();
+    UICakeCollectIngameInfo::isOpenEvent = true;
+    Velmor::Event::TripleVictoriesEvent_ContinueNotiPush streak;
+    streak.set_curvictories(1);
+    streak.set_isfreecontinue(false);
+    PushCache::Set(streak);
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    auto* offer = UIPopupMovesAdd::instance;
+    ASSERT_TRUE(offer);
+    auto notes = [&](const char* name) {
+        int n = 0;
+        for (auto& child : offer->GetNode()->Children()) n += child->Name() == name;
+        return n;
+    };
+    EXPECT_EQ(notes("333Event"), 1);
+    EXPECT_EQ(notes("CakeCollectAccumulateEventAlert"), 0);
+    offer->RefreshContinueInfo();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(notes("CakeCollectAccumulateEventAlert"), 1);
+    offer->RefreshContinueInfo();
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(notes("CakeCollectAccumulateEventAlert"), 1);
+    UICakeCollectIngameInfo::isOpenEvent = false;
+}
+
 // After repeated failures the care offer takes the offer's place: its kind is shown, priced at
 // the care price with the limited tag, and applied when bought; the care note is used up.
 TEST_F(StageScreens, ACareContinueIsShownPricedAndAppliedInPlaceOfTheOffer) {

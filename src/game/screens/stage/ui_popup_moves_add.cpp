@@ -174,11 +174,12 @@ void UIPopupMovesAdd::UpdateEventInfo() {
                 info->SetInfo(push->curvictories(), false, true, false);
         }
         _streakNote = engine::Ref<engine::Node>(note);
-        _notesPlaced = true;
+        // The streak's note stands alone on this offer; a refreshed one, with the streak told,
+        // brings the other events' notes.
         NetworkControl::RemoveCachedMessage<Velmor::Event::TripleVictoriesEvent_ContinueNotiPush>();
         return;
     }
-    // The other events' notes go on with the first offer only.
+    // The other events' notes go on once, with the first offer that tells no streak.
     if (_notesPlaced) return;
     _notesPlaced = true;
     auto* user = UserDataManager::instance();

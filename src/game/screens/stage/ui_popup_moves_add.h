@@ -48,7 +48,8 @@ public:
     // The free continue of the triple-victories streak in place of the price buttons.
     void SetFreeButton();
     // The triple-victories strip or free button (again for a streak told with a refreshed
-    // offer), else, with the first offer only, the notes of the other events the play counts for.
+    // offer), else, with the first offer that tells no streak, the notes of the other events
+    // the play counts for.
     void UpdateEventInfo();
     void OnPopupJewelShop();
 

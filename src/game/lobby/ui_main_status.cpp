@@ -177,9 +177,9 @@ void UIMainStatus::UpdateHeart() {
             SetLabelText("Label_HeartTime", engine::Format("{0:00}:{1:00}", static_cast<int64_t>(remain) / 60,
                                                            static_cast<int64_t>(remain) % 60));
     }
-    // The open heart shop redraws with the hearts.
-    if (UIHeartShop::instance) UIHeartShop::instance->RefreshStatus();
     UpdateEventIcons();
+    // The open heart shop redraws with the hearts and their mark.
+    if (UIHeartShop::instance) UIHeartShop::instance->RefreshStatus();
 }
 
 void UIMainStatus::UpdateGem() {

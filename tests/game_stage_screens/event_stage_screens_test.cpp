@@ -973,6 +973,8 @@ TEST_F(CareNotices, EachCarePushOpensItsNoticeOnceAndTheNoticesClose) {
     EXPECT_EQ(Text(care, "Button_Label_Confirm"), YUUtils::GetText("cm_bt_ok"));
     const std::string& icon = care->GetControl("Sprite_Item")->GetComponent<engine::UISprite>()->SpriteName();
     EXPECT_EQ(icon, YUUtils::GetPriceTypeSpriteName(E_PRICE_TYPE_INGAME_ITEM, false, Velmor::Enum::RAINBOW));
+    // The notice has its OK alone: no close button beside it.
+    EXPECT_FALSE(care->GetControl("Button_Close"));
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Game::ClearManyStageCareNotiPush>());
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareNotiPush>());
     // Closed, both leave the start popup standing; the start popup itself opens no other.

@@ -10,6 +10,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
+#include "game/store/packages/ui_slot_package.h"
 
 namespace {
 
@@ -40,6 +41,32 @@ TEST(PackSlots, ItemNamesStandOnTheSlotsFaceClearOfItsRim) {
         }
     }
     EXPECT_GT(slots, 40);
+    engine::Templates::Clear();
+}
+
+// The coupon packs place each offer's row at its fixed height; the row's slot, its buy button
+// and the line under the rows keep clear of each other there, and the line of the terms' pills.
+TEST(PackSlots, CouponRowsAtTheirHeightKeepClearOfTheLinesBelow) {
+    engine::Templates::Clear();
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    for (const char* name : {"UI_HPTimePassPackage", "UI_GachaTicketPackagePopup"}) {
+        SCOPED_TRACE(name);
+        engine::Node* screen = engine::Templates::Load(name);
+        ASSERT_TRUE(screen);
+        engine::Node* row = screen->FindDeep("Package_Item", true);
+        engine::Node* line = screen->FindDeep("Label_Desc_03", true);
+        engine::Node* pill = screen->FindDeep("Label_Caution_01", true);
+        ASSERT_TRUE(row && line && pill);
+        auto* slot = row->Find("Sprite_Slot")->GetComponent<engine::UISprite>();
+        auto* lineLabel = line->GetComponent<engine::UILabel>();
+        ASSERT_TRUE(slot && lineLabel);
+        const float slotBottom = UISlotPackage::kRowY + slot->GetNode()->LocalPosition().y - slot->Size().y / 2;
+        const float lineTop = line->LocalPosition().y + lineLabel->Size().y / 2;
+        const float lineBottom = line->LocalPosition().y - lineLabel->Size().y / 2;
+        const float pillTop = pill->Parent()->LocalPosition().y + pill->LocalPosition().y + 15;
+        EXPECT_GT(slotBottom, lineTop);
+        EXPECT_GT(lineBottom, pillTop);
+    }
     engine::Templates::Clear();
 }
 

@@ -1,7 +1,8 @@
 // The special package played through its screen against the local server: a refused buy,
 // the free pack, the gem packs and the bonus once all three are in. The gem-priced bundles:
 // the dessert package opened by name, and the time-pass package, whose passes run once bought.
-// The combo hot deal's rows and the comeback welcome's rows, laid out on their templates.
+// The combo hot deal's rows and the comeback welcome's rows, laid out on their templates; the
+// heart coupon's rows; the Fizzmo packs' boxes, each asking for its own price.
 
 #include "game/store/packages/ui_special_package.h"
 
@@ -9,20 +10,25 @@
 #include <sstream>
 
 #include "game/store/packages/ui_combo_hot_deal.h"
+#include "game/store/packages/ui_fizzmo_package.h"
 #include "game/store/packages/ui_gem_package.h"
 #include "game/store/packages/ui_slot_package.h"
 #include "game/store/purchase/purchase_terms.h"
+#include "game/store/purchase/real_money_purchase.h"
 
 #include "content/Event.pb.h"
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
 #include "engine/anim/tween_component.h"
+#include "engine/content/asset_library.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/panel.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/player_changes.h"
 #include "game/core/push_cache.h"
 #include "game/events/screens/ui_event_leaderboard.h"
+#include "game/platform/platform_manager.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_hooks.h"
 #include "game_stage_screens/stage_screen_fixture.h"
@@ -54,6 +60,16 @@ protected:
         engine::Input::InjectPointerButton(0, false, at);
         Frames(2);
         return true;
+    }
+    // The product tables of the packed master image, as the screens that build their offers at
+    // creation read them after a login.
+    void LoadMasters() {
+        ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle"));
+        SQLiteDataManager::instance().Init();
+    }
+    void TearDown() override {
+        SQLiteDataManager::instance().Reset();
+        StageScreenTest::TearDown();
     }
     static std::string LabelIn(engine::Node* root, const char* name) {
         auto* label = YUUtils::FindComponent<engine::UILabel>(root, name);
@@ -385,4 +401,96 @@ TEST_F(SpecialPackageTest, TheLimitedTicketPanelLabelsItselfAndTakesItsDatesFrom
     EXPECT_EQ(LabelIn(root, "Label_LimitedTicketPeriod"), "");
     panel->SetPeriod(3, 1, 3, 14);
     EXPECT_EQ(LabelIn(root, "Label_LimitedTicketPeriod"), "3/1 - 3/14");
+}
+
+// The heart coupon's three offers stand 209 apart from x = -218 at y = -95, each named for its
+// pass, its picture placed as its row has it; the third alone sparkles.
+TEST_F(SpecialPackageTest, TheHeartCouponRowsStandInTurnAndTheThirdSparkles) {
+    LoadMasters();
+    auto* screen = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_HPTimePassPackage",
+                                                      E_UI_CREATE_MODE_ADDITIVE, true, false);
+    ASSERT_NE(screen, nullptr);
+    const float pictureY[] = {143, 150, 137};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        engine::Node* row = YUUtils::FindGameObject(screen->GetNode(), "Package_Item_" + std::to_string(k + 1));
+        ASSERT_NE(row, nullptr);
+        EXPECT_TRUE(row->ActiveSelf());
+        EXPECT_FLOAT_EQ(row->LocalPosition().x, 209.0f * static_cast<float>(k) - 218);
+        EXPECT_FLOAT_EQ(row->LocalPosition().y, -95);
+        EXPECT_EQ(LabelIn(row, "Label_PackageName"),
+                  YUUtils::GetText("1.1.0_package_heartticket_" + std::to_string(k + 5)));
+        engine::Node* picture = YUUtils::FindGameObject(row, "Sprite_Pack");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->GetComponent<engine::UISprite>()->SpriteName(),
+                  "icon_110_shop_heartPackage_product_0" + std::to_string(k + 1));
+        EXPECT_FLOAT_EQ(picture->LocalPosition().y, pictureY[k]);
+        engine::Node* sparkle = YUUtils::FindGameObject(row, "PackageAni");
+        ASSERT_NE(sparkle, nullptr);
+        EXPECT_EQ(sparkle->ActiveSelf(), k == 2);
+    }
+    screen->OnCloseUINow();
+    Frames(2);
+}
+
+// The Fizzmo packs' three boxes, each with its own price: a box's buy asks for its own price
+// alone, and the cancel gives the screen its taps back. Outside Japanese the two notices'
+// buttons stay hidden, and the help opens over the screen without closing it.
+class FizzmoPackageTest : public SpecialPackageTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 100, "bell": 0, "hp": 5}},
+            "events": [{"type": "FIZZMO_PACKAGE"}]})";
+    }
+};
+
+TEST_F(FizzmoPackageTest, EachBoxAsksForItsOwnPriceAndTheHelpLeavesTheScreenOpen) {
+    LoadMasters();
+    PlatformManager& kit = PlatformManager::instance();
+    kit.inappBillingSupported(true);
+    std::map<std::string, BillingProductInfo> products;
+    const char* prices[] = {"$1.11", "$2.22", "$3.33"};
+    for (int k = 0; k < 3; ++k) {
+        const std::string product = RealMoneyPurchase::ProductIdOf(UIFizzmoPackage::kPackages[k]);
+        ASSERT_FALSE(product.empty()) << k;
+        products[product] = {product, "USD", "1", prices[k], "US"};
+    }
+    kit.dicProduct(products);
+    kit.readyToPurcase(true);
+
+    UIFizzmoPackage::RequestEnter();
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_FizzmoPackage") != nullptr; }));
+    Frames(30);
+    UIBase* screen = Popup("UI_FizzmoPackage");
+    EXPECT_FALSE(YUUtils::FindGameObject(screen->GetNode(), "Button_Info (1)")->ActiveSelf());
+    EXPECT_FALSE(YUUtils::FindGameObject(screen->GetNode(), "Button_Info (2)")->ActiveSelf());
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        engine::Node* box = YUUtils::FindGameObject(screen->GetNode(), "Box (" + std::to_string(k + 1) + ")");
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(LabelIn(box, "Label_Product"), YUUtils::GetText("text_fizznopack_main_" + std::to_string(k + 3)));
+        EXPECT_EQ(LabelIn(box, "Label_CurPrice"), prices[k]);
+        engine::Node* buy = YUUtils::FindGameObject(box, "Button_Buy");
+        ASSERT_TRUE(buy && buy->ActiveInHierarchy());
+        ASSERT_TRUE(TapNode(buy));
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+        Frames(30);
+        EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetTextFormat("text_fizznopack_popup_1", prices[k]));
+        EXPECT_FALSE(screen->GetClickable());
+        ASSERT_TRUE(Tap(TopMessage(), "Close_Button"));
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
+        Frames(30);
+        EXPECT_TRUE(screen->GetClickable());
+        EXPECT_FALSE(RealMoneyPurchase::instance().Busy());
+    }
+
+    engine::Node* help = YUUtils::FindGameObject(screen->GetNode(), "Sprite_InfoPopup");
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(Tap(screen, "Button_Help"));
+    Frames(60);
+    EXPECT_TRUE(help->ActiveInHierarchy());
+    EXPECT_EQ(Popup("UI_FizzmoPackage"), screen);
+    EXPECT_TRUE(screen->GetClickable());
+    kit.dicProduct({});
+    kit.readyToPurcase(false);
 }

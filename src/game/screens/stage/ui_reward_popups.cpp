@@ -100,7 +100,8 @@ void UIConsecutiveFailuresCareNotiPopup::SetInfo(Velmor::Enum::StageBuffItemSId 
 
 void UIConsecutiveFailuresCareNotiPopup::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
-    if (obj->Name() == "Button_Confirm" || obj->Name() == "Button_Close") OnCloseUI();
+    // Its OK alone closes it; any other tap only clicks.
+    if (obj->Name() == "Button_Confirm") OnCloseUI();
 }
 
 MABREL_COMPONENT(UIRewardPopup)

@@ -64,7 +64,7 @@ public:
     static void SetSuccessCounts(PurchaseRow& row, const std::map<int, Offer>& offers);
 
     // The offers' rows: 209 apart from x = -218, under the screen's root.
-    static constexpr float kRowStep = 209, kFirstRowX = -218, kRowY = -87;
+    static constexpr float kRowStep = 209, kFirstRowX = -218, kRowY = -95;
 
 private:
     void SetPackageInfo();

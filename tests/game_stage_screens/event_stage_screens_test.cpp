@@ -236,6 +236,32 @@ TEST_F(EventStageScreens, PauseRestartReadiesTheBingoTileAgainOnItsBoard) {
     EventStageState::Bingo::bingoSetNum = 1;
 }
 
+// The family's ready getting no answer after the play was ended: no start popup, no question
+// about a quest, the town.
+TEST_F(EventStageScreens, AnEventRestartWithoutAReadyAnswerLeadsToTheTown) {
+    Ready(Z::BINGO_STAGE, 1);
+    for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    MakeBoard();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    ASSERT_TRUE(UIGamePause::instance);
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"errors",
+          {{{"request", "Velmor.Event.BingoEvent_ReadyStageReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+    ASSERT_TRUE(Tap(UIGamePause::instance, "Button_Restart", 0));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_FALSE(UIGamePause::instance);
+    EXPECT_FALSE(UIGameStart::instance);
+    EXPECT_FALSE(TopMessage());
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
+}
+
 TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToIt) {
     StageFlow::SetSelectMode(Z::CONTINUOUSCLEAR_STAGE);
     UIGameStartStageContinuousClearEvent::RequestEnter();

@@ -458,6 +458,28 @@ TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
     EXPECT_EQ(std::count(sceneLoads.begin(), sceneLoads.end(), "VXWorld"), 2);
 }
 
+// A restart whose ready request gets no answer: the play has already ended on the server, so
+// the pause screen goes and the player is taken to the town, with no question about a quest.
+TEST_F(StageScreens, ARestartWithoutAReadyAnswerLeadsToTheTown) {
+    EnterStage();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    ASSERT_TRUE(UIGamePause::instance);
+    server->GetScenario() = local::Scenario::FromJson(
+        {{"errors", {{{"request", "Velmor.Game.ReadyMainStageReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
+    ASSERT_TRUE(Tap(UIGamePause::instance, "Button_Restart", 0));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_FALSE(UIGamePause::instance);
+    EXPECT_FALSE(UIGameStart::instance);
+    if (UIMessagePopup* left = TopMessage())
+        EXPECT_NE(Text(left, "Label_Message"), YUUtils::GetText("text_next_stage_popup_01"));
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
+}
+
 // The tower has no restart: continue and leave stand at the tower's places on the card.
 TEST_F(StageScreens, TheTowersPauseShowsContinueAndLeaveInTheirOwnPlaces) {
     EnterStage();

@@ -312,14 +312,16 @@ void UIGamePause::GotoLobby() { StageFlow::GotoLobby(); }
 void UIGamePause::RequestNormalRestart() {
     // The attempt has ended on the server: the pause screen closes whatever the answer; a
     // reset or a leading quest offers the town (no play goes on under the ended play id).
+    // Without an answer the request's own message has told the player why, and the town is
+    // the only way on.
     StageFlow::RequestReadyMain(SelectedStage(), Velmor::Game::ReadyMainStageReq::PAUSE_RETRY,
                                 {this,
                                  [this](int result) {
                                      if (result == Velmor::Game::ReadyMainStageRes::OK)
                                          StageFlow::AddChristmasVariant();
-                                     if (result == StageFlow::kUnanswered) StageFlow::ShowLeadQuestMessage();
                                      if (_uiHappinessBox) _uiHappinessBox->ClearUI();
                                      OnCloseUINow();
+                                     if (result == StageFlow::kUnanswered) StageFlow::GotoLobby();
                                  }},
                                 StageFlow::ReadyOpener::Play);
 }
@@ -334,14 +336,14 @@ void UIGamePause::RequestEventRestart(Z mode, int stageNo, bool staysOnRefusal, 
                                           _ending = false;
                                           return;
                                       }
-                                      // A reset shows the family's alert, or, in a series that shows none, leads
-                                      // straight to the town: the ended play cannot go on. Any other refusal or a
-                                      // lost answer offers the town, as above.
+                                      // A reset shows the family's alert, whose OK goes to the town, or, in a
+                                      // series that shows none, leads straight there: the ended play cannot go
+                                      // on. A lost answer, told by the request's own message, leads there too.
                                       const bool reset = result == StageFlow::kReadyTodayPasses && !opened;
-                                      if (!opened && !reset) StageFlow::ShowLeadQuestMessage();
                                       if (_uiHappinessBox) _uiHappinessBox->ClearUI();
                                       OnCloseUINow();
-                                      if (reset && !StageFlow::ShowsResetAlert(mode)) StageFlow::GotoLobby();
+                                      if (!opened && (!reset || !StageFlow::ShowsResetAlert(mode)))
+                                          StageFlow::GotoLobby();
                                   }},
                                  false, "sfx_004", anyResult, StageFlow::ShowsResetAlertGoingOn(mode));
 }

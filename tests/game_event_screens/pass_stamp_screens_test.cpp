@@ -13,6 +13,7 @@
 #include "game/events/screens/event_screen.h"
 #include "game/events/screens/royal_pass_events.h"
 #include "game/events/screens/stamp_card_events.h"
+#include "game/net/network_manager.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/lobby_actions.h"
@@ -171,6 +172,43 @@ TEST_F(ItemStampBanner, TheItemShopsBannerOpensTheItemCard) {
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(Shown(Popup("UI_ItemStampEvent"), "Sprite_Stamp_2"));
     EXPECT_FALSE(Shown(Popup("UI_ItemStampEvent"), "Sprite_Stamp_3"));
+}
+
+// A full card claimed: the server no longer sends the card's notice, so the shop's offer read
+// again (a sale began or ended meanwhile) comes without it and the banner leaves the shop.
+class ItemStampClaimed : public ItemStampBanner {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "ITEM_STAMP", "state": {"used": 3}}]})";
+    }
+};
+
+TEST_F(ItemStampClaimed, TheShopsOfferReadAgainAfterTheClaimComesWithoutTheBanner) {
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+    UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+    Frames(2);
+    ShowLobby();
+    ASSERT_TRUE(Tap(Screen(E_UI_LAYER_MAIN, "ui_mainmenu"), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    engine::Node* slot = UIGameStart::instance->GetNode()->FindDeep("Item_2", true);
+    ASSERT_TRUE(TapNode(slot ? slot->FindDeep("Button_Buy_Item", true) : nullptr));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    auto* shop = dynamic_cast<UIPopupItemPurchase*>(Popup("UI_PopupItemPurchase"));
+    ASSERT_TRUE(shop);
+    ASSERT_TRUE(shop->GetNode()->FindDeep("UI_ItemStampBanner", true));
+    bool claimed = false;
+    Velmor::NetworkManager::Instance().Request<Velmor::Event::ItemStampEvent_RewardRes>(
+        Velmor::Event::ItemStampEvent_RewardReq{},
+        [&claimed](const Velmor::Event::ItemStampEvent_RewardRes&) { claimed = true; });
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(claimed);
+    shop->RequestItemInfo();
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    EXPECT_FALSE(shop->GetNode()->FindDeep("UI_ItemStampBanner", true));
 }
 
 // The sticker card with seven of its eight targets cleared: the cleared stamps show their

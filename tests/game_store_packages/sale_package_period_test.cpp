@@ -13,6 +13,9 @@
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/push_cache.h"
+#include "game/core/time_manager.h"
+#include "game/core/user_data_manager.h"
+#include "game/store/purchase/purchase_terms.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/ui_manager.h"
 #include "game_stage_screens/stage_screen_fixture.h"
@@ -145,6 +148,61 @@ TEST_F(SalePackagePeriodTest, TheLoginSequenceMakesThePackageAndHandsItTheNotice
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(Text(screen, "Label_Period"), YUUtils::GetTextFormat("text_event_date_4", 1, 1, 1));
     PushCache::Clear();
+}
+
+// The purchase-terms pills, and the names of their documents with them, show for Japanese
+// players only: another player reads no link that does nothing.
+TEST_F(SalePackagePeriodTest, ThePurchaseTermsShowWithTheirNamesForJapanesePlayersOnly) {
+    struct Language {
+        UserDataManager& user;
+        std::string kept = user.GetLocalization();
+        ~Language() { user.SetLocalization(kept); }
+    } language{*UserDataManager::instance()};
+    const char* kScreens[] = {"UI_OpeningCeremonyPackage", "UI_BeginnerPackage", "UI_YelkoPackage",
+                              "UI_RelievedPackage", "UI_EnormousPackage"};
+    for (const char* code : {"EN", "KR", "TW", "JP"}) {
+        UserDataManager::instance()->SetLocalization(code);
+        const bool shown = std::string(code) == "JP";
+        for (const char* name : kScreens) {
+            SCOPED_TRACE(std::string(code) + " " + name);
+            UISalePackage* screen = UISalePackage::Create(*UISalePackage::MemberOfScreen(name));
+            ASSERT_NE(screen, nullptr);
+            for (const char* pill : {PurchaseTerms::kFundsButton, PurchaseTerms::kTradeButton})
+                EXPECT_EQ(screen->GetControl(pill)->ActiveInHierarchy(), shown) << pill;
+            for (const char* label : {"Label_Caution_01", "Label_Caution_02"})
+                EXPECT_EQ(screen->GetControl(label)->ActiveInHierarchy(), shown) << label;
+            EXPECT_EQ(Text(screen, "Label_Caution_01"), YUUtils::GetText("text_gem_shop_12"));
+            screen->OnCloseUINow();
+        }
+        Frames(1);
+    }
+}
+
+// The beginner package the store opens comes over its loading frames and counts down to its
+// lobby icon's end; without the icon it opens with no countdown.
+TEST_F(SalePackagePeriodTest, TheBeginnerPackageFromTheStoreCountsDownToItsIcon) {
+    const auto type = Velmor::Enum::EventType::BEGINNER_PACKAGE;
+    auto& icons = UserDataManager::instance()->m_EventIcons;
+    auto* ui = UIManager::instance();
+    for (bool withIcon : {false, true}) {
+        SCOPED_TRACE(withIcon ? "with the icon" : "without the icon");
+        if (withIcon) {
+            auto icon = std::make_shared<Velmor::Struct::EventIcon>();
+            icon->set_eventtype(type);
+            // Two days, one hour and one minute on, and half a minute more.
+            icon->set_endepochmills(EpochMillis(TimeManager::UtcNow()) + 176'490'000);
+            icons.Set(type, icon);
+        }
+        ASSERT_TRUE(UISalePackage::OpenByPackageId("qzmvta_p2_01"));
+        Frames(5);
+        auto* screen = dynamic_cast<UISalePackage*>(ui->GetUIBase(E_UI_LAYER_POPUP, "UI_BeginnerPackage"));
+        ASSERT_NE(screen, nullptr);
+        const std::string kept = Text(screen, "Label_Period");
+        EXPECT_EQ(kept == YUUtils::GetTextFormat("text_event_date_4", 2, 1, 1), withIcon) << kept;
+        screen->OnCloseUINow();
+        Frames(1);
+    }
+    icons.Erase(type);
 }
 
 }  // namespace

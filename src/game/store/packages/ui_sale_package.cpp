@@ -308,14 +308,30 @@ const SalePackageMember* UISalePackage::MemberOfPackage(const std::string& packa
     return nullptr;
 }
 
+namespace {
+// A package of a lobby icon is made over its loading frames, as its lobby button makes it, and
+// counts down to the icon's end once it stands; without the icon it shows no countdown.
+engine::Routine MakeWithIcon(const SalePackageMember* member) {
+    UIManager* ui = Manager();
+    if (!ui || !UITemplates::Lookup(member->screen)) co_return;
+    co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, member->screen, E_UI_CREATE_MODE_ADDITIVE, true, true);
+    auto* user = UserDataManager::instance();
+    auto* screen =
+        (ui = Manager()) ? dynamic_cast<UISalePackage*>(ui->GetUIBase(E_UI_LAYER_POPUP, member->screen)) : nullptr;
+    if (!screen || !user) co_return;
+    const auto* icon = user->m_EventIcons.Find(static_cast<Velmor::Enum::EventType>(member->iconType));
+    if (icon && *icon) screen->SetPeriodInfo(**icon);
+}
+}  // namespace
+
 void UISalePackage::RequestEnter(const SalePackageMember& member) {
     if (member.enter) return member.enter();
-    // Made at once; a package of a lobby icon counts down to the icon's end.
-    UISalePackage* screen = Create(member);
-    auto* user = UserDataManager::instance();
-    if (!screen || !member.iconType || !user) return;
-    const auto* icon = user->m_EventIcons.Find(static_cast<Velmor::Enum::EventType>(member.iconType));
-    if (icon && *icon) screen->SetPeriodInfo(**icon);
+    if (member.iconType) {
+        if (UIManager* ui = Manager()) ui->StartRoutine(MakeWithIcon(&member));
+        return;
+    }
+    // The store's packages without a period are made at once.
+    Create(member);
 }
 
 bool UISalePackage::OpenByPackageId(const std::string& packageId) {

@@ -387,17 +387,11 @@ void UIPopupItemPurchase::RequestItemInfo() {
     singleProductInfo.Clear();
     bundleProductInfo.Clear();
     engine::Ref<UIPopupItemPurchase> self(this);
-    // The new offer with its store id and its discounts: the purchase quotes that id, and the
-    // price shown and checked is the one the store charges now.
+    // The new offer fills the popup as the first did: the purchase quotes its store id, the
+    // price shown and checked is the one the store charges now, the counts are the ones it
+    // sells now, and the stamp card's banner stays only when its notice came again.
     auto refill = [self](const Product& single, const Product& bundle, const std::string& storeId) {
-        if (!self) return;
-        self->singleProductInfo = single;
-        self->bundleProductInfo = bundle;
-        self->costSingle = single.cost().itemqty();
-        self->costBundle = bundle.cost().itemqty();
-        self->storeID = storeId;
-        self->ReadDiscounts();
-        self->SetItemInfo();
+        if (self) self->SetInfo(self->_itemKey, single, bundle, storeId, self->ingameItem);
     };
     if (ingameItem) {
         Velmor::Store::EnterStageGameItemStoreReq req;

@@ -130,6 +130,53 @@ TEST_F(BoardTest, ABoardNoShuffleCanHelpFailsTheStage) {
     EXPECT_EQ(control->result, gp::StageResult::Failed);
 }
 
+// The shuffle's colour changes show only when their step comes: the blocks recoloured to give a
+// colour three blocks after the no-move banner, the random boxes' exchanged colours at the white
+// flash.
+TEST_F(BoardTest, AShuffleShowsItsNewColoursOnlyInTheirTurn) {
+    Load({"p b n w", "y w r r"});  // no colour has three blocks: the dead board fails
+    ASSERT_EQ(control->result, gp::StageResult::Failed);
+    gp::Block* boxes[] = {BlockAt({2, 0}), BlockAt({3, 1})};  // red and white
+    for (gp::Block* box : boxes) {
+        box->SetFeature(FeatureCategory::RandomBox);
+        box->UpdateCategory();
+    }
+    auto drawn = [](gp::Block* b) {
+        const int n = static_cast<int>(b->category()) + 1;
+        return std::string(b->feature() == FeatureCategory::RandomBox ? "Random_" : "Normal_") + std::to_string(n);
+    };
+    auto shown = [](gp::Block* b) { return b->spriteControl()->clip(); };
+    const std::string boxClips[] = {shown(boxes[0]), shown(boxes[1])};
+    std::vector<gp::Block*> plain;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y)
+            if (gp::Block* b = BlockAt({x, y}); b->feature() == FeatureCategory::None) plain.push_back(b);
+
+    engine::Random::Seed(2);  // a seed whose draw trades the boxes' colours
+    board->RefreshBlock(false);
+    auto recoloured = [&] {
+        return std::count_if(plain.begin(), plain.end(), [&](gp::Block* b) { return shown(b) != drawn(b); });
+    };
+    EXPECT_EQ(recoloured(), 2);  // the first colour found takes two more blocks, not yet drawn
+    float waited = 0;
+    ASSERT_TRUE(RunUntil([&] {
+        waited += 1.0f / 60;
+        return recoloured() == 0;
+    }));
+    EXPECT_GE(waited, gp::GameUIControl::kBannerLead + gp::GameUIControl::kBannerGap);
+    // The boxes traded colours (this seed) but still show their old ones until they flash.
+    ASSERT_NE(boxes[0]->category(), gp::Category::Red);
+    EXPECT_EQ(shown(boxes[0]), boxClips[0]);
+    EXPECT_EQ(shown(boxes[1]), boxClips[1]);
+    // They flash after the slide and its settling second.
+    waited = 0;
+    EXPECT_TRUE(RunUntil([&] {
+        waited += 1.0f / 60;
+        return shown(boxes[0]) == drawn(boxes[0]) && shown(boxes[1]) == drawn(boxes[1]);
+    }));
+    EXPECT_GE(waited, gp::GameUIControl::kShuffleSettle);
+}
+
 TEST_F(BoardTest, TheFirstArrangementPlantsAMoveAndNoRun) {
     Load({". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."});
     EXPECT_FALSE(board->CheckBreakable(false));

@@ -372,7 +372,7 @@ TEST_F(BlockGimmickTest, AFullPotPopsOnceAtTheTurnsEndOntoThreeBlocks) {
     EXPECT_EQ(pot->stat(), gp::E_POPCORNPOT_STAT::EMPTY);
     EXPECT_EQ(CountFeature(FeatureCategory::Popcorn), before + 3);
 
-    // In flight each target's block is lifted to -55 and its kernel stands behind it at -51.
+    // In flight each target's block is lifted to -55 and its kernel flies in front of it at -60.
     engine::AnimationLibrary::LoadClipFile(R"({"clips": [{"name": "popcorn_bounce", "length": 0.5, "tracks": []}]})");
     ASSERT_TRUE(board->ShowPopcornEff(TileAt({4, 1})->anchor()));
     int flying = 0;
@@ -385,7 +385,7 @@ TEST_F(BlockGimmickTest, AFullPotPopsOnceAtTheTurnsEndOntoThreeBlocks) {
             EXPECT_FLOAT_EQ(t->block()->GetNode()->LocalPosition().z, -55);
             auto* kernel = t->anchor()->GetComponentInChildren<gp::PopcornTrailEff>();
             ASSERT_NE(kernel, nullptr);
-            EXPECT_FLOAT_EQ(kernel->GetNode()->LocalPosition().z, -51);
+            EXPECT_FLOAT_EQ(kernel->GetNode()->LocalPosition().z, -60);
         }
     EXPECT_EQ(flying, 3);
     ASSERT_TRUE(RunUntil([&] { return !board->hasEffect(); }));

@@ -101,7 +101,7 @@ TEST_F(GiftBoxTest, TheGiftTrailChangesItsTargetOnlyWhenItLands) {
     };
     EXPECT_EQ(lockedCells(), 1);
     EXPECT_TRUE(board->hasEffect());
-    // In flight the target's block is lifted to -55 and the trail stands behind it at -51.
+    // In flight the target's block is lifted to -55 and the trail stands in front of it at -60.
     gp::BoardTile* target = nullptr;
     for (int x = 0; x < board->BOARD_WIDTH; ++x)
         for (int y = 0; y < board->BOARD_HEIGHT; ++y)
@@ -111,7 +111,7 @@ TEST_F(GiftBoxTest, TheGiftTrailChangesItsTargetOnlyWhenItLands) {
     Frames(1);
     auto* trail = target->anchor()->GetComponentInChildren<gp::GiftBoxTrailEff>();
     ASSERT_NE(trail, nullptr);
-    EXPECT_FLOAT_EQ(trail->GetNode()->LocalPosition().z, -51);
+    EXPECT_FLOAT_EQ(trail->GetNode()->LocalPosition().z, -60);
     EXPECT_EQ(CountFeature(gp::FeatureCategory::Ribbon), ribbonsBefore);
     ASSERT_TRUE(RunUntil([&] { return !board->hasEffect(); }));
     EXPECT_EQ(CountFeature(gp::FeatureCategory::Ribbon), ribbonsBefore + 1);

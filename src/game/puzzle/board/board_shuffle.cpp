@@ -111,7 +111,8 @@ void GameUIControl::RefreshBlock(bool useItem) {
             }
             BlockRef block = list->front();
             list->erase(list->begin());
-            block->SetCategory(best);
+            // The colour only: the block shows it once the no-move banner has gone.
+            block->SetRefeashCategory(best);
             dicBlocks.Find(best)->push_back(block);
             lstChange.push_back(block);
             if (list->empty()) {
@@ -164,7 +165,8 @@ engine::Routine GameUIControl::_blockShuffling(ArrangeMap lstArrange, BlockPool 
         std::vector<Category> colours;
         for (auto& b : *list) colours.push_back(b->category());
         RandomSort(colours);
-        for (size_t i = 0; i < list->size(); ++i) (*list)[i]->SetCategory(colours[i]);
+        // Redrawn in their new colours by the white flash below.
+        for (size_t i = 0; i < list->size(); ++i) (*list)[i]->SetRefeashCategory(colours[i]);
     }
     lstArrange = SetShuffleMatchable(std::move(lstArrange), dicBlocks);
     lstArrange = SetShuffleMatchable(std::move(lstArrange), dicBlocks);

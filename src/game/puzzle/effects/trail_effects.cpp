@@ -21,9 +21,9 @@ using engine::Vec3;
 
 namespace {
 
-// The gift and popcorn trails stand just behind the block they lift to -55, so the block
-// shows over them as they land.
-constexpr Vec3 kOnCell{0, 0, -51};
+// The gift and popcorn trails take their own place on the cell, in front of the block they
+// lift to -55: the line, the halo and the popcorn show over the block as it changes.
+constexpr Vec3 kOnCell{0, 0, -60};
 constexpr float kLineLength = 67;  // board units of the drawn line, before its stretch
 
 engine::SpriteRenderer* Picture(engine::Node& node, const char* frame) {

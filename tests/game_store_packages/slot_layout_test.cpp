@@ -63,7 +63,10 @@ TEST(PackSlots, CouponRowsAtTheirHeightKeepClearOfTheLinesBelow) {
         const float slotBottom = UISlotPackage::kRowY + slot->GetNode()->LocalPosition().y - slot->Size().y / 2;
         const float lineTop = line->LocalPosition().y + lineLabel->Size().y / 2;
         const float lineBottom = line->LocalPosition().y - lineLabel->Size().y / 2;
-        const float pillTop = pill->Parent()->LocalPosition().y + pill->LocalPosition().y + 15;
+        // The pill is the label's button (30 high); its height on the screen sums its parents'.
+        float pillY = 0;
+        for (engine::Node* n = pill->Parent(); n && n != screen; n = n->Parent()) pillY += n->LocalPosition().y;
+        const float pillTop = pillY + 15;
         EXPECT_GT(slotBottom, lineTop);
         EXPECT_GT(lineBottom, pillTop);
     }

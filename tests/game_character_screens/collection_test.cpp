@@ -618,7 +618,8 @@ TEST_F(Collection, AHarvestAnsweredAfterTheScreenClosedThawsTheStatusBar) {
 }
 
 // The mini characters' explanation holds the status bar's taps while it is open, and gives
-// them back when it closes or when the screen goes with it open.
+// them back when it closes or when the screen goes with it open. It draws over the sort
+// drop-down, and a tap on the drop-down's button while it is open only closes it.
 TEST_F(Collection, TheMiniInfoPanelHoldsTheStatusBarWhileOpen) {
     UICharacterManage* screen = Open();
     ASSERT_TRUE(screen);
@@ -634,9 +635,13 @@ TEST_F(Collection, TheMiniInfoPanelHoldsTheStatusBarWhileOpen) {
         EXPECT_FALSE(bar->GetClickable());
         EXPECT_FALSE(info->GetComponent<engine::Collider>()->Enabled());
         if (closeByScreen) break;
-        screen->OnClicked(screen->GetNode()->FindDeep("Button_FullTouch", true), 0);
+        engine::Node* sort = screen->GetNode()->FindDeep("PopupBtn", true);
+        ASSERT_TRUE(sort && sort->ActiveInHierarchy());
+        EXPECT_GT(engine::UIPanel::Find(*panel)->Depth(), engine::UIPanel::Find(*sort)->Depth());
+        ASSERT_TRUE(TapNode(sort));
         Frames(30);
         EXPECT_FALSE(panel->ActiveInHierarchy());
+        EXPECT_FALSE(screen->GetNode()->FindDeep("Sprite_PopupBG", true)->ActiveInHierarchy());
         EXPECT_TRUE(bar->GetClickable());
         EXPECT_TRUE(info->GetComponent<engine::Collider>()->Enabled());
     }

@@ -162,7 +162,19 @@ TEST_F(TownScreens, TheSpecialDecoLessonsLookIsFreeToApply) {
     EXPECT_EQ(price->GetComponent<engine::UILabel>()->Text(), YUUtils::GetText("text_special_deco_free"));
     strip->RequestChangeVariation(3);
     Frames(2);
-    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetTextFormat("text_special_deco_build_alert_1", 0));
+    UIMessagePopup* ask = TopMessage();
+    ASSERT_TRUE(ask);
+    EXPECT_EQ(Text(ask, "Label_Message"), YUUtils::GetTextFormat("text_special_deco_build_alert_1", 0));
+    // The question can be declined, as in the normal mode: the strip stays open and unapplied.
+    EXPECT_FALSE(ask->GetControl("Confirm_Button")->ActiveSelf());
+    EXPECT_EQ(Text(ask, "Label_LeftButton"), YUUtils::GetText("cm_bt_cancel"));
+    EXPECT_EQ(Text(ask, "Label_RightButton"), YUUtils::GetText("cm_bt_ok"));
+    Frames(20);
+    ASSERT_TRUE(Tap(ask, "Lhs"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
+    Frames(30);
+    EXPECT_EQ(UIBuildingSetting::instance, strip);
+    EXPECT_TRUE(strip->isInputEnabled());
 }
 
 // A quest's strip that sells a special look brings up the common layer for the status bar's

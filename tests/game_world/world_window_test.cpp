@@ -10,8 +10,10 @@
 #include "engine/physics/physics2d.h"
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/layers.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/world_drag_panel.h"
@@ -436,6 +438,31 @@ TEST_F(WorldWindowTest, ADecorationChoiceWithoutItsScreenGivesTheTownBack) {
     EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainHide);
     Frames(240);  // the camera's glide, then the screen that is not there
     EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainShow);
+}
+
+// The decoration choice frames the whole tree in the band the status bar and the choice's panel
+// leave free: the balloon's top under the bar's counters, the decorations' feet above the panel.
+TEST_F(WorldWindowTest, TheDecorationChoiceFramesTheTreeBetweenTheStatusBarAndThePanel) {
+    Player(1);
+    Load();
+    UIManager::instance()->SetMainUIState(UIManager::kMainShow);
+    auto* tree = Scenes::FindObjectOfType<WorldHeartTreeObject>();
+    ASSERT_NE(tree, nullptr);
+    tree->OnClicked("BonusDeco");
+    Frames(60);  // the camera's glide onto the tree
+    Camera* camera = root->dragPanel()->camera();
+    Node* balloon = tree->node().FindDeep("Reward", true);
+    ASSERT_TRUE(balloon);
+    auto* sprite = balloon->GetComponent<SpriteRenderer>();
+    ASSERT_TRUE(sprite);
+    const float top = camera->WorldToViewport(balloon->LocalToWorld(Vec2(0, sprite->LocalSize().y / 2))).y;
+    constexpr float kStatusBarBottom = 1 - 60.0f / 640, kPanelTop = 1 - 436.0f / 640;
+    EXPECT_LT(top, kStatusBarBottom);
+    for (const char* slot : {"BonusDeco (1)", "BonusDeco (2)"}) {
+        Node* place = tree->node().FindDeep(slot, true);
+        ASSERT_TRUE(place);
+        EXPECT_GT(camera->WorldToViewport(Vec2(place->Position())).y, kPanelTop) << slot;
+    }
 }
 
 // A character's depth goes to its drawing and to its place in the town, walking or not.

@@ -415,18 +415,23 @@ engine::Routine UIBuildingSetting::PurchaseQuestSpeicailDeco(ListDecoInfo card, 
         MessagePopupManager::instance()->MessageBox(YUUtils::GetText("TEXT_SPECIAL_DECO_BUILD_ALERT_2"));
         for (;;) co_await engine::NextFrame();
     }
+    // The question offers its cancel as the normal mode's does; a cancelled question leaves
+    // the purchase waiting, and the strip open for another choice.
     auto confirmed = std::make_shared<bool>(false);
     int price = card.costCount;
     MessagePopupManager::instance()->MessageBox(
-        YUUtils::GetTextFormat("text_special_deco_build_alert_1", price), UIAction(this, [confirmed, price] {
-            if (auto* user = UserDataManager::instance())
-                user->SetDisplayDecoBellCount(user->GetDecoBellDisplayCount() - price);
-            if (UIMainStatus* status = UIMainStatus::instance) {
-                status->UpdateDecoBell();
-                status->ShowAddMoney(E_PRICE_TYPE_DECO_MARBLE);
-            }
-            *confirmed = true;
-        }));
+        YUUtils::GetTextFormat("text_special_deco_build_alert_1", price),
+        UIAction(this,
+                 [confirmed, price] {
+                     if (auto* user = UserDataManager::instance())
+                         user->SetDisplayDecoBellCount(user->GetDecoBellDisplayCount() - price);
+                     if (UIMainStatus* status = UIMainStatus::instance) {
+                         status->UpdateDecoBell();
+                         status->ShowAddMoney(E_PRICE_TYPE_DECO_MARBLE);
+                     }
+                     *confirmed = true;
+                 }),
+        UIAction());
     while (!*confirmed) co_await engine::EndOfFrame();
     co_await engine::Seconds(kApplyWait);
     completion();

@@ -50,10 +50,11 @@ namespace {
 const Vec2 kTagPlaces[WorldHeartTreeObject::kTagCount] = {{-58, 176}, {0, 204}, {58, 176},
                                                           {-70, 122}, {0, 146}, {70, 122}};
 const Vec2 kBalloonRoot(0, 150);
-// The camera over the decoration choice: the building screens' zoom, the tree raised into
-// the part of the view above the choice's panel.
-constexpr float kChoiceZoom = 1.2f;
-const Vec2 kChoiceOffset(0, 32);
+// The camera over the decoration choice: the whole tree, balloon and decorations, in the band
+// between the status bar and the choice's panel (at the building screens' zoom the balloon
+// stood under the counters, cut by the screen's edge).
+constexpr float kChoiceZoom = 0.9f;
+const Vec2 kChoiceOffset(0, 10);
 const Vec3 kBalloonPlace(0, 133, 0), kBalloonPlaceLeft(-1, 133, 0);
 const Vec2 kTouchHint(44, 176);
 const Vec2 kDecoButton(0, -22);

@@ -329,6 +329,36 @@ TEST_F(BoardScreens, TheBakeryStaysShutBelowItsStage) {
     EXPECT_NE(Text(TopMessage(), "Label_Message").find("40"), std::string::npos);
 }
 
+// The bakery counts its period down to the event's end date on the game clock: a time left
+// that says otherwise (a reply that waited in the queue) does not move the end.
+class BakeryScreens : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "COLLECT_MATERIALS_N_CREATE_SET"}]})";
+    }
+};
+
+TEST_F(BakeryScreens, TheBakeryCountsDownToItsEndDate) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_DessertShop"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_DessertEvent") != nullptr && !net->IsSending(); }));
+    auto* bakery = dynamic_cast<UIDessertEvent*>(Popup("UI_DessertEvent"));
+    ASSERT_NE(bakery, nullptr);
+    UIDessertEvent::EnterRes res;
+    res.mutable_period()->set_remainmills(86'400'000);
+    res.mutable_period()->set_endepochmills(EpochMillis(TimeManager::UtcNow() + std::chrono::hours(2)));
+    bakery->SetInfo(res);
+    Frames(2);
+    const std::string left = Text(bakery, "Label_Period");
+    EXPECT_TRUE(left.starts_with("2h ") || left.starts_with("1h 59m")) << left;  // not a day
+    // Ended at once, whatever the end date says.
+    res.mutable_period()->set_remainmills(0);
+    bakery->SetInfo(res);
+    Frames(2);
+    EXPECT_EQ(Text(bakery, "Label_Period"), YUUtils::GetText("text_svr_err_expired_event"));
+}
+
 // The crown's help lists its reward tables on two tabs: the first trophy row's item a little
 // left of the others, which stand where the row template has them, the gems drawn smaller, and
 // each row with its own item's picture.

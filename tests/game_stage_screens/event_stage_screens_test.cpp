@@ -1179,9 +1179,10 @@ TEST_F(StageEndScenario, ARefusedReportGoesHome) {
 
 // The space series has no next stage of its own: Next on its clear screen says so, and the
 // message's OK leads to the town.
-// The crown's start popup names no stage and shows no goals: its two streak lines stand
-// where the goals would, between the popup's question and its boost line, clear of both.
-TEST_F(StageEndScenario, TheCrownsStartShowsBothStreaksClearOfThePopupsLines) {
+// The crown's start popup names no stage and shows no goals: the running streak is its title,
+// on the ribbon the stage would name, and the best streak stands where the goals would,
+// between the popup's question and its boost line, clear of both.
+TEST_F(StageEndScenario, TheCrownsStartTitlesItsRunAndShowsItsBestClearOfThePopupsLines) {
     Ready(Z::ENDCONTENTS_STAGE, 0);
     UIGameStart* popup = UIGameStart::instance;
     ASSERT_TRUE(popup->GetNode()->GetComponent<UIGameStartEndContents>());
@@ -1196,13 +1197,16 @@ TEST_F(StageEndScenario, TheCrownsStartShowsBothStreaksClearOfThePopupsLines) {
             for (engine::Vec2 corner : widget->WorldCorners()) lo = std::min(lo, corner.y), hi = std::max(hi, corner.y);
         return std::pair{lo, hi};
     };
-    const auto question = span("Label_Title"), boosts = span("Label_Item_Desc");
-    for (const char* line : {"Label_EndContentsTitle", "Label_EndContentsDesc"}) {
-        const auto [lo, hi] = span(line);
-        ASSERT_LT(lo, hi) << line;
-        EXPECT_LE(hi, question.first) << line;
-        EXPECT_GE(lo, boosts.second) << line;
-    }
+    const auto question = span("Label_Title"), boosts = span("Label_Item_Desc"), ribbon = span("Ribbon");
+    EXPECT_EQ(Text(popup, "Label_Level"), "");
+    const auto title = span("Label_EndContentsTitle");
+    ASSERT_LT(title.first, title.second);
+    EXPECT_GE(title.first, ribbon.first);
+    EXPECT_LE(title.second, ribbon.second);
+    const auto [lo, hi] = span("Label_EndContentsDesc");
+    ASSERT_LT(lo, hi);
+    EXPECT_LE(hi, question.first);
+    EXPECT_GE(lo, boosts.second);
 }
 
 TEST_F(StageEndScenario, ASpaceClearsNextStageSaysThereIsNoneAndGoesToTheTown) {

@@ -392,6 +392,20 @@ TEST_F(EventStageScreens, TheLadderShowsWhatItsReadyReplyHolds) {
     EXPECT_EQ(label(strip, "Label_Title")->Text(), YUUtils::GetText("consecutive_title_bonus"));
     EXPECT_EQ(label(strip, "Label_CurBonusStage")->Text(), YUUtils::GetTextFormat("common_bonusstage_1", 1));
     EXPECT_TRUE(in("Stage_1", "Sprite_Bonus"));
+    // Only the two bonus stages' slots stand, centred; the cursor over the current one keeps
+    // clear of the description above the row.
+    EXPECT_TRUE(shown("Stage_1") && shown("Stage_2"));
+    EXPECT_FALSE(shown("Stage_3") || shown("Stage_4"));
+    const float centre = strip->FindDeep("Ladder")->Position().x;
+    EXPECT_NEAR(strip->FindDeep("Stage_1")->Position().x + strip->FindDeep("Stage_2")->Position().x, 2 * centre, 1.0f);
+    auto span = [&](const char* name) {
+        auto* widget = strip->FindDeep(name)->GetComponent<engine::UIWidget>();
+        float lo = 1e9f, hi = -1e9f;
+        for (engine::Vec2 corner : widget->WorldCorners()) lo = std::min(lo, corner.y), hi = std::max(hi, corner.y);
+        return std::pair{lo, hi};
+    };
+    EXPECT_NEAR(strip->FindDeep("Sprite_CurStage")->Position().x, strip->FindDeep("Stage_1")->Position().x, 1.0f);
+    EXPECT_LE(span("Sprite_CurStage").second, span("Label_EventDesc").first);
     EXPECT_TRUE(shown("Label_AllClear"));
     EXPECT_FALSE(shown("Label_EventInfo"));
     EXPECT_TRUE(shown("Button_Play"));

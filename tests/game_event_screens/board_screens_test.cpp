@@ -334,10 +334,46 @@ TEST_F(BoardScreens, TheBakeryStaysShutBelowItsStage) {
 class BakeryScreens : public StageScreenTest {
 protected:
     std::string ScenarioJson() const override {
-        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
-            "events": [{"type": "COLLECT_MATERIALS_N_CREATE_SET"}]})";
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5},
+                              "eventStages": {"dessert": {"counts": {"material1": 2, "material2": 2, "material3": 2,
+                                  "material4": 2, "material5": 2, "material6": 2, "material7": 2, "material8": 2}}}},
+            "events": [{"type": "COLLECT_MATERIALS_N_CREATE_SET"}],
+            "errors": [{"request": "Velmor.Event.CollectMaterialsNCreateSetEvent_EnterReq", "error": "EXPIRED_EVENT",
+                        "times": 1, "after": 1}]})";
+    }
+    UIBase* Bakery() { return Popup("UI_DessertEvent"); }
+    bool ExchangeTakes() {
+        engine::Node* button = Bakery() ? Bakery()->GetControl("Button_Reward") : nullptr;
+        auto* collider = button ? button->GetComponent<engine::BoxCollider>() : nullptr;
+        return collider && collider->Enabled();
     }
 };
+
+// A set claimed: the exchange is off until the screen refills; a refill refused with a
+// message gives it back, so that the bakery is not left with a dead exchange.
+TEST_F(BakeryScreens, ALostRefillAfterASetClaimGivesTheExchangeBack) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_DessertShop"));
+    ASSERT_TRUE(RunUntil([this] { return Bakery() != nullptr && !net->IsSending(); }));
+    Frames(30);
+    ASSERT_TRUE(ExchangeTakes());
+    ASSERT_TRUE(Tap(Bakery(), "Button_Reward"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
+    EXPECT_FALSE(ExchangeTakes());
+    // The refill is refused, told once the reward popup is gone: the exchange takes taps again.
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_ChristmasEventRewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() == nullptr; }));
+    Frames(40);
+    ASSERT_NE(Bakery(), nullptr);
+    EXPECT_TRUE(ExchangeTakes());
+}
 
 TEST_F(BakeryScreens, TheBakeryCountsDownToItsEndDate) {
     ShowLobby();

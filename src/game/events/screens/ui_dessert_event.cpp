@@ -208,9 +208,14 @@ void UIDessertEvent::RequestGetReward() {
 
 void UIDessertEvent::RequestRefreshInfo() {
     engine::Ref<UIDessertEvent> self(this);
+    // The claim switched the exchange off until the refill: a refill that does not come gives
+    // it back as the last state drew it (the server grants no set twice).
     Velmor::NetworkManager::Instance().Request<Res>(
         ev::CollectMaterialsNCreateSetEvent_EnterReq{},
-        Velmor::Response<Res>::Dispatch(this, [self](const Res& res) { self->SetInfo(res); }));
+        Velmor::Response<Res>::Dispatch(this, [self](const Res& res) { self->SetInfo(res); }),
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) {
+            SetColliderEnabled("Button_Reward", _res && ClaimState(*_res) != Claim::AllClaimed);
+        }));
 }
 
 MABREL_COMPONENT(UIDessertEvent)

@@ -329,6 +329,72 @@ TEST_F(BoardScreens, TheBakeryStaysShutBelowItsStage) {
     EXPECT_NE(Text(TopMessage(), "Label_Message").find("40"), std::string::npos);
 }
 
+// The bakery counts its period down to the event's end date on the game clock: a time left
+// that says otherwise (a reply that waited in the queue) does not move the end.
+class BakeryScreens : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5},
+                              "eventStages": {"dessert": {"counts": {"material1": 2, "material2": 2, "material3": 2,
+                                  "material4": 2, "material5": 2, "material6": 2, "material7": 2, "material8": 2}}}},
+            "events": [{"type": "COLLECT_MATERIALS_N_CREATE_SET"}],
+            "errors": [{"request": "Velmor.Event.CollectMaterialsNCreateSetEvent_EnterReq", "error": "EXPIRED_EVENT",
+                        "times": 1, "after": 1}]})";
+    }
+    UIBase* Bakery() { return Popup("UI_DessertEvent"); }
+    bool ExchangeTakes() {
+        engine::Node* button = Bakery() ? Bakery()->GetControl("Button_Reward") : nullptr;
+        auto* collider = button ? button->GetComponent<engine::BoxCollider>() : nullptr;
+        return collider && collider->Enabled();
+    }
+};
+
+// A set claimed: the exchange is off until the screen refills; a refill refused with a
+// message gives it back, so that the bakery is not left with a dead exchange.
+TEST_F(BakeryScreens, ALostRefillAfterASetClaimGivesTheExchangeBack) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_DessertShop"));
+    ASSERT_TRUE(RunUntil([this] { return Bakery() != nullptr && !net->IsSending(); }));
+    Frames(30);
+    ASSERT_TRUE(ExchangeTakes());
+    ASSERT_TRUE(Tap(Bakery(), "Button_Reward"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
+    EXPECT_FALSE(ExchangeTakes());
+    // The refill is refused, told once the reward popup is gone: the exchange takes taps again.
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_ChristmasEventRewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() == nullptr; }));
+    Frames(40);
+    ASSERT_NE(Bakery(), nullptr);
+    EXPECT_TRUE(ExchangeTakes());
+}
+
+TEST_F(BakeryScreens, TheBakeryCountsDownToItsEndDate) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_DessertShop"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_DessertEvent") != nullptr && !net->IsSending(); }));
+    auto* bakery = dynamic_cast<UIDessertEvent*>(Popup("UI_DessertEvent"));
+    ASSERT_NE(bakery, nullptr);
+    UIDessertEvent::EnterRes res;
+    res.mutable_period()->set_remainmills(86'400'000);
+    res.mutable_period()->set_endepochmills(EpochMillis(TimeManager::UtcNow() + std::chrono::hours(2)));
+    bakery->SetInfo(res);
+    Frames(2);
+    const std::string left = Text(bakery, "Label_Period");
+    EXPECT_TRUE(left.starts_with("2h ") || left.starts_with("1h 59m")) << left;  // not a day
+    // Ended at once, whatever the end date says.
+    res.mutable_period()->set_remainmills(0);
+    bakery->SetInfo(res);
+    Frames(2);
+    EXPECT_EQ(Text(bakery, "Label_Period"), YUUtils::GetText("text_svr_err_expired_event"));
+}
+
 // The crown's help lists its reward tables on two tabs: the first trophy row's item a little
 // left of the others, which stand where the row template has them, the gems drawn smaller, and
 // each row with its own item's picture.

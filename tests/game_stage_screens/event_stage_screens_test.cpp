@@ -418,6 +418,20 @@ TEST_F(EventStageScreens, TheLadderShowsWhatItsReadyReplyHolds) {
     EXPECT_EQ(label(strip, "Label_Title")->Text(), YUUtils::GetText("consecutive_title_bonus"));
     EXPECT_EQ(label(strip, "Label_CurBonusStage")->Text(), YUUtils::GetTextFormat("common_bonusstage_1", 1));
     EXPECT_TRUE(in("Stage_1", "Sprite_Bonus"));
+    // Only the two bonus stages' slots stand, centred; the cursor over the current one keeps
+    // clear of the description above the row.
+    EXPECT_TRUE(shown("Stage_1") && shown("Stage_2"));
+    EXPECT_FALSE(shown("Stage_3") || shown("Stage_4"));
+    const float centre = strip->FindDeep("Ladder")->Position().x;
+    EXPECT_NEAR(strip->FindDeep("Stage_1")->Position().x + strip->FindDeep("Stage_2")->Position().x, 2 * centre, 1.0f);
+    auto span = [&](const char* name) {
+        auto* widget = strip->FindDeep(name)->GetComponent<engine::UIWidget>();
+        float lo = 1e9f, hi = -1e9f;
+        for (engine::Vec2 corner : widget->WorldCorners()) lo = std::min(lo, corner.y), hi = std::max(hi, corner.y);
+        return std::pair{lo, hi};
+    };
+    EXPECT_NEAR(strip->FindDeep("Sprite_CurStage")->Position().x, strip->FindDeep("Stage_1")->Position().x, 1.0f);
+    EXPECT_LE(span("Sprite_CurStage").second, span("Label_EventDesc").first);
     EXPECT_TRUE(shown("Label_AllClear"));
     EXPECT_FALSE(shown("Label_EventInfo"));
     EXPECT_TRUE(shown("Button_Play"));
@@ -1207,9 +1221,10 @@ TEST_F(StageEndScenario, ARefusedReportGoesHome) {
 
 // The space series has no next stage of its own: Next on its clear screen says so, and the
 // message's OK leads to the town.
-// The crown's start popup names no stage and shows no goals: its two streak lines stand
-// where the goals would, between the popup's question and its boost line, clear of both.
-TEST_F(StageEndScenario, TheCrownsStartShowsBothStreaksClearOfThePopupsLines) {
+// The crown's start popup names no stage and shows no goals: the running streak is its title,
+// on the ribbon the stage would name, and the best streak stands where the goals would,
+// between the popup's question and its boost line, clear of both.
+TEST_F(StageEndScenario, TheCrownsStartTitlesItsRunAndShowsItsBestClearOfThePopupsLines) {
     Ready(Z::ENDCONTENTS_STAGE, 0);
     UIGameStart* popup = UIGameStart::instance;
     ASSERT_TRUE(popup->GetNode()->GetComponent<UIGameStartEndContents>());
@@ -1224,13 +1239,16 @@ TEST_F(StageEndScenario, TheCrownsStartShowsBothStreaksClearOfThePopupsLines) {
             for (engine::Vec2 corner : widget->WorldCorners()) lo = std::min(lo, corner.y), hi = std::max(hi, corner.y);
         return std::pair{lo, hi};
     };
-    const auto question = span("Label_Title"), boosts = span("Label_Item_Desc");
-    for (const char* line : {"Label_EndContentsTitle", "Label_EndContentsDesc"}) {
-        const auto [lo, hi] = span(line);
-        ASSERT_LT(lo, hi) << line;
-        EXPECT_LE(hi, question.first) << line;
-        EXPECT_GE(lo, boosts.second) << line;
-    }
+    const auto question = span("Label_Title"), boosts = span("Label_Item_Desc"), ribbon = span("Ribbon");
+    EXPECT_EQ(Text(popup, "Label_Level"), "");
+    const auto title = span("Label_EndContentsTitle");
+    ASSERT_LT(title.first, title.second);
+    EXPECT_GE(title.first, ribbon.first);
+    EXPECT_LE(title.second, ribbon.second);
+    const auto [lo, hi] = span("Label_EndContentsDesc");
+    ASSERT_LT(lo, hi);
+    EXPECT_LE(hi, question.first);
+    EXPECT_GE(lo, boosts.second);
 }
 
 TEST_F(StageEndScenario, ASpaceClearsNextStageSaysThereIsNoneAndGoesToTheTown) {

@@ -25,7 +25,12 @@ constexpr const char* kScreen = "UIDessertEvent";
 constexpr const char* kPackageScreen = "UI_DessertEventPackage";  // the event's gem package
 constexpr const char* kLights[] = {"Sprite_RewardLight", "Sprite_Reward_Star_01", "Sprite_Reward_Star_02"};
 
-const bool registered = RegisterSeriesScreen(kScreen, &UIDessertEvent::RequestEnter, "1.1.0_event_common_05");
+// The period counts down to its end date on the game clock.
+const bool registered = RegisterSeriesScreen(kScreen, &UIDessertEvent::RequestEnter, "1.1.0_event_common_05") && [] {
+    EventRow row = *FindEventRow(kScreen);
+    row.periodForm = EventRow::PeriodForm::EndDate;
+    return RegisterFrameScreen(row);
+}();
 
 engine::Ref<UIDessertEvent>& Open() {
     static engine::Ref<UIDessertEvent> open;
@@ -203,9 +208,14 @@ void UIDessertEvent::RequestGetReward() {
 
 void UIDessertEvent::RequestRefreshInfo() {
     engine::Ref<UIDessertEvent> self(this);
+    // The claim switched the exchange off until the refill: a refill that does not come gives
+    // it back as the last state drew it (the server grants no set twice).
     Velmor::NetworkManager::Instance().Request<Res>(
         ev::CollectMaterialsNCreateSetEvent_EnterReq{},
-        Velmor::Response<Res>::Dispatch(this, [self](const Res& res) { self->SetInfo(res); }));
+        Velmor::Response<Res>::Dispatch(this, [self](const Res& res) { self->SetInfo(res); }),
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) {
+            SetColliderEnabled("Button_Reward", _res && ClaimState(*_res) != Claim::AllClaimed);
+        }));
 }
 
 MABREL_COMPONENT(UIDessertEvent)

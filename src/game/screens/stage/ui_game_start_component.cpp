@@ -596,7 +596,7 @@ constexpr Row kContinuous{static_cast<int>(Z::CONTINUOUSCLEAR_STAGE), Velmor::En
 constexpr engine::Color kCurrentStageColor{0xC4 / 255.0f, 0x41 / 255.0f, 0, 1};            // c44100
 constexpr engine::Color kOtherStageColor{0x7E / 255.0f, 0x89 / 255.0f, 0xA7 / 255.0f, 1};  // 7E89A7
 constexpr float kItemRowY = -79;
-constexpr engine::Vec3 kCursorOverSlot{0, 40, 0};
+constexpr engine::Vec3 kCursorOverSlot{0, 38, 0};
 }  // namespace
 
 void UIGameStartStageContinuousClearEvent::Describe(engine::Type<UIGameStartStageContinuousClearEvent>& type) {
@@ -715,6 +715,13 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
     const auto& ladder = allRegular ? res.bonusstageinfos() : res.stageinfos();
     const auto& rewards = allRegular ? res.bonusrewards() : res.rewards();
     int current = allRegular ? res.bonusstageno() : res.stageno();
+    // Only the listed stages' slots stand, the row centred on them: the two bonus stages leave
+    // no empty slots beside them.
+    for (int n = 1; engine::Node* slot = strip->FindDeep(engine::Format("Stage_{0}", n)); ++n)
+        slot->SetActive(
+            std::any_of(ladder.begin(), ladder.end(), [n](const auto& info) { return info.stageno() == n; }));
+    if (engine::Node* ladderRow = strip->FindDeep("Ladder"))
+        if (auto* layout = ladderRow->GetComponent<engine::UILayoutBase>()) layout->Reposition();
     int bonusCleared = 0;
     for (const auto& info : ladder) {
         engine::Node* slot = strip->FindDeep(engine::Format("Stage_{0}", info.stageno()));

@@ -109,6 +109,19 @@ TEST_F(SocialServerTest, ProfilesAnswerTheOwnKeyAndRefuseStrangersPlainly) {
     EXPECT_EQ(Call<Social::GetUserProfileRes>(req).error, Error::INVALID_USER_KEY);
 }
 
+// A scenario's friend far along the stages, with no star count of their own, still answers
+// (their stars stop at what a count holds).
+TEST_F(SocialServerTest, AFriendAtTheLastStageACountHoldsStillAnswers) {
+    OpenAndLogIn({{"player", Json::object()},
+                  {"friends", Json::array({{{"userKey", "f-far"}, {"stage", 2147483647}}})},
+                  {"events", Json::array()}});
+    Social::GetUserProfileReq req;
+    req.set_userkey("f-far");
+    auto far = Call<Social::GetUserProfileRes>(req);
+    ASSERT_EQ(far.error, 0);
+    EXPECT_EQ(far.res.stageno(), 2147483647);
+}
+
 // A heart goes to each friend once a game day; the day turns at midnight UTC+9 (15:00 UTC),
 // and the boards list who has had one today.
 TEST_F(SocialServerTest, HeartsGoOnceAFriendAGameDay) {

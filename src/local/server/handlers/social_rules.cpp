@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "common/Struct.pb.h"
 #include "local/server/handlers/master_image.h"
@@ -54,7 +55,9 @@ Friend FromScenario(const Json& f) {
     out.photoDeco = f.value("photoDeco", 0);
     int opened = (out.world - 1) * kTownsPerWorld + out.town;
     out.decoPoints = f.value("decoPoints", static_cast<int>(out.articles.size()) + opened * kPointsPerOpenTown);
-    out.stars = f.value("stars", std::max(0, out.stage - 1) * 2);
+    // A friend without a star count has two for each stage behind them, at most what a count holds.
+    const int64_t behind = std::max<int64_t>(0, int64_t{out.stage} - 1);
+    out.stars = f.value("stars", static_cast<int>(std::min<int64_t>(behind * 2, std::numeric_limits<int>::max())));
     out.characters = Ints(f, "characters");
     out.characterLevel = std::max(1, f.value("characterLevel", 1));
     out.giftsReceived = std::max(0, f.value("giftsReceived", 0));

@@ -11,10 +11,12 @@
 #include "content/Store.pb.h"
 #include "engine/content/asset_library.h"
 #include "engine/ui/button.h"
+#include "engine/ui/events.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
@@ -509,6 +511,76 @@ TEST_F(StoreTabsTest, TheHighlightFollowsTheTabAndTheScroll) {
     view->SetDragAmount(1, 0);
     Frames(2);
     EXPECT_EQ(store->Tab(), UIIntegratedStore::E_STORE_TAB_PANKORO);
+}
+
+// The list takes the dark backing's width (narrowed by a notch's inset on each side) around the
+// same centre, and the finger finds it at run time: a banner where it is drawn, the list's drag
+// area between two banners and nothing of the list past its clip, and a flick from a gap
+// scrolls the list.
+TEST_F(StoreTabsTest, TheListTakesTheBackingsWidthAndTheFingerAcrossIt) {
+    const engine::Vec2 screen = engine::UIRoot::ScreenSize();
+    struct Case {
+        float inset;  // window pixels on each side
+    };
+    for (const Case c : {Case{0}, Case{screen.x / 16}}) {
+        SCOPED_TRACE(c.inset);
+        engine::UIRoot::SetSafeArea({c.inset, 0, screen.x - 2 * c.inset, screen.y});
+        UIIntegratedStore* store = Open();
+        ASSERT_NE(store, nullptr);
+        auto* view = store->GetControl("ListView")->GetComponent<engine::UIScrollView>();
+        engine::UIPanel* panel = view->Panel();
+        const float width = 1020 * (1 - 2 * c.inset / screen.x);
+        EXPECT_NEAR(panel->FinalClipRegion().width, width, 0.01f);
+        const engine::Node& root = *store->GetControl("ListViewRoot");
+        auto inRoot = [&](engine::Vec2 local) { return root.WorldToLocal(panel->node().LocalToWorld(local)); };
+        const engine::Rect clip = panel->FinalClipRegion();
+        EXPECT_NEAR(inRoot(clip.Center()).x, 0, 0.01f);  // centred on the backing
+        auto screenOf = [&](engine::Vec2 inRootSpace) {
+            return engine::Camera::Main()->WorldToScreen(root.LocalToWorld(inRootSpace));
+        };
+        auto inside = [](const engine::Node* hit, const engine::Node* of) {
+            return hit && (hit == of || hit->IsChildOf(of));
+        };
+        std::vector<engine::Node*> banners = Banners(store);
+        ASSERT_GE(banners.size(), 3u);
+        auto spanOf = [&](engine::Node* banner) {
+            const engine::Rect r = engine::RelativeWidgetBounds(root, *banner);
+            return r;
+        };
+        const engine::Rect first = spanOf(banners[0]), second = spanOf(banners[1]);
+        EXPECT_TRUE(inside(engine::UICamera::Raycast(screenOf(first.Center())), banners[0]));
+        EXPECT_TRUE(inside(engine::UICamera::Raycast(screenOf(second.Center())), banners[1]));
+        const engine::Vec2 gap{(first.x + first.width + second.x) / 2, first.Center().y};
+        ASSERT_LT(first.x + first.width, second.x);
+        engine::Node* area = store->GetControl("DragArea");
+        EXPECT_EQ(engine::UICamera::Raycast(screenOf(gap)), area);
+        // Past the clip's right edge the banner drawn there under the clip takes no finger.
+        const float right = inRoot({clip.x + clip.width, 0}).x;
+        for (engine::Node* banner : banners) {
+            const engine::Rect r = spanOf(banner);
+            if (r.x < right + 4 && right + 4 < r.x + r.width) {
+                engine::Node* hit = engine::UICamera::Raycast(screenOf({right + 4, r.Center().y}));
+                EXPECT_FALSE(inside(hit, banner));
+                EXPECT_NE(hit, area);
+            }
+        }
+        // A flick that starts in the gap moves the list.
+        const float before = view->DragAmount().x;
+        engine::Vec2 at = screenOf(gap);
+        engine::Input::InjectPointerMove(at);
+        engine::Input::InjectPointerButton(0, true, at);
+        for (int i = 0; i < 8; ++i) {
+            at.x -= 12;
+            Frames(1);
+            engine::Input::InjectPointerMove(at);
+        }
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(30);
+        EXPECT_GT(view->DragAmount().x, before + 0.01f);
+        store->OnCloseUI();
+        Frames(30);
+    }
+    engine::UIRoot::SetSafeArea({0, 0, screen.x, screen.y});
 }
 
 }  // namespace

@@ -21,7 +21,8 @@
 //   mabrel-playtest measure         the whole game's figures (measure.h)
 //   mabrel-playtest kill            the game killed at random moments and started again (kill.h)
 // Common options: --scenario FILE --seed N --size WxH --language en|jp|tw|kr --data-dir
-// DIR.
+// DIR --safe-left PX (a notch's inset of PX window pixels on the left and on the right, as a
+// phone held sideways reports its safe area).
 // `--window script FILE` plays in a shown window on the real clock, the pointer moved and
 // pressed through the window system (xdotool), as under tests/playtest/window_road.sh.
 // The last line printed is JSON: {"errors": N} for a script; the exit code is non-zero on any error.
@@ -33,6 +34,7 @@
 
 #include "driver.h"
 #include "engine/core/random.h"
+#include "engine/ui/ui_root.h"
 #include "kill.h"
 #include "measure.h"
 #include "monkey.h"
@@ -56,6 +58,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", seed);
     cli.add_option("--size", size);
     cli.add_option("--language", language);
+    float safeLeft = 0;
+    cli.add_option("--safe-left", safeLeft, "the safe area's inset from each side, in window pixels");
     cli.add_option("--data-dir", session.keepData,
                    "a data folder kept between runs (default: a fresh one, removed after)");
     cli.add_option("--server", session.server, "a game server to play against instead of the in-process one");
@@ -129,6 +133,9 @@ int main(int argc, char** argv) {
         std::cout << R"({"errors": 1})" << "\n";
         return 1;
     }
+    if (safeLeft > 0)
+        engine::UIRoot::SetSafeArea(
+            {safeLeft, 0, static_cast<float>(width) - 2 * safeLeft, static_cast<float>(height)});
     engine::Random::Seed(seed);
     soak.seed = seed;
     soak.language = session.language;

@@ -5,12 +5,14 @@
 #include "content/Store.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "game/app/network_control.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
@@ -127,9 +129,43 @@ void UIIntegratedStore::InitUI() {
 
 void UIIntegratedStore::Start() {
     UIBase::Start();
+    OnDimensionChanged();
+}
+
+void UIIntegratedStore::OnDimensionChanged() {
     // The list is as wide as the dark backing, less the safe area's margins.
-    if (engine::Node* dark = GetControl("Sprite_Dark"))
-        if (auto* sprite = dark->GetComponent<engine::UIWidget>()) m_fWidthSize = sprite->Width();
+    engine::Node* dark = GetControl("Sprite_Dark");
+    auto* backing = dark ? dark->GetComponent<engine::UIWidget>() : nullptr;
+    engine::Node* list = objListView.Get();
+    auto* view = uiScrollView.Get();
+    engine::UIPanel* panel = view ? view->Panel() : nullptr;
+    if (!backing || !list || !panel) return;
+    float width = static_cast<float>(backing->Width());
+    const engine::Rect safe = engine::UIRoot::SafeArea();
+    const float screen = engine::UIRoot::ScreenSize().x;
+    if (safe.x > 0 && screen > 0) width *= 1 - 2 * safe.x / screen;
+    m_fWidthSize = width;
+    // The view's origin moves to the clip's left edge, where a scroll view's content starts;
+    // the table keeps its distance from that edge (the template centres the view on its clip).
+    const engine::Vec4 clip = panel->BaseClipRegion();
+    // Scrolling moves the view and its clip offset oppositely: their sum is the offset at rest.
+    const float atRest = list->LocalPosition().x + panel->ClipOffset().x;
+    const float leftEdge = clip.x + atRest - clip.z / 2;
+    panel->SetBaseClipRegion({clip.x, clip.y, width, clip.w});
+    panel->SetClipOffset({width / 2, 0});
+    list->SetLocalPosition({-width / 2, 0, 0});
+    if (auto* table = shopTable.Get()) {
+        engine::Node* node = table->GetNode();
+        const engine::Vec3 p = node->LocalPosition();
+        node->SetLocalPosition({panel->FinalClipRegion().x + (p.x - leftEdge), p.y, p.z});
+    }
+    if (engine::Node* area = GetControl("DragArea")) {
+        if (auto* drag = area->GetComponent<engine::UIDragScrollView>()) drag->SetScrollView(view);
+        if (auto* widget = area->GetComponent<engine::UIWidget>()) widget->SetSize({width, widget->Height()});
+        if (auto* box = area->GetComponent<engine::BoxCollider>()) box->SetSize({width, box->Size().y});
+    }
+    CalculateScrollValue();
+    if (m_doUpdate) SetTab(m_eStoreTab);
 }
 
 void UIIntegratedStore::OnDestroy() {

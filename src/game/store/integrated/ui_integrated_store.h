@@ -43,6 +43,8 @@ public:
 
     void InitUI() override;
     void Start() override;
+    // The list takes the dark backing's width, less the safe area's margins.
+    void OnDimensionChanged();
     void Update() override;
     void OnDestroy() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;

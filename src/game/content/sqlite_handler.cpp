@@ -143,7 +143,6 @@ void YUSQLiteHandler::OpenDB(std::shared_ptr<const engine::Bytes> image) {
     // names, and a key lookup on a table without a key column must fail rather than compare
     // the key with the column's name.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     // Pages are read in place from the image, not copied into a page cache beside it.
     sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     // A file opened before any image gives way to the image.

@@ -5,6 +5,7 @@
 #include "game_road.h"
 #include "engine/anim/draw_atlases.h"
 #include "engine/anim/library.h"
+#include "engine/ui/sprite.h"
 #include "game/app/event_state_manager.h"
 #include "game/content/asset_bundle_manager.h"
 #include "game/core/player_place.h"
@@ -162,6 +163,12 @@ TEST_F(GameRoad, TheLoadingOverlayHopsInAnewAtEveryShowing) {
     engine::Node* node = common->GetNode()->FindDeep("LoadingAni");
     auto* runner = node ? node->GetComponent<engine::SkeletonAnimation>() : nullptr;
     ASSERT_TRUE(runner) << "the overlay has its runner once the rigs are downloaded";
+    // The overlay's veil is drawn over the screen it covers, not only there to take touches.
+    engine::Node* blocker = common->GetNode()->FindDeep("Loading")->FindDeep("InputBlocker");
+    auto* veil = blocker ? blocker->GetComponent<engine::UITexture>() : nullptr;
+    ASSERT_TRUE(veil);
+    EXPECT_TRUE(veil->GetTexture());
+    EXPECT_GT(veil->GetColor().a, 0.5f);
     Step(20);
     Shot("loading_overlay.png");
     auto clip = runner->State()->Current(0);

@@ -258,13 +258,20 @@ TEST_F(DownloadTest, LoadAsyncTakesTheWholeNameAsKey) {
     ASSERT_TRUE(Login());
     int calls = 0;
     std::shared_ptr<const engine::Bytes> got;
+    // A miss is an answer, as with the synchronous load: logged below the error level.
+    int errorLines = 0;
+    const int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view) {
+        if (level == engine::LogLevel::Error) ++errorLines;
+    });
     ResourceManager::LoadAsync("Assets/AssetBundles/UI_Prefabs/ui_gamepause.prefab",
                                [&](std::shared_ptr<const engine::Bytes> bytes) {
                                    ++calls;
                                    got = bytes;
                                });
+    engine::Log::RemoveSink(sink);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(got, nullptr);
+    EXPECT_EQ(errorLines, 0);
     ResourceManager::LoadAsync("UI_GamePause.prefab", [&](std::shared_ptr<const engine::Bytes> bytes) {
         ++calls;
         got = bytes;

@@ -601,6 +601,19 @@ TEST(MasterTableTest, AMasterQueriesOnlyThroughItsHandlerAndQuotesItsNames) {
     EXPECT_EQ(rows->size(), 1u);
     EXPECT_EQ(MasterDataInterface::kSelectWhere, "select * from {0} where {1} = {2}");
     handler.DBClose();
+    // A quoted name the table lacks fails the query: no key lookup on a table without a key
+    // column finds a row, not even with the column's own name as the key.
+    handler.Init(Image(R"(create table daily_quest_data (id integer, "group" integer);
+                          insert into daily_quest_data values (4, 2);)"));
+    DailyquestdataMaster keyless;
+    keyless.Init();
+    ASSERT_TRUE(keyless.Find(4));
+    EXPECT_EQ(keyless.GetTableData("keyname"), nullptr);
+    EXPECT_EQ(keyless.GetTableData("daily_a"), nullptr);
+    auto none = keyless.GetTableData("missing_column", 2);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+    handler.DBClose();
 }
 
 // The master views are installed once a process, so each start is a process of its own here:

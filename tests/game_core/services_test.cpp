@@ -263,6 +263,8 @@ TEST_F(ServicesTest, TemplatePoolsLoadByModeAndAnswerReservations) {
     pool->GetObject(parent, "nothing", [&](engine::Node* n) { answers.push_back(n ? "?" : "none"); });
     EXPECT_EQ(pool->GetObject("cake"), nullptr);  // "Not Prepared!! : cake"
     EXPECT_TRUE(pool->HasReservation(parent, "cake"));
+    EXPECT_TRUE(pool->HasReservation(nullptr, "cake"));  // no parent: any reservation
+    EXPECT_FALSE(pool->HasReservation(Root("Other"), "cake"));
     EXPECT_EQ(pool->reservationCount(), 2);
     EXPECT_TRUE(pool->WaitForReservation());
     // A second load stops the first, whose action runs at once.

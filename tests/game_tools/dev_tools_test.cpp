@@ -38,6 +38,14 @@ TEST(PersistantData, StoresParallelArraysAndRefusesUnevenOnes) {
                      "there are 2 keys and 1 values after deserialization. Make sure that both key and value types "
                      "are serializable.");
     }
+    // A stored object that lacks one of the arrays reads it as empty; one that is no object
+    // at all is refused.
+    Preferences::SetString("halfKeys", R"({"keys":["a"]})");
+    EXPECT_THROW(store.load("halfKeys"), std::runtime_error);
+    Preferences::SetString("noArrays", "{}");
+    EXPECT_TRUE(store.getValues("noArrays").Empty());
+    Preferences::SetString("notObject", "[1,2]");
+    EXPECT_THROW(store.load("notObject"), std::runtime_error);
     store.Reset();
 }
 
@@ -86,6 +94,18 @@ TEST_F(ValuePopup, RowsAreAddedReplacedSelectedAndDeletedByTaps) {
     Frames(2);
     EXPECT_EQ(popup->RowCount(), 1u);
     EXPECT_EQ(*PersistantDataController::instance().getValues("userKey").Find("guest_a"), "guest_b");
+    // A second row stands under the first, its own button handing back its own value.
+    TypeInto("Input_Label", "admin");
+    TypeInto("Input_Value", "admin_key");
+    ASSERT_TRUE(TapNode(popup->GetNode()->FindDeep("Button_Add")));
+    Frames(2);
+    ASSERT_EQ(popup->RowCount(), 2u);
+    engine::Node* rows = popup->GetNode()->FindDeep("Rows");
+    ASSERT_EQ(rows->ChildCount(), 2u);
+    EXPECT_GT(rows->Child(0)->LocalPosition().y, rows->Child(1)->LocalPosition().y + 40);
+    ASSERT_TRUE(TapNode(rows->Child(1)->FindDeep("Button_Select")));
+    EXPECT_EQ(chosen, "admin_key");
+    PersistantDataController::instance().removeValue("userKey", "admin");
     // Reopened: the stored rows come back; selecting one hands its value back and closes.
     popup->showPopup("userKey", "userKey", [&](std::string v) { chosen = v; });
     Frames(2);

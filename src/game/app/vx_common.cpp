@@ -24,6 +24,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/ui/events.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
@@ -292,6 +293,12 @@ void VXCommon::BuildOverlay() {
             sprite->SetSize(Vec2(1136, 800));
         }
         blocker->AddComponent<engine::BoxCollider>()->SetSize(Vec2(1136, 800));
+    } else if (Node* blocker = _loadingAni->FindDeep("InputBlocker")) {
+        // The template's dimmer is a plain sheet in its own colour: without a picture a texture
+        // widget draws nothing, and the overlay would take the touches of a screen it left in
+        // full view.
+        if (auto* veil = blocker->GetComponent<engine::UITexture>(); veil && !veil->GetTexture())
+            veil->SetTexture(engine::Texture::White());
     }
     _loadingIcon = root->FindDeep("LoadingIcon");
     if (_loadingIcon) _loadingIcon->SetActive(false);

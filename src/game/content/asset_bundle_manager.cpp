@@ -294,7 +294,8 @@ void AssetBundleManagerDownload::LoadAssetAsync(std::string_view assetName,
     std::string key = engine::ToLower(assetName);
     auto it = _assetbundles.find(key);
     if (it == _assetbundles.end()) {
-        engine::Log::Error("********************** LoadAssetAsync 2 assetName : {}", key);
+        // As with LoadAsset, a miss is an answer the caller handles, not a fault.
+        engine::Log::Info("********************** LoadAssetAsync 2 assetName : {}", key);
         if (onLoaded) onLoaded(nullptr);
         return;
     }

@@ -139,6 +139,10 @@ void YUSQLiteHandler::OpenDB(std::shared_ptr<const engine::Bytes> image) {
         sqlite3_close(db);
         throw SQLiteOpenError(failure);
     }
+    // A double-quoted name the table lacks is an error, not a text: the masters quote their
+    // names, and a key lookup on a table without a key column must fail rather than compare
+    // the key with the column's name.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     // Pages are read in place from the image, not copied into a page cache beside it.
     sqlite3_exec(db, "PRAGMA mmap_size=1073741824", nullptr, nullptr, nullptr);
     // A file opened before any image gives way to the image.

@@ -343,8 +343,9 @@ bool Flyweight::HasReservation() const {
 }
 
 bool Flyweight::HasReservation(const engine::Object* parent, std::string_view type) const {
+    // Without a parent: any reservation of the template.
     FlyTemplateObj* tmpl = FindTemplate(type);
-    return tmpl && parent && tmpl->hasReservation(parent);
+    return tmpl && tmpl->hasReservation(parent);
 }
 
 bool Flyweight::WaitForReservation() const {

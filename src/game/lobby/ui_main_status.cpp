@@ -42,7 +42,8 @@ namespace {
 using Velmor::Enum::EventType;
 // Where the gift-box rows start in the puzzle, from the widget's place under the top-right corner.
 constexpr engine::Vec3 kPuzzleGiftBoxColumn{130, -80, 0};
-constexpr int kMaxHeart = 5;
+// The hearts the regular refill holds: the player state's own bound.
+constexpr int kMaxHeart = UserDataManager::MAX_HEART_COUNT;
 constexpr float kTickSeconds = 1;
 constexpr float kTapLockSeconds = 0.3f;
 constexpr float kCloseMenuDelay = 1;

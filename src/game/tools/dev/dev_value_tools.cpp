@@ -15,6 +15,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/ui_root.h"
 #include "engine/values/format.h"
 #include "game/core/preferences.h"
@@ -122,6 +123,12 @@ void ValueInputPopupController::initializeValue() {
     for (auto& [label, row] : rowLists)
         if (row) engine::DestroyImmediate(row->GetNode());
     rowLists.clear();
+    LayOutRows();
+}
+
+void ValueInputPopupController::LayOutRows() {
+    // The table stacks its rows one under the other: each change lays them out again.
+    if (auto* layout = rowTable ? rowTable->GetComponent<engine::UILayoutBase>() : nullptr) layout->Reposition();
 }
 
 void ValueInputPopupController::registerNewRow() {
@@ -155,6 +162,7 @@ void ValueInputPopupController::addRowObject(const std::string& label, const std
         });
     copy->SetActive(true);
     rowLists[label] = engine::Ref<RowController>(row);
+    LayOutRows();
 }
 
 void ValueInputPopupController::modifyRowObject(const std::string& label, const std::string& value) {
@@ -172,6 +180,7 @@ void ValueInputPopupController::deleteRowObject(const std::string& label) {
         if (it->second) engine::Destroy(it->second->GetNode());
         rowLists.erase(it);
     }
+    LayOutRows();
 }
 
 void ValueInputPopupController::closePopup() { GetNode()->SetActive(false); }

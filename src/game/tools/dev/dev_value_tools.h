@@ -55,13 +55,15 @@ public:
             json["values"] = values;
             return json.dump();
         }
-        // Empty text gives an empty dictionary; text that is not such an object throws.
+        // Empty text gives an empty dictionary, and an object without one of the two arrays
+        // reads that array as empty; text that is not such an object throws.
         static SerializableDictionary FromJson(const std::string& text) {
             SerializableDictionary out;
             if (text.empty()) return out;
             auto json = nlohmann::ordered_json::parse(text);
-            out.keys = json.at("keys").get<std::vector<TKey>>();
-            out.values = json.at("values").get<std::vector<TValue>>();
+            if (!json.is_object()) throw std::runtime_error("the stored values are not a JSON object");
+            if (json.contains("keys")) out.keys = json["keys"].get<std::vector<TKey>>();
+            if (json.contains("values")) out.values = json["values"].get<std::vector<TValue>>();
             out.OnAfterDeserialize();
             return out;
         }
@@ -119,6 +121,7 @@ private:
     std::string storeKey;
     std::function<void(std::string)> selectCallback;
     std::map<std::string, engine::Ref<RowController>> rowLists;
+    void LayOutRows();
 };
 
 // The smoothed frame time and rate in a corner of the screen, over every scene.

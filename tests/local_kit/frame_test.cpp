@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -96,6 +97,14 @@ TEST_F(FrameTest, ListsCopyOwnAndGuardTheirEnumerators) {
     try {
         list.CopyTo(&shortArray);
         FAIL();
+    } catch (const KitException& e) {
+        EXPECT_EQ(e.message(), "Number of elements to copy is too large.");
+    }
+    EXPECT_EQ(shortArray, (std::vector<int32_t>{0, 0}));  // nothing copied
+    // Counts whose sum passes the 32-bit bound are too large too, not a wrapped small sum.
+    try {
+        list.CopyTo(1, &shortArray, 1, std::numeric_limits<int32_t>::max());
+        FAIL() << "no error raised";
     } catch (const KitException& e) {
         EXPECT_EQ(e.message(), "Number of elements to copy is too large.");
     }

@@ -243,9 +243,10 @@ TEST_F(KitFacadeTest, UpdatesShowOncePerRevisionAndTheWalkStopsAtTheFirstNoticeA
     };
     for (const char* key : {"BQN_IS_SHOW_7_1", "BQN_IS_SHOW_7_2"}) Preferences::DeleteKey(key);
 
-    // Nothing that applies: suspended, deleted and unknown types answer at once.
+    // Nothing that applies: suspended, deleted and unknown types (below the known ones too)
+    // answer at once.
     EXPECT_EQ(check({notice(1, 1, 3, 1, "a"), notice(2, 1, 0, 2, "b"), notice(3, 1, 4, 0, "c"), notice(4, 1, 5, 0, "d"),
-                     notice(5, 1, 99, 0, "e")}),
+                     notice(5, 1, 99, 0, "e"), notice(10, 1, -1, 0, "f")}),
               true);
     EXPECT_EQ(TopMessage(), nullptr);
     EXPECT_EQ(UIBqnUpdatePopup::instance, nullptr);

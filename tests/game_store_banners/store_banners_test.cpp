@@ -173,7 +173,7 @@ TEST_F(StoreBannersTest, AnOpeningOverTheOpenStoreClosesWithIt) {
 }
 
 // The store's two purchase-terms buttons open the kit's board on the settings' road: on the
-// desktop the player is told where the documents open, as the notices button tells.
+// desktop the player is told that the document opens in the phone app.
 TEST_F(StoreBannersTest, ThePurchaseTermsButtonsTellWhereTheirDocumentsOpen) {
     struct Language {
         UserDataManager& user;
@@ -186,7 +186,7 @@ TEST_F(StoreBannersTest, ThePurchaseTermsButtonsTellWhereTheirDocumentsOpen) {
     for (const char* button : {"Button_Info_01", "Button_Info_02"}) {
         ASSERT_TRUE(TapIn(store->GetNode(), button)) << button;
         ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; })) << button;
-        EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_setting_notice_offline")) << button;
+        EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_setting_terms_offline")) << button;
         ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button")) << button;
         ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; })) << button;
         Frames(30);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/kit/kit_graph.h"
 #include "game/kit/kit_root.h"
 #include "game/platform/kit_library.h"
 
@@ -58,6 +60,24 @@ TEST_F(FrameTest, AnErrorOfTheLibraryReachesTheTestingCallerOnItsThreadOnly) {
         ASSERT_TRUE(e.inner());
         EXPECT_EQ(e.inner()->message(), "first");
     }
+
+    // The graph library's layer registers with its own library at its first entry, once,
+    // and what that library reports is raised by the graph layer's check alone.
+    int graphBefore = Orvane::GraphModule().registrations();
+    Orvane::UserProfileList profiles;
+    EXPECT_EQ(Orvane::GraphModule().registrations(), graphBefore + 1);
+    try {
+        profiles.getitem(0);
+        FAIL() << "no error raised";
+    } catch (const KitException& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::ArgumentOutOfRange);
+    }
+    EXPECT_EQ(Orvane::GraphModule().registrations(), graphBefore + 1);
+    Orvane::GraphModule().Report(ErrorKind::IO, "graph", nullptr);
+    EXPECT_FALSE(Orvane::CoreModule().Pending());
+    EXPECT_FALSE(Orvane::PushModule().Pending());
+    EXPECT_THROW(Orvane::GraphModule().RaiseIfPending(), KitException);
+    EXPECT_FALSE(Orvane::GraphModule().Pending());
 }
 
 TEST_F(FrameTest, ASecondHeldErrorIsFatalAndMarshalledTextsKeepNoneApartFromEmpty) {
@@ -96,6 +116,14 @@ TEST_F(FrameTest, ListsCopyOwnAndGuardTheirEnumerators) {
     try {
         list.CopyTo(&shortArray);
         FAIL();
+    } catch (const KitException& e) {
+        EXPECT_EQ(e.message(), "Number of elements to copy is too large.");
+    }
+    EXPECT_EQ(shortArray, (std::vector<int32_t>{0, 0}));  // nothing copied
+    // Counts whose sum passes the 32-bit bound are too large too, not a wrapped small sum.
+    try {
+        list.CopyTo(1, &shortArray, 1, std::numeric_limits<int32_t>::max());
+        FAIL() << "no error raised";
     } catch (const KitException& e) {
         EXPECT_EQ(e.message(), "Number of elements to copy is too large.");
     }

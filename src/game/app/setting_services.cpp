@@ -65,8 +65,10 @@ void SettingServices::ShowBoardWindow(MZNoticeBoardCategory category, const std:
     PlatformManager::instance().ShowBoardWindow(
         static_cast<Orvane::MZNoticeService::MZNoticeServiceBoardCategory>(category), docId, title);
     if (MessagePopupManager::Exists())
-        MessagePopupManager::instance()->MessageBox(YUUtils::GetText(
-            category == MZNoticeBoardHelp ? "text_setting_help_offline" : "text_setting_notice_offline"));
+        MessagePopupManager::instance()->MessageBox(
+            YUUtils::GetText(category == MZNoticeBoardHelp    ? "text_setting_help_offline"
+                             : category == MZNoticeBoardTerms ? "text_setting_terms_offline"
+                                                              : "text_setting_notice_offline"));
 }
 
 bool SettingServices::NotificationEnabled() { return NotificationManager::instance().enalbe(); }

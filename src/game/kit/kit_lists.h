@@ -142,7 +142,8 @@ public:
         if (index < 0) throw KitException(ErrorKind::ArgumentOutOfRange, "Value is less than zero", "index");
         if (arrayIndex < 0) throw KitException(ErrorKind::ArgumentOutOfRange, "Value is less than zero", "arrayIndex");
         if (count < 0) throw KitException(ErrorKind::ArgumentOutOfRange, "Value is less than zero", "count");
-        if (index + count > Count() || arrayIndex + count > static_cast<int32_t>(out->size()))
+        // Summed wide: two counts near the 32-bit bound must not wrap past the check.
+        if (int64_t{index} + count > Count() || int64_t{arrayIndex} + count > static_cast<int64_t>(out->size()))
             throw KitException(ErrorKind::Argument, "Number of elements to copy is too large.", "array");
         for (int32_t i = 0; i < count; ++i) (*out)[static_cast<size_t>(arrayIndex + i)] = getitemcopy(index + i);
     }

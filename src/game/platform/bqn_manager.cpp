@@ -122,7 +122,10 @@ void BQNManager::HandleNotices(const Orvane::Json& payload, std::function<void(b
     auto* popups = MessagePopupManager::instance();
     for (const auto& notice : payload.value("notices", Orvane::Json::array())) {
         int type = notice.value("type", int{Notice::TypeUnknown});
-        if (notice.value("status", 0) != Notice::StatusOpened || type > Notice::TypeSystem) continue;
+        // Only the four kinds the game knows; any other number, below them too, is passed over.
+        if (notice.value("status", 0) != Notice::StatusOpened || type < Notice::TypeForceupdate ||
+            type > Notice::TypeSystem)
+            continue;
         std::string content = notice.value("content", "");
         if (type == Notice::TypeForceupdate) {
             OpenUpdatePopup(content, [storeLink] { OpenStore(storeLink); }, nullptr);

@@ -166,10 +166,19 @@ TEST_F(NetTest, TheMailboxAnswersAndARefusedReceiptEndsOnlyItself) {
     Login("player-6");
     Mail::ReceiveMailReq missing;
     missing.set_mailid(987654);
+    // The refusal is told in the log as the reply's error block, by name, not as an error.
+    std::vector<std::pair<engine::LogLevel, std::string>> told;
+    int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view text) {
+        if (text.starts_with("[response] error")) told.emplace_back(level, text);
+    });
     net->Request<Mail::EnterMailBoxRes>(Mail::EnterMailBoxReq(), Record<Mail::EnterMailBoxRes>("mail"), Ended("mail"));
     net->Request<Mail::ReceiveMailRes>(missing, Record<Mail::ReceiveMailRes>("receive"), Ended("receive"));
     net->Request<System::GetAllOptionRes>(System::GetAllOptionReq(), Record<System::GetAllOptionRes>("options"));
     ASSERT_TRUE(Idle());
+    engine::Log::RemoveSink(sink);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, engine::LogLevel::Info);
+    EXPECT_EQ(told[0].second, "[response] error - errCode:INVALID_MAIL_ID, errMsgKey:");
     EXPECT_EQ(events, (std::vector<std::string>{"mail", "plain " + std::to_string(Error::INVALID_MAIL_ID) + " ",
                                                 "receive ended: error", "options"}));
     EXPECT_EQ(inputLocks, 0);

@@ -1,7 +1,9 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sushi.h"
+#include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/game_ui_control.h"
+#include "game/puzzle/goals/goal_pickups.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "game/puzzle/goals/mission_item.h"
 #include "gimmick_fixture.h"
@@ -123,6 +125,13 @@ TEST_F(SushiTest, TheFinishedSushiHopsOnItsWayAndLandsInHalfASecond) {
     const engine::Vec3 from = dish->Position();
     float highest = 0, t = 0;
     int frames = 0;
+    // In flight the dish passes over the head-up display's panels; the next plate on the board
+    // sorts with the board again.
+    auto* rice = dish->Find("Rice")->GetComponent<engine::SpriteRenderer>();
+    EXPECT_EQ(rice->SortingOrder(), gp::kPickupSortingOrder);
+    ASSERT_NE(Plate(), nullptr);
+    EXPECT_EQ(Plate()->GetNode()->Find("Move/Sushi/Plate")->GetComponent<engine::SpriteRenderer>()->SortingOrder(),
+              gp::kBoardSortingOrder);
     while (board->hasEffect() && frames < 120) {
         Frames(1);
         t += 1.0f / 60;

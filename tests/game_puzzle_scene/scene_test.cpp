@@ -41,12 +41,15 @@
 #include "game/puzzle/blocks/block_bomb.h"
 #include "game/puzzle/blocks/block_burst_control.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
+#include "game/puzzle/blocks/block_sushi.h"
 #include "game/puzzle/board/best_move.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/cell/cell_outline.h"
 #include "game/puzzle/effects/stage_effects.h"
+#include "game/puzzle/gimmicks/tile_gimmicks.h"
+#include "game/puzzle/goals/mission_item.h"
 #include "game/puzzle/k_random.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/puzzle_characters.h"
@@ -57,6 +60,7 @@
 #include "game/puzzle_scene/puzzle_content.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/screens/stage/stage_types.h"
+#include "game/screens/stage/ui_game_mission.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/ui_anim_helpers.h"
@@ -703,6 +707,36 @@ TEST_F(PuzzleSceneTest, ABombNearItsEndPulsesItsGlowOnTheSceneClock) {
     const float kept = glow->Tint().a;
     Frames(20);
     EXPECT_FLOAT_EQ(glow->Tint().a, kept);
+}
+
+// The board's clips come with the content: a hit on a sushi plate bounces the dish as the
+// rice goes on, and the dust, the goal popup, the goal counters and the move panel find
+// theirs too.
+TEST_F(PuzzleSceneTest, TheSushiDishAndTheGoalsPlayTheContentsClips) {
+    Open(73);
+    gp::BoardTile* plate = nullptr;
+    for (int x = 0; x < board->BOARD_WIDTH && !plate; ++x)
+        for (int y = 0; y < board->BOARD_HEIGHT && !plate; ++y) {
+            gp::BoardTile* tile = board->GetBoardTile(x, y);
+            if (tile && tile->block() && tile->block()->GetSushi()) plate = tile;
+        }
+    ASSERT_NE(plate, nullptr);
+    gp::SushiBlock* sushi = plate->block()->GetSushi();
+    plate->Burst(nullptr, true, false);
+    EXPECT_EQ(sushi->state(), gp::SushiState::Rice);
+    engine::Node* dish = sushi->GetNode()->Find("Move/Sushi");
+    ASSERT_NE(dish, nullptr);
+    float peak = 0;
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        peak = std::max(peak, dish->LocalScale().x);
+    }
+    EXPECT_GT(peak, 1.2f);
+    EXPECT_FLOAT_EQ(dish->LocalScale().x, 1);
+    for (const char* clip : {gp::SushiBlock::kPlateClip, gp::SushiBlock::kCompleteClip, gp::SushiBlock::kShineClip,
+                             gp::Dust::kGenClip, gp::Dust::kIdleClip, UIGameMission::kInState, UIGameMission::kOutState,
+                             gp::SushiMissionItem::kCountClip, gp::GameUIControl::kFiveTurnRemainClip})
+        EXPECT_NE(engine::AnimationLibrary::FindClip(clip), nullptr) << clip;
 }
 
 }  // namespace

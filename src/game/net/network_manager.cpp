@@ -215,7 +215,7 @@ engine::Routine NetworkManager::RequestRoutine() {
             // 5. Transfer success.
             SetInputEnable(true);
             if (reply->msgSeq != context->GetMsgSeq()) {
-                Log::Error("[response] invalid msgSeq - client:{}, server:{}", context->GetMsgSeq(), reply->msgSeq);
+                Log::Info("[response] invalid msgSeq - client:{}, server:{}", context->GetMsgSeq(), reply->msgSeq);
                 Internal::WaitForUserAnswer wait = _fatalHandler.CallFatalError(kInvalidMsgSeq, kInvalidSeqKey, "");
                 co_await wait.Wait();
                 FinishHead(Outcome::ClearAll, RequestEnd::Error);
@@ -226,8 +226,8 @@ engine::Routine NetworkManager::RequestRoutine() {
             // hold anything, so it changes nothing (neither its messages nor its error block
             // run) and ends as an abuse packet.
             if (reply->serverChecksum != reply->clientChecksum) {
-                Log::Error("[response] invalid checkSum - client:{}, server:{}", reply->clientChecksum,
-                           reply->serverChecksum);
+                Log::Info("[response] invalid checkSum - client:{}, server:{}", reply->clientChecksum,
+                          reply->serverChecksum);
                 Internal::WaitForUserAnswer wait =
                     _fatalHandler.CallFatalError(kInvalidAbusePacket, kAbusePacketKey, "");
                 co_await wait.Wait();
@@ -242,8 +242,8 @@ engine::Routine NetworkManager::RequestRoutine() {
             const int32_t errCode = static_cast<int32_t>(detail.errcode());
             if (errCode != 0) {
                 const gp::EnumValueDescriptor* value = Error::ErrorCode_descriptor()->FindValueByNumber(errCode);
-                Log::Error("[response] error - errCode:{}, errMsgKey:{}",
-                           value ? value->name() : std::to_string(errCode), detail.errmsgkey());
+                Log::Info("[response] error - errCode:{}, errMsgKey:{}",
+                          value ? value->name() : std::to_string(errCode), detail.errmsgkey());
             }
             if (errCode & Error::kFatalBit) {
                 Internal::WaitForUserAnswer wait = _fatalHandler.CallFatalError(errCode, detail.errmsgkey(), "");

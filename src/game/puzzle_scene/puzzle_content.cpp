@@ -89,6 +89,10 @@ bool PuzzleContent::Load() {
     ClipFiles::LoadOnce(std::string(kArtFolder) + "blocks.clips.json");
     // The clips of the tile gimmicks' pictures and effects.
     ClipFiles::LoadOnce(std::string(kArtFolder) + "gimmicks.clips.json");
+    // The dust's appearing and idle clips.
+    ClipFiles::LoadOnce(std::string(kArtFolder) + "tiles.clips.json");
+    // The goal popup's, the goal counters' and the move panel's clips, and the sushi dish's.
+    ClipFiles::LoadOnce(std::string(kArtFolder) + "mission.clips.json");
     // The backgrounds' sway.
     ClipFiles::LoadOnce(std::string(kArtFolder) + "game_bg.clips.json");
     if (!s.rigsLoaded) {

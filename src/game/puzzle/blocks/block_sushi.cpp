@@ -7,10 +7,12 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/core/extension.h"
 #include "game/core/sound.h"
+#include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/gimmicks/tile_art.h"
+#include "game/puzzle/goals/goal_pickups.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "game/puzzle/goals/mission_item.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -77,9 +79,15 @@ void SushiBlock::Awake() {
     _sushiBurstEff = engine::Ref<engine::Node>(node().Find("Move/Sushi/Shine"));
 }
 
+void SushiBlock::SetDishOrder(int sortingOrder) {
+    for (const char* part : {"Move/Sushi/Plate", "Move/Sushi/Rice", "Move/Sushi/Shine"})
+        if (engine::SpriteRenderer* s = GimmickSprite(node(), part)) s->SetSortingOrder(sortingOrder);
+}
+
 void SushiBlock::Init() {
     _isEffShowing = false;
     _state = SushiState::Empty;
+    SetDishOrder(kBoardSortingOrder);
     UpdateSprite();
     _sushiCount = 0;
     _createAction = nullptr;
@@ -229,6 +237,8 @@ engine::Routine SushiBlock::_complete() {
         const engine::Vec3 rest = move->Position();
         const engine::Vec3 from = sushi->Position() + engine::Vec3(0, 0, -20);
         const engine::Vec3 to = icon->Position();
+        // On its way the sushi passes over the head-up display's panels, as the other pickups do.
+        SetDishOrder(kPickupSortingOrder);
         StartRoutine(ShowCurveAni());
         for (float t = 0; t < kFlySeconds && _objSushi && _objSushiMove; t += engine::Time::Delta()) {
             const engine::Vec3 hop = _objSushiMove->Position() - rest;

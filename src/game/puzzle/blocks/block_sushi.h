@@ -80,6 +80,8 @@ private:
     engine::Routine _complete();
     engine::Routine _shine();
     void Show(const char* path, const std::string& frame, bool shown);
+    // The sorting order of the dish's pictures: the board's on a plate, the pickups' in flight.
+    void SetDishOrder(int sortingOrder);
 
     engine::Ref<engine::SpriteRenderer> _sushiRice, _sushiPlate;
     engine::Ref<engine::Node> _sushiBurstEff, _objSushiMove, _objSushi;

@@ -8,6 +8,7 @@
 
 #include "content/Event.pb.h"
 #include "engine/physics/collider.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
@@ -439,8 +440,9 @@ TEST_F(CrownScreens, TheFirstTrophyRowsItemStandsALittleLeftOfTheOthers) {
     ASSERT_NE(help, nullptr);
     auto list = [help](const char* name) { return help->GetControl(name)->GetComponent<VXUIScrollView>(); };
     ASSERT_TRUE(RunUntil([&] { return !net->IsSending() && list("ScrollViewRanking")->GetItem(0) != nullptr; }));
-    // The chosen tab is lit in full colour with a cream caption, the other stays tappable with
-    // a deep blue one: neither is the darkened face of a switched-off button.
+    // The open tab is switched off and shows its lit face in full colour under a blue caption;
+    // the other stays tappable with a grey one. Neither is the darkened face of a switched-off
+    // button.
     auto tabShows = [help](const char* name, bool chosen) {
         engine::Node* tab = help->GetControl(name);
         auto* face = tab->GetComponent<engine::UISprite>();
@@ -448,8 +450,9 @@ TEST_F(CrownScreens, TheFirstTrophyRowsItemStandsALittleLeftOfTheOthers) {
         EXPECT_EQ(face->Shader(), engine::ShaderMode::Normal) << name;
         EXPECT_EQ(face->SpriteName(), chosen ? "gadget_tab_on" : "gadget_tab_off") << name;
         auto* caption = tab->FindDeep("Label_SortWay")->GetComponent<engine::UILabel>();
-        EXPECT_EQ(caption->GetColor(), UIBase::GetColorFromString(chosen ? "#FFFBC1FF" : "#054873FF")) << name;
+        EXPECT_EQ(caption->GetColor(), UIBase::GetColorFromString(chosen ? "3192d3" : "858585")) << name;
         EXPECT_FALSE(caption->DisabledLook()) << name;
+        EXPECT_EQ(tab->GetComponent<engine::UIButton>()->IsEnabled(), !chosen) << name;
     };
     tabShows("Button_Sort (1)", true);
     tabShows("Button_Sort (2)", false);

@@ -14,12 +14,14 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Item.pb.h"
+#include "content/Mail.pb.h"
 #include "content/Store.pb.h"
 #include "content/World.pb.h"
 #include "local/server/database.h"
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
 #include "local/server/handlers/market_orders.h"
+#include "local/server/handlers/stage_rules.h"
 #include "server_fixture.h"
 
 using namespace Velmor;
@@ -602,8 +604,9 @@ TEST_F(EventServerTest, ItemsUsedOnALaterTowerFloorAreChargedToTheClimb) {
     EXPECT_EQ(Call<Game::UseStageGameItemRes>(use).error, Error::INVALID_STAGE_NO);
 }
 
-// The tower: a floor's reward is claimed once, and only once some climb has cleared the floor;
-// a climb's end reports the floors reached, capped at the top.
+// The tower: a floor's reward is claimed once, and only once some climb has cleared the floor,
+// and comes as one mail that the mailbox grants once; a climb's end reports the floors reached,
+// capped at the top.
 TEST_F(EventServerTest, TowerFloorsAreClaimedOnceAfterAClimbClearsThem) {
     Start({{"moreThanStageNo", 3}}, "PANKORO_TOWER");
     auto claim = [&](int floor) {
@@ -633,18 +636,65 @@ TEST_F(EventServerTest, TowerFloorsAreClaimedOnceAfterAClimbClearsThem) {
     EXPECT_TRUE(after.res.floorinfos(1).clear());
     EXPECT_FALSE(after.res.floorinfos(2).clear());
 
+    // The claim sends the floor's reward to the gift box as one mail, and the purse is left
+    // alone until that mail is taken; asking again sends nothing more.
+    auto box = [&] { return Call<Mail::EnterMailBoxRes>(Mail::EnterMailBoxReq()).res; };
+    const int mailsBefore = box().giftmails_size();
+    const int bellsBefore = local::stage::Int(State()["purse"], "bell");
     auto granted = claim(1);
     ASSERT_EQ(granted.error, 0);
     EXPECT_EQ(granted.res.reward().itemtype(), first.res.floorinfos(0).reward().itemtype());
-    EXPECT_FALSE(granted.Pushes<Item::BellInventorySyncPush>().empty());
+    EXPECT_TRUE(granted.Pushes<Item::BellInventorySyncPush>().empty());
+    auto count = granted.Pushes<Mail::MailCountSyncPush>();
+    ASSERT_EQ(count.size(), 1u);
+    EXPECT_EQ(count[0].totalmailcnt(), mailsBefore + 1);
+    EXPECT_TRUE(count[0].isnew());
     auto again = claim(1);
     EXPECT_EQ(again.error, Error::ALREADY_REWARDED);
-    EXPECT_TRUE(again.Pushes<Item::BellInventorySyncPush>().empty());
+    EXPECT_TRUE(again.Pushes<Mail::MailCountSyncPush>().empty());
     EXPECT_EQ(claim(3).error, Error::UNABLE_NOT_OPENED_STAGE);
     EXPECT_TRUE(enter().res.floorinfos(0).rewarded());
+    EXPECT_EQ(local::stage::Int(State()["purse"], "bell"), bellsBefore);
+
+    Mail::EnterMailBoxRes mails = box();
+    ASSERT_EQ(mails.giftmails_size(), mailsBefore + 1);
+    auto sent = std::ranges::find_if(mails.giftmails(),
+                                     [](const Struct::Mail& m) { return m.titlekey() == "text_post_tower_floor"; });
+    ASSERT_NE(sent, mails.giftmails().end());
+    EXPECT_EQ(sent->mailtype(), Enum::COMMON_GIFT);
+    EXPECT_EQ(sent->reward().itemtype(), first.res.floorinfos(0).reward().itemtype());
+    EXPECT_EQ(sent->reward().itemqty(), first.res.floorinfos(0).reward().itemqty());
+    Mail::ReceiveMailReq take;
+    take.set_mailid(sent->mailid());
+    auto taken = Call<Mail::ReceiveMailRes>(take);
+    ASSERT_EQ(taken.error, Error::OK);
+    EXPECT_FALSE(taken.Pushes<Item::BellInventorySyncPush>().empty());
+    EXPECT_EQ(local::stage::Int(State()["purse"], "bell"), bellsBefore + sent->reward().itemqty());
+    EXPECT_EQ(Call<Mail::ReceiveMailRes>(take).error, Error::ALREADY_RECV_MAIL);
+    EXPECT_EQ(local::stage::Int(State()["purse"], "bell"), bellsBefore + sent->reward().itemqty());
 
     EXPECT_EQ(climb(14).res.lastclearfloor(), 10);  // above the top counts as the top
     EXPECT_TRUE(enter().res.floorinfos(9).clear());
+}
+
+// The challenge's squad is told at each login while the challenge runs, its owned members in
+// position order (the client places them in the order listed); other town entries leave it out.
+TEST_F(EventServerTest, TheChallengeSquadIsPushedAtLoginInPositionOrder) {
+    Start({}, "CHALLENGE_SUCCESSIVE_VICTORIES",
+          {{"characters", {{{"id", 90002842}, {"uuid", 501}}, {{"id", 90002811}, {"uuid", 502}}}},
+           {"eventStages", {{"victories", {{"team", {0, 502, 0, 501, 777}}}}}}});
+    World::EnterWorldReq login;
+    login.set_isfirstenterworld(true);
+    auto entered = Call<World::EnterWorldRes>(login);
+    ASSERT_EQ(entered.error, 0);
+    auto squad = entered.Pushes<Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush>();
+    ASSERT_EQ(squad.size(), 1u);
+    EXPECT_EQ(std::vector<int64_t>(squad[0].equippedcharitemuuids().begin(), squad[0].equippedcharitemuuids().end()),
+              (std::vector<int64_t>{502, 501}));
+    EXPECT_GT(squad[0].period().remainmills(), 0);
+    EXPECT_TRUE(Call<World::EnterWorldRes>(World::EnterWorldReq())
+                    .Pushes<Event::ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush>()
+                    .empty());
 }
 
 // A challenge has no last round, but no round ahead of the next one is played: a number the

@@ -316,14 +316,13 @@ void UIEndContentsDetails::Start() {
 
 namespace {
 
-// A tab's chosen look is its button's own disabled state (the lit tab, in full colour), with
-// the tab inks of the store and the ranking: cream on a brown rim when chosen, deep blue when
-// not. It is not the darkened face of a switched-off button.
+// The open tab's button is switched off, which the tab shows as its lit face in full colour
+// (the template draws a disabled tab lit, not greyed); its caption is blue, the other's grey.
 void ShowTab(engine::Node* tab, bool chosen) {
     if (!tab) return;
     if (auto* button = tab->GetComponent<engine::UIButton>()) button->SetIsEnabled(!chosen);
     if (auto* collider = tab->GetComponent<engine::Collider>()) collider->SetEnabled(!chosen);
-    UIBase::SetLabelTint(tab, "Label_SortWay", chosen ? "#FFFBC1FF" : "#054873FF", chosen ? "#A86924FF" : "#A8692400");
+    UIBase::SetLabelTint(tab, "Label_SortWay", UIBase::GetColorFromString(chosen ? "3192d3" : "858585"));
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // The challenge events' screens: the tower's floors with their rewards and the end of a climb,
 // and the successive-victories challenge's squad, streaks and reward steps. Each floor's reward
 // is granted once, and only for a floor some climb has cleared; each step once, and only once
-// the best streak has reached it.
+// the best streak has reached it. At each login while the challenge runs the client is told
+// the squad.
 //
 // The tower's record is `eventStages.tower` (event_rules.h): "best" is the highest floor a climb
 // reached, and a floor's claim is "floor:<n>". A scenario's tower entry may give
 //   "floorRewards"     [ {itemType, itemSId, itemQty}, ... ]  floor 1, 2, ... (itemType 0: none)
 //   "moreThanStageNo"  the lowest current main stage at which the tower opens
 // The challenge's record is `eventStages.victories`: "streak", "best" and "team" as the stage
-// cycle keeps them, and a step's claim "wins:<n>". Its entry may give
+// cycle keeps them, and a step's claim "wins:<n>".
+// A floor's reward goes to the gift box as one mail, which the mailbox grants once. Its entry may give
 //   "steps"  [ {victoriesCnt, itemType, itemSId, itemQty}, ... ]  the reward steps
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "local/server/handler.h"
 #include "local/server/handlers/character_rules.h"
 #include "local/server/handlers/event_rules.h"
+#include "local/server/handlers/mail_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace {
@@ -35,6 +38,7 @@ constexpr const char* kTower = "tower";
 // Ten floors; each floor after the first adds moves to those carried up, and a climb pays
 // medals per floor reached.
 constexpr int kTowerFloors = 10, kTowerClearPlusMoves = 5, kTowerStartMoves = 20, kMedalsPerFloor = 3;
+constexpr const char* kFloorMailTitle = "text_post_tower_floor";
 
 std::string FloorClaim(int floor) { return "floor:" + std::to_string(floor); }
 
@@ -102,7 +106,8 @@ void TowerEnd(HandlerContext& ctx, const PankoroTowerEvent_ClearStageReq& req, P
     res.set_rewardpankoromedalqty(medals);
 }
 
-// A cleared floor's reward, once; a floor without one has nothing to claim.
+// A cleared floor's reward, once, as a mail in the gift box; a floor without one has nothing
+// to claim.
 void TowerReward(HandlerContext& ctx, const PankoroTowerEvent_RewardReq& req, PankoroTowerEvent_RewardRes& res) {
     const Json* event = events::Running(ctx, Velmor::Enum::PANKORO_TOWER);
     if (!event) return events::FailExpired(ctx);
@@ -113,11 +118,8 @@ void TowerReward(HandlerContext& ctx, const PankoroTowerEvent_RewardReq& req, Pa
     const Velmor::Struct::Reward reward = FloorReward(*event, req.floor());
     if (reward.itemtype() == Velmor::Enum::UNKNOWN_ITEM) return ctx.Fail(Velmor::Error::INVALID_ITEM);
     series::MarkClaimed(record, FloorClaim(req.floor()));
-    Velmor::Struct::ItemPack pack;
-    pack.set_itemtype(reward.itemtype());
-    pack.set_itemsid(reward.itemsid());
-    pack.set_itemqty(reward.itemqty());
-    events::GrantPack(ctx, pack);
+    local::mail::Send(ctx, kFloorMailTitle, reward.itemtype(), reward.itemsid(), reward.itemqty());
+    local::mail::PushMailCount(ctx);
     *res.mutable_reward() = reward;
 }
 
@@ -197,8 +199,26 @@ void VictoriesReward(HandlerContext& ctx, const ChallengeSuccessiveVictoriesEven
     *res.mutable_reward() = reward;
 }
 
+// The squad as this server keeps it, at every login while the challenge runs: the client's copy
+// starts empty, and the screens that leave squad members out (the character screen's material
+// list) read it before the challenge's own screen has been opened. The client places the
+// characters in the order listed, so they go in position order.
+void PushSquad(HandlerContext& ctx) {
+    const Json* event = events::Running(ctx, Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES);
+    if (!event) return;
+    ChallengeSuccessiveVictoriesEvent_EquippedCharactersNotiPush push;
+    events::FillPeriod(ctx, *event, push.mutable_period());
+    const Json& record = series::Record(ctx, kVictories);
+    if (auto team = record.find("team"); team != record.end() && team->is_array())
+        for (size_t i = 0; i < team->size() && i < kTeamPositions; ++i) {
+            const int64_t uuid = (*team)[i].is_number_integer() ? (*team)[i].get<int64_t>() : 0;
+            if (uuid != 0 && local::character::Owned(ctx.player, uuid)) push.add_equippedcharitemuuids(uuid);
+        }
+    ctx.AddPush(push);
+}
+
 const bool registered = local::Handlers::Add(&TowerEnter) && local::Handlers::Add(&TowerEnd) &&
                         local::Handlers::Add(&TowerReward) && local::Handlers::Add(&VictoriesEnter) &&
-                        local::Handlers::Add(&VictoriesReward);
+                        local::Handlers::Add(&VictoriesReward) && events::AddLoginListener(&PushSquad);
 
 }  // namespace

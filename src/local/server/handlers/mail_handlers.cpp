@@ -373,6 +373,18 @@ const bool registered = Handlers::Add(&EnterMailBox) && Handlers::Add(&ReceiveMa
 
 }  // namespace
 
+void Send(HandlerContext& ctx, const std::string& titleKey, int itemType, int itemSId, int qty) {
+    Mails(ctx);  // the stored rows completed first, so that the new id is past theirs
+    const int64_t id = ctx.player.value("nextMailId", int64_t{1});
+    ctx.player["nextMailId"] = id + 1;
+    ctx.player["mails"].push_back({{"mailId", id},
+                                   {"type", "COMMON_GIFT"},
+                                   {"box", "gift"},
+                                   {"titleKey", titleKey},
+                                   {"expireMillis", ctx.nowMillis + kDefaultLifeMillis},
+                                   {"reward", {{"type", itemType}, {"sid", itemSId}, {"qty", qty}}}});
+}
+
 void PushMailCount(HandlerContext& ctx) {
     Velmor::Mail::MailCountSyncPush push;
     int count = 0;

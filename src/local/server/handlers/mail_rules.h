@@ -16,6 +16,7 @@
 //   "adMail"      { "day": day key, "watched": offers claimed that day }
 
 #include <cstdint>
+#include <string>
 
 #include "local/server/handler.h"
 
@@ -28,6 +29,10 @@ constexpr int kMaxCount = 100;
 // Advert offers of the mailbox a game day, and what each gives.
 constexpr int kAdOffersPerDay = 3;
 constexpr int kAdRewardGems = 2;
+
+// Puts one mail with one reward into the gift box, with the next id and the default life. The
+// count the lobby shows is the caller's to push (PushMailCount), once it has sent all it sends.
+void Send(HandlerContext& ctx, const std::string& titleKey, int itemType, int itemSId, int qty);
 
 // The count of both boxes (expired mails left out), for the lobby's and the town's badges.
 void PushMailCount(HandlerContext& ctx);

@@ -124,18 +124,9 @@ void GrantPackage(HandlerContext& ctx, const Package& package) {
                 // A draw ticket opens as one draw of its own mail; a character mail brings them all.
                 const bool ticket = item.itemType == CHARACTER_GACHA_TICKET_ITEM;
                 const int64_t letters = ticket ? item.count : 1;
-                for (int64_t i = 0; i < letters; ++i) {
-                    Json& box = ctx.player["mails"];
-                    if (!box.is_array()) box = Json::array();
-                    box.push_back({{"type", "COMMON_GIFT"},
-                                   {"box", "gift"},
-                                   {"titleKey", item.mailTitle},
-                                   {"expireMillis", ctx.nowMillis + mail::kDefaultLifeMillis},
-                                   {"reward",
-                                    {{"type", item.itemType},
-                                     {"sid", item.itemId},
-                                     {"qty", ticket ? 1 : static_cast<int>(item.count)}}}});
-                }
+                for (int64_t i = 0; i < letters; ++i)
+                    mail::Send(ctx, item.mailTitle, item.itemType, item.itemId,
+                               ticket ? 1 : static_cast<int>(item.count));
                 mails = true;
                 break;
             }

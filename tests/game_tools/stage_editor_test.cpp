@@ -354,6 +354,24 @@ TEST_F(StageEditor, PlayRecordsAddOneRowAndNeverReplaceAFileTheyCannotRead) {
     EXPECT_EQ(ReadFile(records), kept);
 }
 
+// Play with a goal the board cannot meet says so and leaves everything as it was: no test, the
+// play button still shown, and the board's unsaved edit not yet in the entry.
+TEST_F(StageEditor, PlayWithAGoalThatCannotBeMetChangesNothing) {
+    editor->OnDessertEventModeClicked();
+    editor->NewMap();  // an empty board has no goal
+    const int at = editor->curMapIndex();
+    const Json before = *editor->list().entries()[at].stageData;
+    Input("Input_TurnCount")->SetValue("17", false);
+    editor->PlayMap();
+    EXPECT_EQ(editor->noticeText(), "미션 카운트를 확인해주세요.");
+    EXPECT_FALSE(editor->IsPlaying());
+    EXPECT_TRUE(editor->GetNode()->FindDeep("Button_Play")->ActiveSelf());
+    EXPECT_FALSE(editor->GetNode()->FindDeep("Button_Stop")->ActiveSelf());
+    EXPECT_EQ(*editor->list().entries()[at].stageData, before);
+    editor->SaveCurMap();
+    EXPECT_EQ((*editor->list().entries()[at].stageData)["TurnCount"], 17);
+}
+
 // While the file browser is open the editor's panels take no tap; its cancel gives them back.
 TEST_F(StageEditor, TheOpenFileBrowserHoldsThePanelsTaps) {
     engine::Node* play = editor->GetNode()->FindDeep("Button_Play");

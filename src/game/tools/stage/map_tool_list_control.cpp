@@ -831,12 +831,14 @@ void MapToolListControl::UnZipListButtonClicked() {
 void MapToolListControl::PlayMap() {
     GameControl* control = GameControl::instance;
     if (!control || _curMapIndex < 0 || _curMapIndex >= _list.size() || IsPlaying()) return;
-    SaveCurMap();
+    // A goal the board cannot meet refuses the test before anything reaches the entry: the
+    // board stays as it is, to be mended.
     if (!control->missionControl.CheckMissionData()) {
         ShowNoticePopup(kCheckMission);
         return;
     }
     if (TileSelector* selector = TileSelector::instance()) selector->DeselectAllTiles();
+    SaveCurMap();
     if (StageInfoControl* info = StageInfoControl::instance()) info->SetMapInfo(_curMapIndex);
     engine::Log::Info("curMapIndex = {}", _curMapIndex);
     const GameStageData& entry = _list.entries()[_curMapIndex];

@@ -477,6 +477,14 @@ TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
     // A plain click elsewhere starts over.
     Click(ScreenOf(1, 1));
     EXPECT_EQ(selector->enumerator(), std::vector<BoardTile*>{a});
+    // The modifier held at the release decides: a Control press on a selected cell let go
+    // after Control keeps the cell, glow and all.
+    TileSelector::Pointer late{ScreenOf(1, 1), true, true, false, false, SelectOption::Control};
+    selector->Step(late);
+    late = {ScreenOf(1, 1), false, false, true, false, SelectOption::None};
+    selector->Step(late);
+    EXPECT_EQ(selector->enumerator(), std::vector<BoardTile*>{a});
+    EXPECT_TRUE(a->GetNode()->Find(TileSelector::kHighlighterName));
 
     // A drag from one corner cell to another selects the rectangle between, in board order.
     const engine::Vec2 from = ScreenOf(0, 0), to = ScreenOf(2, 2);
@@ -522,6 +530,24 @@ TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
     EXPECT_FALSE(a->GetNode()->Find(TileSelector::kHighlighterName));
     EXPECT_TRUE(selector->IsTileSelected(b));
     EXPECT_EQ(selector->numberOfSelectedTiles(), expected - 1);
+
+    // A Control drag let go without Control adds the box: its selected cell, whose glow the
+    // preview took, glows again.
+    Click(ScreenOf(1, 1));
+    p = {from, true, true, false, false, SelectOption::Control};
+    selector->Step(p);
+    p.leftDown = false;
+    p.screen = to;
+    selector->Step(p);
+    selector->Step(p);
+    EXPECT_FALSE(a->GetNode()->Find(TileSelector::kHighlighterName));
+    p.leftHeld = false;
+    p.leftUp = true;
+    p.option = SelectOption::None;
+    selector->Step(p);
+    EXPECT_EQ(selector->numberOfSelectedTiles(), expected);
+    EXPECT_TRUE(selector->IsTileSelected(a));
+    EXPECT_TRUE(a->GetNode()->Find(TileSelector::kHighlighterName));
 
     // A move shorter than the threshold is a click on the cell under the press.
     p = {ScreenOf(1, 1), true, true, false, false, SelectOption::None};

@@ -116,6 +116,9 @@ void TileSelector::Step(const Pointer& pointer) {
         _needToCheckStartOfDrag = true;
         _option = pointer.option;
         if (pointer.option == SelectOption::None) DeselectAllTiles();
+    } else if (_isMouseLeftButtonDown) {
+        // The modifier held now decides what the box previews and what the release does.
+        _option = pointer.option;
     }
     if (_needToCheckStartOfDrag && pointer.leftHeld &&
         glm::distance(pointer.screen, _startPosInScreen) > dragThreshold) {
@@ -227,19 +230,20 @@ void TileSelector::RemoveTileHighlighter(BoardTile* tile) {
 
 void TileSelector::OnTileEnterBox(BoardTile* tile) {
     _tilesInBox.emplace_back(tile);
-    const bool selected = IsTileSelected(tile);
-    if (_option == SelectOption::Control)
-        selected ? RemoveTileHighlighter(tile) : AddTileHighlighter(tile);
-    else if (!(_option == SelectOption::Shift && selected))
+    // With Control a selected cell shows it would leave; any other cell shows it would join
+    // (with Shift a selected cell keeps its glow).
+    if (_option == SelectOption::Control && IsTileSelected(tile))
+        RemoveTileHighlighter(tile);
+    else
         AddTileHighlighter(tile);
 }
 
 void TileSelector::OnTileExitBox(BoardTile* tile) {
     std::erase_if(_tilesInBox, [tile](const engine::Ref<BoardTile>& t) { return t.Get() == tile; });
-    const bool selected = IsTileSelected(tile);
-    if (_option == SelectOption::Control)
-        selected ? AddTileHighlighter(tile) : RemoveTileHighlighter(tile);
-    else if (!(_option == SelectOption::Shift && selected))
+    // Out of the box a cell shows the selection again, whatever modifier its preview had.
+    if (IsTileSelected(tile))
+        AddTileHighlighter(tile);
+    else
         RemoveTileHighlighter(tile);
 }
 

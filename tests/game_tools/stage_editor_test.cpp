@@ -7,11 +7,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/events.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
+#include "engine/ui/widget.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/turn/game_control.h"
@@ -453,6 +455,35 @@ TEST_F(StageEditor, ATowerFloorClearedInAPlayTestGoesOnToTheGamesNextFloor) {
     EXPECT_EQ(LabelText(info->GetNode(), "Label_MapIndex"), "Map Index : 5");
     EXPECT_TRUE(editor->IsPlaying());
     editor->StopPlayMap();
+}
+
+// The board keeps inside the cell selection's area in a window of another shape: the
+// interface is fitted to the window and the board follows it, clear of the panels.
+TEST_F(StageEditor, TheBoardStaysInItsAreaInAWindowOfAnotherShape) {
+    for (const engine::Vec2 window : {engine::Vec2(1024, 768), engine::Vec2(1136, 640), engine::Vec2(1280, 960)}) {
+        engine::Renderer::SetScreenSize(static_cast<int>(window.x), static_cast<int>(window.y));
+        Frames(2);
+        editor->OnNormalModeClicked();
+        editor->SelectMap(13);  // nine by ten
+        GameUIControl* board = GameUIControl::instance;
+        ASSERT_EQ(board->BOARD_HEIGHT, 10);
+        engine::UIWidget* area = TileSelector::instance()->detectingArea.Get();
+        engine::Camera* ui = engine::Camera::ForNode(*area->GetNode());
+        ASSERT_TRUE(area && ui);
+        const auto corners = area->WorldCorners();
+        const engine::Vec2 a = ui->WorldToScreen(corners[0]), b = ui->WorldToScreen(corners[2]);
+        const engine::Vec2 low = glm::min(a, b), high = glm::max(a, b);
+        const engine::Vec2 first = ScreenOf(0, 0), last = ScreenOf(board->BOARD_WIDTH - 1, board->BOARD_HEIGHT - 1);
+        const float half = std::abs(ScreenOf(1, 0).x - first.x) / 2;
+        for (const engine::Vec2 cell : {first, last})
+            for (const engine::Vec2 edge : {cell - engine::Vec2(half), cell + engine::Vec2(half)}) {
+                EXPECT_GE(edge.x, low.x - 1) << window.x << "x" << window.y;
+                EXPECT_LE(edge.x, high.x + 1) << window.x << "x" << window.y;
+                EXPECT_GE(edge.y, low.y - 1) << window.x << "x" << window.y;
+                EXPECT_LE(edge.y, high.y + 1) << window.x << "x" << window.y;
+            }
+    }
+    engine::Renderer::SetScreenSize(kWidth, kHeight);
 }
 
 TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {

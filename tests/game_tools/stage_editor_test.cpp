@@ -457,14 +457,14 @@ TEST_F(StageEditor, ATowerFloorClearedInAPlayTestGoesOnToTheGamesNextFloor) {
     editor->StopPlayMap();
 }
 
-// The board keeps inside the cell selection's area in a window of another shape: the
+// The board keeps inside the cell selection's area when the window takes another shape: the
 // interface is fitted to the window and the board follows it, clear of the panels.
 TEST_F(StageEditor, TheBoardStaysInItsAreaInAWindowOfAnotherShape) {
+    editor->OnNormalModeClicked();
+    editor->SelectMap(13);  // nine by ten, shown before the window changes
     for (const engine::Vec2 window : {engine::Vec2(1024, 768), engine::Vec2(1136, 640), engine::Vec2(1280, 960)}) {
         engine::Renderer::SetScreenSize(static_cast<int>(window.x), static_cast<int>(window.y));
         Frames(2);
-        editor->OnNormalModeClicked();
-        editor->SelectMap(13);  // nine by ten
         GameUIControl* board = GameUIControl::instance;
         ASSERT_EQ(board->BOARD_HEIGHT, 10);
         engine::UIWidget* area = TileSelector::instance()->detectingArea.Get();

@@ -8,6 +8,7 @@
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
@@ -274,6 +275,11 @@ void MapToolListControl::WireNextFloor() {
 }
 
 void MapToolListControl::Update() {
+    // A window given another shape places the board anew.
+    if (const engine::Vec2 window = engine::Renderer::ScreenSize(); window != _fittedWindow) {
+        _fittedWindow = window;
+        FitBoard();
+    }
     // The moves left, while a play test runs.
     if (!stageInfo) return;
     engine::Node* node = stageInfo->FindDeep("Label_Moves");

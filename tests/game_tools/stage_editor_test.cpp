@@ -540,6 +540,25 @@ TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
     EXPECT_EQ(selector->numberOfSelectedTiles(), expected);
     EXPECT_EQ(selector->enumerator().front(), board->GetBoardTile(0, 0));
 
+    // A box takes every cell whose square it meets, its centre inside the box or not: the
+    // inner part between two diagonal centres meets the four cells around it.
+    {
+        const engine::Vec2 step = ScreenOf(1, 1) - ScreenOf(0, 0);
+        TileSelector::Pointer q{from + step * 0.3f, true, true, false, false, SelectOption::None};
+        selector->Step(q);
+        q.leftDown = false;
+        q.screen = from + step * 0.7f;
+        selector->Step(q);
+        selector->Step(q);
+        ASSERT_TRUE(selector->isDragging());
+        q.leftHeld = false;
+        q.leftUp = true;
+        selector->Step(q);
+        EXPECT_EQ(selector->numberOfSelectedTiles(), 4);
+        for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+            EXPECT_TRUE(selector->IsTileSelected(board->GetBoardTile(x, y))) << x << "," << y;
+    }
+
     // A Control drag previews the toggle (selected cells lose their glow, the others gain one)
     // and toggles every cell of the box at the release.
     Click(ScreenOf(1, 1));

@@ -255,11 +255,11 @@ engine::Vec2 TileSelector::ScreenToLocal(engine::Vec2 screen) const {
     return GetNode()->WorldToLocal(camera->ScreenToWorld(screen));
 }
 
-engine::Vec2 TileSelector::TileToLocal(const BoardTile& tile) const {
+engine::Vec2 TileSelector::TileToLocal(const BoardTile& tile, engine::Vec2 offset) const {
     GameControl* control = GameControl::instance;
     engine::Camera* view = control ? control->viewCamera() : nullptr;
     if (!view) return engine::Vec2(0, 0);
-    return ScreenToLocal(view->WorldToScreen(tile.GetNode()->LocalToWorld(engine::Vec2(0, 0))));
+    return ScreenToLocal(view->WorldToScreen(tile.GetNode()->LocalToWorld(offset)));
 }
 
 bool TileSelector::IsInDetectingArea(engine::Vec2 localPos) const {
@@ -291,15 +291,23 @@ void TileSelector::RenewalBox(const engine::Rect& rect) {
 }
 
 void TileSelector::UpdateBox(const engine::Rect& rect) {
-    // The cells whose centres lie in the box now; those new to it enter in board order.
+    // The cells the box overlaps now, as a cell's own square meets the box; those new to it
+    // enter in board order.
     GameUIControl* board = GameUIControl::instance;
     if (!board) return;
     DropDeadTiles();
+    constexpr float kHalf = GameUIControl::kCellSize / 2;
     std::vector<BoardTile*> inside;
     for (int x = 0; x < board->BOARD_WIDTH; ++x)
-        for (int y = 0; y < board->BOARD_HEIGHT; ++y)
-            if (BoardTile* tile = board->GetBoardTile(x, y); tile && rect.Contains(TileToLocal(*tile)))
+        for (int y = 0; y < board->BOARD_HEIGHT; ++y) {
+            BoardTile* tile = board->GetBoardTile(x, y);
+            if (!tile) continue;
+            const engine::Vec2 a = TileToLocal(*tile, engine::Vec2(-kHalf, -kHalf));
+            const engine::Vec2 b = TileToLocal(*tile, engine::Vec2(kHalf, kHalf));
+            const engine::Vec2 low = glm::min(a, b), high = glm::max(a, b);
+            if (low.x < rect.Max().x && high.x > rect.x && low.y < rect.Max().y && high.y > rect.y)
                 inside.push_back(tile);
+        }
     std::vector<BoardTile*> left;
     for (const auto& tile : _tilesInBox)
         if (std::find(inside.begin(), inside.end(), tile.Get()) == inside.end()) left.push_back(tile.Get());

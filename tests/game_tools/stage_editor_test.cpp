@@ -611,6 +611,33 @@ TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
     selector->Step(p);
     EXPECT_EQ(selector->enumerator(), std::vector<BoardTile*>{a});
 
+    // A press on a button beside the board ends the selection as any press outside the area
+    // does; one on a notice over the board is the notice's and keeps it.
+    {
+        auto* root = editor->GetNode()->GetComponentInParent<engine::UIRoot>();
+        engine::Node* eye = root ? root->GetNode()->FindDeep("Camera") : nullptr;
+        auto* ui = eye ? eye->GetComponent<engine::Camera>() : nullptr;
+        ASSERT_TRUE(ui);
+        auto press = [&](const char* name) {
+            engine::Node* node = editor->GetNode()->FindDeep(name);
+            EXPECT_TRUE(node && node->ActiveInHierarchy()) << name;
+            const engine::Vec2 at = ui->WorldToScreen(engine::Vec2(node->Position()));
+            TileSelector::Pointer q{at, true, true, false, false, SelectOption::None};
+            selector->Step(q);
+            q = {at, false, false, true, false, SelectOption::None};
+            selector->Step(q);
+        };
+        ASSERT_EQ(selector->numberOfSelectedTiles(), 1);
+        editor->ShowNoticePopup("notice");
+        press("Button_NotiOK");
+        EXPECT_EQ(selector->enumerator(), std::vector<BoardTile*>{a});
+        editor->HideNoticePopup();
+        press("Button_Tips");
+        EXPECT_EQ(selector->numberOfSelectedTiles(), 0);
+        EXPECT_FALSE(a->GetNode()->Find(TileSelector::kHighlighterName));
+        Click(ScreenOf(1, 1));
+    }
+
     // A right-button release cancels and clears; a cell never holds two highlighters.
     TileSelector::Pointer cancel{from, false, false, false, true, SelectOption::None};
     selector->Step(cancel);

@@ -97,10 +97,12 @@ void TileSelector::Step(const Pointer& pointer) {
     // A value being entered for the selected cells keeps the selection as it is, and so
     // does the file browser while it is open.
     if (editor && (editor->isEditPopupShown() || !editor->inputEnabled())) return;
-    // A press on the editor's own widgets (a notice over the board, a button) is theirs.
+    // A press on the editor's own widgets (a notice over the board, a button) is theirs; one
+    // beside the board still ends the selection, as every press outside the area does.
     if (pointer.leftDown && !_isDragging && engine::Input::IsOverWidget(pointer.screen)) {
         _isMouseLeftButtonDown = false;
         _needToCheckStartOfDrag = false;
+        if (!IsInDetectingArea(ScreenToLocal(pointer.screen))) DeselectAllTiles();
         return;
     }
     if (pointer.leftDown) {

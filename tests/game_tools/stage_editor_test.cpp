@@ -7,11 +7,13 @@
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/events.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/ui_root.h"
+#include "engine/ui/widget.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/turn/game_control.h"
@@ -354,6 +356,24 @@ TEST_F(StageEditor, PlayRecordsAddOneRowAndNeverReplaceAFileTheyCannotRead) {
     EXPECT_EQ(ReadFile(records), kept);
 }
 
+// Play with a goal the board cannot meet says so and leaves everything as it was: no test, the
+// play button still shown, and the board's unsaved edit not yet in the entry.
+TEST_F(StageEditor, PlayWithAGoalThatCannotBeMetChangesNothing) {
+    editor->OnDessertEventModeClicked();
+    editor->NewMap();  // an empty board has no goal
+    const int at = editor->curMapIndex();
+    const Json before = *editor->list().entries()[at].stageData;
+    Input("Input_TurnCount")->SetValue("17", false);
+    editor->PlayMap();
+    EXPECT_EQ(editor->noticeText(), "미션 카운트를 확인해주세요.");
+    EXPECT_FALSE(editor->IsPlaying());
+    EXPECT_TRUE(editor->GetNode()->FindDeep("Button_Play")->ActiveSelf());
+    EXPECT_FALSE(editor->GetNode()->FindDeep("Button_Stop")->ActiveSelf());
+    EXPECT_EQ(*editor->list().entries()[at].stageData, before);
+    editor->SaveCurMap();
+    EXPECT_EQ((*editor->list().entries()[at].stageData)["TurnCount"], 17);
+}
+
 // While the file browser is open the editor's panels take no tap; its cancel gives them back.
 TEST_F(StageEditor, TheOpenFileBrowserHoldsThePanelsTaps) {
     engine::Node* play = editor->GetNode()->FindDeep("Button_Play");
@@ -437,6 +457,35 @@ TEST_F(StageEditor, ATowerFloorClearedInAPlayTestGoesOnToTheGamesNextFloor) {
     editor->StopPlayMap();
 }
 
+// The board keeps inside the cell selection's area when the window takes another shape: the
+// interface is fitted to the window and the board follows it, clear of the panels.
+TEST_F(StageEditor, TheBoardStaysInItsAreaInAWindowOfAnotherShape) {
+    editor->OnNormalModeClicked();
+    editor->SelectMap(13);  // nine by ten, shown before the window changes
+    for (const engine::Vec2 window : {engine::Vec2(1024, 768), engine::Vec2(1136, 640), engine::Vec2(1280, 960)}) {
+        engine::Renderer::SetScreenSize(static_cast<int>(window.x), static_cast<int>(window.y));
+        Frames(2);
+        GameUIControl* board = GameUIControl::instance;
+        ASSERT_EQ(board->BOARD_HEIGHT, 10);
+        engine::UIWidget* area = TileSelector::instance()->detectingArea.Get();
+        engine::Camera* ui = engine::Camera::ForNode(*area->GetNode());
+        ASSERT_TRUE(area && ui);
+        const auto corners = area->WorldCorners();
+        const engine::Vec2 a = ui->WorldToScreen(corners[0]), b = ui->WorldToScreen(corners[2]);
+        const engine::Vec2 low = glm::min(a, b), high = glm::max(a, b);
+        const engine::Vec2 first = ScreenOf(0, 0), last = ScreenOf(board->BOARD_WIDTH - 1, board->BOARD_HEIGHT - 1);
+        const float half = std::abs(ScreenOf(1, 0).x - first.x) / 2;
+        for (const engine::Vec2 cell : {first, last})
+            for (const engine::Vec2 edge : {cell - engine::Vec2(half), cell + engine::Vec2(half)}) {
+                EXPECT_GE(edge.x, low.x - 1) << window.x << "x" << window.y;
+                EXPECT_LE(edge.x, high.x + 1) << window.x << "x" << window.y;
+                EXPECT_GE(edge.y, low.y - 1) << window.x << "x" << window.y;
+                EXPECT_LE(edge.y, high.y + 1) << window.x << "x" << window.y;
+            }
+    }
+    engine::Renderer::SetScreenSize(kWidth, kHeight);
+}
+
 TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
     editor->OnDessertEventModeClicked();
     editor->SelectMap(0);
@@ -459,6 +508,14 @@ TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
     // A plain click elsewhere starts over.
     Click(ScreenOf(1, 1));
     EXPECT_EQ(selector->enumerator(), std::vector<BoardTile*>{a});
+    // The modifier held at the release decides: a Control press on a selected cell let go
+    // after Control keeps the cell, glow and all.
+    TileSelector::Pointer late{ScreenOf(1, 1), true, true, false, false, SelectOption::Control};
+    selector->Step(late);
+    late = {ScreenOf(1, 1), false, false, true, false, SelectOption::None};
+    selector->Step(late);
+    EXPECT_EQ(selector->enumerator(), std::vector<BoardTile*>{a});
+    EXPECT_TRUE(a->GetNode()->Find(TileSelector::kHighlighterName));
 
     // A drag from one corner cell to another selects the rectangle between, in board order.
     const engine::Vec2 from = ScreenOf(0, 0), to = ScreenOf(2, 2);
@@ -483,6 +540,25 @@ TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
     EXPECT_EQ(selector->numberOfSelectedTiles(), expected);
     EXPECT_EQ(selector->enumerator().front(), board->GetBoardTile(0, 0));
 
+    // A box takes every cell whose square it meets, its centre inside the box or not: the
+    // inner part between two diagonal centres meets the four cells around it.
+    {
+        const engine::Vec2 step = ScreenOf(1, 1) - ScreenOf(0, 0);
+        TileSelector::Pointer q{from + step * 0.3f, true, true, false, false, SelectOption::None};
+        selector->Step(q);
+        q.leftDown = false;
+        q.screen = from + step * 0.7f;
+        selector->Step(q);
+        selector->Step(q);
+        ASSERT_TRUE(selector->isDragging());
+        q.leftHeld = false;
+        q.leftUp = true;
+        selector->Step(q);
+        EXPECT_EQ(selector->numberOfSelectedTiles(), 4);
+        for (const auto& [x, y] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+            EXPECT_TRUE(selector->IsTileSelected(board->GetBoardTile(x, y))) << x << "," << y;
+    }
+
     // A Control drag previews the toggle (selected cells lose their glow, the others gain one)
     // and toggles every cell of the box at the release.
     Click(ScreenOf(1, 1));
@@ -505,6 +581,24 @@ TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
     EXPECT_TRUE(selector->IsTileSelected(b));
     EXPECT_EQ(selector->numberOfSelectedTiles(), expected - 1);
 
+    // A Control drag let go without Control adds the box: its selected cell, whose glow the
+    // preview took, glows again.
+    Click(ScreenOf(1, 1));
+    p = {from, true, true, false, false, SelectOption::Control};
+    selector->Step(p);
+    p.leftDown = false;
+    p.screen = to;
+    selector->Step(p);
+    selector->Step(p);
+    EXPECT_FALSE(a->GetNode()->Find(TileSelector::kHighlighterName));
+    p.leftHeld = false;
+    p.leftUp = true;
+    p.option = SelectOption::None;
+    selector->Step(p);
+    EXPECT_EQ(selector->numberOfSelectedTiles(), expected);
+    EXPECT_TRUE(selector->IsTileSelected(a));
+    EXPECT_TRUE(a->GetNode()->Find(TileSelector::kHighlighterName));
+
     // A move shorter than the threshold is a click on the cell under the press.
     p = {ScreenOf(1, 1), true, true, false, false, SelectOption::None};
     selector->Step(p);
@@ -516,6 +610,33 @@ TEST_F(StageEditor, ClicksModifiersAndBoxesSelectCells) {
     p.leftUp = true;
     selector->Step(p);
     EXPECT_EQ(selector->enumerator(), std::vector<BoardTile*>{a});
+
+    // A press on a button beside the board ends the selection as any press outside the area
+    // does; one on a notice over the board is the notice's and keeps it.
+    {
+        auto* root = editor->GetNode()->GetComponentInParent<engine::UIRoot>();
+        engine::Node* eye = root ? root->GetNode()->FindDeep("Camera") : nullptr;
+        auto* ui = eye ? eye->GetComponent<engine::Camera>() : nullptr;
+        ASSERT_TRUE(ui);
+        auto press = [&](const char* name) {
+            engine::Node* node = editor->GetNode()->FindDeep(name);
+            EXPECT_TRUE(node && node->ActiveInHierarchy()) << name;
+            const engine::Vec2 at = ui->WorldToScreen(engine::Vec2(node->Position()));
+            TileSelector::Pointer q{at, true, true, false, false, SelectOption::None};
+            selector->Step(q);
+            q = {at, false, false, true, false, SelectOption::None};
+            selector->Step(q);
+        };
+        ASSERT_EQ(selector->numberOfSelectedTiles(), 1);
+        editor->ShowNoticePopup("notice");
+        press("Button_NotiOK");
+        EXPECT_EQ(selector->enumerator(), std::vector<BoardTile*>{a});
+        editor->HideNoticePopup();
+        press("Button_Tips");
+        EXPECT_EQ(selector->numberOfSelectedTiles(), 0);
+        EXPECT_FALSE(a->GetNode()->Find(TileSelector::kHighlighterName));
+        Click(ScreenOf(1, 1));
+    }
 
     // A right-button release cancels and clears; a cell never holds two highlighters.
     TileSelector::Pointer cancel{from, false, false, false, true, SelectOption::None};

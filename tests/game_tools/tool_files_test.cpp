@@ -263,6 +263,51 @@ TEST_F(ToolFolder, AFolderImportAfterTheFirstEntryKeepsNumericOrder) {
     EXPECT_EQ(list.totalCount(), 4);
 }
 
+// The disk, except that files of one name cannot be read.
+class UnreadableFile final : public tools::ToolStore {
+public:
+    UnreadableFile(tools::ToolStore& disk, std::string name) : _disk(disk), _name(std::move(name)) {}
+    bool Exists(const fs::path& path) const override { return _disk.Exists(path); }
+    std::optional<std::string> Read(const fs::path& path) const override {
+        if (path.filename() == _name) return std::nullopt;
+        return _disk.Read(path);
+    }
+    bool Write(const fs::path& path, std::string_view bytes, std::string* error) override {
+        return _disk.Write(path, bytes, error);
+    }
+    bool Remove(const fs::path& path, std::string* error) override { return _disk.Remove(path, error); }
+    bool Copy(const fs::path& from, const fs::path& to, std::string* error) override {
+        return _disk.Copy(from, to, error);
+    }
+    bool MakeFolder(const fs::path& folder, std::string* error) override { return _disk.MakeFolder(folder, error); }
+    std::vector<fs::path> Files(const fs::path& folder) const override { return _disk.Files(folder); }
+
+private:
+    tools::ToolStore& _disk;
+    std::string _name;
+};
+
+// A file of the folder that cannot be read is passed over; one that is no stage file ends the
+// import, and what came before it stays.
+TEST_F(ToolFolder, AFolderImportPassesOverAnUnreadableFileAndStopsAtOneThatIsNoStage) {
+    for (int n : {1, 2, 3, 5})
+        Write(root / "import" / ("mapfile_normal_" + std::to_string(n) + ".txt"),
+              Json{{"Stage", {{"TurnCount", n}}}}.dump());
+    Write(root / "import" / "mapfile_normal_4.txt", "[1, 2]");
+    MapList list;
+    list.Load(MapMode::Normal);
+    UnreadableFile store(tools::ToolStore::Current(), "mapfile_normal_2.txt");
+    tools::ToolStore::Use(&store);
+    std::string error;
+    const int added = list.ImportFolder(root / "import", -1, &error);
+    tools::ToolStore::Use(nullptr);
+    EXPECT_EQ(added, 2);
+    std::vector<int> turns;
+    for (const auto& entry : list.entries()) turns.push_back((*entry.stageData)["TurnCount"].get<int>());
+    EXPECT_EQ(turns, (std::vector<int>{1, 3}));
+    EXPECT_NE(error.find("mapfile_normal_4.txt"), std::string::npos) << error;
+}
+
 TEST_F(ToolFolder, AFolderImportKeepsTheFolderOrderOfNamesWithoutDigits) {
     // The folder lists "B" before "a" (byte order); no digit orders them, so they stay so,
     // after every numbered file.

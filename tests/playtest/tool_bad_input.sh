@@ -32,6 +32,8 @@ expect Popup_Notice/Label_Message 맵 리스트 저장이 실패하였습니다.
 tap Button_NotiOK
 tap Button_Mode
 tap Button_Mode_Normal
+expect Popup_Notice/Label_Message 맵 리스트 저장이 실패하였습니다.\nVXMapData/mapfile_dessert_3.txt
+tap Button_NotiOK
 expect Label_Total Total Map Count : 2650
 tap Button_Save
 expect Popup_Notice/Label_Message 맵 리스트가 저장되었습니다.

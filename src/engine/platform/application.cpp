@@ -23,10 +23,11 @@ Key MapKey(SDL_Keycode sym) {
     switch (sym) {
         case SDLK_ESCAPE:
         case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_LSHIFT:
-        case SDLK_RSHIFT: return Key::Shift;
-        case SDLK_LCTRL:
-        case SDLK_RCTRL: return Key::Control;
+        // The editors' modifiers are the left keys; the right ones are keys of their own.
+        case SDLK_LSHIFT: return Key::Shift;
+        case SDLK_RSHIFT: return Key::RightShift;
+        case SDLK_LCTRL: return Key::Control;
+        case SDLK_RCTRL: return Key::RightControl;
         case SDLK_LALT:
         case SDLK_RALT: return Key::Alt;
         case SDLK_LEFT: return Key::Left;

@@ -32,9 +32,11 @@ enum class Key : int32_t {
     Down,
     Home,
     End,
-    Shift,
-    Control,
+    Shift,    // the left Shift
+    Control,  // the left Control
     Alt,
+    RightShift,
+    RightControl,
     SysReq = 317,  // the system-request (print-screen) key
     F1 = 1100,
 };

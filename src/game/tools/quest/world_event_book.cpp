@@ -107,6 +107,7 @@ void WorldEventBook::InitEventlist() {
     _selected.clear();
     _dicQuest.clear();
     _heldApart.clear();
+    if (onListReset) onListReset();
     Changed();
 }
 

@@ -111,6 +111,8 @@ public:
     std::function<void()> onChanged;
     // Raised when another quest's steps are shown: the step list goes back to its start.
     std::function<void()> onStepsReset;
+    // Raised when the list is emptied (a load among them): both lists go back to their start.
+    std::function<void()> onListReset;
 
 private:
     void Notice(const std::string& text, std::function<void()> onOK = nullptr);

@@ -686,12 +686,18 @@ void WorldEventEditControl::Awake() {
     _book.onStepsReset = [self] {
         if (self) self->InitSubScrollPos();
     };
+    _book.onListReset = [self] {
+        if (!self) return;
+        self->_questPage = 0;
+        self->_stepPage = 0;
+    };
 }
 
 void WorldEventEditControl::OnDestroy() {
     ToolPresence::Set(ToolEditor::Quest, false);
     _book.onChanged = nullptr;
     _book.onStepsReset = nullptr;
+    _book.onListReset = nullptr;
     _book.SetNotice(nullptr);
     _questRows.clear();
     _stepRows.clear();

@@ -328,7 +328,11 @@ bool MapList::ImportFile(const fs::path& file, int pos, std::string* error) {
         if (error) *error = file.string() + " cannot be read";
         return false;
     }
-    auto json = ParseObject(*text);
+    return ImportText(*text, file, pos, error);
+}
+
+bool MapList::ImportText(const std::string& text, const fs::path& file, int pos, std::string* error) {
+    auto json = ParseObject(text);
     if (!json) {
         if (error) *error = file.string() + " is not a stage file";
         return false;
@@ -346,8 +350,15 @@ int MapList::ImportFolder(const fs::path& folder, int pos, std::string* error) {
     });
     int added = 0;
     for (const fs::path& file : files) {
+        // A file that cannot be read is told and passed over; one that is no stage file ends
+        // the import, keeping what came before it.
+        auto text = ToolPaths::ReadText(file);
+        if (!text) {
+            engine::Log::Error("{} cannot be read", file.string());
+            continue;
+        }
         const int at = pos < 0 ? -1 : pos + added + 1;
-        if (!ImportFile(file, at, error)) break;
+        if (!ImportText(*text, file, at, error)) break;
         ++added;
     }
     return added;

@@ -110,8 +110,8 @@ public:
     // adds nothing and answers false with the reason.
     bool ImportFile(const std::filesystem::path& file, int pos, std::string* error = nullptr);
     // Imports every "*.txt" of a folder in natural order, the position moving on before each
-    // file (-1 stays -1); stops at the first file that is not a JSON object. The number of
-    // entries added.
+    // file (-1 stays -1); a file that cannot be read is passed over, and the import stops at
+    // the first file that is not a JSON object. The number of entries added.
     int ImportFolder(const std::filesystem::path& folder, int pos, std::string* error = nullptr);
 
     // Copies the data folder's files into "BackupMapFile/Backup_<stamp>"; false when there was
@@ -126,6 +126,7 @@ public:
     static std::string StageFileName(MapMode mode, int number);
 
 private:
+    bool ImportText(const std::string& text, const std::filesystem::path& file, int pos, std::string* error);
     GameStageData Make(std::optional<nlohmann::ordered_json> stage, std::string name);
 
     MapMode _mode = MapMode::Normal;

@@ -7,10 +7,13 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "game/app/vx_common.h"
 #include "game/puzzle/board/board_types.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -83,7 +86,8 @@ constexpr MissionRow kMissionLabels[] = {
 // Rows of the map list, top to bottom, this far apart.
 constexpr float kRowPitch = 43;
 
-// Where the board stands in the editor: between the list and the settings, in board units.
+// Where the board stands in the editor, between the list and the settings, in board units in
+// the window's first shape (the cell selection's area places it in any other).
 constexpr float kBoardCentreX = 86, kBoardCentreY = 30;
 constexpr float kBoardArea = 430;
 
@@ -271,6 +275,11 @@ void MapToolListControl::WireNextFloor() {
 }
 
 void MapToolListControl::Update() {
+    // A window given another shape places the board anew.
+    if (const engine::Vec2 window = engine::Renderer::ScreenSize(); window != _fittedWindow) {
+        _fittedWindow = window;
+        FitBoard();
+    }
     // The moves left, while a play test runs.
     if (!stageInfo) return;
     engine::Node* node = stageInfo->FindDeep("Label_Moves");
@@ -638,13 +647,30 @@ void MapToolListControl::FitBoard() {
     GameUIControl* board = GameUIControl::instance;
     if (!board || !board->anchor()) return;
     engine::Node* root = &board->node();
+    // The board stands in the cell selection's area, as the window shows it: the interface is
+    // fitted to the window's shape and the board's own camera is not, so the area is taken
+    // through both cameras.
+    engine::Vec2 centre(kBoardCentreX, kBoardCentreY);
+    float areaScale = 1;
+    TileSelector* selector = TileSelector::instance();
+    GameControl* control = GameControl::instance;
+    engine::UIWidget* area = selector ? selector->detectingArea.Get() : nullptr;
+    engine::Camera* ui = area ? engine::Camera::ForNode(*area->GetNode()) : nullptr;
+    engine::Camera* view = control ? control->viewCamera() : nullptr;
+    if (ui && view && area->Size().x > 0) {
+        const auto corners = area->WorldCorners();
+        const engine::Vec2 a = view->ScreenToWorld(ui->WorldToScreen(corners[0]));
+        const engine::Vec2 b = view->ScreenToWorld(ui->WorldToScreen(corners[2]));
+        centre = (a + b) * 0.5f;
+        areaScale = std::abs(b.x - a.x) / area->Size().x;
+    }
     const float width = 67.0f * std::max(board->BOARD_WIDTH, 1), height = 67.0f * std::max(board->BOARD_HEIGHT, 1);
-    const float s = std::min({kBoardArea / width, kBoardArea / height, 1.0f});
+    const float s = std::min({kBoardArea / width, kBoardArea / height, 1.0f}) * areaScale;
     root->SetLocalScale(engine::Vec3(s, s, 1));
     root->SetLocalPosition(engine::Vec3(0, 0, 0));
-    const engine::Vec2 centre = board->anchor()->LocalToWorld(
+    const engine::Vec2 middle = board->anchor()->LocalToWorld(
         engine::Vec2(67.0f * (board->BOARD_WIDTH - 1) * 0.5f, 67.0f * (board->BOARD_HEIGHT - 1) * 0.5f));
-    root->SetLocalPosition(engine::Vec3(kBoardCentreX - centre.x, kBoardCentreY - centre.y, 0));
+    root->SetLocalPosition(engine::Vec3(centre.x - middle.x, centre.y - middle.y, 0));
 }
 
 void MapToolListControl::SelectMap(int index) {
@@ -831,12 +857,14 @@ void MapToolListControl::UnZipListButtonClicked() {
 void MapToolListControl::PlayMap() {
     GameControl* control = GameControl::instance;
     if (!control || _curMapIndex < 0 || _curMapIndex >= _list.size() || IsPlaying()) return;
-    SaveCurMap();
+    // A goal the board cannot meet refuses the test before anything reaches the entry: the
+    // board stays as it is, to be mended.
     if (!control->missionControl.CheckMissionData()) {
         ShowNoticePopup(kCheckMission);
         return;
     }
     if (TileSelector* selector = TileSelector::instance()) selector->DeselectAllTiles();
+    SaveCurMap();
     if (StageInfoControl* info = StageInfoControl::instance()) info->SetMapInfo(_curMapIndex);
     engine::Log::Info("curMapIndex = {}", _curMapIndex);
     const GameStageData& entry = _list.entries()[_curMapIndex];

@@ -220,6 +220,7 @@ private:
     bool _playing = false;
     Browser _fileBrowser;
     bool _inputEnabled = true;
+    engine::Vec2 _fittedWindow{0, 0};  // the window the board was last placed for
 };
 
 }  // namespace tools::stage

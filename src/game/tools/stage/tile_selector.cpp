@@ -97,10 +97,12 @@ void TileSelector::Step(const Pointer& pointer) {
     // A value being entered for the selected cells keeps the selection as it is, and so
     // does the file browser while it is open.
     if (editor && (editor->isEditPopupShown() || !editor->inputEnabled())) return;
-    // A press on the editor's own widgets (a notice over the board, a button) is theirs.
+    // A press on the editor's own widgets (a notice over the board, a button) is theirs; one
+    // beside the board still ends the selection, as every press outside the area does.
     if (pointer.leftDown && !_isDragging && engine::Input::IsOverWidget(pointer.screen)) {
         _isMouseLeftButtonDown = false;
         _needToCheckStartOfDrag = false;
+        if (!IsInDetectingArea(ScreenToLocal(pointer.screen))) DeselectAllTiles();
         return;
     }
     if (pointer.leftDown) {
@@ -116,6 +118,9 @@ void TileSelector::Step(const Pointer& pointer) {
         _needToCheckStartOfDrag = true;
         _option = pointer.option;
         if (pointer.option == SelectOption::None) DeselectAllTiles();
+    } else if (_isMouseLeftButtonDown) {
+        // The modifier held now decides what the box previews and what the release does.
+        _option = pointer.option;
     }
     if (_needToCheckStartOfDrag && pointer.leftHeld &&
         glm::distance(pointer.screen, _startPosInScreen) > dragThreshold) {
@@ -227,19 +232,20 @@ void TileSelector::RemoveTileHighlighter(BoardTile* tile) {
 
 void TileSelector::OnTileEnterBox(BoardTile* tile) {
     _tilesInBox.emplace_back(tile);
-    const bool selected = IsTileSelected(tile);
-    if (_option == SelectOption::Control)
-        selected ? RemoveTileHighlighter(tile) : AddTileHighlighter(tile);
-    else if (!(_option == SelectOption::Shift && selected))
+    // With Control a selected cell shows it would leave; any other cell shows it would join
+    // (with Shift a selected cell keeps its glow).
+    if (_option == SelectOption::Control && IsTileSelected(tile))
+        RemoveTileHighlighter(tile);
+    else
         AddTileHighlighter(tile);
 }
 
 void TileSelector::OnTileExitBox(BoardTile* tile) {
     std::erase_if(_tilesInBox, [tile](const engine::Ref<BoardTile>& t) { return t.Get() == tile; });
-    const bool selected = IsTileSelected(tile);
-    if (_option == SelectOption::Control)
-        selected ? AddTileHighlighter(tile) : RemoveTileHighlighter(tile);
-    else if (!(_option == SelectOption::Shift && selected))
+    // Out of the box a cell shows the selection again, whatever modifier its preview had.
+    if (IsTileSelected(tile))
+        AddTileHighlighter(tile);
+    else
         RemoveTileHighlighter(tile);
 }
 
@@ -251,11 +257,11 @@ engine::Vec2 TileSelector::ScreenToLocal(engine::Vec2 screen) const {
     return GetNode()->WorldToLocal(camera->ScreenToWorld(screen));
 }
 
-engine::Vec2 TileSelector::TileToLocal(const BoardTile& tile) const {
+engine::Vec2 TileSelector::TileToLocal(const BoardTile& tile, engine::Vec2 offset) const {
     GameControl* control = GameControl::instance;
     engine::Camera* view = control ? control->viewCamera() : nullptr;
     if (!view) return engine::Vec2(0, 0);
-    return ScreenToLocal(view->WorldToScreen(tile.GetNode()->LocalToWorld(engine::Vec2(0, 0))));
+    return ScreenToLocal(view->WorldToScreen(tile.GetNode()->LocalToWorld(offset)));
 }
 
 bool TileSelector::IsInDetectingArea(engine::Vec2 localPos) const {
@@ -287,15 +293,23 @@ void TileSelector::RenewalBox(const engine::Rect& rect) {
 }
 
 void TileSelector::UpdateBox(const engine::Rect& rect) {
-    // The cells whose centres lie in the box now; those new to it enter in board order.
+    // The cells the box overlaps now, as a cell's own square meets the box; those new to it
+    // enter in board order.
     GameUIControl* board = GameUIControl::instance;
     if (!board) return;
     DropDeadTiles();
+    constexpr float kHalf = GameUIControl::kCellSize / 2;
     std::vector<BoardTile*> inside;
     for (int x = 0; x < board->BOARD_WIDTH; ++x)
-        for (int y = 0; y < board->BOARD_HEIGHT; ++y)
-            if (BoardTile* tile = board->GetBoardTile(x, y); tile && rect.Contains(TileToLocal(*tile)))
+        for (int y = 0; y < board->BOARD_HEIGHT; ++y) {
+            BoardTile* tile = board->GetBoardTile(x, y);
+            if (!tile) continue;
+            const engine::Vec2 a = TileToLocal(*tile, engine::Vec2(-kHalf, -kHalf));
+            const engine::Vec2 b = TileToLocal(*tile, engine::Vec2(kHalf, kHalf));
+            const engine::Vec2 low = glm::min(a, b), high = glm::max(a, b);
+            if (low.x < rect.Max().x && high.x > rect.x && low.y < rect.Max().y && high.y > rect.y)
                 inside.push_back(tile);
+        }
     std::vector<BoardTile*> left;
     for (const auto& tile : _tilesInBox)
         if (std::find(inside.begin(), inside.end(), tile.Get()) == inside.end()) left.push_back(tile.Get());

@@ -85,7 +85,8 @@ public:
 
 private:
     engine::Vec2 ScreenToLocal(engine::Vec2 screen) const;
-    engine::Vec2 TileToLocal(const BoardTile& tile) const;
+    // A point of a cell (in its own units from its centre) in the selector's space.
+    engine::Vec2 TileToLocal(const BoardTile& tile, engine::Vec2 offset) const;
     engine::Node* HighlighterOf(const BoardTile& tile) const;
     void UpdateBox(const engine::Rect& rect);
     void EndDrag();

@@ -4,13 +4,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+
+#include "engine/core/read_at.h"
 
 namespace engine {
 
@@ -228,17 +229,6 @@ namespace {
 
 uint16_t Le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
 uint32_t Le32(const uint8_t* at) { return static_cast<uint32_t>(Le16(at)) | static_cast<uint32_t>(Le16(at + 2)) << 16; }
-
-bool ReadAt(int fd, uint64_t offset, uint8_t* out, size_t count) {
-    while (count > 0) {
-        const ssize_t got = pread(fd, out, count, static_cast<off_t>(offset));
-        if (got <= 0) return false;
-        out += got;
-        offset += static_cast<uint64_t>(got);
-        count -= static_cast<size_t>(got);
-    }
-    return true;
-}
 
 // The place in an archive's file where the bytes of its stored entry `name` of `size` bytes
 // begin: the central directory names the entry's local header, whose own name and extra field

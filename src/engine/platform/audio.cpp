@@ -16,6 +16,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/read_at.h"
 #include "engine/core/reflect.h"
 #include "engine/core/system_library.h"
 #include "engine/core/time.h"
@@ -162,18 +163,6 @@ Mix_Chunk* LoadChunk(const std::vector<uint8_t>& data) {
     return chunk;
 }
 
-bool ReadSpan(int fd, uint64_t offset, void* out, size_t count) {
-    auto* to = static_cast<uint8_t*>(out);
-    while (count > 0) {
-        const ssize_t got = pread(fd, to, count, static_cast<off_t>(offset));
-        if (got <= 0) return false;
-        to += got;
-        offset += static_cast<uint64_t>(got);
-        count -= static_cast<size_t>(got);
-    }
-    return true;
-}
-
 }  // namespace
 
 // A sound's place in a file the clip has open.
@@ -218,7 +207,7 @@ SDL_RWops* SpanRWops(std::shared_ptr<const AudioClip::FileSpan> file) {
         const uint64_t left = reader->file->size - reader->at;
         const size_t items = static_cast<size_t>(std::min<uint64_t>(count, left / size));
         if (items == 0) return 0;
-        if (!ReadSpan(reader->file->fd, reader->file->offset + reader->at, out, items * size)) return 0;
+        if (!ReadAt(reader->file->fd, reader->file->offset + reader->at, out, items * size)) return 0;
         reader->at += items * size;
         return items;
     };
@@ -372,7 +361,7 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(int fd, uint64_t offset, uint64_t
     // A plain WAV file's header tells its length; any other sound is read whole to be measured,
     // as a clip of bytes is.
     std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(size, 4096)));
-    if (!ReadSpan(fd, offset, head.data(), head.size())) return nullptr;
+    if (!ReadAt(fd, offset, head.data(), head.size())) return nullptr;
     if (float length = PlainWavLength(head, size); length > 0) {
         std::shared_ptr<AudioClip> clip(new AudioClip());
         clip->_name = std::move(name);
@@ -381,14 +370,14 @@ std::shared_ptr<AudioClip> AudioClip::FromFile(int fd, uint64_t offset, uint64_t
         return clip;
     }
     auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(size));
-    if (!ReadSpan(fd, offset, bytes->data(), bytes->size())) return nullptr;
+    if (!ReadAt(fd, offset, bytes->data(), bytes->size())) return nullptr;
     return FromShared(std::move(bytes), std::move(name));
 }
 
 const std::vector<uint8_t>* AudioClip::Data() {
     if (!_data && _file) {
         auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(_file->size));
-        if (!ReadSpan(_file->fd, _file->offset, bytes->data(), bytes->size())) return nullptr;
+        if (!ReadAt(_file->fd, _file->offset, bytes->data(), bytes->size())) return nullptr;
         _data = std::move(bytes);
     }
     return _data.get();

@@ -1,8 +1,8 @@
 // Latched pointer and keys, sound timing with no device, and chunks made ahead.
 
 #include <SDL_mixer.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
 

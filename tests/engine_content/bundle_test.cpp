@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <fstream>
@@ -342,6 +343,51 @@ TEST(BundleCacheTest, ACachedBundleReadsItsAssetsFromItsFile) {
     }
     EXPECT_FALSE(damaged->Asset("sheet.png"));
     EXPECT_FALSE(cache.Load("art", hash));  // and the next start refuses the file
+}
+
+// A stored asset of a bundle read from its file is found in the file as it lies there: its
+// bytes at the place given are the asset's, read through a descriptor of its own that outlives
+// the bundle. A deflated asset, a bundle in memory, a missing asset and one whose bytes no
+// longer match its checksum give no place.
+TEST(BundleCacheTest, AStoredAssetIsFoundInItsFile) {
+    TempFolder temp;
+    Bytes sound(200 * 1024);
+    for (std::size_t i = 0; i < sound.size(); ++i) sound[i] = static_cast<uint8_t>(i * 11 + i / 257);
+    BundleWriter writer;
+    ASSERT_TRUE(writer.Add("note.txt", Text("a note before it")));
+    ASSERT_TRUE(writer.Add("tune.wav", sound, false));
+    ASSERT_TRUE(writer.Add("song.wav", sound, true));
+    const Bytes archive = *writer.Finish();
+    const auto file = temp.path / "sound.bundle";
+    ASSERT_TRUE(WriteFileAtomically(file, archive));
+    auto read = [](const Bundle::Span& span) {
+        Bytes out(static_cast<size_t>(span.size));
+        const ssize_t got = pread(span.fd, out.data(), out.size(), static_cast<off_t>(span.offset));
+        EXPECT_EQ(got, static_cast<ssize_t>(out.size()));
+        return out;
+    };
+    std::optional<Bundle::Span> span;
+    {
+        auto bundle = Bundle::FromFile("sound", file);
+        ASSERT_TRUE(bundle);
+        span = bundle->Stored("TUNE.wav");
+        ASSERT_TRUE(span);
+        EXPECT_EQ(span->size, sound.size());
+        EXPECT_FALSE(bundle->Stored("song.wav")) << "deflated";
+        EXPECT_FALSE(bundle->Stored("missing.wav"));
+        EXPECT_FALSE(Bundle::FromBytes("sound", archive)->Stored("tune.wav")) << "in memory";
+    }
+    EXPECT_EQ(read(*span), sound) << "the bundle gone, its file still reads";
+    close(span->fd);
+
+    auto damaged = Bundle::FromFile("sound", file);
+    ASSERT_TRUE(damaged);
+    {
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(archive.size() / 3));
+        out.put(0x5a).put(0x5b);
+    }
+    EXPECT_FALSE(damaged->Stored("tune.wav"));
 }
 
 // An archive whose entry no longer matches its checksum is not kept, even under its own hash:

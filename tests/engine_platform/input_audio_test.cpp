@@ -1,9 +1,12 @@
 // Latched pointer and keys, sound timing with no device, and chunks made ahead.
 
 #include <SDL_mixer.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -258,6 +261,61 @@ TEST_F(PlatformTest, AClipOfSharedBytesKeepsThemAndNoCopy) {
     copied.reset();
     EXPECT_TRUE(given.expired()) << "they go with the clip";
     if (open) Audio::Close();
+}
+
+// A clip of a sound in a file, between other bytes, reads only its own span of the file: it
+// measures as a clip of those bytes does, streams as music from the file and plays on a
+// channel the same chunk. A sound its header cannot measure is read whole and measured so.
+TEST_F(PlatformTest, AClipOfASpanOfAFileMeasuresAndPlaysAsItsBytes) {
+    const std::vector<uint8_t> wave = Wave(1, 2, 22050, 16, {{"LIST", 26}}, 44100, 44100);
+    const std::vector<uint8_t> floats = Wave(3, 1, 22050, 32, {}, 88200, 88200);
+    const std::string path = ::testing::TempDir() + "/mabrel-span-" + std::to_string(getpid()) + ".bin";
+    std::vector<uint8_t> file(999, 0x42);
+    const uint64_t waveAt = file.size();
+    file.insert(file.end(), wave.begin(), wave.end());
+    const uint64_t floatsAt = file.size();
+    file.insert(file.end(), floats.begin(), floats.end());
+    file.insert(file.end(), 777, 0x24);
+    {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(out);
+        ASSERT_EQ(std::fwrite(file.data(), 1, file.size(), out), file.size());
+        std::fclose(out);
+    }
+    auto open = [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); };
+    auto bytes = AudioClip::FromMemory(wave, "bytes");
+    auto spanned = AudioClip::FromFile(open(), waveAt, wave.size(), "spanned");
+    ASSERT_NE(spanned, nullptr);
+    EXPECT_FLOAT_EQ(spanned->Length(), bytes->Length());
+    EXPECT_FLOAT_EQ(spanned->Length(), 0.5f);
+    // Samples cut short by the span's end count to there, as a file cut short.
+    EXPECT_NEAR(AudioClip::FromFile(open(), waveAt, wave.size() - 22050, "cut")->Length(), 0.25f, 1e-4f);
+    auto floatBytes = AudioClip::FromMemory(floats, "float bytes");
+    auto floatSpan = AudioClip::FromFile(open(), floatsAt, floats.size(), "float span");
+    ASSERT_NE(floatSpan, nullptr);
+    EXPECT_FLOAT_EQ(floatSpan->Length(), floatBytes->Length());
+    EXPECT_NEAR(floatSpan->Length(), 1.0f, 0.01f);
+    EXPECT_EQ(AudioClip::FromFile(open(), file.size() - 10, 100, "past the end"), nullptr);
+    EXPECT_EQ(AudioClip::FromFile(-1, 0, 100, "no file"), nullptr);
+    if (Audio::Open()) {
+        Node* node = scene->CreateRoot("Music");
+        auto* source = node->AddComponent<AudioSource>();
+        source->SetStreamed(true);
+        source->SetClip(spanned);
+        source->Play();
+        EXPECT_NE(spanned->Music(), nullptr) << "the mixer read the header through the span";
+        for (int i = 0; i < 10; ++i) Frame(0.02f);
+        EXPECT_TRUE(source->IsPlaying());
+        source->Stop();
+        ASSERT_NE(spanned->Chunk(), nullptr);
+        EXPECT_EQ(static_cast<Mix_Chunk*>(spanned->Chunk())->alen, static_cast<Mix_Chunk*>(bytes->Chunk())->alen);
+        // The mixer lets the stream go, and with it the file, as the clip goes.
+        Engine::DestroyImmediate(node);
+        spanned.reset();
+        bytes.reset();
+        Audio::Close();
+    }
+    std::remove(path.c_str());
 }
 
 TEST_F(PlatformTest, AClipDecodedAheadPlaysTheChunkItMadeAndMayGoWhileItDecodes) {

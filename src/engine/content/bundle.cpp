@@ -2,10 +2,16 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
+
+#include "engine/core/read_at.h"
 
 namespace engine {
 
@@ -108,7 +114,9 @@ std::shared_ptr<const Bundle> Bundle::FromFile(std::string name, const std::file
     zip_error_init(&zerr);
     zip_source_t* source = zip_source_filep_create(stream, 0, -1, &zerr);
     if (!source) std::fclose(stream);
-    return Open(std::make_shared<Bundle>(), std::move(name), source, zerr, error, folders, readEntries);
+    auto bundle = std::make_shared<Bundle>();
+    if (source) bundle->_fd = fileno(stream);  // the stream is closed with the archive
+    return Open(std::move(bundle), std::move(name), source, zerr, error, folders, readEntries);
 }
 
 std::shared_ptr<const Bundle> Bundle::Open(std::shared_ptr<Bundle> bundle, std::string name, zip_source* source,
@@ -152,7 +160,8 @@ std::shared_ptr<const Bundle> Bundle::Open(std::shared_ptr<Bundle> bundle, std::
         bundle->_order.push_back(entry);
         const bool media = entry.ends_with(".png") || entry.ends_with(".jpg") || entry.ends_with(".blocks") ||
                            entry.ends_with(".wav") || entry.ends_with(".mp3") || entry.ends_with(".ogg");
-        bundle->_assets.emplace(entry, Entry{index, stat.size, media, {}, {}});
+        const bool stored = (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_STORE;
+        bundle->_assets.emplace(entry, Entry{index, stat.size, media, stored, {}, {}});
     }
     return bundle;
 }
@@ -214,6 +223,71 @@ std::shared_ptr<const Bytes> Bundle::Head(std::string_view asset, size_t count, 
     zip_fclose(file);
     if (got != static_cast<zip_int64_t>(want)) return nullptr;
     return bytes;
+}
+
+namespace {
+
+uint16_t Le16(const uint8_t* at) { return static_cast<uint16_t>(at[0] | at[1] << 8); }
+uint32_t Le32(const uint8_t* at) { return static_cast<uint32_t>(Le16(at)) | static_cast<uint32_t>(Le16(at + 2)) << 16; }
+
+// The place in an archive's file where the bytes of its stored entry `name` of `size` bytes
+// begin: the central directory names the entry's local header, whose own name and extra field
+// come before the bytes. Nothing where the directory or the header disagree with the entry, or
+// where a size or place needs the 64-bit records.
+std::optional<uint64_t> StoredDataOffset(int fd, std::string_view name, uint64_t size) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_size < 22) return std::nullopt;
+    const auto fileSize = static_cast<uint64_t>(st.st_size);
+    // The end record is the last 22 bytes but for a comment of up to 65535.
+    const uint64_t tailSize = std::min<uint64_t>(fileSize, 22 + 65535);
+    std::vector<uint8_t> tail(tailSize);
+    if (!ReadAt(fd, fileSize - tailSize, tail.data(), tail.size())) return std::nullopt;
+    size_t end = tail.size() - 22 + 1;
+    do {
+        --end;
+        if (std::memcmp(&tail[end], "PK\5\6", 4) == 0) break;
+    } while (end > 0);
+    if (std::memcmp(&tail[end], "PK\5\6", 4) != 0) return std::nullopt;
+    const uint32_t dirSize = Le32(&tail[end + 12]), dirOffset = Le32(&tail[end + 16]);
+    if (dirOffset == 0xffffffffu || uint64_t{dirOffset} + dirSize > fileSize) return std::nullopt;
+    std::vector<uint8_t> dir(dirSize);
+    if (!ReadAt(fd, dirOffset, dir.data(), dir.size())) return std::nullopt;
+    for (size_t at = 0; at + 46 <= dir.size();) {
+        if (std::memcmp(&dir[at], "PK\1\2", 4) != 0) return std::nullopt;
+        const uint16_t nameLength = Le16(&dir[at + 28]), extra = Le16(&dir[at + 30]), comment = Le16(&dir[at + 32]);
+        if (at + 46 + nameLength > dir.size()) return std::nullopt;
+        const std::string_view entry(reinterpret_cast<const char*>(&dir[at + 46]), nameLength);
+        if (entry == name) {
+            const uint16_t method = Le16(&dir[at + 10]);
+            const uint32_t packed = Le32(&dir[at + 20]), unpacked = Le32(&dir[at + 24]);
+            const uint32_t header = Le32(&dir[at + 42]);
+            if (method != 0 || packed != size || unpacked != size || header == 0xffffffffu) return std::nullopt;
+            uint8_t local[30];
+            if (!ReadAt(fd, header, local, sizeof local) || std::memcmp(local, "PK\3\4", 4) != 0) return std::nullopt;
+            const uint64_t data = uint64_t{header} + 30 + Le16(&local[26]) + Le16(&local[28]);
+            if (data + size > fileSize) return std::nullopt;
+            return data;
+        }
+        at += 46 + nameLength + extra + comment;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Bundle::Span> Bundle::Stored(std::string_view asset) const {
+    if (_fd < 0) return std::nullopt;
+    auto found = _assets.find(ToLower(asset));
+    if (found == _assets.end() || !found->second.stored) return std::nullopt;
+    const Entry& entry = found->second;
+    std::lock_guard lock(_mutex);
+    // Read through once, so that the entry's checksum is compared as a read of it would.
+    if (!ReadEntry(_archive, entry.index, entry.size, nullptr)) return std::nullopt;
+    const std::optional<uint64_t> offset = StoredDataOffset(_fd, found->first, entry.size);
+    if (!offset) return std::nullopt;
+    const int fd = fcntl(_fd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    return Span{fd, *offset, entry.size};
 }
 
 bool BundleWriter::Add(std::string_view name, Bytes bytes, bool compress, bool folders) {

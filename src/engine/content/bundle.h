@@ -75,6 +75,18 @@ public:
     // Bytes of the archive itself held in memory: none for one read from its file.
     size_t ArchiveBytesHeld() const { return _archiveBytes.size(); }
 
+    // Where a stored (not deflated) asset of an archive read from its file lies in that file:
+    // a descriptor of its own for the file the bundle has open (the caller closes it), the
+    // place its bytes begin at and their count, so that it can be read as it is needed and
+    // never held whole. The bytes are read through once here and compared with the entry's
+    // checksum, as Asset compares them. Nothing for a deflated asset, an archive in memory, an
+    // asset not found or damaged, or an archive of 64-bit sizes and places.
+    struct Span {
+        int fd = -1;
+        uint64_t offset = 0, size = 0;
+    };
+    std::optional<Span> Stored(std::string_view asset) const;
+
 private:
     // An asset is inflated when asked for, not when the bundle is read: the archive stays in
     // its file (or in memory once, for one given as bytes), and a picture that the GPU now
@@ -85,7 +97,8 @@ private:
     struct Entry {
         uint64_t index = 0;
         uint64_t size = 0;
-        bool media = false;  // a picture (or its coded blocks) or a sound
+        bool media = false;   // a picture (or its coded blocks) or a sound
+        bool stored = false;  // kept as it is in the archive, not deflated
         mutable std::shared_ptr<const Bytes> kept;
         mutable std::weak_ptr<const Bytes> live;
     };
@@ -101,6 +114,7 @@ private:
     std::map<std::string, Entry, std::less<>> _assets;
     Bytes _archiveBytes;  // empty for an archive read from its file
     ::zip* _archive = nullptr;
+    int _fd = -1;               // the archive's file, open with the archive; -1 for one in memory
     mutable std::mutex _mutex;  // the archive reader is not safe to share between threads
 };
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/read_at.h"
 #include "engine/core/reflect.h"
 #include "engine/core/system_library.h"
 #include "engine/core/time.h"
@@ -113,10 +115,10 @@ std::vector<uint8_t> MakeWav(std::span<const int16_t> samples, int rate, int cha
 }
 
 // The length in seconds of a WAV file of plain integer samples (8, 16 or 32 bits), from its
-// header: its "fmt " chunk's rate, channels and sample size, and its "data" chunk's size, cut
-// to the bytes there are. 0 for any other file (compressed samples, floats, no such chunks):
-// the samples then have to be read to be measured.
-float PlainWavLength(std::span<const uint8_t> bytes) {
+// header, the first bytes of a file of `whole` bytes: its "fmt " chunk's rate, channels and
+// sample size, and its "data" chunk's size, cut to the bytes there are. 0 for any other file (compressed samples,
+// floats, no such chunks): the samples then have to be read to be measured.
+float PlainWavLength(std::span<const uint8_t> bytes, uint64_t whole) {
     auto get32 = [&](size_t at) {
         uint32_t v;
         std::memcpy(&v, &bytes[at], 4);
@@ -141,7 +143,7 @@ float PlainWavLength(std::span<const uint8_t> bytes) {
             frameBytes = bits / 8u * channels;
         } else if (std::memcmp(&bytes[at], "data", 4) == 0) {
             if (!rate || !frameBytes) return 0;
-            const uint64_t samples = std::min<uint64_t>(size, left) / frameBytes;
+            const uint64_t samples = std::min<uint64_t>(size, whole - body) / frameBytes;
             return static_cast<float>(samples) / static_cast<float>(rate);
         }
         if (size > left) return 0;
@@ -159,6 +161,63 @@ Mix_Chunk* LoadChunk(const std::vector<uint8_t>& data) {
     if (chunk && chunk->allocated && chunk->abuf && chunk->alen > 0)
         if (void* fitted = SDL_realloc(chunk->abuf, chunk->alen)) chunk->abuf = static_cast<Uint8*>(fitted);
     return chunk;
+}
+
+}  // namespace
+
+// A sound's place in a file the clip has open.
+struct AudioClip::FileSpan {
+    int fd = -1;
+    uint64_t offset = 0, size = 0;
+    ~FileSpan() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+namespace {
+
+// A reader of the mixer's over a sound's place in its file, read with pread so that it shares
+// no position with anyone; the mixer reads it on its own thread as the music plays.
+struct SpanReader {
+    std::shared_ptr<const AudioClip::FileSpan> file;
+    uint64_t at = 0;
+};
+
+SDL_RWops* SpanRWops(std::shared_ptr<const AudioClip::FileSpan> file) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = new SpanReader{std::move(file), 0};
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<SpanReader*>(self->hidden.unknown.data1)->file->size);
+    };
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        auto* reader = static_cast<SpanReader*>(self->hidden.unknown.data1);
+        const auto size = static_cast<Sint64>(reader->file->size);
+        Sint64 to = whence == RW_SEEK_SET   ? offset
+                    : whence == RW_SEEK_CUR ? static_cast<Sint64>(reader->at) + offset
+                                            : size + offset;
+        if (to < 0) return SDL_SetError("seek before the sound's start");
+        reader->at = static_cast<uint64_t>(std::min(to, size));
+        return static_cast<Sint64>(reader->at);
+    };
+    rw->read = [](SDL_RWops* self, void* out, size_t size, size_t count) -> size_t {
+        auto* reader = static_cast<SpanReader*>(self->hidden.unknown.data1);
+        if (size == 0) return 0;
+        const uint64_t left = reader->file->size - reader->at;
+        const size_t items = static_cast<size_t>(std::min<uint64_t>(count, left / size));
+        if (items == 0) return 0;
+        if (!ReadAt(reader->file->fd, reader->file->offset + reader->at, out, items * size)) return 0;
+        reader->at += items * size;
+        return items;
+    };
+    rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+    rw->close = [](SDL_RWops* self) -> int {
+        delete static_cast<SpanReader*>(self->hidden.unknown.data1);
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
 }
 
 Opening OpenDevice() {
@@ -269,7 +328,7 @@ std::shared_ptr<AudioClip> AudioClip::FromShared(std::shared_ptr<const std::vect
     clip->_data = std::move(data);
     // The length comes from the samples, device or not: from the header alone where it tells
     // it, as it does for the game's own sounds (a piece of music is not read whole for it).
-    if (float length = PlainWavLength(bytes); length > 0) {
+    if (float length = PlainWavLength(bytes, bytes.size()); length > 0) {
         clip->_length = length;
         return clip;
     }
@@ -293,6 +352,37 @@ std::shared_ptr<AudioClip> AudioClip::FromShared(std::shared_ptr<const std::vect
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::FromFile(int fd, uint64_t offset, uint64_t size, std::string name) {
+    auto file = std::make_shared<FileSpan>();
+    file->fd = fd;
+    file->offset = offset;
+    file->size = size;
+    if (fd < 0 || size == 0) return nullptr;
+    // A plain WAV file's header tells its length; any other sound is read whole to be measured,
+    // as a clip of bytes is.
+    std::vector<uint8_t> head(static_cast<size_t>(std::min<uint64_t>(size, 4096)));
+    if (!ReadAt(fd, offset, head.data(), head.size())) return nullptr;
+    if (float length = PlainWavLength(head, size); length > 0) {
+        std::shared_ptr<AudioClip> clip(new AudioClip());
+        clip->_name = std::move(name);
+        clip->_length = length;
+        clip->_file = std::move(file);
+        return clip;
+    }
+    auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(size));
+    if (!ReadAt(fd, offset, bytes->data(), bytes->size())) return nullptr;
+    return FromShared(std::move(bytes), std::move(name));
+}
+
+const std::vector<uint8_t>* AudioClip::Data() {
+    if (!_data && _file) {
+        auto bytes = std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(_file->size));
+        if (!ReadAt(_file->fd, _file->offset, bytes->data(), bytes->size())) return nullptr;
+        _data = std::move(bytes);
+    }
+    return _data.get();
+}
+
 std::shared_ptr<AudioClip> AudioClip::FromSamples(std::span<const int16_t> samples, int rate, int channels,
                                                   std::string name) {
     if (rate <= 0 || channels <= 0) return nullptr;
@@ -301,12 +391,13 @@ std::shared_ptr<AudioClip> AudioClip::FromSamples(std::span<const int16_t> sampl
 
 void* AudioClip::Chunk() {
     if (_ahead.valid()) _chunk = _ahead.get();
-    if (!_chunk && Opened()) _chunk = LoadChunk(*_data);
+    if (!_chunk && Opened())
+        if (const auto* data = Data()) _chunk = LoadChunk(*data);
     return _chunk;
 }
 
 void AudioClip::DecodeAhead() {
-    if (_chunk || _ahead.valid() || !Opened()) return;
+    if (_chunk || _ahead.valid() || !Opened() || !Data()) return;
     try {
         // The encoded sound does not change while the clip lives, and the clip waits for this.
         _ahead = std::async(std::launch::async, [this]() -> void* { return LoadChunk(*_data); });
@@ -316,9 +407,14 @@ void AudioClip::DecodeAhead() {
 }
 
 void* AudioClip::Music() {
-    // The stream reads _data, which lives as long as the music.
-    if (!_music && Opened())
-        _music = Mixer().Mix_LoadMUS_RW(SDL_RWFromConstMem(_data->data(), static_cast<int>(_data->size())), 1);
+    // The stream reads _data, which lives as long as the music, or the sound's file, which its
+    // reader keeps open until the mixer lets it go.
+    if (!_music && Opened()) {
+        if (_data)
+            _music = Mixer().Mix_LoadMUS_RW(SDL_RWFromConstMem(_data->data(), static_cast<int>(_data->size())), 1);
+        else if (SDL_RWops* rw = _file ? SpanRWops(_file) : nullptr)
+            _music = Mixer().Mix_LoadMUS_RW(rw, 1);
+    }
     return _music;
 }
 

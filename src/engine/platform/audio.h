@@ -32,6 +32,11 @@ public:
     // The clip keeps these bytes as they are, shared with whoever holds them, not a copy.
     static std::shared_ptr<AudioClip> FromShared(std::shared_ptr<const std::vector<uint8_t>> bytes,
                                                  std::string name = "");
+    // A sound that lies as it is in a file, `size` bytes from `offset` on, read from the file as
+    // it is needed: the music player streams it from there and never holds it whole (the clip
+    // reads it all only to play it on a channel). The clip owns `fd` and closes it; null, with
+    // `fd` closed, when the bytes cannot be read.
+    static std::shared_ptr<AudioClip> FromFile(int fd, uint64_t offset, uint64_t size, std::string name = "");
     // 16-bit signed interleaved samples.
     static std::shared_ptr<AudioClip> FromSamples(std::span<const int16_t> samples, int rate, int channels,
                                                   std::string name = "");
@@ -52,15 +57,22 @@ public:
     // while silent.
     void* Music();
 
+    // A sound's place in a file the clip has open (FromFile).
+    struct FileSpan;
+
 private:
     AudioClip() = default;
+    // The encoded sound, read from its file first when the clip was made from one.
+    const std::vector<uint8_t>* Data();
     std::string _name;
     float _length = 0;
     void* _chunk = nullptr;     // Mix_Chunk, while the device is open
     std::future<void*> _ahead;  // the chunk DecodeAhead is making
     void* _music = nullptr;     // Mix_Music over _data, while the device is open
-    // The encoded sound, to make the chunk when the device opens; never null.
+    // The encoded sound, to make the chunk when the device opens; null for a clip made from a
+    // file until a chunk is made of it.
     std::shared_ptr<const std::vector<uint8_t>> _data;
+    std::shared_ptr<const FileSpan> _file;  // the place of the sound in its file, or null
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;

@@ -144,7 +144,14 @@ AudioClipPtr SoundManager::FindMusicClip(const std::string& name) const {
     std::string file = Lower(name);
     if (auto alias = kAliases.find(file); alias != kAliases.end()) file = alias->second;
     // Assets are found by their file name; the folder only documents where music lives.
-    return LoadClip("Assets/AssetBundles/BGM/" + file + ".wav");
+    const std::string path = "Assets/AssetBundles/BGM/" + file + ".wav";
+    // A piece stored as it is in its bundle streams from the bundle's file: a minute of music
+    // is most of a megabyte that would otherwise be held while it plays.
+    if (!s_loadAsset)
+        if (auto stored = ResourceManager::Stored(path))
+            if (auto clip = engine::AudioClip::FromFile(stored->fd, stored->offset, stored->size, Stem(path)))
+                return clip;
+    return LoadClip(path);
 }
 
 // ---- effects ----------------------------------------------------------------------------

@@ -289,6 +289,13 @@ std::shared_ptr<const engine::Bytes> AssetBundleManagerDownload::LoadAsset(std::
     return asset;
 }
 
+std::optional<engine::Bundle::Span> AssetBundleManagerDownload::StoredAsset(std::string_view assetName) {
+    std::string key = engine::ToLower(engine::FileNameOf(assetName));
+    auto it = _assetbundles.find(key);
+    if (it == _assetbundles.end()) return std::nullopt;
+    return it->second->Stored(key);
+}
+
 void AssetBundleManagerDownload::LoadAssetAsync(std::string_view assetName,
                                                 std::function<void(std::shared_ptr<const engine::Bytes>)> onLoaded) {
     std::string key = engine::ToLower(assetName);

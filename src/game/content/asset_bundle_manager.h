@@ -46,6 +46,12 @@ public:
     // calls back exactly once, in a later frame when found.
     virtual void LoadAssetAsync(std::string_view assetName,
                                 std::function<void(std::shared_ptr<const engine::Bytes>)> onLoaded) = 0;
+    // Where an asset found as LoadAsset finds it lies as it is in its bundle's file, to be read
+    // from there as it is needed (Bundle::Stored); nothing for one that is not so stored.
+    virtual std::optional<engine::Bundle::Span> StoredAsset(std::string_view assetName) {
+        (void)assetName;
+        return std::nullopt;
+    }
     void OnError(const std::string& message, int code);
     // Sees every asset LoadAsset hands out, before its caller does. Assets here carry no
     // shaders to rebind, so the base leaves them as they are.
@@ -97,6 +103,7 @@ public:
     std::shared_ptr<const engine::Bytes> LoadAsset(std::string_view assetName) override;
     void LoadAssetAsync(std::string_view assetName,
                         std::function<void(std::shared_ptr<const engine::Bytes>)> onLoaded) override;
+    std::optional<engine::Bundle::Span> StoredAsset(std::string_view assetName) override;
 
     // Inspection.
     std::uint64_t TotalContentSize() const { return _totalContentSize; }

@@ -87,6 +87,12 @@ std::shared_ptr<const engine::Bytes> ResourceManager::Load(std::string_view path
     return AssetBundleManager::instance()->LoadAsset(path);
 }
 
+std::optional<engine::Bundle::Span> ResourceManager::Stored(std::string_view path) {
+    if (path.empty() || ToolResourceManager::instance()) return std::nullopt;
+    AssetBundleManager* bundles = AssetBundleManager::instance();
+    return bundles ? bundles->StoredAsset(path) : std::nullopt;
+}
+
 void ResourceManager::LoadAsync(std::string_view path,
                                 std::function<void(std::shared_ptr<const engine::Bytes>)> onCompleted) {
     if (path.empty()) {

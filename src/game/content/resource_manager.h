@@ -15,10 +15,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
 #include "engine/core/component.h"
 #include "engine/core/node.h"
@@ -77,6 +79,9 @@ public:
     static std::shared_ptr<const engine::Bytes> LoadFormat(std::string_view format, A&&... args) {
         return Load(engine::Format(format, std::forward<A>(args)...));
     }
+    // Where an asset lies as it is in its bundle's file (AssetBundleManager::StoredAsset), for
+    // a big one read as it is needed; nothing for the tools' assets or one deflated.
+    static std::optional<engine::Bundle::Span> Stored(std::string_view path);
     // Calls back exactly once, with null for an empty path or a missing asset.
     static void LoadAsync(std::string_view path, std::function<void(std::shared_ptr<const engine::Bytes>)> onCompleted);
     // The object template at `path` (the template ending included), or null.

@@ -88,17 +88,27 @@ int EdgeColumn(int piece) {
 void BoardTileOutLine::Build(engine::Node& cell) {
     engine::Node* outline = cell.AddChild("BoardTileOutline");
     outline->SetLocalPosition(engine::Vec3(0, 0, 1));  // behind the cell's picture
-    for (const PieceInfo& info : kPieceInfo) {
-        engine::Node* piece = outline->AddChild(info.name);
-        piece->SetLocalPosition(engine::Vec3(info.centre.x, info.centre.y, 0));
-        piece->SetLocalRotation(info.rotation);
-        auto* sprite = piece->AddComponent<engine::SpriteRenderer>();
-        sprite->SetSortingOrder(kBoardSortingOrder);
-        sprite->SetShader(engine::ShaderMode::Normal);
-        sprite->SetTint(engine::Color(1, 1, 1, 1));
-        sprite->SetEnabled(false);
-    }
     outline->AddComponent<BoardTileOutLine>();
+}
+
+engine::Node* BoardTileOutLine::Make(int piece) {
+    if (engine::Node* made = Get(piece)) return made;
+    // A piece is made the first time it shows: most cells of a board show none of their twelve.
+    // It takes its place among those made before in the table's order, the order they draw in.
+    const PieceInfo& info = kPieceInfo[piece];
+    engine::Node* n = node().AddChild(info.name);
+    int before = 0;
+    for (int i = 0; i < piece; ++i) before += Get(i) ? 1 : 0;
+    n->SetSiblingIndex(before);
+    n->SetLocalPosition(engine::Vec3(info.centre.x, info.centre.y, 0));
+    n->SetLocalRotation(info.rotation);
+    auto* sprite = n->AddComponent<engine::SpriteRenderer>();
+    sprite->SetSortingOrder(kBoardSortingOrder);
+    sprite->SetShader(engine::ShaderMode::Normal);
+    sprite->SetTint(engine::Color(1, 1, 1, 1));
+    sprite->SetEnabled(false);
+    this->*kFields[piece] = n;
+    return n;
 }
 
 void BoardTileOutLine::Awake() {
@@ -116,7 +126,7 @@ float BoardTileOutLine::DrawnLength(int piece) const { return _drawn[piece]; }
 
 void BoardTileOutLine::Show(int piece, bool show) {
     _visible[piece] = show;
-    engine::Node* n = Get(piece);
+    engine::Node* n = show ? Make(piece) : Get(piece);
     auto* sprite = n ? n->GetComponent<engine::SpriteRenderer>() : nullptr;
     if (!sprite) return;
     const PieceInfo& info = kPieceInfo[piece];
@@ -154,7 +164,7 @@ void BoardTileOutLine::PlaceEdge(int piece, int firstEnd, int secondEnd) {
     first = reach(first, toFirst, firstEnd);
     second = reach(second, -toFirst, secondEnd);
     _drawn[piece] = std::abs(first - second);
-    if (engine::Node* n = Get(piece)) {
+    if (engine::Node* n = Make(piece)) {
         const PieceInfo& info = kPieceInfo[piece];
         const float centre = (first + second) / 2;
         n->SetLocalPosition(engine::Vec3(alongX ? centre : info.centre.x, alongX ? info.centre.y : centre, 0));

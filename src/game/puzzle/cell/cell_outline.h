@@ -2,7 +2,8 @@
 // The border of the playing area around one cell.
 //
 // Each cell of the board carries one outline ("BoardTileOutline"), drawn just behind the
-// cell's picture, of twelve pieces: four outer corners, four inner corners and four edges.
+// cell's picture, of up to twelve pieces, made as they first show: four outer corners, four inner
+// corners and four edges.
 // The board controller tells it whether the cell belongs to the playing area and which of
 // its eight neighbours do. A playing cell shows an edge on each side whose neighbour is out
 // of the area and an outer corner where both sides and the diagonal between them are out;
@@ -37,7 +38,7 @@ public:
     static constexpr const char* kCornerOut = "outline_corner_out";
     static constexpr const char* kCornerIn = "outline_corner_in";
 
-    // Adds the outline and its twelve pieces under a cell template.
+    // Adds the outline under a cell template; its pieces are made as they first show.
     static void Build(engine::Node& cell);
 
     void Awake() override;
@@ -60,6 +61,8 @@ public:
 
 private:
     engine::Node* Get(int piece) const { return this->*kFields[piece]; }
+    // The piece's node, made now if it was never shown.
+    engine::Node* Make(int piece);
     void Show(int piece, bool show);
     void PlaceEdge(int piece, int firstEnd, int secondEnd);
 

@@ -1545,6 +1545,11 @@ TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
     EXPECT_EQ(popup->Cards()[2]->charUUID, 31);
 
     CharacterRef borvik = popup->Cards()[0];
+    Frames(2);
+    engine::Node* card = popup->GetNode()->FindDeep("CharCardDeck_0", true);
+    ASSERT_TRUE(card);
+    auto checked = [card] { return card->FindDeep("Sprite_Check", true)->ActiveSelf(); };
+    EXPECT_FALSE(checked());
     popup->ChooseCard(borvik);
     EXPECT_TRUE(popup->showCurtain());
     EXPECT_TRUE(Shown(popup, "Anchor_Curtain"));
@@ -1552,6 +1557,9 @@ TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
     ASSERT_TRUE(Idle());
     EXPECT_FALSE(popup->showCurtain());
     EXPECT_EQ(EventStageState::Victories::dicCharacter.at(2)->charUUID, 33);
+    // The deck is drawn again with the squad: the placed card carries its check mark.
+    Frames(2);
+    EXPECT_TRUE(checked());
 
     popup->ChooseCard(borvik);
     popup->PlaceSelected(4);

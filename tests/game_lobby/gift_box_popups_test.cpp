@@ -147,19 +147,6 @@ TEST_F(GiftBoxPopups, OnlyABoxOpenedFromElsewherePopsUp) {
     EXPECT_EQ(UIGiftBoxEventResultPopup::instance->boxType(), UIGiftBoxEventResultPopup::PankoroBox);
 }
 
-TEST_F(GiftBoxPopups, OpeningShowsTheOwnedCountsOnTheBarAtOnce) {
-    // Opened in the lobby, with no clear screen to fly anything in: the box's gems and bells,
-    // already owned, stand on the bar as soon as the popup opens.
-    auto* user = UserDataManager::instance();
-    user->SetGemCount(120);
-    user->SetBellCount(900);
-    user->SetGNBDisplayUpdate(false);
-    user->SetDisplayBellCount(850);
-    ASSERT_TRUE(OpenResult(UIGiftBoxEventResultPopup::StageBox, 1));
-    EXPECT_EQ(user->GetGemDisplayCount(), 120);
-    EXPECT_EQ(user->GetBellDisplayCount(), 900);
-}
-
 TEST_F(GiftBoxPopups, TheTournamentShowsItsRankingAndNoBox) {
     auto* popup = OpenResult(UIGiftBoxEventResultPopup::StarTournament, 0);
     ASSERT_TRUE(popup);

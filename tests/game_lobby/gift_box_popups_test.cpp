@@ -3,10 +3,12 @@
 // the tournament's ranking in place of a box, and the ten steps laid out in their zigzag.
 
 #include <algorithm>
+#include <map>
 
 #include "content/Event.pb.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "game/lobby/ui_gift_box_popups.h"
 #include "game/lobby/ui_main_status_gift_box.h"
 #include "game/ui/screens.h"
@@ -31,12 +33,17 @@ protected:
         popup->PlayAnimation();
         return popup;
     }
-    // The rows shown under the grid, the template aside.
+    // The rows a player sees under the grid (active and not yet wholly transparent), the
+    // template aside.
+    static bool Seen(engine::Node* row) {
+        auto* widget = row->GetComponent<engine::UIWidget>();
+        return row->ActiveSelf() && (!widget || widget->Alpha() > 0);
+    }
     static int ShownRows(UIBase* popup) {
         engine::Node* grid = popup->GetControl("RewardGrid");
         int shown = 0;
         for (size_t i = 0; i < grid->ChildCount(); ++i)
-            shown += grid->Child(i)->Name() != "Reward (1)" && grid->Child(i)->ActiveSelf() ? 1 : 0;
+            shown += grid->Child(i)->Name() != "Reward (1)" && Seen(grid->Child(i)) ? 1 : 0;
         return shown;
     }
     static std::string Sprite(UIBase* popup, const char* name) {
@@ -56,17 +63,24 @@ TEST_F(GiftBoxPopups, TheBoxOpensBeforeItsRowsAndTheConfirmComesLast) {
     EXPECT_FALSE(Shown(popup, "Button_Confirm"));
     BackKey();
     EXPECT_EQ(UIGiftBoxEventResultPopup::instance, popup);
-    // Frame by frame: the box opens before any row, the rows come one after another, and
-    // the confirm button only once all three stand.
+    // Frame by frame: the box opens before any row, the rows come one after another, each
+    // where it stays, and the confirm button only once all three stand.
     std::vector<int> seen;
+    std::map<std::string, float> firstX;
+    engine::Node* grid = popup->GetControl("RewardGrid");
     for (int frame = 0; frame < 600 && !Shown(popup, "Button_Confirm"); ++frame) {
         Frames(1);
         const int rows = Shown(popup, "RewardGrid") ? ShownRows(popup) : 0;
         if (rows > 0) EXPECT_EQ(Sprite(popup, "SpriteGiftBox"), "icon_140_giftBox_stage_big_open");
         if (rows > 0 && (seen.empty() || seen.back() != rows)) seen.push_back(rows);
+        for (size_t i = 0; rows > 0 && i < grid->ChildCount(); ++i)
+            if (Seen(grid->Child(i))) firstX.emplace(grid->Child(i)->Name(), grid->Child(i)->LocalPosition().x);
     }
     ASSERT_TRUE(Shown(popup, "Button_Confirm"));
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(firstX.size(), 3u);
+    for (const auto& [name, x] : firstX) EXPECT_EQ(grid->Find(name)->LocalPosition().x, x) << name;
+    EXPECT_LT(grid->Find("Reward_1")->LocalPosition().x, grid->Find("Reward_3")->LocalPosition().x);
     EXPECT_EQ(SpriteSize(popup->GetControl("SpriteGiftBox")), engine::Vec2(140, 150));
     EXPECT_FALSE(popup->GetControl("Reward (1)")->ActiveSelf());
     EXPECT_EQ(Text(popup, "Label_No_Reward"), "");

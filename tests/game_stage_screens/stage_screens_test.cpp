@@ -369,6 +369,32 @@ TEST_F(StageScreens, TheStartPopupsStreakBadgeCoversNeitherTheRibbonNorTheGoals)
     ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
 }
 
+// The secret-tool strip draws its tool at the picture's own size, and the picture stands
+// inside its tag under the caption.
+TEST_F(StageScreens, TheSecretToolStandsInsideItsTagAtItsOwnSize) {
+    AddSizedSprites({{"icon_250_sushi_01", 96, 96}});
+    UIBase* popup =
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE, false, false);
+    ASSERT_TRUE(popup);
+    auto* strip = popup->GetNode()->AddComponent<UIGameStartFindSecretTool>();
+    strip->SetInfo(1);
+    Frames(2);
+    engine::Node* tool = popup->GetNode()->FindDeep("Sprite_SecretTool", true);
+    ASSERT_TRUE(tool);
+    EXPECT_EQ(SpriteSize(tool), engine::Vec2(96, 96));
+    auto box = [](engine::Node* node) {
+        auto corners = node->GetComponent<engine::UIWidget>()->WorldCorners();
+        return std::array<float, 4>{std::min(corners[0].x, corners[2].x), std::max(corners[0].x, corners[2].x),
+                                    std::min(corners[0].y, corners[2].y), std::max(corners[0].y, corners[2].y)};
+    };
+    auto picture = box(tool);
+    auto tag = box(popup->GetNode()->FindDeep("Sprite_RewardBack", true));
+    auto caption = box(popup->GetNode()->FindDeep("Label_Balloon", true));
+    EXPECT_TRUE(tag[0] <= picture[0] && picture[1] <= tag[1] && tag[2] <= picture[2] && picture[3] <= tag[3]);
+    EXPECT_LE(picture[3], caption[2] + 1);
+    popup->OnCloseUINow();
+}
+
 // Closing the start popup over the room decoration and a screen opened from it (the star
 // map, the special-block battle, the race) leaves the status bar hidden and still.
 TEST_F(StageScreens, ClosingTheStartPopupOverTheRoomAndAnEventScreenHidesTheStatusBar) {
@@ -1596,6 +1622,11 @@ TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
     EXPECT_EQ(popup->Cards()[2]->charUUID, 31);
 
     CharacterRef borvik = popup->Cards()[0];
+    Frames(2);
+    engine::Node* card = popup->GetNode()->FindDeep("CharCardDeck_0", true);
+    ASSERT_TRUE(card);
+    auto checked = [card] { return card->FindDeep("Sprite_Check", true)->ActiveSelf(); };
+    EXPECT_FALSE(checked());
     popup->ChooseCard(borvik);
     EXPECT_TRUE(popup->showCurtain());
     EXPECT_TRUE(Shown(popup, "Anchor_Curtain"));
@@ -1603,6 +1634,9 @@ TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
     ASSERT_TRUE(Idle());
     EXPECT_FALSE(popup->showCurtain());
     EXPECT_EQ(EventStageState::Victories::dicCharacter.at(2)->charUUID, 33);
+    // The deck is drawn again with the squad: the placed card carries its check mark.
+    Frames(2);
+    EXPECT_TRUE(checked());
 
     popup->ChooseCard(borvik);
     popup->PlaceSelected(4);

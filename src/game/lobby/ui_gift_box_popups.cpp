@@ -215,14 +215,21 @@ engine::Routine UIGiftBoxEventResultPopup::Opening() {
             engine::Node* child = grid->Child(i);
             // The row template stays hidden unless an item pack took it.
             bool used = child->Name() != "Reward (1)" || !itemPacks.empty();
-            child->SetActive(false);
+            child->SetActive(used);
             if (used) rows.emplace_back(child);
         }
-        auto* layout = grid->GetComponent<engine::UILayoutBase>();
+        // Every row takes its place in the whole row first, unseen (the layout skips hidden
+        // ones, and lays the grid out again as it first shows), so that each appears where it
+        // stays.
+        for (auto& row : rows) SetAlpha(row.Get(), 0);
+        if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
+        co_await engine::NextFrame();
+        if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
+        for (auto& row : rows)
+            if (row) row->SetActive(false);
         for (auto& row : rows) {
             if (!row) continue;
             row->SetActive(true);
-            if (layout) layout->Reposition();  // the shown rows stand centred as they appear
             co_await FadeIn(row);
         }
     }

@@ -221,6 +221,14 @@ void UIPopupChallengeSuccessiveVictoriesChange::SortCardAndRefresh(E_CARD_SORT_M
         if (auto* scroll = m_CharacterCardList.GetScrollView()) scroll->ResetPosition();
 }
 
+void UIPopupChallengeSuccessiveVictoriesChange::RedrawSlotsAndDeck() {
+    UpdateEquippedFriends();
+    // A refresh fills again only the rows marked for it.
+    for (int i = 0; i < m_CharacterCardList.GetInfoCount(); ++i)
+        if (UIListBaseInfo* row = m_CharacterCardList.GetInfo(i)) row->isDirty = true;
+    m_CharacterCardList.Refresh(false);
+}
+
 void UIPopupChallengeSuccessiveVictoriesChange::SetCharacterCardInfo(engine::Node* row, UIListBaseInfo& info) {
     auto* card = dynamic_cast<CharacterCardInfo*>(&info);
     if (!card || !card->cardInfo || !row) return;
@@ -364,8 +372,7 @@ void UIPopupChallengeSuccessiveVictoriesChange::ChooseCard(CharacterRef card) {
     if (m_nCurSortFriend > kPositions) {
         selectedInfo = card;
         showCurtain(true);
-        UpdateEquippedFriends();
-        m_CharacterCardList.Refresh(false);
+        RedrawSlotsAndDeck();
         return;
     }
     int position = m_nCurSortFriend;
@@ -373,9 +380,7 @@ void UIPopupChallengeSuccessiveVictoriesChange::ChooseCard(CharacterRef card) {
     selectedInfo = nullptr;
     showCurtain(false);
     RequestEquip(position, card, [self] {
-        if (!self) return;
-        self->UpdateEquippedFriends();
-        self->m_CharacterCardList.Refresh(false);
+        if (self) self->RedrawSlotsAndDeck();
     });
 }
 
@@ -402,8 +407,7 @@ void UIPopupChallengeSuccessiveVictoriesChange::PlaceSelected(int position) {
         if (!self) return;
         self->selectedInfo = nullptr;
         self->showCurtain(false);
-        self->UpdateEquippedFriends();
-        self->m_CharacterCardList.Refresh(false);
+        self->RedrawSlotsAndDeck();
     });
 }
 
@@ -417,8 +421,7 @@ engine::Routine UIPopupChallengeSuccessiveVictoriesChange::SendAfterPause(int po
         if (!self) return;
         self->selectedInfo = nullptr;
         self->showCurtain(false);
-        self->UpdateEquippedFriends();
-        self->m_CharacterCardList.Refresh(false);
+        self->RedrawSlotsAndDeck();
     });
 }
 

@@ -42,6 +42,9 @@ public:
     void RefreshCards();
     void UpdateSorting();
     void UpdateEquippedFriends();
+    // The slots and every card of the deck drawn again, so that the squad's check marks follow
+    // each change.
+    void RedrawSlotsAndDeck();
     void SetCharacterCardInfo(engine::Node* row, UIListBaseInfo& info);
     void ShowMyCardInfo(engine::Node* row, int level, int grade);
     // Opens the character detail popup; its squad button runs `choose` once.

@@ -120,6 +120,42 @@ TEST_F(ShopServerTest, TheDailyHeartPassSellsOnceAndStagesStartWithoutHearts) {
     EXPECT_EQ(Purse("hp"), 0);
 }
 
+// The unlimited-heart event: the heart push says it runs and counts down to its end, no refill
+// or pass is sold meanwhile, and stages start without a heart; once it has ended the bar is the
+// hearts' again.
+TEST_F(ShopServerTest, TheUnlimitedHeartEventStartsStagesWithoutHeartsAndSellsNone) {
+    constexpr int64_t kEventMillis = 2LL * 3600 * 1000;
+    Json scenario = HeartScenario(0, 40);
+    scenario["events"].push_back({{"type", "UNLIMITED_HP"}, {"endMillis", now + kEventMillis}});
+    OpenAndLogIn(scenario);  // on the test's clock
+    auto hearts = [&] {
+        Messages messages;
+        Response<Item::RefreshHPInventoryRes>(Item::RefreshHPInventoryReq(), &messages);
+        Item::HPInventorySyncPush push;
+        EXPECT_TRUE(Has(messages, &push));
+        return push;
+    };
+    const Item::HPInventorySyncPush during = hearts();
+    EXPECT_TRUE(during.unlimitedevent());
+    EXPECT_FALSE(during.istimepass());
+    EXPECT_GT(during.remainmills(), 0);
+    EXPECT_LE(during.remainmills(), kEventMillis);
+
+    EXPECT_FALSE(BuyHP(EnterHeartShop()));
+    Messages refused;
+    Response<Event::HPTimePassDailySaleEvent_BuyRes>(Event::HPTimePassDailySaleEvent_BuyReq(), &refused);
+    EXPECT_FALSE(Has<Event::HPTimePassDailySaleEvent_BuyRes>(refused));
+    EXPECT_EQ(Purse("gem"), 40);
+
+    Game::StartMainStageReq start;
+    start.set_stageno(1);
+    EXPECT_GT(Response<Game::StartMainStageRes>(start).stageuid(), 0);
+    EXPECT_EQ(Purse("hp"), 0);
+
+    now += kEventMillis;
+    EXPECT_FALSE(hearts().unlimitedevent());
+}
+
 // A stage costs a heart only when it is lost or left: the start spends one, a clear gives it
 // back once (a repeated clear of the same play gives nothing), a full bar is not overfilled,
 // and a play started on a heart pass spent none and gets none.

@@ -47,8 +47,8 @@ std::string NextAdvertId(HandlerContext& ctx) {
     return "hp_ad_" + local::social::DayKey(ctx.nowMillis) + "_" + std::to_string(watched + 1);
 }
 
-// A pass already running: neither a refill nor another pass is sold.
-bool Blocked(const HandlerContext& ctx) { return st::HeartPassRunning(ctx); }
+// A pass or the unlimited-heart event running: neither a refill nor another pass is sold.
+bool Blocked(const HandlerContext& ctx) { return st::HeartsFree(ctx); }
 
 constexpr const char* kDailyDay = "hpDailyPassDay";
 bool DailyBoughtToday(const HandlerContext& ctx) { return local::store::DailyHeartPassBoughtToday(ctx); }

@@ -156,6 +156,36 @@ TEST_F(ShopServerTest, TheUnlimitedHeartEventStartsStagesWithoutHeartsAndSellsNo
     EXPECT_FALSE(hearts().unlimitedevent());
 }
 
+// A heart event that begins or ends while the shop is open: the refill answers that the shop
+// must enter again and sells nothing; entered again, the shop sells as the event allows.
+TEST_F(ShopServerTest, AHeartEventBegunOrEndedSinceTheEntryAsksTheShopToEnterAgain) {
+    constexpr int64_t kMinute = 60LL * 1000;  // well within the charge of a heart
+    auto refill = [&](const std::string& storeId) {
+        Store::BuyHPReq req;
+        req.set_storeid(storeId);
+        Messages messages;
+        auto res = Response<Store::BuyHPRes>(req, &messages);
+        return std::pair{Has<Store::BuyHPRes>(messages), res.result()};
+    };
+    for (const bool begins : {true, false}) {
+        SCOPED_TRACE(begins ? "begins" : "ends");
+        Json scenario = HeartScenario(0, 40);
+        const int64_t at = now + kMinute;
+        scenario["events"].push_back(begins ? Json{{"type", "UNLIMITED_HP"}, {"startMillis", at}}
+                                            : Json{{"type", "UNLIMITED_HP"}, {"endMillis", at}});
+        OpenAndLogIn(scenario);
+        const std::string visit = EnterHeartShop();
+        now += 2 * kMinute;
+        const auto [answered, result] = refill(visit);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(result, begins ? Store::BuyHPRes::RELOAD_EVENT_OPEN : Store::BuyHPRes::RELOAD_EVENT_CLOSE);
+        EXPECT_EQ(Purse("gem"), 40);
+        // Entered again: no refill while hearts are unlimited, the refill once they are not.
+        EXPECT_EQ(refill(EnterHeartShop()).first, !begins);
+        EXPECT_EQ(Purse("gem"), begins ? 40 : 30);
+    }
+}
+
 // A stage costs a heart only when it is lost or left: the start spends one, a clear gives it
 // back once (a repeated clear of the same play gives nothing), a full bar is not overfilled,
 // and a play started on a heart pass spent none and gets none.

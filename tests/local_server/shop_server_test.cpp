@@ -1,7 +1,9 @@
 // The heart shop and the medal shop played through the real server: hearts are refilled only
 // once none is left and only for the latest visit's id, a heart pass is sold once (the daily
-// one once a game day) and starts stages without a heart, and the medal shop charges its sale
-// price, refuses what is held or already bought today, and asks a stale visit to enter again.
+// one once a game day) and starts stages without a heart, as the unlimited-heart event does
+// (with nothing sold meanwhile), a heart event begun or ended since the shop's entry asks it to
+// enter again, and the medal shop charges its sale price, refuses what is held or already
+// bought today, and asks a stale visit to enter again.
 // The quest board's advert gives its bells once a game day, for that day's offer only.
 
 #include <gtest/gtest.h>

@@ -138,11 +138,11 @@ void ExchangePankoroMedalForItem(HandlerContext& ctx, const ExchangePankoroMedal
     stage::RefillHearts(ctx);
     switch (p->itemType) {
         case HP_ITEM:
-            if (stage::HeartsFree(ctx) || stage::Int(Purse(ctx), "hp") > 0)
+            if (stage::HeartPassRunning(ctx) || stage::Int(Purse(ctx), "hp") > 0)
                 return ctx.Fail(Velmor::Error::UNABLE_BUY_HP);
             break;
         case HP_TIME_PASS_ITEM:
-            if (stage::HeartsFree(ctx)) return ctx.Fail(Velmor::Error::UNABLE_BUY_HP);
+            if (stage::HeartPassRunning(ctx)) return ctx.Fail(Velmor::Error::UNABLE_BUY_HP);
             break;
         case STAGE_GAME_ITEM:
             if (stage::ItemCount(ctx, "gameItems", p->itemSId) > 0) return ctx.Fail(Velmor::Error::INVALID_ITEM);

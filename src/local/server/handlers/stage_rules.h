@@ -66,7 +66,8 @@ void RefillHearts(HandlerContext& ctx);
 bool HeartPassRunning(const HandlerContext& ctx);
 // The unlimited-heart event runs (UNLIMITED_HP): stages start without spending a heart.
 bool UnlimitedHeartsRunning(const HandlerContext& ctx);
-// Stages start without a heart, and none is sold: a pass or the unlimited-heart event runs.
+// Stages start without a heart, and the heart shop sells none: a pass or the unlimited-heart
+// event runs.
 bool HeartsFree(const HandlerContext& ctx);
 // Starts a pass of `minutes`, or lengthens the running one by as much.
 void AddHeartPass(HandlerContext& ctx, int minutes);

@@ -1,7 +1,9 @@
 // The heart shop and the medal shop played through the real server: hearts are refilled only
 // once none is left and only for the latest visit's id, a heart pass is sold once (the daily
-// one once a game day) and starts stages without a heart, and the medal shop charges its sale
-// price, refuses what is held or already bought today, and asks a stale visit to enter again.
+// one once a game day) and starts stages without a heart, as the unlimited-heart event does
+// (with nothing sold meanwhile), a heart event begun or ended since the shop's entry asks it to
+// enter again, and the medal shop charges its sale price, refuses what is held or already
+// bought today, and asks a stale visit to enter again.
 // The quest board's advert gives its bells once a game day, for that day's offer only.
 
 #include <gtest/gtest.h>
@@ -118,6 +120,72 @@ TEST_F(ShopServerTest, TheDailyHeartPassSellsOnceAndStagesStartWithoutHearts) {
     start.set_stageno(1);
     EXPECT_GT(Response<Game::StartMainStageRes>(start).stageuid(), 0);
     EXPECT_EQ(Purse("hp"), 0);
+}
+
+// The unlimited-heart event: the heart push says it runs and counts down to its end, no refill
+// or pass is sold meanwhile, and stages start without a heart; once it has ended the bar is the
+// hearts' again.
+TEST_F(ShopServerTest, TheUnlimitedHeartEventStartsStagesWithoutHeartsAndSellsNone) {
+    constexpr int64_t kEventMillis = 2LL * 3600 * 1000;
+    Json scenario = HeartScenario(0, 40);
+    scenario["events"].push_back({{"type", "UNLIMITED_HP"}, {"endMillis", now + kEventMillis}});
+    OpenAndLogIn(scenario);  // on the test's clock
+    auto hearts = [&] {
+        Messages messages;
+        Response<Item::RefreshHPInventoryRes>(Item::RefreshHPInventoryReq(), &messages);
+        Item::HPInventorySyncPush push;
+        EXPECT_TRUE(Has(messages, &push));
+        return push;
+    };
+    const Item::HPInventorySyncPush during = hearts();
+    EXPECT_TRUE(during.unlimitedevent());
+    EXPECT_FALSE(during.istimepass());
+    EXPECT_GT(during.remainmills(), 0);
+    EXPECT_LE(during.remainmills(), kEventMillis);
+
+    EXPECT_FALSE(BuyHP(EnterHeartShop()));
+    Messages refused;
+    Response<Event::HPTimePassDailySaleEvent_BuyRes>(Event::HPTimePassDailySaleEvent_BuyReq(), &refused);
+    EXPECT_FALSE(Has<Event::HPTimePassDailySaleEvent_BuyRes>(refused));
+    EXPECT_EQ(Purse("gem"), 40);
+
+    Game::StartMainStageReq start;
+    start.set_stageno(1);
+    EXPECT_GT(Response<Game::StartMainStageRes>(start).stageuid(), 0);
+    EXPECT_EQ(Purse("hp"), 0);
+
+    now += kEventMillis;
+    EXPECT_FALSE(hearts().unlimitedevent());
+}
+
+// A heart event that begins or ends while the shop is open: the refill answers that the shop
+// must enter again and sells nothing; entered again, the shop sells as the event allows.
+TEST_F(ShopServerTest, AHeartEventBegunOrEndedSinceTheEntryAsksTheShopToEnterAgain) {
+    constexpr int64_t kMinute = 60LL * 1000;  // well within the charge of a heart
+    auto refill = [&](const std::string& storeId) {
+        Store::BuyHPReq req;
+        req.set_storeid(storeId);
+        Messages messages;
+        auto res = Response<Store::BuyHPRes>(req, &messages);
+        return std::pair{Has<Store::BuyHPRes>(messages), res.result()};
+    };
+    for (const bool begins : {true, false}) {
+        SCOPED_TRACE(begins ? "begins" : "ends");
+        Json scenario = HeartScenario(0, 40);
+        const int64_t at = now + kMinute;
+        scenario["events"].push_back(begins ? Json{{"type", "UNLIMITED_HP"}, {"startMillis", at}}
+                                            : Json{{"type", "UNLIMITED_HP"}, {"endMillis", at}});
+        OpenAndLogIn(scenario);
+        const std::string visit = EnterHeartShop();
+        now += 2 * kMinute;
+        const auto [answered, result] = refill(visit);
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(result, begins ? Store::BuyHPRes::RELOAD_EVENT_OPEN : Store::BuyHPRes::RELOAD_EVENT_CLOSE);
+        EXPECT_EQ(Purse("gem"), 40);
+        // Entered again: no refill while hearts are unlimited, the refill once they are not.
+        EXPECT_EQ(refill(EnterHeartShop()).first, !begins);
+        EXPECT_EQ(Purse("gem"), begins ? 40 : 30);
+    }
 }
 
 // A stage costs a heart only when it is lost or left: the start spends one, a clear gives it

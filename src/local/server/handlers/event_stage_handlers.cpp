@@ -234,8 +234,9 @@ void Start(HandlerContext& ctx, const Req& req, Res& res) {
     if (!Playable(ctx, F, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
     st::RefillHearts(ctx);
     Json& purse = ctx.player["purse"];
-    // A running heart pass plays every stage without a heart, as the main stages do.
-    bool free = stage <= F.freeStages || st::HeartPassRunning(ctx);
+    // A running heart pass or unlimited-heart event plays every stage without a heart, as the
+    // main stages do.
+    bool free = stage <= F.freeStages || st::HeartsFree(ctx);
     if (!free) {
         int hp = st::Int(purse, "hp");
         if (hp < 1) return ctx.Fail(Velmor::Error::NOT_ENOUGH_HP);

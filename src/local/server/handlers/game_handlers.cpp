@@ -121,8 +121,8 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     st::RefillHearts(ctx);
     Json& purse = ctx.player["purse"];
     int hp = st::Int(purse, "hp");
-    // A heart time pass lets the stage start without a heart.
-    const bool heartSpent = !st::HeartPassRunning(ctx);
+    // A heart time pass or the unlimited-heart event lets the stage start without a heart.
+    const bool heartSpent = !st::HeartsFree(ctx);
     if (heartSpent) {
         if (hp < 1) return ctx.Fail(Velmor::Error::NOT_ENOUGH_HP);
         // A full bar starts charging with the heart spent now.

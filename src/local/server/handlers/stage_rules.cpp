@@ -9,8 +9,10 @@
 #include <optional>
 
 #include "common/Error.pb.h"
+#include "common/Struct.pb.h"
 #include "content/Game.pb.h"
 #include "content/Item.pb.h"
+#include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/master_image.h"
 #include "local/server/handlers/reported_counts.h"
 
@@ -86,6 +88,12 @@ int64_t HeartRemainMillis(const HandlerContext& ctx) {
 
 bool HeartPassRunning(const HandlerContext& ctx) { return Int64(ctx.player, "hpPassEndMillis", 0) > ctx.nowMillis; }
 
+bool UnlimitedHeartsRunning(const HandlerContext& ctx) {
+    return local::events::Running(ctx, Velmor::Enum::UNLIMITED_HP) != nullptr;
+}
+
+bool HeartsFree(const HandlerContext& ctx) { return HeartPassRunning(ctx) || UnlimitedHeartsRunning(ctx); }
+
 void AddHeartPass(HandlerContext& ctx, int minutes) {
     const int64_t from = std::max(ctx.nowMillis, Int64(ctx.player, "hpPassEndMillis", 0));
     ctx.player["hpPassEndMillis"] = from + minutes * 60LL * 1000;
@@ -98,6 +106,14 @@ void PushHearts(HandlerContext& ctx) {
     const bool pass = HeartPassRunning(ctx);
     push.set_istimepass(pass);
     push.set_remainmills(pass ? Int64(ctx.player, "hpPassEndMillis", 0) - ctx.nowMillis : HeartRemainMillis(ctx));
+    // The unlimited-heart event (a pass wins over it): the bar counts down to the event's end,
+    // when it asks for the hearts again.
+    if (const Json* unlimited = pass ? nullptr : local::events::Running(ctx, Velmor::Enum::UNLIMITED_HP)) {
+        Velmor::Struct::Period period;
+        local::events::FillPeriod(ctx, *unlimited, &period);
+        push.set_unlimitedevent(true);
+        push.set_remainmills(std::max<int64_t>(1, period.remainmills()));
+    }
     ctx.AddPush(push);
 }
 

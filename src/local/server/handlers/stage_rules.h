@@ -64,6 +64,11 @@ int Int(const Json& j, const char* key, int fallback = 0);
 void RefillHearts(HandlerContext& ctx);
 // A heart time pass runs: stages start without spending a heart until it ends.
 bool HeartPassRunning(const HandlerContext& ctx);
+// The unlimited-heart event runs (UNLIMITED_HP): stages start without spending a heart.
+bool UnlimitedHeartsRunning(const HandlerContext& ctx);
+// Stages start without a heart, and the heart shop sells none: a pass or the unlimited-heart
+// event runs.
+bool HeartsFree(const HandlerContext& ctx);
 // Starts a pass of `minutes`, or lengthens the running one by as much.
 void AddHeartPass(HandlerContext& ctx, int minutes);
 // Milliseconds to the next heart; 0 when full.

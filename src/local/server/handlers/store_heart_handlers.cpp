@@ -3,7 +3,8 @@
 // and the daily one), each announced by a scenario event's push at the shop's entry.
 //
 // Player fields: "hpAdViews" (today's list of watched advert ids), "hpDailyPassDay" (the game
-// day the daily pass was last bought); the pass itself is stage_rules' "hpPassEndMillis".
+// day the daily pass was last bought), "hpVisitEvents" (the heart events running at the last
+// entry); the pass itself is stage_rules' "hpPassEndMillis".
 // A pass's push body in a scenario gives "costGem" and "hpTimePassSId" (its minutes).
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "content/Store.pb.h"
 #include "content/System.pb.h"
 #include "local/server/handler.h"
+#include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
@@ -35,6 +37,7 @@ constexpr int kHeartChargeGems = 10;
 constexpr int kAdvertsPerDay = 3;
 constexpr int kAdvertHearts = 1;
 constexpr const char* kAdViews = "hpAdViews";
+constexpr const char* kVisitEvents = "hpVisitEvents";
 constexpr const char* kSalePush = "Velmor.Event.HPTimePassSaleEvent_NotiPush";
 constexpr const char* kDailyPush = "Velmor.Event.HPTimePassDailySaleEvent_NotiPush";
 
@@ -47,14 +50,21 @@ std::string NextAdvertId(HandlerContext& ctx) {
     return "hp_ad_" + local::social::DayKey(ctx.nowMillis) + "_" + std::to_string(watched + 1);
 }
 
-// A pass already running: neither a refill nor another pass is sold.
-bool Blocked(const HandlerContext& ctx) { return st::HeartPassRunning(ctx); }
+// A pass or the unlimited-heart event running: neither a refill nor another pass is sold.
+bool Blocked(const HandlerContext& ctx) { return st::HeartsFree(ctx); }
 
 constexpr const char* kDailyDay = "hpDailyPassDay";
 bool DailyBoughtToday(const HandlerContext& ctx) { return local::store::DailyHeartPassBoughtToday(ctx); }
 
+// The heart events that bear on the refill, one bit each: the unlimited-heart event (no refill
+// sold) and the heart bonus (shown with the offer).
+int HeartEvents(const HandlerContext& ctx) {
+    return (st::UnlimitedHeartsRunning(ctx) ? 1 : 0) | (local::events::Running(ctx, Velmor::Enum::HP_BONUS) ? 2 : 0);
+}
+
 void EnterHPStore(HandlerContext& ctx, const EnterHPStoreReq&, EnterHPStoreRes& res) {
     st::RefillHearts(ctx);
+    ctx.player[kVisitEvents] = HeartEvents(ctx);
     // The daily sale tells whether today's pass is still to be had.
     const bool dailyOpen = !DailyBoughtToday(ctx);
     local::AddScenarioPushes(ctx, "heart_shop", [dailyOpen](int, google::protobuf::Message& push) {
@@ -76,6 +86,14 @@ void EnterHPStore(HandlerContext& ctx, const EnterHPStoreReq&, EnterHPStoreRes& 
 void BuyHP(HandlerContext& ctx, const BuyHPReq& req, BuyHPRes& res) {
     if (!local::store::IsLatestStoreId(ctx, kVisit, req.storeid())) return ctx.Fail(Velmor::Error::INVALID_PRODUCT);
     st::RefillHearts(ctx);
+    // A heart event began or ended since the shop was entered: nothing is sold, the shop enters
+    // again, and the heart push tells it how the hearts stand now.
+    const int then = st::Int(ctx.player, kVisitEvents), now = HeartEvents(ctx);
+    if (then != now) {
+        res.set_result((now & ~then) != 0 ? BuyHPRes::RELOAD_EVENT_OPEN : BuyHPRes::RELOAD_EVENT_CLOSE);
+        st::PushHearts(ctx);
+        return;
+    }
     Json& purse = ctx.player["purse"];
     if (st::Int(purse, "hp") > 0 || Blocked(ctx)) return ctx.Fail(Velmor::Error::UNABLE_BUY_HP);
     if (st::Int(purse, "gem") < kHeartChargeGems) return ctx.Fail(Velmor::Error::NOT_ENOUGH_GEM);

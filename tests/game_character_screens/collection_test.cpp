@@ -164,7 +164,8 @@ TEST_F(Collection, TheTabsStayClearOfTheSortListAndHoldTheirCaptions) {
 // On a taller screen (4:3) the collection parts its rows evenly: the gaps under the title, under
 // the slots' shelf and under the draw and book buttons each take a share of the extra height
 // (none takes it all, which left the tabs floating in an empty band); the tabs and the list keep
-// their distance from the screen's foot, and so does the level-up view's card list.
+// their distance from the screen's foot, and so does the level-up view's card list; the grade-up
+// button stands on the guide's board at both shapes.
 TEST_F(Collection, ATallerScreenPartsItsRowsEvenly) {
     struct Rows {
         float gaps[3];
@@ -204,6 +205,14 @@ TEST_F(Collection, ATallerScreenPartsItsRowsEvenly) {
         screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
         Frames(2);
         rows.levelUpFoot = screenHeight - edges("CardListViewRoot").second;
+        // The grade-up button stands on the guide's board, not across its top edge.
+        screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_GRADEUP);
+        Frames(2);
+        const auto board = edges("Sprite_Tree_Back_05"), gradeUp = edges("Button_GradeUp"),
+                   info = edges("GradeUpInfoGroup");
+        EXPECT_GT(gradeUp.first, board.first) << width << "x" << height;
+        EXPECT_LT(gradeUp.second, board.second) << width << "x" << height;
+        EXPECT_GT(gradeUp.first, info.second) << width << "x" << height;
         screen->SetMode(E_CHARACTERMANAGE_MODE_NORMAL);
         EXPECT_TRUE(Tap(screen, "Button_Close"));
         EXPECT_TRUE(RunUntil([] { return !UICharacterManage::instance; }));

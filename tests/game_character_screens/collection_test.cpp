@@ -164,7 +164,8 @@ TEST_F(Collection, TheTabsStayClearOfTheSortListAndHoldTheirCaptions) {
 // On a taller screen (4:3) the collection parts its rows evenly: the gaps under the title, under
 // the slots' shelf and under the draw and book buttons each take a share of the extra height
 // (none takes it all, which left the tabs floating in an empty band); the tabs and the list keep
-// their distance from the screen's foot, and so does the level-up view's card list.
+// their distance from the screen's foot, and so does the level-up view's card list; the grade-up
+// button stands on the guide's board at both shapes.
 TEST_F(Collection, ATallerScreenPartsItsRowsEvenly) {
     struct Rows {
         float gaps[3];
@@ -204,6 +205,14 @@ TEST_F(Collection, ATallerScreenPartsItsRowsEvenly) {
         screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
         Frames(2);
         rows.levelUpFoot = screenHeight - edges("CardListViewRoot").second;
+        // The grade-up button stands on the guide's board, not across its top edge.
+        screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_GRADEUP);
+        Frames(2);
+        const auto board = edges("Sprite_Tree_Back_05"), gradeUp = edges("Button_GradeUp"),
+                   info = edges("GradeUpInfoGroup");
+        EXPECT_GT(gradeUp.first, board.first) << width << "x" << height;
+        EXPECT_LT(gradeUp.second, board.second) << width << "x" << height;
+        EXPECT_GT(gradeUp.first, info.second) << width << "x" << height;
         screen->SetMode(E_CHARACTERMANAGE_MODE_NORMAL);
         EXPECT_TRUE(Tap(screen, "Button_Close"));
         EXPECT_TRUE(RunUntil([] { return !UICharacterManage::instance; }));
@@ -479,6 +488,53 @@ TEST_F(RefusedEquip, TheButtonAnswersAgain) {
 
 // The heart-producing character's harvest adds hearts once; with full hearts a note says so
 // and nothing is sent.
+// The grade-up view by the grade it leads to: S lights both glows with the level-up stars and
+// the bright arrow, A only the smaller glow with the draw's stars, a lower grade no glow; the
+// next level, an empty gauge and the gem price as a plain number in every case.
+TEST_F(Collection, TheGradeUpViewLightsUpByTheNextGrade) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    screen->targetCostumeInfo = User().GetCharacterCostumeInfoByUUID(2);
+    ASSERT_TRUE(screen->targetCostumeInfo);
+    engine::Node* root = screen->GetNode();
+    auto part = [&](const char* name) {
+        engine::Node* n = root->FindDeep("CradGradeUpGroup", true)->FindDeep(name, true);
+        EXPECT_TRUE(n) << name;
+        return n;
+    };
+    auto text = [&](const char* name) { return part(name)->GetComponent<engine::UILabel>()->Text(); };
+    auto sprite = [&](engine::Node* n) { return n->GetComponent<engine::UISprite>()->SpriteName(); };
+    struct Case {
+        Velmor::Enum::CharacterGrade grade;
+        bool group, lightS, lightA;
+        const char *star, *arrow;
+    };
+    for (const Case& c : {Case{Velmor::Enum::S, true, true, true, "effect_levelUp_04", "img_upgrade_arrow_normal"},
+                          Case{Velmor::Enum::A, true, false, true, "effect_gacha_09", "img_upgrade_arrow"},
+                          Case{Velmor::Enum::B, false, false, false, nullptr, "img_upgrade_arrow"}}) {
+        SCOPED_TRACE(c.arrow);
+        Velmor::Character::EnterCharacterGradeUpRes res;
+        res.set_charitemuuid(2);
+        res.mutable_nextgrowthinfo()->set_grade(c.grade);
+        res.mutable_nextgrowthinfo()->set_lv(12);
+        res.set_costgem(1500);
+        screen->SetGradeUpInfo(res);
+        screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_GRADEUP);
+        Frames(2);
+        EXPECT_EQ(part("GradeUpEffectGroup")->ActiveSelf(), c.group);
+        if (c.group) {
+            EXPECT_EQ(part("Sprite_Light_S")->ActiveSelf(), c.lightS);
+            EXPECT_EQ(part("Sprite_Light_A")->ActiveSelf(), c.lightA);
+            for (const auto& star : part("Stars")->Children()) EXPECT_EQ(sprite(star.get()), c.star);
+        }
+        EXPECT_EQ(sprite(part("Sprite_Arrow")), c.arrow);
+        EXPECT_EQ(text("Label_GradeUpInfo_Level"), YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", 12));
+        EXPECT_EQ(text("Label_Progress_GradeUp_Exp"), "0%");
+        EXPECT_EQ(text("Label_GradeUpPrice"), "1500");
+        screen->SetMode(E_CHARACTERMANAGE_MODE_NORMAL);
+    }
+}
+
 TEST_F(Collection, AReadySlotHarvestsHeartsOnce) {
     UICharacterManage* screen = Open();
     ASSERT_TRUE(screen);

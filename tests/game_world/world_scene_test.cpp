@@ -866,6 +866,48 @@ TEST_F(WorldSceneTest, TownPointsAndTheMainBuildingsPlaceOutOfView) {
     EXPECT_NEAR(near.y, drawn.y, 0.5f);
 }
 
+// The camera moves of quests and the lobby: a town's view takes the own town's everyday zoom,
+// the fully zoomed-out view or the town zoom by its two flags, and a move to a building that
+// times itself takes a tenth of a second per hundred units of the way, between 0.1 and 0.5 s.
+TEST_F(WorldSceneTest, CameraMovesTakeTheirZoomAndTimeThemselves) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    auto run = [&](Routine routine) {
+        RoutineHandle move = root->StartRoutine(std::move(routine));
+        int frames = 0;
+        for (; frames < 120 && move.IsRunning(); ++frames) Frames(1);
+        EXPECT_FALSE(move.IsRunning());
+        return frames;
+    };
+    struct Zoom {
+        bool own, min;
+        float zoom;
+    };
+    for (const Zoom& c : {Zoom{true, true, root->worldMinScale()}, Zoom{true, false, WorldControl::EVERYDAY_TOWN_SCALE},
+                          Zoom{false, false, WorldControl::DEFAULT_TOWN_SCALE}}) {
+        SCOPED_TRACE(c.zoom);
+        run(root->GotoTownAsync(1, 0.2f, c.own, c.min));
+        EXPECT_NEAR(root->worldScale(), c.zoom, 1e-4);
+    }
+    run(root->GotoTownAsync(1, 0.2f, false, false));
+    EXPECT_NEAR(-root->worldScaledPosition().x, WorldControl::GetAreaFocusPosition(1).x, 1);
+    EXPECT_NEAR(-root->worldScaledPosition().y, WorldControl::GetAreaFocusPosition(1).y, 1);
+
+    const int hall = WorldControl::GetTownMainID(2);
+    const Vec2 target = -root->townControl()->GetWorldObjectPosition(hall);
+    struct Way {
+        float units, seconds;
+    };
+    for (const Way& c : {Way{50, 0.1f}, Way{300, 0.3f}, Way{2000, 0.5f}}) {
+        SCOPED_TRACE(c.units);
+        root->GotoWorldPosition(Vec3(target + Vec2(c.units, 0), 0), 1.0f);
+        ASSERT_NEAR(glm::length(root->worldPosition() - target), c.units, 1);
+        const int frames = run(root->GoToWorldObjectAsync(hall, 1.0f, -1, Vec2(0)));
+        EXPECT_NEAR(frames, c.seconds * 60, 2);
+        EXPECT_NEAR(glm::length(root->worldPosition() - target), 0, 1);
+    }
+}
+
 TEST_F(WorldSceneTest, UnderTheTownEditorTheTownTakesNoTaps) {
     for (bool editor : {false, true}) {
         ToolPresence::Set(ToolEditor::Town, editor);

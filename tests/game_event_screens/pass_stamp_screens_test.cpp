@@ -167,6 +167,15 @@ TEST_F(ItemStampBanner, TheItemShopsBannerOpensTheItemCard) {
     ASSERT_GT(strip.top, strip.bottom);
     EXPECT_LT(strip.top, ribbon.bottom);
     EXPECT_LT(message.top, strip.bottom);
+    // The strip's glow fades over its ends: in every language the words print on its middle
+    // four fifths, not out over the fading tips.
+    auto* words = banner->FindDeep("Label_StampBanner", true)->GetComponent<engine::UILabel>();
+    auto* glow = banner->FindDeep("Sprite_StampBanner", true)->GetComponent<engine::UISprite>();
+    for (const char* language : {"EN", "JP", "TW", "KR"}) {
+        const ScopedLanguage scoped(language);
+        words->SetText(YUUtils::GetText("text_item_stamp_banner"));
+        EXPECT_LE(words->PrintedSize().x, glow->Size().x * 0.8f) << language << " " << words->Text();
+    }
     ASSERT_TRUE(TapNode(banner->FindDeep("Button_ItemStamp", true)));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_ItemStampEvent") != nullptr; }));
     ASSERT_TRUE(Idle());

@@ -260,8 +260,8 @@ void UIQuest::UpdateSecretTool() {
 void UIQuest::ShowCartoon() {
     if (!_secretToolInfo || _secretToolInfo->url.empty()) return;
     engine::Log::Info("secret tool cartoon: {} {}", _secretToolInfo->spriteName, _secretToolInfo->url);
-    MetrovaManager::SendMetrovaShowCartoon(_secretToolInfo->spriteName);
     UIWebView::Open(GetText("text_secret_tool_text_2"), _secretToolInfo->url);
+    MetrovaManager::SendMetrovaShowCartoon(_secretToolInfo->spriteName);
 }
 
 // ---- the special-deco collection --------------------------------------------------------------------------

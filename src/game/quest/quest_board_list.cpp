@@ -491,10 +491,10 @@ Routine UIQuest::RemoveQuestItemGracefullyAsync(int key) {
     const bool multi = info && info->questList.size() > 1;
     engine::Ref<engine::Node> ref(obj);
     m_QuestList.RemoveInfoFromList(key);
-    // The last quest row of the list, with new rows or the episode's end to follow: it stays
-    // where it is, finished, until they come (LetHeldRowsGo, or the board's close).
-    const bool hold = obj && removeSceneQueue.empty() && !HasQuestRow() &&
-                      (!addedSceneQueue.empty() || RemovedQuest == RemainQuestCount);
+    // The last quest row of the list, with new rows to follow: it stays where it is, finished,
+    // until they come (LetHeldRowsGo, or the board's close). The episode's last row leaves
+    // like any other before the bar fills and the present opens.
+    const bool hold = obj && removeSceneQueue.empty() && !HasQuestRow() && !addedSceneQueue.empty();
     if (obj) {
         if (hold)
             _heldRows.emplace_back(obj);

@@ -53,9 +53,8 @@ std::vector<std::shared_ptr<SecretinventorydataSQLData>> InventoryRows() {
 
 // A picture of the quest sheet by its resource name, or the question icon.
 std::string Picture(const std::string& name) {
-    std::string base = name.substr(name.find_last_of('/') + 1);
-    if (auto dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
-    return !base.empty() && engine::UIResources::AtlasOfSprite(base) ? base : "icon_question_small";
+    std::string frame = QuestTables::SheetPicture(name);
+    return frame.empty() ? "icon_question_small" : frame;
 }
 
 // The special reward's button: lit when it can be claimed, else greyed through the buttons'

@@ -148,12 +148,9 @@ void UIQuest::InitQuestTab() {
 }
 
 void UIQuest::ShowPicture(const std::string& objName, const std::string& path) {
-    // Pictures are drawn in the quest sheet under the file's base name ("episodepic/t1_ep1.png"
-    // is the sprite "t1_ep1"); a picture the sheet lacks leaves the template's own.
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    if (auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
-    if (name.empty() || !engine::UIResources::AtlasOfSprite(name)) return;
-    SetSpriteName(objName, name);
+    // A picture the sheet lacks leaves the template's own.
+    const std::string name = QuestTables::SheetPicture(path);
+    if (!name.empty()) SetSpriteName(objName, name);
 }
 
 // ---- the list ------------------------------------------------------------------------------------

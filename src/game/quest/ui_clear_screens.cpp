@@ -5,7 +5,6 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
-#include "engine/ui/ui_resources.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
@@ -41,10 +40,8 @@ UIBase* StatusBar() {
 }
 // A picture of the quest sheet by its resource's base name; false when the sheet lacks it.
 bool SetPicture(engine::Node* root, std::string_view name, const std::string& path) {
-    std::string base = path.substr(path.find_last_of('/') + 1);
-    if (auto dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
-    if (base.empty() || !engine::UIResources::AtlasOfSprite(base)) return false;
-    return UIBase::SetSprite(root, name, base) != nullptr;
+    const std::string frame = QuestTables::SheetPicture(path);
+    return !frame.empty() && UIBase::SetSprite(root, name, frame) != nullptr;
 }
 
 }  // namespace

@@ -988,6 +988,9 @@ TEST_F(StageScreens, TheEpisodeClearLaysItsRewardsOutAndAlwaysGivesInputBack) {
     EXPECT_EQ(label(gems)->Text(), "100");
     EXPECT_NE(label(hearts)->Text().find(YUUtils::GetText("TEXT_USERLEVELUP_HEART_MAX")), std::string::npos);
     EXPECT_EQ(label(hearts)->FontSize(), 28);
+    ASSERT_TRUE(gems.sprReward && hearts.sprReward);
+    EXPECT_EQ(gems.sprReward->SpriteName(), "icon_gem_small");
+    EXPECT_EQ(hearts.sprReward->SpriteName(), "icon_heart_small");
     // Icon, gap, amount, gap, icon, gap, amount: centred, the first icon at minus half.
     const int span = gems.nSprWidth + 10 + gems.nLabelWidth + 15 + hearts.nSprWidth + 10 + hearts.nLabelWidth;
     EXPECT_EQ(screen->nCurRewardWidth, span);

@@ -53,9 +53,8 @@ std::vector<std::shared_ptr<SecretinventorydataSQLData>> InventoryRows() {
 
 // A picture of the quest sheet by its resource name, or the question icon.
 std::string Picture(const std::string& name) {
-    std::string base = name.substr(name.find_last_of('/') + 1);
-    if (auto dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
-    return !base.empty() && engine::UIResources::AtlasOfSprite(base) ? base : "icon_question_small";
+    std::string frame = QuestTables::SheetPicture(name);
+    return frame.empty() ? "icon_question_small" : frame;
 }
 
 // The special reward's button: lit when it can be claimed, else greyed through the buttons'
@@ -260,8 +259,8 @@ void UIQuest::UpdateSecretTool() {
 void UIQuest::ShowCartoon() {
     if (!_secretToolInfo || _secretToolInfo->url.empty()) return;
     engine::Log::Info("secret tool cartoon: {} {}", _secretToolInfo->spriteName, _secretToolInfo->url);
-    MetrovaManager::SendMetrovaShowCartoon(_secretToolInfo->spriteName);
     UIWebView::Open(GetText("text_secret_tool_text_2"), _secretToolInfo->url);
+    MetrovaManager::SendMetrovaShowCartoon(_secretToolInfo->spriteName);
 }
 
 // ---- the special-deco collection --------------------------------------------------------------------------

@@ -148,12 +148,9 @@ void UIQuest::InitQuestTab() {
 }
 
 void UIQuest::ShowPicture(const std::string& objName, const std::string& path) {
-    // Pictures are drawn in the quest sheet under the file's base name ("episodepic/t1_ep1.png"
-    // is the sprite "t1_ep1"); a picture the sheet lacks leaves the template's own.
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    if (auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
-    if (name.empty() || !engine::UIResources::AtlasOfSprite(name)) return;
-    SetSpriteName(objName, name);
+    // A picture the sheet lacks leaves the template's own.
+    const std::string name = QuestTables::SheetPicture(path);
+    if (!name.empty()) SetSpriteName(objName, name);
 }
 
 // ---- the list ------------------------------------------------------------------------------------
@@ -491,10 +488,10 @@ Routine UIQuest::RemoveQuestItemGracefullyAsync(int key) {
     const bool multi = info && info->questList.size() > 1;
     engine::Ref<engine::Node> ref(obj);
     m_QuestList.RemoveInfoFromList(key);
-    // The last quest row of the list, with new rows or the episode's end to follow: it stays
-    // where it is, finished, until they come (LetHeldRowsGo, or the board's close).
-    const bool hold = obj && removeSceneQueue.empty() && !HasQuestRow() &&
-                      (!addedSceneQueue.empty() || RemovedQuest == RemainQuestCount);
+    // The last quest row of the list, with new rows to follow: it stays where it is, finished,
+    // until they come (LetHeldRowsGo, or the board's close). The episode's last row leaves
+    // like any other before the bar fills and the present opens.
+    const bool hold = obj && removeSceneQueue.empty() && !HasQuestRow() && !addedSceneQueue.empty();
     if (obj) {
         if (hold)
             _heldRows.emplace_back(obj);

@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/ui/ui_resources.h"
 #include "engine/values/text.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
@@ -45,6 +46,12 @@ std::shared_ptr<EpisodequestdataSQLData> QuestTables::EpisodeGroup(int id) {
 
 std::shared_ptr<ClearepisodedataSQLData> QuestTables::ClearEpisode(int town, int episode) {
     return YUUtils::GetEpisodeData(town, episode);
+}
+
+std::string QuestTables::SheetPicture(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+    return !name.empty() && engine::UIResources::AtlasOfSprite(name) ? name : std::string();
 }
 
 bool QuestTables::HasQuestTable() { return SQLiteDataManager::instance().GetMasterData<QuestdataMaster>() != nullptr; }

@@ -82,4 +82,7 @@ struct QuestTables {
     static std::shared_ptr<ClearepisodedataSQLData> ClearEpisode(int town, int episode);
     static bool HasQuestTable();
     static std::shared_ptr<QuestdataSQLData> Quest(int id);
+    // The quest sheet's frame of a picture file the rows name ("episodepic/t1_ep1.png" is the
+    // frame "t1_ep1"), or empty when the sheet has no such frame.
+    static std::string SheetPicture(const std::string& path);
 };

@@ -5,7 +5,6 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
-#include "engine/ui/ui_resources.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
@@ -41,21 +40,8 @@ UIBase* StatusBar() {
 }
 // A picture of the quest sheet by its resource's base name; false when the sheet lacks it.
 bool SetPicture(engine::Node* root, std::string_view name, const std::string& path) {
-    std::string base = path.substr(path.find_last_of('/') + 1);
-    if (auto dot = base.rfind('.'); dot != std::string::npos) base.resize(dot);
-    if (base.empty() || !engine::UIResources::AtlasOfSprite(base)) return false;
-    return UIBase::SetSprite(root, name, base) != nullptr;
-}
-std::string PriceSprite(E_PRICE_TYPE type) {
-    switch (type) {
-        case E_PRICE_TYPE_HEART: return "icon_heart_small";
-        case E_PRICE_TYPE_GEM: return "icon_gem_small";
-        case E_PRICE_TYPE_PANKOROMEDAL: return "icon_coin_small";
-        case E_PRICE_TYPE_MATERIAL: return "icon_bell_small";
-        case E_PRICE_TYPE_DECO_MARBLE: return "icon_decobell_small";
-        case E_PRICE_TYPE_SILVER_MARBLE: return "icon_bell_silver_small";
-        default: return "icon_question_small";
-    }
+    const std::string frame = QuestTables::SheetPicture(path);
+    return !frame.empty() && UIBase::SetSprite(root, name, frame) != nullptr;
 }
 
 }  // namespace
@@ -112,7 +98,7 @@ void UIClearScreen::AddReward(E_PRICE_TYPE reward_type, int id, int64_t nAmount)
         if (label) label->SetText(GetText("TEXT_CLEARHOUSE_1"));
     } else {
         info.nPriceValue = nAmount;
-        info.sprReward = SetSprite(row, "Sprite_Reward", PriceSprite(reward_type));
+        info.sprReward = SetPriceTypeSprite(row, "Sprite_Reward", reward_type);
         if (info.sprReward)
             info.nSprWidth = static_cast<int>(info.sprReward->Width() * info.sprReward->GetNode()->LocalScale().x);
         if (label) {
@@ -262,7 +248,10 @@ void UIClearEpisode::UpdateClip(bool showClip) {
 
 void UIClearHouse::InitUI() {
     InitClearScreen("kob_17");
-    SetSpriteName("Sprite_Complete", "imgTxt_clear_park");
+    if (auto* title = YUUtils::FindComponent<engine::UISprite>(GetNode(), "Sprite_Complete")) {
+        title->SetSpriteName("imgTxt_clear_park");
+        title->MakePixelPerfect();
+    }
     SetLabelText("Label_Complete", GetText("text_clearhouse_title"));
 }
 

@@ -195,8 +195,8 @@ private:
     UIListBase m_QuestList;
     UIListBase m_InvenList;
     std::deque<engine::Ref<engine::Node>> m_RemoveListQueue;
-    // The last quest row of the list, finished, stays in view until the board's next rows or
-    // the episode's end take its place: the list never stands empty between two states.
+    // The last quest row of the list, finished, stays in view until the board's next rows
+    // take its place: the list never stands empty between two of its states.
     std::vector<engine::Ref<engine::Node>> _heldRows;
     bool HasQuestRow() const;
     void LetHeldRowsGo();

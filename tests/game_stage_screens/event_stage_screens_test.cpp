@@ -3,7 +3,6 @@
 // and the notices riding on normal play.
 
 #include <algorithm>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -16,8 +15,6 @@
 #include "content/Game.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
-#include "engine/content/bundle.h"
-#include "engine/content/file_util.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
@@ -28,7 +25,6 @@
 #include "game/app/network_control.h"
 #include "game/app/vx_common_stages.h"
 #include "game/content/item_util.h"
-#include "game/content/resource_manager.h"
 #include "game/core/date_time.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/josa.h"
@@ -1260,13 +1256,8 @@ TEST_F(StageEndScenario, TheCrownsStartTitlesItsRunAndShowsItsBestClearOfThePopu
 // of its number, and its start popup shows that stage's goals, never an empty box.
 TEST_F(StageEndScenario, ASpaceStageFirstAfterTheStartShowsTheGoalsOfTheStageItPlays) {
     // The stage files as the game reads them, from the built game-data bundle.
-    engine::Node* tools = engine::Scenes::Persistent().CreateRoot("ToolResourceManager");
-    auto* table = tools->AddComponent<ToolResourceManager>();
-    auto bytes = engine::ReadFileBytes(std::filesystem::path(MABREL_CONTENT_CDN) / "1.0" / "AOS" / "game_data");
-    ASSERT_TRUE(bytes);
-    auto bundle = engine::Bundle::FromBytes("game_data", *bytes);
-    ASSERT_TRUE(bundle);
-    for (const std::string& asset : bundle->AssetNames()) table->lstObject().emplace_back(asset, bundle->Asset(asset));
+    engine::Node* tools = ServeStageFiles();
+    ASSERT_TRUE(tools);
     ASSERT_FALSE(root->GetMissionData());  // no stage read yet
     Ready(Z::SPACE_STAGE, 1);
     ASSERT_TRUE(UIGameStart::instance);

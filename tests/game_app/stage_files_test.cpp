@@ -44,6 +44,22 @@ protected:
     }
 };
 
+// The stage a stage plays: its own file; a space stage the stage read last, and the main
+// stage of its number while none was read, with that stage's goals.
+TEST_F(StageFiles, ASpaceStagePlaysTheStageReadLastOrElseTheMainStageOfItsNumber) {
+    using enum ZELT_StageType;
+    ASSERT_FALSE(root->GetMissionData());
+    EXPECT_EQ(root->GetStageData(SPACE_STAGE, 2), nlohmann::ordered_json::object());  // nothing kept
+    const auto& first = root->GetPlayStageData(SPACE_STAGE, 2);
+    EXPECT_EQ(first.value("MissionType", ""), "CollectHappinessAndMore");
+    ASSERT_TRUE(root->GetMissionData());
+    EXPECT_EQ(root->GetMissionData()->sum(), 15);
+    root->GetStageData(NORMAL_STAGE, 1);
+    EXPECT_EQ(root->GetPlayStageData(SPACE_STAGE, 2).value("Width", 0), 9);  // the stage read last stays
+    EXPECT_EQ(root->GetMissionData()->sum(), 30);
+    EXPECT_EQ(root->GetPlayStageData(NORMAL_STAGE, 2).value("MissionType", ""), "CollectHappinessAndMore");
+}
+
 TEST_F(StageFiles, CountsStagesAndSummarisesMissions) {
     using enum ZELT_StageType;
     EXPECT_EQ(root->LoadMapCount(NORMAL_STAGE), 300);

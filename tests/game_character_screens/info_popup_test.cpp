@@ -8,6 +8,7 @@
 #include "engine/ui/sprite.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/events/event_stage_state.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -197,6 +198,51 @@ TEST_F(InfoPopup, AnUnknownKindIsASilhouetteInItsGradesColour) {
     UICharacterInfoPopup::RequestEnter(owned, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, false, false, nullptr);
     Frames(1);
     EXPECT_EQ(picture()->Shader(), engine::ShaderMode::Normal);
+}
+
+// The "Placed" mark tells the player's own slots (town, puzzle, mini), whichever screen opened
+// the popup: opened from the challenge squad, a special character in the town shows it and one
+// in no slot does not, whatever the squad holds.
+class PlacedMark : public InfoPopup {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30,
+            "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
+                          "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"],
+            "characters": [
+              {"uuid": 11, "id": 90002864, "type": 5, "grade": 4, "lv": 8, "slot": "normal",
+               "mainSkill": {"id": 50023, "value": 3}},
+              {"uuid": 12, "id": 90002864, "type": 5, "grade": 4, "lv": 3, "mainSkill": {"id": 50023, "value": 3}},
+              {"uuid": 13, "id": 90000411, "type": 1, "grade": 1, "lv": 3, "slot": "active",
+               "mainSkill": {"id": 50023, "value": 3}}],
+            "eventStages": {"victories": {"best": 1, "streak": 0, "team": [0, 0, 0, 0, 12]}}},
+            "events": [{"type": "CHALLENGE_SUCCESSIVE_VICTORIES"}]})";
+    }
+};
+
+TEST_F(PlacedMark, FollowsThePlayersOwnSlotsInEveryMode) {
+    struct Case {
+        int64_t uuid;
+        E_FRIENDSINFO_POPUP_MODE mode;
+        bool placed;
+    };
+    // The squad as the challenge screen keeps it: the unseated copy in position 5.
+    auto& squad = EventStageState::Victories::dicCharacter;
+    squad = {{5, User().GetCharacterCostumeInfoByUUID(12)}};
+    for (const Case& c : {Case{11, E_FRIENDSINFO_POPUP_MODE_SUCCESS_VICTORY_FRIENDS, true},
+                          Case{12, E_FRIENDSINFO_POPUP_MODE_SUCCESS_VICTORY_FRIENDS, false},
+                          Case{13, E_FRIENDSINFO_POPUP_MODE_SUCCESS_VICTORY_FRIENDS, true},
+                          Case{12, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, false},
+                          Case{11, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true}}) {
+        SCOPED_TRACE(c.uuid);
+        CharacterRef record = User().GetCharacterCostumeInfoByUUID(c.uuid);
+        ASSERT_TRUE(record);
+        UICharacterInfoPopup::RequestEnter(record, c.mode, true, false, nullptr);
+        ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+        Frames(1);
+        EXPECT_EQ(UICharacterInfoPopup::instance->GetControl("Sprite_Check")->ActiveSelf(), c.placed);
+    }
+    squad.clear();
 }
 
 }  // namespace

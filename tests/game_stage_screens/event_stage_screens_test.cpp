@@ -23,6 +23,7 @@
 #include "engine/ui/widget.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/network_control.h"
+#include "game/app/vx_common_stages.h"
 #include "game/content/item_util.h"
 #include "game/core/date_time.h"
 #include "game/core/game_data_manager.h"
@@ -1249,6 +1250,35 @@ TEST_F(StageEndScenario, TheCrownsStartTitlesItsRunAndShowsItsBestClearOfThePopu
     ASSERT_LT(lo, hi);
     EXPECT_LE(hi, question.first);
     EXPECT_GE(lo, boosts.second);
+}
+
+// The space stages have no stage files: the first one after the start plays the main stage
+// of its number, and its start popup shows that stage's goals, never an empty box.
+TEST_F(StageEndScenario, ASpaceStageFirstAfterTheStartShowsTheGoalsOfTheStageItPlays) {
+    // The stage files as the game reads them, from the built game-data bundle.
+    engine::Node* tools = ServeStageFiles();
+    ASSERT_TRUE(tools);
+    ASSERT_FALSE(root->GetMissionData());  // no stage read yet
+    Ready(Z::SPACE_STAGE, 1);
+    ASSERT_TRUE(UIGameStart::instance);
+    UIGameStart* popup = UIGameStart::instance;
+    const VXCommon::MissionData* goals = root->GetMissionData();
+    ASSERT_TRUE(goals);
+    ASSERT_GE(goals->length(), 1);
+    EXPECT_FALSE(Text(popup, "Label_Mission_Desc").empty());
+    const char* items[] = {"MissionItemA", "MissionItemB", "MissionItemC", "MissionItemD"};
+    const char* labels[] = {"Label_Mission_A", "Label_Mission_B", "Label_Mission_C", "Label_Mission_D"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(popup->GetControl(items[i])->ActiveSelf(), i < goals->length()) << items[i];
+        if (i < goals->length()) EXPECT_EQ(Text(popup, labels[i]), "x" + std::to_string(goals->GetCount(i)));
+    }
+    // The board plays the stage whose goals were shown: the main stage of the same number.
+    auto played = game::puzzle_scene::PuzzleScene::ReadStageFile(1, Z::SPACE_STAGE);
+    ASSERT_TRUE(played);
+    auto main = game::puzzle_scene::PuzzleScene::ReadStageFile(1, Z::NORMAL_STAGE);
+    ASSERT_TRUE(main);
+    EXPECT_EQ(*played, *main);
+    engine::DestroyImmediate(tools);
 }
 
 TEST_F(StageEndScenario, ASpaceClearsNextStageSaysThereIsNoneAndGoesToTheTown) {

@@ -13,6 +13,8 @@
 
 #include "content/Auth.pb.h"
 #include "content/World.pb.h"
+#include "engine/content/bundle.h"
+#include "engine/content/file_util.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -29,6 +31,7 @@
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
+#include "game/content/resource_manager.h"
 #include "game/core/master_source.h"
 #include "game/core/player_changes.h"
 #include "game/core/player_prefs_secure.h"
@@ -58,6 +61,18 @@ protected:
     virtual std::string ScenarioJson() const {
         return R"({"player": {"stage": 3, "lastStage": 10, "stars": {"1": 3, "2": 2},
             "purse": {"gem": 50, "bell": 100, "hp": 5}, "buffItems": {"101": 2}}})";
+    }
+    // The stage files as the game reads them, served from the built game-data bundle until the
+    // returned root is destroyed; null when the bundle cannot be read.
+    static engine::Node* ServeStageFiles() {
+        auto bytes = engine::ReadFileBytes(std::filesystem::path(MABREL_CONTENT_CDN) / "1.0" / "AOS" / "game_data");
+        auto bundle = bytes ? engine::Bundle::FromBytes("game_data", *bytes) : nullptr;
+        if (!bundle) return nullptr;
+        engine::Node* tools = engine::Scenes::Persistent().CreateRoot("ToolResourceManager");
+        auto* table = tools->AddComponent<ToolResourceManager>();
+        for (const std::string& asset : bundle->AssetNames())
+            table->lstObject().emplace_back(asset, bundle->Asset(asset));
+        return tools;
     }
     // Rows a test adds to the game's table source beside the texts, before the login reads them.
     virtual void AddMasterRows(ListMasterSource& source) const { (void)source; }

@@ -122,13 +122,8 @@ TEST_F(StageScreens, TheGoalPopupLaysOutOneToFourGoalsApart) {
         return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
     };
     // The stage files as the game reads them, from the built game-data bundle.
-    engine::Node* tools = engine::Scenes::Persistent().CreateRoot("ToolResourceManager");
-    auto* table = tools->AddComponent<ToolResourceManager>();
-    auto bytes = engine::ReadFileBytes(std::filesystem::path(MABREL_CONTENT_CDN) / "1.0" / "AOS" / "game_data");
-    ASSERT_TRUE(bytes);
-    auto bundle = engine::Bundle::FromBytes("game_data", *bytes);
-    ASSERT_TRUE(bundle);
-    for (const std::string& asset : bundle->AssetNames()) table->lstObject().emplace_back(asset, bundle->Asset(asset));
+    engine::Node* tools = ServeStageFiles();
+    ASSERT_TRUE(tools);
     for (const Case& c : {Case{1, 1}, Case{4, 2}, Case{8, 3}, Case{10, 4}}) {
         SCOPED_TRACE(c.stage);
         User().SetSelectStage(c.stage);

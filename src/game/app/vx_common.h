@@ -224,6 +224,10 @@ public:
     // Throws on a text that is not a stage, keeping what was loaded before.
     const nlohmann::ordered_json& GetStageData(ZELT_StageType mode, int index);
     const nlohmann::ordered_json& GetSelectStageData();
+    // The stage that stage `index` of a type plays, for the start popup and the board alike:
+    // its own file, or for a type without files (the space stages) the stage loaded last, and
+    // the main stage of the same number when none was loaded yet. Throws as GetStageData.
+    const nlohmann::ordered_json& GetPlayStageData(ZELT_StageType mode, int index);
     struct MissionInfo;
     class MissionData;
     // The mission summary of the stage loaded last, or null.

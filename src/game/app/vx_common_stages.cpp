@@ -99,6 +99,14 @@ const nlohmann::ordered_json& VXCommon::GetSelectStageData() {
     return GetStageData(_selectMode, user ? user->GetSelectStage() : 0);
 }
 
+const nlohmann::ordered_json& VXCommon::GetPlayStageData(ZELT_StageType mode, int index) {
+    const nlohmann::ordered_json& stage = GetStageData(mode, index);
+    if (FilesOf(mode).prefix || (stage.is_object() && !stage.empty())) return stage;
+    // Nothing read before a stage without a file of its own (a space stage first after the
+    // start): it plays the main stage of its number, whose goals the popup shows too.
+    return GetStageData(ZELT_StageType::NORMAL_STAGE, index);
+}
+
 void VXCommon::BuildMissionData() {
     if (_missionData) _missionData->lstMissionInfo.clear();
     _missionData.reset();

@@ -286,15 +286,13 @@ std::optional<nlohmann::ordered_json> PuzzleScene::ReadStageFile(int stageNo, ZE
         if (!common) return std::nullopt;
         try {
             if (!HasOwnStageFile(*common, mode, stageNo)) return std::nullopt;
-            const nlohmann::ordered_json& stage = common->GetStageData(mode, stageNo);
+            const nlohmann::ordered_json& stage = common->GetPlayStageData(mode, stageNo);
             if (stage.is_object() && !stage.empty()) return stage;
         } catch (const std::exception& e) {
             engine::Log::Error("VXGame: stage {} of kind {} cannot be read: {}", stageNo, static_cast<int>(mode),
                                e.what());
-            return std::nullopt;
         }
-        // Nothing was loaded before (a space stage first): the main stage of the number.
-        if (mode != Z::SPACE_STAGE) return std::nullopt;
+        return std::nullopt;
     }
     auto text = ResourceManager::LoadText(fmt::format("Assets/AssetBundles/MapData/mapfile_normal_{}.txt", stageNo));
     if (!text) return std::nullopt;

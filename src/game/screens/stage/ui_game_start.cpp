@@ -149,7 +149,7 @@ void UIGameStart::SetInfo() {
     VXCommon::MissionData* mission = nullptr;
     if (root) {
         try {
-            root->GetStageData(root->selectMode(), stage);
+            root->GetPlayStageData(root->selectMode(), stage);
             mission = root->GetMissionData();
         } catch (const std::exception& e) {
             engine::Log::Error("stage {} has no readable file: {}", stage, e.what());

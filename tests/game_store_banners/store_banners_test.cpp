@@ -431,6 +431,69 @@ TEST_F(AnniversaryBannerTest, TheBannerListsWhatItsScreenLists) {
     EXPECT_EQ(pictures[2], ItemUtil::GetSpriteName(CHARACTER_ITEM, 2811));
 }
 
+// The store with the two step packs whose first step brings a character.
+class CharacterStepBannerTest : public StoreBannersTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 100, "bell": 0, "hp": 5}},
+            "events": [{"type": "NEW_YEAR_DAY_PACKAGE"}, {"type": "MECKLOU_PACKAGE"}]})";
+    }
+    static engine::Node* Last(UIIntegratedStore* store, const char* name) {
+        engine::Node* found = nullptr;
+        for (engine::Node* banner : Banners(store))
+            if (banner->Name() == name) found = banner;
+        return found;
+    }
+};
+
+// A first step names its character with the caption of the skill it brings, above its gems;
+// a later step lists its rows and, with no character in it, shows no skill caption at all.
+TEST_F(CharacterStepBannerTest, TheSkillCaptionStandsBesideTheStepsCharacter) {
+    UIIntegratedStore* store = Open();
+    ASSERT_NE(store, nullptr);
+    const std::string skill = YUUtils::GetText("text_shop_new_year_day_2");
+    const struct {
+        const char* banner;
+        int costume, gems;
+    } kFirstSteps[] = {{"UI_EventPackage_NewYearDay", 2853, 60}, {"UI_EventPackage_Mecklo", 2864, 50}};
+    for (const auto& step : kFirstSteps) {
+        SCOPED_TRACE(step.banner);
+        engine::Node* banner = Last(store, step.banner);
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(LabelIn(banner, "Label_BuyCount"), "1/3");
+        EXPECT_TRUE(ShownIn(banner, "BonusTable"));
+        EXPECT_EQ(LabelIn(banner, "Label_Bonus_Name"), ItemUtil::GetItemName(CHARACTER_ITEM, step.costume));
+        EXPECT_TRUE(ShownIn(banner, "Label_Bonus_Skill"));
+        EXPECT_EQ(LabelIn(banner, "Label_Bonus_Skill"), skill);
+        EXPECT_TRUE(ShownIn(banner, "RewardTable"));
+        EXPECT_EQ(LabelIn(banner, "Label_RewardCount"), "x" + std::to_string(step.gems));
+    }
+
+    // The server moves both packs on to their second step.
+    Velmor::Store::PackageStorePush push;
+    for (auto [type, id] : {std::pair{NEW_YEAR_DAY_PACKAGE, "qzmvta_p1_30"}, {MECKLOU_PACKAGE, "qzmvta_p1_34"}}) {
+        auto* group = push.add_eventpackagegroups();
+        group->set_eventtype(type);
+        group->set_packageid(id);
+        group->set_packageseq(2);
+        group->mutable_period()->set_remainmills(60000);
+    }
+    store->SetPackageStoreInfo(push);
+    Frames(5);
+    for (const char* name : {"UI_EventPackage_NewYearDay", "UI_EventPackage_Mecklo"}) {
+        SCOPED_TRACE(name);
+        engine::Node* banner = Last(store, name);
+        ASSERT_NE(banner, nullptr);
+        EXPECT_EQ(LabelIn(banner, "Label_BuyCount"), "2/3");
+        EXPECT_FALSE(ShownIn(banner, "BonusTable"));
+        EXPECT_FALSE(ShownIn(banner, "Label_Bonus_Skill"));
+        int rows = 0;
+        for (auto& child : YUUtils::FindGameObject(banner, "BonusGrid")->Children())
+            if (child->ActiveSelf() && !child->IsDestroying()) ++rows;
+        EXPECT_EQ(rows, 2);
+    }
+}
+
 // The store with its four packages always on sale, and no package event.
 class StoreTabsTest : public StoreBannersTest {
 protected:

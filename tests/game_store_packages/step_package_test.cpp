@@ -1,6 +1,8 @@
 // The step packages' step display, on their real templates and master rows: the first step
-// tells of the next buy, the later ones do not, and a package of gems and another item shows
-// the item's entry, the first entry and the plus moved beside it where the member moves them.
+// tells of the next buy, the later ones do not, and a package of gems and a character (the
+// first Mecklo and new-year's-day steps) or another item shows that one's entry, with its
+// skill line for a character, the first entry and the plus moved beside it where the member
+// moves them.
 
 #include "game/store/packages/ui_step_package.h"
 
@@ -32,11 +34,26 @@ TEST_F(StepPackageTest, TheStepDisplayFollowsTheServersStep) {
         const char* screen;
         const char* packages[2];  // steps 1 and 2
         bool moves;
-        engine::Vec2 plus;  // "Sprite_Plus" beside an item other than a character
+        bool firstHasCharacter;  // the first step's gems come with a character
+        engine::Vec2 plus;       // "Sprite_Plus" beside an item other than a character
+        engine::Vec2 plusCharacter;
+        const char* skillKey;  // the character's skill line
     } kMembers[] = {
-        {"UI_ZapronPackage", {"qzmvta_p1_21", "qzmvta_p1_22"}, false, {}},
-        {"UI_MeckloPackage", {"qzmvta_p1_33", "qzmvta_p1_34"}, true, {0.2f, 55}},
-        {"UI_NewYearDayPackageEvent", {"qzmvta_p1_29", "qzmvta_p1_30"}, true, {0.2f, -25.9f}},
+        {"UI_ZapronPackage", {"qzmvta_p1_21", "qzmvta_p1_22"}, false, false, {}, {}, nullptr},
+        {"UI_MeckloPackage",
+         {"qzmvta_p1_33", "qzmvta_p1_34"},
+         true,
+         true,
+         {0.2f, 55},
+         {-51.3f, 55},
+         "text_package_skillname"},
+        {"UI_NewYearDayPackageEvent",
+         {"qzmvta_p1_29", "qzmvta_p1_30"},
+         true,
+         true,
+         {0.2f, -25.9f},
+         {-27.2f, -32.5f},
+         "text_package_new_year_day_main_7"},
     };
     ASSERT_NE(SQLiteDataManager::instance().GetMasterData<ProductpackagedataMaster>(), nullptr);
     for (const auto& m : kMembers) {
@@ -75,18 +92,27 @@ TEST_F(StepPackageTest, TheStepDisplayFollowsTheServersStep) {
                     above = y - box->Height() * 0.5f;
                 }
             }
-            // Gems and one item of another kind: the item's entry shows, the character's goes.
+            // Gems with a character, or with one item of another kind: that one's entry shows,
+            // the other's goes, and the gems and the plus stand beside the one shown.
+            const bool withCharacter = step == 1 && m.firstHasCharacter;
             engine::Node* character = YUUtils::FindGameObject(root, "Item_Pack_2");
             engine::Node* item = YUUtils::FindGameObject(root, "Item_Pack_3");
             ASSERT_TRUE(character && item && first);
-            EXPECT_FALSE(character->ActiveSelf()) << step;
-            EXPECT_TRUE(item->ActiveSelf()) << step;
+            EXPECT_EQ(character->ActiveSelf(), withCharacter) << step;
+            EXPECT_EQ(item->ActiveSelf(), !withCharacter) << step;
+            if (withCharacter) {
+                // The character is named, with the caption "Skill" beside its skill's line.
+                EXPECT_FALSE(Text(screen, "Label_Character_Name").empty());
+                EXPECT_EQ(Text(screen, "Label_Character_Skill"), YUUtils::GetText("text_shop_new_year_day_2"));
+                EXPECT_EQ(Text(screen, "Label_Skill"), YUUtils::GetText(m.skillKey));
+            }
             if (m.moves) {
-                EXPECT_FLOAT_EQ(first->LocalPosition().x, -137.5f);
-                EXPECT_FLOAT_EQ(first->LocalPosition().y, -4.1f);
+                EXPECT_FLOAT_EQ(first->LocalPosition().x, withCharacter ? -144.2f : -137.5f);
+                EXPECT_FLOAT_EQ(first->LocalPosition().y, withCharacter ? -16.9f : -4.1f);
                 ASSERT_NE(plus, nullptr);
-                EXPECT_FLOAT_EQ(plus->LocalPosition().x, m.plus.x);
-                EXPECT_FLOAT_EQ(plus->LocalPosition().y, m.plus.y);
+                const engine::Vec2 at = withCharacter ? m.plusCharacter : m.plus;
+                EXPECT_FLOAT_EQ(plus->LocalPosition().x, at.x);
+                EXPECT_FLOAT_EQ(plus->LocalPosition().y, at.y);
             } else {
                 EXPECT_EQ(first->LocalPosition(), firstBefore);
                 if (plus) EXPECT_EQ(plus->LocalPosition(), plusBefore);

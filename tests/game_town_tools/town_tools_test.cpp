@@ -21,6 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/events.h"
+#include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/quest/quest_manager.h"
 #include "game/tools/common/browser.h"
@@ -1129,6 +1130,46 @@ TEST(TownEditorRows, IconsFitTheirBoxAndLevelsShowAsMarks) {
         {0, ""},           {1, "L"},           {5, "LLLLL"},        {6, "LLLLL\nL"},
         {8, "LLLLL\nLLL"}, {9, "LLLLL\nLLLL"}, {12, "LLLLL\nLLLL"}, {-1, "LLLLL\nLLLL"}};
     for (const auto& [level, text] : marks) EXPECT_EQ(tools::town::HierarchyMarks(level), text) << level;
+}
+
+// A catalogue row shows its object's picture with its name under it; a row without one (a
+// town's area, drawn by no sprite of its own) shows no empty picture box but its id in the
+// card's middle, and the next page's pictured object puts its label back under the picture.
+TEST(TownEditorRows, ACatalogueRowWithoutAPictureShowsItsIdInTheCardsMiddle) {
+    engine::Node card("WorldObjectRow");
+    engine::Node* pictureNode = card.AddChild("Sprite_CatalogueIcon");
+    pictureNode->AddComponent<engine::UISprite>();
+    engine::Node* labelNode = card.AddChild("Label_CatalogueIcon");
+    auto* label = labelNode->AddComponent<engine::UILabel>();
+    const engine::Vec3 under(0, -95, 0);
+    labelNode->SetLocalPosition(under);
+    label->SetFontSize(9);
+    label->SetSize(engine::Vec2(180, 16));
+    auto* row = card.AddComponent<tools::town::WorldObjectListItem>();
+    row->_textureImage = pictureNode;
+    row->_textureLabel = label;
+
+    engine::AtlasFrame tree;
+    tree.name = "tree_green";
+    tree.size = engine::Vec2(120, 160);
+    row->SetInfo(111013, &tree);
+    EXPECT_EQ(label->Text(), "tree_green, 111013");
+    EXPECT_EQ(labelNode->LocalPosition(), under);
+    EXPECT_TRUE(pictureNode->ActiveSelf());
+
+    row->SetInfo(101000, nullptr);
+    EXPECT_EQ(label->Text(), "101000");
+    EXPECT_EQ(labelNode->LocalPosition(), engine::Vec3(0));
+    EXPECT_EQ(label->FontSize(), 18);
+    EXPECT_EQ(label->Size(), engine::Vec2(180, 32));
+    EXPECT_FALSE(pictureNode->ActiveSelf());
+    EXPECT_EQ(row->objectId(), 101000);
+
+    row->SetInfo(111013, &tree);
+    EXPECT_EQ(labelNode->LocalPosition(), under);
+    EXPECT_EQ(label->FontSize(), 9);
+    EXPECT_EQ(label->Size(), engine::Vec2(180, 16));
+    EXPECT_TRUE(pictureNode->ActiveSelf());
 }
 
 TEST(TownEditorRows, ObjectsChoiceSortsDeepestFirstAndCallsBackOnce) {

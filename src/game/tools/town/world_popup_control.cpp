@@ -56,8 +56,20 @@ void WorldObjectListItem::Describe(engine::Type<WorldObjectListItem>& type) {
 void WorldObjectListItem::SetInfo(int objectId, const engine::AtlasFrame* icon) {
     _objectId = objectId;
     auto* picture = _textureImage ? _textureImage->GetComponent<engine::UISprite>() : nullptr;
+    // The label's place under the picture, kept from the first fill: the rows are refilled
+    // page after page, and a row without a picture moves its label.
+    if (_textureLabel && !_labelHome) {
+        _labelHome = _textureLabel->GetNode()->LocalPosition();
+        _labelFontSize = _textureLabel->FontSize();
+        _labelSize = _textureLabel->Size();
+    }
     if (icon) {
-        if (_textureLabel) _textureLabel->SetText(fmt::format("{}, {}", icon->name, objectId));
+        if (_textureLabel) {
+            _textureLabel->SetText(fmt::format("{}, {}", icon->name, objectId));
+            _textureLabel->GetNode()->SetLocalPosition(*_labelHome);
+            _textureLabel->SetFontSize(_labelFontSize);
+            _textureLabel->SetSize(_labelSize);
+        }
         if (picture) {
             picture->SetAtlas(WorldAssets::AtlasOf(icon->name));
             picture->SetSpriteName(icon->name);
@@ -68,7 +80,15 @@ void WorldObjectListItem::SetInfo(int objectId, const engine::AtlasFrame* icon) 
     }
     auto* catalogue = WorldObjectDataManager::instance();
     const std::string sprite = catalogue ? catalogue->GetSpriteName(objectId, 0) : std::string();
-    if (_textureLabel) _textureLabel->SetText(fmt::format("{}, {}", sprite, objectId));
+    // No picture: the card shows its name in its middle, twice as large, so that it reads as
+    // a named object and not as a picture box left empty. An object drawn by no sprite of its
+    // own (a town's area holds the town's pieces) is named by its id alone.
+    if (_textureLabel) {
+        _textureLabel->SetText(sprite.empty() ? std::to_string(objectId) : fmt::format("{}, {}", sprite, objectId));
+        _textureLabel->GetNode()->SetLocalPosition(engine::Vec3(0, 0, _labelHome->z));
+        _textureLabel->SetFontSize(_labelFontSize * 2);
+        _textureLabel->SetSize(engine::Vec2(_labelSize.x, _labelSize.y * 2));
+    }
     if (picture) picture->GetNode()->SetActive(false);
     engine::Log::Error("iconTexture is null");
 }

@@ -1,4 +1,5 @@
 #pragma once
+
 // The popups of the town and quest editors, on the "Popups" node of an editor's template:
 // the notice (a message with OK and Close; OK runs the notice's action once), the edit popup
 // (a message and a text input handed to the action on OK) and the text choice (a grid of
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,9 @@ public:
 
 private:
     int _objectId = 0;
+    std::optional<engine::Vec3> _labelHome;
+    int _labelFontSize = 0;
+    engine::Vec2 _labelSize;
 };
 
 // A row of the text choice.

@@ -89,6 +89,29 @@ Json StageOf(const packer::Outputs& out, const std::string& name) {
 
 }  // namespace
 
+// The lessons of stages 6 and 7 raise the cells they name above the darkening to show fake
+// blocks sweating: on those boards the named cells, and only they, start with a fake.
+TEST(Campaign, TheFakeBlockLessonsShowTheBoardsFakes) {
+    const struct {
+        const char* grid;
+        std::set<std::pair<int, int>> cells;
+    } lessons[] = {
+        {"mapfile_normal_6", {{3, 6}, {6, 6}}},
+        {"mapfile_normal_7", {{1, 6}, {3, 7}, {3, 4}, {6, 6}}},
+    };
+    for (const auto& lesson : lessons) {
+        const std::string name = std::string(lesson.grid) + ".grid";
+        const Json stage =
+            Json::parse(packer::ExpandStageGrid({"stages/" + name, Read(fs::path(MABREL_STAGES_DIR) / name)}))["Stage"];
+        std::set<std::pair<int, int>> fakes;
+        for (const Json& cell : stage["MapData"])
+            if (const Json block = cell.value("Block", Json());
+                block.is_object() && block.value("Feature", "") == "Fake")
+                fakes.insert({cell["X"].get<int>(), cell["Y"].get<int>()});
+        EXPECT_EQ(fakes, lesson.cells) << lesson.grid;
+    }
+}
+
 // Every number of every kind is a stage that loads, of at most 11 rows, whose goal colours
 // the board can draw; and the count files say how many there are.
 TEST(Campaign, EveryNumberOfEveryKindIsAPlayableStage) {
@@ -193,17 +216,12 @@ namespace {
 // The gimmick families a stage holds: the tile gimmicks, the placed blocks' kinds and the
 // bubbles. Parts of one gimmick (a strip and its covers, a track and its switches) are one.
 std::set<std::string> Families(const Json& stage) {
-    static const std::map<std::string, std::string> kFamily = {{"LotteryCover", "Lottery"},
-                                                               {"SquareColorStone", "ColorStone"},
-                                                               {"LonelyFriends", "HeartSignal"},
-                                                               {"HeartTile", "HeartSignal"},
-                                                               {"ConnectHeartTile", "HeartSignal"},
-                                                               {"Switch", "Rail"},
-                                                               {"Popcorn", "PopcornPot"},
-                                                               {"SubPinwheel", "Pinwheel"},
-                                                               {"SubJewelBox", "JewelBox"},
-                                                               {"Fake", "JewelBox"},
-                                                               {"Sand", "Jelly"}};
+    static const std::map<std::string, std::string> kFamily = {
+        {"LotteryCover", "Lottery"},         {"SquareColorStone", "ColorStone"},
+        {"LonelyFriends", "HeartSignal"},    {"HeartTile", "HeartSignal"},
+        {"ConnectHeartTile", "HeartSignal"}, {"Switch", "Rail"},
+        {"Popcorn", "PopcornPot"},           {"SubPinwheel", "Pinwheel"},
+        {"SubJewelBox", "JewelBox"},         {"Sand", "Jelly"}};
     // Specials are the board's own blocks, taught by play, not gimmicks.
     static const std::set<std::string> kNotGimmicks = {"None", "StripeNS", "StripeEW", "Ribbon", "Special"};
     std::set<std::string> out;
@@ -251,12 +269,12 @@ TEST(Campaign, GimmicksComeInOneAtATimeAndLessonsMeetTheirOwn) {
         EXPECT_LE(fresh, 1) << "stage " << n << " brings in more than one gimmick";
     }
     const std::map<std::string, int> kLessons = {
-        {"FishingHole", 151}, {"Foot", 1371}, {"Dice", 2151}, {"JewelBox", 2641}};
+        {"Fake", 6}, {"FishingHole", 151}, {"Foot", 1371}, {"Dice", 2151}, {"JewelBox", 2641}};
     for (const char* family :
-         {"Stone",    "Chain",       "Jelly",      "Wall", "Dust",        "Chimney", "Wormhole",   "BlockCreator",
-          "Mole",     "Lottery",     "ColorStone", "Rail", "HeartSignal", "Waffle",  "GiftBox",    "Paper",
-          "Pinwheel", "RandomBox",   "Star",       "Bomb", "Sushi",       "Number",  "PopcornPot", "Cooler",
-          "Bubble",   "FishingHole", "Foot",       "Dice", "JewelBox"}) {
+         {"Stone",    "Chain",     "Jelly",       "Wall", "Dust",        "Chimney", "Wormhole",   "BlockCreator",
+          "Mole",     "Lottery",   "ColorStone",  "Rail", "HeartSignal", "Waffle",  "GiftBox",    "Paper",
+          "Pinwheel", "RandomBox", "Star",        "Bomb", "Sushi",       "Number",  "PopcornPot", "Cooler",
+          "Bubble",   "Fake",      "FishingHole", "Foot", "Dice",        "JewelBox"}) {
         SCOPED_TRACE(family);
         ASSERT_TRUE(first.contains(family)) << "no stage has it";
         if (auto lesson = kLessons.find(family); lesson != kLessons.end())

@@ -70,8 +70,15 @@ void QuestMode(bool on) {
     if (WorldControl* world = WorldControl::instance()) world->set_isQuestProcessing(on);
 }
 
-void TurnArrow(Node* copy, float degrees) {
-    if (Node* arrow = copy ? copy->FindDeep("Sprite_Arrow") : nullptr) arrow->SetLocalRotation(degrees);
+// Turns the copy's arrow, about its parent or, with `world`, on the screen whatever turns
+// the copy stands in.
+void TurnArrow(Node* copy, float degrees, bool world = false) {
+    Node* arrow = copy ? copy->FindDeep("Sprite_Arrow") : nullptr;
+    if (!arrow) return;
+    if (world)
+        arrow->SetRotation(degrees);
+    else
+        arrow->SetLocalRotation(degrees);
 }
 
 // Where a town point stands on the overlay, through the town camera; none without it.
@@ -282,7 +289,7 @@ Routine TutorialTaskUI_1_1_FriendList::OnEnterWorldComplete() {
                                           if (!copy) return;
                                           if (auto* anim = copy->GetComponent<engine::Animator>())
                                               anim->SetEnabled(false);
-                                          TurnArrow(copy, 180);
+                                          TurnArrow(copy, 180, true);
                                       });
     co_await engine::NextFrame();
     manager->ClearUI();

@@ -88,17 +88,17 @@ public:
 
 private:
     struct AddCharacterInfo {
-        int idx;
+        int idx = 0;
         std::string strPrefabName;
-        bool needFlip;
+        bool needFlip = false;
     };
     struct DialogInfo {
-        int focusedIdx;
+        int focusedIdx = 0;
         std::string strText;
-        int labelWidth;
-        bool skipTalkAnim;
+        int labelWidth = 0;
+        bool skipTalkAnim = false;
         std::string strButtonText;
-        E_DIALOG_TYPE eDialogType;
+        E_DIALOG_TYPE eDialogType = E_DIALOG_TYPE_NORMAL;
     };
 
     engine::Routine ShowAnimateLabelText(std::string strText, std::string strButtonText);

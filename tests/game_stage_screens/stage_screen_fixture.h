@@ -62,8 +62,10 @@ protected:
         return R"({"player": {"stage": 3, "lastStage": 10, "stars": {"1": 3, "2": 2},
             "purse": {"gem": 50, "bell": 100, "hp": 5}, "buffItems": {"101": 2}}})";
     }
+#ifdef MABREL_CONTENT_CDN
     // The stage files as the game reads them, served from the built game-data bundle until the
-    // returned root is destroyed; null when the bundle cannot be read.
+    // returned root is destroyed; null when the bundle cannot be read (for the test programs
+    // that are given the built content's folder).
     static engine::Node* ServeStageFiles() {
         auto bytes = engine::ReadFileBytes(std::filesystem::path(MABREL_CONTENT_CDN) / "1.0" / "AOS" / "game_data");
         auto bundle = bytes ? engine::Bundle::FromBytes("game_data", *bytes) : nullptr;
@@ -74,6 +76,7 @@ protected:
             table->lstObject().emplace_back(asset, bundle->Asset(asset));
         return tools;
     }
+#endif
     // Rows a test adds to the game's table source beside the texts, before the login reads them.
     virtual void AddMasterRows(ListMasterSource& source) const { (void)source; }
 

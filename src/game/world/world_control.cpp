@@ -487,11 +487,7 @@ void WorldControl::RequestMyWorld(int season, bool updateQuest, std::function<vo
                 return;
             }
             auto world = std::make_shared<Velmor::Struct::World>(push->world());  // used frames later
-            if (static_cast<int>(world->worldtype()) != worldType()) {
-                self->RemoveAll();
-                WorldFactory::Clear();
-                self->_isInitialized = false;
-            }
+            if (static_cast<int>(world->worldtype()) != worldType()) self->RemoveWorldOfOtherSeason();
             self->StartRoutine(self->_loadWorld(world));
             Ref<WorldControl> ref = self;
             self->StartRoutine([](Ref<WorldControl> root, std::function<void()> then) -> Routine {
@@ -535,11 +531,7 @@ void WorldControl::RequestVisitWorld(int season, const std::string& userKey, std
                 if (WorldControlHooks::messageBox) WorldControlHooks::messageBox("text_quest_world_fin_1", season);
                 return;
             }
-            if (static_cast<int>(reply.worldtype()) != worldType()) {
-                self->RemoveAll();
-                WorldFactory::Clear();
-                self->_isInitialized = false;
-            }
+            if (static_cast<int>(reply.worldtype()) != worldType()) self->RemoveWorldOfOtherSeason();
             WorldVisitInfo::instance().SetInfo(reply);
             auto world = std::make_shared<Velmor::Struct::World>(reply.world());
             self->StartRoutine(self->_loadWorld(world));
@@ -551,6 +543,17 @@ void WorldControl::RequestVisitWorld(int season, const std::string& userKey, std
             }(ref, next));
         },
         failed);
+}
+
+// A quest left running in the season left would keep its place in the quest list without its
+// characters, and the load would not start that town's waiting quest again.
+void WorldControl::RemoveWorldOfOtherSeason() {
+    if (VXCommon* common = VXCommon::Existing())
+        common->RemoveWorld();
+    else
+        RemoveAll();
+    WorldFactory::Clear();
+    _isInitialized = false;
 }
 
 Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
@@ -574,6 +577,9 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
         if (_skyControl) _skyControl->LoadCloud(visit.friendTown);
     } else {
         preWorldType = worldType();
+        // Taken over again now that the world's season is the loaded one: the reply's sync came
+        // while the season left still stood, and a town's houses count as cleared by the season
+        // that stands.
         if (UserDataManager* user = UserDataManager::instance()) user->UpdateQuestSync();
         LoadFriendsGroupId();
         UpdateETC();

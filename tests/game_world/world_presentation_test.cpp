@@ -16,6 +16,7 @@
 #include "game/world/world_object.h"
 #include "game/world/world_object_info.h"
 #include "game/world/world_simple_object.h"
+#include "game_ui/sound_log.h"
 
 using namespace engine;
 
@@ -135,6 +136,126 @@ TEST_F(WorldPresentationTest, APickedSpriteBuildingPulsesAndStaysOpaque) {
     visual->SetSpritePikaCustom(false);
     EXPECT_FALSE(visual->isPicked());
     for (SpriteRenderer* part : parts) EXPECT_EQ(part->Tint(), neutral);
+    Destroy(house);
+    Frames(1);
+}
+
+// The placing rules of a skeleton visual: its measured box reaches back to its origin, a
+// backdrop counts as 2000 by 1000, angles take their shortest form, a depth moves every part
+// by the same step, a flip vector is plain for an unflipped object, and start skins follow
+// the object's name.
+TEST_F(WorldPresentationTest, ASkeletonVisualMeasuresTurnsLayersAndDressesItsParts) {
+    auto wide = SkeletonData::Parse(R"({
+      "name": "sign", "bones": [{"name": "root"}],
+      "slots": [{"name": "board", "bone": "root", "attachment": "board"}],
+      "skins": {"default": {"board": {"board": {"image": "sign_board", "width": 40, "height": 20}}},
+                "house_blue_1b": {"board": {"board": {"image": "sign_board", "width": 40, "height": 20}}}},
+      "animations": {"IDLE": {"duration": 1, "bones": {}}}
+    })");
+    Node* sign = Scenes::Persistent().CreateRoot("sign");
+    Node* part = sign->AddChild("part");
+    part->SetLocalPosition(Vec3(100, 0, 0));
+    part->AddComponent<SkeletonAnimation>()->SetData(wide);
+    auto* visual = sign->AddComponent<WorldSimpleObject>();
+    visual->CalcurateWorldObject();
+    EXPECT_FLOAT_EQ(visual->objectSize().x, 120);
+    EXPECT_FLOAT_EQ(visual->objectSize().y, 20);
+    EXPECT_FLOAT_EQ(visual->objectOffset().x, 60);
+    EXPECT_FLOAT_EQ(visual->objectOffset().y, 0);
+    visual->set_spriteName("ground_000_a");  // no skin of that name: not measured yet
+    EXPECT_FLOAT_EQ(visual->objectSize().x, 120);
+    visual->CalcurateWorldObject();
+    EXPECT_EQ(visual->objectSize(), Vec2(2000, 1000));
+    EXPECT_FLOAT_EQ(visual->objectOffset().x, 60);  // the offset stays as it was
+
+    for (auto [angle, stored] : {std::pair{270, -90}, {-180, 180}, {540, 180}, {180, 180}, {-179, -179}, {0, 0}}) {
+        visual->set_objectAngle(angle);
+        EXPECT_EQ(visual->objectAngle(), stored) << angle;
+    }
+    visual->set_objectAngle(0);
+    EXPECT_EQ(visual->GetFlipVector(WorldObjectFlip::HORIZON), Vec3(1));
+    Destroy(sign);
+
+    Node* house = Scenes::Persistent().CreateRoot("house_blue_2b");
+    std::vector<SkeletonRenderer*> renderers;
+    for (int order : {5, 7, 9}) {
+        Node* piece = house->AddChild("piece");
+        piece->AddComponent<SkeletonAnimation>()->SetData(wide);
+        renderers.push_back(piece->AddComponent<SkeletonRenderer>());
+        renderers.back()->SetSortingOrder(order);
+    }
+    auto* building = house->AddComponent<WorldSimpleObject>();
+    building->CalcurateWorldObject();
+    building->set_objectDepth(10);
+    EXPECT_EQ(renderers[0]->SortingOrder(), 10);
+    EXPECT_EQ(renderers[1]->SortingOrder(), 12);
+    EXPECT_EQ(renderers[2]->SortingOrder(), 14);
+    EXPECT_FLOAT_EQ(house->LocalPosition().z, -10);
+    EXPECT_EQ(building->objectDepth(), 10);
+    // The first piece has the lettered skin of its place; the others keep the plain names.
+    building->SetAutoObject();
+    EXPECT_EQ(building->skeletons()[0]->skinName, "house_blue_1b");
+    EXPECT_EQ(building->skeletons()[1]->skinName, "house_blue_2");
+    EXPECT_EQ(building->skeletons()[2]->skinName, "house_blue_3");
+    house->SetName("house_blue_2");
+    building->SetAutoObject();
+    for (auto& piece : building->skeletons()) EXPECT_EQ(piece->skinName, "house_blue_2");
+    Destroy(house);
+    Frames(1);
+}
+
+// A build of three parts half a second apart: the parts appear one by one, each with the
+// build's sound, the first part's own sound once after the effect's delay, and the build ends
+// with the last part's clip.
+TEST_F(WorldPresentationTest, ABuildShowsItsPartsOneByOneAndEndsWithTheLastClip) {
+    auto rig = SkeletonData::Parse(R"({
+      "name": "house", "bones": [{"name": "root"}],
+      "slots": [{"name": "wall", "bone": "root", "attachment": "wall"}],
+      "skins": {"default": {"wall": {"wall": {"image": "house_wall", "width": 40, "height": 30}}}},
+      "animations": {
+        "BUILD": {"duration": 0.4, "bones": {"root": {"rotate": [{"t": 0, "v": 0}, {"t": 0.4, "v": 10}]}}},
+        "IDLE": {"duration": 1, "bones": {}}
+      }
+    })");
+    SoundLog sound;
+    Node* house = Scenes::Persistent().CreateRoot("house_blue_1");
+    std::vector<SkeletonAnimation*> parts;
+    for (int i = 0; i < 3; ++i) {
+        parts.push_back(house->AddChild("part")->AddComponent<SkeletonAnimation>());
+        parts.back()->SetData(rig);
+    }
+    auto* visual = house->AddComponent<WorldSimpleObject>();
+    visual->CalcurateWorldObject();
+    auto info = WorldObjectInfo::Create(WorldObjectInfo::Kind::Plain, nullptr, Vec2(0), 0, false);
+    info->buildAnimationName = "BUILD";
+    info->set_strBuildSound("sfx_build");
+    info->set_buildEffectType(WorldBuildEffectType::STAR);
+    info->set_buildEffectDelay(0.1f);
+    info->buildEffectInterval = 0.5f;
+
+    bool ended = false;
+    visual->StartRoutine([](WorldSimpleObject* v, std::shared_ptr<WorldObjectInfo> i, bool* e) -> Routine {
+        co_await v->ShowBuildAnim(i);
+        *e = true;
+    }(visual, info, &ended));
+    auto shown = [&] {
+        int n = 0;
+        for (auto* part : parts) n += part->rendererEnabled;
+        return n;
+    };
+    EXPECT_EQ(shown(), 1);
+    Frames(12);  // 0.2 s
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(sound.played, (std::vector<std::string>{"sfx_build", "sfx_047"}));
+    Frames(24);  // 0.6 s
+    EXPECT_EQ(shown(), 2);
+    Frames(30);  // 1.1 s
+    EXPECT_EQ(shown(), 3);
+    EXPECT_FALSE(ended);
+    Frames(24);  // 1.5 s: the last clip (from 1.0 s) is over
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(sound.played, (std::vector<std::string>{"sfx_build", "sfx_047", "sfx_build", "sfx_build"}));
+    for (auto* part : parts) EXPECT_EQ(part->State()->Current(0)->Name(), "IDLE");
     Destroy(house);
     Frames(1);
 }

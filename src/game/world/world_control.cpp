@@ -15,6 +15,7 @@
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/bonus_deco_manager.h"
@@ -127,6 +128,13 @@ void WorldControl::ShowScreensAfterLoad(bool visiting) {
     if (!UIManager::Exists() || !VXCommon::Existing()) return;
     UIManager* screens = UIManager::instance();
     if (!visiting) {
+        // Back in the own world the lobby stands again: made here when none is left (the first
+        // load after the login, when it asked for the other season), unless the first lesson
+        // still leads the player to the stage without it.
+        const auto& tutorials = TutorialHooks::Get();
+        const bool guiding = tutorials.guideToStageRunning && tutorials.guideToStageRunning();
+        if (!guiding && !screens->GetUIObject(E_UI_LAYER_MAIN, "ui_mainmenu"))
+            screens->CreateUI(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE, true);
         // While a finished quest takes the player to the other world the lobby stays away.
         if (PlayerPlace::ChangingWorld())
             screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide);
@@ -136,7 +144,7 @@ void WorldControl::ShowScreensAfterLoad(bool visiting) {
     }
     screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide, true);
     // No blocker: the bar lies over the visited town, whose objects take taps around it.
-    screens->CreateUI(E_UI_LAYER_COMMON, "UI_VisitWorld", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
+    screens->CreateUI(E_UI_LAYER_COMMON, "UI_VisitWorld", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK, false);
 }
 
 void WorldControl::ShowLoading(bool on) {
@@ -479,11 +487,7 @@ void WorldControl::RequestMyWorld(int season, bool updateQuest, std::function<vo
                 return;
             }
             auto world = std::make_shared<Velmor::Struct::World>(push->world());  // used frames later
-            if (static_cast<int>(world->worldtype()) != worldType()) {
-                self->RemoveAll();
-                WorldFactory::Clear();
-                self->_isInitialized = false;
-            }
+            if (static_cast<int>(world->worldtype()) != worldType()) self->RemoveWorldOfOtherSeason();
             self->StartRoutine(self->_loadWorld(world));
             Ref<WorldControl> ref = self;
             self->StartRoutine([](Ref<WorldControl> root, std::function<void()> then) -> Routine {
@@ -527,11 +531,7 @@ void WorldControl::RequestVisitWorld(int season, const std::string& userKey, std
                 if (WorldControlHooks::messageBox) WorldControlHooks::messageBox("text_quest_world_fin_1", season);
                 return;
             }
-            if (static_cast<int>(reply.worldtype()) != worldType()) {
-                self->RemoveAll();
-                WorldFactory::Clear();
-                self->_isInitialized = false;
-            }
+            if (static_cast<int>(reply.worldtype()) != worldType()) self->RemoveWorldOfOtherSeason();
             WorldVisitInfo::instance().SetInfo(reply);
             auto world = std::make_shared<Velmor::Struct::World>(reply.world());
             self->StartRoutine(self->_loadWorld(world));
@@ -543,6 +543,17 @@ void WorldControl::RequestVisitWorld(int season, const std::string& userKey, std
             }(ref, next));
         },
         failed);
+}
+
+// A quest left running in the season left would keep its place in the quest list without its
+// characters, and the load would not start that town's waiting quest again.
+void WorldControl::RemoveWorldOfOtherSeason() {
+    if (VXCommon* common = VXCommon::Existing())
+        common->RemoveWorld();
+    else
+        RemoveAll();
+    WorldFactory::Clear();
+    _isInitialized = false;
 }
 
 Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
@@ -566,6 +577,10 @@ Routine WorldControl::_loadWorld(std::shared_ptr<Velmor::Struct::World> world) {
         if (_skyControl) _skyControl->LoadCloud(visit.friendTown);
     } else {
         preWorldType = worldType();
+        // Taken over again now that the world's season is the loaded one: the reply's sync came
+        // while the season left still stood, and a town's houses count as cleared by the season
+        // that stands.
+        if (UserDataManager* user = UserDataManager::instance()) user->UpdateQuestSync();
         LoadFriendsGroupId();
         UpdateETC();
         GotoCurrentTown();

@@ -273,6 +273,9 @@ public:
     // ends with the lobby shown (own town) or hidden under the visit bar (a visit).
     static void CloseScreensBeforeLoad();
     static void ShowScreensAfterLoad(bool visiting);
+    // A world of the other season is coming: the common root takes the one standing down (its
+    // layers, pools and the quests' objects), its default rig goes and the next load builds.
+    void RemoveWorldOfOtherSeason();
 
 private:
     engine::Routine _loadWorld(std::shared_ptr<Velmor::Struct::World> world);

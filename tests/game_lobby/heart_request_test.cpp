@@ -1,7 +1,8 @@
 // The heart-request popup over its real template and the local server: the friends' rows and
 // the question name a friend by the first five characters of a longer name, and a list that
-// never comes gives the popup back without claiming the player has no friends, and the ask
-// button's heart keeps clear of its word in every language. The daily gift
+// never comes gives the popup back without claiming the player has no friends, a refused ask
+// gives the row's button back, and the ask button's heart keeps clear of its word in every
+// language. The daily gift
 // popup over the same server: today's gift and its bare count, the close that asks before a
 // gift, a friend at the day's most refused with the row left open, a gift that dims its row.
 
@@ -10,6 +11,7 @@
 #include "content/Social.pb.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/app/vx_common.h"
 #include "game/platform/user_profile_manager.h"
@@ -128,6 +130,38 @@ TEST_F(HeartRequestListFails, TheLockGoesAndTheNoFriendsNoteStaysHidden) {
     ASSERT_TRUE(Idle());
     EXPECT_EQ(popup->RowCount(), 0);
     EXPECT_FALSE(Shown(popup, "Label_Empty"));
+    EXPECT_TRUE(root->IsInputEnable());
+}
+
+class HeartRequestAskFails : public HeartRequest {
+protected:
+    std::string Errors() const override {
+        return R"(, "errors": [{"request": "Velmor.Social.RequestHPGiftReq", "error": "INVALID_USER_KEY",
+                                 "times": 1}])";
+    }
+};
+
+// A refused ask leaves nothing asked: the row, dimmed when the ask went out, is bright and takes
+// its tap again once the request's message is closed.
+TEST_F(HeartRequestAskFails, ARefusedAskGivesTheRowsButtonBack) {
+    UIRequestHeart* popup = Open();
+    ASSERT_TRUE(popup);
+    engine::Node* row = RowNode(popup, 0);
+    ASSERT_TRUE(row);
+    engine::Node* button = row->FindDeep("Button_Request", true);
+    ASSERT_TRUE(TapNode(button));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));  // the request's own message
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(popup->Row(0)->bSentHeart);
+    EXPECT_TRUE(button->GetComponent<engine::Collider>()->Enabled());
+    auto* sprite = button->GetComponent<engine::UISprite>();
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->SpriteName(), "btn_yellow_small");
     EXPECT_TRUE(root->IsInputEnable());
 }
 

@@ -7,9 +7,12 @@
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
 #include "engine/render/atlas.h"
+#include "engine/ui/label.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/quest/ui_quest.h"
 #include "game/ui/ui_layout_widgets.h"
@@ -21,7 +24,8 @@ namespace {
 class QuestBookCellsTest : public QuestScreenTest {
 protected:
     void TearDown() override {
-        engine::UIResources::Clear();  // the test's own atlas of tools
+        engine::UIResources::Clear();            // the test's own atlas of tools
+        SQLiteDataManager::instance().UnInit();  // the album's episode rows
         QuestScreenTest::TearDown();
     }
 };
@@ -157,4 +161,53 @@ TEST_F(QuestBookCellsTest, ThePageDotsFollowTheBooksScroll) {
     EXPECT_EQ(lit(), ".o.");
     scroll->MoveRelative({600, 0});  // pulled past the first page
     EXPECT_EQ(lit(), "o..");
+}
+
+// The album names its town by the answer's world and town: the episode rows count the second
+// season's towns on from the first's, so a second-season town shows its own episodes. Only the
+// episodes with a photo show a caption and the arrow; a key beyond the five shows nowhere.
+TEST_F(QuestBookCellsTest, TheAlbumShowsTheAnsweredTownsOwnEpisodes) {
+    auto& masters = SQLiteDataManager::instance();
+    auto* episodes = masters.GetMasterData<ClearepisodedataMaster>();
+    if (!episodes) episodes = masters.RegistMasterData<ClearepisodedataMaster>();
+    int id = 0;
+    for (int town : {3, 12})
+        for (int e = 1; e <= 5; ++e) {
+            auto row = std::make_shared<ClearepisodedataSQLData>();
+            row->id = ++id;
+            row->friendnum = town;
+            row->episodenum = e;
+            row->text_1 = "text_album_t" + std::to_string(town) + "_" + std::to_string(e);
+            episodes->GetDataList().Set(row->id, row);
+        }
+    auto* board = dynamic_cast<UIQuest*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, false));
+    ASSERT_NE(board, nullptr);
+
+    Velmor::Mission::GetStoryPhotoBookRes res;
+    res.set_worldtype(static_cast<Velmor::Enum::WorldType>(2));
+    res.set_towntype(static_cast<Velmor::Enum::TownType>(3));
+    (*res.mutable_storyphotos())[2] = 0;  // the epoch, in the device's zone (UTC here)
+    (*res.mutable_storyphotos())[6] = 1798761600000;
+    board->ShowAlbum(res);
+
+    engine::Node* layout = board->GetControl("Style (1)");
+    ASSERT_NE(layout, nullptr);
+    EXPECT_TRUE(layout->ActiveSelf());
+    EXPECT_FALSE(board->GetControl("Style (2)")->ActiveSelf());
+    for (int e = 1; e <= 5; ++e) {
+        engine::Node* slot = YUUtils::FindGameObject(layout, "Episode (" + std::to_string(e) + ")");
+        ASSERT_NE(slot, nullptr);
+        auto* caption = YUUtils::FindComponent<engine::UILabel>(slot, "Label_Episode");
+        engine::Node* arrow = YUUtils::FindGameObject(slot, "Sprite_Arrow");
+        ASSERT_TRUE(caption && arrow);
+        if (e == 2) {
+            EXPECT_TRUE(caption->Text().starts_with("1970.01.01\n")) << caption->Text();
+            EXPECT_NE(caption->Text().find("text_album_t12_2"), std::string::npos) << caption->Text();
+            EXPECT_TRUE(arrow->ActiveSelf());
+        } else {
+            EXPECT_EQ(caption->Text(), "") << e;
+            EXPECT_FALSE(arrow->ActiveSelf()) << e;
+        }
+    }
 }

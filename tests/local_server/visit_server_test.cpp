@@ -135,7 +135,8 @@ TEST_F(VisitServerTest, BellsAreRefusedPlainlyWhereNoneWait) {
 
 // A non-player town's tree holds no gift: every visit names both such towns among the trees
 // whose gift cannot be taken (no balloon there, no heart on their buttons), and a take is a
-// plain refusal that grants nothing.
+// plain refusal that grants nothing. The player's own tree holds none for the player either:
+// the boards, the visits and the visitor books name the player's own key too.
 TEST_F(VisitServerTest, ANonPlayerTreeHoldsNoGift) {
     auto listed = [](const Social::VisitWorldRes& res, const std::string& key) {
         const auto& keys = res.nohearttreegiftuserkeys();
@@ -146,6 +147,7 @@ TEST_F(VisitServerTest, ANonPlayerTreeHoldsNoGift) {
         EXPECT_TRUE(listed(res, "NPC_ZIBZIB_CAT")) << visited;
         EXPECT_TRUE(listed(res, "NPC_CLOUD_ROBOT")) << visited;
         EXPECT_FALSE(listed(res, "f-juno")) << visited;
+        EXPECT_TRUE(listed(res, kKey)) << visited;
     }
     const int hearts = Purse().value("hp", 0);
     Social::GetHeartTreeGiftReq gift;
@@ -158,6 +160,16 @@ TEST_F(VisitServerTest, ANonPlayerTreeHoldsNoGift) {
     EXPECT_EQ(Call<Social::GetHeartTreeGiftRes>(gift).error, 0);
     // The boards and the profile card say the same of the non-player trees.
     auto board = Call<Social::EnterMainStageLeaderboardRes>(Social::EnterMainStageLeaderboardReq()).res;
+    auto deco = Call<Social::EnterDecoLeaderboardRes>(Social::EnterDecoLeaderboardReq()).res;
+    for (const auto* keys : {&board.nohearttreegiftuserkeys(), &deco.nohearttreegiftuserkeys()})
+        EXPECT_NE(std::find(keys->begin(), keys->end(), kKey), keys->end());
+    for (const char* owner : {"f-juno", ""}) {
+        Social::EnterHeartTreeVisitorBookReq book;
+        book.set_userkey(owner);
+        const auto visitors = Call<Social::EnterHeartTreeVisitorBookRes>(book).res;
+        const auto& keys = visitors.nohearttreegiftuserkeys();
+        EXPECT_NE(std::find(keys.begin(), keys.end(), kKey), keys.end()) << owner;
+    }
     for (const char* npc : {"NPC_ZIBZIB_CAT", "NPC_CLOUD_ROBOT"}) {
         const auto& keys = board.nohearttreegiftuserkeys();
         EXPECT_NE(std::find(keys.begin(), keys.end(), npc), keys.end()) << npc;

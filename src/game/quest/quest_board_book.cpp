@@ -424,39 +424,43 @@ void UIQuest::UpdateAlbumTown(int town) {
     req.set_worldtype(static_cast<Velmor::Enum::WorldType>(Extension::ToWorldType(town)));
     req.set_towntype(static_cast<Velmor::Enum::TownType>(Extension::ToTownType(town)));
     Velmor::NetworkManager::Instance().Request<Velmor::Mission::GetStoryPhotoBookRes>(
-        req, {this, [this](const Velmor::Mission::GetStoryPhotoBookRes& res) {
-                  const int seed = _albumStyleRandomSeed++;
-                  const int shown = seed % 2;
-                  SetActive("Style (1)", shown == 0);
-                  SetActive("Style (2)", shown == 1);
-                  engine::Node* layout = GetControl(shown == 0 ? "Style (1)" : "Style (2)");
-                  if (!layout) return;
-                  const int town = static_cast<int>(res.towntype());
-                  UpdateDecoTexture(layout, town);
-                  for (int e = 1; e <= kEpisodes; ++e) {
-                      engine::Node* episode = YUUtils::FindGameObject(layout, engine::Format("Episode ({0})", e));
-                      auto row = QuestTables::ClearEpisode(town, e);
-                      if (!episode || !row) continue;
-                      auto photo = res.storyphotos().find(e);
-                      auto* picture = YUUtils::FindComponent<engine::UITexture>(episode, "Texutre_Album");
-                      if (photo != res.storyphotos().end()) {
-                          ShowAlbumPhoto(picture, *row);
-                          DateTime when = Extension::ToEpochDateTime(photo->second);
-                          std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(when)};
-                          SetLabelText(episode, "Label_Episode",
-                                       engine::Format("{0:D4}.{1:D2}.{2:D2}\n", static_cast<int>(ymd.year()),
-                                                      static_cast<int>(static_cast<unsigned>(ymd.month())),
-                                                      static_cast<int>(static_cast<unsigned>(ymd.day()))) +
-                                           GetText(row->text_1));
-                          YUUtils::SetEnable(episode, "Sprite_Arrow", true);
-                      } else {
-                          // A photo still to take: an empty slot.
-                          if (picture) picture->SetTexture(nullptr);
-                          SetLabelText(episode, "Label_Episode", std::string());
-                          YUUtils::SetEnable(episode, "Sprite_Arrow", false);
-                      }
-                  }
-              }});
+        req, {this, [this](const Velmor::Mission::GetStoryPhotoBookRes& res) { ShowAlbum(res); }});
+}
+
+void UIQuest::ShowAlbum(const Velmor::Mission::GetStoryPhotoBookRes& res) {
+    const int seed = _albumStyleRandomSeed++;
+    const int shown = seed % 2;
+    SetActive("Style (1)", shown == 0);
+    SetActive("Style (2)", shown == 1);
+    engine::Node* layout = GetControl(shown == 0 ? "Style (1)" : "Style (2)");
+    if (!layout) return;
+    // The episode rows and the deco pictures number the towns of both seasons in one run, so
+    // the answer's world and town together name the row's town.
+    const int town = Extension::ToFriendsIndex(static_cast<int>(res.worldtype()), static_cast<int>(res.towntype()));
+    UpdateDecoTexture(layout, town);
+    for (int e = 1; e <= kEpisodes; ++e) {
+        engine::Node* episode = YUUtils::FindGameObject(layout, engine::Format("Episode ({0})", e));
+        auto row = QuestTables::ClearEpisode(town, e);
+        if (!episode || !row) continue;
+        auto photo = res.storyphotos().find(e);
+        auto* picture = YUUtils::FindComponent<engine::UITexture>(episode, "Texutre_Album");
+        if (photo != res.storyphotos().end()) {
+            ShowAlbumPhoto(picture, *row);
+            DateTime when = Extension::ToEpochDateTime(photo->second);
+            std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(when)};
+            SetLabelText(episode, "Label_Episode",
+                         engine::Format("{0:D4}.{1:D2}.{2:D2}\n", static_cast<int>(ymd.year()),
+                                        static_cast<int>(static_cast<unsigned>(ymd.month())),
+                                        static_cast<int>(static_cast<unsigned>(ymd.day()))) +
+                             GetText(row->text_1));
+            YUUtils::SetEnable(episode, "Sprite_Arrow", true);
+        } else {
+            // A photo still to take: an empty slot.
+            if (picture) picture->SetTexture(nullptr);
+            SetLabelText(episode, "Label_Episode", std::string());
+            YUUtils::SetEnable(episode, "Sprite_Arrow", false);
+        }
+    }
 }
 
 void UIQuest::ShowAlbumPhoto(engine::UITexture* picture, const ClearepisodedataSQLData& row) {

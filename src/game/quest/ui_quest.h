@@ -28,6 +28,7 @@
 namespace Velmor::Mission {
 class EnterQuestBoardRes;
 class EnterSecretToolBookRes;
+class GetStoryPhotoBookRes;
 }  // namespace Velmor::Mission
 namespace engine {
 class ClipPlayer;
@@ -151,6 +152,8 @@ public:
     void UpdateInventoryCurrentTown(int town);
     void UpdateSpecialDecoCurrentTown(int town);
     void UpdateAlbumTown(int town);
+    // The album's answer: one of its two layouts, a slot for each of the town's five episodes.
+    void ShowAlbum(const Velmor::Mission::GetStoryPhotoBookRes& res);
     void UpdateInventoryListItem(engine::Node* obj, SecretPageInfo& info);
     void UpdateSecretTool(std::shared_ptr<SecretToolInfo> info, engine::Node* obj);
     void UpdateSecretTool();

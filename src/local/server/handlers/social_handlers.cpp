@@ -52,6 +52,7 @@ void Leaderboard(HandlerContext& ctx, Res& res, Score score) {
     for (const Json& key : DayList(ctx, kHeartsGiven)) res.add_unablegivehpuserkeys(key.get<std::string>());
     for (const Json& key : DayList(ctx, kGiftsTaken)) res.add_nohearttreegiftuserkeys(key.get<std::string>());
     for (const char* npc : kNonPlayerKeys) res.add_nohearttreegiftuserkeys(npc);  // their trees hold no gift
+    res.add_nohearttreegiftuserkeys(ctx.userKey);  // nor does the player's own, for the player
 }
 
 void EnterDecoLeaderboard(HandlerContext& ctx, const Velmor::Social::EnterDecoLeaderboardReq&,

@@ -112,8 +112,10 @@ void VisitWorld(HandlerContext& ctx, const Velmor::Social::VisitWorldReq& req, V
     res.set_ablegivehp(!social::DayListed(ctx, social::kHeartsGiven, v.key));
     for (const Json& key : social::DayList(ctx, social::kGiftsTaken))
         res.add_nohearttreegiftuserkeys(key.get<std::string>());
-    // The non-player towns' trees hold no gift: no balloon there, no heart on their buttons.
+    // The non-player towns' trees hold no gift: no balloon there, no heart on their buttons;
+    // nor does the player's own tree, for the player.
     for (const char* npc : social::kNonPlayerKeys) res.add_nohearttreegiftuserkeys(npc);
+    res.add_nohearttreegiftuserkeys(ctx.userKey);
     std::vector<int> decos = v.decos;
     if (decos.empty() && v.key.starts_with("NPC"))
         for (const BonusDeco& d : BonusDecos(ctx))
@@ -308,6 +310,7 @@ void EnterHeartTreeVisitorBook(HandlerContext& ctx, const Velmor::Social::EnterH
     }
     for (const Json& k : social::DayList(ctx, social::kGiftsTaken))
         res.add_nohearttreegiftuserkeys(k.get<std::string>());
+    res.add_nohearttreegiftuserkeys(ctx.userKey);  // the player's row among the visitors shows no gift
     for (const Friend& v : visitors) {
         res.add_visioruserkeys(v.key);
         Fill(v, *res.add_profiles());

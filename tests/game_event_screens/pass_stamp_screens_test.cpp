@@ -132,20 +132,24 @@ protected:
         return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "hp": 5}},
             "events": [{"type": "ITEM_STAMP", "state": {"used": 2}}]})";
     }
+    // From the lobby, the start popup's second item's buy button opens the item shop.
+    void OpenItemShop() {
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+        UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+        Frames(2);
+        ShowLobby();
+        ASSERT_TRUE(Tap(Screen(E_UI_LAYER_MAIN, "ui_mainmenu"), "Button_GameStart"));
+        ASSERT_TRUE(Idle());
+        Frames(30);
+        engine::Node* slot = UIGameStart::instance->GetNode()->FindDeep("Item_2", true);
+        ASSERT_TRUE(TapNode(slot ? slot->FindDeep("Button_Buy_Item", true) : nullptr));
+        ASSERT_TRUE(Idle());
+        Frames(30);
+    }
 };
 
 TEST_F(ItemStampBanner, TheItemShopsBannerOpensTheItemCard) {
-    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
-    UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
-    Frames(2);
-    ShowLobby();
-    ASSERT_TRUE(Tap(Screen(E_UI_LAYER_MAIN, "ui_mainmenu"), "Button_GameStart"));
-    ASSERT_TRUE(Idle());
-    Frames(30);
-    engine::Node* slot = UIGameStart::instance->GetNode()->FindDeep("Item_2", true);
-    ASSERT_TRUE(TapNode(slot ? slot->FindDeep("Button_Buy_Item", true) : nullptr));
-    ASSERT_TRUE(Idle());
-    Frames(30);
+    OpenItemShop();
     UIBase* shop = Popup("UI_PopupItemPurchase");
     ASSERT_TRUE(shop);
     engine::Node* banner = shop->GetNode()->FindDeep("UI_ItemStampBanner", true);
@@ -194,17 +198,7 @@ protected:
 };
 
 TEST_F(ItemStampClaimed, TheShopsOfferReadAgainAfterTheClaimComesWithoutTheBanner) {
-    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
-    UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
-    Frames(2);
-    ShowLobby();
-    ASSERT_TRUE(Tap(Screen(E_UI_LAYER_MAIN, "ui_mainmenu"), "Button_GameStart"));
-    ASSERT_TRUE(Idle());
-    Frames(30);
-    engine::Node* slot = UIGameStart::instance->GetNode()->FindDeep("Item_2", true);
-    ASSERT_TRUE(TapNode(slot ? slot->FindDeep("Button_Buy_Item", true) : nullptr));
-    ASSERT_TRUE(Idle());
-    Frames(30);
+    OpenItemShop();
     auto* shop = dynamic_cast<UIPopupItemPurchase*>(Popup("UI_PopupItemPurchase"));
     ASSERT_TRUE(shop);
     ASSERT_TRUE(shop->GetNode()->FindDeep("UI_ItemStampBanner", true));

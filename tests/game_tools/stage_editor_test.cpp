@@ -26,6 +26,7 @@
 #include "game/tools/stage/tile_selector.h"
 #include "game_app/app_fixture.h"
 #include "packer/core/tools_expand.h"
+#include "unreadable_file.h"
 
 namespace app_test {
 namespace {
@@ -293,31 +294,6 @@ TEST_F(StageEditor, EditRequestsWithTheSameFirstFourCharactersShareOneValue) {
     EXPECT_EQ(got, (std::vector<std::string>{"r1;3;4", "w5"}));
 }
 
-// Stop waits while an effect object still lives on the board, not only while the counters run;
-// an effect that has died lets the next stop through.
-// The disk, except that the play-record file cannot be read.
-class UnreadableRecords final : public tools::ToolStore {
-public:
-    explicit UnreadableRecords(tools::ToolStore& disk) : _disk(disk) {}
-    bool Exists(const fs::path& path) const override { return _disk.Exists(path); }
-    std::optional<std::string> Read(const fs::path& path) const override {
-        if (path.filename() == "playrecords.csv") return std::nullopt;
-        return _disk.Read(path);
-    }
-    bool Write(const fs::path& path, std::string_view bytes, std::string* error) override {
-        return _disk.Write(path, bytes, error);
-    }
-    bool Remove(const fs::path& path, std::string* error) override { return _disk.Remove(path, error); }
-    bool Copy(const fs::path& from, const fs::path& to, std::string* error) override {
-        return _disk.Copy(from, to, error);
-    }
-    bool MakeFolder(const fs::path& folder, std::string* error) override { return _disk.MakeFolder(folder, error); }
-    std::vector<fs::path> Files(const fs::path& folder) const override { return _disk.Files(folder); }
-
-private:
-    tools::ToolStore& _disk;
-};
-
 // Each end of a play test adds one row after the rows kept up to the first empty one; a file
 // that is there but does not read keeps what it holds.
 TEST_F(StageEditor, PlayRecordsAddOneRowAndNeverReplaceAFileTheyCannotRead) {
@@ -349,7 +325,7 @@ TEST_F(StageEditor, PlayRecordsAddOneRowAndNeverReplaceAFileTheyCannotRead) {
     EXPECT_EQ(lines[0], "first");
 
     const std::string kept = ReadFile(records);
-    UnreadableRecords store(tools::ToolStore::Current());
+    tools_test::UnreadableFile store(tools::ToolStore::Current(), "playrecords.csv");
     tools::ToolStore::Use(&store);
     editor->WritePlayRecordCSV(true);
     tools::ToolStore::Use(nullptr);

@@ -15,6 +15,7 @@
 #include "game/tools/common/tool_store.h"
 #include "game/tools/stage/map_list.h"
 #include "packer/core/tools_expand.h"
+#include "unreadable_file.h"
 
 namespace {
 
@@ -263,30 +264,6 @@ TEST_F(ToolFolder, AFolderImportAfterTheFirstEntryKeepsNumericOrder) {
     EXPECT_EQ(list.totalCount(), 4);
 }
 
-// The disk, except that files of one name cannot be read.
-class UnreadableFile final : public tools::ToolStore {
-public:
-    UnreadableFile(tools::ToolStore& disk, std::string name) : _disk(disk), _name(std::move(name)) {}
-    bool Exists(const fs::path& path) const override { return _disk.Exists(path); }
-    std::optional<std::string> Read(const fs::path& path) const override {
-        if (path.filename() == _name) return std::nullopt;
-        return _disk.Read(path);
-    }
-    bool Write(const fs::path& path, std::string_view bytes, std::string* error) override {
-        return _disk.Write(path, bytes, error);
-    }
-    bool Remove(const fs::path& path, std::string* error) override { return _disk.Remove(path, error); }
-    bool Copy(const fs::path& from, const fs::path& to, std::string* error) override {
-        return _disk.Copy(from, to, error);
-    }
-    bool MakeFolder(const fs::path& folder, std::string* error) override { return _disk.MakeFolder(folder, error); }
-    std::vector<fs::path> Files(const fs::path& folder) const override { return _disk.Files(folder); }
-
-private:
-    tools::ToolStore& _disk;
-    std::string _name;
-};
-
 // A file of the folder that cannot be read is passed over; one that is no stage file ends the
 // import, and what came before it stays.
 TEST_F(ToolFolder, AFolderImportPassesOverAnUnreadableFileAndStopsAtOneThatIsNoStage) {
@@ -296,7 +273,7 @@ TEST_F(ToolFolder, AFolderImportPassesOverAnUnreadableFileAndStopsAtOneThatIsNoS
     Write(root / "import" / "mapfile_normal_4.txt", "[1, 2]");
     MapList list;
     list.Load(MapMode::Normal);
-    UnreadableFile store(tools::ToolStore::Current(), "mapfile_normal_2.txt");
+    tools_test::UnreadableFile store(tools::ToolStore::Current(), "mapfile_normal_2.txt");
     tools::ToolStore::Use(&store);
     std::string error;
     const int added = list.ImportFolder(root / "import", -1, &error);

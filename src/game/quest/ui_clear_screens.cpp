@@ -18,6 +18,7 @@
 #include "game/quest/quest_clips.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_utils.h"
+#include "game/ui/screens.h"
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
@@ -33,6 +34,16 @@ namespace {
 constexpr int kHeartMaxAmount = -1;
 constexpr int kHeartMaxFontSize = 28;
 constexpr float kCharacterScaleY = 1.2f;
+
+// No flow of the game opens the produced-stones popup; a quest step or a tester opens it by
+// its template name.
+const bool kStoneProducedOpener = [] {
+    Screens::Register("UI_PopupStoneProduced", [](const Screens::Request&) {
+        if (UIManager* ui = UIManager::instance())
+            ui->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupStoneProduced", E_UI_CREATE_MODE_ADDITIVE);
+    });
+    return true;
+}();
 
 UIBase* StatusBar() {
     UIManager* ui = UIManager::instance();

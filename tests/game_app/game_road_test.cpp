@@ -18,6 +18,20 @@
 namespace app_test {
 namespace {
 
+// The first scene shows the publisher's mark, not the game's wordmark, for two seconds; the
+// login scene follows.
+TEST_F(GameRoad, TheSplashShowsThePublishersMarkForTwoSecondsThenTheLogin) {
+    engine::Node* logo = Find("Logo");
+    ASSERT_TRUE(logo);
+    auto* mark = logo->GetComponent<engine::UISprite>();
+    ASSERT_TRUE(mark);
+    EXPECT_EQ(mark->SpriteName(), "corp_logo");
+    EXPECT_TRUE(mark->GetAtlas()) << "the mark is packed with the title's art";
+    Step(110);
+    EXPECT_EQ(engine::Scenes::ActiveName(), "CorpLogoScene");
+    EXPECT_TRUE(WaitScene("LoginScene"));
+}
+
 TEST_F(GameRoad, FatalErrorInTheTownReturnsToLoginAndTheNextLoginKeepsNothingOfTheFirst) {
     ASSERT_TRUE(PlayLogin());
     // The login made the currency flight's template from its bundles.

@@ -3,6 +3,8 @@
 // input back, OK moves to the town or, over a standing town, closes the screen), clip
 // buttons that never stay dead and a status bar that stays away while the screen stands.
 
+#include <algorithm>
+
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
 #include "engine/core/engine.h"
@@ -18,6 +20,7 @@
 #include "game/ui/status_bar_state.h"
 #include "game/world/world_control.h"
 #include "game_stage_screens/stage_screen_fixture.h"
+#include "game_ui/sound_log.h"
 #include "local/device/theora_video.h"
 
 namespace {
@@ -132,6 +135,36 @@ TEST_F(FriendsSelect, StartAsksThenMovesToTheTown) {
     question = TopMessage();
     question->OnClicked(question->GetNode()->FindDeep("Rhs", true), 0);
     ASSERT_TRUE(RunUntil([this] { return !sceneLoads.empty() && sceneLoads.back() == std::string("VXWorld"); }));
+}
+
+// The template's breeze sounds under the choice: a pick stops it before the friend's own
+// sound, and a screen that ends without a pick takes it along.
+TEST_F(FriendsSelect, TheBreezeLastsUntilAPickOrTheScreensEnd) {
+    SoundLog soundLog;
+    const std::string breeze = "sfx_friendsselect_ambient";
+    auto contains = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    auto* friends = SQLiteDataManager::instance().GetMasterData<FriendsdataMaster>();
+    std::const_pointer_cast<FriendsdataSQLData>(friends->Get<FriendsdataSQLData>(1))->sound_selected =
+        "sfx_kobble_selected";
+    UIFriendsSelect* screen = Open(0);
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->ambientSound, breeze);
+    EXPECT_TRUE(contains(soundLog.played, breeze));
+    EXPECT_FALSE(contains(soundLog.stopped, breeze));
+    soundLog.played.clear();
+    screen->OnClicked(Entry(1), 1);
+    EXPECT_TRUE(contains(soundLog.stopped, breeze));
+    EXPECT_TRUE(contains(soundLog.played, "sfx_kobble_selected"));
+    UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, screen->GetNode(), false);
+    Frames(2);
+
+    soundLog.stopped.clear();
+    ASSERT_TRUE(Open(0));
+    UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, UIFriendsSelect::instance->GetNode(), false);
+    Frames(2);
+    EXPECT_TRUE(contains(soundLog.stopped, breeze));
 }
 
 // Opened by a town's ending quest, the screen stands over the town whose flow waits for the

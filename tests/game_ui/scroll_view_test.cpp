@@ -195,6 +195,51 @@ TEST_F(ScrollViewTest, InsertRemoveAndSwapKeepIndicesAndLinks) {
     EXPECT_EQ(view->headItem()->Index, 91);
     ExpectConsistent();
 }
+// A horizontal view lays its items out in columns of `lineCount` rows, puts the end marker
+// on the last item's column, and recycles whole columns as the content moves left and back.
+// A list that fits its view stays put on a jump unless the jump ignores the region.
+TEST_F(ScrollViewTest, AHorizontalViewLaysOutByColumnsAndRecyclesThem) {
+    view->movement = UIScrollMovement::Horizontal;
+    view->cellWidth = 100;
+    view->cellHeight = 300;
+    view->lineCount = 2;  // four columns of two fit the 400 x 600 clip: ten objects at most
+    Init(5);
+    EXPECT_EQ(view->GetItemsCount(), 5);
+    Node* last = view->node().Find("last rect");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->LocalPosition(), Vec3(50, -150, 0)) << "the fifth item's column, the second row";
+    EXPECT_EQ(view->GetItem(3)->GetNode()->LocalPosition(), Vec3(-50, -150, 0));
+    EXPECT_EQ(view->GetItem(3)->GetNode()->Name(), "item index:3");
+
+    view->RemoveAll();
+    Init(5000);
+    EXPECT_EQ(view->GetItemsCount(), 10);
+    view->MoveRelative(Vec2(-250, 0));
+    EXPECT_EQ(Indices(), (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(view->GetItem(4)->GetNode()->LocalPosition(), Vec3(50, 150, 0));
+    view->MoveRelative(Vec2(250, 0));
+    EXPECT_EQ(view->headItem()->Index, 0);
+    EXPECT_EQ(view->tailItem()->Index, 9);
+    for (int k = 1; k < view->GetItemsCount(); ++k) EXPECT_EQ(view->GetNThItem(k)->Prev.Get(), view->GetNThItem(k - 1));
+
+    // Back to a vertical list of seven rows of 100, which fits (six in view plus one line).
+    view->movement = UIScrollMovement::Vertical;
+    view->cellWidth = 400;
+    view->cellHeight = kRow;
+    view->lineCount = 1;
+    view->RemoveAll();
+    view->RefreshTransform();
+    Init(7);
+    view->MoveToRatioItemImmediately(1);
+    EXPECT_EQ(view->node().LocalPosition().y, 0);
+    view->MoveToRatioItemImmediately(1, true);
+    EXPECT_NEAR(view->node().LocalPosition().y, kRow, 1e-3);
+    // No items asked: the list shown stays as it was.
+    view->Init(0, nullptr);
+    EXPECT_EQ(view->ItemCount(), 7);
+    EXPECT_EQ(view->GetItemsCount(), 7);
+}
+
 // The bar's thumb takes the share of the list in view, the fixed size when one is set, and
 // the whole track when everything fits.
 TEST_F(ScrollViewTest, TheScrollBarIsSizedByTheListOrFixed) {

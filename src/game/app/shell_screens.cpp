@@ -61,19 +61,14 @@ public:
     static constexpr float kShowSeconds = 2, kFadeSeconds = 0.6f;
 };
 
-constexpr float kLogoHeight = 175;
-
 void BuildLogo(engine::Scene& scene) {
     VXCommon::instance();
     Node* root = ScreenRoot(scene, "CorpLogo", 0);
+    // The publisher's mark alone on white; the game's own title and wordmark come with the login.
     Node* background = root->AddChild("Background");
-    shell::AddBox(background, Vec2(2400, 1400), Color(1.0f, 0.98f, 0.93f, 1), 0);
-    // The title's own sky under the wordmark, so that the login that follows only adds its buttons.
-    shell::AddBackdrop(background, "Sky", "bg_title", 1);
+    shell::AddBox(background, Vec2(2400, 1400), Color(1, 1, 1, 1), 0);
     Node* logo = root->AddChild("Logo");
-    // Where the login shows it, above the title's house.
-    logo->SetLocalPosition(Vec2(0, kLogoHeight));
-    shell::AddGadgetSprite(logo, "mabrel_logo", 2)->SetAlpha(0);
+    shell::AddGadgetSprite(logo, "corp_logo", 2)->SetAlpha(0);
     root->AddComponent<UICorpLogo>();
     // The application object, made once with the first scene and kept for the process.
     if (!engine::Scenes::FindNode("MyApplication"))

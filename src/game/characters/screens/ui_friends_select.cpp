@@ -405,6 +405,8 @@ void UIFriendsSelect::OnCloseUI() { UIBase::OnCloseUI(); }
 
 void UIFriendsSelect::OnDestroy() {
     HoldInput(false);
+    // The screen's breeze goes with it, also when it closes before a friend was picked.
+    if (!ambientSound.empty()) Sound::Stop(ambientSound);
     // Handed back to a standing town, the bar stays away through the next town's door and
     // opening (the ending flow shows it with the lobby); it takes taps again either way.
     if (UIManager::Exists())

@@ -87,6 +87,20 @@ TEST_F(FriendsInfo, ButtonsFollowTheMode) {
     }
 }
 
+// A grade A character stands on the shining shelf, where a grade C one has its plain shelf.
+TEST_F(FriendsInfo, AnACharacterStandsOnTheShiningShelf) {
+    ASSERT_TRUE(Open(1, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS));
+    EXPECT_TRUE(Shown("Sprite_GradeLow"));
+    EXPECT_FALSE(Shown("Sprite_Grade"));
+    const engine::Vec3 shelf = UIPopupFriendsInfo::instance->GetControl("Sprite_GradeLow")->LocalPosition();
+    Close();
+    ASSERT_TRUE(Open(8, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS));
+    EXPECT_FALSE(Shown("Sprite_GradeLow"));
+    ASSERT_TRUE(Shown("Sprite_Grade"));
+    EXPECT_EQ(UIPopupFriendsInfo::instance->GetControl("Sprite_Grade")->LocalPosition(), shelf);
+    Close();
+}
+
 // Both detail popups' gem-shop action, called by name as a template control calls it,
 // opens the store on its gem tab.
 TEST_F(FriendsInfo, TheGemShopActionOpensTheStoreOnItsGemTab) {

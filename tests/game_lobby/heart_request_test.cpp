@@ -11,6 +11,7 @@
 #include "content/Social.pb.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/app/vx_common.h"
@@ -107,6 +108,40 @@ TEST_F(HeartRequest, TheAskButtonsHeartKeepsAGapFromItsWordInEveryLanguage) {
         const float half = label->PrintedSize().x / 2;
         EXPECT_GE(word->LocalPosition().x - half - heartRight, 4) << language << " " << label->Text();
         EXPECT_LE(word->LocalPosition().x + half, buttonRight - 8) << language << " " << label->Text();
+    }
+    YUUtils::s_languageSource = [] { return std::string("EN"); };
+}
+
+// An ask that goes through dims the row and pops its balloon inside the list, the word in the
+// balloon's body above its tail and within its width, in every language.
+TEST_F(HeartRequest, AnAnsweredAskPopsItsBalloonWithTheWordInItsBody) {
+    UIRequestHeart* popup = Open();
+    ASSERT_TRUE(popup);
+    engine::Node* row = RowNode(popup, 0);
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(TapNode(row->FindDeep("Button_Request", true)));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(Idle());
+    Frames(30);  // the balloon's pop
+    EXPECT_TRUE(popup->Row(0)->bSentHeart);
+    engine::Node* balloon = row->FindDeep("Sprite_RequestBG", true);
+    engine::Node* word = row->FindDeep("Label_RequestAlert", true);
+    ASSERT_TRUE(balloon && word && balloon->ActiveInHierarchy());
+    EXPECT_GT(word->LocalPosition().y, balloon->LocalPosition().y);
+    // Its top stands clear of the band where the list's edge fades out, on the first line too.
+    auto* clip = popup->GetControl("FriendListView")->GetComponent<engine::UIPanel>();
+    ASSERT_TRUE(clip);
+    float top = -1e9f;
+    for (engine::Vec2 p : balloon->GetComponent<engine::UIWidget>()->WorldCorners())
+        top = std::max(top, clip->node().WorldToLocal(p).y);
+    EXPECT_LT(top, clip->FinalClipRegion().Max().y - clip->ClipSoftness().y);
+    auto* label = word->GetComponent<engine::UILabel>();
+    for (const char* language : {"EN", "JP", "TW", "KR"}) {
+        YUUtils::s_languageSource = [language] { return std::string(language); };
+        label->SetText(YUUtils::GetText("TEXT_REQUEST_HEART_4"));
+        EXPECT_LE(label->PrintedSize().x, balloon->GetComponent<engine::UIWidget>()->Size().x - 16) << language;
     }
     YUUtils::s_languageSource = [] { return std::string("EN"); };
 }

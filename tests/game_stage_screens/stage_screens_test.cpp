@@ -1649,6 +1649,49 @@ TEST_F(VictoriesSquad, ASpecialCharacterMovesByEmptyingItsOldPlaceFirst) {
     EXPECT_TRUE(root->IsInputEnable());
 }
 
+// A slot's shelf wears its character's grade (bronze C, the shining shelf for S); an empty
+// one the bare shelf. Every card shows its three skill frames, the unused ones empty.
+TEST_F(VictoriesSquad, TheShelfWearsTheGradeAndEveryCardItsThreeSkillFrames) {
+    auto* popup = OpenWithSpecials();
+    ASSERT_TRUE(popup);
+    popup->nCurSortFriend(6);
+    ASSERT_EQ(popup->Cards().size(), 3u);
+    CharacterRef s = popup->Cards()[0], c = popup->Cards()[2];
+    ASSERT_EQ(s->charGrade, Velmor::Enum::S);
+    ASSERT_EQ(c->charGrade, Velmor::Enum::C);
+    for (const auto& [card, position] : {std::pair{s, 2}, std::pair{c, 4}}) {
+        popup->ChooseCard(card);
+        popup->PlaceSelected(position);
+        ASSERT_TRUE(Idle());
+    }
+    Frames(2);
+    auto part = [popup](int position, const char* name) {
+        engine::Node* slot = popup->GetNode()->FindDeep("EquippedFriends_" + std::to_string(position), true);
+        return slot ? slot->FindDeep(name, true) : nullptr;
+    };
+    auto sprite = [](engine::Node* node) {
+        auto* sp = node ? node->GetComponent<engine::UISprite>() : nullptr;
+        return sp ? sp->SpriteName() : std::string();
+    };
+    struct Case {
+        int position;
+        bool low, shining;
+        const char* shelf;
+    };
+    for (const Case& k : {Case{2, false, true, ""}, Case{4, true, false, "img_cardSelect_shelf_c"},
+                          Case{1, true, false, "img_cardSelect_shelf_no"}}) {
+        ASSERT_TRUE(part(k.position, "Sprite_GradeLow")) << k.position;
+        EXPECT_EQ(part(k.position, "Sprite_GradeLow")->ActiveSelf(), k.low) << k.position;
+        EXPECT_EQ(part(k.position, "Sprite_Grade")->ActiveSelf(), k.shining) << k.position;
+        if (k.low) EXPECT_EQ(sprite(part(k.position, "Sprite_GradeLow")), k.shelf) << k.position;
+    }
+    // None of the cards has a bonus skill: the third frame still shows, with the empty skill.
+    engine::Node* card = popup->GetNode()->FindDeep("CharCardDeck_0", true);
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->FindDeep("SkillGroup_3", true)->ActiveSelf());
+    EXPECT_EQ(sprite(card->FindDeep("Sprite_Skill_3", true)), UIBase::GetSkillTypeSpriteName(0));
+}
+
 // The help panel grows in, and on closing shrinks away before it goes.
 TEST_F(VictoriesSquad, TheHelpPanelOpensAndClosesByItsClips) {
     // The screens' clips, as the result bundle brings them in the game.

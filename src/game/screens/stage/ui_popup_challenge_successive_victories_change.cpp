@@ -247,11 +247,9 @@ void UIPopupChallengeSuccessiveVictoriesChange::SetCharacterCardInfo(engine::Nod
         UIBase::SetEnable(row, shown, !material);
     UIBase::SetEnable(row, "Label_MaterialLevel", material);
     ShowMyCardInfo(row, c.charLevel, c.charGrade);
-    UIBase::SetSprite(row, "Sprite_SkillIcon_1", UIGameStart::SkillTypeSprite(c.mainSkill.skillID));
-    UIBase::SetSprite(row, "Sprite_SkillIcon_2", UIGameStart::SkillTypeSprite(c.subSkill.skillID));
-    UIBase::SetEnable(row, "SkillGroup_3", !material && !c.lstBonusSkill.empty());
-    if (!c.lstBonusSkill.empty())
-        UIBase::SetSprite(row, "Sprite_SkillIcon_3", UIGameStart::SkillTypeSprite(c.lstBonusSkill.front().skillID));
+    // Main, sub and bonus skills in the three frames, each with its own icon; a frame left
+    // over shows the empty skill.
+    UIBase::SetSkillTypeIconSprite(row, c.mainSkill, c.subSkill, c.lstBonusSkill);
 }
 
 // The row wears the character screens' card face.
@@ -294,10 +292,8 @@ void UIPopupChallengeSuccessiveVictoriesChange::UpdateEquippedFriends() {
                 UIBase::SetSprite(slot, "Sprite_SkillIcon", UIGameStart::SkillTypeSprite(character->mainSkill.skillID));
                 icon->SetLocalPosition(engine::Vec3(0, kSkillIconY, 0));
             }
-            UIBase::SetEnable(slot, "Sprite_GradeLow", true);
-            UIBase::SetSprite(slot, "Sprite_GradeLow", "img_cardSelect_shelf_on");
-            UIBase::SetEnable(slot, "Sprite_Grade", true);
-            UIBase::SetFriendsGradeSprite(slot, "Sprite_Grade", character->charGrade);
+            // The shelf takes the grade's colour; A and S stand on the shining shelf.
+            UIBase::SetGachaGradeSpr(slot, character->charGrade);
             UIBase::SetEnable(slot, "Texture_Char", true);
             bool drawn = Drawn(UIBase::SetSpineCharacterRenderTexture(slot, "Texture_Char", character->spinePath,
                                                                       kSlotCharacterScale, true, engine::Vec3(0, 0, 0),

@@ -259,6 +259,7 @@ Routine TutorialTaskInGame_BonusItem::Lesson() {
         if (Node* root = manager->GetCreatedObjectRoot())
             if (Node* outline = root->FindDeep("BoardTileOutline")) outline->SetActive(false);
         co_await Speech(c.image1, c.key1, c.portrait1, true);
+        StopRoutine(_sweatLoop);
         lstBlock.clear();
         manager->ClearUI();
     }

@@ -89,8 +89,9 @@ Json StageOf(const packer::Outputs& out, const std::string& name) {
 
 }  // namespace
 
-// The lessons of stages 6 and 7 raise the cells they name above the darkening to show fake
-// blocks sweating: on those boards the named cells, and only they, start with a fake.
+// The lessons of stages 6, 7 and 10 raise the cells they name above the darkening to show
+// fake blocks sweating (stage 10's is the block that won't budge, for the hammer): on those
+// boards the named cells, and only they, start with a fake.
 TEST(Campaign, TheFakeBlockLessonsShowTheBoardsFakes) {
     const struct {
         const char* grid;
@@ -98,6 +99,7 @@ TEST(Campaign, TheFakeBlockLessonsShowTheBoardsFakes) {
     } lessons[] = {
         {"mapfile_normal_6", {{3, 6}, {6, 6}}},
         {"mapfile_normal_7", {{1, 6}, {3, 7}, {3, 4}, {6, 6}}},
+        {"mapfile_normal_10", {{7, 6}}},
     };
     for (const auto& lesson : lessons) {
         const std::string name = std::string(lesson.grid) + ".grid";

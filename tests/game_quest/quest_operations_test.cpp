@@ -102,7 +102,8 @@ TEST_F(QuestOperations, TheBoardsPickStartsItsQuestWithTheLastFlagOfItsPlace) {
 
 // The entry pass plays the open group's pre-quest and records it as done, with no opening
 // quest for a group that is not the town's first; once the pre-quest is done it plays nothing,
-// and the first pass after a sync replays the group's last recorded quest instead.
+// and the first pass after a sync replays the group's last recorded quest instead. The town's
+// first group plays the town's opening quest before its pre-quest.
 TEST_F(QuestOperations, TheEntryPassPlaysAnOpenPreQuestOnceAndOtherwiseReplaysTheLastDone) {
     constexpr auto Open = E_QUEST_LIST_TYPE_STARTQUEST;
     auto pass = [this] {
@@ -128,6 +129,20 @@ TEST_F(QuestOperations, TheEntryPassPlaysAnOpenPreQuestOnceAndOtherwiseReplaysTh
     utils->OnRemoveQuestAll();
     pass();  // the replay is the first pass's only
     EXPECT_FALSE(utils->IsQuestOnProgress());
+
+    // The town's first group (episode 1, order 1) plays the town's opening quest first, then
+    // its pre-quest.
+    group->episode = 1;
+    group->order = 1;
+    user->SetQuestState(kPreQuest, Open);
+    pass();
+    QuestManager* opening = utils->GetRunner(QuestIds::TownOpening(1));
+    QuestManager* pre = utils->GetRunner(kPreQuest);
+    ASSERT_NE(opening, nullptr);
+    ASSERT_NE(pre, nullptr);
+    EXPECT_EQ(QuestIds::TownOpening(1), 1000001);
+    EXPECT_LT(opening->GetNode()->SiblingIndex(), pre->GetNode()->SiblingIndex());
+    EXPECT_EQ(user->GetQuestState(kPreQuest, Open), E_QUEST_LIST_TYPE_COMPLETEQUEST);
 }
 
 TEST_F(QuestOperations, ARunningQuestIsRemovedOnceAndItsObjectGoesTenSecondsLater) {

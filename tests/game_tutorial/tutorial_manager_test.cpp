@@ -781,6 +781,30 @@ TEST_F(BonusLessonOnBoard, TheHammerTakesItsBlockWhateverOrderThePopupComesIn) {
     }
 }
 
+// A second tap on the lesson's button before its window is gone puts the hammer back, as the
+// board's own button does; the one end check still closes the lesson once the board waits for
+// a swap, with a single registration.
+TEST_F(BonusLessonOnBoard, ASecondTapPutsTheHammerBackAndTheLessonEndsOnce) {
+    LoadStage(Stage({"b y w y b", "y b y b y", "w y p b y", "b w y w b"}));
+    ASSERT_TRUE(RunUntil([&] { return control->IsWaitingSwap(); }));
+    registered.clear();
+    auto* lesson = scene->CreateRoot("HammerLesson")->AddComponent<TutorialTaskInGame_Stage_10>();
+    lesson->StartRoutine(lesson->DoTutorialTask(E_TUTORIALINGAME_BONUS_HAMMER_STAGE));
+    control->InputEnabled = false;
+    lesson->OnClicked(nullptr, 0);
+    Frames(1);
+    EXPECT_EQ(gp::GameUIControl::instance->selectItemType(), StageGameItemSId::Hammer);
+    EXPECT_TRUE(registered.empty()) << "the chosen hammer holds the lesson's end";
+    lesson->OnClicked(nullptr, 0);
+    Frames(3);
+    EXPECT_NE(gp::GameUIControl::instance->selectItemType(), StageGameItemSId::Hammer);
+    EXPECT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
+    EXPECT_EQ(registered, std::vector<std::string>{"E_TUTORIALINGAME_BONUS_HAMMER_STAGE"});
+    EXPECT_TRUE(control->InputEnabled);
+    engine::Destroy(lesson->GetNode());
+    Frames(1);
+}
+
 // The character dialog on a bare tree with its three children: the typing, the taps and the
 // figure's choice.
 class CharacterDialog : public Tutorials {

@@ -328,7 +328,6 @@ struct Handed {
     std::string opener;  // under src/
 };
 const std::vector<Handed> kHanded = {
-    {{"game/app/ui_mini_game.h", "_onCompleted"}, "game/platform/admob_manager.cpp"},
     {{"game/characters/gacha/ui_gacha.h", "onClosed"}, "game/characters/gacha/ui_gacha.cpp"},
     {{"game/characters/screens/ui_character_info_popup.h", "changeAction"},
      "game/characters/screens/ui_character_info_popup.cpp"},
@@ -348,13 +347,15 @@ const std::vector<Handed> kHanded = {
 // Stand-ins that only tests fill: empty, the game takes its own path. What only a phone's
 // operating system answers (a desktop grants every permission, keeps its focus, is on the
 // local network and plays no video), and where a test reads its clips, constants, language
-// and portrait templates or counts a quit in place of the content and the real quit.
+// and portrait templates or counts a quit in place of the content and the real quit. The
+// mini-game's introduction is opened by no flow (the login's entry reports at once), so only
+// its test hands it a completion.
 const std::set<SlotName> kTestStandIns = {
     {"game/ui/yu_utils.h", "s_hasPermission"},      {"game/ui/yu_utils.h", "s_requestPermission"},
     {"game/ui/yu_utils.h", "s_hasFocus"},           {"game/platform/reachability.h", "s_source"},
     {"game/app/sound_manager.h", "s_loadAsset"},    {"game/ui/ui_base.h", "s_constantSource"},
     {"game/core/core_utils.h", "s_languageSource"}, {"game/ui/ui_character_render_texture.h", "s_templateLoader"},
-    {"game/app/ui_abuse_popups.h", "s_quit"},
+    {"game/app/ui_abuse_popups.h", "s_quit"},       {"game/app/ui_mini_game.h", "_onCompleted"},
 };
 // The folders of this round's open issues.
 const std::set<std::string> kOpenFolders = {"characters", "store", "social", "events", "tools", "quest"};

@@ -259,6 +259,7 @@ Routine TutorialTaskInGame_BonusItem::Lesson() {
         if (Node* root = manager->GetCreatedObjectRoot())
             if (Node* outline = root->FindDeep("BoardTileOutline")) outline->SetActive(false);
         co_await Speech(c.image1, c.key1, c.portrait1, true);
+        StopRoutine(_sweatLoop);
         lstBlock.clear();
         manager->ClearUI();
     }
@@ -333,9 +334,8 @@ void TutorialTaskInGame_BonusItem::CreateItemButton() {
 
 void TutorialTaskInGame_BonusItem::OnClicked(Node* obj, int SlotNum) {
     (void)obj, (void)SlotNum;
-    // A second tap while the window closes would toggle the choice back and end twice.
-    if (_ending) return;
-    _ending = true;
+    // Every tap toggles the choice, as the board's own item button does: a second tap while
+    // the window closes puts the item back.
     const StageGameItemSId item = constants().item;
     if (GameControl* control = GameControl::instance; control && GameUIControl::instance) {
         PlaySound("sfx_003-01");
@@ -344,6 +344,10 @@ void TutorialTaskInGame_BonusItem::OnClicked(Node* obj, int SlotNum) {
         else
             control->SelectItem(item);
     }
+    // One end check serves every tap: a second one would end the lesson twice over, with a
+    // second registration and a second turn to the equip phase.
+    if (_ending) return;
+    _ending = true;
     StartRoutine(CheckEndTutorial());
 }
 

@@ -87,7 +87,7 @@ protected:
     engine::Ref<TutorialBonusItemEff> _bonusItemEff;
     std::string rewardValue;
     bool _buttonShown = false;
-    bool _ending = false;  // the tap was taken: a second tap, before the window is gone, is not
+    bool _ending = false;  // the end check runs: a later tap toggles the item and starts no other
 };
 
 class TutorialTaskInGame_Stage_10 : public TutorialTaskInGame_BonusItem {

@@ -259,7 +259,7 @@ void TutorialTaskInGame::CreateBoardTile(const std::vector<Vec2>& cells, bool sw
         // stage's scene alone), so the copy takes the overlay's layer, its hidden parts too.
         copy->SetLayerRecursive(root->Layer());
     }
-    if (sweat) StartRoutine(showBlockAni());
+    if (sweat) _sweatLoop = StartRoutine(showBlockAni());
 }
 
 Routine TutorialTaskInGame::showBlockAni() {

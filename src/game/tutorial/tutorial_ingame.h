@@ -105,6 +105,7 @@ protected:
     static void UpdateButtonState(bool bDisable);
 
     std::vector<engine::Ref<game::puzzle::Block>> lstBlock;
+    engine::RoutineHandle _sweatLoop;  // the copies' sweat, stopped when a lesson moves on
 };
 
 // ---- the lessons ----------------------------------------------------------------------------

@@ -449,12 +449,13 @@ TEST_F(UiTest, JapaneseBreaksAfterAClauseAndNeverBeforeAClosingMark) {
 TEST(LineBreakTest, JapaneseAndChineseBreakByTheirRules) {
     const char* cases[] = {
         // kana and kanji break between any two, but not before a small kana, a long-vowel
-        // mark, a stop or a comma
-        "ゲー|ム|を|更|新|し|て|く|だ|さ|い。",
-        "メー|ル|ボッ|ク|ス|に|送|り|ま|し|た！",
+        // mark, a stop or a comma, nor inside a katakana word
+        "ゲーム|を|更|新|し|て|く|だ|さ|い。",
+        "メールボックス|に|送|り|ま|し|た！",
         "ちょっ|と|待っ|て、|ね",
+        "アイテム・|ボックス",
         // nor inside a bracket pair's edges, nor between a count and its counter
-        "「ハー|ト」|が|5個|あ|る",
+        "「ハート」|が|5個|あ|る",
         "（1〜|3）|回",
         // Chinese: the same rules for its own marks
         "已|寄|到|信|箱，|請|查|看。",

@@ -48,6 +48,12 @@ bool NeverEndsLine(char32_t c) {
 
 bool IsDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0xFF10 && c <= 0xFF19); }
 
+// Katakana, its long-vowel mark and its small and half-width forms (the middle dot that joins
+// two katakana words is not one of them).
+bool IsKatakana(char32_t c) {
+    return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
 // The end of a clause or sentence in Japanese or Chinese: a line that must break had better break
 // right after it than in the middle of the next word.
 bool EndsClause(char32_t c) {
@@ -190,6 +196,8 @@ bool MayBreakBetween(const StyledChar& before, const StyledChar& after) {
     // A path or an address may break after each of its slashes, rather than anywhere.
     if (!BreaksAnywhere(a) && !BreaksAnywhere(b)) return a == '/';
     if (NeverStartsLine(b) || NeverEndsLine(a)) return false;
+    // A katakana word, most often a borrowed one, stays whole.
+    if (IsKatakana(a) && IsKatakana(b)) return false;
     // A count stays with its counter word ("3つ", "5個").
     return !(IsDigit(a) && BreaksAnywhere(b));
 }

@@ -6,6 +6,7 @@
 #include "engine/text/markup.h"
 #include "engine/text/text_layout.h"
 #include "engine/ui/label.h"
+#include "engine/values/text.h"
 #include "engine_ui/ui_fixture.h"
 
 using namespace engine;
@@ -441,6 +442,71 @@ TEST_F(UiTest, JapaneseBreaksAfterAClauseAndNeverBeforeAClosingMark) {
     std::vector<int> lines = GlyphLines(LayoutText(m, s), s);
     ASSERT_EQ(lines.size(), m.chars.size());
     EXPECT_EQ(lines[lines.size() - 1], lines[lines.size() - 2]);
+}
+
+// Where a wrapped line may end. In each case "|" marks every place a break is allowed and
+// nothing else; the markup's tags are not characters.
+TEST(LineBreakTest, JapaneseAndChineseBreakByTheirRules) {
+    const char* cases[] = {
+        // kana and kanji break between any two, but not before a small kana, a long-vowel
+        // mark, a stop or a comma, nor inside a katakana word
+        "ゲーム|を|更|新|し|て|く|だ|さ|い。",
+        "メールボックス|に|送|り|ま|し|た！",
+        "ちょっ|と|待っ|て、|ね",
+        "アイテム・|ボックス",
+        // nor inside a bracket pair's edges, nor between a count and its counter
+        "「ハート」|が|5個|あ|る",
+        "（1〜|3）|回",
+        // Chinese: the same rules for its own marks
+        "已|寄|到|信|箱，|請|查|看。",
+        "獎|勵：|100%",
+        // a run the text keeps whole breaks only at its edges
+        "確|認|し|て|[nobr]ください[/nobr]|ね",
+        "ご|ほ|う|び|は|[nobr]メールボックス[/nobr]|に|届|き|ま|し|た",
+        // Korean and Latin break at their spaces (not marked here) and after slashes
+        "별을 모아서",
+        "hearts/|town.png",
+        "[nobr]a/b[/nobr]",
+    };
+    for (const char* text : cases) {
+        const std::string plain(text);
+        std::string stripped;
+        std::vector<bool> expected;  // before each character after the first
+        bool mark = false;
+        for (char32_t c : DecodeUtf8(StripMarkup(plain))) {
+            if (c == '|') {
+                mark = true;
+                continue;
+            }
+            if (!stripped.empty()) expected.push_back(mark);
+            mark = false;
+            AppendUtf8(stripped, c);
+        }
+        std::string marked = plain;
+        for (size_t at = marked.find('|'); at != std::string::npos; at = marked.find('|')) marked.erase(at, 1);
+        Markup m = ParseMarkup(marked);
+        ASSERT_EQ(Plain(m), stripped) << text;
+        ASSERT_EQ(m.chars.size(), expected.size() + 1) << text;
+        for (size_t i = 1; i < m.chars.size(); ++i)
+            EXPECT_EQ(MayBreakBetween(m.chars[i - 1], m.chars[i]), expected[i - 1])
+                << text << " before character " << i;
+    }
+}
+
+// A Japanese line is filled up to its width: the break falls before the first character that
+// does not fit, never one earlier. A kept run too long for the rest of a line moves down whole.
+TEST_F(UiTest, AJapaneseLineFillsItsWidthAndKeepsItsWordsWhole) {
+    TextSettings s;
+    s.overflow = TextOverflow::ResizeHeight;
+    const float four = LayoutText(ParseMarkup("あいうえ"), s).size.x;
+    s.maxWidth = four + 1;
+    std::vector<int> lines = GlyphLines(LayoutText(ParseMarkup("あいうえおかきく"), s), s);
+    EXPECT_EQ(lines, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1}));
+
+    const Markup kept = ParseMarkup("確認して[nobr]ください[/nobr]");
+    s.maxWidth = LayoutText(ParseMarkup("確認してくだ"), s).size.x + 1;
+    lines = GlyphLines(LayoutText(kept, s), s);
+    EXPECT_EQ(lines, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1}));
 }
 
 TEST_F(UiTest, PreparingLaysOutTheFirstGlyphsABudgetAtATime) {

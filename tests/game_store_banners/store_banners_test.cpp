@@ -446,9 +446,10 @@ protected:
     }
 };
 
-// A first step names its character with the caption of the skill it brings, above its gems;
-// a later step lists its rows and, with no character in it, shows no skill caption at all.
-TEST_F(CharacterStepBannerTest, TheSkillCaptionStandsBesideTheStepsCharacter) {
+// A first step shows its character's own portrait and name with the caption of the skill it
+// brings, above its gems; a later step lists its rows and, with no character in it, shows no
+// skill caption at all.
+TEST_F(CharacterStepBannerTest, TheStepsCharacterShowsItsPortraitAndItsSkillCaption) {
     UIIntegratedStore* store = Open();
     ASSERT_NE(store, nullptr);
     const std::string skill = YUUtils::GetText("text_shop_new_year_day_2");
@@ -463,6 +464,11 @@ TEST_F(CharacterStepBannerTest, TheSkillCaptionStandsBesideTheStepsCharacter) {
         EXPECT_EQ(LabelIn(banner, "Label_BuyCount"), "1/3");
         EXPECT_TRUE(ShownIn(banner, "BonusTable"));
         EXPECT_EQ(LabelIn(banner, "Label_Bonus_Name"), ItemUtil::GetItemName(CHARACTER_ITEM, step.costume));
+        const auto* portrait = YUUtils::FindComponent<engine::UISprite>(banner, "Sprite_CharIcon");
+        ASSERT_NE(portrait, nullptr);
+        // The character's own portrait, as the item lookup names it, not the template's generic one.
+        EXPECT_EQ(portrait->SpriteName(), ItemUtil::GetSpriteName(CHARACTER_ITEM, step.costume));
+        EXPECT_NE(portrait->SpriteName(), "icon_characters_small");
         EXPECT_TRUE(ShownIn(banner, "Label_Bonus_Skill"));
         EXPECT_EQ(LabelIn(banner, "Label_Bonus_Skill"), skill);
         EXPECT_TRUE(ShownIn(banner, "RewardTable"));

@@ -1176,7 +1176,8 @@ TEST_F(WorldSceneTest, SlotsAndQuestCharactersFollowTheirScripts) {
 }
 
 // Ten calm seconds make a character on screen without a quest mark speak for three seconds;
-// a press starts the count again, and the count restarts once the balloon has closed.
+// a press starts the count again, and the count restarts once the balloon has closed. A
+// character whose town has no balloon group yet says nothing, and nothing is logged as wrong.
 TEST_F(WorldSceneTest, TenCalmSecondsOpenAnIdleBalloonForThreeSeconds) {
     WorldControl* root = Load();
     ASSERT_NE(root, nullptr);
@@ -1190,7 +1191,18 @@ TEST_F(WorldSceneTest, TenCalmSecondsOpenAnIdleBalloonForThreeSeconds) {
     ASSERT_NE(speaker, nullptr);
     ASSERT_FALSE(speaker->isQuestFriends());
     ASSERT_TRUE(speaker->isPosInScreen());
+    int errors = 0;
+    const int sink = Log::AddSink([&](LogLevel level, std::string_view) { errors += level >= LogLevel::Error; });
 
+    layer->SetFriendsGroupId(1, 0);
+    ASSERT_EQ(speaker->groupId(), 0);
+    layer->ReserveBalloon();
+    Frames(11 * 60);
+    EXPECT_FALSE(speaker->isBalloonShown());
+    EXPECT_EQ(speaker->groupId(), 0);
+
+    layer->SetFriendsGroupId(1, 1501);
+    ASSERT_EQ(speaker->groupId(), 1501);
     layer->ReserveBalloon();
     Frames(9 * 60);
     // The button held for a frame, let go without a release, so that nothing is tapped.
@@ -1208,6 +1220,8 @@ TEST_F(WorldSceneTest, TenCalmSecondsOpenAnIdleBalloonForThreeSeconds) {
     EXPECT_FALSE(speaker->isBalloonShown());
     EXPECT_GT(layer->waitingTime(), 0);
     EXPECT_LT(layer->waitingTime(), 1);
+    Log::RemoveSink(sink);
+    EXPECT_EQ(errors, 0);
     root->RemoveAllQuestCharacter();
 }
 

@@ -77,7 +77,7 @@ Markup ParseMarkup(std::string_view text, Color base, bool encoding) {
     std::u32string s = DecodeUtf8(text);
     m.chars.reserve(s.size());
     std::vector<Color> colors{base};
-    int plain = 0, underline = 0, link = -1;
+    int plain = 0, underline = 0, noBreak = 0, link = -1;
     for (size_t i = 0; i < s.size(); ++i) {
         if (encoding && s[i] == '[') {
             Color c;
@@ -91,11 +91,12 @@ Markup ParseMarkup(std::string_view text, Color base, bool encoding) {
                 int* counter;
                 int delta;
             };
-            const Tag tags[] = {
-                {U"[-]", nullptr, 0},      {U"[c]", &plain, 1},    {U"[/c]", &plain, -1},   {U"[u]", &underline, 1},
-                {U"[/u]", &underline, -1}, {U"[b]", nullptr, 0},   {U"[/b]", nullptr, 0},   {U"[i]", nullptr, 0},
-                {U"[/i]", nullptr, 0},     {U"[s]", nullptr, 0},   {U"[/s]", nullptr, 0},   {U"[sub]", nullptr, 0},
-                {U"[/sub]", nullptr, 0},   {U"[sup]", nullptr, 0}, {U"[/sup]", nullptr, 0}, {U"[/url]", nullptr, 0}};
+            const Tag tags[] = {{U"[-]", nullptr, 0},    {U"[c]", &plain, 1},       {U"[/c]", &plain, -1},
+                                {U"[u]", &underline, 1}, {U"[/u]", &underline, -1}, {U"[b]", nullptr, 0},
+                                {U"[/b]", nullptr, 0},   {U"[i]", nullptr, 0},      {U"[/i]", nullptr, 0},
+                                {U"[s]", nullptr, 0},    {U"[/s]", nullptr, 0},     {U"[sub]", nullptr, 0},
+                                {U"[/sub]", nullptr, 0}, {U"[sup]", nullptr, 0},    {U"[/sup]", nullptr, 0},
+                                {U"[/url]", nullptr, 0}, {U"[nobr]", &noBreak, 1},  {U"[/nobr]", &noBreak, -1}};
             bool matched = false;
             for (auto& tag : tags) {
                 if (!StartsWith(s, i, tag.text)) continue;
@@ -122,6 +123,7 @@ Markup ParseMarkup(std::string_view text, Color base, bool encoding) {
         ch.color = colors.back();
         ch.ignoreTint = plain > 0;
         ch.underline = underline > 0;
+        ch.noBreak = noBreak > 0;
         ch.link = link;
         m.chars.push_back(ch);
     }

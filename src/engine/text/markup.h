@@ -6,6 +6,7 @@
 //   [c]..[/c]           the enclosed colours are used as they are, not tinted by the label
 //   [u]..[/u]           underline
 //   [url=https://..]..[/url]   a link; its characters report the link's index
+//   [nobr]..[/nobr]     a run no line breaks inside (a word the wrapping must keep whole)
 //   [b] [i] [s] [sub] [sup] and their closings are understood and dropped
 //
 // A bracket that is none of these stays in the text. A closing with nothing to close is
@@ -24,7 +25,8 @@ struct StyledChar {
     Color color{1, 1, 1, 1};
     bool ignoreTint = false;  // inside [c]..[/c]
     bool underline = false;
-    int link = -1;  // index into Markup::links
+    bool noBreak = false;  // inside [nobr]..[/nobr]
+    int link = -1;         // index into Markup::links
 };
 
 struct Markup {

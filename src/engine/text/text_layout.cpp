@@ -17,18 +17,41 @@ bool IsHangul(char32_t c) {
            (c >= 0xAC00 && c <= 0xD7FF);
 }
 
-// Japanese and Chinese set no spaces between words, so a line may break before any of their
+// Japanese and Chinese set no spaces between words, so a line may break between most of their
 // characters. Korean separates its words with spaces and breaks there, as Latin text does.
 bool BreaksAnywhere(char32_t c) {
     return ((c >= 0x3000 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF)) &&
            !IsHangul(c);
 }
 
-// Closing marks and small kana never begin a line: the break moves before the character ahead.
-bool ClosesLine(char32_t c) {
-    static constexpr std::u32string_view kClosing =
-        U"、。，．・：；！？）」』】〕〉》ー…ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ";
-    return kClosing.find(c) != std::u32string_view::npos || (c >= 0xFF01 && c <= 0xFF0F && c != 0xFF08);
+bool IsIn(std::u32string_view set, char32_t c) { return set.find(c) != std::u32string_view::npos; }
+
+// Never the first character of a line: closing brackets and quotes, stops, commas and the other
+// punctuation, hyphens and wave dashes, iteration marks, the long-vowel marks, small kana and
+// the voicing marks, and the signs that follow a number.
+bool NeverStartsLine(char32_t c) {
+    static constexpr std::u32string_view kSet =
+        U")]},.!?:;%"
+        U"）］｝」』】〕〉》〙〗〟’”｠»、。，．・：；！？‼⁇⁈⁉…‥"
+        U"‐゠–〜～ヽヾゝゞ々〻ーｰ゛゜ﾞﾟ"
+        U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿｧｨｩｪｫｬｭｮｯ"
+        U"｡｣､･％‰℃°′″";
+    return IsIn(kSet, c);
+}
+
+// Never the last character of a line: opening brackets and quotes, and the signs that go before
+// a number.
+bool NeverEndsLine(char32_t c) {
+    static constexpr std::u32string_view kSet = U"([{（［｛「『【〔〈《〘〖〝‘“｟«｢＄￥￡＃$";
+    return IsIn(kSet, c);
+}
+
+bool IsDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0xFF10 && c <= 0xFF19); }
+
+// Katakana, its long-vowel mark and its small and half-width forms (the middle dot that joins
+// two katakana words is not one of them).
+bool IsKatakana(char32_t c) {
+    return (c >= 0x30A1 && c <= 0x30FA) || c == 0x30FC || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
 }
 
 // The end of a clause or sentence in Japanese or Chinese: a line that must break had better break
@@ -68,6 +91,11 @@ std::vector<Line> BreakLines(const Markup& m, const TextSettings& s, float width
             lastBreak = clauseBreak = std::string::npos;
             continue;
         }
+        // A break before this character, where the rules allow one.
+        if (i > line.begin && c != ' ' && MayBreakBetween(m.chars[i - 1], m.chars[i])) {
+            lastBreak = i;
+            widthAtBreak = line.width;
+        }
         float a = Advance(s, c);
         if (width > 0 && line.width + a - s.spacingX > width && i > line.begin && c != ' ') {
             if (clauseBreak != std::string::npos && clauseBreak > line.begin &&
@@ -92,24 +120,15 @@ std::vector<Line> BreakLines(const Markup& m, const TextSettings& s, float width
             }
             lastBreak = clauseBreak = std::string::npos;
         }
-        if (c == ' ') {
-            lastBreak = i;
-            widthAtBreak = line.width;
-        } else if (BreaksAnywhere(c) && i > line.begin && !ClosesLine(c)) {
+        if (c == ' ' && !m.chars[i].noBreak) {
             lastBreak = i;
             widthAtBreak = line.width;
         }
         line.width += a;
         line.end = i + 1;
-        if (EndsClause(c) && i + 1 < m.chars.size() && BreaksAnywhere(m.chars[i + 1].code) &&
-            !ClosesLine(m.chars[i + 1].code)) {
+        if (EndsClause(c) && i + 1 < m.chars.size() && MayBreakBetween(m.chars[i], m.chars[i + 1])) {
             clauseBreak = i + 1;
             widthAtClause = line.width;
-        }
-        // A path or an address may break after each of its slashes, rather than anywhere.
-        if (c == '/') {
-            lastBreak = i + 1;
-            widthAtBreak = line.width;
         }
     }
     line.end = m.chars.size();
@@ -169,6 +188,19 @@ void PushQuad(std::vector<Vertex>& out, Vec2 min, Vec2 max, Vec4 uv, Color botto
 }
 
 }  // namespace
+
+bool MayBreakBetween(const StyledChar& before, const StyledChar& after) {
+    const char32_t a = before.code, b = after.code;
+    if (before.noBreak && after.noBreak) return false;
+    if (a == ' ' || b == ' ' || a == '\n' || b == '\n') return false;
+    // A path or an address may break after each of its slashes, rather than anywhere.
+    if (!BreaksAnywhere(a) && !BreaksAnywhere(b)) return a == '/';
+    if (NeverStartsLine(b) || NeverEndsLine(a)) return false;
+    // A katakana word, most often a borrowed one, stays whole.
+    if (IsKatakana(a) && IsKatakana(b)) return false;
+    // A count stays with its counter word ("3つ", "5個").
+    return !(IsDigit(a) && BreaksAnywhere(b));
+}
 
 TextLayout LayoutText(const Markup& m, const TextSettings& asked) {
     ++s_layouts;

@@ -60,6 +60,13 @@ struct TextLayout {
 };
 
 TextLayout LayoutText(const Markup& markup, const TextSettings& settings);
+
+// Whether a wrapped line may end between two neighbouring characters (a space is a break of its
+// own). Japanese and Chinese break between most characters: never before a closing mark, a
+// stop, a small kana or a long-vowel mark, never after an opening mark, never between a count
+// and its counter, never inside a katakana word. Other scripts break only after a slash. No
+// break falls inside a [nobr] run.
+bool MayBreakBetween(const StyledChar& before, const StyledChar& after);
 int64_t TextLayoutCount();
 
 }  // namespace engine

@@ -92,7 +92,7 @@ void QuestManager::MakeSubQuestList() {
     curSubQuestIdx = subQuestDataList.empty() ? -1 : 0;
 }
 
-std::vector<SubQuestRow> QuestManager::GetSubQuestList(const std::string& strNextSubQuest) const {
+std::vector<SubQuestRow> QuestManager::GetSubQuestList(const std::string& strNextSubQuest) {
     std::vector<SubQuestRow> list;
     std::set<std::string> seen;  // a chain that leads back to an earlier key ends there
     std::string key = strNextSubQuest;

@@ -47,7 +47,7 @@ public:
     engine::Routine OnStartQuest(int questIndex, bool skip);
     bool SetActiveQuest(int id);
     void MakeSubQuestList();
-    std::vector<SubQuestRow> GetSubQuestList(const std::string& strNextSubQuest) const;
+    static std::vector<SubQuestRow> GetSubQuestList(const std::string& strNextSubQuest);
     engine::Routine QuestExecute();
     // Glides from the script's last shot to the everyday view of the town it ended in, so the
     // lobby, and the view the common root saves when the town is left, are the town's own.

@@ -223,8 +223,7 @@ Routine QuestUtils::DoPreQuest(int friend_id, int completedQuestID) {
     if (user) user->m_bIsFirstPreQuest = false;
     if (first && _lastQuestDataOnFirstExcution) {
         auto group = _lastQuestDataOnFirstExcution;
-        int quest = GetPreQuestID(*group);
-        if (!m_QuestObjList.count(quest)) co_await OnStartQuest(quest, group, false, true);
+        co_await ReplayGroup(group);
         _lastQuestDataOnFirstExcution = nullptr;
     }
     if (WorldControl* world = WorldControl::instance()) world->set_isQuestProcessing(false);
@@ -235,11 +234,35 @@ void QuestUtils::DoPreQuestimmediately() {
     if (!user) return;
     for (const auto& row : QuestTables::EpisodeGroups())
         if (user->GetEPQuestState(row->id, E_QUEST_LIST_TYPE_STARTQUEST) == E_QUEST_LIST_TYPE_STARTQUEST) {
-            // A quest that still runs keeps its own steps.
-            int quest = GetPreQuestID(*row);
-            if (!m_QuestObjList.count(quest)) StartRoutine(OnStartQuest(quest, row, false, true));
+            StartRoutine(ReplayGroup(row));
             return;
         }
+}
+
+Routine QuestUtils::ReplayGroup(std::shared_ptr<EpisodequestdataSQLData> group) {
+    if (!group) co_return;
+    const int quest = GetPreQuestID(*group);
+    // A town's first group whose pre-quest has been played and brings in none of the characters
+    // it speaks to: they came in with the town's opening quest, so the opening is replayed
+    // first (a rebuilt world has lost them). Before that, the town's pre-quest pass plays both
+    // for real.
+    auto summonsItsCharacters = [](int questId) {
+        auto row = QuestManager::m_dicQuestData.find(questId);
+        if (row == QuestManager::m_dicQuestData.end() || !row->second) return true;
+        for (const auto& step : QuestManager::GetSubQuestList(row->second->start_subquest))
+            if (step->type == E_SUBQUEST_TYPE_QUEST_SUMMON) return true;
+        return false;
+    };
+    UserDataManager* user = UserDataManager::instance();
+    if (quest == group->prequest_id && group->episode == 1 && group->order == 1 && user &&
+        user->GetQuestState(quest, E_QUEST_LIST_TYPE_STARTQUEST) == E_QUEST_LIST_TYPE_COMPLETEQUEST &&
+        !summonsItsCharacters(quest)) {
+        const int opening = QuestIds::TownOpening(group->friend_id);
+        if (QuestTables::Quest(opening) && !m_QuestObjList.count(opening))
+            co_await OnStartQuest(opening, nullptr, false, true);
+    }
+    // A quest that still runs keeps its own steps.
+    if (!m_QuestObjList.count(quest)) co_await OnStartQuest(quest, group, false, true);
 }
 
 int QuestUtils::GetPreQuestID(const EpisodequestdataSQLData& row) {

@@ -35,6 +35,9 @@ public:
     engine::Routine DoPreQuest(int friend_id, int completedQuestID = -1);
     void DoPreQuestimmediately();
     static int GetPreQuestID(const EpisodequestdataSQLData& episodeQuestData);
+    // Rebuilds in skip mode the town's state at the group's last recorded quest (the replay of
+    // a rebuilt town, or of the first town entered after a login).
+    engine::Routine ReplayGroup(std::shared_ptr<EpisodequestdataSQLData> group);
     void OnSkipQuestAll();
     void OnSkipQuest(int questId);
     void OnRemoveQuestAll();

@@ -58,7 +58,10 @@ const Vec2 kChoiceOffset(0, 10);
 const Vec3 kBalloonPlace(0, 133, 0), kBalloonPlaceLeft(-1, 133, 0);
 const Vec2 kTouchHint(44, 176);
 const Vec2 kDecoButton(0, -22);
-const Vec2 kSlotPlaces[2] = {{-118, 6}, {118, 6}};
+// The two decorations stand on the ground beside the trunk. The first stands further back and
+// out to the left than the second: straight across from it, on the town's ground in front of
+// the tree, it stood on the fountain.
+const Vec2 kSlotPlaces[2] = {{-168, 44}, {118, 6}};
 const Vec2 kArrowLift(0, 110);
 constexpr float kTagSide = 40;
 // The tree's outline on its drawing, a little outside the paint so that a finger on the edge

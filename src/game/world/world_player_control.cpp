@@ -274,10 +274,14 @@ Routine WorldPlayerControl::IdleWait() {
     std::vector<WorldPlayerObject*> candidates;
     WorldControl* root = WorldControl::instance();
     Node* area = root ? root->areaAnchor() : nullptr;
+    // A character whose town has no balloon group yet (group 0: a quest character summoned
+    // into a town whose house is not cleared) has no lines of its own; it sits the round out
+    // rather than speak another town's lines.
     for (Node* base : {GetNode(), area}) {
         if (!base) continue;
         for (WorldPlayerObject* object : base->GetComponentsInChildren<WorldPlayerObject>())
-            if (!object->isQuestFriends() && object->isPosInScreen() && object->worldCharacter())
+            if (!object->isQuestFriends() && object->groupId() != 0 && object->isPosInScreen() &&
+                object->worldCharacter())
                 candidates.push_back(object);
     }
     if (candidates.empty()) {

@@ -137,6 +137,13 @@ std::string TitleOf(const std::string& packageId) { return UIBase::GetText(engin
 
 std::string CharacterName(int itemId) { return ItemUtil::GetItemName(CHARACTER_ITEM, itemId); }
 
+// The character's own portrait in the banner's character icon, at the template's size (the
+// template's picture is the generic one, for a banner whose rows name no character).
+void SetCharacterIcon(engine::Node* banner, int itemId) {
+    if (auto* picture = YUUtils::FindComponent<engine::UISprite>(banner, "Sprite_CharIcon"))
+        picture->SetSpriteName(ItemUtil::GetSpriteName(CHARACTER_ITEM, itemId));
+}
+
 // "text_event_date_4": whole days, the hours part and the minutes part.
 std::string TimeLeftText(TimeSpan left) {
     const int64_t minutes = std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::minutes>(left).count());
@@ -182,6 +189,7 @@ void FillRewardRows(engine::Node* banner, const char* gridName, const char* rowN
 void FillMovie(engine::Node* banner) {
     for (const auto& row : PackageRows(kMoviePackage)) {
         if (row->item_type == CHARACTER_ITEM) {
+            SetCharacterIcon(banner, row->item_item_id);
             if (std::string name = CharacterName(row->item_item_id); !name.empty())
                 SetLabel(banner, "Label_BonusCount", name);
         } else {
@@ -194,10 +202,12 @@ void FillMovie(engine::Node* banner) {
 
 void FillRenewal(engine::Node* banner, const std::string& packageId) {
     for (const auto& row : PackageRows(packageId)) {
-        if (row->item_type == CHARACTER_ITEM)
-            SetLabel(banner, "Label_BonusCount", ItemUtil::GetItemName(CHARACTER_ITEM, row->item_item_id));
-        else
+        if (row->item_type == CHARACTER_ITEM) {
+            SetCharacterIcon(banner, row->item_item_id);
+            SetLabel(banner, "Label_BonusCount", CharacterName(row->item_item_id));
+        } else {
             SetLabel(banner, "Label_RewardCount", engine::Format("x{0}", row->display_real_value));
+        }
     }
     const std::string original = RealMoneyPurchase::OriginalPriceText(
         packageId, RealMoneyPurchase::PriceText(RealMoneyPurchase::ProductIdOf(packageId)));
@@ -262,6 +272,7 @@ void FillStep(engine::Node* banner, const EventBannerKind& kind, const PackagePr
         if (tables) {
             if (row->item_type == CHARACTER_ITEM) {
                 Show(banner, "BonusTable", true);
+                SetCharacterIcon(banner, row->item_item_id);
                 if (std::string name = CharacterName(row->item_item_id); !name.empty()) {
                     if (kind.step == StepLook::Zapron) {
                         SetLabel(banner, "Label_BonusCount", UIBase::GetText("text_shop_zapron_2"));

@@ -211,6 +211,8 @@ void UIStepPackage::UpdatePackageInfo() {
         const std::string name = ItemUtil::GetItemName(type, row->item_item_id);
         if (row->item_type == Velmor::Enum::CHARACTER_ITEM && second) {
             SetLabelText(second, "Label_Type", GetText("character_card_name"), false);
+            // The card shows the step's own character, not the template's generic portrait.
+            SetSprite(second, "Sprite_Pack", ItemUtil::GetSpriteName(type, row->item_item_id));
             SetLabelText(second, "Label_Name", name, false);
             if (_member->characterSkillKey) {
                 SetLabelText(second, "Label_Character_Name", name, false);

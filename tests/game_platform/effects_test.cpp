@@ -167,6 +167,7 @@ TEST_F(EffectsTest, ARenderTextureWithoutACharacterOnlyTakesItsOwnPicture) {
     ASSERT_EQ(installed, view);
     ASSERT_NE(view->camera(), nullptr);
     EXPECT_EQ(view->camera()->Target(), view->mMat);
+    EXPECT_TRUE(view->camera()->Enabled());
     EXPECT_EQ(player->LocalScale(), engine::Vec3(2));
     EXPECT_FALSE(player->FindDeep("Body")->GetComponent<engine::SkeletonAnimation>()->animationEnabled);
     EXPECT_EQ(node->FindDeep("SpineCam")->LocalPosition(), player->LocalPosition() + engine::Vec3(0, 0, -5));
@@ -176,6 +177,19 @@ TEST_F(EffectsTest, ARenderTextureWithoutACharacterOnlyTakesItsOwnPicture) {
     EXPECT_EQ(SetSpineRenderTexture(node, "Nowhere", "Body", 1, true), nullptr);
     view->SetColor(Color(1, 0, 0, 1));
     EXPECT_TRUE(Near(view->charMeshRenderer->MaterialColor("_Color"), Color(1, 0, 0, 1)));
+
+    // A character on an object without a texture widget has nothing to draw into: its camera
+    // stays off rather than drawing over the window.
+    auto* bare = NewNode("Bare");
+    auto* lone = bare->AddComponent<UISpineRenderTexture>();
+    auto* other = NewNode("Other");
+    Skeleton(other->AddChild("Body"));
+    lone->objPlayer = engine::Ref<engine::Node>(other);
+    lone->spineName = "Body";
+    Frames(1);
+    EXPECT_FALSE(lone->mMat);
+    ASSERT_NE(lone->camera(), nullptr);
+    EXPECT_FALSE(lone->camera()->Enabled());
 }
 
 }  // namespace

@@ -102,6 +102,9 @@ void UISpineRenderTexture::Load() {
     if (layer >= 0) camera->SetCullingMask(1u << layer);
     // The engine's cameras are orthographic: the flat rig needs no perspective.
     camera->SetTarget(mMat);
+    // Without a texture of its own it draws nowhere: a camera with no target would draw the
+    // character over the window, clearing it first.
+    camera->SetEnabled(static_cast<bool>(mMat));
 }
 
 engine::Camera* UISpineRenderTexture::camera() const {

@@ -5,6 +5,7 @@
 #include "engine/anim/skeleton_draw.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/sprite.h"
 #include "platform_fixture.h"
@@ -168,6 +169,11 @@ TEST_F(EffectsTest, ARenderTextureWithoutACharacterOnlyTakesItsOwnPicture) {
     ASSERT_NE(view->camera(), nullptr);
     EXPECT_EQ(view->camera()->Target(), view->mMat);
     EXPECT_TRUE(view->camera()->Enabled());
+    // The character and only it stand on the skeleton layer, named on first use.
+    const int layer = engine::Layers::NameToLayer(UISpineRenderTexture::kLayer);
+    ASSERT_GE(layer, 0);
+    EXPECT_EQ(player->FindDeep("Body")->Layer(), layer);
+    EXPECT_EQ(view->camera()->CullingMask(), 1u << layer);
     EXPECT_EQ(player->LocalScale(), engine::Vec3(2));
     EXPECT_FALSE(player->FindDeep("Body")->GetComponent<engine::SkeletonAnimation>()->animationEnabled);
     EXPECT_EQ(node->FindDeep("SpineCam")->LocalPosition(), player->LocalPosition() + engine::Vec3(0, 0, -5));

@@ -15,6 +15,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "game/ui/ui_character_render_texture.h"
 
 MABREL_COMPONENT(UISpineRenderTexture)
 MABREL_COMPONENT(SkeletonAnimationSequence)
@@ -83,7 +84,8 @@ void UISpineRenderTexture::Load() {
     Node* player = objPlayer.Get();
     player->SetLocalScale(fScale);
     player->SetPosition(engine::Vec3(100, 0, 0));
-    int layer = engine::Layers::NameToLayer(kLayer);
+    // The layer the character render textures share, named on first use.
+    const int layer = UICharacterRenderTexture::SpineObjectLayer();
     if (layer >= 0) player->SetLayerRecursive(layer);
     if (Node* spine = player->FindDeep(spineName, true))
         if (auto* skeleton = spine->GetComponent<engine::SkeletonAnimation>()) {

@@ -170,6 +170,21 @@ TEST_F(StatusBar, TheBarSlidesWithItsCornersAndALandedCoinPulsesOnce) {
     Bar()->ShowAddMoney(E_PRICE_TYPE_NONE);  // no item: nothing happens
 }
 
+// The counters the bar registers for the currency flight are where they stand once the bar
+// is placed and its row laid out, each currency on its own icon.
+TEST_F(StatusBar, TheFlightLandsOnEachCountersIcon) {
+    auto* manager = UIManager::instance();
+    for (auto [type, icon] : {std::pair{E_PRICE_TYPE_PANKOROMEDAL, "Icon_Medal"},
+                              {E_PRICE_TYPE_MATERIAL, "Icon_Bell"},
+                              {E_PRICE_TYPE_GEM, "Icon_Gem"}}) {
+        SCOPED_TRACE(icon);
+        const engine::Vec3 at = Bar()->GetControl(icon)->Position();
+        EXPECT_NEAR(manager->GetPricePos(type).x, at.x, 1e-4f);
+        EXPECT_NEAR(manager->GetPricePos(type).y, at.y, 1e-4f);
+    }
+    EXPECT_NE(manager->GetPricePos(E_PRICE_TYPE_PANKOROMEDAL), manager->GetPricePos(E_PRICE_TYPE_MATERIAL));
+}
+
 TEST_F(StatusBar, AShopTapLeavesItsItemTappableWhateverTheServerSays) {
     ASSERT_TRUE(Tap(Bar(), "Heart"));
     EXPECT_FALSE(Touchable("Heart"));  // off while its request is out

@@ -5,6 +5,7 @@
 #include "engine/anim/skeleton_draw.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/render/layers.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/sprite.h"
 #include "platform_fixture.h"
@@ -167,6 +168,12 @@ TEST_F(EffectsTest, ARenderTextureWithoutACharacterOnlyTakesItsOwnPicture) {
     ASSERT_EQ(installed, view);
     ASSERT_NE(view->camera(), nullptr);
     EXPECT_EQ(view->camera()->Target(), view->mMat);
+    EXPECT_TRUE(view->camera()->Enabled());
+    // The character and only it stand on the skeleton layer, named on first use.
+    const int layer = engine::Layers::NameToLayer(UISpineRenderTexture::kLayer);
+    ASSERT_GE(layer, 0);
+    EXPECT_EQ(player->FindDeep("Body")->Layer(), layer);
+    EXPECT_EQ(view->camera()->CullingMask(), 1u << layer);
     EXPECT_EQ(player->LocalScale(), engine::Vec3(2));
     EXPECT_FALSE(player->FindDeep("Body")->GetComponent<engine::SkeletonAnimation>()->animationEnabled);
     EXPECT_EQ(node->FindDeep("SpineCam")->LocalPosition(), player->LocalPosition() + engine::Vec3(0, 0, -5));
@@ -176,6 +183,19 @@ TEST_F(EffectsTest, ARenderTextureWithoutACharacterOnlyTakesItsOwnPicture) {
     EXPECT_EQ(SetSpineRenderTexture(node, "Nowhere", "Body", 1, true), nullptr);
     view->SetColor(Color(1, 0, 0, 1));
     EXPECT_TRUE(Near(view->charMeshRenderer->MaterialColor("_Color"), Color(1, 0, 0, 1)));
+
+    // A character on an object without a texture widget has nothing to draw into: its camera
+    // stays off rather than drawing over the window.
+    auto* bare = NewNode("Bare");
+    auto* lone = bare->AddComponent<UISpineRenderTexture>();
+    auto* other = NewNode("Other");
+    Skeleton(other->AddChild("Body"));
+    lone->objPlayer = engine::Ref<engine::Node>(other);
+    lone->spineName = "Body";
+    Frames(1);
+    EXPECT_FALSE(lone->mMat);
+    ASSERT_NE(lone->camera(), nullptr);
+    EXPECT_FALSE(lone->camera()->Enabled());
 }
 
 }  // namespace

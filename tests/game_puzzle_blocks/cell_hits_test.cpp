@@ -6,9 +6,11 @@
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
 #include "game/puzzle/blocks/block_burst_control.h"
+#include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/cell/cell_parts.h"
 #include "game/puzzle/gimmicks/tile_waffle.h"
+#include "game/ui/spine_effect.h"
 #include "game_puzzle_gimmicks/gimmick_fixture.h"
 
 namespace {
@@ -219,6 +221,10 @@ TEST_F(CellHitTest, TheCutOutEffectsHaveTheirClipsAndGoBackWhenPlayed) {
     engine::Node* shown = effect->GetNode();
     EXPECT_TRUE(shown->ActiveInHierarchy());
     EXPECT_FLOAT_EQ(shown->LocalPosition().z, -82);
+    // The board plays it through the skeleton effect component, at its sorting order 2.
+    auto* player = shown->GetComponent<SpineEffect>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->SortingOrder(), gp::kBoardSortingOrder + 2);
     const float length = cap->FindClip("rainbow_effect")->duration;
     Frames(static_cast<int>(length * 60) - 3);
     EXPECT_EQ(gp::BoardPool::ReadyCount("cap_effect"), ready) << "still playing";

@@ -44,6 +44,48 @@ TEST_F(StripeBeamTest, TheBeamEndsAtTheEdgesOfItsLine) {
     }
 }
 
+// A stripe of another kind (a combination's) leaves the beam turned as it was.
+TEST_F(StripeBeamTest, OnlyTheTwoStripeKindsTurnTheBeam) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    engine::Node* effect = gp::BoardPool::Take(gp::BurstStripe::kPool, board->GetNode());
+    ASSERT_NE(effect, nullptr);
+    auto* stripe = effect->GetComponent<gp::BurstStripe>();
+    engine::Node* line = effect->Find("LineEff");
+    gp::BoardTile* at = board->GetBoardTile(1, 1);
+    stripe->SetBurstAni(at, gp::FeatureCategory::StripeEW, nullptr);
+    EXPECT_FLOAT_EQ(line->LocalRotation(), -90);
+    stripe->SetBurstAni(at, gp::FeatureCategory::CombiTT, nullptr);
+    EXPECT_FLOAT_EQ(line->LocalRotation(), -90);
+    stripe->SetBurstAni(at, gp::FeatureCategory::StripeNS, nullptr);
+    EXPECT_FLOAT_EQ(line->LocalRotation(), 0);
+    Frames(120);
+}
+
+// A Special's line runs from the Special to each target it reaches: once grown, its two ends
+// stand on the two cells, however far apart and in whatever direction.
+TEST_F(StripeBeamTest, TheSpecialsLineReachesFromTheSpecialToItsTarget) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    gp::BoardTile* special = board->GetBoardTile(0, 0);
+    for (Cell to : {Cell{3, 2}, Cell{0, 2}, Cell{2, 0}, Cell{1, 1}}) {
+        SCOPED_TRACE(::testing::Message() << to.x << "," << to.y);
+        gp::BoardTile* target = board->GetBoardTile(to.x, to.y);
+        board->ShowSpecialAreaEff(special, target, 1);
+        Frames(20);  // past the 0.2 s of its growth
+        auto* area = target->anchor()->GetComponentInChildren<gp::BurstSpecialArea>();
+        ASSERT_NE(area, nullptr);
+        // The line's foot and its picture, which stands on the foot: its far end lies as far
+        // beyond the picture's centre as the foot lies before it.
+        engine::Node* picture = area->node().Find("Anchor/AnchorLine/Line/Picture");
+        ASSERT_NE(picture, nullptr);
+        const engine::Vec2 foot(picture->Parent()->Position()), centre(picture->Position());
+        const engine::Vec2 head = centre * 2.0f - foot;
+        const engine::Vec2 a(special->node().Position()), b(target->node().Position());
+        EXPECT_NEAR(glm::length(foot - a), 0, 1.0f);
+        EXPECT_NEAR(glm::length(head - b), 0, 1.0f);
+        Frames(120);  // the line goes back to the pool
+    }
+}
+
 // A block's break flash hands its completion on when its frames have played, not before;
 // a cell with no block to flash hands it on at once. A fake block's bell always rings.
 class CellEffectTest : public BoardTest {};

@@ -1,6 +1,7 @@
 // The currency flight: the icon leaves the counter, lands on time at its target, glows
 // with the amount, refreshes the counters and is gone before its completion runs.
 #include "engine/anim/animator.h"
+#include "engine/ui/ui_root.h"
 #include "game/core/user_data_manager.h"
 #include "screen_fixture.h"
 
@@ -74,6 +75,26 @@ TEST_F(MoneyFlightTest, IconLandsGlowsAndCompletesOnce) {
     EXPECT_TRUE(goneAtCompletion);
     Seconds(1);
     EXPECT_EQ(completed, 1);
+}
+
+// Under a UI root the world already counts in root units (two to the visible height): 0.64
+// of them at speed 1 take half a second there too, not a 320th of it.
+TEST_F(MoneyFlightTest, UnderAUIRootTheFlightTimesItsRootUnits) {
+    Node* top = manager->GetSuperPanel()->GetNode();
+    while (top->Parent()) top = top->Parent();
+    top->AddComponent<UIRoot>();
+    Frames(1);
+    manager->StartRoutine(
+        manager->MoveMoneyEffect(E_PRICE_TYPE_GEM, Vec3(0, 0, 0), Vec3(0.64f, 0, 0), 0, 1.0f, {}, {}));
+    Frames(1);
+    Node* icon = Flying();
+    ASSERT_NE(icon, nullptr);
+    Seconds(0.25f);
+    EXPECT_GT(icon->Position().x, 0.15f);
+    EXPECT_LT(icon->Position().x, 0.5f);
+    Seconds(0.3f);
+    EXPECT_NEAR(icon->Position().x, 0.64f, 0.01f);
+    Seconds(1);
 }
 
 // The super panel outlives every screen: a flight started by a screen that is left mid-way

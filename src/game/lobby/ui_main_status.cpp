@@ -126,7 +126,11 @@ void UIMainStatus::InitUI() {
 
 void UIMainStatus::Start() {
     UIBase::Start();
-    // The currency flight lands on the items (the manager keeps the first place of a type).
+    // The currency flight lands on the items (the manager keeps the first place of a type):
+    // the bar is placed and its rows laid out first, or every counter would stand where the
+    // bar's rows begin.
+    for (auto* anchor : GetNode()->GetComponentsInChildren<engine::UIAnchor>()) anchor->Apply();
+    for (auto* layout : GetNode()->GetComponentsInChildren<engine::UILayoutBase>()) layout->Reposition();
     if (auto* ui = UIManager::instance())
         for (size_t i = 0; i < kItems.size() && i < _pricePosition.size(); ++i)
             if (_pricePosition[i])

@@ -15,9 +15,9 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "game/ui/ui_character_render_texture.h"
 
 MABREL_COMPONENT(UISpineRenderTexture)
-MABREL_COMPONENT(SpineEffect)
 MABREL_COMPONENT(SkeletonAnimationSequence)
 MABREL_COMPONENT(SpriteFollowParentAlpha)
 MABREL_COMPONENT(SpritePikaCustom)
@@ -59,23 +59,6 @@ std::vector<engine::Ref<engine::Drawable>> RenderersOf(Node* node) {
 
 }  // namespace effects
 
-namespace {
-
-engine::SkeletonAnimation* FirstSkeleton(Node* node) {
-    if (!node) return nullptr;
-    if (auto* s = node->GetComponent<engine::SkeletonAnimation>()) return s;
-    for (size_t i = 0; i < node->ChildCount(); ++i)
-        if (Node* child = node->Child(i); child->ActiveSelf())
-            if (auto* s = FirstSkeleton(child)) return s;
-    return nullptr;
-}
-
-void ShowRenderer(const engine::Ref<engine::Drawable>& renderer, bool on) {
-    if (renderer) renderer->SetEnabled(on);
-}
-
-}  // namespace
-
 // ---- a skeleton inside a UI texture ---------------------------------------------------------------------
 
 void UISpineRenderTexture::Describe(engine::Type<UISpineRenderTexture>& type) {
@@ -101,7 +84,8 @@ void UISpineRenderTexture::Load() {
     Node* player = objPlayer.Get();
     player->SetLocalScale(fScale);
     player->SetPosition(engine::Vec3(100, 0, 0));
-    int layer = engine::Layers::NameToLayer(kLayer);
+    // The layer the character render textures share, named on first use.
+    const int layer = UICharacterRenderTexture::SpineObjectLayer();
     if (layer >= 0) player->SetLayerRecursive(layer);
     if (Node* spine = player->FindDeep(spineName, true))
         if (auto* skeleton = spine->GetComponent<engine::SkeletonAnimation>()) {
@@ -120,6 +104,9 @@ void UISpineRenderTexture::Load() {
     if (layer >= 0) camera->SetCullingMask(1u << layer);
     // The engine's cameras are orthographic: the flat rig needs no perspective.
     camera->SetTarget(mMat);
+    // Without a texture of its own it draws nowhere: a camera with no target would draw the
+    // character over the window, clearing it first.
+    camera->SetEnabled(static_cast<bool>(mMat));
 }
 
 engine::Camera* UISpineRenderTexture::camera() const {
@@ -145,68 +132,6 @@ UISpineRenderTexture* SetSpineRenderTexture(Node* root, const std::string& strOb
     view->bAnimationEnable = bEnableAni;
     view->Load();
     return view;
-}
-
-// ---- one skeleton effect ------------------------------------------------------------------------------
-
-void SpineEffect::Awake() {
-    if (auto* skeleton = FirstSkeleton(GetNode())) {
-        anim = engine::Ref<engine::SkeletonAnimation>(skeleton);
-        if (auto* renderer = skeleton->GetNode()->GetComponent<engine::SkeletonRenderer>())
-            animRenderer = engine::Ref<engine::Drawable>(renderer);
-    }
-}
-
-void SpineEffect::OnDestroy() {
-    anim = {};
-    animRenderer = {};
-}
-
-int SpineEffect::SortingOrder() const { return animRenderer ? animRenderer->SortingOrder() : 0; }
-void SpineEffect::SetSortingOrder(int order) {
-    if (animRenderer) animRenderer->SetSortingOrder(order);
-}
-
-engine::Routine SpineEffect::Play(std::string clipName) {
-    if (!anim || clipName.empty()) co_return;
-    Node* node = anim->GetNode();
-    node->SetActive(true);
-    engine::TrackEntryPtr entry = anim->SetAnimation(0, clipName, false);
-    if (!entry || entry->IsComplete()) {
-        node->SetActive(false);
-        co_return;
-    }
-    // One frame hidden: the clip's first pose replaces the last one before it shows.
-    ShowRenderer(animRenderer, false);
-    co_await engine::EndOfFrame();
-    ShowRenderer(animRenderer, true);
-    co_await engine::Until([entry] { return entry->IsComplete(); });
-    if (anim) anim->GetNode()->SetActive(false);
-}
-
-engine::Routine SpineEffect::Play(std::string clipName, std::function<void()> complete, bool bAfterAniHide,
-                                  bool bLoop) {
-    if (anim && !clipName.empty()) {
-        engine::TrackEntryPtr entry = anim->SetAnimation(0, clipName, bLoop);
-        if (!entry || entry->IsComplete()) {
-            engine::Log::Error("track.IsComplete !!");
-        } else {
-            anim->GetNode()->SetActive(true);
-            ShowRenderer(animRenderer, false);
-            co_await engine::EndOfFrame();
-            ShowRenderer(animRenderer, true);
-            // A looping clip counts its first pass.
-            float duration = entry->Duration();
-            co_await engine::Until(
-                [entry, bLoop, duration] { return entry->IsComplete() || (bLoop && entry->time >= duration); });
-            if (anim) anim->GetNode()->SetActive(!bAfterAniHide);
-        }
-    }
-    if (complete) {
-        auto run = std::move(complete);
-        complete = nullptr;
-        run();
-    }
 }
 
 // ---- a sequence of clips --------------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // and the town.
 //
 // - UISpineRenderTexture: a skeleton character inside a UI texture, drawn by its own camera.
-// - SpineEffect: one clip of a skeleton effect, played to its end, then hidden.
+// - SpineEffect (game/ui/spine_effect.h, which the board and the town play through too): one
+//   clip of a skeleton effect, played to its end, then hidden.
 // - SkeletonAnimationSequence: a list of clips played one after another when enabled.
 // - SpriteFollowParentAlpha, SpritePikaCustom (the pulse of a picked town object),
 //   SpritePikaCustom2 (one flash), SpriteWhitenCustom, SpriteAnimHelper,
@@ -24,6 +25,7 @@
 #include "engine/core/reflect.h"
 #include "engine/core/routine.h"
 #include "engine/render/render_texture.h"
+#include "game/ui/spine_effect.h"
 
 namespace engine {
 class Camera;
@@ -72,21 +74,6 @@ public:
 UISpineRenderTexture* SetSpineRenderTexture(engine::Node* root, const std::string& strObjName,
                                             const std::string& strSpineName, float fScale, bool bEnableAni,
                                             engine::Vec3 vecCameraOffset = {0, 0, 0});
-
-class SpineEffect : public engine::Component {
-public:
-    static void Describe(engine::Type<SpineEffect>& type) { (void)type; }
-    void Awake() override;
-    void OnDestroy() override;
-
-    engine::Routine Play(std::string clipName);
-    engine::Routine Play(std::string clipName, std::function<void()> complete, bool bAfterAniHide, bool bLoop);
-    int SortingOrder() const;
-    void SetSortingOrder(int order);
-
-    engine::Ref<engine::SkeletonAnimation> anim;
-    engine::Ref<engine::Drawable> animRenderer;
-};
 
 struct AnimationData {
     std::string animationName;

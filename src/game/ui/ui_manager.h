@@ -254,7 +254,7 @@ public:
                                     engine::Vec2 startSize, engine::Vec2 endSize, int64_t nPrice, float fSpeed = 3.0f,
                                     UIAction onPlayAni = {}, UIAction onComplete = {},
                                     std::function<void(engine::Node*)> onCreated = {}, bool bAddMoneyEff = true);
-    // The flight time of a distance in world units (pixels of the UI).
+    // The flight time of a distance in UI pixels (kPixelsPerRootUnit to a root unit).
     static float MoneyFlightSeconds(float pixels, float fSpeed);
     engine::Node* MoneyEffectTemplate() const { return MoneyEffectParticleObj.Get(); }
     // The status bar screen's object on the COMMON layer; null when it is not open.

@@ -11,6 +11,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -28,6 +29,12 @@ constexpr const char* kEffectPath = "Assets/AssetBundles/UI_Prefabs/MoneyEffectP
 constexpr const char* kStatusBars[] = {"UI_MainStatus", "ui_commonstatus"};
 
 std::string PriceSprite(E_PRICE_TYPE type) { return YUUtils::GetPriceTypeSpriteName(type); }
+
+bool UnderUIRoot(const Node* node) {
+    for (; node; node = node->Parent())
+        if (node->GetComponent<UIRoot>()) return true;
+    return false;
+}
 
 // What every end of a flight owes, however it ends (no glow, its copy gone, its routine
 // stopped): the status bar's counts, which the caller froze for the flight, released once (at
@@ -137,7 +144,10 @@ Routine UIManager::MoveMoneyEffect(E_PRICE_TYPE ePriceType, Vec3 vecStart, Vec3 
         icon->MakePixelPerfect();
     }
 
-    float T = MoneyFlightSeconds(d, fSpeed);
+    // Under a UI root the world is already counted in root units (two to the visible height);
+    // a tree without a root counts its world in UI pixels.
+    const bool rootUnits = UnderUIRoot(parent);
+    float T = MoneyFlightSeconds(rootUnits ? d * kPixelsPerRootUnit : d, fSpeed);
     if (!std::isfinite(T) || T < 0) T = 0;
     auto* move = copy->GetComponent<TweenPosition>();
     if (!move) move = copy->AddComponent<TweenPosition>();

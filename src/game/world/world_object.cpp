@@ -353,19 +353,20 @@ Routine WorldObject::PlaySkeletonEffect(std::string templateName, std::string cl
     }
     Node* made = engine::Instantiate(*loaded, &node(), false);
     if (!made) co_return;
-    auto* effect = made->GetComponentInChildren<SkeletonAnimation>(true);
-    if (!effect) {
+    // The template's skeleton effect plays the clip; without one there is nothing to show.
+    auto* effect = made->GetComponentInChildren<SpineEffect>(true);
+    if (!effect || !effect->anim) {
         Destroy(made);
         co_return;
     }
     made->SetLocalPosition(Vec3(offset, 0));
     made->SetLocalScale(1);
     made->SetLocalRotation(0);
-    if (auto* renderer = made->GetComponentInChildren<Drawable>(true)) renderer->SetSortingOrder(objectDepth());
+    effect->SetSortingOrder(objectDepth());
     SetRendererEnable(false);
     Ref<Node> ref(made);
-    auto entry = effect->SetAnimation(0, clip, false);
-    while (ref && entry && !entry->IsComplete()) co_await NextFrame();
+    // The instance lives under this object: whatever ends this routine ends the play with it.
+    co_await effect->Play(clip);
     SetRendererEnable(true);
     if (ref) Destroy(ref.Get());
 }

@@ -502,8 +502,9 @@ engine::Routine BurstRibbonArea::_play() {
 void BurstSpecialArea::Build(engine::Node& root) {
     engine::Node* anchor = root.AddChild("Anchor");
     engine::Node* line = anchor->AddChild("AnchorLine");
-    // The line's foot is at the anchor line; it grows towards the Special along local y.
-    auto* beam = AddEffectPicture(*line, "Line", "fx_special_line", {0, 0, 0}, 1.0f);
+    // The line stretches from its foot, the origin of "Line": its picture stands on it, half
+    // its height above (SetBurstEff places it), and the line's scale runs it out from there.
+    auto* beam = AddEffectPicture(*line->AddChild("Line"), "Picture", "fx_special_line", {0, 0, 0}, 1.0f);
     beam->SetBlend(engine::BlendMode::Additive);
     engine::Node* mark = root.AddChild("BreakEff");
     AddEffectPicture(*mark, "Mark", "fx_break_mark", {0, 0, 0});
@@ -513,10 +514,12 @@ void BurstSpecialArea::Build(engine::Node& root) {
 void BurstSpecialArea::Awake() {
     _anchor = engine::Ref<engine::Node>(node().Find("Anchor"));
     _anchorLine = engine::Ref<engine::Node>(node().Find("Anchor/AnchorLine"));
-    engine::Node* line = node().Find("Anchor/AnchorLine/Line");
+    engine::Node* line = node().Find("Anchor/AnchorLine/Line/Picture");
     _lineEff = line ? line->GetComponent<engine::SpriteRenderer>() : nullptr;
     _breakEff = engine::Ref<engine::Node>(node().Find("BreakEff"));
 }
+
+engine::Node* BurstSpecialArea::LineNode() const { return _lineEff ? _lineEff->GetNode()->Parent() : nullptr; }
 
 void BurstSpecialArea::Unregister() {
     if (_registered)
@@ -556,9 +559,13 @@ engine::Routine BurstSpecialArea::SetBurstEff(BoardTile* target, float distance,
         _anchorLine->SetLocalPosition(Vec3(0, distance, 0));
         _anchorLine->SetLocalRotation(0);
     }
-    if (_lineEff) _lineEff->GetNode()->SetLocalScale(Vec3(1, 0.1f, 1));
-    // The line picture is kLineHeight pixels tall at one pixel a unit.
-    const float lineScale = distance / kLineHeight;
+    // The scale that stretches the line's picture (one pixel a unit) to the distance.
+    const float size = _lineEff ? _lineEff->LocalSize().y : 0;
+    const float height = size > 0 ? size : kLineHeight;
+    if (_lineEff) _lineEff->GetNode()->SetLocalPosition(Vec3(0, height * 0.5f, 0));
+    // A tenth of its length to start with (stretched downwards: the sign of every scale here).
+    if (engine::Node* line = LineNode()) line->SetLocalScale(Vec3(1, -0.1f, 1));
+    const float lineScale = distance / height;
     return _burst(lineScale);
 }
 
@@ -568,8 +575,9 @@ engine::Routine BurstSpecialArea::_burst(float lineScale) {
         board->AddEffect(this);
         _registered = true;
     }
-    engine::Node* line = _lineEff ? _lineEff->GetNode() : nullptr;
-    // The line points from the target back to the Special: its foot sits at the Special.
+    engine::Node* line = LineNode();
+    // The line runs from its foot at the Special to the target (the anchor's up points from the
+    // target to the Special, so the line is stretched downwards).
     if (line) {
         line->SetLocalPosition(Vec3(0, 0, 0));
         engine::Tweens::Scale(line, Vec3(1, -lineScale, 1), 0.2f)->SetEase(engine::Ease::OutSine);
@@ -586,7 +594,7 @@ engine::Routine BurstSpecialArea::_burst(float lineScale) {
         _anchorLine->SetLocalPosition(Vec3(0, 0, 0));
         _anchorLine->SetLocalRotation(180);
     }
-    if (line) engine::Tweens::Scale(line, Vec3(1, 0.1f, 1), 0.2f)->SetEase(engine::Ease::OutSine);
+    if (line) engine::Tweens::Scale(line, Vec3(1, -0.1f, 1), 0.2f)->SetEase(engine::Ease::OutSine);
     co_await engine::Seconds(0.15f);
     if (!self) co_return;
     ShowNode(_anchor.Get(), false);
@@ -761,8 +769,13 @@ void BurstStripe::SetBurstAni(BoardTile* tile, FeatureCategory feature, std::fun
     _tile = engine::Ref<BoardTile>(tile);
     PlaceOn(node(), tile, Vec3(0, 0, -70));
     if (_lineEff) {
-        const bool northSouth = feature != FeatureCategory::StripeEW;
-        _lineEff->SetLocalRotation(northSouth ? 0 : -90);
+        // A north-south line stands upright and an east-west one lies across; any other kind
+        // leaves the line as it was turned.
+        if (feature == FeatureCategory::StripeNS)
+            _lineEff->SetLocalRotation(0);
+        else if (feature == FeatureCategory::StripeEW)
+            _lineEff->SetLocalRotation(-90);
+        const bool northSouth = _lineEff->LocalRotation() != -90;
         // The beam and its arrows run along the board's line and end at its frame: the line is
         // centred on the line's cells and shortened to them (the arrows keep their own shape).
         Vec3 centre(0, 0, -30);

@@ -192,7 +192,7 @@ private:
 class BurstSpecialArea : public engine::Component {
 public:
     static constexpr const char* kPool = "Special_Area_Eff";
-    static constexpr float kLineHeight = 96;  // pixels of the line's drawing
+    static constexpr float kLineHeight = 96;  // the line's height when its picture is missing
     static void Build(engine::Node& root);
     void Awake() override;
     void OnDisable() override;
@@ -203,6 +203,8 @@ public:
 private:
     engine::Routine _burst(float lineScale);
     void Unregister();
+    // The node the line's scale is set on: its foot, the picture's parent.
+    engine::Node* LineNode() const;
     engine::Ref<engine::Node> _breakEff, _anchor, _anchorLine;
     engine::SpriteRenderer* _lineEff = nullptr;
     engine::Ref<BoardTile> _target;

@@ -9,39 +9,32 @@
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/board_pool.h"
+#include "game/ui/spine_effect.h"
 
 namespace game::puzzle {
 
 namespace {
 
-// Plays one clip of its skeleton and gives its object back to the pool when the clip ends.
-class SkeletalEffect : public engine::Component {
-public:
-    static void Describe(engine::Type<SkeletalEffect>& type) { (void)type; }
-
-    bool Play(std::string pool, std::string clip, int sortingOrder) {
-        auto* skeleton = node().GetComponent<engine::SkeletonAnimation>();
-        auto* renderer = node().GetComponent<engine::SkeletonRenderer>();
-        // A fresh effect finds its rig now, so its first play is not lost.
-        if (skeleton && !skeleton->HasData())
-            if (auto data = engine::AnimationLibrary::FindSkeleton(skeleton->skeletonName)) skeleton->SetData(data);
-        if (!skeleton || !skeleton->HasAnimation(clip) || !CanHostRoutines()) return false;
-        if (renderer) renderer->SetSortingOrder(kBoardSortingOrder + sortingOrder);
-        engine::TrackEntryPtr entry = skeleton->SetAnimation(0, clip, false);
-        if (!entry) return false;
-        skeleton->UpdateBy(0);
-        StartRoutine(_play(std::move(pool), entry));
-        return true;
-    }
-
-private:
-    engine::Routine _play(std::string pool, engine::TrackEntryPtr entry) {
-        co_await engine::Until([entry] { return entry->IsComplete(); });
-        if (auto* skeleton = node().GetComponent<engine::SkeletonAnimation>()) skeleton->ClearState();
-        BoardPool::Give(pool, &node());
-    }
-};
-MABREL_COMPONENT(SkeletalEffect);
+// Plays the effect's clip once at the board's sorting order plus `sortingOrder`; its object is
+// hidden at the end and goes back to the pool. False when the effect cannot play the clip.
+bool StartSkeletalEffect(SpineEffect& effect, const std::string& pool, const std::string& clip, int sortingOrder) {
+    engine::SkeletonAnimation* skeleton = effect.anim.Get();
+    // A fresh effect finds its rig now, so its first play is not lost.
+    if (skeleton && !skeleton->HasData())
+        if (auto data = engine::AnimationLibrary::FindSkeleton(skeleton->skeletonName)) skeleton->SetData(data);
+    if (!skeleton || !skeleton->HasAnimation(clip) || !effect.CanHostRoutines()) return false;
+    effect.SetSortingOrder(kBoardSortingOrder + sortingOrder);
+    engine::Ref<engine::Node> obj(effect.GetNode());
+    engine::Ref<engine::SkeletonAnimation> rig(skeleton);
+    effect.StartRoutine(effect.Play(
+        clip,
+        [obj, rig, pool] {
+            if (rig) rig->ClearState();
+            if (obj) BoardPool::Give(pool, obj.Get());
+        },
+        true, false));
+    return true;
+}
 
 }  // namespace
 
@@ -51,7 +44,7 @@ void RegisterSkeletalEffect(const std::string& pool, const std::string& rig) {
         skeleton->skeletonName = rig;
         skeleton->loop = false;
         root.AddComponent<engine::SkeletonRenderer>();
-        root.AddComponent<SkeletalEffect>();
+        root.AddComponent<SpineEffect>();
     });
 }
 
@@ -61,8 +54,8 @@ void PlaySkeletalEffect(const std::string& pool, const std::string& clip, engine
     engine::Node* obj = BoardPool::Take(pool, parent);
     if (!obj) return;
     obj->SetLocalPosition(position);
-    auto* effect = obj->GetComponent<SkeletalEffect>();
-    if (!effect || !effect->Play(pool, clip, sortingOrder)) BoardPool::Give(pool, obj);
+    auto* effect = obj->GetComponent<SpineEffect>();
+    if (!effect || !StartSkeletalEffect(*effect, pool, clip, sortingOrder)) BoardPool::Give(pool, obj);
 }
 
 engine::SpriteRenderer* AddEffectPicture(engine::Node& parent, const std::string& name, std::string_view frame,

@@ -342,6 +342,60 @@ TEST_F(PlatformTest, AClipDecodedAheadPlaysTheChunkItMadeAndMayGoWhileItDecodes)
     Audio::Close();
 }
 
+// A player started while its clip's chunk is still being made ahead does not wait for it: it
+// plays by its own clock at once, and its channel starts in the first frame that finds the
+// chunk made, paused if the player is; one stopped before that never sounds.
+TEST_F(PlatformTest, APlayerOfAChunkBeingMadeSoundsOnceItIsMade) {
+    if (!Audio::Open()) GTEST_SKIP() << "no mixer: no chunk is made";
+    SystemLibrary mixer("libSDL2_mixer-2.0.so.0");
+    auto chunkOn = reinterpret_cast<Mix_Chunk* (*)(int)>(mixer.Entry("Mix_GetChunk"));
+    auto playingOn = reinterpret_cast<int (*)(int)>(mixer.Entry("Mix_Playing"));
+    auto pausedOn = reinterpret_cast<int (*)(int)>(mixer.Entry("Mix_Paused"));
+    ASSERT_TRUE(chunkOn && playingOn && pausedOn);
+    // Twenty seconds of stereo at 11025 Hz: converted for the device over some milliseconds.
+    std::vector<int16_t> samples(11025 * 2 * 20, 1000);
+    struct Case {
+        const char* name;
+        bool pause;  // paused before its chunk is made
+        bool stop;   // stopped before its chunk is made
+    };
+    for (const Case& c : {Case{"played", false, false}, Case{"paused", true, false}, Case{"stopped", false, true}}) {
+        SCOPED_TRACE(c.name);
+        auto clip = AudioClip::FromSamples(samples, 11025, 2, c.name);
+        auto* source = scene->CreateRoot(c.name)->AddComponent<AudioSource>();
+        source->SetClip(clip);
+        source->SetLoop(true);
+        clip->DecodeAhead();
+        const bool making = clip->ChunkMaking();
+        source->Play();
+        EXPECT_TRUE(source->IsPlaying());
+        if (making) EXPECT_EQ(source->Channel(), -1) << "the play waited for the chunk";
+        if (c.pause) source->Pause();
+        if (c.stop) source->Stop();
+        void* chunk = clip->Chunk();  // waits for it
+        ASSERT_NE(chunk, nullptr);
+        Frame(0.02f);
+        if (c.stop) {
+            EXPECT_FALSE(source->IsPlaying());
+            EXPECT_EQ(source->Channel(), -1);
+            for (int channel = 0; channel < 32; ++channel)
+                if (playingOn(channel)) EXPECT_NE(chunkOn(channel), chunk) << "a stopped player sounded";
+        } else {
+            ASSERT_GE(source->Channel(), 0);
+            EXPECT_EQ(chunkOn(source->Channel()), chunk);
+            EXPECT_EQ(pausedOn(source->Channel()) != 0, c.pause);
+            EXPECT_EQ(source->IsPlaying(), !c.pause);
+            if (c.pause) {
+                source->UnPause();
+                EXPECT_EQ(pausedOn(source->Channel()), 0);
+            }
+        }
+        source->Stop();
+        Engine::DestroyImmediate(source->GetNode());
+    }
+    Audio::Close();
+}
+
 TEST_F(PlatformTest, AChunkHoldsItsConvertedSoundAndNoMore) {
     if (!Audio::Open()) GTEST_SKIP() << "no mixer: no chunk is made";
     SystemLibrary mixer("libSDL2_mixer-2.0.so.0");

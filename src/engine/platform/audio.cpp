@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -396,6 +397,10 @@ void* AudioClip::Chunk() {
     return _chunk;
 }
 
+bool AudioClip::ChunkMaking() const {
+    return _ahead.valid() && _ahead.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
 void AudioClip::DecodeAhead() {
     if (_chunk || _ahead.valid() || !Opened() || !Data()) return;
     try {
@@ -482,13 +487,24 @@ void AudioSource::Play() {
         else if (S().paused)
             Mixer().Mix_PauseMusic();
     }
-    // Not streamed, or a sound the stream cannot read: decoded whole.
-    auto* chunk = Streaming() ? nullptr : static_cast<Mix_Chunk*>(_clip->Chunk());
-    if (chunk) {
-        _channel = Mixer().Mix_PlayChannel(-1, chunk, _loop ? -1 : 0);
-        ApplyVolume();
+    // Not streamed, or a sound the stream cannot read: decoded whole. A frame does not wait for
+    // a chunk being made ahead: the sound starts a frame or two late, as no one hears.
+    if (!Streaming()) {
+        if (_clip->ChunkMaking())
+            _chunkDue = true;
+        else
+            StartChannel();
     }
     if (std::find(S().playing.begin(), S().playing.end(), this) == S().playing.end()) S().playing.push_back(this);
+}
+
+void AudioSource::StartChannel() {
+    _chunkDue = false;
+    auto* chunk = static_cast<Mix_Chunk*>(_clip->Chunk());
+    if (!chunk) return;
+    _channel = Mixer().Mix_PlayChannel(-1, chunk, _loop ? -1 : 0);
+    ApplyVolume();
+    if (_channel >= 0 && _paused) Mixer().Mix_Pause(_channel);
 }
 
 void AudioSource::Stop() {
@@ -499,6 +515,7 @@ void AudioSource::Stop() {
     if (_channel >= 0 && Opened() && _clip && Mixer().Mix_GetChunk(_channel) == _clip->Chunk())
         Mixer().Mix_HaltChannel(_channel);
     _channel = -1;
+    _chunkDue = false;
     _playing = false;
     _paused = false;
     _time = 0;
@@ -522,6 +539,7 @@ void AudioSource::UnPause() {
 void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::Advance(float realDelta) {
+    if (_chunkDue && _clip && !_clip->ChunkMaking()) StartChannel();
     if (!_playing || _paused || !_clip) return;
     _time += realDelta;
     float length = _clip->Length();

@@ -46,13 +46,15 @@ public:
     float Length() const { return _length; }  // seconds
 
     // ---- player side ---------------------------------------------------------------------
-    // The mixer's chunk, made on first use (or by DecodeAhead); null while silent.
+    // The mixer's chunk, made on first use (or by DecodeAhead, waiting for it); null while silent.
     void* Chunk();
     // Starts making the mixer's chunk on a thread of its own, for a clip about to play: the
     // decoding and the conversion to the device's format are then not in the frame that plays
-    // it, which waits for them if they are not done. Nothing when the device is not open or
-    // the chunk is made.
+    // it. A player started before they are done sounds from the first frame after (AudioSource).
+    // Nothing when the device is not open or the chunk is made.
     void DecodeAhead();
+    // The chunk DecodeAhead started is not made yet.
+    bool ChunkMaking() const;
     // The mixer's music, read from the encoded sound as it plays; made on first use, null
     // while silent.
     void* Music();
@@ -133,6 +135,8 @@ public:
 
 private:
     void ApplyVolume();
+    // Puts the clip's chunk on a channel, paused when the player is.
+    void StartChannel();
     bool Streaming() const;  // the music stream plays this source's clip
     AudioClipPtr _clip;
     AudioClipPtr _oneShot;
@@ -144,6 +148,9 @@ private:
     bool _paused = false;
     float _time = 0;
     int _channel = -1;
+    // Played while its clip's chunk was still being made ahead: the channel starts at the first
+    // frame that finds it made, the player's clock running from the play as it always does.
+    bool _chunkDue = false;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include "local/server/handlers/store_rules.h"
 
 #include <fcntl.h>
+#include <openssl/rand.h>
 #include <openssl/sha.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -218,9 +219,13 @@ bool GameServer::Start() {
     // index and every rule table are made now, beside the game's own start, not while the
     // first of them waits, and the image is let go once they are read.
     // Last, the player database's log is started, which waits for the disk twice: that wait
-    // was the login's, the first request to commit.
+    // was the login's, the first request to commit. First of all, the random source of the
+    // session tokens is set up: its first use builds it under the crypto library's locks, which
+    // the kit's own first tokens, made on the game's main thread in the login, then waited on.
     if (!_warmUp.joinable())
         _warmUp = std::thread([this, content = _options.contentDir] {
+            unsigned char first = 0;
+            (void)RAND_bytes(&first, 1);
             Velmor::MessageIndex::Get();
             if (sqlite3_threadsafe() == 0) return;
             if (sqlite3_threadsafe() == 1) WarmUpTables(content);

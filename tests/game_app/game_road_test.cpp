@@ -10,6 +10,7 @@
 #include "game/content/asset_bundle_manager.h"
 #include "game/core/player_place.h"
 #include "game/core/tutorial_hooks.h"
+#include "game/screens/stage/ui_star_map_popup.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_manager.h"
@@ -167,6 +168,40 @@ TEST_F(GameRoad, TheWinterEffectDressesTheLobbyAtTheTownEntryOnce) {
     EXPECT_TRUE(PlayerPlace::Winter());
     PlayerPlace::SetWinter(false);
     VXCommon::setLobbyXmas = saved;
+}
+
+// Back from a stage replayed from the star map, the map opens over the town before its entry
+// goes on: the lobby is built only once the map is closed.
+TEST_F(GameRoad, BackFromAStarStageTheStarMapComesBeforeTheLobby) {
+    std::ifstream far(MABREL_ASSETS "/../tests/playtest/scenarios/far_into_game.json");
+    server->GetScenario() = local::Scenario::FromJson(local::Json::parse(far));
+    ASSERT_TRUE(PlayLogin());
+    VXCommon* common = VXCommon::instance();
+    auto menu = [] { return UIManager::instance()->GetUIObject(E_UI_LAYER_MAIN, "UI_MainMenu"); };
+    // What the town shows on the way is answered, until the lobby stands.
+    for (int i = 0; i < 60 * 60 && !menu(); ++i) {
+        for (const char* name : {"Confirm_Button", "Button_Dialog"})
+            if (Find(name)) {
+                Press(name);
+                break;
+            }
+        Step(10);
+    }
+    ASSERT_TRUE(menu());
+    common->setSelectMode(ZELT_StageType::STAR_STAGE);
+    common->MoveScene("VXWorld");
+    for (int i = 0; i < 60 * 20 && !UIStarMapPopup::instance; ++i) Step(1);
+    ASSERT_TRUE(UIStarMapPopup::instance);
+    Step(120);
+    EXPECT_FALSE(common->IsOpenLoadnAni());
+    EXPECT_FALSE(menu());
+    UIStarMapPopup::instance->OnCloseUI();
+    for (int i = 0; i < 60 * 20 && !menu(); ++i) Step(1);
+    EXPECT_TRUE(menu());
+    // The lobby's own sequence does not open the map a second time.
+    Step(300);
+    EXPECT_FALSE(UIStarMapPopup::instance);
+    common->setSelectMode(ZELT_StageType::NORMAL_STAGE);
 }
 
 // Each showing of the loading overlay starts its runner's appearance clip from the start.

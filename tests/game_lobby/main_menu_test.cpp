@@ -906,6 +906,52 @@ TEST_F(Lobby, TheWinterLookIsPutOnWhenTheTownEntryHandsItOver) {
     PlayerPlace::SetWinter(false);
 }
 
+// Back from a star stage the common root's move into the town opens the star map, unless one of
+// the lessons that lead elsewhere runs or the second stage's quest lesson is still to come.
+TEST_F(Lobby, TheStarMapAfterAStarStageWaitsOnlyForItsThreeLessons) {
+    ShowLobby();
+    auto& hooks = TutorialHooks::Get();
+    const auto savedRunning = hooks.isTutorialOnProgressIndex;
+    const auto savedDone = hooks.isLessonComplete;
+    VXCommon* root = VXCommon::instance();
+    auto* user = UserDataManager::instance();
+    const int stage = user->GetCurStage();
+    struct Case {
+        const char* what;
+        int running;  // the lesson in progress, -1 for none
+        int curStage;
+        bool questLessonDone;
+        bool opens;
+    };
+    for (const Case& c : {Case{"no lesson", -1, 5, false, true}, Case{"the first lobby lesson", 1, 5, false, true},
+                          Case{"the gacha lesson", 10, 5, true, false}, Case{"the mail lesson", 16, 5, true, false},
+                          Case{"the lobby quest lesson", 4, 5, true, false},
+                          Case{"stage 2 before the quest lesson", -1, 2, false, false},
+                          Case{"stage 2 after the quest lesson", -1, 2, true, true}}) {
+        SCOPED_TRACE(c.what);
+        hooks.isTutorialOnProgressIndex = [&c](int index) { return index == c.running; };
+        hooks.isLessonComplete = [&c](int index) { return index == 4 && c.questLessonDone; };
+        user->SetCurStage(c.curStage);
+        root->setSelectMode(ZELT_StageType::STAR_STAGE);
+        ASSERT_TRUE(VXCommon::openStarMapAfterStarStage);
+        Menu()->StartRoutine(VXCommon::openStarMapAfterStarStage());
+        Frames(5);
+        EXPECT_EQ(UIStarMapPopup::instance != nullptr, c.opens);
+        if (UIStarMapPopup::instance)
+            UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, UIStarMapPopup::instance->GetNode(), true);
+        Frames(5);
+    }
+    // Outside star-stage mode nothing opens.
+    hooks.isTutorialOnProgressIndex = [](int) { return false; };
+    root->setSelectMode(ZELT_StageType::NORMAL_STAGE);
+    Menu()->StartRoutine(VXCommon::openStarMapAfterStarStage());
+    Frames(5);
+    EXPECT_FALSE(UIStarMapPopup::instance);
+    hooks.isTutorialOnProgressIndex = savedRunning;
+    hooks.isLessonComplete = savedDone;
+    user->SetCurStage(stage);
+}
+
 // The medal shop is the store on its medal tab. The button takes no taps while the store is
 // on its way or stands, and comes back on every end: the store closed, the store failing to
 // open (its library hands the close action back at once), and a build without the store,

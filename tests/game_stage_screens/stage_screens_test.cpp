@@ -1109,8 +1109,9 @@ TEST_F(StageScreens, StarMapReplaysAClearedStage) {
     EXPECT_EQ(User().GetSelectStage(), 3);
     EXPECT_EQ(StageFlow::SelectMode(), ZELT_StageType::STAR_STAGE);
     EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "STAGE 3");
-    // Played and cleared, then home: the map comes back by itself over the lobby, cheers
-    // stage 3 once with its taps held, and lets them go when the cheer is done.
+    // Played and cleared, then home: the map comes back by itself over the town before the
+    // lobby is built, cheers stage 3 once with its taps held, and lets them go when the cheer
+    // is done.
     Frames(30);
     ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
     ASSERT_TRUE(Idle());
@@ -1120,7 +1121,6 @@ TEST_F(StageScreens, StarMapReplaysAClearedStage) {
     ASSERT_TRUE(UIResultClear::instance);
     ASSERT_TRUE(Tap(UIResultClear::instance, "Button_Home"));
     ASSERT_TRUE(RunUntil([&] { return engine::Scenes::ActiveName() == "VXWorld" && !root->IsMoving(); }));
-    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
     ASSERT_TRUE(RunUntil([] { return UIStarMapPopup::instance != nullptr; }));
     map = UIStarMapPopup::instance;
     EXPECT_TRUE(Screen(E_UI_LAYER_MAIN, "UI_StarMapPopup"));

@@ -245,6 +245,7 @@ const std::vector<Probe>& Probes() {
         FIELD("game/app/ui_setting.h", UISetting::s_onMusicVolumeChanged),
         FIELD("game/app/vx_common.h", VXCommon::s_exportDecrypt),
         FIELD("game/app/vx_common.h", VXCommon::setLobbyXmas),
+        FIELD("game/app/vx_common.h", VXCommon::openStarMapAfterStarStage),
         FIELD("game/app/vx_common.h", VXCommon::questEnterWorld),
         FIELD("game/app/vx_common.h", VXCommon::questRemoveAll),
         FIELD("game/app/vx_common.h", VXCommon::questEndScripts),

@@ -267,6 +267,9 @@ public:
     // Sets the lobby's winter look (its decorations and music) when the town is entered
     // with the winter-effect push cached; the lobby installs it.
     static inline std::function<void()> setLobbyXmas;
+    // Opens the star map over the town after a stage replayed from it, and waits until the map
+    // stands; the lobby installs it.
+    static inline std::function<engine::Routine()> openStarMapAfterStarStage;
     static inline std::function<engine::Routine()> questEnterWorld;
     static inline std::function<void()> questRemoveAll;
     static inline std::function<void()> questEndScripts;

@@ -185,8 +185,10 @@ engine::Routine VXCommon::PostMove(std::string next) {
         }
         co_await engine::Seconds(1.5);
         if (move != s_moveCount) co_return;
-        // The star map of star-stage mode is opened by the lobby's login sequence
-        // (UIMainMenu::ReopenStarMap), once the pre-quests and lessons have gone first.
+        // Back from a star stage the star map opens over the town; the town's entry waits
+        // until it is closed before the pre-quests, the lessons and the lobby.
+        if (openStarMapAfterStarStage) co_await openStarMapAfterStarStage();
+        if (move != s_moveCount) co_return;
         if (worldHooks.poolExists && worldHooks.poolReserving)
             while (worldHooks.poolExists() && worldHooks.poolReserving()) co_await engine::NextFrame();
         if (move != s_moveCount) co_return;

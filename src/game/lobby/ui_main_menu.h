@@ -51,6 +51,9 @@ public:
     static bool ShowsQuestBoard();
     static constexpr int kQuestBoardLastStage = 20;
     static constexpr int kQuestBoardEarlyPlays = 7;
+    // Back from a stage replayed from the star map, the map opens again over the town and
+    // cheers the stage (the common root's move into the town runs it).
+    static engine::Routine ReopenStarMap();
     static void Describe(engine::Type<UIMainMenu>& type);
 
     // ---- life cycle ----------------------------------------------------------------------------
@@ -202,8 +205,6 @@ private:
     // A shown copy of the bar's template button under the grid.
     engine::Node* CopyEventButton();
     engine::Routine WaitScreenOpenedAndClosed(std::string name);
-    // Back from a stage replayed from the star map, the map opens again and cheers the stage.
-    engine::Routine ReopenStarMap();
     // One post-login row: its feature's step, or its template when the push's data is not
     // needed; the push goes once the screen has closed. `open` is the row's way of opening.
     engine::Routine RunLoginRow(std::string push, std::string screen, int open, bool data);

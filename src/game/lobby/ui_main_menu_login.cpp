@@ -117,6 +117,8 @@ constexpr std::pair<const char*, const char*> kEnterSteps[] = {
 };
 
 constexpr int kLobbyQuestLesson = 4;  // E_TUTORIAL_LOBBY_QUEST
+// E_TUTORIAL_INDEX_GOTO_GACHA, E_TUTORIAL_INDEX_POST and E_TUTORIAL_LOBBY_QUEST.
+constexpr int kStarMapBlockingLessons[] = {10, 16, kLobbyQuestLesson};
 
 bool TutorialOnProgress() {
     const auto& onProgress = TutorialHooks::Get().isTutorialOnProgress;
@@ -151,7 +153,11 @@ engine::Routine UIMainMenu::WaitScreenOpenedAndClosed(std::string name) {
 engine::Routine UIMainMenu::ReopenStarMap() {
     VXCommon* root = VXCommon::Existing();
     auto* user = UserDataManager::instance();
-    if (!root || !user || root->selectMode() != ZELT_StageType::STAR_STAGE || TutorialOnProgress()) co_return;
+    if (!root || !user || root->selectMode() != ZELT_StageType::STAR_STAGE) co_return;
+    // The lessons that lead the player elsewhere in the town keep the map shut.
+    if (const auto& running = TutorialHooks::Get().isTutorialOnProgressIndex)
+        for (int lesson : kStarMapBlockingLessons)
+            if (running(lesson)) co_return;
     // At the second stage the lobby's quest lesson comes first: no star map until it is done.
     const auto& lessonDone = TutorialHooks::Get().isLessonComplete;
     if (user->GetCurStage() == 2 && lessonDone && !lessonDone(kLobbyQuestLesson)) co_return;
@@ -210,7 +216,6 @@ engine::Routine UIMainMenu::LoginProcess() {
         sawTutorial = sawTutorial || TutorialOnProgress();
     }
     if (sawTutorial) co_await engine::Seconds(1);
-    co_await ReopenStarMap();
     if (auto& tutorial = TutorialHooks::Get().onBeforeNoticePopup) co_await tutorial();
     // 4-6: no blocking screen, the notices of the day, no message popup being made.
     while (ui->GetPopupUICount() > 0) co_await engine::Seconds(kStep);
@@ -358,6 +363,13 @@ const bool kRankingRewardsLinked = [] {
         return OpenRankingReward<Velmor::Event::StageGroupRankMatchEvent_RankingRewardPush>(
             "text_mail_event_stage_group_rank_match");
     };
+    return true;
+}();
+
+// The common root's scene move into the town opens the star map after a star stage, before
+// the town's entry goes on and builds the lobby.
+const bool kStarMapLinked = [] {
+    VXCommon::openStarMapAfterStarStage = [] { return UIMainMenu::ReopenStarMap(); };
     return true;
 }();
 

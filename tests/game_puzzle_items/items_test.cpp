@@ -441,6 +441,84 @@ TEST_F(ItemsTest, ABombPackageLetsPlayGoOnOnlyOnceItsShowIsOver) {
     }
 }
 
+// The placements draw their cells from the board as it stands: the combo's two kinds on two
+// neighbours (one by one where no two candidates touch), the basket's kinds on plain blocks,
+// then on star blocks, the rest dropped, and the mirror's sweep from the top-left cell.
+TEST_F(ItemsTest, ThePlacementsDrawTheirCellsFromTheBoard) {
+    using F = gp::FeatureCategory;
+    const auto placed = [&] {
+        std::vector<Cell> cells;
+        for (gp::BoardTile* t : board->GetBreakableBoardTiles())
+            if (gp::Block* b = t->block(); b && b->IsPopCategory()) cells.push_back({t->x(), t->y()});
+        return cells;
+    };
+    // Only the cells of `open` keep a plain coloured block; the others turn happy, which no
+    // placement takes, or carry a star where `stars` says so.
+    const auto keepOnly = [&](const std::set<std::pair<int, int>>& open, const std::set<std::pair<int, int>>& stars) {
+        for (gp::BoardTile* t : board->GetBreakableBoardTiles()) {
+            gp::Block* b = t->block();
+            if (stars.contains({t->x(), t->y()}))
+                b->MakeFeatureStar(gp::Category::None);
+            else if (!open.contains({t->x(), t->y()}))
+                b->SetCategory(gp::Category::Happiness);
+        }
+    };
+    const auto run = [&](engine::Routine routine, size_t count) {
+        board->StartRoutine(std::move(routine));
+        RunUntil([&] { return placed().size() >= count; }, 600);
+        Frames(30);
+    };
+    struct Case {
+        const char* name;
+        std::set<std::pair<int, int>> open;
+        bool neighbours;
+    };
+    for (const Case& c : {Case{"a touching pair", {{1, 1}, {2, 1}, {4, 3}}, true},
+                          Case{"no two touch", {{0, 0}, {2, 2}, {4, 0}}, false}}) {
+        SCOPED_TRACE(c.name);
+        Play(kBoard);
+        keepOnly(c.open, {});
+        run(board->ShowSkillComboEff({F::Ribbon, F::Special}), 2);
+        const std::vector<Cell> cells = placed();
+        ASSERT_EQ(cells.size(), 2u);
+        EXPECT_EQ(CountFeature(F::Ribbon), 1);
+        EXPECT_EQ(CountFeature(F::Special), 1);
+        for (const Cell& at : cells) EXPECT_TRUE(c.open.contains({at.x, at.y}));
+        if (c.neighbours) EXPECT_EQ(std::abs(cells[0].x - cells[1].x) + std::abs(cells[0].y - cells[1].y), 1);
+    }
+
+    // Five kinds, one plain block and two stars: the plain block first, then the stars.
+    Play(kBoard);
+    keepOnly({{2, 2}, {0, 3}, {4, 0}}, {{0, 3}, {4, 0}});
+    run(board->ShowContinuousClearEff({F::Special, F::Ribbon, F::Special, F::Ribbon, F::Special}), 3);
+    EXPECT_EQ(CountFeature(F::Special), 2);
+    EXPECT_EQ(CountFeature(F::Ribbon), 1);
+    EXPECT_EQ(CountFeature(F::Star), 0) << "both stars took a kind";
+    ASSERT_NE(BlockAt({2, 2}), nullptr);
+    EXPECT_EQ(BlockAt({2, 2})->feature(), F::Special) << "the plain block took the first kind";
+
+    // The mirror turns each diagonal together, from the top-left cell 0.05 s apart.
+    Play(kBoard);
+    std::map<std::pair<int, int>, float> turned;
+    board->StartRoutine(board->ShowMirrorItemEff());
+    const double start = engine::Time::Now();
+    RunUntil(
+        [&] {
+            for (gp::BoardTile* t : board->GetBreakableBoardTiles())
+                if (t->block() && t->block()->category() == gp::Category::Happiness)
+                    turned.emplace(std::pair{t->x(), t->y()}, static_cast<float>(engine::Time::Now() - start));
+            return turned.size() == 20;
+        },
+        120);
+    ASSERT_EQ(turned.size(), 20u);
+    const int top = board->BOARD_HEIGHT - 2;
+    const auto at = [&](int x, int y) { return turned[{x, y}]; };
+    EXPECT_NEAR(at(0, top), (board->BOARD_HEIGHT - top) * 0.05f + 0.05f, 0.02f);
+    EXPECT_NEAR(at(4, 0), (board->BOARD_HEIGHT + 4) * 0.05f + 0.05f, 0.02f);
+    EXPECT_FLOAT_EQ(at(1, 1), at(0, 0));
+    EXPECT_GT(at(1, 0), at(0, 0));
+}
+
 TEST_F(ItemsTest, FailTypesOfTheContinueOffer) {
     EXPECT_EQ(gp::FailTypeOf(0, -1), gp::StageFailType::MoveStageFail);
     EXPECT_EQ(gp::FailTypeOf(3, 0), gp::StageFailType::MoveBombStageFail);

@@ -143,7 +143,7 @@ void ClipCursor::Apply(Node& root, float time) {
         Vec4 v = track.Sample(time);
         switch (track.property) {
             case TrackProperty::Position: node->SetLocalPosition(Vec3(v)); break;
-            case TrackProperty::Scale: node->SetLocalScale(Vec3(v)); break;
+            case TrackProperty::Scale: node->SetLocalScale(track.path.empty() ? Vec3(v) * rootScale : Vec3(v)); break;
             case TrackProperty::Rotation: node->SetLocalRotation(v.x); break;
             case TrackProperty::Color:
                 if (auto access = Properties::Find(*node, "color")) access.Set(v);

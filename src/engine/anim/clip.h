@@ -65,6 +65,8 @@ public:
     const ClipPtr& GetClip() const { return _clip; }
     float Time() const { return _time; }
     float speed = 1;
+    // What the scale keys of the root's own tracks (an empty path) are multiplied by.
+    Vec3 rootScale{1, 1, 1};
 
     // Moves the time on, fires events crossed on the way (in time order of travel) and
     // applies the tracks. True when a single play has reached its end this step.

@@ -71,6 +71,7 @@ void ClipPlayer::Sample(std::string_view name, float time) {
     ClipPtr clip = FindClip(name);
     if (!clip) return;
     ClipCursor cursor;
+    cursor.rootScale = _cursor.rootScale;
     cursor.Start(clip, 1, time);
     cursor.Apply(node(), time);
 }

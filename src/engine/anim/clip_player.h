@@ -51,6 +51,11 @@ public:
     void SetSpeed(float speed) { _cursor.speed = speed; }
     // Applies a clip's pose at a time without playing it (0: its first frame).
     void Sample(std::string_view name, float time = 0);
+    // The scale that the clips' keys for the node's own scale are taken relative to, so that a
+    // clip sized for 1 plays around a node shown smaller (a popup fitted to a short screen);
+    // 1 by default. It changes nothing until a clip next applies.
+    void SetBaseScale(float scale) { _cursor.rootScale = Vec3(scale, scale, scale); }
+    float BaseScale() const { return _cursor.rootScale.x; }
 
     // Called with the clip's name (as played: the alias) when a single play ends.
     CallbackList<const std::string&> onFinished;

@@ -51,6 +51,20 @@ Rect UIRoot::SafeRect() const {
     return {v.x + area.x * k, v.y + area.y * k, area.width * k, area.height * k};
 }
 
+float UIRoot::FitScale(const Rect& extent, float margin) const {
+    const Rect v = VisibleRect();
+    float scale = 1;
+    // Each side of the extent against the same side of the screen, both from the centre.
+    auto fit = [&](float reach, float room) {
+        if (reach > 0 && room > 0) scale = std::min(scale, room / reach);
+    };
+    fit(extent.Max().x, v.Max().x - margin);
+    fit(-extent.x, -v.x - margin);
+    fit(extent.Max().y, v.Max().y - margin);
+    fit(-extent.y, -v.y - margin);
+    return scale;
+}
+
 void UIRoot::SetupCamera(Camera& camera) const {
     camera.SetOrthographicSize(kWorldHeight * 0.5f);
     Vec3 p = node().Position();

@@ -43,6 +43,10 @@ public:
     Rect VisibleRect() const;
     // The safe area in the root's local pixels.
     Rect SafeRect() const;
+    // The scale, at most 1, at which `extent` (in the root's local pixels, around the root's
+    // centre, which stays in place) fits the visible rectangle with `margin` pixels to spare
+    // on every side: a popup taller than a wide window shows is shown smaller.
+    float FitScale(const Rect& extent, float margin = 0) const;
 
     // Sets a camera up to show this root: orthographic half height 1 unit, centred on it.
     void SetupCamera(Camera& camera) const;

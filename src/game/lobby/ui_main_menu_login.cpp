@@ -211,7 +211,9 @@ engine::Routine UIMainMenu::LoginProcess() {
         co_await engine::Seconds(kStep);
         sawTutorial = sawTutorial || TutorialOnProgress();
     }
-    while (WorldControl::instance() && WorldControl::instance()->isQuestProcessing()) {
+    // The new-quest banner belongs to its pre-quest's last word: it goes before the popups come.
+    while ((WorldControl::instance() && WorldControl::instance()->isQuestProcessing()) ||
+           ui->GetUIObject(E_UI_LAYER_POPUP, "UI_QuestNew")) {
         co_await engine::Seconds(kStep);
         sawTutorial = sawTutorial || TutorialOnProgress();
     }

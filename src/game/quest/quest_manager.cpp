@@ -157,7 +157,7 @@ Routine QuestManager::OnStartQuest(int questIndex, bool skip) {
         }
     }
     WorldPlayerObject::playQuestSound = !doSkip;
-    if (WorldControl* world = WorldControl::instance()) world->set_isQuestProcessing(false);
+    QuestUtils::EndQuestProcessing(this);
     if (activeQuestData)
         if (QuestUtils* utils = QuestUtils::instance()) utils->DestroyQuestGameObject(_removalKey);
     if (auto oa = NetworkControl::GetCachedMessage<Velmor::System::OAPopupNotiPush>()) {

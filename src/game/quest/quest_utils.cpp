@@ -126,6 +126,21 @@ QuestManager* QuestUtils::GetRunner(int questId) const {
     return it->second->GetComponent<QuestManager>();
 }
 
+bool QuestUtils::IsScriptPlaying(const QuestManager* besides) const {
+    for (const auto& [id, node] : m_QuestObjList) {
+        QuestManager* runner = node ? node->GetComponent<QuestManager>() : nullptr;
+        if (runner && runner != besides && !runner->doSkip && runner->GetCurQuestData()) return true;
+    }
+    return false;
+}
+
+void QuestUtils::EndQuestProcessing(const QuestManager* ending) {
+    WorldControl* world = WorldControl::instance();
+    if (!world) return;
+    QuestUtils* utils = instance();
+    if (!utils || !utils->IsScriptPlaying(ending)) world->set_isQuestProcessing(false);
+}
+
 // ---- starting ------------------------------------------------------------------------------------------
 
 Routine QuestUtils::OnStartQuest(int questId) { co_await OnStartQuest(questId, nullptr, false, false); }
@@ -226,7 +241,9 @@ Routine QuestUtils::DoPreQuest(int friend_id, int completedQuestID) {
         co_await ReplayGroup(group);
         _lastQuestDataOnFirstExcution = nullptr;
     }
-    if (WorldControl* world = WorldControl::instance()) world->set_isQuestProcessing(false);
+    // A pass that waited on a lesson may end while the quest the lesson led to has started
+    // the next group's pre-quest: that one keeps the flag.
+    EndQuestProcessing();
 }
 
 void QuestUtils::DoPreQuestimmediately() {

@@ -54,6 +54,12 @@ public:
     bool IsQuestOnProgress() const { return !m_QuestObjList.empty(); }
     bool IsQuestOnProgress(int questId) const { return m_QuestObjList.count(questId) > 0; }
     QuestManager* GetRunner(int questId) const;
+    // True while a quest of the running set other than `besides` plays its script in earnest
+    // (not a skip replay).
+    bool IsScriptPlaying(const QuestManager* besides = nullptr) const;
+    // Clears the town's quest-processing flag, unless another quest's script still plays: the
+    // pass or quest that ends (`ending`) hands the flag on to the one it started or ran beside.
+    static void EndQuestProcessing(const QuestManager* ending = nullptr);
     // A tap on the marked quest character (quest_starter.cpp).
     void OnQuestFriendsClicked(int friendType);
 

@@ -27,6 +27,7 @@
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/message_popup_manager.h"
+#include "game/ui/popup_fit.h"
 #include "game/ui/routine_guard.h"
 #include "game/ui/tool_presence.h"
 #include "game/ui/ui_anim_helpers.h"
@@ -340,6 +341,8 @@ UIBase* UIManager::PlaceUI(Node* obj, E_UI_LAYER layer, const std::string& resNa
         }
         case E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK: AddUI(layer, obj, bForcedToPopup); break;
     }
+    // A popup taller than the window shows opens, and rests, at the size that fits it.
+    if (objRef && (bForcedToPopup || layer == E_UI_LAYER_POPUP)) PopupFit::Fit(*obj);
     // A screen set up ahead started before it was placed: its opening clip plays now.
     if (screen && objRef && screen->HasStarted()) screen->PlayPopupOpen();
     if ((bForcedToPopup || layer == E_UI_LAYER_POPUP) && bIsPopupAni) Sound::Play("sfx_001");

@@ -12,6 +12,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/ui/popup_anchor.h"
+#include "game/ui/popup_fit.h"
 #include "game/ui/routine_guard.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
@@ -58,8 +59,8 @@ void VXCommonPopup::ShowPopup(UIAction next) {
     if (!_bLoaded && _depthType == PopupDepthType::OverTopMenu)
         _depthType = static_cast<PopupDepthType>(std::clamp(_depthTypeSetting, -1, 4));
     if (PopupAnchor* anchor = PopupAnchor::instance()) anchor->AddPopup(this);
-    GetNode()->SetLocalScale(1.0f);
     GetNode()->SetLocalPosition(Vec3(0, 0, 0));
+    PopupFit::Fit(*GetNode());
     GetNode()->SetActive(true);
     StartRoutine(PlayClip("popup_open", false, std::move(next)));
 }

@@ -281,6 +281,26 @@ TEST_F(MessagePopupTest, AnErrorAwaitingItsAnswerStaysOverLaterScreensAndTakesTa
     EXPECT_EQ(ran, std::vector<std::string>{"ok"});
 }
 
+TEST_F(MessagePopupTest, NoLoadingOverlayStandsOverAnErrorWaitingForItsAnswer) {
+    bool loading = false;
+    UIHooks::Get().hideLoading = [&loading] { loading = false; };
+    Service()->PushErrorMessage("refused", Record("ok"), {}, "OK", {}, true, E_MSG_POPUP_STATE_OKCANCEL);
+    Frames(10);
+    UIMessagePopup* popup = TopMessage();
+    ASSERT_NE(popup, nullptr);
+    // A screen tapped as the message was made opens the overlay for a request of its own.
+    loading = true;
+    Frames(2);
+    EXPECT_FALSE(loading);
+    Click(Find(popup, "Confirm_Button"));
+    EXPECT_EQ(ran, std::vector<std::string>{"ok"});
+    Seconds(0.5f);
+    loading = true;  // answered: the overlay may show again
+    Frames(2);
+    EXPECT_TRUE(loading);
+    UIHooks::Get().hideLoading = {};
+}
+
 TEST_F(MessagePopupTest, AnErrorWaitingForItsAnswerStaysOverScreensOpenedAfterIt) {
     RegisterTestScreen("UI_TestCollection");
     Service()->PushErrorMessage("server error", Record("retry"), Record("leave"), "Leave", "Retry", true,

@@ -123,8 +123,16 @@ Routine MessagePopupManager::ErrorRoutine(std::shared_ptr<PopupData> data) {
     // input for a request of its own, which waits behind this answer.
     ReleaseInputLocks();
     // Above the super panel until the next depth pass of the POPUP layer.
-    if (Node* popup = managerRef->GetUIObject(E_UI_LAYER_POPUP, "UI_MessagePopup"))
-        if (auto* panel = popup->GetComponentInChildren<UIPanel>(true)) panel->SetDepth(kErrorPopupDepth);
+    Node* popup = managerRef->GetUIObject(E_UI_LAYER_POPUP, "UI_MessagePopup");
+    if (!popup) co_return;
+    if (auto* panel = popup->GetComponentInChildren<UIPanel>(true)) panel->SetDepth(kErrorPopupDepth);
+    // A screen tapped as the message was being made may still go on to show the loading
+    // overlay for a request that waits behind this answer: the overlay, with its blocker,
+    // never stands over the message while the message waits for its answer.
+    for (Ref<Node> shown(popup); shown && shown->ActiveInHierarchy(); co_await NextFrame()) {
+        auto& hooks = UIHooks::Get();
+        if (hooks.hideLoading) hooks.hideLoading();
+    }
 }
 
 void MessagePopupManager::RemoveAllPopup() {

@@ -109,14 +109,24 @@ TEST_F(Collection, TabsAndOrdersListTheOwnedCards) {
         EXPECT_EQ(c->charType, Velmor::Enum::KOBBLE_CHARACTER) << c->charUUID;
         EXPECT_FALSE(c->isSpecialCharacter) << c->charUUID;
     }
+    engine::Node* arrow = screen->GetNode()->FindDeep("Sprite_PopupListBtn", true);
+    ASSERT_TRUE(arrow);
+    EXPECT_FLOAT_EQ(arrow->LocalRotation(), 0);
     ASSERT_TRUE(Tap(screen, "PopupBtn", 30));
-    // The drop-down's entries are made when it opens, under the list itself.
+    // The drop-down's entries are made when it opens, under the list itself; the arrow turns
+    // down over them and the order in force carries the mark.
+    EXPECT_FLOAT_EQ(arrow->LocalRotation(), -90);
     engine::Node* byLevel = screen->GetNode()->FindDeep("PopupList_0", true);
-    ASSERT_TRUE(byLevel);
-    screen->OnClicked(byLevel, 0);
+    engine::Node* byGrade = screen->GetNode()->FindDeep("PopupList_1", true);
+    ASSERT_TRUE(byLevel && byGrade);
+    EXPECT_FALSE(byLevel->FindDeep("Sprite_Select", true)->ActiveSelf());
+    EXPECT_TRUE(byGrade->FindDeep("Sprite_Select", true)->ActiveSelf());
+    ASSERT_TRUE(TapNode(byLevel, 2));
     std::vector<int> levels;
     for (const auto& c : screen->Cards()) levels.push_back(c->charLevel);
     EXPECT_TRUE(std::is_sorted(levels.rbegin(), levels.rend())) << ::testing::PrintToString(levels);
+    Frames(30);
+    EXPECT_FLOAT_EQ(arrow->LocalRotation(), 0);
 }
 
 // The screen leads to the friends' guide, as the book and the draw do: its six pages open over it.

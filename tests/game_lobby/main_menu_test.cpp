@@ -533,6 +533,14 @@ TEST_F(Lobby, TheAdvertGiftIsReadyAtZeroBlankBelowAndCountsTheHoursWithinTheDay)
     ASSERT_TRUE(RunUntil([&] { return faces() == std::pair(false, true); }, 2));
     Frames(70);
     EXPECT_EQ(faces(), std::pair(false, true));
+    // A gift ready at once stops the running countdown too: nothing writes its clock again.
+    Menu()->UpdateAdvertisementTime(3600 * 1000);
+    Frames(2);
+    Menu()->UpdateAdvertisementTime(0);
+    UIBase::SetLabelText(ad, "Label_AdButtonTime", std::string());
+    Frames(130);
+    EXPECT_EQ(Text(Menu(), "Label_AdButtonTime"), "");
+    EXPECT_EQ(faces(), std::pair(false, true));
 }
 
 TEST_F(Lobby, GachaTagsTakeTheLaterEventOnASharedTagAndTheMedalShopNamesTheEventFirst) {

@@ -226,8 +226,9 @@ void UIMainMenu::UpdateAdvertisementTime(int64_t remainMillis) {
     if (!button) return;
     if (auto* w = button->Find("Waiting")) w->SetActive(remainMillis > 0);
     if (auto* r = button->Find("Ready")) r->SetActive(remainMillis == 0);
-    if (remainMillis < 1) return;
+    // A new time replaces the running countdown, also when the gift is ready at once.
     if (auto record = _adRamainTimer.Record()) engine::Routines::Stop(_adRamainTimer);
+    if (remainMillis < 1) return;
     engine::Ref<engine::Node> ad(button);
     _adRamainTimer = StartRoutine(ExtensionProtoBuf::UpdateTime(
         static_cast<double>(remainMillis), 1,

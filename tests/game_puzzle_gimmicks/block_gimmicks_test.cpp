@@ -59,13 +59,18 @@ TEST_F(BlockGimmickTest, ABombCountsDownWarnsFromThreeAndEndsThePlayAtZero) {
     EXPECT_GT(board->turnCount(), 0) << "the bomb, not the moves, ended it";
 }
 
-TEST_F(BlockGimmickTest, ABombUnderThickJellyWaitsAndTwoColourBombsAlternate) {
+TEST_F(BlockGimmickTest, ABombUnderThickJellyOrAMoleWaitsAndTwoColourBombsAlternate) {
     Json stage = Board();
     stage["BombType"] = "Two";
     Put(stage, {4, 1}, {{"Category", "White"}, {"Feature", "Bomb"}, {"Timer", 9}});
     Put(stage, {0, 4}, {{"Category", "Red"}, {"Feature", "Bomb"}, {"Timer", 9}});
-    stage = WithFeatures(stage, {{{0, 4}, Jelly(2)}});
+    // A mole out holds a bomb on thin jelly as much as on a bare cell.
+    Put(stage, {1, 0}, {{"Category", "White"}, {"Feature", "Bomb"}, {"Timer", 9}});
+    Put(stage, {3, 0}, {{"Category", "White"}, {"Feature", "Bomb"}, {"Timer", 9}});
+    stage = WithFeatures(stage, {{{0, 4}, Jelly(2)}, {{1, 0}, Jelly(1)}});
     LoadStage(stage);
+    board->GetBoardTile(1, 0)->SetMoleOut(true);
+    board->GetBoardTile(3, 0)->SetMoleOut(true);
     gp::Block* free = BlockAt({4, 1});
     ASSERT_NE(free, nullptr);
     ASSERT_NE(free->bombTimer(), nullptr);
@@ -82,6 +87,11 @@ TEST_F(BlockGimmickTest, ABombUnderThickJellyWaitsAndTwoColourBombsAlternate) {
     ASSERT_NE(BlockAt({0, 4}), nullptr);
     ASSERT_NE(BlockAt({0, 4})->bombTimer(), nullptr);
     EXPECT_EQ(BlockAt({0, 4})->bombTimer()->timer(), 9) << "thick jelly holds the count";
+    for (Cell c : {Cell{1, 0}, Cell{3, 0}}) {
+        ASSERT_NE(BlockAt(c), nullptr);
+        ASSERT_NE(BlockAt(c)->bombTimer(), nullptr);
+        EXPECT_EQ(BlockAt(c)->bombTimer()->timer(), 9) << "a mole out holds the count at " << c.x;
+    }
 }
 
 TEST_F(BlockGimmickTest, AContinueGivesEveryBombFiveTurnsAndTheNewNumberGlowsThenSettles) {

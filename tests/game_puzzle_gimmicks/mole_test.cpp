@@ -76,6 +76,13 @@ TEST_F(MoleTest, MolesKeepTheirRhythmAndSkipHolesThatMayNotTakeOne) {
     EXPECT_EQ(board->curMoleTurn(), 1);
     EXPECT_EQ(OutMole(), nullptr) << "hidden after its one turn out";
     for (Cell c : {Cell{3, 1}, Cell{0, 0}}) EXPECT_EQ(MoleAt(c)->index(), -1);
+    // An empty hole emptied again still sinks for the hide's length: the turn's end waits for it.
+    ASSERT_TRUE(RunUntil([&] { return gp::Mole::moleActionCount() == 0; }));
+    MoleAt({0, 0})->ChangeIndex(-1);
+    EXPECT_EQ(gp::Mole::moleActionCount(), 1);
+    Frames(3);
+    EXPECT_EQ(gp::Mole::moleActionCount(), 1) << "still sinking";
+    EXPECT_TRUE(RunUntil([&] { return gp::Mole::moleActionCount() == 0; }));
     MoleAt({3, 1})->SetCantMoleOut(true);
     EXPECT_TRUE(PlayHintedMove());
     EXPECT_EQ(board->curMoleTurn(), 2);

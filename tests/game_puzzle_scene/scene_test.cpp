@@ -61,6 +61,7 @@
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_mission.h"
+#include "game/screens/stage/ui_happiness_box.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/ui_anim_helpers.h"
@@ -998,6 +999,45 @@ TEST_F(PuzzleSceneTest, TheStageLineStandsClearOfTheGaugeAndTheCardsFrame) {
     auto copy = UITemplates::Lookup("UI_HappinessBox");
     ASSERT_TRUE(copy);
     EXPECT_FLOAT_EQ(copy->FindDeep("Label_Stage")->LocalPosition().y, line->node().LocalPosition().y);
+    engine::Templates::Clear();
+}
+
+// The popups' copy of the counter draws its gauge's stars as the board's counter does: a dim
+// star on the bar for each threshold, and the lit one over it, at the same places.
+TEST_F(PuzzleSceneTest, TheCountersCopyShowsTheStarsNotYetReached) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    Open(2);
+    engine::Node* score = scene->hud()->node().Find("Left")->Find("ScoreBoard");
+    ASSERT_TRUE(score);
+    auto copy = UITemplates::Lookup("UI_HappinessBox");
+    ASSERT_TRUE(copy);
+    for (int i = 1; i <= 3; ++i) {
+        const std::string lit = "Star_" + std::to_string(i), off = lit + "_Off";
+        engine::Node* hudOff = score->Find("Gauge")->Find(off);
+        engine::Node* copyOff = copy->FindDeep("Gauge_Panel")->Find(off);
+        ASSERT_TRUE(hudOff && copyOff) << off;
+        EXPECT_TRUE(copyOff->ActiveSelf()) << off;
+        EXPECT_NEAR(copyOff->LocalPosition().x, hudOff->LocalPosition().x, 0.5f) << off;
+        auto* dim = copyOff->GetComponent<engine::UISprite>();
+        ASSERT_TRUE(dim) << off;
+        EXPECT_EQ(dim->Shader(), engine::ShaderMode::Grey) << off;
+        auto* litSprite = copy->FindDeep("Stars")->Find(lit)->GetComponent<engine::UISprite>();
+        EXPECT_GT(litSprite->Depth(), dim->Depth()) << lit;
+        EXPECT_NEAR(litSprite->node().LocalPosition().x, hudOff->LocalPosition().x, 0.5f) << lit;
+    }
+    // A copy made before the first happiness: the empty plate, no star lit, every dim one shown.
+    UIHappinessBox* box = UIHappinessBox::Create(&scene->hud()->node(), engine::Vec3(0, 0, 0));
+    ASSERT_TRUE(box);
+    engine::Node* plate = box->node().FindDeep("Sprite_Pankoro");
+    ASSERT_TRUE(plate);
+    EXPECT_TRUE(plate->ActiveInHierarchy());
+    EXPECT_EQ(plate->GetComponent<engine::UISprite>()->SpriteName(), "img_ingamePlatePankoro_00");
+    for (int i = 1; i <= 3; ++i) {
+        const std::string lit = "Star_" + std::to_string(i);
+        EXPECT_FALSE(box->node().FindDeep(lit)->ActiveInHierarchy()) << lit;
+        EXPECT_TRUE(box->node().FindDeep(lit + "_Off")->ActiveInHierarchy()) << lit;
+    }
+    box->ClearUI();
     engine::Templates::Clear();
 }
 

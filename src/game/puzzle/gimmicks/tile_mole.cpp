@@ -57,7 +57,9 @@ void Mole::Initialize() {
     ShowGimmickFrame(GimmickSprite(node(), "Hole"), "block_mole_hole");
     _cantMoleOut = false;
     _idleClip.clear();
+    _settingUp = true;
     UpdateIndexState();
+    _settingUp = false;
 }
 
 bool Mole::isFixedProperty() const { return _tile && _tile->IsFixedProperty(); }
@@ -122,7 +124,7 @@ void Mole::UpdateIndexState() {
 }
 
 void Mole::DisappearMole(std::function<void()> complete) {
-    if (!CanHostRoutines()) {
+    if (_settingUp || !CanHostRoutines()) {
         ShowMole(false);
         if (complete) complete();
         return;
@@ -130,12 +132,11 @@ void Mole::DisappearMole(std::function<void()> complete) {
     StartRoutine(_disappear(std::move(complete)));
 }
 
-// "mole_hide": the mole sinks into its hole; then the completion, once.
+// "mole_hide": the mole sinks into its hole; then the completion, once. An empty hole takes
+// the same time, so a turn's end waits alike whether or not a mole went down.
 engine::Routine Mole::_disappear(std::function<void()> complete) {
-    if (_moleShown && _animScale) {
-        const float length = PlayGimmickClip(_animScale.Get(), "mole_hide");
-        co_await engine::Seconds(length > 0 ? length : kHideSeconds);
-    }
+    const float length = _animScale ? PlayGimmickClip(_animScale.Get(), "mole_hide") : 0.0f;
+    co_await engine::Seconds(length > 0 ? length : kHideSeconds);
     ShowMole(false);
     if (_animScale) _animScale->SetLocalScale(1.0f);
     if (complete) complete();

@@ -71,6 +71,8 @@ private:
     int _index = -1;
     bool _cantMoleOut = false;
     bool _moleShown = false;
+    // Set while the hole is set up: it starts empty at once, before play counts its actions.
+    bool _settingUp = false;
     std::string _moleSprite, _idleClip;
     // The mole's picture (its sprite by hit points), the picture's idle wobble, the mole's
     // rise and sink ("mole_show", "mole_hide") and the flinch of a hit ("mole_mirror").

@@ -108,10 +108,9 @@ void UIHappinessBox::InitUI() {
     if (!control || mode == ST::SUCCESSVICTORY_STAGE) return;
     const int count = control->happiness.GetHappiness();
     SetLabelText(&node(), "Label_Count", fmt::format("{}", count));
-    // As on the board's counter: the snack plate appears with the first happiness.
+    // The snack plate by the count; before the first happiness, the empty plate ("_00").
     SetSprite(&node(), "Sprite_Pankoro",
               count < 7 ? fmt::format("img_ingamePlatePankoro_0{}", count) : "img_ingamePlatePankoro_06");
-    SetEnable(&node(), "Sprite_Pankoro", count > 0);
     // The stage line the board's counter shows under the gauge.
     engine::Node* hudStage = HudCounter() ? HudCounter()->FindDeep("Label_Stage", true) : nullptr;
     auto* stageLabel = hudStage ? hudStage->GetComponent<engine::UILabel>() : nullptr;

@@ -53,6 +53,8 @@ TEST_F(ItemUtilTest, SpritesAndNamesOfEachKind) {
         {MINI_CHARACTER_GOLDEN_TICKET, 1, "icon_minikobTicekt_double_small", "Golden mini friend ticket"},
         {PROFILE_PHOTO_DECO_ITEM, 3, "profile_frame_gold", "Golden Star Frame"},
         {BADGE_DECO_ITEM, 2, "badge_set_2", "Badge"},
+        {HEART_TREE_DECO_ITEM, 2, "bonusdeco_birdhouse_icon", "Birdhouse"},
+        {HEART_TREE_DECO_ITEM, 9, "icon_question_small", ""},
         {PROFILE_PHOTO_DECO_ITEM, 9, "icon_question_small", ""},
         {UNKNOWN_ITEM, 0, "icon_question_small", "UnknownItem"},
         {TITLE_TAG_ITEM, 3, "icon_question_small", "TitleTagItem"},

@@ -127,6 +127,35 @@ TEST_F(GachaScreen, ATenDrawWalksItsTenCardsOneConfirmEach) {
     EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
 }
 
+// A draw of a kind outside the known ones (a newer server's one-more offer) opens as a normal
+// single draw and still reveals its card, giving input back.
+TEST_F(GachaScreen, AnUnknownKindOfDrawOpensAsANormalOneAndRevealsItsCard) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    // A character of the player's, from a draw of the store.
+    ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
+    const CharacterRef drawn = g->resultInfo;
+    ASSERT_TRUE(drawn);
+    Frames(30);
+    ASSERT_TRUE(Tap(g, "Button_Confirm", 5));
+    ASSERT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
+    Velmor::Store::PlayCharacterGachaRes res;
+    res.set_result(Velmor::Store::PlayCharacterGachaRes::OK);
+    auto* won = res.add_wincharacters();
+    won->set_itemuuid(drawn->charUUID);
+    won->set_itemuid(drawn->costumeID);
+    res.add_isnewcollections(true);
+    auto* more = res.mutable_onemoregachainfo();
+    more->set_gachatype(static_cast<en::CharacterGachaType>(30001));
+    g->OnPlayAnswer(res, static_cast<en::CharacterGachaType>(30001));
+    EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_OPEN_NORMAL);
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
+    EXPECT_TRUE(Answering());
+    EXPECT_TRUE(Shown(g, "Card"));
+    EXPECT_EQ(g->oneMoreInfo.gachaType, static_cast<en::CharacterGachaType>(30001));
+}
+
 // A set boost whose set no character belongs to shows its badge on the offers of its kind,
 // nameless and without a countdown.
 class GachaSetBoost : public GachaScreen {

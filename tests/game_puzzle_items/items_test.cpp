@@ -801,6 +801,27 @@ TEST_F(ItemsTest, UsedCountGoalsRaiseTheComboStep) {
     EXPECT_TRUE(characters->bShowComboLevelSkill);
 }
 
+// In the challenge only a slot whose main skill is an active skill gathers points; a slot the
+// squad leaves empty shows nothing, never fills and takes no press; with no goals the count
+// reads 0/0.
+TEST_F(ItemsTest, ChallengeSlotsGatherPointsOnlyForActiveSkills) {
+    gp::PuzzleCostume active, passive;
+    active.present = passive.present = true;
+    active.mainSkill = {gp::CharacterSkillType::ActiveSkill, gp::CharacterSkillId::Line1Active, 3};
+    passive.mainSkill = {gp::CharacterSkillType::ActiveSubSkill, gp::CharacterSkillId::Line1MoreSubActive, 3};
+    characters->InitChallenge({{2, active}, {3, passive}}, {});
+    EXPECT_EQ(characters->UsedCountText(), "0/0");
+    for (int i = 0; i < 5; ++i) characters->AddPoint(0);
+    EXPECT_EQ(characters->GetPoint(2), 3);
+    EXPECT_EQ(characters->GetPoint(3), 0) << "not an active skill";
+    EXPECT_EQ(characters->GetPoint(1), 0) << "an empty slot";
+    EXPECT_EQ(characters->slots().at(1).goalPoint(), 0);
+    characters->OnClickedPuzzleSkill(1);
+    EXPECT_EQ(characters->selectedSlot, 0);
+    EXPECT_FALSE(characters->bUsingSkill);
+    EXPECT_EQ(characters->GetPoint(9), 0) << "an unknown slot";
+}
+
 TEST_F(ItemsTest, SmallRulesOfItemsAndSkills) {
     EXPECT_EQ(gp::GameUIControl::CountText(100), "99+");
     EXPECT_EQ(gp::GameUIControl::CountText(99), "99");

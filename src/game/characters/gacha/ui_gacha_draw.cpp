@@ -437,7 +437,9 @@ void UIGacha::OnCardVisible() {
         case en::BORVIK_FIX: SetGachaState(E_GACHA_STATE_OPEN_RESULT); break;
         case en::NORMAL_10_GACHA:
         case en::PREMIUM_10_GACHA: SetGachaState(E_GACHA_STATE_OPEN_RESULT_10); break;
-        default: break;
+        // A kind of draw this build does not know opened as a normal single draw: its card is
+        // revealed the same way, or the opening would keep the screen's input lock for good.
+        default: SetGachaState(E_GACHA_STATE_OPEN_RESULT); break;
     }
 }
 

@@ -1123,6 +1123,33 @@ protected:
     }
 };
 
+// A card a lesson points at is brought into the owned list's view whole: one far down the
+// list to the view's middle, the last one against the view's far edge, the first at its start.
+TEST_F(ManyCards, AShownCardStandsWholeInTheView) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* view = screen->GetNode()->FindDeep("MainListView", true);
+    ASSERT_TRUE(view);
+    auto* scroll = view->GetComponent<engine::UIScrollView>();
+    ASSERT_TRUE(scroll && scroll->Panel());
+    const int last = static_cast<int>(screen->CardList().GetKeyList().size()) - 1;
+    ASSERT_GT(last, 20);
+    for (int index : {20, last, 0}) {
+        SCOPED_TRACE(index);
+        screen->ShowCard(index);
+        Frames(2);
+        engine::Node* row = screen->CardList().GetObj(index);
+        ASSERT_TRUE(row && row->ActiveInHierarchy()) << "the card's row is filled";
+        const engine::Rect card = engine::RelativeWidgetBounds(*view, *row);
+        const engine::Rect clip = scroll->Panel()->FinalClipRegion();
+        const float soft = scroll->Panel()->ClipSoftness().x;
+        EXPECT_GE(card.x, clip.x + soft - 1);
+        EXPECT_LE(card.x + card.width, clip.x + clip.width - soft + 1);
+        Frames(120);
+        EXPECT_NEAR(engine::RelativeWidgetBounds(*view, *row).x, card.x, 1) << "and stays there";
+    }
+}
+
 // Each card list of the screen rests where it opened, its first card at the view's left edge;
 // pulled past its start it springs back there, and flung or pulled past its end it stops with
 // its last card at the right edge. The owned list in a main tab and in the mini tab (whose

@@ -27,6 +27,7 @@
 #include "game/characters/character_timers.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
+#include "game/characters/screens/ui_friends_level_up.h"
 #include "game/core/push_cache.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/ui/ui_character_render_texture.h"
@@ -484,6 +485,41 @@ TEST_F(RefusedEquip, TheButtonAnswersAgain) {
     ASSERT_TRUE(collider);
     EXPECT_TRUE(collider->Enabled());
     EXPECT_NE(User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_2), 3);
+}
+
+// The level-up and grade-up results stand a C or B character on its plain shelf under the
+// figure, and an A or S one on the shining shelf in the same place, tinted by its grade; no
+// emblem stands in the screen's corner.
+TEST_F(Collection, TheLevelUpResultStandsEachGradeOnItsShelf) {
+    const struct {
+        int64_t uuid;
+        bool shining;
+    } cards[] = {{1, false}, {5, false}, {4, true}};
+    for (E_FRIENDS_LEVELUP_MODE mode : {E_FRIENDS_LEVELUP_MODE_LEVEL_UP, E_FRIENDS_LEVELUP_MODE_GRADE_UP})
+        for (const auto& card : cards) {
+            SCOPED_TRACE(engine::Format("mode {0}, character {1}", static_cast<int>(mode), card.uuid));
+            CharacterRef c = User().GetCharacterCostumeInfoByUUID(card.uuid);
+            ASSERT_TRUE(c);
+            UIFriendsLevelUp::m_eFriendsLevelUpMode = mode;
+            UIFriendsLevelUp::beforeCostumeInfo = c;
+            UIFriendsLevelUp::afterCostumeInfo = c;
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UIFriendsLevelUp::kTemplate,
+                                               E_UI_CREATE_MODE_ADDITIVE);
+            UIBase* result = Popup(UIFriendsLevelUp::kTemplate);
+            ASSERT_TRUE(result);
+            Frames(5);
+            engine::Node* plain = result->GetControl("Sprite_GradeLow");
+            engine::Node* shining = result->GetControl("Sprite_Grade");
+            ASSERT_TRUE(plain && shining);
+            EXPECT_EQ(plain->ActiveSelf(), !card.shining);
+            EXPECT_EQ(shining->ActiveSelf(), card.shining);
+            EXPECT_EQ(shining->LocalPosition(), plain->LocalPosition()) << "both shelves stand under the figure";
+            auto* sprite = shining->GetComponent<engine::UISprite>();
+            ASSERT_TRUE(sprite);
+            EXPECT_EQ(sprite->SpriteName().rfind("img_cardSelect_shelf", 0), 0u) << sprite->SpriteName();
+            result->OnCloseUINow();
+            Frames(3);
+        }
 }
 
 // The heart-producing character's harvest adds hearts once; with full hearts a note says so

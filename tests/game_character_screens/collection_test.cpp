@@ -517,6 +517,7 @@ TEST_F(Collection, TheLevelUpResultStandsEachGradeOnItsShelf) {
             auto* sprite = shining->GetComponent<engine::UISprite>();
             ASSERT_TRUE(sprite);
             EXPECT_EQ(sprite->SpriteName().rfind("img_cardSelect_shelf", 0), 0u) << sprite->SpriteName();
+            if (card.shining) EXPECT_EQ(sprite->Shader(), engine::ShaderMode::DoubledTint) << "tinted by its grade";
             result->OnCloseUINow();
             Frames(3);
         }

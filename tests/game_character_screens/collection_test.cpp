@@ -27,6 +27,7 @@
 #include "game/characters/character_timers.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_character_manage.h"
+#include "game/characters/screens/ui_friends_level_up.h"
 #include "game/core/push_cache.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/ui/ui_character_render_texture.h"
@@ -494,6 +495,42 @@ TEST_F(RefusedEquip, TheButtonAnswersAgain) {
     ASSERT_TRUE(collider);
     EXPECT_TRUE(collider->Enabled());
     EXPECT_NE(User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_2), 3);
+}
+
+// The level-up and grade-up results stand a C or B character on its plain shelf under the
+// figure, and an A or S one on the shining shelf in the same place, tinted by its grade; no
+// emblem stands in the screen's corner.
+TEST_F(Collection, TheLevelUpResultStandsEachGradeOnItsShelf) {
+    const struct {
+        int64_t uuid;
+        bool shining;
+    } cards[] = {{1, false}, {5, false}, {4, true}};
+    for (E_FRIENDS_LEVELUP_MODE mode : {E_FRIENDS_LEVELUP_MODE_LEVEL_UP, E_FRIENDS_LEVELUP_MODE_GRADE_UP})
+        for (const auto& card : cards) {
+            SCOPED_TRACE(engine::Format("mode {0}, character {1}", static_cast<int>(mode), card.uuid));
+            CharacterRef c = User().GetCharacterCostumeInfoByUUID(card.uuid);
+            ASSERT_TRUE(c);
+            UIFriendsLevelUp::m_eFriendsLevelUpMode = mode;
+            UIFriendsLevelUp::beforeCostumeInfo = c;
+            UIFriendsLevelUp::afterCostumeInfo = c;
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UIFriendsLevelUp::kTemplate,
+                                               E_UI_CREATE_MODE_ADDITIVE);
+            UIBase* result = Popup(UIFriendsLevelUp::kTemplate);
+            ASSERT_TRUE(result);
+            Frames(5);
+            engine::Node* plain = result->GetControl("Sprite_GradeLow");
+            engine::Node* shining = result->GetControl("Sprite_Grade");
+            ASSERT_TRUE(plain && shining);
+            EXPECT_EQ(plain->ActiveSelf(), !card.shining);
+            EXPECT_EQ(shining->ActiveSelf(), card.shining);
+            EXPECT_EQ(shining->LocalPosition(), plain->LocalPosition()) << "both shelves stand under the figure";
+            auto* sprite = shining->GetComponent<engine::UISprite>();
+            ASSERT_TRUE(sprite);
+            EXPECT_EQ(sprite->SpriteName().rfind("img_cardSelect_shelf", 0), 0u) << sprite->SpriteName();
+            if (card.shining) EXPECT_EQ(sprite->Shader(), engine::ShaderMode::DoubledTint) << "tinted by its grade";
+            result->OnCloseUINow();
+            Frames(3);
+        }
 }
 
 // The heart-producing character's harvest adds hearts once; with full hearts a note says so
@@ -1132,6 +1169,33 @@ protected:
                cards + "]}}";
     }
 };
+
+// A card a lesson points at is brought into the owned list's view whole: one far down the
+// list to the view's middle, the last one against the view's far edge, the first at its start.
+TEST_F(ManyCards, AShownCardStandsWholeInTheView) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* view = screen->GetNode()->FindDeep("MainListView", true);
+    ASSERT_TRUE(view);
+    auto* scroll = view->GetComponent<engine::UIScrollView>();
+    ASSERT_TRUE(scroll && scroll->Panel());
+    const int last = static_cast<int>(screen->CardList().GetKeyList().size()) - 1;
+    ASSERT_GT(last, 20);
+    for (int index : {20, last, 0}) {
+        SCOPED_TRACE(index);
+        screen->ShowCard(index);
+        Frames(2);
+        engine::Node* row = screen->CardList().GetObj(index);
+        ASSERT_TRUE(row && row->ActiveInHierarchy()) << "the card's row is filled";
+        const engine::Rect card = engine::RelativeWidgetBounds(*view, *row);
+        const engine::Rect clip = scroll->Panel()->FinalClipRegion();
+        const float soft = scroll->Panel()->ClipSoftness().x;
+        EXPECT_GE(card.x, clip.x + soft - 1);
+        EXPECT_LE(card.x + card.width, clip.x + clip.width - soft + 1);
+        Frames(120);
+        EXPECT_NEAR(engine::RelativeWidgetBounds(*view, *row).x, card.x, 1) << "and stays there";
+    }
+}
 
 // Each card list of the screen rests where it opened, its first card at the view's left edge;
 // pulled past its start it springs back there, and flung or pulled past its end it stops with

@@ -300,6 +300,9 @@ Routine TutorialTask_Lobby_CharacterManage::OnCharacterManage() {
                 card && card->cardInfo && card->cardInfo->costumeID == kLessonKind)
                 index = key;
     }
+    // A card beyond the list's view would put its copy off the screen, where no tap reaches it
+    // (and a list fills its rows only about its view): the list brings it to the middle first.
+    if (UICharacterManage* screen = UICharacterManage::instance) screen->ShowCard(index);
     const std::string card = kCardPrefix + std::to_string(index);
     Node* collection = Screen(E_UI_LAYER_POPUP, kCollection);
     if (!collection || !YUUtils::FindGameObject(collection, card)) {

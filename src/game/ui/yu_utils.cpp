@@ -355,8 +355,10 @@ void YUUtils::SetGachaGradeSpr(Node* obj, int cardRarity, bool isBig, bool isMin
     } else if (cardRarity == kGradeA) {
         show("Sprite_GradeLow", false);
         show("Sprite_Grade", true);
+        // The large glow tints the shining shelf itself: given to a misspelt name it reached
+        // nothing, and a character graded up to A stood on the untinted shelf of a B.
         if (isBig)
-            SetMaterial(obj, "Sptire_Grade", "Prefabs_UI/Materials/FriendsLvUpCharacterGradeEffect");
+            SetMaterial(obj, "Sprite_Grade", "Prefabs_UI/Materials/FriendsLvUpCharacterGradeEffect");
         else
             SetMaterial(obj, "Sprite_Grade", "Prefabs_UI/Materials/GachaCharacterGradeEffect");
         shelf = "img_cardSelect_shelf_a";

@@ -15,6 +15,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_root.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
@@ -521,6 +522,24 @@ engine::Routine UICharacterManage::FillCardsOverFrames(std::vector<std::shared_p
 
 void UICharacterManage::RefreshScrollView() {
     if (auto* scroll = m_CharacterCardList.GetScrollView()) scroll->ResetPosition();
+}
+
+void UICharacterManage::ShowCard(int index) {
+    m_CharacterCardList.CenterChild(index);
+    // Near the list's ends the middle is out of reach: the card comes in whole at the view's
+    // edge, however far the list's rows stand from the edges of its view.
+    engine::UIScrollView* scroll = m_CharacterCardList.GetScrollView();
+    engine::Node* row = m_CharacterCardList.GetObj(index);
+    engine::UIPanel* panel = scroll ? scroll->Panel() : nullptr;
+    if (!row || !panel) return;
+    const engine::Rect clip = panel->FinalClipRegion();
+    const float soft = panel->ClipSoftness().x;
+    const float lo = clip.x + soft, hi = clip.x + clip.width - soft;
+    const engine::Rect card = engine::RelativeWidgetBounds(*scroll->GetNode(), *row);
+    float by = 0;
+    if (card.x + card.width > hi) by = hi - (card.x + card.width);
+    if (card.x + by < lo) by = lo - card.x;
+    if (by != 0) scroll->MoveRelative(engine::Vec2(by, 0));
 }
 
 void UICharacterManage::JustRefreshData() {

@@ -92,6 +92,9 @@ public:
     const std::vector<CharacterRef>& Cards() const { return listFriendsCardInfo; }
     // The bound card list: its rows are named "CharCardDeck_" + data index.
     const UIListBase& CardList() const { return m_CharacterCardList; }
+    // Scrolls the owned list so that the card of a data index stands in the middle of its
+    // view (or as near as the list's ends allow).
+    void ShowCard(int index);
 
     // The owned list's order: new first (when `withNew`), then by the order's keys; a stable
     // sort keeps ties in owned order. Null records are filtered out before sorting.

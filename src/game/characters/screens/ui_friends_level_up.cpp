@@ -118,12 +118,9 @@ void PlayWhiteFade(engine::Node* root) {
     }));
 }
 
-// The screen's grade marks for the new grade: the shelf under the figure for C and B, the
-// emblem with its glow for A and S (the large glow on the grade-up).
-void ShowGrade(engine::Node* root, int grade, bool big) {
-    UIBase::SetGachaGradeSpr(root, grade, big, false);
-    UIBase::SetFriendsGradeSprite(root, "Sprite_Grade", grade);
-}
+// The shelf under the figure for the new grade: the plain one for C and B, the shining one
+// tinted by its grade for A and S (the large glow on the grade-up).
+void ShowGrade(engine::Node* root, int grade, bool big) { UIBase::SetGachaGradeSpr(root, grade, big, false); }
 
 void HappyFigure(UICharacterRenderTexture* render) {
     if (!render || !render->Player()) return;

@@ -196,6 +196,43 @@ TEST_F(SquareGimmickTest, PinwheelWingsClearByColourAndTheLastOneBurstsTheBoard)
     EXPECT_TRUE(board->hashPinwheelCompleted.Empty());
 }
 
+// A stripe down column 0 reaches the wheel's two parts there only when the wheel has a wing of
+// the stripe's colour, and then clears one such wing (the parts share one reservation); the
+// claw's cross stripe clears the last uncleared wing whatever the colours.
+TEST_F(SquareGimmickTest, AStripeHitsAPinwheelByItsColoursTheClawsCrossStripeWhatever) {
+    struct Case {
+        const char* name;
+        gp::Category colour;
+        bool cross;
+        int remain;
+        bool blueLeft;
+    };
+    const Case cases[] = {
+        {"a pink stripe passes a red and blue wheel by", gp::Category::Pink, false, 3, true},
+        {"a red stripe clears a red wing", gp::Category::Red, false, 2, true},
+        {"a blue stripe clears the blue wing", gp::Category::Blue, false, 2, false},
+        {"a pink cross stripe clears the last wing", gp::Category::Pink, true, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadWith({{"Property", "Pinwheel"}, {"Category", "Red;Red;Blue"}});
+        gp::Pinwheel* wheel = Feature<gp::Pinwheel>({1, 1}, "Pinwheel");
+        gp::Block* stripe = BlockAt({0, 3});
+        ASSERT_TRUE(wheel && stripe);
+        stripe->SetCategory(c.colour);
+        if (c.cross) {
+            TileAt({0, 3})->SetBurstCrossStripe(false);
+        } else {
+            stripe->SetFeature(gp::FeatureCategory::StripeNS);
+            TileAt({0, 3})->Burst(nullptr, false, false);
+        }
+        ASSERT_TRUE(RunUntil([] { return gp::GameUIControl::burstCount() == 0; }, 120));
+        EXPECT_EQ(wheel->remain(), c.remain);
+        EXPECT_EQ(!wheel->wings()[2]._isClear, c.blueLeft);
+        EXPECT_EQ(BlockAt({0, 4}), nullptr) << "the rest of the column is swept";
+    }
+}
+
 TEST(PinwheelAngles, FiveWingsStandAt72DegreeSteps) {
     float first = 0, step = 0;
     gp::Pinwheel::WingAngles(5, first, step);

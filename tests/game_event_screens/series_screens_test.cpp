@@ -225,6 +225,29 @@ TEST_F(SeriesScreens, AScreenClosedMidFadeGivesTheInputBack) {
     EXPECT_TRUE(UIInputOn());
 }
 
+// A cleared stage's stamp on the strip says "clear" in the player's language; a stage not yet
+// cleared shows no stamp.
+class ClearedCartoon : public SeriesScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5},
+                              "eventStages": {"cartoon": {"stars": {"1": 3}, "clears": {"1": 1}}}},
+            "events": [{"type": "CARTOON_STAGE"}]})";
+    }
+};
+
+TEST_F(ClearedCartoon, TheClearStampReadsInThePlayersLanguage) {
+    const ScopedLanguage japanese("JP");
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("CartoonStage"));
+    ASSERT_TRUE(RunUntil([this] { return Entry("StageLast") != nullptr && !net->IsSending(); }));
+    Frames(10);
+    auto stamp = [this](const char* entry) { return Entry(entry)->FindDeep("Sprige_StageClear", true); };
+    ASSERT_TRUE(stamp("Stage_1")->ActiveSelf());
+    EXPECT_EQ(stamp("Stage_1")->FindDeep("Label_Stamp", true)->GetComponent<engine::UILabel>()->Text(), "クリア");
+    EXPECT_FALSE(stamp("Stage_2")->ActiveSelf());
+}
+
 // The melon-bun board stamps the day just attended with its clip, which leaves the stamp shown;
 // the days before it show their cover and mark, the later ones neither.
 TEST_F(SeriesScreens, TheAttendanceBoardStampsTheDayJustAttended) {

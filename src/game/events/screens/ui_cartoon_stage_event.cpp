@@ -248,7 +248,9 @@ void UICartoonStageEvent::UpdateStageItem(engine::Node* go, const StageInfo* inf
     for (int k = 1; k <= kFullStars; ++k)
         SetSprite(go, engine::Format("Sprite_Star ({0})", k),
                   k <= info->starcnt() ? "icon_170_cartoon_star_on" : "icon_170_cartoon_star_off");
-    SetEnable(go, "Sprige_StageClear", info->clear());
+    // The stamp's word is the player's language's, not the template's English.
+    if (engine::Node* stamp = SetEnable(go, "Sprige_StageClear", info->clear()); stamp && info->clear())
+        SetLabelText(stamp, "Label_Stamp", YUUtils::GetText("text_stage_card_clear"));
     const bool reward = !info->clear() && info->reward().itemtype() != 0;
     if (engine::Node* node = SetEnable(go, "Reward", reward); node && reward)
         YUUtils::SetReward(node, info->reward(), "Texture_Reward", "Sprite_Reward", "Label_RewardCount", false, "x#0");

@@ -1154,6 +1154,58 @@ TEST_F(ItemsTest, ALessonPlaysWithoutItemsUntilItsGoalPopupBringsThem) {
     TutorialHooks::Get().isTutorialOnProgress = savedLesson;
 }
 
+// The goal popup comes first and the boosts after it, whether the stage starts plainly or under
+// a bonus-item lesson that the server already had (which ends by opening the goal popup as soon
+// as the turn control lets it): the boosts never play under the popup, and no start signal
+// lands in the middle of their show.
+TEST_F(ItemsTest, TheGoalPopupHasClosedBeforeTheBoostsPlay) {
+    const auto savedLesson = gp::PuzzleHooks::inGameTutorialOnProgress;
+    const auto savedRunning = TutorialHooks::Get().isTutorialOnProgress;
+    const auto savedOpen = gp::PuzzleHooks::openMissionPopup;
+    const auto savedClose = gp::PuzzleHooks::closeMissionPopup;
+    for (const bool learnt : {false, true}) {
+        SCOPED_TRACE(learnt ? "a lesson learnt before" : "no lesson");
+        bool lesson = learnt;
+        int frame = 0, opens = 0, closed = -1, showFrom = -1;
+        bool popupUp = false, underPopup = false, leftShowEarly = false;
+        gp::PuzzleHooks::inGameTutorialOnProgress = TutorialHooks::Get().isTutorialOnProgress = [&] { return lesson; };
+        gp::PuzzleHooks::openMissionPopup = [&] { return ++opens, popupUp = true; };
+        gp::PuzzleHooks::closeMissionPopup = [&] { popupUp = false, closed = frame; };
+        boosts = {101, 102, 103};
+        control->stageEditorPresent = false;
+        const Json stage = Stage(kBoard, 10);
+        control->StopGame();
+        control->LoadStageData(&stage);
+        control->ArrangeBlock();
+        control->ReadyForGame();
+        for (; frame < 1200 && !(control->isSkillActivated() && Settled()); ++frame) {
+            // The lesson's answer came: learnt before, it asks for the goal popup every frame
+            // until the turn control shows it, and ends.
+            if (lesson && control->ShowMissionPopup()) lesson = false;
+            if (control->equipShowRunning()) {
+                if (showFrom < 0) showFrom = frame;
+                underPopup = underPopup || popupUp;
+                if (control->CurrentState() != S::Equip_Item && control->CurrentState() != S::Start_Ani)
+                    leftShowEarly = true;
+            }
+            Frames(1);
+        }
+        EXPECT_EQ(opens, 1);
+        ASSERT_GE(closed, 0);
+        ASSERT_GE(showFrom, 0);
+        EXPECT_LT(closed, showFrom);
+        EXPECT_FALSE(underPopup);
+        EXPECT_FALSE(leftShowEarly);
+        Frames(180);  // no late start from the popup
+        EXPECT_EQ(control->CurrentState(), S::Waiting_Swap);
+        EXPECT_EQ(board->turnCount(), 13);
+    }
+    gp::PuzzleHooks::inGameTutorialOnProgress = savedLesson;
+    TutorialHooks::Get().isTutorialOnProgress = savedRunning;
+    gp::PuzzleHooks::openMissionPopup = savedOpen;
+    gp::PuzzleHooks::closeMissionPopup = savedClose;
+}
+
 TEST_F(ItemsTest, TheMoveLabelShowsTheMovesLeftAndTheMovesBeingAdded) {
     Play(kBoard, 12);
     engine::Node* panel = scene->CreateRoot("TurnBoard");

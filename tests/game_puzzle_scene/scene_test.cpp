@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "content/Game.pb.h"
@@ -21,6 +22,7 @@
 #include "engine/core/time.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
+#include "engine/render/drawable.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
@@ -33,6 +35,7 @@
 #include "game/app/vx_common.h"
 #include "game/characters/character_timers.h"
 #include "game/content/resource_manager.h"
+#include "game/core/master_source.h"
 #include "game/core/pools.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
@@ -67,6 +70,7 @@
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_anim_widgets.h"
 #include "game/ui/ui_base.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_message_popup.h"
@@ -328,6 +332,56 @@ TEST_F(PuzzleSceneTest, EachModeBuildsItsBackgroundFromTheContent) {
     EXPECT_EQ(bg->picture()->GetNode()->Position(), root->Position());
     engine::Renderer::SetScreenSize(kWidth, kHeight);
     engine::DestroyImmediate(root);
+}
+
+// A friend's skill shows the friend on the background: the character and its glow draw above
+// the background's picture and below every part of the board, so no cell is hidden by them.
+TEST_F(PuzzleSceneTest, TheSkillFriendStandsBehindTheBoard) {
+    Open(1);
+    ps::GameBGControl* bg = ps::GameBGControl::instance;
+    ASSERT_NE(bg, nullptr);
+    ASSERT_NE(bg->picture(), nullptr);
+    int lowestOfBoard = std::numeric_limits<int>::max();
+    for (auto* d : board->GetNode()->GetComponentsInChildren<engine::Drawable>(true))
+        lowestOfBoard = std::min(lowestOfBoard, d->SortingOrder());
+    ASSERT_NE(lowestOfBoard, std::numeric_limits<int>::max());
+    // A friend of two parts drawn one over the other, as a character's rig at its depth 3 is.
+    auto friends = std::make_shared<ListMasterSource>();
+    friends->characters.loaded = true;
+    auto row = std::make_shared<CharacterRow>();
+    row->id = 90000411, row->char_type = 1, row->spinepath = "chara_bear";
+    friends->characters.rows.push_back(row);
+    MasterSource::Install(friends);
+    engine::Node* rig = engine::Scenes::Persistent().CreateRoot("FriendRig");
+    rig->SetActive(false);
+    rig->AddChild("Body")->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(3);
+    rig->AddChild("Face")->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(4);
+    const auto savedLoader = UICharacterRenderTexture::s_templateLoader;
+    UICharacterRenderTexture::s_templateLoader = [rig](const std::string&) { return rig; };
+    bg->StartRoutine(bg->ShowFriendsSkill(90000411, nullptr));
+    Frames(2);
+    UICharacterRenderTexture::s_templateLoader = savedLoader;
+    MasterSource::Install(nullptr);
+    ASSERT_NE(bg->skillFriends(), nullptr);
+    engine::Node* flash = bg->background()->FindDeep("FriendsAppearEff");
+    ASSERT_NE(flash, nullptr);
+    EXPECT_TRUE(flash->ActiveSelf());
+    for (engine::Node* part : {bg->skillFriends(), flash}) {
+        const auto drawers = part->GetComponentsInChildren<engine::Drawable>(true);
+        EXPECT_FALSE(drawers.empty()) << part->Name();
+        for (auto* d : drawers) {
+            EXPECT_LT(d->SortingOrder(), lowestOfBoard) << d->GetNode()->Name();
+            EXPECT_GT(d->SortingOrder(), bg->picture()->SortingOrder()) << d->GetNode()->Name();
+        }
+    }
+    engine::Node* face = bg->skillFriends()->FindDeep("Face");
+    ASSERT_NE(face, nullptr);
+    EXPECT_GT(face->GetComponent<engine::SpriteRenderer>()->SortingOrder(),
+              bg->skillFriends()->FindDeep("Body")->GetComponent<engine::SpriteRenderer>()->SortingOrder());
+    bg->StartRoutine(bg->HideFriendsSkill());
+    Frames(2);
+    EXPECT_EQ(bg->skillFriends(), nullptr);
+    engine::DestroyImmediate(rig);
 }
 
 TEST(GameUICameraTest, EachPolicySizesTheView) {

@@ -6,6 +6,7 @@
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/core/time.h"
+#include "engine/render/drawable.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
@@ -34,10 +35,23 @@ constexpr Row kTemplates[] = {
     {14, "GameBG_Birthday"},        {15, "GameBG_DecoRoom"},       {16, "GameBG_SuccessVictory"},
 };
 constexpr int kNormal = 1, kStar = 2, kCartoon = 7;
+// The background draws behind the whole board (whose cells and blocks draw at 0 and up): its
+// parts' depths count from the picture's order, the character's 3 and the flash's 2 among them.
 constexpr int kBackgroundOrder = -100;
-// The flash stands at the character's middle, just behind it (the character draws at 3).
-constexpr float kFlashHeight = 70;
-constexpr int kFlashOrder = 2;
+constexpr int kFriendsDepth = 3;
+// The friend stands low enough for the board to cover it in every shape of screen (on a 4:3
+// screen the board's top edge comes down to 160 above the centre); the flash stands at its
+// middle, just behind it.
+constexpr float kFriendsHeight = -70, kFlashHeight = kFriendsHeight + 70;
+constexpr int kFlashDepth = 2;
+constexpr int BehindBoard(int depth) { return kBackgroundOrder + depth; }
+
+// Lifts every drawer under the node into the background's band, keeping their order among
+// themselves.
+void PutBehindBoard(engine::Node& node) {
+    for (auto* d : node.GetComponentsInChildren<engine::Drawable>(true))
+        d->SetSortingOrder(BehindBoard(d->SortingOrder()));
+}
 
 }  // namespace
 
@@ -83,13 +97,12 @@ engine::Node* GameBGControl::BuildNormal(engine::Node* parent) {
     auto* sprite = picture->AddComponent<engine::SpriteRenderer>();
     sprite->SetSortingOrder(kBackgroundOrder);
     _picture = engine::Ref<engine::SpriteRenderer>(sprite);
-    root->AddChild("Anchor_Friends")->SetLocalPosition(engine::Vec3(0, 0, -1));
+    root->AddChild("Anchor_Friends")->SetLocalPosition(engine::Vec3(0, kFriendsHeight, -1));
     // The skill character's appearance: a glow that swells and fades behind it.
     engine::Node* flash = root->AddChild("FriendsAppearEff");
     flash->SetLocalPosition(engine::Vec3(0, kFlashHeight, -0.5f));
     flash->AddComponent<engine::ClipPlayer>();
     auto* glow = flash->AddChild("Sprite")->AddComponent<engine::SpriteRenderer>();
-    glow->SetSortingOrder(kFlashOrder);
     puzzle::ShowBoardFrame(*glow, "fx_glow");
     flash->SetActive(false);
     root->AddChild("LeaderSkill");
@@ -130,6 +143,9 @@ void GameBGControl::BuildBackground(int stageType) {
     if (_picture) _picture->GetNode()->SetLocalPosition(engine::Vec3(0, -half, 0));
     _anchorFriends = engine::Ref<engine::Node>(bg->FindDeep("Anchor_Friends"));
     _friendsAppearEff = engine::Ref<engine::Node>(bg->FindDeep("FriendsAppearEff"));
+    if (_friendsAppearEff)
+        for (auto* d : _friendsAppearEff->GetComponentsInChildren<engine::Drawable>(true))
+            d->SetSortingOrder(BehindBoard(kFlashDepth));
     _animLeader = engine::Ref<engine::Node>(bg->FindDeep("LeaderSkill"));
     _animBG = engine::Ref<engine::Node>(bg);
     if (_animLeader) {
@@ -189,11 +205,13 @@ engine::Routine GameBGControl::ShowFriendsSkill(int friendsCustomeId, std::funct
     character->SetLocalScale(engine::Vec3(1, 1, 1));
     _skillFriends = engine::Ref<engine::Node>(character);
     if (auto* w = character->GetComponentInChildren<WorldCharacter>()) {
-        w->SetPlayerDepth(3);
+        w->SetPlayerDepth(kFriendsDepth);
         w->ClearAnimationState();
         w->SetPlayerState(E_WORLDPLAYER_STATE_HAPPY_LOOP, false);
         w->SetSkin(FriendsSkinType::SHADOW);
     }
+    // It stands on the background: drawn over the board, it hid the top-left cells.
+    PutBehindBoard(*character);
     // Until the flash has played out.
     for (float t = 0; flash && t < flashSeconds; t += engine::Time::Delta()) co_await engine::NextFrame();
     if (flash) flash->SetActive(false);

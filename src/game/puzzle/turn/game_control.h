@@ -561,7 +561,6 @@ private:
     // One block of a crossing pair slides home to its new cell, then reports its landing.
     engine::Routine SlideHome(engine::Ref<Block> block, std::function<void()> landed);
     friend class GameControlCross;
-    engine::Routine DelayedDispatch(float seconds, VXQSignals sig);
     engine::Routine DelayedCall(float seconds, std::function<void()> call);
     engine::Routine MissionPopup();
     engine::Routine MissionPopupDuringPlay();

@@ -280,11 +280,6 @@ engine::Routine GameControl::StartFallDelay() {
     CheckStartFallBlock();
 }
 
-engine::Routine GameControl::DelayedDispatch(float seconds, VXQSignals sig) {
-    co_await engine::Seconds(seconds);
-    Dispatch(sig);
-}
-
 engine::Routine GameControl::DelayedCall(float seconds, std::function<void()> call) {
     co_await engine::Seconds(seconds);
     call();
@@ -327,12 +322,11 @@ void GameControl::CheckStartFallBlock() {
 
 void GameControl::SetMissionPopupEvent() {
     // A lesson shows the goal itself: the board starts at once, so that a lesson's forced swap
-    // finds it waiting for one. The start goes a frame later: sent from the entry of Start_Ani,
-    // its transition would be undone by the one still entering.
-    if (PuzzleHooks::InGameTutorial())
-        StartRoutine(DelayedDispatch(0, Sig::START_SIG));
-    else
-        Dispatch(Sig::SHOW_MISSION_POPUP_SIG);
+    // finds it waiting for one. The start is sent from inside the entry on purpose: the machine
+    // lets this inner transition have the last word, and no frame passes in Start_Ani, where a
+    // lesson the server already had would open the goal popup over the falling board and let
+    // the boosts play under it at the first turn end.
+    Dispatch(PuzzleHooks::InGameTutorial() ? Sig::START_SIG : Sig::SHOW_MISSION_POPUP_SIG);
 }
 
 bool GameControl::IsReadyForNextSceneTutorial() const { return _state == S::Waiting_Swap || _state == S::Start_Ani; }

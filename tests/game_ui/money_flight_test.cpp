@@ -131,6 +131,49 @@ TEST_F(MoneyFlightTest, TheLobbyStatusBarGivesTheCounterAndIsPulsed) {
     EXPECT_EQ(pulsed, std::vector<int>{E_PRICE_TYPE_HEART});
 }
 
+// Landing on the status bar, the icon glows over the counter it lands on: the glow is a real
+// picture centred there, seen at its height, drawn above the bar (its panel sorts over the
+// bar's) and under the icon, and it still shows after the icon is hidden for a zero amount.
+TEST_F(MoneyFlightTest, TheLandingGlowShowsOverTheBarsCounter) {
+    RegisterTestScreen("UI_MainStatus");
+    UIBase* bar = manager->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+    ASSERT_NE(bar, nullptr);
+    Node* bell = bar->node().AddChild("Sprite_Material");
+    bell->SetLocalPosition(Vec3(120, 290, 0));
+    const Vec3 dest = manager->GetPricePos(E_PRICE_TYPE_MATERIAL);
+    manager->StartRoutine(manager->MoveMoneyEffect(E_PRICE_TYPE_MATERIAL, Vec3(0, -100, 0), dest, Vec2(0), Vec2(42), 0,
+                                                   0.35f, {}, {}, {}, true));
+    Frames(1);
+    Node* copy = Flying();
+    ASSERT_NE(copy, nullptr);
+    auto* glow = YUUtils::FindComponent<UISprite>(copy, "Sprite_Glow");
+    auto* icon = YUUtils::FindComponent<UISprite>(copy, "SpriteMoney");
+    ASSERT_NE(glow, nullptr);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(glow->SpriteName().empty());
+    EXPECT_LT(glow->FinalAlpha(), 0.01f);  // nothing glows on the way
+    const float T = UIManager::MoneyFlightSeconds(glm::length(Vec2(dest) - Vec2(0, -100)), 0.35f);
+    Seconds(T + 0.2f);
+    ASSERT_NE(Flying(), nullptr);
+    EXPECT_GT(glow->FinalAlpha(), 0.5f);
+    EXPECT_NEAR(glow->node().Position().x, dest.x, 1.0f);
+    EXPECT_NEAR(glow->node().Position().y, dest.y, 1.0f);
+    EXPECT_GT(glow->Size().x, 60.0f);
+    EXPECT_LT(glow->Depth(), icon->Depth());
+    UIPanel* barPanel = UIPanel::Find(bar->node());
+    UIPanel* glowPanel = UIPanel::Find(glow->node());
+    ASSERT_NE(barPanel, nullptr);
+    ASSERT_NE(glowPanel, nullptr);
+    EXPECT_NE(glowPanel, barPanel);
+    EXPECT_GT(std::pair(glowPanel->SortingOrder(), glowPanel->Depth()),
+              std::pair(barPanel->SortingOrder(), barPanel->Depth()));
+    Seconds(0.2f);  // the icon is hidden for a zero amount; its glow goes on fading out
+    EXPECT_FALSE(icon->node().ActiveInHierarchy());
+    EXPECT_GT(glow->FinalAlpha(), 0.1f);
+    Seconds(1);
+    EXPECT_EQ(Flying(), nullptr);
+}
+
 // The caller froze the counters for the flight: no glow, or the flight stopped on its way,
 // still leaves them released, never frozen for good, and no icon behind.
 TEST_F(MoneyFlightTest, EveryEndReleasesTheFrozenCounters) {

@@ -98,13 +98,17 @@ int StackRank(Node* obj) {
         rank += kDimRankCommonUI;
     return rank;
 }
-// Popup clips fade the screen's root panel through its "color" alpha.
+// Popup clips fade the screen's root panel through its "color" alpha; the manager's own clips
+// (the currency icon's landing glow) and the screens' fade widgets through theirs.
 void RegisterWidgetProperties() {
     static bool done = false;
     if (done) return;
     done = true;
     Properties::Register<UIPanel>(
         "color", [](UIPanel& p) { return Vec4(1, 1, 1, p.Alpha()); }, [](UIPanel& p, Vec4 v) { p.SetAlpha(v.a); });
+    Properties::Register<UIWidget>(
+        "color", [](UIWidget& w) { return Vec4(w.GetColor()); },
+        [](UIWidget& w, Vec4 v) { w.SetColor(engine::Color(v.x, v.y, v.z, v.w)); });
 }
 }  // namespace
 

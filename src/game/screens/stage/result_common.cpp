@@ -50,12 +50,9 @@ constexpr float kBellPoll = 0.1f;
 constexpr float kGaugeSeconds = 0.2f;
 const engine::Vec2 kFlightEndSize(42, 42);
 
-// Clips drive the widgets' colour and the sprites' frames: the stars fade in as they land and
-// the burst and shine run their frame clips on UI sprites.
+// Clips drive the sprites' frames: the burst and shine run their frame clips on UI sprites (the
+// widgets' colour, with which the stars fade in as they land, is the screen manager's).
 const bool kWidgetProperties = [] {
-    engine::Properties::Register<engine::UIWidget>(
-        "color", [](engine::UIWidget& w) { return engine::Vec4(w.GetColor()); },
-        [](engine::UIWidget& w, engine::Vec4 v) { w.SetColor(engine::Color(v.x, v.y, v.z, v.w)); });
     engine::Properties::RegisterText<engine::UISprite>(
         "frame", [](engine::UISprite& s, const std::string& frame) { s.SetSpriteName(frame); });
     return true;

@@ -116,6 +116,12 @@ TEST_F(ShortRanking, TheLessonsRowComesUpEvenInAListShorterThanTheView) {
     ASSERT_TRUE(view);
     ASSERT_TRUE(view->IsLessThanRegion()) << screen->GetListCount() << " rows";
     EXPECT_EQ(view->GetCurrentItemIndex(), 0);
+    // Redrawn by the reply, the list still lies over its background: its top row does not ride
+    // over the frame's upper edge.
+    auto* background = screen->GetControl("Sprite_ListBG")->GetComponent<engine::UIWidget>();
+    ASSERT_TRUE(background);
+    const auto outer = background->WorldCorners();
+    EXPECT_NEAR(view->GetNode()->Position().y, (outer[0].y + outer[1].y) / 2, 0.001f);
     const std::string npc = UserProfileManager::instance().NPC_2().userkey();
     int index = -1;
     for (int i = 0; i < static_cast<int>(screen->rows().size()); ++i)

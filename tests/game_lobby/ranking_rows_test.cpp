@@ -1,6 +1,8 @@
 // The ranking board's rows over the real templates: what a row offers the player, on the own
 // row and on another player's.
 
+#include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "engine/core/node.h"
@@ -116,6 +118,25 @@ TEST_F(ShortRanking, TheLessonsRowComesUpEvenInAListShorterThanTheView) {
     ASSERT_TRUE(view);
     ASSERT_TRUE(view->IsLessThanRegion()) << screen->GetListCount() << " rows";
     EXPECT_EQ(view->GetCurrentItemIndex(), 0);
+    // Redrawn by the reply, the list still lies over its background: its top row does not ride
+    // over the frame's upper edge.
+    auto* background = screen->GetControl("Sprite_ListBG")->GetComponent<engine::UIWidget>();
+    engine::Node* top = screen->GetFriendListItem(screen->rows().front().userKey);
+    auto* row = top ? top->GetComponent<engine::UIWidget>() : nullptr;
+    ASSERT_TRUE(background && row);
+    // Lower and upper edges in the widgets' own units.
+    auto edges = [unit = 0.0f, background](engine::UIWidget* w) mutable {
+        auto c = background->WorldCorners();
+        auto [lo, hi] = std::minmax({c[0].y, c[1].y, c[2].y, c[3].y});
+        unit = (hi - lo) / background->Height();
+        c = w->WorldCorners();
+        std::tie(lo, hi) = std::minmax({c[0].y, c[1].y, c[2].y, c[3].y});
+        return std::pair{lo / unit, hi / unit};
+    };
+    const auto [bgLow, bgHigh] = edges(background);
+    const auto [rowLow, rowHigh] = edges(row);
+    EXPECT_GT(bgHigh - rowHigh, 4.0f);
+    EXPECT_GT(rowLow - bgLow, 4.0f);
     const std::string npc = UserProfileManager::instance().NPC_2().userkey();
     int index = -1;
     for (int i = 0; i < static_cast<int>(screen->rows().size()); ++i)

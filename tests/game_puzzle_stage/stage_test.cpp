@@ -258,6 +258,18 @@ TEST_F(StageTest, BonusTimeTurnsMovesLeftIntoHappiness) {
     EXPECT_GE(control->playingTime() - start, 0.9f + 0.15f + 1.3f);
     EXPECT_FLOAT_EQ(gp::GameUIControl::BonusWait(9), 0.1f);
     EXPECT_FLOAT_EQ(gp::GameUIControl::BonusWait(10), 0.05f);
+
+    // A successive-victories stage takes the same bonus at once: no move counter's show, no
+    // effect holding the turn, no moves recorded for the report.
+    LoadGoal(kThreePinks, "Pink", 99, 13);
+    board->stageType = 16;
+    const int bonus = control->happiness.bonusHappiness();
+    board->BurstBonusBlocks();
+    EXPECT_EQ(control->happiness.bonusHappiness() - bonus, 39);
+    EXPECT_EQ(board->turnCount(), 0);
+    EXPECT_EQ(board->effCount(), 0);
+    EXPECT_EQ(board->remainTurnCount, 0);
+    EXPECT_TRUE(board->moveCountClip.empty());
 }
 
 // The clear goes out once the gauge's label shows the count, polled every 0.1 s, and at the

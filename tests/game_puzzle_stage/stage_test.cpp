@@ -258,6 +258,18 @@ TEST_F(StageTest, BonusTimeTurnsMovesLeftIntoHappiness) {
     EXPECT_GE(control->playingTime() - start, 0.9f + 0.15f + 1.3f);
     EXPECT_FLOAT_EQ(gp::GameUIControl::BonusWait(9), 0.1f);
     EXPECT_FLOAT_EQ(gp::GameUIControl::BonusWait(10), 0.05f);
+
+    // A successive-victories stage takes the same bonus at once: no move counter's show, no
+    // effect holding the turn, no moves recorded for the report.
+    LoadGoal(kThreePinks, "Pink", 99, 13);
+    board->stageType = 16;
+    const int bonus = control->happiness.bonusHappiness();
+    board->BurstBonusBlocks();
+    EXPECT_EQ(control->happiness.bonusHappiness() - bonus, 39);
+    EXPECT_EQ(board->turnCount(), 0);
+    EXPECT_EQ(board->effCount(), 0);
+    EXPECT_EQ(board->remainTurnCount, 0);
+    EXPECT_TRUE(board->moveCountClip.empty());
 }
 
 // The clear goes out once the gauge's label shows the count, polled every 0.1 s, and at the
@@ -425,6 +437,47 @@ TEST_F(StageTest, TwoSpecialsSwappedBurstTheWholeBoard) {
     for (int c = 0; c < 7; ++c) after += gp::GameUIControl::_arrBreakBlockCount[c];
     EXPECT_GE(after - before, 18);  // every other cell of the 5 x 4 board
     EXPECT_EQ(board->turnCount(), 19);
+}
+
+// A swap bursts by the combination table only when neither block is bubbled and both are
+// specials, or one is the Special and the other has a colour; else it is checked as a run.
+TEST_F(StageTest, OnlySpecialPairsOfUnbubbledBlocksSwapAsSpecials) {
+    using F = gp::FeatureCategory;
+    struct Case {
+        const char* what;
+        F first, second;
+        bool secondColourless, secondBubbled, special;
+    };
+    const Case cases[] = {
+        {"two specials", F::Special, F::Special, false, false, true},
+        {"special and a plain block", F::Special, F::None, false, false, true},
+        {"plain block and a special", F::None, F::Special, false, false, true},
+        {"stripe and ribbon", F::StripeNS, F::Ribbon, false, false, true},
+        {"ribbon and stripe", F::Ribbon, F::StripeEW, false, false, true},
+        {"special and a colourless block", F::Special, F::None, true, false, false},
+        {"special onto a bubbled block", F::Special, F::None, false, true, false},
+        {"two stripes, one bubbled", F::StripeNS, F::StripeEW, false, true, false},
+        {"stripe and a plain block", F::StripeNS, F::None, false, false, false},
+    };
+    for (const Case& c : cases) {
+        LoadGoal({"b y w y b", "y b y b y", "w y p b y", "b w y w b"}, "Red", 99);
+        gp::Block* first = BlockAt({1, 1});
+        gp::Block* second = BlockAt({2, 1});
+        first->SetFeature(c.first);
+        second->SetFeature(c.second);
+        if (c.secondColourless) second->SetCategory(gp::Category::None);
+        if (c.secondBubbled) second->SetIsBubbled(true);
+        EXPECT_EQ(gp::GameControl::IsSpecialSwap(first, second), c.special) << c.what;
+    }
+    // A Special dragged onto a bubbled block makes no run there: it swaps back, no move spent.
+    LoadGoal({"b y w y b", "y b y b y", "w y p b y", "b w y w b"}, "Red", 99);
+    BlockAt({1, 1})->MakeFeatureSpecial(false);  // a Special has no colour
+    BlockAt({2, 1})->SetIsBubbled(true);
+    const auto picture = Picture();
+    Swap({1, 1}, {2, 1});
+    EXPECT_EQ(Picture(), picture);
+    EXPECT_EQ(BlockAt({1, 1})->feature(), F::Special);
+    EXPECT_EQ(board->turnCount(), 20);
 }
 
 TEST_F(StageTest, ABadSwapReturnsAndSpendsNoMove) {

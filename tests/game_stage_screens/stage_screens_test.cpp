@@ -1584,6 +1584,10 @@ TEST(GameStartFigures, GoalLayoutsPassTimesAndSkillFill) {
     EXPECT_TRUE(UIGameStart::MissionGuidePages(MissionString::ConnectHeartSignal).empty());
     EXPECT_EQ(UIGameStart::MissionGuidePages(MissionString::FindMole),
               (std::vector<std::string>{"Tutorial_5001102", "Tutorial_5001103"}));
+    // Every goal with guide pages finds them by its name: none of the popup's goals loses its guide.
+    for (MissionString goal : engine::EnumNames<MissionString>::kValues)
+        if (goal != MissionString::None && goal != MissionString::ConnectHeartSignal)
+            EXPECT_FALSE(UIGameStart::MissionGuidePages(goal).empty()) << static_cast<int>(goal);
 }
 
 // The successive-victories squad against the local server, with special characters.

@@ -180,22 +180,12 @@ void UIGameStart::SetInfo() {
     SetActive("Button_Info", m_MissionType != MissionString::CollectBlock);
 }
 
+// The goal's guide pages are the board's own table: the popup's guide and the board's
+// mission-info button open the same pages.
 std::vector<std::string> UIGameStart::MissionGuidePages(MissionString type) {
-    switch (type) {
-        case MissionString::CollectBlock: return {"Tutorial_5000303"};
-        case MissionString::FindFake: return {"Tutorial_5000602"};
-        case MissionString::FindMole: return {"Tutorial_5001102", "Tutorial_5001103"};
-        case MissionString::MatchLottery: return {"Tutorial_5004102"};
-        case MissionString::RemoveColorStone: return {"Tutorial_5010102"};
-        case MissionString::Fishing: return {"Tutorial_5015102", "Tutorial_5015103"};
-        case MissionString::MakeSushi: return {"Tutorial_5002102"};
-        case MissionString::MakeWaffle: return {"Tutorial_5026102", "Tutorial_5026103"};
-        case MissionString::RemoveNumber: return {"Tutorial_5112102", "Tutorial_5112103"};
-        case MissionString::FindFoot: return {"Tutorial_Foot_A", "Tutorial_Foot_B"};
-        case MissionString::MakePopcorn: return {"Tutorial_5166102", "Tutorial_5166103"};
-        case MissionString::RemoveDice: return {"Tutorial_Dice_A", "Tutorial_Dice_B"};
-        default: return {};
-    }
+    const auto name = engine::EnumNames<MissionString>::Name(type);
+    const auto goal = name ? game::puzzle::ParseMissionType(*name) : std::nullopt;
+    return goal ? game::puzzle::GameUIControl::MissionGuidePages(*goal) : std::vector<std::string>{};
 }
 
 void UIGameStart::ShowMissionGuide() {

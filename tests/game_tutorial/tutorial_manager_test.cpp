@@ -307,6 +307,19 @@ TEST_F(Tutorials, TheRoomsWayInStartsTheFirstDrawLessonOnce) {
     EXPECT_EQ(manager->RefusedCount("Button_EquipVillage"), 0);
 }
 
+// At stage 11 the first-draw lesson waits for a quest's end in the town or the friends'
+// button: the hook before the lobby's notices only passes itself on to the running lessons.
+TEST_F(Tutorials, TheFirstDrawLessonStartsAtAQuestsEndNotBeforeTheNotices) {
+    auto* user = engine::Scenes::Active()->CreateRoot("Player")->AddComponent<UserDataManager>();
+    user->SetCurStage(11);
+    manager->SetTutorialInputLock(false);
+    manager->StartRoutine(manager->OnBeforeNoticePopup());
+    Frames(3);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(manager->IsTutorialOnProgress());
+    EXPECT_FALSE(manager->GetTutorialInputLock());
+}
+
 TEST_F(Tutorials, CompletionWaitsForAnAcceptedAnswerAndFeedsTheFunnel) {
     manager->RegisterTuto(E_TUTORIAL_LOBBY_START, nullptr);
     manager->SetTutorialInputLock(true);

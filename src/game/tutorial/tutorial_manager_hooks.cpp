@@ -26,7 +26,7 @@ bool IsNormalOrStar() {
     return root->selectMode() == ZELT_StageType::NORMAL_STAGE || root->selectMode() == ZELT_StageType::STAR_STAGE;
 }
 
-// The stage whose board lesson needs a friend beside the board.
+// The stage at which a quest's end in the town starts the first-draw lesson.
 constexpr int kFirstFriendStage = 11;
 
 int CurStage() {
@@ -92,20 +92,16 @@ Routine TutorialManager::OnEnterWorld() {
 Routine TutorialManager::OnBeforeNoticePopup() {
     engine::Log::Info("TutorialManager OnBeforeNoticePopup");
     co_await Broadcast(&TutorialTask::OnBeforeNoticePopup, false, false);
-    // The stage-11 lesson on the board teaches a friend's skill: a player who reaches it
-    // without a friend is led to the first draw before the day's notices.
-    if (!IsTutorialOnProgress() && CurStage() == kFirstFriendStage && !IsCompledted(E_TUTORIAL_INDEX_START_GACHA))
-        co_await StartTutorial(E_TUTORIAL_INDEX_START_GACHA, {}, true);
 }
 
 Routine TutorialManager::OnEnterWorldComplete() {
     UIManager* ui = UIManager::instance();
     while (ui && ui->GetUICountAll() != 2) co_await engine::Seconds(kPoll);
     if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(true);
-    if (!IsTutorialOnProgress() && CurStage() == 11 && !IsCompledted(E_TUTORIAL_INDEX_START_GACHA))
+    if (!IsTutorialOnProgress() && CurStage() == kFirstFriendStage && !IsCompledted(E_TUTORIAL_INDEX_START_GACHA))
         co_await StartTutorial(E_TUTORIAL_INDEX_START_GACHA, {}, true);
     co_await Broadcast(&TutorialTask::OnEnterWorldComplete, true, false);
-    if (CurStage() != 11 || IsTutorialOnProgress() || !ui || ui->GetUICount(E_UI_LAYER_MAIN) != 1 ||
+    if (CurStage() != kFirstFriendStage || IsTutorialOnProgress() || !ui || ui->GetUICount(E_UI_LAYER_MAIN) != 1 ||
         IsCompleteTutorial(E_TUTORIAL_INDEX_START_GACHA) != 1)
         co_return;
     if (IsCompledted(E_TUTORIAL_INDEX_CHARACTER_MANAGE)) {

@@ -94,7 +94,7 @@ void TutorialManager::Init() {
             made->SetLayerRecursive(parent->Layer());
             SetUITutorial(made->GetComponent<UITutorial>());
         } else {
-            engine::Log::Error("TutorialManager: \"UI_Tutorial\" is missing");
+            engine::Log::Info("TutorialManager: \"UI_Tutorial\" is missing");
         }
     }
     SetTutorialInputLock(false);

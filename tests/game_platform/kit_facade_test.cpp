@@ -3,6 +3,7 @@
 #include <fstream>
 #include <optional>
 
+#include "content/Auth.pb.h"
 #include "content/Store.pb.h"
 #include "engine/core/log.h"
 #include "engine/values/format.h"
@@ -419,6 +420,37 @@ TEST_F(KitFacadeTest, ExceptionsReachTheLogCollectionWithTheirPlace) {
     EXPECT_EQ(records[0]["location"], "routine Refill");
     engine::Log::ResetExceptionCount();
     Orvane::OrvanePINVOKE::Desktop_shutdown();
+}
+
+// The login request takes the device's fields, the analytics ids and the market from the
+// kit's device details and the carrier from its telephony details: a device that tells
+// neither leaves them empty and the OS type at its default; the account's fields come from
+// the sign-in all the same.
+TEST_F(KitFacadeTest, TheLoginRequestTakesWhatTheDeviceTells) {
+    struct Case {
+        bool device, telephony;
+    };
+    for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+        SCOPED_TRACE(testing::Message() << "device " << c.device << ", telephony " << c.telephony);
+        StartKit({{"deviceDetails", c.device}, {"telephony", c.telephony}});
+        std::optional<bool> signedIn;
+        Orvane::AuthManager::getInstance()->signIn(Orvane::AuthProviderGuest,
+                                                   [&](bool ok, Orvane::Ptr<Orvane::Error>) { signedIn = ok; });
+        ASSERT_TRUE(RunUntil([&] { return signedIn.has_value(); }));
+        Velmor::Auth::LoginReq req;
+        PlatformManager::instance().SetMetrovaInfo(req);
+        EXPECT_EQ(req.osver(), c.device ? "1.0" : "");
+        EXPECT_EQ(req.devicename(), c.device ? "desktop-device" : "");
+        EXPECT_EQ(req.country(), c.device ? "JP" : "");
+        EXPECT_EQ(req.language(), c.device ? "ja" : "");
+        EXPECT_EQ(req.market(), c.device ? "gp" : "");
+        EXPECT_EQ(req.metrovaterminalid().empty(), !c.device);
+        EXPECT_EQ(req.metrovasdkver().empty(), !c.device);
+        EXPECT_EQ(req.ostype(), c.device ? static_cast<Velmor::Enum::OSType>(2) : Velmor::Auth::LoginReq().ostype());
+        EXPECT_EQ(req.carrier(), c.telephony ? "440/10" : "");
+        EXPECT_EQ(req.providerid(), "AuthProviderGuest");
+        Orvane::OrvanePINVOKE::Desktop_shutdown();
+    }
 }
 
 }  // namespace

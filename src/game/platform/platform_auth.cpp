@@ -511,20 +511,18 @@ void PlatformManager::RequestOrvaneResume(std::function<void(bool)> onCompleted)
 void PlatformManager::SetMetrovaInfo(Velmor::Auth::LoginReq& loginReq) {
     auto sdk = Orvane::KitLibrary::Sdk();
     if (!sdk) return;
-    // The analytics version, the kit's id of this device and the market go with every login.
-    Orvane::KitLibrary::Try([&] {
-        loginReq.set_metrovasdkver(metrovaVer());
-        loginReq.set_metrovaterminalid(Orvane::OrEmpty(sdk->getUUID()));
-        loginReq.set_market("gp");
-    });
-    // The device's fields come from the kit's device details; a missing source leaves them empty.
+    // The device's fields, the analytics version, the kit's id of this device and the market
+    // come with the kit's device details; without them they stay empty.
     Orvane::KitLibrary::Try([&] {
         auto device = sdk->getDeviceDetails();
         if (!device) return;
         loginReq.set_osver(Orvane::OrEmpty(device->getPlatformVersion()));
+        loginReq.set_metrovasdkver(metrovaVer());
+        loginReq.set_metrovaterminalid(Orvane::OrEmpty(sdk->getUUID()));
         loginReq.set_devicename(Orvane::OrEmpty(device->getDeviceIdentifier()));
         loginReq.set_country(Orvane::OrEmpty(device->getCountryCode()));
         loginReq.set_language(Orvane::OrEmpty(device->getLocaleLanguage()));
+        loginReq.set_market("gp");
         loginReq.set_ostype(static_cast<Velmor::Enum::OSType>(2));  // AndroidOs
     });
     std::string carrier;

@@ -16,6 +16,7 @@
 //                  "displayPrice": "$1.99"}],
 //    "purchase": "pay" | "cancel" | "fail",
 //    "nonGameFriends": [...], "missingServices": [4],
+//    "deviceDetails": true, "telephony": true,   (false: a device that tells neither)
 //    "errors": {"initialize": -163, "signIn": -1, "getNotice": -63746, ...}}
 //
 // Names under "errors" name the operation ("initialize", "signIn", "refresh", "getNotice",

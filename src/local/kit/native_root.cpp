@@ -108,8 +108,14 @@ char* Orvane_OrvaneSDK_getUUID(void*) {
     std::lock_guard lock(K().mutex);
     return MakeText(Mod::Core, "desktop-" + (K().guestKey.empty() ? std::string("device") : K().guestKey.substr(0, 8)));
 }
-void* Orvane_OrvaneSDK_getDeviceDetails(void*) { return &g_device; }
-void* Orvane_OrvaneSDK_getTelephonyDetails(void*) { return &g_telephony; }
+// A device tells its details unless the settings say it does not.
+static bool Offers(const char* key) {
+    std::lock_guard lock(K().mutex);
+    const auto it = K().settings.find(key);
+    return it == K().settings.end() || !it->is_boolean() || it->get<bool>();
+}
+void* Orvane_OrvaneSDK_getDeviceDetails(void*) { return Offers("deviceDetails") ? &g_device : nullptr; }
+void* Orvane_OrvaneSDK_getTelephonyDetails(void*) { return Offers("telephony") ? &g_telephony : nullptr; }
 int32_t Orvane_OrvaneSDK_isOfflineMode(void*) { return 0; }
 char* Orvane_OrvaneSDK_addRegionCodeToUrl(void*, const char* url) {
     return Guard<char*>(Mod::Core, [&] {

@@ -714,6 +714,9 @@ TEST_F(EventStageScreens, ThePauseScreensOwnNotesPointAtTheCardFromInsideTheirBa
             EXPECT_LE(p.x + s.x / 2, at.x + size.x / 2) << part;
             EXPECT_GE(p.y - s.y / 2, at.y - size.y / 2) << part;
             EXPECT_LE(p.y + s.y / 2, at.y + size.y / 2) << part;
+            // The note's words read at about the counters' notes' size, not shrunk to fit.
+            if (auto* label = n->GetComponent<engine::UILabel>(); label && !label->Text().empty())
+                EXPECT_GE(label->PrintedScale(), 0.8f) << part;
         }
         UIGamePause::instance->OnCloseUINow();
         Frames(5);

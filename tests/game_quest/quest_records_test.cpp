@@ -1,4 +1,9 @@
 // The quest records, their option texts and XML form, and the skip reduction of a script.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
@@ -109,6 +114,29 @@ TEST(QuestRecords, XmlRoundTripKeepsStepsAndDropsTheChain) {
     auto two = XMLUtil::LoadQuestXMLData(
         "<Quests><Quest id=\"1\" keyname=\"a\"/><Quest keyname=\"b\"><E_SUBQUEST_TYPE_NOPE/></Quest></Quests>");
     EXPECT_EQ(two.size(), 1u);
+}
+
+// The editor is told why its file was not saved, in the words of what failed.
+TEST(QuestRecords, SavingTellsTheFailuresOwnMessage) {
+    auto quest = std::make_shared<WorldQuestInfo>();
+    quest->AddSubQuest();
+    const auto dir = std::filesystem::temp_directory_path() / ("quest_xml_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string file = (dir / "quests.xml").string();
+    EXPECT_EQ(XMLUtil::SaveQuestXmlData(file, {quest, quest}), "");
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(XMLUtil::LoadQuestXMLData(text).size(), 2u);
+    // A write through the editor's store hands its reason back; one without a reason still names the file.
+    auto refused = [](const std::string& path, const std::string&, std::string* why) {
+        *why = path + ": the disk is full";
+        return false;
+    };
+    EXPECT_EQ(XMLUtil::SaveQuestXmlData("q.xml", {quest}, refused), "q.xml: the disk is full");
+    EXPECT_EQ(XMLUtil::SaveQuestXmlData("q.xml", {quest}, [](auto&&...) { return false; }), "cannot write q.xml");
+    // A folder in the way of the file: the disk's own write fails and says so.
+    EXPECT_NE(XMLUtil::SaveQuestXmlData(dir.string(), {quest}), "");
+    std::filesystem::remove_all(dir);
 }
 
 TEST(QuestRecords, MovingASelectionOfSteps) {

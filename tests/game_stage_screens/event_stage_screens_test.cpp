@@ -714,6 +714,9 @@ TEST_F(EventStageScreens, ThePauseScreensOwnNotesPointAtTheCardFromInsideTheirBa
             EXPECT_LE(p.x + s.x / 2, at.x + size.x / 2) << part;
             EXPECT_GE(p.y - s.y / 2, at.y - size.y / 2) << part;
             EXPECT_LE(p.y + s.y / 2, at.y + size.y / 2) << part;
+            // The note's words read at about the counters' notes' size, not shrunk to fit.
+            if (auto* label = n->GetComponent<engine::UILabel>(); label && !label->Text().empty())
+                EXPECT_GE(label->PrintedScale(), 0.8f) << part;
         }
         UIGamePause::instance->OnCloseUINow();
         Frames(5);
@@ -1353,6 +1356,7 @@ protected:
 
 // Next on the event-stage clear screen once the event's day rolled over: the dessert and
 // secret-tool series open their next stage whatever the answer; Tilvi shows the reset alert.
+// Next and home stay shown, under the request lock, until the answer comes.
 TEST_F(EventNextStages, ARolledOverDayOpensTheNextStageOnlyWhereTheSeriesIgnoresTheAnswer) {
     struct Case {
         Z mode;
@@ -1366,8 +1370,11 @@ TEST_F(EventNextStages, ARolledOverDayOpensTheNextStageOnlyWhereTheSeriesIgnores
         auto* clear = UIResultClearEventStage::instance;
         ASSERT_TRUE(clear);
         RollTheDayOver();
-        Frames(60);  // the card's opening
-        ASSERT_TRUE(Tap(clear, "Button_NextStage", 0));
+        Frames(60);                                      // the card's opening
+        ASSERT_TRUE(Tap(clear, "Button_NextStage", 1));  // the frame that takes the tap
+        EXPECT_FALSE(root->IsInputEnable());
+        EXPECT_TRUE(clear->GetControl("Button_NextStage")->ActiveInHierarchy());
+        EXPECT_TRUE(clear->GetControl("Button_Home")->ActiveInHierarchy());
         // The medals fly first, then the ready goes out.
         ASSERT_TRUE(RunUntil([this] { return UIGameStart::instance || TopMessage(); }));
         ASSERT_TRUE(Idle());
@@ -1380,6 +1387,9 @@ TEST_F(EventNextStages, ARolledOverDayOpensTheNextStageOnlyWhereTheSeriesIgnores
             EXPECT_FALSE(UIGameStart::instance);
             ASSERT_TRUE(TopMessage());
             EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_event_reset_alert"));
+            // The way on is gone under the alert.
+            for (const char* button : {"Button_NextStage", "Button_Home"})
+                EXPECT_FALSE(clear->GetControl(button)->ActiveInHierarchy()) << button;
             ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
             ASSERT_TRUE(Idle());
             EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");

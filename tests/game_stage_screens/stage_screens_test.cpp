@@ -21,16 +21,19 @@
 #include "engine/content/file_util.h"
 #include "engine/physics/collider.h"
 #include "engine/text/font.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
+#include "game/app/sound_manager.h"
 #include "game/app/vx_common_stages.h"
 #include "game/characters/character_timers.h"
 #include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
+#include "game/core/game_option_manager.h"
 #include "game/core/player_changes.h"
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
@@ -477,6 +480,37 @@ TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
     ASSERT_TRUE(Idle());
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
     EXPECT_EQ(std::count(sceneLoads.begin(), sceneLoads.end(), "VXWorld"), 2);
+}
+
+// The pause screen's two switches store their sound option and set the volume at once, off
+// and on again; a switch opens showing what the volume is.
+TEST_F(StageScreens, ThePausesSwitchesStoreTheSoundOptionsAndSetTheVolumes) {
+    EnterStage();
+    auto* sound = SoundManager::instance();
+    ASSERT_TRUE(sound);
+    struct Case {
+        const char* toggle;
+        E_GAMEOPTION option;
+        float (*volume)(SoundManager&);
+    };
+    for (Case c :
+         {Case{"Toggle_BGM", E_GAMEOPTION_BGM_SOUND, [](SoundManager& s) { return s.GetBGMVolume(); }},
+          Case{"Toggle_EffSnd", E_GAMEOPTION_EFFECT_SOUND, [](SoundManager& s) { return s.GetEffVolume(); }}}) {
+        SCOPED_TRACE(c.toggle);
+        for (int on : {0, 1}) {
+            UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+            Frames(30);
+            ASSERT_TRUE(UIGamePause::instance);
+            auto* toggle = UIGamePause::instance->GetControl(c.toggle)->GetComponent<engine::UIToggle>();
+            ASSERT_TRUE(toggle);
+            EXPECT_EQ(toggle->Value(), on == 0);  // shown as the volume stands
+            ASSERT_TRUE(Tap(UIGamePause::instance, c.toggle));
+            EXPECT_EQ(root->gameOptionManager->GetOption(c.option), on);
+            EXPECT_EQ(c.volume(*sound), static_cast<float>(on));
+            UIGamePause::instance->OnCloseUINow();
+            Frames(5);
+        }
+    }
 }
 
 // A restart whose ready request gets no answer: the play has already ended on the server, so

@@ -563,9 +563,18 @@ std::string XMLUtil::SaveQuestXmlData(const std::string& path, const std::vector
                                       const WriteFn& write) {
     // Replaced whole: a failed or killed save leaves the old document.
     const std::string text = QuestXmlText(lstQuest);
-    const bool written = write ? write(path, text) : engine::WriteFileAtomically(path, text);
-    if (!written) return "cannot write " + path;
-    return {};
+    std::string error;
+    if (write) {
+        if (write(path, text, &error)) return {};
+    } else {
+        engine::WriteFault fault = engine::WriteFault::None;
+        if (engine::WriteFileAtomically(path, text, &fault)) return {};
+        error = fault == engine::WriteFault::DiskFull      ? "the disk is full"
+                : fault == engine::WriteFault::NotWritable ? "the folder is not writable"
+                                                           : "";
+        if (!error.empty()) error = path + ": " + error;
+    }
+    return error.empty() ? "cannot write " + path : error;
 }
 
 std::vector<WorldQuestInfoPtr> XMLUtil::LoadQuestXMLData(const std::string& strData) {

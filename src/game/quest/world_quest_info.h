@@ -260,10 +260,10 @@ using WorldQuestInfoPtr = std::shared_ptr<WorldQuestInfo>;
 // "Quest" element per quest. Only the quest-event editor uses it.
 class XMLUtil {
 public:
-    // Replaces the file whole. `write` puts the text in place (the editor's file store); by
-    // default an atomic write to the disk. The empty text on success, else the failure's
-    // message.
-    using WriteFn = std::function<bool(const std::string& path, const std::string& text)>;
+    // Replaces the file whole. `write` puts the text in place (the editor's file store), with
+    // the reason of a failure in `error`; by default an atomic write to the disk. The empty
+    // text on success, else the failure's message.
+    using WriteFn = std::function<bool(const std::string& path, const std::string& text, std::string* error)>;
     static std::string SaveQuestXmlData(const std::string& path, const std::vector<WorldQuestInfoPtr>& lstQuest,
                                         const WriteFn& write = {});
     // Never fails: logs and returns the quests read before a failing element.

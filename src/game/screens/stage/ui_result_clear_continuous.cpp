@@ -115,6 +115,7 @@ void UIResultClearStageContinuousClearEvent::PlayNextLevel() {
                                  {this,
                                   [self](int result) {
                                       if (!self) return;
+                                      self->HideNextAndHome();
                                       self->ReleasePacketLock();
                                       if (result != StageFlow::kUnanswered) {
                                           self->OnCloseUINow();

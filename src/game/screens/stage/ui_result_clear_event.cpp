@@ -119,7 +119,9 @@ void UIResultClearEventBase::GotoLobby() { StageFlow::GotoLobby(); }
 void UIResultClearEventBase::Leave(bool next, bool hideWide) {
     if (_leaving) return;
     _leaving = true;
-    for (const char* button : {"Button_Home", "Button_NextStage"}) SetActive(button, false);
+    // Home hides the way on at once; next keeps it shown, under the request lock, until the
+    // ready answer comes.
+    if (!next) HideNextAndHome();
     if (!next && hideWide) SetActive("Button_Home_Wide", false);
     engine::Ref<UIResultClearEventBase> self(this);
     bool silver = StageFlow::SelectMode() == Z::ROOMDECO_STAGE;
@@ -133,6 +135,10 @@ void UIResultClearEventBase::Leave(bool next, bool hideWide) {
                                   })
                                        : std::function<void()>{},
                                   silver, silverCount));
+}
+
+void UIResultClearEventBase::HideNextAndHome() {
+    for (const char* button : {"Button_Home", "Button_NextStage"}) SetActive(button, false);
 }
 
 void UIResultClearEventBase::SetIconPixelPerfect(std::string_view name, const std::string& sprite) {

@@ -47,6 +47,8 @@ protected:
     // `hideWide` hides the wide home button too while the screen leaves for the town.
     void Leave(bool next, bool hideWide = true);
     virtual void PlayNextLevel() {}
+    // The first step of every ready answer (and of a next stage that has none to ask for).
+    void HideNextAndHome();
     // The request lock of the way on to the next stage: taken when the player chooses it, given
     // back by the ready answer, or by the screen's end when that answer never reaches it.
     void ReleasePacketLock();

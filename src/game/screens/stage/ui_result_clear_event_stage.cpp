@@ -253,6 +253,7 @@ void UIResultClearEventStage::PlayNextLevel() {
     if (rule == kNextStageRules.end()) {
         // A series with no next stage of its own (the space series) says so; its OK goes to
         // the town, and the way home stays for a player who closes the message otherwise.
+        HideNextAndHome();
         ReleasePacketLock();
         giveWayHome();
         MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_error_eventstage_nextstage"),
@@ -265,6 +266,7 @@ void UIResultClearEventStage::PlayNextLevel() {
         {this,
          [self, mode, anyResult, giveWayHome](int result) {
              if (!self) return;
+             self->HideNextAndHome();
              self->ReleasePacketLock();
              if (result != StageFlow::kUnanswered && (anyResult || result == StageFlow::kReadyOk)) {
                  self->OnCloseUINow();

@@ -166,6 +166,7 @@ void UIResultClearRewardList::PlayNextLevel() {
         self->SetActive("Button_Home_Wide", true);
     };
     if (StageFlow::SelectMode() != Z::BIRTHDAY_STAGE) {
+        HideNextAndHome();
         ReleasePacketLock();
         giveWayHome();
         return;
@@ -175,6 +176,7 @@ void UIResultClearRewardList::PlayNextLevel() {
                                  {this,
                                   [self, giveWayHome](int result) {
                                       if (!self) return;
+                                      self->HideNextAndHome();
                                       self->ReleasePacketLock();
                                       if (result == StageFlow::kUnanswered) {
                                           giveWayHome();

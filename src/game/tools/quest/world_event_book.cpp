@@ -208,8 +208,9 @@ bool WorldEventBook::SaveEventDataList(bool showNoti) {
     }
     // Through the tools' file store, which makes the folder when it is missing.
     const std::string error = XMLUtil::SaveQuestXmlData(
-        file.string(), AllQuests(),
-        [](const std::string& path, const std::string& text) { return ToolPaths::WriteAtomically(path, text); });
+        file.string(), AllQuests(), [](const std::string& path, const std::string& text, std::string* why) {
+            return ToolPaths::WriteAtomically(path, text, why);
+        });
     if (!error.empty()) {
         Notice(error);
         return false;

@@ -290,8 +290,9 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
     EXPECT_FALSE(colliderOn(hunt->GetNode(), "Button_Reward"));
 }
 
-// Each hunt row names the event stage that yields its tool in the player's language, as the
-// server gives it, never the template's English.
+// Each hunt row names the event stage that yields its tool in the player's language, never the
+// template's English: row i is stage i + 1, the stage its play button asks for, whatever stage
+// number the server writes into the entry.
 TEST_F(BoardScreens, TheSecretToolRowsNameTheirStagesInThePlayersLanguage) {
     const ScopedLanguage japanese("JP");
     ShowLobby();
@@ -314,10 +315,10 @@ TEST_F(BoardScreens, TheSecretToolRowsNameTheirStagesInThePlayersLanguage) {
     for (int k = 1; k <= 12; ++k) {
         auto* tool = res.add_secrettools();
         tool->set_secrettooltype(static_cast<Velmor::Event::FindSecretToolEvent::SecretToolType>(k));
-        tool->set_stageno(k == 2 ? 14 : 0);  // a stage of the server's own; none given keeps the row's
+        tool->set_stageno(k == 2 ? 14 : 0);  // a stray number, and none at all
     }
     hunt->SetInfo(res);
-    EXPECT_EQ(stageOf(2), "ステージ 14");
+    EXPECT_EQ(stageOf(2), "ステージ 2");
     EXPECT_EQ(stageOf(3), "ステージ 3");
 }
 

@@ -35,6 +35,8 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_navigation.h"
 #include "game/lobby/ui_main_status.h"
+#include "game/platform/admob_manager.h"
+#include "game/platform/device.h"
 #include "game/quest/ui_quest.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start.h"
@@ -52,6 +54,7 @@
 #include "game/world/world_control.h"
 #include "game/world/world_input.h"
 #include "game_ui/sound_log.h"
+#include "local/device/desktop.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -416,6 +419,61 @@ TEST_F(OpenMailbox, TheCountdownsRunFromTheReplyThroughASortAndATakenMail) {
     ASSERT_TRUE(TapNode(RowOf(post, "x500")->FindDeep("Button_Receive", true), 2));
     ASSERT_TRUE(RunUntil([this, post] { return RowOf(post, "x500") == nullptr; }));
     EXPECT_TRUE(threeHours.contains(TimeOf(post, "x10"))) << TimeOf(post, "x10");
+}
+
+// A watched advert in the mailbox and on the quest board is thanked with the small popup, as in
+// the heart shop: the video's end is told in passing, not asked to be confirmed in a box.
+TEST_F(OpenMailbox, AWatchedAdvertIsThankedWithTheSmallPopup) {
+    local::DesktopState() = {};
+    device::Install(local::DesktopServices(device::GameHost()));
+    // The desktop's video is watched to its end a frame later.
+    device::SetPanelPresenter([](device::Panel panel) {
+        engine::Engine::Post([panel = std::move(panel)] {
+            if (panel.done) panel.done(true);
+        });
+    });
+    ShowLobby();
+    AdmobManager* ads = AdmobManager::instance();
+    ads->Init();
+    ASSERT_TRUE(RunUntil([ads] {
+        AdmobObject* slot = ads->Slot(AdmobType::PostBox);
+        return slot && slot->state() == AdmobState::Loaded;
+    }));
+    auto thanked = [this](const char* place) {
+        SCOPED_TRACE(place);
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+        EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_ad_common_popup_1"));
+        ASSERT_TRUE(TopMessage()->Data());
+        EXPECT_EQ(TopMessage()->Data()->eSizeState, E_MSG_POPUP_STATE_SMALL);
+        TopMessage()->OnCloseUINow();
+        Frames(2);
+    };
+
+    ASSERT_TRUE(Tap(Menu(), "Button_Post"));
+    auto advertButton = [this]() -> engine::Node* {
+        UIBase* post = Popup("UI_Post");
+        engine::Node* button = post ? post->GetNode()->FindDeep("Button_Ad", true) : nullptr;
+        return button && button->ActiveInHierarchy() ? button : nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return advertButton() != nullptr; }));
+    Frames(10);
+    ASSERT_TRUE(TapNode(advertButton(), 2));
+    thanked("mailbox");
+    Popup("UI_Post")->OnCloseUINow();
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Post") == nullptr; }));
+
+    Menu()->OnClicked(Menu()->GetControl("Button_Quest"), 0);
+    auto questAdvert = [this]() -> engine::Node* {
+        auto* board = dynamic_cast<UIQuest*>(Popup("UI_Quest"));
+        engine::Node* row = board ? board->questList().GetObj(0) : nullptr;
+        engine::Node* button = row ? row->FindDeep("Button_Advertisement", true) : nullptr;
+        return button && button->ActiveInHierarchy() ? button : nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return questAdvert() != nullptr; }));
+    Frames(60);
+    ASSERT_TRUE(TapNode(questAdvert(), 2));
+    thanked("quest board");
+    device::SetPanelPresenter(nullptr);
 }
 
 // A box of a dozen gifts, scrolled half way: taking a mail leaves the list where it was, and

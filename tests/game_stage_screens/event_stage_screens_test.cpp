@@ -1782,6 +1782,34 @@ TEST_F(EventStageScreens, TheRewardListDrawsItsRewardsAndLaysOutItsRows) {
     screen->OnCloseUINow();
 }
 
+// A series' clear card offers the next stage below the series' last stage and only the way home
+// from the last one on, one beyond it included (a card without a button would hold the player).
+TEST_F(EventStageScreens, ASeriesClearCardOffersTheNextStageUpToItsLast) {
+    struct Case {
+        Z mode;
+        int stage;
+        bool next;
+    };
+    const Case cases[] = {
+        {Z::FINDSECRETTOOL_STAGE, 11, true}, {Z::FINDSECRETTOOL_STAGE, 12, false}, {Z::FINDSECRETTOOL_STAGE, 13, false},
+        {Z::TILVI_STAGE, 10, false},         {Z::DESSERT_STAGE, 7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode) * 100 + c.stage);
+        StageFlow::SetSelectMode(c.mode);
+        auto* screen = dynamic_cast<UIResultClearEventStage*>(UIManager::instance()->CreateUINow(
+            E_UI_LAYER_MAIN, "UI_ResultClear_EventStage", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT));
+        ASSERT_TRUE(screen);
+        screen->SetEventRewardInfo(c.stage, 1, 0, 0);
+        Frames(2);
+        EXPECT_EQ(screen->GetControl("Button_NextStage")->ActiveSelf(), c.next);
+        EXPECT_EQ(screen->GetControl("Button_Home")->ActiveSelf(), c.next);
+        EXPECT_EQ(screen->GetControl("Button_Home_Wide")->ActiveSelf(), !c.next);
+        screen->OnCloseUINow();
+        Frames(2);
+    }
+}
+
 // The ladder's clear card: the last regular stage says the run is done and leaves only the
 // way home, as does the bonus stage 4 (without the message); the rewards and the medals share
 // the row.

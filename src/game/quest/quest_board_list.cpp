@@ -594,7 +594,7 @@ void UIQuest::OnClickedAdvertisement(const QuestInfoList& info) {
                      row->questAdId = res.nextadid();
                  }
                  if (MessagePopupManager* popups = MessagePopupManager::instance())
-                     popups->MessageBox(GetText("text_ad_common_popup_1"));
+                     popups->PushMessage(GetText("text_ad_common_popup_1"));  // the small popup
              }});
     });
 }

@@ -90,9 +90,8 @@ void UIFindSecretToolEvent::SetInfo(const EnterRes& res) {
     for (int i = 0; i < res.secrettools_size(); ++i) {
         engine::Node* row = GetControl(engine::Format("Stage_{0}", i + 1));
         if (!row) continue;
-        // The event stage whose clear yields the tool; rows stand in stage order.
-        const int stage = res.secrettools(i).stageno() > 0 ? res.secrettools(i).stageno() : i + 1;
-        SetLabelText(row, "Label_Stage", YUUtils::StageNumberText(stage));
+        // Rows stand in stage order: row i is event stage i + 1, the stage its play button asks for.
+        SetLabelText(row, "Label_Stage", YUUtils::StageNumberText(i + 1));
         SetLabelText(row, "Label_CollectCount", engine::Format("x{0}", res.secrettools(i).count()));
         BindRowButton(row->FindDeep("Button_Play", true), i);
         SetEnableCollider(row, "Button_Play", open);

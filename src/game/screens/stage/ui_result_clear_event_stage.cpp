@@ -147,7 +147,8 @@ void UIResultClearEventStage::EnableInfo() {
         case Z::DESSERT_STAGE:
         case Z::FINDSECRETTOOL_STAGE: {
             int last = mode == Z::TILVI_STAGE ? kTilviLast : mode == Z::DESSERT_STAGE ? kDessertLast : kSecretToolLast;
-            buttons(true, stageNo < last, stageNo == last);
+            // Past the last stage too only the way home is left, never no button at all.
+            buttons(true, stageNo < last, stageNo >= last);
             SetLabelText("Label_EventStage", stageText());
             break;
         }

@@ -753,7 +753,8 @@ void UIPost::OnClickedAdvertisement(const std::string& adId) {
                     // The watched offer is gone; only the next one, if any, shows.
                     self->_adMails.clear();
                     self->RequestRefresh();
-                    MessagePopupManager::instance()->MessageBox(GetText("text_ad_common_popup_1"));
+                    // The thanks is the small popup, as at every advert place.
+                    MessagePopupManager::instance()->PushMessage(GetText("text_ad_common_popup_1"));
                 }),
             Velmor::OnUnanswered([](Velmor::RequestEnd) { Lock(false); }));
     });

@@ -359,7 +359,7 @@ void EnterQuestBoard(HandlerContext& ctx, const Velmor::Mission::EnterQuestBoard
                      Velmor::Mission::EnterQuestBoardRes& res) {
     const QuestMasters& m = Masters(ctx.contentDir);
     for (int id : req.questsubids()) (*res.mutable_questsubidcostbellmap())[id] = m.CostOf(id);
-    // The day's advert, until it has been watched: the board shows it as its first row.
+    // The day's advert, until it has been watched: the board lists it after the quest rows it opens with.
     const std::string open = QuestAdOfTheDay(ctx);
     if (!local::social::DayListed(ctx, kQuestAdViews, open)) {
         Velmor::System::AdQuestBoardNotiPush offer;

@@ -668,8 +668,11 @@ TEST_F(WorldSceneTest, GizmosFollowTheRecordAndPointAtTheirGroup) {
     EXPECT_NE(house->GetGizmo(), nullptr);
     town->set_isGizmoShown(false);
     EXPECT_NE(house->GetGizmo(), nullptr);  // still selected
+    ASSERT_NE(house->GetObject(), nullptr);
+    EXPECT_EQ(house->GetObject()->isPicked(), house->GetObject()->isSimpleObject());
     house->set_isSelected(false);
     EXPECT_EQ(house->GetGizmo(), nullptr);
+    EXPECT_FALSE(house->GetObject()->isPicked());  // the marker took its highlight with it
     // A selected group selects its parts: all their markers go with it.
     EXPECT_NE(group->GetGizmo(), nullptr);
     group->set_isSelected(false);

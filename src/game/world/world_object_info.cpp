@@ -680,7 +680,11 @@ void WorldObjectInfo::UpdateGizmo() {
 }
 
 void WorldObjectInfo::RemoveGizmo() {
-    if (WorldObjectGizmo* gizmo = _gizmo.Get()) Destroy(gizmo->GetNode());
+    // Unselected first, so that the object it marked loses its highlight with it.
+    if (WorldObjectGizmo* gizmo = _gizmo.Get()) {
+        gizmo->set_isSelected(false);
+        Destroy(gizmo->GetNode());
+    }
     _gizmo.Reset();
 }
 

@@ -4,6 +4,8 @@
 #include <tuple>
 
 #include "content/Mission.pb.h"
+#include "engine/platform/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/widget.h"
 #include "game/core/push_cache.h"
@@ -280,6 +282,43 @@ TEST_F(PhotoShareTest, TheScreenClosesWhenSharingIsUnavailable) {
     Orvane::KitLoader::SetResolver(nullptr);
     EXPECT_EQ(ScreenCapture::FileName(320, 200, "2026-01-02_03-04-05"),
               "screenshots/screen_320x200_2026-01-02_03-04-05.png");
+}
+
+// The development capture: a release of the system-request key renders its camera, moved to
+// the capture position, into a picture of the set size under "screenshots/", and puts the
+// camera back where it stood.
+TEST_F(PhotoShareTest, TheSystemRequestKeyCapturesTheCameraIntoAPictureOfItsSize) {
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::create_directories(dir / "run");
+    std::filesystem::current_path(dir / "run");
+    engine::Node* root = engine::Scenes::Active()->CreateRoot("Capture");
+    engine::Node* eye = root->AddChild("Camera");
+    eye->SetPosition(engine::Vec3(12, 34, -100));
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->SetOrthographicSize(100);
+    camera->SetSubtree(root);
+    auto* capture = root->AddComponent<ScreenCapture>();
+    capture->_camera = engine::Ref<engine::Camera>(camera);
+    capture->_resX = 5;
+    capture->_resY = -7;
+    capture->_resWidth = 96;
+    capture->_resHeight = 54;
+    Frames(2);
+    EXPECT_TRUE(std::filesystem::is_directory("screenshots"));
+    EXPECT_EQ(capture->_destPos, engine::Vec3(5, -7, -500));
+    engine::Input::InjectKey(engine::Key::SysReq, true);
+    Frames(1);
+    engine::Input::InjectKey(engine::Key::SysReq, false);
+    Frames(4);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator("screenshots")) files.push_back(entry.path());
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].filename().string().rfind("screen_96x54_", 0), 0u);
+    engine::Image picture = engine::Image::Load((dir / "run" / files[0]).string());
+    EXPECT_EQ(picture.width, 96);
+    EXPECT_EQ(picture.height, 54);
+    EXPECT_EQ(eye->Position(), engine::Vec3(12, 34, -100));
 }
 
 }  // namespace

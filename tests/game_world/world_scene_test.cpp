@@ -16,6 +16,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "game/characters/world_character.h"
 #include "game/core/player_place.h"
 #include "game/ui/tool_presence.h"
@@ -484,6 +485,8 @@ TEST_F(WorldSceneTest, ACostumeWithoutItsRigWalksAsThePlainCharacter) {
         auto* player = made->GetComponent<WorldPlayerObject>();
         ASSERT_NE(player, nullptr);
         player->set_friendsType(c.friendsType);
+        EXPECT_EQ(player->worldCharacter() != nullptr, c.shown != nullptr);  // the index shows its character
+        player->RemoveCharacter();
         player->EquipCharacter("Spine/Characters/nobody_costume", nullptr);
         WorldCharacter* walking = player->worldCharacter();
         if (c.shown) {
@@ -668,8 +671,11 @@ TEST_F(WorldSceneTest, GizmosFollowTheRecordAndPointAtTheirGroup) {
     EXPECT_NE(house->GetGizmo(), nullptr);
     town->set_isGizmoShown(false);
     EXPECT_NE(house->GetGizmo(), nullptr);  // still selected
+    ASSERT_NE(house->GetObject(), nullptr);
+    EXPECT_EQ(house->GetObject()->isPicked(), house->GetObject()->isSimpleObject());
     house->set_isSelected(false);
     EXPECT_EQ(house->GetGizmo(), nullptr);
+    EXPECT_FALSE(house->GetObject()->isPicked());  // the marker took its highlight with it
     // A selected group selects its parts: all their markers go with it.
     EXPECT_NE(group->GetGizmo(), nullptr);
     group->set_isSelected(false);
@@ -975,6 +981,15 @@ TEST_F(WorldSceneTest, QuestMarksAndBalloonsSoundOnceAndAMarkTakenBackNeverShows
     for (int frame = 0; frame < 120 && talk.IsRunning(); ++frame) Frames(1);
     EXPECT_FALSE(talk.IsRunning());
     EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{{"sfx_015", true}, {"harlo_4", false}}));
+
+    // A fade takes the mark's bubble, its exclamation and the balloon's text; the arrow keeps its ink.
+    a->TweenAlpha(1, 0, nullptr);
+    Frames(40);
+    auto tint = [&](const char* name) { return first->FindDeep(name)->GetComponent<SpriteRenderer>()->Tint().a; };
+    EXPECT_FLOAT_EQ(tint("QuestMark"), 0.0f);
+    EXPECT_FLOAT_EQ(tint("Exclamation"), 0.0f);
+    EXPECT_FLOAT_EQ(tint("Arrow"), 1.0f);
+    EXPECT_FLOAT_EQ(first->FindDeep("Label_Balloon")->GetComponent<UIPanel>()->Alpha(), 0.0f);
     Destroy(first);
     Destroy(second);
     Frames(1);

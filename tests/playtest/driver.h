@@ -844,10 +844,11 @@ struct Driver {
             engine::Input::InjectText(rest);
             Frames(2);
         } else if (cmd == "key") {
-            // key NAME: one press of Return, Backspace, Tab, Delete or Escape
+            // key NAME: one press of Return, Backspace, Escape or SysReq (the print-screen key)
             const std::map<std::string, engine::Key> keys = {{"Return", engine::Key::Return},
                                                              {"Backspace", engine::Key::Backspace},
-                                                             {"Escape", engine::Key::Escape}};
+                                                             {"Escape", engine::Key::Escape},
+                                                             {"SysReq", engine::Key::SysReq}};
             auto it = keys.find(rest);
             ok = it != keys.end();
             if (ok) {

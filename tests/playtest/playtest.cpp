@@ -6,7 +6,7 @@
 //       player), seconds N, expect NAME TEXT, shot FILE, tree,
 //       home (close every popup and wait for the idle town), hold SECONDS NAME (a long press),
 //       tool KIND DIR (a content editor on the tool folder DIR), type TEXT (into the selected
-//       field), key Return|Backspace|Escape, keydown|keyup Shift|Control, rtap NAME (a right click),
+//       field), key Return|Backspace|Escape|SysReq, keydown|keyup Shift|Control, rtap NAME (a right click),
 //       open NAME (a screen no button opens, by its registered opener),
 //       pause (the game minimised and brought back), die (the game killed at once with SIGKILL),
 //       die-inside MS (killed within MS ms of wall time after the next request goes out),

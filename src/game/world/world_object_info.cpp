@@ -654,8 +654,9 @@ void WorldObjectInfo::UpdateGizmo() {
     }
     const bool made = !_gizmo;
     if (made) {
-        const std::string name = _gizmoPrefabName.empty() ? std::string(kGizmoTemplate) : _gizmoPrefabName;
-        const Node* tmpl = WorldAssets::LoadTemplate(name);
+        // An object without a marker of its own takes the outline, and keeps its name.
+        if (_gizmoPrefabName.empty()) _gizmoPrefabName = kGizmoTemplate;
+        const Node* tmpl = WorldAssets::LoadTemplate(_gizmoPrefabName);
         if (!tmpl) tmpl = WorldAssets::LoadTemplate(kGizmoTemplate);
         Node* parent = anchor();
         if (!tmpl || !parent) return;
@@ -680,7 +681,11 @@ void WorldObjectInfo::UpdateGizmo() {
 }
 
 void WorldObjectInfo::RemoveGizmo() {
-    if (WorldObjectGizmo* gizmo = _gizmo.Get()) Destroy(gizmo->GetNode());
+    // Unselected first, so that the object it marked loses its highlight with it.
+    if (WorldObjectGizmo* gizmo = _gizmo.Get()) {
+        gizmo->set_isSelected(false);
+        Destroy(gizmo->GetNode());
+    }
     _gizmo.Reset();
 }
 

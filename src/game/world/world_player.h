@@ -137,7 +137,11 @@ public:
     static inline std::function<void(std::shared_ptr<CharacterCostumeInfo>)> onVisitorCharacterClicked;
 
     int friendsType() const { return _friendsType; }
-    void set_friendsType(int index) { _friendsType = index; }
+    // Shows the character of that index (the equipped costume) in place of the one shown.
+    void set_friendsType(int index) {
+        _friendsType = index;
+        UpdateFriends();
+    }
     int groupId() const { return _groupId; }
     void set_groupId(int id) { _groupId = id; }
     bool isQuestFriends() const { return _isQuestFriends; }

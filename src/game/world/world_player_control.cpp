@@ -197,7 +197,6 @@ Routine WorldPlayerControl::SummonQuestCharacter(int friendType, Vec3 position, 
     object->set_objectDepth(depth);
     object->set_groupId(questGroupId());
     object->set_friendsType(friendType);
-    object->UpdateFriends();
     object->set_isShowEventFriendsInfo(_isShowEventFriendsInfo);
     object->set_flipState(flip);
     if (WorldCharacter* c = object->worldCharacter()) c->ClearAnimationName();

@@ -249,8 +249,8 @@ void WorldPlayerObject::UpdateFriendType() {
         _friendsType = root ? root->GetRandomFriendsSlot(town) : 0;
     else
         _friendsType = _prevFriendsType;
-    if (root && _friendsType != 0) root->UseFriendsSlot(town, _friendsType);
     UpdateFriends();
+    if (root && _friendsType != 0) root->UseFriendsSlot(town, _friendsType);
 }
 
 void WorldPlayerObject::UpdateFriends() {
@@ -348,15 +348,22 @@ void WorldPlayerObject::MovePlayer(Vec3 position, float duration, std::function<
     }));
 }
 
+// The character, the mark's bubble and exclamation and the balloon fade together; the mark's
+// arrow keeps its ink.
 void WorldPlayerObject::SetAlpha(float alpha) {
     if (WorldCharacter* c = worldCharacter()) c->set_color(Color(1, 1, 1, alpha));
-    for (Node* n : {_balloonNode.Get(), _anchorQuest.Get()})
-        if (n)
-            for (auto* s : n->GetComponentsInChildren<SpriteRenderer>(true)) {
-                Color t = s->Tint();
-                t.a = alpha;
-                s->SetTint(t);
-            }
+    auto fade = [alpha](Node* n) {
+        if (auto* s = n ? n->GetComponent<SpriteRenderer>() : nullptr) {
+            Color t = s->Tint();
+            t.a = alpha;
+            s->SetTint(t);
+        }
+    };
+    if (Node* quest = _anchorQuest.Get()) {
+        fade(quest->FindDeep("QuestMark"));
+        fade(quest->FindDeep("Exclamation"));
+    }
+    fade(_balloonNode.Get());
     SetBalloonAlpha(alpha);
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/scene.h"
+#include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"  // whole, before the input that holds one
 
@@ -11,6 +12,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_root.h"
+#include "game/platform/screen_shot.h"
 #include "game/tools/common/tool_scene.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
@@ -51,11 +53,25 @@ void BuildGuide(engine::Node* parent) {
     control->Init();
 }
 
+// The development capture on the town's camera: the system-request key saves the design's view
+// of the town's centre under "screenshots/".
+void BuildCapture(engine::Scene& scene) {
+    engine::Node* world = scene.FindRoot("VXWorld");
+    engine::Node* eye = world ? world->Find("WorldCamera") : nullptr;
+    auto* camera = eye ? eye->GetComponent<engine::Camera>() : nullptr;
+    if (!camera) return;
+    auto* capture = eye->AddComponent<ScreenCapture>();
+    capture->_camera = engine::Ref<engine::Camera>(camera);
+    capture->_resWidth = engine::UIRoot::kDesignWidth;
+    capture->_resHeight = engine::UIRoot::kDesignHeight;
+}
+
 void BuildTownTool(engine::Scene& scene) {
     // The editor first: the town asks at its start whether an editor shows the layouts.
     engine::Node* editor = BuildToolScreen(scene, "ToolTownEditor");
     BuildToolTown(scene);
     if (editor && editor->Parent()) BuildGuide(editor->Parent());
+    BuildCapture(scene);
 }
 
 const bool kRegistered = [] {

@@ -8,6 +8,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -145,6 +146,59 @@ TEST_F(SeriesScreens, TheBirthdayRefusesAStageOnceItsPeriodHasRunOut) {
         Frames(20);
         ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
         Frames(20);
+    }
+}
+
+// The row's three looks: a cleared stage greyed and open again, the next stage pink with its
+// outlined call to play, a later one pink, plain and shut. Only the next stage's words wear a
+// border.
+TEST_F(SeriesScreens, TheBirthdayRowDrawsClearedNextAndShutStages) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_BirthdayStage"));
+    ASSERT_TRUE(RunUntil([this] { return Birthday() != nullptr && !net->IsSending(); }));
+    auto* screen = dynamic_cast<UIBirthdayStageEvent*>(Birthday());
+    ASSERT_NE(screen, nullptr);
+    UIBirthdayStageEvent::EnterRes res;
+    res.mutable_period()->set_remainmills(3'600'000);
+    res.set_targetpankoromedalqty(18);
+    for (int stage = 1; stage <= 6; ++stage) {
+        auto* info = res.add_stageinfos();
+        info->set_stageno(stage);
+        info->set_clear(stage <= 2);
+        info->set_free(stage == 4);
+    }
+    screen->SetInfo(res);
+    Frames(5);
+    EXPECT_EQ(screen->curStageNo, 3);
+    struct Look {
+        int spot;
+        const char* card;
+        const char* stageText;
+        engine::TextEffect countEffect;
+        bool touches, select, free;
+    };
+    const std::string next = YUUtils::StageNumberText(3);
+    const Look looks[] = {
+        {1, "frm_260_birthday_stage_gray", "CLEAR", engine::TextEffect::None, true, false, false},
+        {3, "frm_260_birthday_stage_pink_retry", next.c_str(), engine::TextEffect::Outline8, true, true, false},
+        {4, "frm_260_birthday_stage_pink_normal", "", engine::TextEffect::None, false, false, true},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.spot);
+        engine::Node* spot = screen->GetControl(engine::Format("Stage_0{0}", look.spot));
+        engine::Node* entry = spot ? spot->FindDeep("Button_Stage", true) : nullptr;
+        ASSERT_NE(entry, nullptr);
+        auto find = [entry](const char* name) { return entry->FindDeep(name, true); };
+        EXPECT_EQ(find("Sprite_Stage_BG")->GetComponent<engine::UISprite>()->SpriteName(), look.card);
+        EXPECT_EQ(find("LabeL_Stage")->GetComponent<engine::UILabel>()->Text(), look.stageText);
+        auto* count = find("Label_StarCount")->GetComponent<engine::UILabel>();
+        EXPECT_EQ(count->Effect(), look.countEffect);
+        EXPECT_EQ(count->GetColor(), look.countEffect == engine::TextEffect::None
+                                         ? engine::Color(1, 1, 1, 1)
+                                         : UIBase::GetColorFromString("E83574"));
+        EXPECT_EQ(entry->GetComponent<engine::Collider>()->Enabled(), look.touches);
+        EXPECT_EQ(find("Select")->ActiveSelf(), look.select);
+        EXPECT_EQ(find("Sprite_Free")->ActiveSelf(), look.free);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "game/events/event_stage_state.h"
 #include "game/events/screens/ui_birthday_stage_event.h"
 #include "game/events/screens/ui_cartoon_stage_event.h"
+#include "game/events/screens/ui_cartoon_stage_n_stage_continuous_clear_event.h"
 #include "game/events/screens/ui_event_space_stage.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_reward_popups.h"
@@ -466,6 +467,57 @@ TEST_F(SeriesScreens, TheSpacePathLightsOnlyThePlanetAfterTheLastCleared) {
     EXPECT_EQ(sprite(9, "Sprite_Planet"), "frm_110_event_space_level_off");
     EXPECT_EQ(sprite(10, "Sprite_Planet"), "frm_110_event_space_level10_off");
     EXPECT_EQ(sprite(10, "Sprite_Stage"), "imgTxt_110_event_space_stage_clear_10");
+}
+
+// The hub: a panel whose event has not started shows its coming-soon face and no way in, a
+// started one its titles and countdown; the combined reward is on only for both events complete
+// and unclaimed, its caption otherwise in the greyed buttons' ink.
+TEST_F(SeriesScreens, TheHubOpensItsPanelsAndItsRewardByBothEvents) {
+    auto* hub = dynamic_cast<UICartoonStageNStageContinuousClearEvent*>(
+        EventScreen::Create(*FindEventRow("UICartoonStageNStageContinuousClearEvent")));
+    ASSERT_NE(hub, nullptr);
+    Frames(5);
+    auto panel = [&](const char* name) { return hub->GetControl(name); };
+    struct Case {
+        int cartoon, cartoonMax, ladder, ladderMax;
+        bool rewarded, on;
+    };
+    const Case cases[] = {
+        {5, 5, 3, 4, false, false},
+        {5, 5, 4, 4, false, true},
+        {5, 5, 4, 4, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ladder << "/" << c.ladderMax << " rewarded " << c.rewarded);
+        UICartoonStageNStageContinuousClearEvent::EnterRes res;
+        res.mutable_cartoonperiod()->set_startepochmills(1);
+        res.mutable_cartoonperiod()->set_remainmills(3'600'000);
+        // The ladder starts in a second: coming soon, whatever is left of it.
+        res.mutable_stagecontinuousclearperiod()->set_startepochmills(1);
+        res.mutable_stagecontinuousclearperiod()->set_startremainmills(1000);
+        res.mutable_stagecontinuousclearperiod()->set_remainmills(3'600'000);
+        res.set_cartooncurstagecnt(c.cartoon);
+        res.set_cartoonmaxstagecnt(c.cartoonMax);
+        res.set_stagecontinuouscurstagecnt(c.ladder);
+        res.set_stagecontinuousmaxstagecnt(c.ladderMax);
+        res.set_rewarded(c.rewarded);
+        hub->SetInfo(res);
+        Frames(2);
+        EXPECT_TRUE(panel("Sprite_Cartoon_1")->FindDeep("Anchor_Enable", true)->ActiveSelf());
+        EXPECT_EQ(panel("Sprite_Cartoon_1")->GetComponent<engine::UISprite>()->SpriteName(),
+                  "frm_230_cartoon_island_screen_1");
+        EXPECT_FALSE(panel("Sprite_Cartoon_2")->FindDeep("Anchor_Enable", true)->ActiveSelf());
+        EXPECT_EQ(panel("Sprite_Cartoon_2")->GetComponent<engine::UISprite>()->SpriteName(),
+                  "frm_230_cartoon_island_screen_comingsoon");
+        EXPECT_EQ(panel("Sprite_Cartoon_2")->FindDeep("Label_Period", true)->GetComponent<engine::UILabel>()->Text(),
+                  YUUtils::GetText("text_combined_main_5"));
+        auto* caption = YUUtils::FindComponent<engine::UILabel>(hub->GetNode(), "Label_Button_Reward");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->GetColor(), c.on ? UIBase::GetColorFromString("A0471D") : engine::UILabel::kDisabledInk);
+        EXPECT_EQ(YUUtils::FindComponent<engine::UISprite>(hub->GetNode(), "Sprite_Button_Reward")->SpriteName(),
+                  c.on ? "btn_130_valentine_on" : "btn_140_bakery_play_dim");
+        EXPECT_EQ(hub->GetControl("Button_Reward")->GetComponent<engine::Collider>()->Enabled(), c.on);
+    }
 }
 
 // Each series screen registered its lobby button and the town's return when its library loaded.

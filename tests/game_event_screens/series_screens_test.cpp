@@ -303,6 +303,48 @@ TEST_F(ClearedCartoon, TheClearStampReadsInThePlayersLanguage) {
     EXPECT_FALSE(stamp("Stage_2")->ActiveSelf());
 }
 
+// The clear stamp of an entry, in the widest of the languages, leaves the play button's word and
+// the final stage's reward count uncovered.
+TEST_F(ClearedCartoon, TheClearStampCoversNoWordOfItsEntry) {
+    const ScopedLanguage korean("KR");
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("CartoonStage"));
+    ASSERT_TRUE(RunUntil([this] { return Entry("StageLast") != nullptr && !net->IsSending(); }));
+    Frames(10);
+    // A widget's place and half size within the entry's bubble (the stamp is a disc: turning it
+    // changes none of its reach).
+    struct Box {
+        engine::Vec2 at, half;
+    };
+    auto placeIn = [](engine::Node* bubble, engine::Node* node) {
+        engine::Vec2 at{0, 0};
+        for (engine::Node* n = node; n && n != bubble; n = n->Parent())
+            at = at + engine::Vec2(n->LocalPosition().x, n->LocalPosition().y);
+        return at;
+    };
+    auto overlap = [](const Box& a, const Box& b) {
+        return std::abs(a.at.x - b.at.x) < a.half.x + b.half.x && std::abs(a.at.y - b.at.y) < a.half.y + b.half.y;
+    };
+    for (const char* entry : {"Stage_1", "StageLast"}) {
+        SCOPED_TRACE(entry);
+        engine::Node* bubble = Entry(entry)->FindDeep("Sprige_StageBG", true);
+        engine::Node* stampNode = bubble->FindDeep("Sprite_Stamp", true);
+        const float reach = stampNode->GetComponent<engine::UISprite>()->Size().x * 0.5f;
+        const Box stamp{placeIn(bubble, stampNode), {reach, reach}};
+        std::vector<const char*> words = {"Label_Play"};
+        if (std::string(entry) == "StageLast") words.push_back("Label_Reward_Count");
+        for (const char* word : words) {
+            engine::Node* node = bubble->FindDeep(word, true);
+            auto* label = node->GetComponent<engine::UILabel>();
+            label->SetText(std::string(word) == "Label_Play" ? YUUtils::GetText("text_game_play") : "999");
+            const Box text{placeIn(bubble, node), label->PrintedSize() * 0.5f};
+            EXPECT_FALSE(overlap(stamp, text))
+                << word << " at " << text.at.x << "," << text.at.y << " half " << text.half.x << "," << text.half.y
+                << "; stamp at " << stamp.at.x << "," << stamp.at.y;
+        }
+    }
+}
+
 // The melon-bun board stamps the day just attended with its clip, which leaves the stamp shown;
 // the days before it show their cover and mark, the later ones neither.
 TEST_F(SeriesScreens, TheAttendanceBoardStampsTheDayJustAttended) {

@@ -8,6 +8,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -18,6 +19,7 @@
 #include "game/events/event_stage_state.h"
 #include "game/events/screens/ui_birthday_stage_event.h"
 #include "game/events/screens/ui_cartoon_stage_event.h"
+#include "game/events/screens/ui_cartoon_stage_n_stage_continuous_clear_event.h"
 #include "game/events/screens/ui_event_space_stage.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_reward_popups.h"
@@ -148,6 +150,59 @@ TEST_F(SeriesScreens, TheBirthdayRefusesAStageOnceItsPeriodHasRunOut) {
     }
 }
 
+// The row's three looks: a cleared stage greyed and open again, the next stage pink with its
+// outlined call to play, a later one pink, plain and shut. Only the next stage's words wear a
+// border.
+TEST_F(SeriesScreens, TheBirthdayRowDrawsClearedNextAndShutStages) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_BirthdayStage"));
+    ASSERT_TRUE(RunUntil([this] { return Birthday() != nullptr && !net->IsSending(); }));
+    auto* screen = dynamic_cast<UIBirthdayStageEvent*>(Birthday());
+    ASSERT_NE(screen, nullptr);
+    UIBirthdayStageEvent::EnterRes res;
+    res.mutable_period()->set_remainmills(3'600'000);
+    res.set_targetpankoromedalqty(18);
+    for (int stage = 1; stage <= 6; ++stage) {
+        auto* info = res.add_stageinfos();
+        info->set_stageno(stage);
+        info->set_clear(stage <= 2);
+        info->set_free(stage == 4);
+    }
+    screen->SetInfo(res);
+    Frames(5);
+    EXPECT_EQ(screen->curStageNo, 3);
+    struct Look {
+        int spot;
+        const char* card;
+        const char* stageText;
+        engine::TextEffect countEffect;
+        bool touches, select, free;
+    };
+    const std::string next = YUUtils::StageNumberText(3);
+    const Look looks[] = {
+        {1, "frm_260_birthday_stage_gray", "CLEAR", engine::TextEffect::None, true, false, false},
+        {3, "frm_260_birthday_stage_pink_retry", next.c_str(), engine::TextEffect::Outline8, true, true, false},
+        {4, "frm_260_birthday_stage_pink_normal", "", engine::TextEffect::None, false, false, true},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(look.spot);
+        engine::Node* spot = screen->GetControl(engine::Format("Stage_0{0}", look.spot));
+        engine::Node* entry = spot ? spot->FindDeep("Button_Stage", true) : nullptr;
+        ASSERT_NE(entry, nullptr);
+        auto find = [entry](const char* name) { return entry->FindDeep(name, true); };
+        EXPECT_EQ(find("Sprite_Stage_BG")->GetComponent<engine::UISprite>()->SpriteName(), look.card);
+        EXPECT_EQ(find("LabeL_Stage")->GetComponent<engine::UILabel>()->Text(), look.stageText);
+        auto* count = find("Label_StarCount")->GetComponent<engine::UILabel>();
+        EXPECT_EQ(count->Effect(), look.countEffect);
+        EXPECT_EQ(count->GetColor(), look.countEffect == engine::TextEffect::None
+                                         ? engine::Color(1, 1, 1, 1)
+                                         : UIBase::GetColorFromString("E83574"));
+        EXPECT_EQ(entry->GetComponent<engine::Collider>()->Enabled(), look.touches);
+        EXPECT_EQ(find("Select")->ActiveSelf(), look.select);
+        EXPECT_EQ(find("Sprite_Free")->ActiveSelf(), look.free);
+    }
+}
+
 // The bun shop's claim asks with cancel beside OK: cancel sends nothing, OK buys the first
 // reward and shows it.
 class BunShop : public StageScreenTest {
@@ -246,6 +301,48 @@ TEST_F(ClearedCartoon, TheClearStampReadsInThePlayersLanguage) {
     ASSERT_TRUE(stamp("Stage_1")->ActiveSelf());
     EXPECT_EQ(stamp("Stage_1")->FindDeep("Label_Stamp", true)->GetComponent<engine::UILabel>()->Text(), "クリア");
     EXPECT_FALSE(stamp("Stage_2")->ActiveSelf());
+}
+
+// The clear stamp of an entry, in the widest of the languages, leaves the play button's word and
+// the final stage's reward count uncovered.
+TEST_F(ClearedCartoon, TheClearStampCoversNoWordOfItsEntry) {
+    const ScopedLanguage korean("KR");
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("CartoonStage"));
+    ASSERT_TRUE(RunUntil([this] { return Entry("StageLast") != nullptr && !net->IsSending(); }));
+    Frames(10);
+    // A widget's place and half size within the entry's bubble (the stamp is a disc: turning it
+    // changes none of its reach).
+    struct Box {
+        engine::Vec2 at, half;
+    };
+    auto placeIn = [](engine::Node* bubble, engine::Node* node) {
+        engine::Vec2 at{0, 0};
+        for (engine::Node* n = node; n && n != bubble; n = n->Parent())
+            at = at + engine::Vec2(n->LocalPosition().x, n->LocalPosition().y);
+        return at;
+    };
+    auto overlap = [](const Box& a, const Box& b) {
+        return std::abs(a.at.x - b.at.x) < a.half.x + b.half.x && std::abs(a.at.y - b.at.y) < a.half.y + b.half.y;
+    };
+    for (const char* entry : {"Stage_1", "StageLast"}) {
+        SCOPED_TRACE(entry);
+        engine::Node* bubble = Entry(entry)->FindDeep("Sprige_StageBG", true);
+        engine::Node* stampNode = bubble->FindDeep("Sprite_Stamp", true);
+        const float reach = stampNode->GetComponent<engine::UISprite>()->Size().x * 0.5f;
+        const Box stamp{placeIn(bubble, stampNode), {reach, reach}};
+        std::vector<const char*> words = {"Label_Play"};
+        if (std::string(entry) == "StageLast") words.push_back("Label_Reward_Count");
+        for (const char* word : words) {
+            engine::Node* node = bubble->FindDeep(word, true);
+            auto* label = node->GetComponent<engine::UILabel>();
+            label->SetText(std::string(word) == "Label_Play" ? YUUtils::GetText("text_game_play") : "999");
+            const Box text{placeIn(bubble, node), label->PrintedSize() * 0.5f};
+            EXPECT_FALSE(overlap(stamp, text))
+                << word << " at " << text.at.x << "," << text.at.y << " half " << text.half.x << "," << text.half.y
+                << "; stamp at " << stamp.at.x << "," << stamp.at.y;
+        }
+    }
 }
 
 // The melon-bun board stamps the day just attended with its clip, which leaves the stamp shown;
@@ -412,6 +509,57 @@ TEST_F(SeriesScreens, TheSpacePathLightsOnlyThePlanetAfterTheLastCleared) {
     EXPECT_EQ(sprite(9, "Sprite_Planet"), "frm_110_event_space_level_off");
     EXPECT_EQ(sprite(10, "Sprite_Planet"), "frm_110_event_space_level10_off");
     EXPECT_EQ(sprite(10, "Sprite_Stage"), "imgTxt_110_event_space_stage_clear_10");
+}
+
+// The hub: a panel whose event has not started shows its coming-soon face and no way in, a
+// started one its titles and countdown; the combined reward is on only for both events complete
+// and unclaimed, its caption otherwise in the greyed buttons' ink.
+TEST_F(SeriesScreens, TheHubOpensItsPanelsAndItsRewardByBothEvents) {
+    auto* hub = dynamic_cast<UICartoonStageNStageContinuousClearEvent*>(
+        EventScreen::Create(*FindEventRow("UICartoonStageNStageContinuousClearEvent")));
+    ASSERT_NE(hub, nullptr);
+    Frames(5);
+    auto panel = [&](const char* name) { return hub->GetControl(name); };
+    struct Case {
+        int cartoon, cartoonMax, ladder, ladderMax;
+        bool rewarded, on;
+    };
+    const Case cases[] = {
+        {5, 5, 3, 4, false, false},
+        {5, 5, 4, 4, false, true},
+        {5, 5, 4, 4, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ladder << "/" << c.ladderMax << " rewarded " << c.rewarded);
+        UICartoonStageNStageContinuousClearEvent::EnterRes res;
+        res.mutable_cartoonperiod()->set_startepochmills(1);
+        res.mutable_cartoonperiod()->set_remainmills(3'600'000);
+        // The ladder starts in a second: coming soon, whatever is left of it.
+        res.mutable_stagecontinuousclearperiod()->set_startepochmills(1);
+        res.mutable_stagecontinuousclearperiod()->set_startremainmills(1000);
+        res.mutable_stagecontinuousclearperiod()->set_remainmills(3'600'000);
+        res.set_cartooncurstagecnt(c.cartoon);
+        res.set_cartoonmaxstagecnt(c.cartoonMax);
+        res.set_stagecontinuouscurstagecnt(c.ladder);
+        res.set_stagecontinuousmaxstagecnt(c.ladderMax);
+        res.set_rewarded(c.rewarded);
+        hub->SetInfo(res);
+        Frames(2);
+        EXPECT_TRUE(panel("Sprite_Cartoon_1")->FindDeep("Anchor_Enable", true)->ActiveSelf());
+        EXPECT_EQ(panel("Sprite_Cartoon_1")->GetComponent<engine::UISprite>()->SpriteName(),
+                  "frm_230_cartoon_island_screen_1");
+        EXPECT_FALSE(panel("Sprite_Cartoon_2")->FindDeep("Anchor_Enable", true)->ActiveSelf());
+        EXPECT_EQ(panel("Sprite_Cartoon_2")->GetComponent<engine::UISprite>()->SpriteName(),
+                  "frm_230_cartoon_island_screen_comingsoon");
+        EXPECT_EQ(panel("Sprite_Cartoon_2")->FindDeep("Label_Period", true)->GetComponent<engine::UILabel>()->Text(),
+                  YUUtils::GetText("text_combined_main_5"));
+        auto* caption = YUUtils::FindComponent<engine::UILabel>(hub->GetNode(), "Label_Button_Reward");
+        ASSERT_NE(caption, nullptr);
+        EXPECT_EQ(caption->GetColor(), c.on ? UIBase::GetColorFromString("A0471D") : engine::UILabel::kDisabledInk);
+        EXPECT_EQ(YUUtils::FindComponent<engine::UISprite>(hub->GetNode(), "Sprite_Button_Reward")->SpriteName(),
+                  c.on ? "btn_130_valentine_on" : "btn_140_bakery_play_dim");
+        EXPECT_EQ(hub->GetControl("Button_Reward")->GetComponent<engine::Collider>()->Enabled(), c.on);
+    }
 }
 
 // Each series screen registered its lobby button and the town's return when its library loaded.

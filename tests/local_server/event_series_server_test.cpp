@@ -230,9 +230,28 @@ TEST_F(EventSeriesServerTest, TilviSellsItsRewardsInOrderForTheBunsEarned) {
     EXPECT_TRUE(Call<World::EnterWorldRes>(first).Pushes<TilviStageEvent_DailyStampAttendanceNotiPush>().empty());
 }
 
+// The cartoon introduction: every town entry while it runs brings its notice, the first and the
+// return from a stage alike, and the enter answer names its page.
+TEST_F(EventSeriesServerTest, TheCartoonIntroductionIsAnnouncedAtEveryTownEntry) {
+    Start(Json::array({{{"type", "INTRODUCE_CARTOON"}, {"url", "https://example.org/intro"}}}));
+    using Notice = Event::IntroduceCartoonEvent_NotiPush;
+    World::EnterWorldReq first;
+    first.set_isfirstenterworld(true);
+    EXPECT_EQ(Call<World::EnterWorldRes>(first).Pushes<Notice>().size(), 1u);
+    EXPECT_EQ(Call<World::EnterWorldRes>(World::EnterWorldReq()).Pushes<Notice>().size(), 1u);
+    auto page = Call<Event::IntroduceCartoonEvent_EnterRes>(Event::IntroduceCartoonEvent_EnterReq());
+    ASSERT_EQ(page.error, 0);
+    EXPECT_EQ(page.res.imgurl(), "https://example.org/intro");
+}
+
 // Without its event nothing of a series answers.
 TEST_F(EventSeriesServerTest, ASeriesWithoutItsEventRefusesEverything) {
     Start(Json::array());
+    World::EnterWorldReq first;
+    first.set_isfirstenterworld(true);
+    EXPECT_TRUE(Call<World::EnterWorldRes>(first).Pushes<Event::IntroduceCartoonEvent_NotiPush>().empty());
+    EXPECT_EQ(Call<Event::IntroduceCartoonEvent_EnterRes>(Event::IntroduceCartoonEvent_EnterReq()).error,
+              Error::EXPIRED_EVENT);
     EXPECT_EQ(CartoonEnter().error, Error::EXPIRED_EVENT);
     EXPECT_EQ(Call<Event::BirthdayStageEvent_EnterRes>(Event::BirthdayStageEvent_EnterReq()).error,
               Error::EXPIRED_EVENT);

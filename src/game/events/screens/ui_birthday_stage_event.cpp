@@ -194,6 +194,13 @@ void UIBirthdayStageEvent::UpdateStageList(engine::Node* go, int stage, bool fre
     auto place = [](engine::Node* node, float y) {
         if (node) node->SetLocalPosition(engine::Vec3(0, y, 0));
     };
+    // The count's words in white with no border: only the stage to play next wears the outline.
+    auto plain = [](engine::Node* node) {
+        if (auto* label = node ? node->GetComponent<engine::UILabel>() : nullptr) {
+            label->SetEffect(engine::TextEffect::None);
+            label->SetColor(kWhite);
+        }
+    };
     // The card at its own size.
     auto card = [go](const char* sprite) {
         if (auto* s = SetSprite(go, "Sprite_Stage_BG", sprite)) s->MakePixelPerfect();
@@ -204,7 +211,7 @@ void UIBirthdayStageEvent::UpdateStageList(engine::Node* go, int stage, bool fre
         SetLabelText(go, "LabeL_Stage", YUUtils::GetText("text_stage_card_clear"));
         SetLabelTint(go, "LabeL_Stage", GetColorFromString("d7d7d7"));
         SetLabelText(go, "Label_StarCount", engine::Format("[787878]{0}\n{1}", YUUtils::StageWordText(), stage));
-        SetLabelColor(go, "Label_StarCount", kWhite, GetColorFromString("FFFFFF00"));
+        plain(count);
         place(count, 0);
         SetEnableCollider(go, "Button_Stage", true);
         SetEnable(go, "Select", false);
@@ -224,7 +231,7 @@ void UIBirthdayStageEvent::UpdateStageList(engine::Node* go, int stage, bool fre
         SetLabelText(go, "LabeL_Stage", std::string());
         SetLabelText(go, "Label_StarCount",
                      engine::Format("[F65689]{0}\n[D70045]{1}", YUUtils::StageWordText(), stage));
-        SetLabelColor(go, "Label_StarCount", kWhite, GetColorFromString("FFFFFF00"));
+        plain(count);
         place(count, 0);
         SetEnableCollider(go, "Button_Stage", false);
         SetEnable(go, "Select", false);

@@ -3,6 +3,7 @@
 #include "common/Struct.pb.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/ui/label.h"
 #include "game/core/date_time.h"
 #include "game/core/time_manager.h"
 #include "game/events/screens/ui_cartoon_stage_event.h"
@@ -21,7 +22,9 @@ constexpr int kCartoonPanel = 1, kLadderPanel = 2;
 constexpr float kTickSeconds = 1;
 
 const engine::Color kRewardOn = UIBase::GetColorFromString("A0471D");
-const engine::Color kRewardOff = UIBase::GetColorFromString("ACACAC");
+// A switched-off claim reads in the ink of every other greyed button: pale grey on the grey
+// face could not be read.
+const engine::Color kRewardOff = engine::UILabel::kDisabledInk;
 
 // The panels' faces and texts by index.
 struct PanelRow {

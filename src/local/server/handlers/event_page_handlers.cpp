@@ -21,6 +21,14 @@ void IntroduceCartoonEnter(HandlerContext& ctx, const Velmor::Event::IntroduceCa
     local::events::FillPeriod(ctx, *e, res.mutable_period());
 }
 
-const bool registered = local::Handlers::Add(&IntroduceCartoonEnter);
+// While the introduction runs every town entry brings its notice: the lobby drops it whenever
+// the player leaves the town, and offers the introduction in its menu only while it holds one.
+void AnnounceIntroduction(HandlerContext& ctx) {
+    if (local::events::Running(ctx, Velmor::Enum::INTRODUCE_CARTOON))
+        ctx.AddPush(Velmor::Event::IntroduceCartoonEvent_NotiPush());
+}
+
+const bool registered =
+    local::Handlers::Add(&IntroduceCartoonEnter) && local::events::AddEntryListener(&AnnounceIntroduction);
 
 }  // namespace

@@ -189,6 +189,22 @@ void OnLogin(HandlerContext& ctx) {
     for (auto* listener : LoginListeners()) listener(ctx);
 }
 
+namespace {
+std::vector<void (*)(HandlerContext&)>& EntryListeners() {
+    static std::vector<void (*)(HandlerContext&)> listeners;
+    return listeners;
+}
+}  // namespace
+
+bool AddEntryListener(void (*listener)(HandlerContext& ctx)) {
+    EntryListeners().push_back(listener);
+    return true;
+}
+
+void OnTownEntry(HandlerContext& ctx) {
+    for (auto* listener : EntryListeners()) listener(ctx);
+}
+
 bool AddStageListener(StageListener listener) {
     Listeners().push_back(listener);
     return true;

@@ -133,6 +133,11 @@ bool AddStageListener(StageListener listener);
 bool AddLoginListener(void (*listener)(HandlerContext& ctx));
 void OnLogin(HandlerContext& ctx);
 
+// What an event announces at every town entry (a notice the lobby holds only while the player
+// stays in the town); heard in the order of registration.
+bool AddEntryListener(void (*listener)(HandlerContext& ctx));
+void OnTownEntry(HandlerContext& ctx);
+
 }  // namespace local::events
 
 namespace local::events::series {

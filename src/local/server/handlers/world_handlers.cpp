@@ -150,6 +150,7 @@ void EnterWorld(local::HandlerContext& ctx, const Velmor::World::EnterWorldReq& 
     // (The player's members move as handlers add to it: the town is looked up again.)
     if (world >= 2 && !ctx.player["town"].value("newWorldConfirmed", false))
         ctx.AddPush(Velmor::World::NewWorldNotiPush());
+    local::events::OnTownEntry(ctx);
     local::AddScenarioPushes(ctx, "enter");
     // The notices and the gifts of the day, once per login.
     if (req.isfirstenterworld()) {

@@ -334,6 +334,26 @@ TEST_F(ItemsTest, TheTowersBoostsApplyOnItsFirstFloorOnly) {
     }
 }
 
+// A tower floor's extra moves are recorded on every floor but added only from the second on,
+// together with the treasure basket's when both apply.
+TEST_F(ItemsTest, ATowerFloorGetsItsExtraMovesFromTheSecondFloorOn) {
+    struct Case {
+        int floor, extra, basket, moves;
+    };
+    for (Case c : {Case{1, 4, 0, 10}, Case{2, 4, 0, 14}, Case{5, 2, 3, 15}}) {
+        SCOPED_TRACE(c.floor);
+        board->stageType = gp::GameControl::kTowerStage;
+        board->selectedStage = control->stageNo = c.floor;
+        control->serverTurnCount = 10;  // the first floor's moves, or those carried up
+        board->towerPlusMoveCount = c.extra;
+        board->basketStep = c.basket;
+        LoadWithGoal(kBoard, 10);
+        EXPECT_EQ(board->turnCount(), c.moves);
+        EXPECT_EQ(board->usedPlusMoveCount, c.extra);
+        EXPECT_FALSE(board->IsHighlighting());
+    }
+}
+
 TEST_F(ItemsTest, TheTreasureBasketsStepGivesItsSpecialsAndMovesOnce) {
     struct Case {
         int step, moves, specials, ribbonsAndStripes;

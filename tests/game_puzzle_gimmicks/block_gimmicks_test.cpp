@@ -363,6 +363,34 @@ TEST_F(BlockGimmickTest, AFootShowsItsPrintAfterTwoHitsAndCountsWhenBroken) {
     EXPECT_EQ(heard, expected);
 }
 
+// The foot goal hides feet under the foot blocks the stage left free until its count carry
+// one, never under a block the stage fixed empty, and adds none once the stage fixed enough.
+TEST_F(BlockGimmickTest, TheFootGoalHidesFeetUnderFreeFootBlocksUpToItsCount) {
+    struct Case {
+        int goal, feet;  // the goal's count; the feet on the board after the deal
+    };
+    const Cell fixedFoot{4, 1}, fixedEmpty{0, 4}, free1{1, 4}, free2{3, 4};
+    for (Case c : {Case{3, 3}, Case{1, 1}, Case{5, 3}}) {
+        SCOPED_TRACE(c.goal);
+        Json stage = Board();
+        stage["MissionType"] = "FindFoot";
+        stage["MissionData"] = {{"MissionList", {{{"Category", "None"}, {"Count", c.goal}}}}};
+        Put(stage, fixedFoot, {{"Category", "None"}, {"Feature", "Foot"}, {"SetState", "FOOT"}});
+        Put(stage, fixedEmpty, {{"Category", "None"}, {"Feature", "Foot"}, {"SetState", "EMPTY"}});
+        for (Cell f : {free1, free2}) Put(stage, f, {{"Category", "None"}, {"Feature", "Foot"}});
+        LoadStage(stage);
+        int feet = 0;
+        for (Cell f : {fixedFoot, fixedEmpty, free1, free2}) {
+            ASSERT_NE(BlockAt(f), nullptr);
+            ASSERT_NE(BlockAt(f)->footBlock(), nullptr);
+            feet += BlockAt(f)->footBlock()->hasFoot() ? 1 : 0;
+        }
+        EXPECT_EQ(feet, c.feet);
+        EXPECT_TRUE(BlockAt(fixedFoot)->footBlock()->hasFoot());
+        EXPECT_FALSE(BlockAt(fixedEmpty)->footBlock()->hasFoot());
+    }
+}
+
 TEST_F(BlockGimmickTest, AFullPotPopsOnceAtTheTurnsEndOntoThreeBlocks) {
     Json stage = Board();
     Put(stage, {4, 1}, {{"Category", "None"}, {"Feature", "PopcornPot"}});

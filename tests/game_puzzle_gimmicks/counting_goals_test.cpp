@@ -1,6 +1,8 @@
 // The goals that count one thing: reports of another kind are ignored, delayed counters step
 // down in report order, the fake-block goal counts its first unit only, and the board-counted
 // goals recount the board.
+#include <map>
+
 #include "game/puzzle/gimmicks/tile_fishing.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "gimmick_fixture.h"
@@ -113,6 +115,27 @@ TEST_F(BoardCountedGoalTest, FishingRecountsTheHolesAndShowsTheCatchWhenItLands)
     goals->UpdateMission(std::string("FishingHole"), true);
     EXPECT_EQ(goals->Counters()[0].left, 0) << "shown at once when asked";
     EXPECT_TRUE(goals->IsMissionClear());
+}
+
+// The mole goal gives the board one mole of three hits for each of every kind it counts.
+TEST_F(BoardCountedGoalTest, TheMoleGoalGivesTheBoardOneThreeHitMolePerMoleOfEachKind) {
+    LoadStage(Stage({"b y p y b", "p p y n b", "b n y n p"}, 20, 5));
+    auto* goals = gp::MissionControl::instance;
+    goals->SetMissionType(gp::MissionType::FindMole);
+    goals->SetMissionData(
+        {{"MissionList",
+          Json::array({{{"Category", "Mole"}, {"TobboCount", 2}, {"OxaCount", 1}, {"PelmyCount", 0}}})}});
+    ASSERT_EQ(board->_lstMole.size(), 3u);
+    std::map<gp::MoleType, int> kinds;
+    for (const gp::MoleState& m : board->_lstMole) {
+        EXPECT_EQ(m.durability, 3);
+        ++kinds[m.moleType];
+    }
+    EXPECT_EQ(kinds[gp::MoleType::Tobbo], 2);
+    EXPECT_EQ(kinds[gp::MoleType::Oxa], 1);
+    EXPECT_EQ(kinds.count(gp::MoleType::Pelmy), 0u);
+    EXPECT_EQ(goals->Counters()[0].left, 3);
+    EXPECT_TRUE(goals->CheckMissionData());
 }
 
 // Every goal type reads its entries' counts by the one rule: a number or a decimal text, 0

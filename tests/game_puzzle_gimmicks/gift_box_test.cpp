@@ -119,6 +119,31 @@ TEST_F(GiftBoxTest, TheGiftTrailChangesItsTargetOnlyWhenItLands) {
     EXPECT_EQ(lockedCells(), 0);
 }
 
+// Plain and star blocks take a gift first; a board with only random boxes left gives it to one
+// of them, and a board with neither takes none.
+TEST_F(GiftBoxTest, AGiftFallsBackOnARandomBoxAndIsLostWithoutOne) {
+    struct Case {
+        gp::FeatureCategory every;  // the kind every block on the board is given
+        bool taken;
+    };
+    for (Case c : {Case{gp::FeatureCategory::RandomBox, true}, Case{gp::FeatureCategory::Ribbon, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.every));
+        LoadWith({{{2, 0}, {{"Property", "GiftBox"}, {"Category", "Pink"}, {"Count", 3}}}});
+        for (gp::BoardTile* t : board->GetBreakableBoardTiles())
+            if (t->block()) t->block()->SetFeature(c.every);
+        board->ShowGiftBoxEff(TileAt({2, 0}));
+        gp::BoardTile* target = nullptr;
+        for (gp::BoardTile* t : board->GetBreakableBoardTiles())
+            if (t->isLocked()) target = t;
+        EXPECT_EQ(target != nullptr, c.taken);
+        if (target) {
+            ASSERT_NE(target->block(), nullptr);
+            EXPECT_EQ(target->block()->feature(), gp::FeatureCategory::RandomBox);
+        }
+        ASSERT_TRUE(RunUntil([&] { return !board->hasEffect(); }));
+    }
+}
+
 TEST(GiftBoxTrail, FliesLongerOverLongerLinesWithinItsBounds) {
     EXPECT_FLOAT_EQ(gp::GiftBoxTrailEff::Duration(0), 0.1f);
     EXPECT_NEAR(gp::GiftBoxTrailEff::Duration(50), 0.265f, 1e-5);

@@ -334,6 +334,26 @@ TEST_F(ItemsTest, TheTowersBoostsApplyOnItsFirstFloorOnly) {
     }
 }
 
+// A tower floor's extra moves are recorded on every floor but added only from the second on,
+// together with the treasure basket's when both apply.
+TEST_F(ItemsTest, ATowerFloorGetsItsExtraMovesFromTheSecondFloorOn) {
+    struct Case {
+        int floor, extra, basket, moves;
+    };
+    for (Case c : {Case{1, 4, 0, 10}, Case{2, 4, 0, 14}, Case{5, 2, 3, 15}}) {
+        SCOPED_TRACE(c.floor);
+        board->stageType = gp::GameControl::kTowerStage;
+        board->selectedStage = control->stageNo = c.floor;
+        control->serverTurnCount = 10;  // the first floor's moves, or those carried up
+        board->towerPlusMoveCount = c.extra;
+        board->basketStep = c.basket;
+        LoadWithGoal(kBoard, 10);
+        EXPECT_EQ(board->turnCount(), c.moves);
+        EXPECT_EQ(board->usedPlusMoveCount, c.extra);
+        EXPECT_FALSE(board->IsHighlighting());
+    }
+}
+
 TEST_F(ItemsTest, TheTreasureBasketsStepGivesItsSpecialsAndMovesOnce) {
     struct Case {
         int step, moves, specials, ribbonsAndStripes;
@@ -350,8 +370,9 @@ TEST_F(ItemsTest, TheTreasureBasketsStepGivesItsSpecialsAndMovesOnce) {
     }
 }
 
-// The announcement windows draw their icon and their text, not a blank balloon.
-TEST_F(ItemsTest, TheAnnouncementWindowsShowTheirIconAndText) {
+// The announcement windows draw their icon and their text, not a blank balloon, each later
+// window wholly over the one before (its words too, as that one shrinks away).
+TEST_F(ItemsTest, TheAnnouncementWindowsShowTheirIconAndTextEachOverTheLast) {
     InstallTexts({"text_treasure_basket_lobby_2", "character_skill_text_001"});
     auto icons = engine::Atlas::Parse(R"({"image": "i.png", "frames": {
         "icon_190_treasureBasket_ingameskill": {"rect": [0, 0, 8, 8]}, "icon_skill_move_big": {"rect": [8, 0, 8, 8]},
@@ -363,6 +384,7 @@ TEST_F(ItemsTest, TheAnnouncementWindowsShowTheirIconAndText) {
         engine::Node* window;
         const char *icon, *text;
     };
+    int lastWords = -1;
     for (const Case& c : {Case{board->ShowContinueClearItemWindow(0), "icon_190_treasureBasket_ingameskill",
                                "<text_treasure_basket_lobby_2>"},
                           Case{board->ShowCharacterSkillWindow(gp::CharacterSkillId::Move2Puzzle, 1),
@@ -375,6 +397,13 @@ TEST_F(ItemsTest, TheAnnouncementWindowsShowTheirIconAndText) {
         auto* label = c.window->Find("Window/Label")->GetComponent<engine::UILabel>();
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->Text(), c.text);
+        auto* back = c.window->Find("Window/Back")->GetComponent<engine::SpriteRenderer>();
+        const int words = c.window->Find("Window/Label")->GetComponent<engine::UIPanel>()->SortingOrder();
+        EXPECT_GT(words, back->SortingOrder());
+        EXPECT_EQ(icon->SortingOrder(), back->SortingOrder());
+        // Over the board's raised plates and effects, and over the window before.
+        EXPECT_GT(back->SortingOrder(), std::max(3, lastWords)) << c.icon;
+        lastWords = words;
     }
     engine::DrawAtlases::Remove(icons);
 }

@@ -639,6 +639,7 @@ engine::Node* GameUIControl::ShowContinueClearItemWindow(int count) {
     engine::Node* obj = _anchor ? BoardPool::Take(ContinueClearItemWindow::kPool, _anchor) : nullptr;
     if (!obj) return nullptr;
     obj->SetLocalPosition(WindowPosition(count));
+    StackWindow(*obj, count);
     if (auto* w = obj->GetComponent<ContinueClearItemWindow>()) w->SetContinueClearItem();
     return obj;
 }
@@ -647,6 +648,7 @@ engine::Node* GameUIControl::ShowCharacterSkillWindow(int type, int count) {
     engine::Node* obj = _anchor ? BoardPool::Take(CharacterSkillWindow::kPool, _anchor) : nullptr;
     if (!obj) return nullptr;
     obj->SetLocalPosition(WindowPosition(count));
+    StackWindow(*obj, count);
     if (auto* w = obj->GetComponent<CharacterSkillWindow>()) w->SetSkillWindow(type);
     return obj;
 }

@@ -35,6 +35,9 @@ namespace {
 
 // How much wider than tall the announcement windows' balloon is drawn.
 constexpr float kWindowStretch = 2.6f;
+// The announcement windows draw over every order of the board (its effects at 2, the plates
+// raised over the curtain at 3); the head-up display stays above them.
+constexpr int kWindowSortingOrder = kBoardSortingOrder + 4;
 
 // A picture child named "Sprite" under an effect (the clips move and fade it).
 engine::SpriteRenderer* Picture(engine::Node& root, const char* name, const char* frame, float ppu, float z) {
@@ -91,7 +94,7 @@ const bool kRegistered = [] {
             Picture(*frame, "Icon", "icon_question", 1.6f, -1)->GetNode()->SetLocalPosition(Vec3(-76, 6, -1));
             engine::Node* text = frame->AddChild("Label");
             text->SetLocalPosition(Vec3(28, 6, -2));
-            text->AddComponent<engine::UIPanel>()->SetSortingOrder(kBoardSortingOrder + 1);
+            text->AddComponent<engine::UIPanel>();
             auto* label = text->AddComponent<engine::UILabel>();
             label->SetOverflow(engine::TextOverflow::ShrinkContent);
             label->SetSize(engine::Vec2(148, 52));
@@ -449,6 +452,13 @@ void SetWindowText(engine::Node& root, const std::string& text) {
         if (auto* l = n->GetComponent<engine::UILabel>()) l->SetText(text);
 }
 }  // namespace
+
+void StackWindow(engine::Node& window, int count) {
+    // Two orders a window, its balloon and icon, then its words.
+    const int order = kWindowSortingOrder + 2 * std::max(count, 0);
+    for (auto* sprite : window.GetComponentsInChildren<engine::SpriteRenderer>(true)) sprite->SetSortingOrder(order);
+    for (auto* panel : window.GetComponentsInChildren<engine::UIPanel>(true)) panel->SetSortingOrder(order + 1);
+}
 
 void ContinueClearItemWindow::Awake() {
     _windowAni = engine::Ref<engine::ClipPlayer>(node().GetComponent<engine::ClipPlayer>());

@@ -144,6 +144,12 @@ private:
 
 // The small windows over the board that announce the treasure basket's bonus and a
 // character's skill at the start of a stage.
+
+// Draws a window above the board's blocks, trails and raised plates, and each later window
+// (its number `count`) wholly over the earlier ones: the words of a window that is shrinking
+// away do not show through the next one's balloon.
+void StackWindow(engine::Node& window, int count);
+
 class ContinueClearItemWindow : public engine::Component {
 public:
     static constexpr const char* kPool = "ContinueClearItemWindow";

@@ -57,6 +57,10 @@ constexpr float kBellFlightSpeed = 0.6f, kBellPulse = 1.3f, kBellPulseSeconds = 
 // The special-deco lesson's building, its special variation's card and slot.
 constexpr int kSpecialDecoBuilding = 1107010, kSpecialSlot = 3;
 constexpr const char* kSpecialCard = "Variation_3";
+// The visit bar's way home stands at the screen's top edge: the arrow stands under the button,
+// turned to point up at it (above it, its tail left the screen).
+const Vec3 kHomeArrowOffset(0, -62, 0);
+constexpr float kHomeArrowTurn = 180;
 // A copy over the veil is drawn on a panel of this depth and sorting order.
 constexpr int kFocusPanelOrder = 1000;
 }  // namespace
@@ -532,7 +536,8 @@ Routine TutorialTask_Lobby_Ranking::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) 
         UIVisitWorld::instance ? YUUtils::FindGameObject(UIVisitWorld::instance->GetNode(), "Button_MyTown") : nullptr;
     if (home) {
         manager->SetDimming(true);
-        co_await manager->FocusUIForClick(home, "Button_MyTown", Vec3(0, 40, 0), true, {});
+        co_await manager->FocusUIForClick(home, "Button_MyTown", kHomeArrowOffset, true,
+                                          [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", kHomeArrowTurn); });
     }
     manager->ClearUI();
     manager->SetDimming(false);

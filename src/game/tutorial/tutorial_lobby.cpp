@@ -220,9 +220,12 @@ Routine TutorialTask_Lobby_Quest::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     co_await manager->FocusUIForClick(
         E_UI_LAYER_POPUP, "UI_Quest", "Button_QuestList", "Button_StartQuest", Vec3(160, 60, 0), true, [](Node* copy) {
             TurnArrow(copy, "Sprite_Arrow", 0);
-            // The row's picture over the veil stands in grey.
-            if (auto* picture = copy ? copy->GetComponentInChildren<engine::UITexture>(true) : nullptr)
-                picture->SetShader(engine::ShaderMode::Grey);
+            // The row's picture over the veil stands in grey: its first texture, or the icon our
+            // rows draw as a sprite.
+            engine::UIWidget* picture = copy ? copy->GetComponentInChildren<engine::UITexture>(true) : nullptr;
+            if (Node* icon = copy && !picture ? copy->FindDeep("Texture_Icon") : nullptr)
+                picture = icon->GetComponent<engine::UIWidget>();
+            if (picture) picture->SetShader(engine::ShaderMode::Grey);
         });
     // The press landed on the copy over the veil: the board hears it as its own row's.
     if (UIQuest* board = UIQuest::instance)

@@ -194,6 +194,38 @@ TEST_F(Tutorials, ALessonsSpeechRaisesTheDialogWindow) {
     engine::Templates::Clear();
 }
 
+// A guide page shown while the overlay does not darken (the room decoration's guide, opened
+// from the room's info button over the open room) is lifted over the overlay: the screens'
+// darkening moves with it and stands right under the page, on its layer, or the page stood
+// over an undarkened screen.
+TEST_F(Tutorials, AGuidePageOverAnUndarkenedOverlayTakesTheScreensDarkeningUnderIt) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    engine::Node* overlayRoot = engine::Scenes::Active()->CreateRoot("UI_Tutorial");
+    overlayRoot->AddChild("CreatedObjects");
+    overlayRoot->AddComponent<engine::UIPanel>();
+    auto* overlay = overlayRoot->AddComponent<UITutorial>();
+    overlay->InitUI();
+    manager->SetUITutorial(overlay);
+    UIManager* ui = UIManager::instance();
+    ui->CreateUINow(E_UI_LAYER_POPUP, "UI_NRUMission", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(3);
+    auto run = manager->StartRoutine(manager->ShowTutorialGuide("Tutorial_LobbyGuide_RoomDeco_A", 1, 3));
+    for (int i = 0; i < 120 && !UITutorialGuide::instance(); ++i) Frames(1);
+    ASSERT_TRUE(UITutorialGuide::instance());
+    Frames(3);
+    engine::Node* page = &UITutorialGuide::instance()->node();
+    auto* pagePanel = page->GetComponent<engine::UIPanel>();
+    ASSERT_TRUE(pagePanel);
+    EXPECT_EQ(page->Parent(), overlayRoot) << "the page stands over the overlay";
+    ASSERT_TRUE(ui->DimmingSprite());
+    EXPECT_TRUE(ui->DimmingSprite()->Enabled());
+    EXPECT_EQ(ui->DimmingPanelNode()->Layer(), page->Layer());
+    EXPECT_EQ(ui->DimmingPanel()->SortingOrder(), pagePanel->SortingOrder());
+    EXPECT_EQ(ui->DimmingPanel()->Depth(), pagePanel->Depth() - 1);
+    manager->StopAllRoutines();
+    engine::Templates::Clear();
+}
+
 // The friends' room is set up under the town's covering fade before it joins the popup layer.
 // A character lesson led there from the town frames the room's slots only once the room
 // stands on that layer; framed before, the hole had nothing to measure and never showed.

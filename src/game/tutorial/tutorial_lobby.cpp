@@ -57,6 +57,17 @@ constexpr float kBellFlightSpeed = 0.6f, kBellPulse = 1.3f, kBellPulseSeconds = 
 // The special-deco lesson's building, its special variation's card and slot.
 constexpr int kSpecialDecoBuilding = 1107010, kSpecialSlot = 3;
 constexpr const char* kSpecialCard = "Variation_3";
+// The visit bar's way home stands at the screen's top edge: the arrow stands under the button,
+// turned to point up at it (above it, its tail left the screen).
+const Vec3 kHomeArrowOffset(0, -62, 0);
+constexpr float kHomeArrowTurn = 180;
+// The quest board's tabs stand at its left edge, near the screen's: the special tab's arrow
+// stands at the tab's right, over the board, turned to point left at it (at its left, the
+// arrow's tail left the screen).
+const Vec3 kSpecialTabArrowOffset(100, 0, 0);
+constexpr float kSpecialTabArrowTurn = -90;
+// The status bar's bell is its whole counter: the arrow stands under it, not over its number.
+const Vec3 kBellArrowOffset(0, -45, 0);
 // A copy over the veil is drawn on a panel of this depth and sorting order.
 constexpr int kFocusPanelOrder = 1000;
 }  // namespace
@@ -216,9 +227,12 @@ Routine TutorialTask_Lobby_Quest::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) {
     co_await manager->FocusUIForClick(
         E_UI_LAYER_POPUP, "UI_Quest", "Button_QuestList", "Button_StartQuest", Vec3(160, 60, 0), true, [](Node* copy) {
             TurnArrow(copy, "Sprite_Arrow", 0);
-            // The row's picture over the veil stands in grey.
-            if (auto* picture = copy ? copy->GetComponentInChildren<engine::UITexture>(true) : nullptr)
-                picture->SetShader(engine::ShaderMode::Grey);
+            // The row's picture over the veil stands in grey: its first texture, or the icon our
+            // rows draw as a sprite.
+            engine::UIWidget* picture = copy ? copy->GetComponentInChildren<engine::UITexture>(true) : nullptr;
+            if (Node* icon = copy && !picture ? copy->FindDeep("Texture_Icon") : nullptr)
+                picture = icon->GetComponent<engine::UIWidget>();
+            if (picture) picture->SetShader(engine::ShaderMode::Grey);
         });
     // The press landed on the copy over the veil: the board hears it as its own row's.
     if (UIQuest* board = UIQuest::instance)
@@ -303,8 +317,8 @@ Routine TutorialTask_Lobby_SpecialDeco::DoTutorialTask(E_TUTORIAL_INDEX eTutoInd
     if (UIMainMenu* menu = UIMainMenu::instance) OnClicked(menu->GetNode(), "Button_Quest");
     co_await engine::Seconds(1);
     manager->SetDimming(true);
-    co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, "UI_Quest", "Tab_Special", "Tab_Special", Vec3(-100, 0, 0),
-                                      true, [](Node* copy) {
+    co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, "UI_Quest", "Tab_Special", "Tab_Special",
+                                      kSpecialTabArrowOffset, true, [](Node* copy) {
                                           if (!copy) return;
                                           if (Node* normal = copy->FindDeep("Tab_Normal")) normal->SetActive(false);
                                           if (Node* pressed = copy->FindDeep("Tab_Pressed")) pressed->SetActive(true);
@@ -315,7 +329,7 @@ Routine TutorialTask_Lobby_SpecialDeco::DoTutorialTask(E_TUTORIAL_INDEX eTutoInd
                                           panel->SetSortingOrder(kFocusPanelOrder);
                                           copy->SetActive(false);
                                           copy->SetActive(true);
-                                          TurnArrow(copy, "Sprite_Arrow(Clone)", 90);
+                                          TurnArrow(copy, "Sprite_Arrow(Clone)", kSpecialTabArrowTurn);
                                       });
     manager->ClearUI();
     manager->SetDimming(false);
@@ -336,7 +350,7 @@ Routine TutorialTask_Lobby_SpecialDeco::DoTutorialTask(E_TUTORIAL_INDEX eTutoInd
     manager->ShowDialogNow(403, 1, YUUtils::GetText("text_tuto_04_06"), true, 472, "hide");
     if (UIDialog* dialog = UIDialog::instance()) dialog->SetEnableInputBlocker(false);
     SetEffSound(true);
-    co_await manager->FocusUIForClick(E_UI_LAYER_COMMON, "UI_MainStatus", "Bell", "Bell", Vec3(0, -15, 0), true,
+    co_await manager->FocusUIForClick(E_UI_LAYER_COMMON, "UI_MainStatus", "Bell", "Bell", kBellArrowOffset, true,
                                       [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", 180); });
     if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::DECO);
     manager->ClearUI();
@@ -532,7 +546,8 @@ Routine TutorialTask_Lobby_Ranking::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) 
         UIVisitWorld::instance ? YUUtils::FindGameObject(UIVisitWorld::instance->GetNode(), "Button_MyTown") : nullptr;
     if (home) {
         manager->SetDimming(true);
-        co_await manager->FocusUIForClick(home, "Button_MyTown", Vec3(0, 40, 0), true, {});
+        co_await manager->FocusUIForClick(home, "Button_MyTown", kHomeArrowOffset, true,
+                                          [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", kHomeArrowTurn); });
     }
     manager->ClearUI();
     manager->SetDimming(false);

@@ -189,9 +189,12 @@ void UITutorial::ShowTutorialGuide(const std::string& strPrefabName, int nCurPag
     guide->ShowGuide(strPrefabName, nCurPage == nMaxPage);
     _guideWindow = engine::Ref<Node>(&window);
     // Over the overlay's own darkening the page takes no second veil, which made it near black.
-    if (_dimmed)
-        if (UIManager* ui = UIManager::instance())
-            if (engine::UIWidget* veil = ui->DimmingSprite()) veil->SetEnabled(false);
+    if (UIManager* ui = UIManager::instance()) {
+        if (!_dimmed)
+            ui->RefreshDimming();
+        else if (engine::UIWidget* veil = ui->DimmingSprite())
+            veil->SetEnabled(false);
+    }
     // The page brings panels of its own, in the screens' order: they rise with the window
     // over the overlay's darkening.
     for (engine::UIPanel* inner : window.GetComponentsInChildren<engine::UIPanel>(true))

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "common/Struct.pb.h"
@@ -20,6 +21,7 @@
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
 #include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
 #include "engine/text/font.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
@@ -143,6 +145,47 @@ TEST_F(StageScreens, TheGoalPopupLaysOutOneToFourGoalsApart) {
         UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, popup->GetNode());
         Frames(2);
     }
+    engine::DestroyImmediate(tools);
+}
+
+// The goal popup stands over the board's centre, wherever the board keeps it (right of the
+// screen's centre, lower on a taller screen), and leaves upwards from there; with no board it
+// keeps the screen's centre.
+TEST_F(StageScreens, TheGoalPopupStandsOverTheBoardAndLeavesUpwardsFromThere) {
+    engine::Node* tools = ServeStageFiles();
+    ASSERT_TRUE(tools);
+    std::ifstream clips(MABREL_ASSETS "/art/mission.clips.json");
+    engine::AnimationLibrary::LoadClipFile(std::string(std::istreambuf_iterator<char>(clips), {}));
+    User().SetSelectStage(1);
+    const engine::Vec2 centre = engine::Renderer::ScreenSize() * 0.5f;
+    struct Case {
+        std::optional<engine::Vec2> board;
+        engine::Vec2 expected;
+    };
+    const engine::Vec2 off = centre + engine::Vec2(170, -60);
+    for (const Case& c : {Case{off, off}, Case{std::nullopt, centre}}) {
+        SCOPED_TRACE(c.expected.x);
+        UIGameMission::boardCentre = [&c] { return c.board; };
+        ASSERT_TRUE(UIGameMission::Open());
+        Frames(2);
+        UIBase* popup = Screen(E_UI_LAYER_MAIN, UIGameMission::kTemplate);
+        ASSERT_TRUE(popup);
+        engine::Ref<engine::Node> held(popup->GetNode());
+        const engine::Vec2 shown = ScreenPoint(held.Get());
+        EXPECT_NEAR(shown.x, c.expected.x, 1);
+        EXPECT_NEAR(shown.y, c.expected.y, 1);
+        // Half way through its closing clip it has risen straight up from that place.
+        UIGameMission::Close();
+        engine::Vec2 leaving = shown;
+        RunUntil([&] {
+            if (held) leaving = ScreenPoint(held.Get());
+            return !held || leaving.y > shown.y + 20;
+        });
+        EXPECT_NEAR(leaving.x, c.expected.x, 1);
+        EXPECT_GT(leaving.y, shown.y + 20);  // screen points count from the bottom
+        RunUntil([&] { return !held; });
+    }
+    UIGameMission::boardCentre = nullptr;
     engine::DestroyImmediate(tools);
 }
 

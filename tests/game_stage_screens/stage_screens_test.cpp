@@ -21,6 +21,7 @@
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/text/font.h"
 #include "engine/ui/label.h"
@@ -431,6 +432,34 @@ TEST_F(StageScreens, TheSecretToolStandsInsideItsTagAtItsOwnSize) {
     EXPECT_TRUE(tag[0] <= picture[0] && picture[1] <= tag[1] && tag[2] <= picture[2] && picture[3] <= tag[3]);
     EXPECT_LE(picture[3], caption[2] + 1);
     popup->OnCloseUINow();
+}
+
+// The start popup and its puzzle-pal panel beside it keep a margin from the screen's edges at
+// every window shape, the design's width on a 4:3 window too.
+TEST_F(StageScreens, TheStartPopupsPalPanelKeepsOffTheScreensEdges) {
+    for (engine::Vec2 size : {engine::Vec2(1024, 768), engine::Vec2(1136, 640), engine::Vec2(2400, 1080)}) {
+        SCOPED_TRACE(size.x);
+        engine::Renderer::SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        Frames(2);
+        UIBase* popup = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE,
+                                                           false, false);
+        ASSERT_TRUE(popup);
+        Frames(30);  // opened
+        engine::Vec2 lo(1e9f), hi(-1e9f);
+        for (const char* part : {"Background", "Sprite_CharacterBG"})
+            for (engine::Vec2 corner :
+                 popup->GetNode()->FindDeep(part, true)->GetComponent<engine::UIWidget>()->WorldCorners()) {
+                const engine::Vec2 at = engine::Camera::Main()->WorldToScreen(corner);
+                lo = glm::min(lo, at), hi = glm::max(hi, at);
+            }
+        const float margin = size.y / 640 * 12;  // twelve units of the design
+        EXPECT_GE(lo.x, margin);
+        EXPECT_LE(hi.x, size.x - margin);
+        popup->OnCloseUINow();
+        Frames(2);
+    }
+    engine::Renderer::SetScreenSize(1136, 640);
+    Frames(2);
 }
 
 // Closing the start popup over the room decoration and a screen opened from it (the star

@@ -176,11 +176,13 @@ TEST_F(Collection, TheTabsStayClearOfTheSortListAndHoldTheirCaptions) {
 // the slots' shelf and under the draw and book buttons each take a share of the extra height
 // (none takes it all, which left the tabs floating in an empty band); the tabs and the list keep
 // their distance from the screen's foot, and so does the level-up view's card list; the grade-up
-// button stands on the guide's board at both shapes.
+// button stands on the guide's board at both shapes, and the grade-up view's cards and panel
+// leave no band wider than the design's under the title or over the board.
 TEST_F(Collection, ATallerScreenPartsItsRowsEvenly) {
     struct Rows {
         float gaps[3];
         float listFoot, levelUpFoot, extra;
+        float gradeUpAbove, gradeUpBelow;  // the grade-up view's bands under the title and over the board
     };
     auto measure = [this](int width, int height) {
         engine::Renderer::SetScreenSize(width, height);
@@ -224,6 +226,12 @@ TEST_F(Collection, ATallerScreenPartsItsRowsEvenly) {
         EXPECT_GT(gradeUp.first, board.first) << width << "x" << height;
         EXPECT_LT(gradeUp.second, board.second) << width << "x" << height;
         EXPECT_GT(gradeUp.first, info.second) << width << "x" << height;
+        // Its cards and their panel fill the height between the title and the board: a taller
+        // screen stands the panel under the cards, clear of them, rather than leaving bands.
+        const auto target = edges("TargetCard"), card = edges("GradeUpCard");
+        rows.gradeUpAbove = std::min(target.first, info.first) - title.second;
+        rows.gradeUpBelow = board.first - std::max(card.second, info.second);
+        if (rows.extra > 0) EXPECT_GT(info.first, card.second) << width << "x" << height;
         screen->SetMode(E_CHARACTERMANAGE_MODE_NORMAL);
         EXPECT_TRUE(Tap(screen, "Button_Close"));
         EXPECT_TRUE(RunUntil([] { return !UICharacterManage::instance; }));
@@ -241,6 +249,10 @@ TEST_F(Collection, ATallerScreenPartsItsRowsEvenly) {
     }
     EXPECT_NEAR(tall.listFoot, design.listFoot, 1);
     EXPECT_NEAR(tall.levelUpFoot, design.levelUpFoot, 1);
+    for (float band : {tall.gradeUpAbove, tall.gradeUpBelow}) {
+        EXPECT_GT(band, 10);
+        EXPECT_LT(band, design.gradeUpAbove);
+    }
 }
 
 // The shop's answer sets the golden ticket's price even when the player has left the mini tab

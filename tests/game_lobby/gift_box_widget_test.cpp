@@ -200,6 +200,39 @@ TEST_F(GiftBoxWidget, TheStageBoxNamesItsStageAndTheOtherBoxesClearIt) {
     EXPECT_TRUE(Shown(row, "Progress"));
 }
 
+// The stage's name and the time left stand inside the box's plate in every language, the
+// longest times too ("6일 23시간"): shrunk to fit, their printed words and outline keep off the
+// plate's rim.
+TEST_F(GiftBoxWidget, TheStageAndTheTimeLeftStayOffThePlatesRimInEveryLanguage) {
+    ev::StageGiftBoxEvent_NotiPush stage;
+    stage.set_stageno(388);
+    Cache(stage);
+    UIMainStatus_GiftBoxEvent* widget = Widget();
+    ASSERT_TRUE(widget);
+    engine::Node* row = widget->dic.begin()->second.Get();
+    ASSERT_TRUE(row);
+    engine::Node* plateNode = row->FindDeep("Button_GiftBox", true);
+    ASSERT_TRUE(plateNode);
+    const float inner = plateNode->GetComponent<engine::UIWidget>()->Size().x / 2 - 5;  // the card's rim
+    const int64_t longest = (6 * 86400 + 23 * 3600 + 59 * 60) * 1000LL;
+    const auto spoken = YUUtils::s_languageSource;
+    for (const char* language : {"KR", "JP", "TW", "EN"}) {
+        SCOPED_TRACE(language);
+        YUUtils::s_languageSource = [language] { return std::string(language); };
+        widget->UpdateItem(row, stage);
+        engine::Node* time = row->FindDeep("Label_RamainTime", true);
+        time->GetComponent<engine::UILabel>()->SetText(UIMainStatus_GiftBoxEvent::RemainText(longest));
+        for (const char* name : {"Label_Stage", "Label_RamainTime"}) {
+            engine::Node* node = row->FindDeep(name, true);
+            auto* label = node->GetComponent<engine::UILabel>();
+            const float half = label->PrintedSize().x / 2 + 1;  // centred on its place, with its outline
+            EXPECT_LE(node->LocalPosition().x + half, inner) << name << " \"" << label->Text() << "\"";
+            EXPECT_GE(node->LocalPosition().x - half, -inner) << name;
+        }
+    }
+    YUUtils::s_languageSource = spoken;
+}
+
 // The boxes stand under the bar with air between: no badge, star or rim of a box reaches the
 // bar's items, whatever the boxes show.
 TEST_F(GiftBoxWidget, TheBoxesAndTheirMarksStandClearOfTheBar) {

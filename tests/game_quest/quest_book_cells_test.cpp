@@ -16,6 +16,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/quest/ui_quest.h"
 #include "game/ui/ui_layout_widgets.h"
+#include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 #include "quest_screen_fixture.h"
 
@@ -121,6 +122,63 @@ TEST_F(QuestScreenTest, AStartPressHoldsTheBoardAgainstTheBackKey) {
     EXPECT_FALSE(board->GetClickable());
     board->OnBackButtonClicked();
     EXPECT_FALSE(board->GetNode()->IsDestroying());
+}
+
+// The bells of a start press land on the row's price under "Start": their amount glows over
+// the row's own amount as it swells in, never over the button's word.
+TEST_F(QuestScreenTest, AStartPressesBellsGlowOverThePriceNotOverStart) {
+    UITemplates::RegisterBuiltIns();  // the flight's glow
+    auto* user = engine::Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
+    user->SetBellCount(100);
+    auto* board = dynamic_cast<UIQuest*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, false));
+    ASSERT_NE(board, nullptr);
+    EpisodequestdataSQLData group;
+    group.id = 101;
+    group.quest_ids = "1010101";
+    board->PushQuestInfo(group, 0);
+    board->Refresh_QuestList();
+    engine::Node* rowObj = board->questList().GetObj(101);
+    ASSERT_NE(rowObj, nullptr);
+    engine::Ref<engine::Node> start(YUUtils::FindGameObject(rowObj, "Label_Start"));
+    engine::Ref<engine::Node> price(YUUtils::FindGameObject(rowObj, "Label_CostValue"));
+    ASSERT_TRUE(start && price);
+    board->OnClicked(YUUtils::FindGameObject(rowObj, "Button_StartQuest"), 101);
+    // The flying copy's amount, once its glow writes it.
+    auto glowing = []() -> engine::UILabel* {
+        for (engine::UILabel* label : UIManager::instance()->GetNode()->GetComponentsInChildren<engine::UILabel>())
+            if (label->GetNode()->Name() == "Label_Cost" && !label->Text().empty()) return label;
+        return nullptr;
+    };
+    auto box = [](const engine::UIWidget& widget) {
+        const auto c = widget.WorldCorners();
+        engine::Vec2 lo = c[0], hi = c[0];
+        for (engine::Vec2 p : c) lo = glm::min(lo, p), hi = glm::max(hi, p);
+        return engine::Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    };
+    // The words as printed: the label's box is the button's whole face for "Start".
+    auto printed = [&box](engine::UILabel& label) {
+        const engine::Rect b = box(label);
+        const engine::Vec2 half = label.PrintedSize() * (b.height / label.Size().y) * 0.5f;
+        const engine::Vec2 centre(b.x + b.width / 2, b.y + b.height / 2);
+        return engine::Rect{centre.x - half.x, centre.y - half.y, half.x * 2, half.y * 2};
+    };
+    bool seen = false, crossed = false, over = false;
+    for (int frame = 0; frame < 4 * 60 && start; ++frame) {
+        engine::Engine::Tick(1.0f / 60);
+        engine::UILabel* amount = glowing();
+        if (!amount) continue;
+        seen = true;
+        const engine::Rect shown = printed(*amount), word = printed(*start->GetComponent<engine::UILabel>());
+        // Their lines' boxes may touch by the lines' spacing; the amount's letters stay under
+        // the word, clear of its box.
+        const float letters = shown.y + shown.height * 0.75f;
+        crossed |= shown.x < word.Max().x && word.x < shown.Max().x && letters > word.y;
+        over |= glm::length(engine::Vec2(amount->GetNode()->Position()) - engine::Vec2(price->Position())) < 1;
+    }
+    ASSERT_TRUE(seen) << "no amount glowed";
+    EXPECT_FALSE(crossed);
+    EXPECT_TRUE(over);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "common/Struct.pb.h"
@@ -20,6 +21,8 @@
 #include "engine/content/bundle.h"
 #include "engine/content/file_util.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/text/font.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -146,6 +149,47 @@ TEST_F(StageScreens, TheGoalPopupLaysOutOneToFourGoalsApart) {
         UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, popup->GetNode());
         Frames(2);
     }
+    engine::DestroyImmediate(tools);
+}
+
+// The goal popup stands over the board's centre, wherever the board keeps it (right of the
+// screen's centre, lower on a taller screen), and leaves upwards from there; with no board it
+// keeps the screen's centre.
+TEST_F(StageScreens, TheGoalPopupStandsOverTheBoardAndLeavesUpwardsFromThere) {
+    engine::Node* tools = ServeStageFiles();
+    ASSERT_TRUE(tools);
+    std::ifstream clips(MABREL_ASSETS "/art/mission.clips.json");
+    engine::AnimationLibrary::LoadClipFile(std::string(std::istreambuf_iterator<char>(clips), {}));
+    User().SetSelectStage(1);
+    const engine::Vec2 centre = engine::Renderer::ScreenSize() * 0.5f;
+    struct Case {
+        std::optional<engine::Vec2> board;
+        engine::Vec2 expected;
+    };
+    const engine::Vec2 off = centre + engine::Vec2(170, -60);
+    for (const Case& c : {Case{off, off}, Case{std::nullopt, centre}}) {
+        SCOPED_TRACE(c.expected.x);
+        UIGameMission::boardCentre = [&c] { return c.board; };
+        ASSERT_TRUE(UIGameMission::Open());
+        Frames(2);
+        UIBase* popup = Screen(E_UI_LAYER_MAIN, UIGameMission::kTemplate);
+        ASSERT_TRUE(popup);
+        engine::Ref<engine::Node> held(popup->GetNode());
+        const engine::Vec2 shown = ScreenPoint(held.Get());
+        EXPECT_NEAR(shown.x, c.expected.x, 1);
+        EXPECT_NEAR(shown.y, c.expected.y, 1);
+        // Half way through its closing clip it has risen straight up from that place.
+        UIGameMission::Close();
+        engine::Vec2 leaving = shown;
+        RunUntil([&] {
+            if (held) leaving = ScreenPoint(held.Get());
+            return !held || leaving.y > shown.y + 20;
+        });
+        EXPECT_NEAR(leaving.x, c.expected.x, 1);
+        EXPECT_GT(leaving.y, shown.y + 20);  // screen points count from the bottom
+        RunUntil([&] { return !held; });
+    }
+    UIGameMission::boardCentre = nullptr;
     engine::DestroyImmediate(tools);
 }
 
@@ -391,6 +435,34 @@ TEST_F(StageScreens, TheSecretToolStandsInsideItsTagAtItsOwnSize) {
     EXPECT_TRUE(tag[0] <= picture[0] && picture[1] <= tag[1] && tag[2] <= picture[2] && picture[3] <= tag[3]);
     EXPECT_LE(picture[3], caption[2] + 1);
     popup->OnCloseUINow();
+}
+
+// The start popup and its puzzle-pal panel beside it keep a margin from the screen's edges at
+// every window shape, the design's width on a 4:3 window too.
+TEST_F(StageScreens, TheStartPopupsPalPanelKeepsOffTheScreensEdges) {
+    for (engine::Vec2 size : {engine::Vec2(1024, 768), engine::Vec2(1136, 640), engine::Vec2(2400, 1080)}) {
+        SCOPED_TRACE(size.x);
+        engine::Renderer::SetScreenSize(static_cast<int>(size.x), static_cast<int>(size.y));
+        Frames(2);
+        UIBase* popup = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE,
+                                                           false, false);
+        ASSERT_TRUE(popup);
+        Frames(30);  // opened
+        engine::Vec2 lo(1e9f), hi(-1e9f);
+        for (const char* part : {"Background", "Sprite_CharacterBG"})
+            for (engine::Vec2 corner :
+                 popup->GetNode()->FindDeep(part, true)->GetComponent<engine::UIWidget>()->WorldCorners()) {
+                const engine::Vec2 at = engine::Camera::Main()->WorldToScreen(corner);
+                lo = glm::min(lo, at), hi = glm::max(hi, at);
+            }
+        const float margin = size.y / 640 * 12;  // twelve units of the design
+        EXPECT_GE(lo.x, margin);
+        EXPECT_LE(hi.x, size.x - margin);
+        popup->OnCloseUINow();
+        Frames(2);
+    }
+    engine::Renderer::SetScreenSize(1136, 640);
+    Frames(2);
 }
 
 // Closing the start popup over the room decoration and a screen opened from it (the star

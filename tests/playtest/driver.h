@@ -546,19 +546,30 @@ struct Driver {
     // continue offer when the moves run out.
     // Plays the stage to its end, or only `maxSwaps` swaps when above 0 (then returns once they
     // are made, so a script can take pictures mid-play).
-    bool Bot(int maxSwaps = 0, game::puzzle::MoveChoice choice = game::puzzle::MoveChoice::Best) {
+    // `buys`: offered more moves when they run out, the bot takes them (with gems) that many
+    // times and plays on: a planned win that the falls of the blocks might deny at one shape.
+    bool Bot(int maxSwaps = 0, game::puzzle::MoveChoice choice = game::puzzle::MoveChoice::Best, int buys = 0) {
         if (!game::puzzle_scene::PuzzleScene::instance && !WaitFor("GameHUD", 30)) return false;
         int swaps = 0;
         for (int i = 0; i < kBotSeconds * 60; ++i) {
             // The last of a counted run of swaps plays out before the next command: a tap meant for
             // the board's buttons lands on a board at rest, as a player's after the move.
             if (maxSwaps > 0 && swaps >= maxSwaps) return Settle(60, true);
+            if (buys > 0 && Open<UIPopupMovesAdd>()) {
+                --buys;
+                std::cout << "bot: " << swaps << " swaps, more moves taken\n";
+                // The offer's price, then the question whether to spend the gems.
+                if (!Tap("Confirm_Button") || !Tap("Rhs")) return false;
+                for (int j = 0; j < 20 * 60 && (Open<UIPopupMovesAdd>() || !MayPlay()); ++j) Frames(1);
+                continue;
+            }
             if (StageOver()) {
                 // The end request is answered, then a screen opens over the board.
                 for (int j = 0; j < 20 * 60 &&
                                 !(Open<UIPopupMovesAdd>() || Open<UIResultClear>() || Open<UIResultFail>() || InTown());
                      ++j)
                     Frames(1);
+                if (buys > 0 && Open<UIPopupMovesAdd>()) continue;  // taken at the loop's top
                 std::cout << "bot: " << swaps << " swaps, "
                           << (Open<UIResultClear>()     ? "cleared"
                               : Open<UIResultFail>()    ? "failed"
@@ -776,15 +787,18 @@ struct Driver {
                 }
             }
         } else if (cmd == "bot") {
-            // bot [weak] [N]: "weak" plays as a careless player, to lose a stage on purpose.
-            int maxSwaps = 0;
+            // bot [weak] [N] [buy]: "weak" plays as a careless player, to lose a stage on purpose;
+            // "buy" takes the offer of more moves, once, when they run out.
+            int maxSwaps = 0, buys = 0;
             auto choice = game::puzzle::MoveChoice::Best;
             for (std::string word; restWords >> word;)
                 if (word == "weak")
                     choice = game::puzzle::MoveChoice::Weakest;
+                else if (word == "buy")
+                    buys = 1;
                 else
                     maxSwaps = std::atoi(word.c_str());
-            ok = Bot(maxSwaps, choice);
+            ok = Bot(maxSwaps, choice, buys);
         } else if (cmd == "home") {
             ok = Home();
         } else if (cmd == "open") {

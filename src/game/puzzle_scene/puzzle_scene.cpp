@@ -160,6 +160,11 @@ void PuzzleScene::Awake() {
     StageItemHooks::Install();
     puzzle::PuzzleHooks::openMissionPopup = [] { return UIGameMission::Open(); };
     puzzle::PuzzleHooks::closeMissionPopup = [] { UIGameMission::Close(); };
+    UIGameMission::boardCentre = []() -> std::optional<Vec2> {
+        PuzzleScene* scene = PuzzleScene::instance;
+        if (!scene || !scene->_camera || !scene->_boardMid) return std::nullopt;
+        return scene->BoardToScreen(*scene->_boardMid);
+    };
     if (_control) {
         _control->pointer = [] {
             return puzzle::GameControl::Pointer{engine::Input::GetMouseButton(0), engine::Input::MousePosition()};
@@ -245,6 +250,7 @@ void PuzzleScene::OnDestroy() {
     StageFlow::SetInPlaceStart(nullptr);
     puzzle::PuzzleHooks::openMissionPopup = nullptr;
     puzzle::PuzzleHooks::closeMissionPopup = nullptr;
+    UIGameMission::boardCentre = nullptr;
     puzzle::GameUIControl::nextFloorHooks = {};
     if (auto* board = puzzle::GameUIControl::instance) board->DestroyBottomBoard();
     StageItemHooks::Uninstall();
@@ -437,7 +443,8 @@ void PuzzleScene::FitBoard() {
     engine::Node& root = node();
     root.SetLocalScale(Vec3(s, s, 1));
     root.SetLocalPosition(Vec3(0, 0, 0));
-    const Vec2 centre = _board->anchor()->LocalToWorld(Vec2((x0 + x1) * 0.5f, (y0 + y1) * 0.5f));
+    _boardMid = Vec2((x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
+    const Vec2 centre = _board->anchor()->LocalToWorld(*_boardMid);
     root.SetLocalPosition(Vec3(kBoardCentre.x - centre.x, kBoardCentre.y - centre.y, 0));
 }
 

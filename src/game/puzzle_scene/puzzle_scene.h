@@ -113,6 +113,8 @@ private:
     void ShareScreens();
     void FitCamera();
     void FitBoard();
+    // The playing area's centre in the board anchor's units, once the board is fitted.
+    std::optional<engine::Vec2> _boardMid;
     engine::Routine Leave();
     void ShowStageUnavailable();
 

@@ -635,7 +635,15 @@ void UIQuest::OnStartButton(int slot) {
         return;
     }
     engine::Ref<UIQuest> self(this);
-    const bool hasCostLabel = YUUtils::FindGameObject(rowObj, "Label_CostValue") != nullptr;
+    engine::Node* costValue = YUUtils::FindGameObject(rowObj, "Label_CostValue");
+    const bool hasCostLabel = costValue != nullptr;
+    // The row's own price, from its icon, where the flown amount lands (world units).
+    const engine::Vec2 costOffset =
+        costValue ? engine::Vec2(costValue->Position()) - engine::Vec2(cost->Position()) : engine::Vec2(0);
+    auto* costText = costValue ? costValue->GetComponent<engine::UILabel>() : nullptr;
+    const engine::Vec2 costSize = costText ? costText->Size() : engine::Vec2(0);
+    const int costFont = costText ? costText->FontSize() : 0;
+    const engine::TextAlign costAlign = costText ? costText->Alignment() : engine::TextAlign::Center;
     StartRoutine(ui->MoveMoneyEffect(
         E_PRICE_TYPE_MATERIAL, ui->GetPricePos(E_PRICE_TYPE_MATERIAL), cost->Position(), engine::Vec2(0),
         engine::Vec2(0), price, 0.35f, UIAction([self] {
@@ -647,12 +655,22 @@ void UIQuest::OnStartButton(int slot) {
             ShowNormalBells(true);
             if (self) self->StartQuest();
         }),
-        [hasCostLabel](engine::Node* particle) {
+        [hasCostLabel, costOffset, costSize, costFont, costAlign](engine::Node* particle) {
             if (!hasCostLabel) return;
-            if (auto* label = YUUtils::FindComponent<engine::UILabel>(particle, "Label_Cost")) {
-                label->SetEffect(engine::TextEffect::None);
-                label->SetColor(kCostInk);
+            auto* label = YUUtils::FindComponent<engine::UILabel>(particle, "Label_Cost");
+            if (!label) return;
+            label->SetEffect(engine::TextEffect::None);
+            label->SetColor(kCostInk);
+            // The amount glows over the row's own price under "Start", as the row writes it,
+            // not above the icon, where it stood over the button's word as it swelled in.
+            engine::Node& node = label->node();
+            if (engine::Node* glow = node.Parent()) {
+                const engine::Vec2 at = glow->WorldToLocal(engine::Vec2(glow->Position()) + costOffset);
+                node.SetLocalPosition(engine::Vec3(at, node.LocalPosition().z));
             }
+            if (costSize.x > 0) label->SetSize(costSize);
+            if (costFont > 0) label->SetFontSize(costFont);
+            label->SetAlignment(costAlign);
         },
         false));
 }

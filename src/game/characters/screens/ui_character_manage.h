@@ -212,6 +212,10 @@ private:
     void SetLevelUpCardInfo(engine::Node* row, UIListBaseInfo& info);
     void ToggleVictim(const CharacterRef& record);
     void ShowGradeUpView();
+    // On a screen tall enough the grade's panel stands under the two cards instead of beside
+    // them, the pair centred, so that the view fills the height between the title and the
+    // guide's board; otherwise the template's single row.
+    void FitGradeUpToHeight();
     void OnLevelUpConfirm();
     void OnGradeUpConfirm();
     void SendLevelUp();

@@ -16,6 +16,7 @@
 #include "engine/ui/progress.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
 #include "game/characters/screens/character_cards.h"
@@ -505,10 +506,49 @@ void UICharacterManage::SendLevelUp() {
 
 // ---- grade-up ------------------------------------------------------------------------------------------
 
+namespace {
+// The grade-up view's parts in their group (the template's places for the one row), and what
+// the stacked layout of a taller screen needs: the title's foot and the guide's board top from
+// the screen's top and bottom, the group's anchor (its offset and share of the height), the
+// cards' and the panel's heights and the air between them.
+struct GradeUpPart {
+    const char* name;
+    engine::Vec2 row, stacked;  // stacked: x, and 1 for the cards' line or 0 for the panel's
+};
+constexpr GradeUpPart kGradeUpParts[] = {
+    {"TargetCard", {-260, 60}, {-190, 1}},   {"Sprite_Arrow", {-100, 60}, {0, 1}},
+    {"GradeUpCard", {80, 60}, {190, 1}},     {"GradeUpEffectGroup", {80, 60}, {190, 1}},
+    {"GradeUpInfoGroup", {360, 90}, {0, 0}},
+};
+constexpr float kTitleFoot = 60, kBoardTop = 269, kGroupOffset = -170, kGroupShare = -0.25f;
+constexpr float kCardsHeight = 220, kPanelHeight = 200, kStackGap = 24, kStackMargin = 24;
+}  // namespace
+
+void UICharacterManage::FitGradeUpToHeight() {
+    engine::Node* group = objCardGradeUpGroup.Get();
+    const engine::UIRoot* root = engine::UIRoot::Find(GetNode());
+    if (!group || !root) return;
+    const float h = root->ActiveHeight();
+    const float top = h / 2 - kTitleFoot, bottom = -h / 2 + kBoardTop;
+    const float block = kCardsHeight + kStackGap + kPanelHeight;
+    const bool stacked = top - bottom >= block + 2 * kStackMargin;
+    // The block's middle is the free band's; the group itself stands where its anchor puts it.
+    const float groupY = h / 2 + kGroupOffset + kGroupShare * h;
+    const float middle = (top + bottom) / 2 - groupY;
+    const float cardsY = middle + block / 2 - kCardsHeight / 2, panelY = middle - block / 2 + kPanelHeight / 2;
+    for (const GradeUpPart& part : kGradeUpParts)
+        if (engine::Node* node = group->FindDeep(part.name, true)) {
+            const engine::Vec2 at =
+                stacked ? engine::Vec2(part.stacked.x, part.stacked.y > 0 ? cardsY : panelY) : part.row;
+            node->SetLocalPosition(engine::Vec3(at, node->LocalPosition().z));
+        }
+}
+
 void UICharacterManage::ShowGradeUpView() {
     CharacterRef t = targetCostumeInfo;
     engine::Node* group = objCardGradeUpGroup.Get();
     if (!t || !group) return;
+    FitGradeUpToHeight();
     auto* user = UserDataManager::instance();
     const auto& next = gradeInfo ? gradeInfo->nextGrowthInfo : Velmor::Struct::CharacterGrowthInfo::default_instance();
     if (engine::Node* card = objTargetChar.Get()) {

@@ -2,8 +2,10 @@
 
 #include <array>
 
+#include "engine/anim/clip.h"
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
@@ -46,6 +48,27 @@ const Vec3 kGridIcon(-30, 0, 0);
 const Vec3 kGridCount(30, 0, 0);
 const engine::Vec2 kGridSlotSize(130, 56), kGridCountSize(90, 40);
 
+// The camera that draws a node: one kept to a tree that holds it, else the node's scene's.
+engine::Camera* CameraOf(const engine::Node& node) {
+    for (engine::Camera* camera : engine::Camera::All())
+        if (camera->Subtree() && camera->Sees(node)) return camera;
+    return engine::Camera::ForNode(node);
+}
+
+// A copy of the clip whose keys for the player's own position are taken from `at` instead of
+// the parent's origin; the clip itself when it does not move its node.
+engine::ClipPtr MovedTo(const engine::ClipPtr& clip, Vec3 at) {
+    if (!clip) return clip;
+    auto moved = std::make_shared<engine::Clip>(*clip);
+    bool any = false;
+    for (engine::ClipTrack& track : moved->tracks) {
+        if (!track.path.empty() || track.property != engine::TrackProperty::Position) continue;
+        any = true;
+        for (engine::ClipKey& key : track.keys) key.value += engine::Vec4(at, 0);
+    }
+    return any ? moved : clip;
+}
+
 void Resize(engine::Node* node, engine::Vec2 size) {
     if (auto* widget = node ? node->GetComponent<engine::UIWidget>() : nullptr) widget->SetSize(size);
 }
@@ -70,10 +93,30 @@ void UIGameMission::Close() {
 void UIGameMission::InitUI() {
     UIBase::InitUI();
     if (!anim) anim = engine::Ref<engine::ClipPlayer>(node().GetComponent<engine::ClipPlayer>());
+    _placed = false;
     Sound::Play("sfx_play_01");
     SetLabelText("Label_Mission_Desc", YUUtils::GetText("TEXT_GAME_MISSION_1"));
     ShowMissionData();
     if (anim) anim->Play(kInState);
+}
+
+void UIGameMission::PlaceOverBoard() {
+    const std::optional<engine::Vec2> screen = boardCentre ? boardCentre() : std::nullopt;
+    engine::Node* parent = node().Parent();
+    engine::Camera* camera = CameraOf(node());
+    if (!screen || !parent || !camera) return;
+    const engine::Vec2 local = parent->WorldToLocal(camera->ScreenToWorld(*screen));
+    const Vec3 at(local.x, local.y, node().LocalPosition().z);
+    node().SetLocalPosition(at);
+    _placed = true;
+    if (anim)
+        for (const char* state : {kInState, kOutState}) anim->AddClip(MovedTo(anim->FindClip(state), at), state);
+}
+
+void UIGameMission::LateUpdate() {
+    // The stage opens the popup before it fits its camera and board to the window: the popup
+    // finds the board's place once the frame's updates are done, before it is first drawn.
+    if (!_placed) PlaceOverBoard();
 }
 
 void UIGameMission::UninitUI() {

@@ -46,6 +46,7 @@
 #include "game/puzzle/stage/stage_items.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_utils.h"
+#include "game/screens/stage/ui_game_mission.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/screens/stage/ui_happiness_box.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
@@ -282,6 +283,7 @@ const std::vector<Probe>& Probes() {
         FIELD("game/platform/promotion_glue.h", FenwaPromotion::s_appVersion),
         FIELD("game/platform/reachability.h", Reachability::s_source),
         FIELD("game/quest/quest_utils.h", QuestUtils::commonQuestInput),
+        FIELD("game/screens/stage/ui_game_mission.h", UIGameMission::boardCentre),
         FIELD("game/screens/stage/ui_game_start_component.h", UIGameStartRoomDeco::themeNo),
         FIELD("game/screens/stage/ui_game_start_component.h", UIGameStartRoomDeco::silverNo),
         FIELD("game/screens/stage/ui_game_start_component.h", UIGameStartRoomDeco::showSilverBells),
@@ -334,6 +336,8 @@ const std::vector<Handed> kHanded = {
      "game/characters/screens/ui_character_info_popup.cpp"},
     {{"game/characters/screens/ui_character_info_popup.h", "equipAction"},
      "game/characters/screens/ui_character_info_popup.h"},
+    // The stage hands the goal popup its board's centre while the board stands.
+    {{"game/screens/stage/ui_game_mission.h", "boardCentre"}, "game/puzzle_scene/puzzle_scene.cpp"},
     {{"game/screens/stage/ui_popup_moves_add.h", "onContinueBought"}, "game/puzzle_scene/puzzle_scene.cpp"},
     {{"game/screens/stage/ui_popup_moves_add.h", "onGiveUp"}, "game/puzzle_scene/puzzle_scene.cpp"},
     {{"game/events/event_stage_state.h", "onSquadChanged"},

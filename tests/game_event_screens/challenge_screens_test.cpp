@@ -52,9 +52,9 @@ protected:
 };
 
 // The first claim is refused: its message comes and goes, and the screen takes taps again
-// ("Button_Close" among them). The second is answered: the step is claimed before the reward
-// popup closes, so no second claim can go out meanwhile.
-TEST_F(ChallengeScreens, AStepClaimGivesTheClicksBackAtEveryEndAndMarksTheStepOnItsAnswer) {
+// ("Button_Close" among them). The second is answered: the step keeps its look while the reward
+// popup stands, a tap on it then sends nothing, and it turns claimed once the popup is closed.
+TEST_F(ChallengeScreens, AStepClaimGivesTheClicksBackAtEveryEndAndMarksTheStepAsItsPopupCloses) {
     ShowLobby();
     ASSERT_TRUE(LobbyActions::RunEventButton("Button_UIChallengeSuccessiveVictories"));
     ASSERT_TRUE(RunUntil([this] { return Challenge() != nullptr && !net->IsSending(); }));
@@ -73,11 +73,21 @@ TEST_F(ChallengeScreens, AStepClaimGivesTheClicksBackAtEveryEndAndMarksTheStepOn
 
     ASSERT_TRUE(TapStep(0));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
-    EXPECT_FALSE(StepTakes(0));
-    EXPECT_TRUE(Challenge()->GetClickable());
-    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
     Frames(30);
+    EXPECT_TRUE(StepTakes(0));
+    EXPECT_TRUE(Challenge()->GetClickable());
+    TapStep(0);
+    Frames(10);
+    // A second claim would be refused with a message.
+    EXPECT_FALSE(net->IsSending() || TopMessage()) << "a tap through the reward popup claimed again";
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") == nullptr; }));
+    Frames(30);
+    EXPECT_EQ(TopMessage(), nullptr);
     EXPECT_FALSE(StepTakes(0));
+    engine::Node* frame = Step(0)->FindDeep("Sprite_Reward_BG", true);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->GetComponent<engine::UISprite>()->SpriteName(), "frm_240_chaSkill_event_complete");
 }
 
 // A squad member with an active skill: its mark stands 20 above the template's place (the top

@@ -340,8 +340,8 @@ void UIChallengeSuccessiveVictoriesEvent::RequestGetReward(int index) {
     const int wins = lstReward[static_cast<size_t>(index)].victoriescnt();
     ev::ChallengeSuccessiveVictoriesEvent_RewardReq req;
     req.set_victoriescnt(wins);
-    // Clicks come back at any end of the request; the step is marked on the answer, so that a
-    // second claim never goes out while the reward popup stands.
+    // Clicks come back at any end of the request. The step turns claimed once the reward popup
+    // has closed; while it stands, its veil keeps a second tap from the step.
     Lock();
     Velmor::NetworkManager::Instance().Request<ev::ChallengeSuccessiveVictoriesEvent_RewardRes>(
         req,
@@ -349,11 +349,12 @@ void UIChallengeSuccessiveVictoriesEvent::RequestGetReward(int index) {
             this,
             [this, wins](const ev::ChallengeSuccessiveVictoriesEvent_RewardRes& res) {
                 Unlock();
-                for (RewardInfo& step : lstReward)
-                    if (step.victoriescnt() == wins) step.set_rewarded(true);
-                UpdateReward();
-                UpdatePlayButton();
-                ShowReward(&res.reward(), {});
+                ShowReward(&res.reward(), [this, wins] {
+                    for (RewardInfo& step : lstReward)
+                        if (step.victoriescnt() == wins) step.set_rewarded(true);
+                    UpdateReward();
+                    UpdatePlayButton();
+                });
             }),
         UnlockOnUnanswered());
 }

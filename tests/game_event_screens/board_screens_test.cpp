@@ -54,7 +54,9 @@ protected:
             "errors": [{"request": "Velmor.Event.GroupStageClearEvent_RewardReq", "error": "EXPIRED_EVENT",
                         "times": 1},
                        {"request": "Velmor.Event.GroupStageClearEvent_ReadyStageReq", "error": "EXPIRED_EVENT",
-                        "times": 1}]})";
+                        "times": 1},
+                       {"request": "Velmor.Event.FindSecretToolEvent_EnterReq", "error": "EXPIRED_EVENT",
+                        "times": 1, "after": 1}]})";
     }
     UIBase* Board() { return Popup("UI_BingoEvent"); }
     UIBase* Band() { return Popup("UI_GroupStageClearEvent"); }
@@ -211,6 +213,8 @@ TEST_F(BoardScreens, ABandMembersRestEndsOnTheGameClock) {
 }
 
 // The hunt's claim shows its one reward in the single-reward popup, not the reward list.
+// The trade is off from the claim to the refill; a refill refused with a message gives it back
+// as the last state drew it, so that the hunt is not left with a dead trade button.
 TEST_F(BoardScreens, TheSecretToolClaimShowsItsOneReward) {
     ShowLobby();
     ASSERT_TRUE(LobbyActions::RunEventButton("Button_FindSecretTool"));
@@ -218,10 +222,27 @@ TEST_F(BoardScreens, TheSecretToolClaimShowsItsOneReward) {
     Frames(5);
     auto* hunt = dynamic_cast<UIFindSecretToolEvent*>(Popup("UI_FindSecretToolEvent"));
     ASSERT_NE(hunt, nullptr);
+    auto tradeTakes = [&] {
+        engine::Node* button = hunt->GetControl("Button_Reward");
+        auto* collider = button ? button->GetComponent<engine::Collider>() : nullptr;
+        return collider && collider->Enabled();
+    };
+    ASSERT_TRUE(tradeTakes());
     ASSERT_TRUE(TapIn(hunt->GetNode(), "Button_Reward"));
-    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr && !net->IsSending(); }));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
     EXPECT_EQ(Popup("UI_RewardPopup"), nullptr);
     EXPECT_EQ(Text(Popup("UI_ChristmasEventRewardPopup"), "Label_RewardCount"), "x10");
+    EXPECT_FALSE(tradeTakes());
+    // The refused refill is told once the reward popup is gone.
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_ChristmasEventRewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() == nullptr; }));
+    Frames(40);
+    ASSERT_EQ(Popup("UI_FindSecretToolEvent"), hunt);
+    EXPECT_TRUE(tradeTakes());
 }
 
 // The hunt drawn in its three states: running, the play buttons lit and the claim lit only once
@@ -245,7 +266,7 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
         auto* s = n ? n->GetComponent<engine::UISprite>() : nullptr;
         return s ? s->SpriteName() : std::string("<none>");
     };
-    auto fill = [&](int64_t remain, int cur, int max, int heldOfSeven) {
+    auto fill = [&](int64_t remain, int cur, int max, int heldOfSeven, std::vector<int> kinds = {2, 7, 11}) {
         UIFindSecretToolEvent::EnterRes res;
         res.mutable_period()->set_remainmills(remain);
         for (int k = 1; k <= 12; ++k) {
@@ -254,7 +275,7 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
             tool->set_stageno(k);
             tool->set_count(k == 7 ? heldOfSeven : 1);
         }
-        for (int kind : {2, 7, 11})
+        for (int kind : kinds)
             res.add_exchangesecrettools(static_cast<Velmor::Event::FindSecretToolEvent::SecretToolType>(kind));
         res.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
         res.mutable_reward()->set_itemqty(10);
@@ -281,6 +302,15 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
     EXPECT_EQ(sprite(node("Stage_1"), "Button_Sprite_Play"), "btn_160_sakura_gray");
     EXPECT_TRUE(colliderOn(hunt->GetNode(), "Button_Reward"));  // one of each kind is enough
     EXPECT_EQ(sprite(hunt->GetNode(), "Sprite_ButtonReward"), "btn_yellow_big");
+
+    // Five kinds asked for: the four slots stand where the template has them (the third no
+    // longer centred below), and the fifth kind counts for the trade all the same.
+    fill(3'600'000, 1, 5, 0, {1, 2, 3, 4, 7});
+    EXPECT_EQ(node("Mission_3")->LocalPosition(), engine::Vec3(384.3f, 68.5f, 0));
+    EXPECT_TRUE(node("Mission_4")->ActiveSelf());
+    EXPECT_FALSE(colliderOn(hunt->GetNode(), "Button_Reward"));  // none of kind 7
+    fill(3'600'000, 1, 5, 1, {1, 2, 3, 4, 7});
+    EXPECT_TRUE(colliderOn(hunt->GetNode(), "Button_Reward"));
 
     fill(3'600'000, 5, 5, 1);
     EXPECT_FALSE(colliderOn(node("Stage_1"), "Button_Play"));

@@ -406,6 +406,34 @@ TEST_F(BakeryScreens, ALostRefillAfterASetClaimGivesTheExchangeBack) {
     EXPECT_TRUE(ExchangeTakes());
 }
 
+// The eight cells stand where the screen places them, and the row sits in the middle of its
+// background: as much room on the left of the first cell as on the right of the last.
+TEST_F(BakeryScreens, TheIngredientRowSitsInTheMiddleOfItsBackground) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_DessertShop"));
+    ASSERT_TRUE(RunUntil([this] { return Bakery() != nullptr && !net->IsSending(); }));
+    Frames(2);
+    auto span = [&](engine::Node* node) {
+        auto* widget = node ? node->GetComponent<engine::UIWidget>() : nullptr;
+        if (!widget) return std::pair<float, float>(0, 0);
+        const auto corners = widget->WorldCorners();
+        const auto [lo, hi] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+        return std::pair<float, float>(lo, hi);
+    };
+    engine::Node* first = Bakery()->GetNode()->FindDeep("Stage_1", true);
+    engine::Node* last = Bakery()->GetNode()->FindDeep("Stage_8", true);
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->LocalPosition(), UIDessertEvent::CellPosition(0));
+    const auto [left, unusedLeft] = span(first->FindDeep("Button_Play", true));
+    const auto [unusedRight, right] = span(last->FindDeep("Button_Play", true));
+    const auto [bgLeft, bgRight] = span(Bakery()->GetControl("Sprite_StagesBG"));
+    ASSERT_LT(bgLeft, bgRight);
+    EXPECT_GT(left, bgLeft);
+    EXPECT_LT(right, bgRight);
+    // Within half a percent of the row's width (world units are not pixels).
+    EXPECT_NEAR(left - bgLeft, bgRight - right, (bgRight - bgLeft) * 0.005f);
+}
+
 TEST_F(BakeryScreens, TheBakeryCountsDownToItsEndDate) {
     ShowLobby();
     ASSERT_TRUE(LobbyActions::RunEventButton("Button_DessertShop"));

@@ -212,6 +212,38 @@ TEST_F(BoardScreens, ABandMembersRestEndsOnTheGameClock) {
     EXPECT_FALSE(first->FindDeep("Label_RemainTime", true)->ActiveSelf());
 }
 
+// A level-up bottle, which the bundles hold no costume picture of, shows its big icon in the
+// step rather than an empty frame.
+TEST_F(BoardScreens, ABandStepWithoutAPictureShowsItsIcon) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_GroupStageClear"));
+    ASSERT_TRUE(RunUntil([this] { return Band() != nullptr && !net->IsSending(); }));
+    auto* band = dynamic_cast<UIGroupStageClearEvent*>(Band());
+    ASSERT_NE(band, nullptr);
+    UIGroupStageClearEvent::EnterRes res;
+    res.mutable_period()->set_remainmills(86'400'000);
+    res.set_currewardseq(1);
+    for (int sid : {91, 94}) {
+        auto* step = res.add_rewardinfos();
+        step->set_seq(res.rewardinfos_size());
+        step->mutable_reward()->set_itemtype(Velmor::Enum::CHARACTER_ITEM);
+        step->mutable_reward()->set_itemsid(sid);
+        step->mutable_reward()->set_itemqty(1);
+    }
+    band->SetInfo(res);
+    auto part = [&](int step, const char* name) {
+        engine::Node* row = band->GetNode()->FindDeep(engine::Format("Reward_{0}", step), true);
+        return row ? row->FindDeep(name, true) : nullptr;
+    };
+    for (auto [step, sprite] :
+         {std::pair{1, "icon_180_chaLevelup_bottle_c_big"}, {2, "icon_180_chaLevelup_bottle_s_big"}}) {
+        ASSERT_TRUE(part(step, "Texture_Char") && part(step, "Sprite_RewardIcon"));
+        EXPECT_FALSE(part(step, "Texture_Char")->ActiveSelf());
+        ASSERT_TRUE(part(step, "Sprite_RewardIcon")->ActiveSelf());
+        EXPECT_EQ(part(step, "Sprite_RewardIcon")->GetComponent<engine::UISprite>()->SpriteName(), sprite);
+    }
+}
+
 // The hunt's claim shows its one reward in the single-reward popup, not the reward list.
 // The trade is off from the claim to the refill; a refill refused with a message gives it back
 // as the last state drew it, so that the hunt is not left with a dead trade button.

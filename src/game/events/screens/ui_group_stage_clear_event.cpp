@@ -238,9 +238,16 @@ void UIGroupStageClearEvent::FillReward(int j, const Velmor::Event::GroupStageCl
     if (auto at = sprite.find("_small"); at != std::string::npos && (!character || bigCharacter))
         sprite.replace(at, 6, "_big");
     if (character) {
-        if (auto* texture = SetUITexture(row, "Texture_Char", kCostumePath + sprite)) {
+        auto* texture = SetUITexture(row, "Texture_Char", kCostumePath + sprite);
+        if (texture && texture->GetTexture()) {
             const float side = bigCharacter ? kBigPictureSide : kPictureSide;
             texture->SetSize(engine::Vec2(side, side));
+        } else {
+            // The bundles hold no picture of it (the level-up bottles live in the icon atlas):
+            // its icon stands in, rather than an empty step.
+            SetEnable(row, "Texture_Char", false);
+            SetEnable(row, "Sprite_RewardIcon", true);
+            SetSprite(row, "Sprite_RewardIcon", sprite);
         }
     } else if (!gem)
         SetSprite(row, "Sprite_RewardIcon", sprite);

@@ -181,6 +181,29 @@ TEST_F(BoardScreens, ABandMembersTapPlaysItsSoundAlsoWhenTheStageIsRefused) {
     }
 }
 
+// The band plays its own tune; closed in the town it gives the town its music back, both when
+// opened from the lobby and when the town reopened it after one of its stages (the event is
+// remembered until the screen has closed).
+TEST_F(BoardScreens, ClosingTheBandBringsTheTownsMusicBack) {
+    SoundLog sounds;
+    ShowLobby();
+    for (bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened);
+        sounds.music.clear();
+        EventStateManager::SetEventType(reopened ? Velmor::Enum::GROUP_STAGE_CLEAR : Velmor::Enum::NONE);
+        ASSERT_TRUE(UIGroupStageClearEvent::RequestEnter());
+        ASSERT_TRUE(RunUntil([this] { return Band() != nullptr && !net->IsSending(); }));
+        Frames(5);
+        ASSERT_FALSE(sounds.music.empty());
+        EXPECT_EQ(sounds.music.back(), "bgm_event_band");
+        ASSERT_TRUE(Tap(Band(), "Button_Close"));
+        ASSERT_TRUE(RunUntil([this] { return Band() == nullptr; }));
+        Frames(30);
+        EXPECT_EQ(sounds.music.back(), Sound::TownMusic());
+    }
+    EventStateManager::Clear();
+}
+
 // A member's rest ends at its moment on the game clock: a clock the server sets forward past
 // it opens the slot at the next tick, and the label counts from that clock meanwhile.
 TEST_F(BoardScreens, ABandMembersRestEndsOnTheGameClock) {

@@ -102,6 +102,34 @@ TEST_F(EventScreens, TheExchangeRoadIsClaimedInOrderAndARefusalLeavesItUsable) {
     EXPECT_TRUE(EventStateManager::customEventType.empty());
 }
 
+// The boost's question shows the status bar over the screen, under the question and its dark
+// sheet, so the gems it asks for stand in sight above the screen's title; the answer hides the
+// bar again and puts it back in its own place.
+TEST_F(EventScreens, TheBoostsQuestionShowsTheGemsOverTheScreen) {
+    UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("EventBlockCollectNExchange"));
+    ASSERT_TRUE(RunUntil([this] { return Exchange() && Place(15); }));
+    Frames(30);
+    ASSERT_TRUE(Tap(Exchange(), "Button_Purchase"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    UIBase* status = Screen(E_UI_LAYER_COMMON, "UI_MainStatus");
+    ASSERT_NE(status, nullptr);
+    auto* bar = status->GetNode()->GetComponent<engine::UIPanel>();
+    auto* screen = Exchange()->GetNode()->GetComponent<engine::UIPanel>();
+    auto* question = TopMessage()->GetNode()->GetComponent<engine::UIPanel>();
+    EXPECT_TRUE(status->GetNode()->ActiveInHierarchy());
+    EXPECT_EQ(bar->SortingOrder(), question->SortingOrder());
+    EXPECT_GT(bar->Depth(), screen->Depth());
+    EXPECT_LT(bar->Depth(), question->Depth() - 1) << "under the question's dark sheet";
+
+    ASSERT_TRUE(Tap(TopMessage(), "Close_Button"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
+    Frames(20);
+    EXPECT_LT(bar->Depth(), screen->Depth());
+}
+
 // The cake's list scrolls to the current reward by the bar's steps and the background follows
 // the bar: the current slot stands inside the view. A current reward past the fifteen slots
 // scrolls as the first one does; with every reward taken the bar goes to the top.

@@ -124,6 +124,44 @@ TEST_F(PassBoost, TheBoostSlotIsMarkedTakenWithoutTheReceiveText) {
     EXPECT_TRUE(ShownIn(RoyalRow(1), "ReceiveTextAnimRoot"));
 }
 
+// Every slot of both bread tracks names its quantity under its goods, a costume and a badge as
+// much as a pile of bells; the costume shows its picture.
+class PassKinds : public PassBoost {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "EVENT_BLOCK_COLLECT_N_ROYAL_PASS_REWARD", "state": {"count": 120, "pass": true},
+                "normalRewards": [{"productId": "n1", "itemType": 900, "itemSId": 2811, "itemQty": 1, "cost": 30},
+                                  {"productId": "n2", "itemType": 600, "itemSId": 2, "itemQty": 1, "cost": 60},
+                                  {"productId": "n3", "itemType": 400, "itemQty": 300, "cost": 100}],
+                "royalPassRewards": [{"productId": "r1", "itemType": 900, "itemSId": 2811, "itemQty": 2, "cost": 30},
+                                     {"productId": "r2", "itemType": 600, "itemSId": 2, "itemQty": 1, "cost": 60}]}]})";
+    }
+    static std::string CountOf(engine::Node* row) {
+        engine::Node* label = row ? row->FindDeep("Label_RewardCount", true) : nullptr;
+        auto* text = label ? label->GetComponent<engine::UILabel>() : nullptr;
+        return text ? text->Text() : "(none)";
+    }
+};
+
+TEST_F(PassKinds, EverySlotCountsItsGoodsWhateverTheirKind) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_EventBlockCollectNRoyalPassReward"));
+    ASSERT_TRUE(RunUntil([this] { return Pass() && NormalRow(2) && RoyalRow(2); }));
+    Frames(30);
+    EXPECT_EQ(CountOf(NormalRow(0)), "x1");
+    EXPECT_TRUE(ShownIn(NormalRow(0), "Texture_Char"));
+    EXPECT_FALSE(ShownIn(NormalRow(0), "Sprite_RewardIcon"));
+    EXPECT_EQ(CountOf(NormalRow(1)), "x1");
+    EXPECT_TRUE(ShownIn(NormalRow(1), "Sprite_RewardIcon"));
+    EXPECT_EQ(CountOf(NormalRow(2)), "x300");
+    // The royal track begins with its boost, named rather than counted.
+    EXPECT_EQ(CountOf(RoyalRow(0)), YUUtils::GetText("text_collectevent_royalpass_main_10"));
+    EXPECT_EQ(CountOf(RoyalRow(1)), "x2");
+    EXPECT_TRUE(ShownIn(RoyalRow(1), "Texture_Char"));
+    EXPECT_EQ(CountOf(RoyalRow(2)), "x1");
+}
+
 // While the item card runs, the item shop of a boost carries the card's banner, and the
 // banner's own button opens the card.
 class ItemStampBanner : public PassScreens {

@@ -74,6 +74,10 @@ constexpr int kCommonOnTopOrder = 10;
 // The sorting order that puts a common screen's own inner panels under a main-layer screen and
 // the dark sheet it stands on (which sorts at minus one).
 constexpr int kUnderMainOrder = -2;
+// Where the status bar stands over a popup that keeps it in sight while a message is open: high
+// in that popup's band of ten, under the dark sheet that the next popup lays one below itself.
+constexpr int kBesideKeeper = 8;
+constexpr std::string_view kMainStatus = "UI_MainStatus";
 UIPanel* RootPanel(Node* node) { return node ? node->GetComponent<UIPanel>() : nullptr; }
 // A screen that takes every touch over what lies under it.
 bool HoldsInput(Node* obj) {
@@ -735,6 +739,8 @@ bool UIManager::CoversStatusBar(int keeperRank) {
 void UIManager::RefreshCommonOrder() {
     bool onTop = false, question = false;
     int keeperRank = 0;
+    Node* keeper = nullptr;
+    E_UI_LAYER keeperLayer = E_UI_LAYER_MAIN;
     for (auto& [layer, list] : m_dicUIObj) {
         if (layer == E_UI_LAYER_COMMON) continue;
         for (auto& ref : list) {
@@ -742,6 +748,7 @@ void UIManager::RefreshCommonOrder() {
             if (!obj || obj->IsDestroying()) continue;
             auto* screen = obj->GetComponent<UIBase>();
             if (screen && screen->KeepsCommonUIOnTop()) {
+                if (!onTop || StackRank(obj) > keeperRank) keeper = obj, keeperLayer = static_cast<E_UI_LAYER>(layer);
                 keeperRank = onTop ? std::max(keeperRank, StackRank(obj)) : StackRank(obj);
                 onTop = true;
             }
@@ -749,12 +756,26 @@ void UIManager::RefreshCommonOrder() {
         }
     }
     // A message is answered before anything else: under it the bar takes no tap, or each tap
-    // on a counter would open another message under the bar.
+    // on a counter would open another message under the bar. The bar then stands just over
+    // the popup that keeps it in sight, so that its counts stay in sight under the message's
+    // dark sheet (a boost's price asked against the gems) while the message and whatever else
+    // lies above that popup cover it.
+    const bool beside = onTop && question && keeper && keeperLayer == E_UI_LAYER_POPUP;
     onTop = onTop && !question && !CoversStatusBar(keeperRank);
     // Only the screens' root panels are lifted: what a screen keeps on panels of its own (the
     // status bar's gift boxes) stays under the popups.
-    for (auto& ref : m_dicUIObj[E_UI_LAYER_COMMON])
-        if (auto* panel = RootPanel(ref.Get())) panel->SetSortingOrder(onTop ? kCommonOnTopOrder : 0);
+    const int besideDepth = beside && RootPanel(keeper) ? RootPanel(keeper)->Depth() + kBesideKeeper : 0;
+    int index = 0;
+    for (auto& ref : m_dicUIObj[E_UI_LAYER_COMMON]) {
+        Node* obj = ref.Get();
+        if (auto* panel = RootPanel(obj)) {
+            panel->SetSortingOrder(onTop ? kCommonOnTopOrder : 0);
+            // Only the bar moves beside the popup; back from there it takes its own place again.
+            if (obj->Name() == kMainStatus && (beside || panel->Depth() >= BaseDepth(E_UI_LAYER_POPUP)))
+                panel->SetDepth(beside ? besideDepth : BaseDepth(E_UI_LAYER_COMMON) + 10 * index);
+        }
+        ++index;
+    }
     // A screen of the main layer that holds the input (a stage's result over the board) lies
     // under the bar, which keeps its counts in sight for the rewards flying to them; the panels
     // a common screen keeps of its own (the gift boxes) go under that screen and its dark sheet

@@ -104,6 +104,13 @@ void ShowPack(engine::Node* slot, const Velmor::Struct::ItemPack& pack, const ch
         if (engine::Node* icon = slot->FindDeep(name, true)) icon->SetLocalScale(kIconScale);
 }
 
+// The bread track's goods with their quantity under them, whatever their kind: a costume and
+// a badge are counted like any other item.
+void ShowCountedPack(engine::Node* slot, const Velmor::Struct::ItemPack& pack) {
+    ShowPack(slot, pack, "Label_RewardCount");
+    UIBase::SetLabelText(slot, "Label_RewardCount", engine::Format("x{0}", pack.itemqty()));
+}
+
 // A bar's fill as long as its track: the template makes the fill at the track's first size.
 void FitBar(engine::Node* bar) {
     auto* track = bar ? bar->GetComponent<engine::UISprite>() : nullptr;
@@ -330,7 +337,7 @@ void UIEventBlockCollectNRoyalPassRewardEvent::DrawNormal(engine::Node* row, con
     SetSprite(row, "Sprite_NormalRewardBG", claimable ? "btn_180_melonBread_reward" : "frm_180_melonBread_yellow");
     SetEnable(row, "RewardRecieve", claimable);
     SetEnableCollider(row, "Button_NormalReward", claimable);
-    ShowPack(row, p.itempack(), "Label_RewardCount");
+    ShowCountedPack(row, p.itempack());
     Tint(row, "Label_RewardCount", claimable ? "#A0471D" : "#FFFFFFFF", claimable ? "#FFF68CFF" : "#8A2700FF");
     SetEnable(row, "Sprite_Rewarded", p.isrewarded());
     SetEnable(row, "ReceiveTextAnimRoot", false);
@@ -351,7 +358,7 @@ void UIEventBlockCollectNRoyalPassRewardEvent::DrawRoyal(engine::Node* row, int 
         claimable = _res->myblockcnt() >= _res->boosttargetblock() && !taken;
     } else {
         const auto& p = _res->royalpassrewards(slot - 1);
-        ShowPack(row, p.itempack(), "Label_RewardCount");
+        ShowCountedPack(row, p.itempack());
         taken = p.isrewarded();
         claimable = _res->myblockcnt() >= p.cost() && !taken;
     }

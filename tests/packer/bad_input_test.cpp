@@ -73,6 +73,16 @@ const BadInput kCases[] = {
      "key . Normal Random\nkey w Normal features=[{\"Property\":\"Pinwheel\",\"Category\":\"\"}]\n"
      "grid\n. . .\n. w .\nend\n",
      0, "pinwheel needs at least one wing colour"},
+    {"stage footprints more than its foot blocks hide", ExpandStageGrid, "stages/s.grid",
+     "MaxCategory 5\nTurnCount 9\nMissionType FindFoot\n"
+     "MissionData {\"MissionList\": [{\"Category\": \"None\", \"Count\": 2}]}\n"
+     "key . Normal Random\nkey f Normal Pink Foot SetState=FOOT\nkey e Normal Pink Foot SetState=EMPTY\n"
+     "grid\n. f .\n. e .\nend\n",
+     0, "FindFoot wants 2 footprints, and the board's foot blocks can hide 1"},
+    {"stage footprints without a count", ExpandStageGrid, "stages/s.grid",
+     "MaxCategory 5\nTurnCount 9\nMissionType FindFoot\n"
+     "key . Normal Random\nkey g Normal Pink Foot\ngrid\n. g .\nend\n",
+     0, "FindFoot wants no footprints"},
     {"stage switch flag not a bool", ExpandStageGrid, "stages/s.grid",
      "key s Normal Random Switch DoNotMakeNeutral=yes\n", 1, "needs true or false"},
     {"stage JSON without Stage", CheckStageJson, "stages/mapfile_normal_2.txt", "{\"Board\": {}}", 1, "\"Stage\""},

@@ -528,3 +528,43 @@ TEST_F(PackTest, AClipIsRemadeOnlyWhenItsRigOrSheetsChange) {
                   movies->assets.end())
             << friendName;
 }
+
+// The foot block's pictures, by the state the board draws them in (Egg_lv_1 tied, 2 covered,
+// 3 a footprint found, 4 found empty): the footprint goal's block once was an egg whose
+// states showed a chick and cracks, never the footprint that the goal and its lesson speak of.
+// The found state draws prints in the goal icon's ink; the empty one and the covers do not
+// show them open.
+TEST(ArtSheets, TheFootBlockShowsTheFootprintItsGoalCounts) {
+    const fs::path art = fs::path(MABREL_ASSETS_DIR) / "art";
+    std::ifstream in(art / "blocks.art");
+    const auto json = nlohmann::json::parse(in);
+    nlohmann::json sheet = {{"drawings", {{"egg", json.at("drawings").at("egg")}}},
+                            {"sprites", nlohmann::json::array()}};
+    for (const auto& sprite : json.at("sprites"))
+        if (sprite.at("drawing") == "egg") sheet["sprites"].push_back(sprite);
+    const std::string svg = "art/" + json.at("drawings").at("egg").at("svg").get<std::string>();
+    std::ifstream file(fs::path(MABREL_ASSETS_DIR) / svg);
+    const packer::Outputs out = packer::PackAtlas(
+        {"art/feet.art", sheet.dump()}, {{svg, {svg, std::string(std::istreambuf_iterator<char>(file), {})}}});
+    const Image image = Image::Decode(out.at("feet.png"));
+    ASSERT_FALSE(image.Empty());
+    const auto frames =
+        nlohmann::json::parse(out.at("feet.atlas.json").begin(), out.at("feet.atlas.json").end()).at("frames");
+    // The share of the sprite's pixels in the goal icon's footprint ink (#7a3e1e).
+    auto ink = [&](const std::string& name) {
+        const auto rect = frames.at(name).at("rect");
+        const int x0 = rect[0], y0 = rect[1], w = rect[2], h = rect[3];
+        int near = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = image.PixelBytes(x0 + x, y0 + y);
+                near += p[3] > 200 && std::abs(p[0] - 0x7a) < 14 && std::abs(p[1] - 0x3e) < 14 &&
+                        std::abs(p[2] - 0x1e) < 14;
+            }
+        return static_cast<double>(near) / (w * h);
+    };
+    const double found = ink("blk_egg_lv_3");
+    EXPECT_GT(found, 0.05);
+    EXPECT_LT(ink("blk_egg_lv_4"), 0.005);
+    for (const char* covered : {"blk_egg_lv_1", "blk_egg_lv_2"}) EXPECT_LT(ink(covered), found / 2) << covered;
+}

@@ -119,10 +119,12 @@ void CheckGoalColours(const Source& grid, const Json& stage, const std::map<char
 // stage can never clear, a missing count and it clears at once. Pieces that only such a goal
 // counts (fishing holes, numbers, sushi, moles) need it.
 void CheckGoalCounts(const Source& grid, const Json& stage) {
-    int holes = 0, friends = 0, waffles = 0, numbers = 0, sushi = 0, moles = 0;
+    int holes = 0, friends = 0, waffles = 0, numbers = 0, sushi = 0, moles = 0, feet = 0;
+    bool footCreator = false;
     for (const Json& cell : stage["MapData"]) {
         for (const Json& f : cell.value("TileFeature", Json::array())) {
             const std::string property = f.is_object() ? f.value("Property", "") : "";
+            footCreator = footCreator || (property == "BlockCreator" && f.value("Type", "") == "Foot");
             holes += property == "FishingHole";
             friends += property == "LonelyFriends";
             waffles += property == "Waffle";
@@ -139,6 +141,9 @@ void CheckGoalCounts(const Source& grid, const Json& stage) {
         if (!block.is_object()) continue;
         const std::string feature = block.value("Feature", "");
         sushi += feature == "Sushi";
+        // A foot block set empty never hides a footprint; one set to a footprint or left to
+        // chance can (the board makes sure enough of the latter do).
+        feet += feature == "Foot" && block.value("SetState", "NONE") != "EMPTY";
         if (feature == "Number") {
             const std::string list = block.value("BlockNumber", "");
             numbers += 1 + static_cast<int>(std::count(list.begin(), list.end(), ';'));
@@ -158,13 +163,23 @@ void CheckGoalCounts(const Source& grid, const Json& stage) {
     if (goal == "ConnectHeartSignal") wanted = friends;
     if (goal == "MakeWaffle") wanted = waffles;
     if (goal == "RemoveNumber") wanted = numbers;
-    if (wanted < 0) return;
+    if (wanted < 0 && goal != "FindFoot") return;
     const Json& data = stage.contains("MissionData") ? stage["MissionData"] : Json();
     const Json* list = data.is_object() && data.contains("MissionList") ? &data["MissionList"] : nullptr;
     const int count = list && list->is_array() && !list->empty() && (*list)[0].contains("Count") &&
                               (*list)[0]["Count"].is_number_integer()
                           ? (*list)[0]["Count"].get<int>()
                           : -1;
+    // Footprints need not all be found: the goal may ask for fewer than the board can hide,
+    // never for more, unless a creator brings more foot blocks.
+    if (goal == "FindFoot") {
+        if (count < 1 || (!footCreator && count > feet))
+            throw PackError(grid.path, 0,
+                            "stage goal cannot be met: FindFoot wants " +
+                                (count < 0 ? std::string("no") : std::to_string(count)) +
+                                " footprints, and the board's foot blocks can hide " + std::to_string(feet));
+        return;
+    }
     if (count != wanted)
         throw PackError(grid.path, 0,
                         "stage goal cannot be met: " + goal + " wants a Count of " + std::to_string(wanted) +

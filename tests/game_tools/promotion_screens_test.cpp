@@ -1,4 +1,5 @@
 // The promotion service's test screens from their templates, over the desktop bridge.
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
@@ -78,6 +79,29 @@ TEST_F(PromotionScreensTest, TheSmallScreenShowsTheLastTenCallbacks) {
     screen->OnInit();
     Frames(3);
     EXPECT_EQ(screen->logs.back(), "onInitializeSuccess");
+}
+
+// Each control stands 10 in from the left and spans the screen less 20, in any shape.
+TEST_F(PromotionScreensTest, TheSmallScreensControlsSpanTheScreen) {
+    auto* screen = Make<PromotionBehaviour>("PromotionBehaviourScreen");
+    ASSERT_NE(screen, nullptr);
+    for (auto [width, height] : {std::pair{1136, 640}, std::pair{1600, 720}, std::pair{960, 720}}) {
+        engine::Renderer::SetScreenSize(width, height);
+        Frames(2);
+        const float screenWidth = engine::UIRoot::Find(screen->GetNode())->ActiveWidth();
+        for (const char* name :
+             {"Field_AppId", "Field_Language", "Button_Init", "Button_TriggerChannel", "Label_Message"}) {
+            auto* widget = screen->GetNode()->FindDeep(name, true)->GetComponent<engine::UIWidget>();
+            ASSERT_NE(widget, nullptr) << name;
+            EXPECT_FLOAT_EQ(widget->Width(), screenWidth - 20) << name << " at " << width;
+            const float left = widget->GetNode()->Parent()->LocalPosition().x + widget->GetNode()->LocalPosition().x -
+                               widget->Width() / 2;
+            EXPECT_FLOAT_EQ(left, -screenWidth / 2 + 10) << name;
+        }
+        EXPECT_FLOAT_EQ(screen->appIdField->GetNode()->Find("Label")->GetComponent<engine::UILabel>()->Width(),
+                        screenWidth - 40);
+    }
+    engine::Renderer::SetScreenSize(1136, 640);
 }
 
 }  // namespace

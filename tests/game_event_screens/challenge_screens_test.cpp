@@ -75,7 +75,7 @@ TEST_F(ChallengeScreens, AStepClaimGivesTheClicksBackAtEveryEndAndMarksTheStepOn
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
     EXPECT_FALSE(StepTakes(0));
     EXPECT_TRUE(Challenge()->GetClickable());
-    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
     Frames(30);
     EXPECT_FALSE(StepTakes(0));
 }

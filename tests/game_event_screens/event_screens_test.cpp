@@ -88,7 +88,7 @@ TEST_F(EventScreens, TheExchangeRoadIsClaimedInOrderAndARefusalLeavesItUsable) {
     Frames(30);
     EXPECT_GT(user->GetBellCount(), bells);
     EXPECT_EQ(user->GetBellDisplayCount(), bells);
-    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && Text(Exchange(), "Label_MyCollectCount") == "30"; }));
     EXPECT_EQ(user->GetBellDisplayCount(), user->GetBellCount());
     EXPECT_TRUE(user->GetGNBDisplayUpdate());
@@ -387,7 +387,7 @@ TEST_P(LoginRankRewards, LeaveTheGemsTheBarHasShown) {
         Frames(1);
         note();
     }
-    ASSERT_TRUE(Tap(Popup(popup), "Button_Confirm"));
+    ASSERT_TRUE(Tap(Popup(popup), popup == std::string("UI_RewardPopup") ? "Confirm_Button" : "Button_Confirm"));
     ASSERT_TRUE(RunUntil([&] {
         note();
         return Popup(popup) == nullptr;

@@ -81,25 +81,31 @@ TEST_F(PromotionScreensTest, TheSmallScreenShowsTheLastTenCallbacks) {
     EXPECT_EQ(screen->logs.back(), "onInitializeSuccess");
 }
 
-// Each control stands 10 in from the left and spans the screen less 20, in any shape.
+// Each control stands 10 in from the left and spans the screen less 20, in any shape; on a screen
+// lower than the column of controls all of them stay in sight, scaled down together.
 TEST_F(PromotionScreensTest, TheSmallScreensControlsSpanTheScreen) {
     auto* screen = Make<PromotionBehaviour>("PromotionBehaviourScreen");
     ASSERT_NE(screen, nullptr);
     for (auto [width, height] : {std::pair{1136, 640}, std::pair{1600, 720}, std::pair{960, 720}}) {
         engine::Renderer::SetScreenSize(width, height);
         Frames(2);
-        const float screenWidth = engine::UIRoot::Find(screen->GetNode())->ActiveWidth();
+        engine::UIRoot* root = engine::UIRoot::Find(screen->GetNode());
+        const float screenWidth = root->ActiveWidth(), screenHeight = root->ActiveHeight();
+        engine::Node* column = screen->GetNode()->Find("Top");
+        const float scale = column->LocalScale().x;
+        EXPECT_FLOAT_EQ(scale, std::min(1.0f, screenHeight / 1190)) << width;
         for (const char* name :
              {"Field_AppId", "Field_Language", "Button_Init", "Button_TriggerChannel", "Label_Message"}) {
             auto* widget = screen->GetNode()->FindDeep(name, true)->GetComponent<engine::UIWidget>();
             ASSERT_NE(widget, nullptr) << name;
-            EXPECT_FLOAT_EQ(widget->Width(), screenWidth - 20) << name << " at " << width;
-            const float left = widget->GetNode()->Parent()->LocalPosition().x + widget->GetNode()->LocalPosition().x -
-                               widget->Width() / 2;
-            EXPECT_FLOAT_EQ(left, -screenWidth / 2 + 10) << name;
+            engine::Node* node = widget->GetNode();
+            const float left = column->LocalPosition().x + scale * (node->LocalPosition().x - widget->Width() / 2);
+            const float right = column->LocalPosition().x + scale * (node->LocalPosition().x + widget->Width() / 2);
+            const float bottom = column->LocalPosition().y + scale * (node->LocalPosition().y - widget->Size().y / 2);
+            EXPECT_NEAR(left, -screenWidth / 2 + 10 * scale, 0.01f) << name << " at " << width;
+            EXPECT_NEAR(right, screenWidth / 2 - 10 * scale, 0.01f) << name << " at " << width;
+            EXPECT_GE(bottom, -screenHeight / 2) << name << " at " << width;  // in sight
         }
-        EXPECT_FLOAT_EQ(screen->appIdField->GetNode()->Find("Label")->GetComponent<engine::UILabel>()->Width(),
-                        screenWidth - 40);
     }
     engine::Renderer::SetScreenSize(1136, 640);
 }

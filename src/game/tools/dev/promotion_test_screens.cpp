@@ -298,11 +298,17 @@ void PromotionBehaviour::Start() {
 }
 
 void PromotionBehaviour::Layout() {
-    // Every control stands 10 in from the left and spans the screen less 20, whatever its shape.
+    // The controls are laid out in the screen's own units, 10 in from the left and as wide as the
+    // screen less 20, whatever its shape. A screen lower than the column of controls (1180 from
+    // the top, and the margin under it) shows them all, scaled down together.
     engine::UIRoot* root = engine::UIRoot::Find(GetNode());
-    const float width = (root ? root->ActiveWidth() : engine::UIRoot::kDesignWidth) - 2 * kMargin;
+    const engine::Vec2 screen = root ? engine::Vec2(root->ActiveWidth(), root->ActiveHeight())
+                                     : engine::Vec2(engine::UIRoot::kDesignWidth, engine::UIRoot::kDesignHeight);
+    const float scale = std::min(1.0f, screen.y / kColumnHeight);
+    const float width = screen.x / scale - 2 * kMargin;
     if (width == _laidWidth) return;
     _laidWidth = width;
+    if (engine::Node* column = GetNode()->Find("Top")) column->SetLocalScale(engine::Vec3(scale, scale, 1));
     auto span = [width](engine::Node* control) {
         if (!control) return;
         if (auto* widget = control->GetComponent<engine::UIWidget>())

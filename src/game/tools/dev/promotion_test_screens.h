@@ -132,6 +132,7 @@ public:
 
 private:
     static constexpr float kMargin = 10;
+    static constexpr float kColumnHeight = 1180 + kMargin;  // the message area's foot, and a margin
     void Layout();
     void Append(std::string entry);
     float _laidWidth = -1;

@@ -1,8 +1,10 @@
 // The promotion service's test screens from their templates, over the desktop bridge.
+#include "engine/core/log.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_root.h"
 #include "game/core/preferences.h"
@@ -59,6 +61,12 @@ TEST_F(PromotionScreensTest, TheFormRestoresItsChoicesAndCallsTheKit) {
     const std::string& status = form->resultOfGetPromotionStatus->Text();
     EXPECT_EQ(status.rfind("updated: ", 0), 0u);
     EXPECT_NE(status.find("\"newsIndex\": []"), std::string::npos) << status;
+    // Every line stays in the log: past the height of its view the log grows, to be dragged.
+    for (int i = 0; i < 40; ++i) engine::Log::Info("line {}", i);
+    Frames(2);
+    EXPECT_NE(form->logView->Text().find("line 39"), std::string::npos);
+    EXPECT_GT(form->logView->Size().y, 300.0f);
+    EXPECT_NE(form->logView->GetNode()->Parent()->GetComponent<engine::UIScrollView>(), nullptr);
     EXPECT_EQ(GameGontroller::PhaseOf("Beta"), Promo::Phase::STAGING);
     EXPECT_EQ(GameGontroller::LogLine("2027-01-01 00:00:00", "Log", "x"), "[2027-01-01 00:00:00][Log] x\n");
 }

@@ -139,7 +139,7 @@ TEST_F(BoardScreens, ARefusedStepClaimLeavesTheBandTakingTaps) {
     ASSERT_TRUE(TapIn(first, "Button_Recieve"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
     EXPECT_TRUE(first->FindDeep("Sprite_Rewarded", true)->ActiveSelf());
-    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
     Frames(10);
     TapIn(first, "Button_Recieve");
     Frames(5);

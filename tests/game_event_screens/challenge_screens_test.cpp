@@ -80,7 +80,7 @@ TEST_F(ChallengeScreens, AStepClaimGivesTheClicksBackAtEveryEndAndMarksTheStepAs
     Frames(10);
     // A second claim would be refused with a message.
     EXPECT_FALSE(net->IsSending() || TopMessage()) << "a tap through the reward popup claimed again";
-    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") == nullptr; }));
     Frames(30);
     EXPECT_EQ(TopMessage(), nullptr);

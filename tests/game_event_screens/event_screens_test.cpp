@@ -88,7 +88,7 @@ TEST_F(EventScreens, TheExchangeRoadIsClaimedInOrderAndARefusalLeavesItUsable) {
     Frames(30);
     EXPECT_GT(user->GetBellCount(), bells);
     EXPECT_EQ(user->GetBellDisplayCount(), bells);
-    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && Text(Exchange(), "Label_MyCollectCount") == "30"; }));
     EXPECT_EQ(user->GetBellDisplayCount(), user->GetBellCount());
     EXPECT_TRUE(user->GetGNBDisplayUpdate());
@@ -231,6 +231,41 @@ TEST_F(AttendanceBoards, TheAttendanceGiftStaysCountedWhileItsBoardStands) {
     EXPECT_FALSE(Shown(board, "Sprite_Reward"));
     EXPECT_FALSE(Shown(board, "Texture_Char"));
     EXPECT_EQ(Text(board, "Label_RewardCount"), "");
+}
+
+// The day's fortune cookie: once open, its count stands beside its medal, the pair in the
+// middle, whatever the count's width.
+class FortuneCookieBoard : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "todayGiftMedals": 1234, "purse": {"gem": 50, "hp": 5}}})";
+    }
+    void TearDown() override {
+        PushCache::Remove("Velmor.World.TodayKobbleGiftBoxPush");
+        StageScreenTest::TearDown();
+    }
+};
+
+TEST_F(FortuneCookieBoard, TheCountStandsBesideItsMedal) {
+    Frames(30);
+    ASSERT_TRUE(PushCache::Has("Velmor.World.TodayKobbleGiftBoxPush"));
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Attendance", E_UI_CREATE_MODE_ADDITIVE, true);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Attendance") != nullptr; }));
+    Frames(30);
+    UIBase* board = Popup("UI_Attendance");
+    EXPECT_EQ(Text(board, "Label_RewardCount"), "x1234");
+    auto edges = [board](const char* name) {
+        auto* widget = board->GetControl(name)->GetComponent<engine::UIWidget>();
+        const float x = widget->GetNode()->LocalPosition().x;
+        const engine::Rect r = widget->LocalRect();
+        return std::pair{x + r.x, x + r.x + r.width};
+    };
+    auto [medalLeft, medalRight] = edges("Sprite_Reward");
+    auto [countLeft, countRight] = edges("Label_RewardCount");
+    // The count's box is its printed text, so that the row's gap is the gap seen.
+    EXPECT_NEAR(countRight - countLeft, board->GetLabel("Label_RewardCount")->PrintedSize().x, 1.0f);
+    EXPECT_NEAR(countLeft - medalRight, 8, 0.5f);
+    EXPECT_NEAR(medalLeft, -countRight, 0.5f);
 }
 
 // The packed art holds a costume picture for every character the tables can hand out.
@@ -415,7 +450,7 @@ TEST_P(LoginRankRewards, LeaveTheGemsTheBarHasShown) {
         Frames(1);
         note();
     }
-    ASSERT_TRUE(Tap(Popup(popup), "Button_Confirm"));
+    ASSERT_TRUE(Tap(Popup(popup), popup == std::string("UI_RewardPopup") ? "Confirm_Button" : "Button_Confirm"));
     ASSERT_TRUE(RunUntil([&] {
         note();
         return Popup(popup) == nullptr;

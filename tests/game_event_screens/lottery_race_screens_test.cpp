@@ -227,7 +227,7 @@ TEST_F(RaceScreen, TheRoadTheRefusalsAndTheClaimOnce) {
     EXPECT_FALSE(Shown(Race(), "Button_Reward"));
     EXPECT_TRUE(Shown(Race(), "ReceivedReward"));
     EXPECT_EQ(Text(Race(), "Label_ReceivedReward"), YUUtils::GetText("text_rank_page_13"));
-    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") == nullptr; }));
     EXPECT_FALSE(net->IsSending());
 }

@@ -106,7 +106,7 @@ TEST_F(SeriesScreens, TheBirthdayBonusIsClaimedOnce) {
     auto* screen = dynamic_cast<UIBirthdayStageEvent*>(Birthday());
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->CanClaim());
-    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
     Frames(30);
     auto* caption = YUUtils::FindComponent<engine::UILabel>(Birthday()->GetNode(), "Label_Button_Reward");
     ASSERT_NE(caption, nullptr);
@@ -261,7 +261,7 @@ TEST_F(BunShop, TheClaimAsksWithCancelBesideOk) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
     // Closed, so that nothing of it greets the next test.
     Frames(30);
-    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") == nullptr && !net->IsSending(); }));
     Frames(30);
     Popup("UI_TilviEvent")->OnCloseUINow();

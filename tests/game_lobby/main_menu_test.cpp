@@ -290,7 +290,7 @@ TEST_F(RankingRewards, OpenTheRewardPopupInTurnWithTheirOwnTitles) {
         EXPECT_EQ(Text(Popup("UI_RewardPopup"), "Label_Title"), YUUtils::GetText(title));
         EXPECT_NE(Text(Popup("UI_RewardPopup"), "Label_Message").find(ItemUtil::GetItemName(&sunrise.reward())),
                   std::string::npos);
-        ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+        ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
         ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") == nullptr; }));
     }
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));

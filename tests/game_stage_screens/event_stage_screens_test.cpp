@@ -1010,7 +1010,10 @@ TEST_F(CareNotices, EachCarePushOpensItsNoticeOnceAndTheNoticesClose) {
     auto* reward = dynamic_cast<UIRewardPopup*>(Popup("UI_RewardPopup"));
     ASSERT_TRUE(reward);
     EXPECT_EQ(Text(reward, "Label_Title"), YUUtils::GetText("text_st27_kob30_1"));
-    EXPECT_EQ(Text(reward, "Label_Reward"), "x5");
+    EXPECT_EQ(Text(reward, "Reward Count"), "x5");
+    // The item in its big picture, and the popup's OK alone: no close button beside it.
+    EXPECT_EQ(reward->GetControl("Reward Item")->GetComponent<engine::UISprite>()->SpriteName(), "icon_gem_big");
+    EXPECT_FALSE(reward->GetControl("Button_Close"));
     auto* care = dynamic_cast<UIConsecutiveFailuresCareNotiPopup*>(Popup("UI_ConsecutiveFailuresCareNotiPopup"));
     ASSERT_TRUE(care);
     EXPECT_EQ(Text(care, "Label_Desc"), YUUtils::GetText("1.1.0_failcare"));
@@ -1022,8 +1025,9 @@ TEST_F(CareNotices, EachCarePushOpensItsNoticeOnceAndTheNoticesClose) {
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Game::ClearManyStageCareNotiPush>());
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Game::MainStageConsecutiveFailuresCareNotiPush>());
     // Closed, both leave the start popup standing; the start popup itself opens no other.
-    for (const char* name : {"UI_RewardPopup", "UI_ConsecutiveFailuresCareNotiPopup"}) {
-        ASSERT_TRUE(Tap(Popup(name), "Button_Confirm"));
+    for (auto [name, button] : {std::pair{"UI_RewardPopup", "Confirm_Button"},
+                                std::pair{"UI_ConsecutiveFailuresCareNotiPopup", "Button_Confirm"}}) {
+        ASSERT_TRUE(Tap(Popup(name), button));
         ASSERT_TRUE(RunUntil([this, name] { return !Popup(name); })) << name;
         Frames(30);  // the closing
     }

@@ -1,7 +1,10 @@
 // The promotion service's test screens from their templates, over the desktop bridge.
+#include "engine/core/log.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/template.h"
 #include "engine/ui/ui_root.h"
 #include "game/core/preferences.h"
@@ -58,6 +61,12 @@ TEST_F(PromotionScreensTest, TheFormRestoresItsChoicesAndCallsTheKit) {
     const std::string& status = form->resultOfGetPromotionStatus->Text();
     EXPECT_EQ(status.rfind("updated: ", 0), 0u);
     EXPECT_NE(status.find("\"newsIndex\": []"), std::string::npos) << status;
+    // Every line stays in the log: past the height of its view the log grows, to be dragged.
+    for (int i = 0; i < 40; ++i) engine::Log::Info("line {}", i);
+    Frames(2);
+    EXPECT_NE(form->logView->Text().find("line 39"), std::string::npos);
+    EXPECT_GT(form->logView->Size().y, 300.0f);
+    EXPECT_NE(form->logView->GetNode()->Parent()->GetComponent<engine::UIScrollView>(), nullptr);
     EXPECT_EQ(GameGontroller::PhaseOf("Beta"), Promo::Phase::STAGING);
     EXPECT_EQ(GameGontroller::LogLine("2027-01-01 00:00:00", "Log", "x"), "[2027-01-01 00:00:00][Log] x\n");
 }
@@ -78,6 +87,35 @@ TEST_F(PromotionScreensTest, TheSmallScreenShowsTheLastTenCallbacks) {
     screen->OnInit();
     Frames(3);
     EXPECT_EQ(screen->logs.back(), "onInitializeSuccess");
+}
+
+// Each control stands 10 in from the left and spans the screen less 20, in any shape; on a screen
+// lower than the column of controls all of them stay in sight, scaled down together.
+TEST_F(PromotionScreensTest, TheSmallScreensControlsSpanTheScreen) {
+    auto* screen = Make<PromotionBehaviour>("PromotionBehaviourScreen");
+    ASSERT_NE(screen, nullptr);
+    for (auto [width, height] : {std::pair{1136, 640}, std::pair{1600, 720}, std::pair{960, 720}}) {
+        engine::Renderer::SetScreenSize(width, height);
+        Frames(2);
+        engine::UIRoot* root = engine::UIRoot::Find(screen->GetNode());
+        const float screenWidth = root->ActiveWidth(), screenHeight = root->ActiveHeight();
+        engine::Node* column = screen->GetNode()->Find("Top");
+        const float scale = column->LocalScale().x;
+        EXPECT_FLOAT_EQ(scale, std::min(1.0f, screenHeight / 1190)) << width;
+        for (const char* name :
+             {"Field_AppId", "Field_Language", "Button_Init", "Button_TriggerChannel", "Label_Message"}) {
+            auto* widget = screen->GetNode()->FindDeep(name, true)->GetComponent<engine::UIWidget>();
+            ASSERT_NE(widget, nullptr) << name;
+            engine::Node* node = widget->GetNode();
+            const float left = column->LocalPosition().x + scale * (node->LocalPosition().x - widget->Width() / 2);
+            const float right = column->LocalPosition().x + scale * (node->LocalPosition().x + widget->Width() / 2);
+            const float bottom = column->LocalPosition().y + scale * (node->LocalPosition().y - widget->Size().y / 2);
+            EXPECT_NEAR(left, -screenWidth / 2 + 10 * scale, 0.01f) << name << " at " << width;
+            EXPECT_NEAR(right, screenWidth / 2 - 10 * scale, 0.01f) << name << " at " << width;
+            EXPECT_GE(bottom, -screenHeight / 2) << name << " at " << width;  // in sight
+        }
+    }
+    engine::Renderer::SetScreenSize(1136, 640);
 }
 
 }  // namespace

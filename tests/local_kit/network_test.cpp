@@ -79,12 +79,17 @@ TEST_F(NetworkTest, AChainSetsTheFirstRequestAndItsViewsOwnNothing) {
     headers->setitem("X-Name", std::string("Tavi"));
     EXPECT_EQ(request->getHeader("X-Name"), "Rin");
 
-    // No bytes: the same wrapper, the body untouched; an empty body reads as none.
+    // No bytes: the same wrapper, the body untouched; an empty array is bytes all the same and
+    // empties the body, which then reads as none.
     EXPECT_EQ(request->getBody(), std::nullopt);
     request->setBody(std::vector<uint8_t>{'a', 'b'});
     EXPECT_EQ(request->setBody(std::nullopt), request);
-    EXPECT_EQ(request->setBody(std::vector<uint8_t>{}), request);
     EXPECT_EQ(Text(request->getBody()), "ab");
+    auto emptied = request->setBody(std::vector<uint8_t>{});
+    EXPECT_NE(emptied, request);
+    EXPECT_EQ(Orvane::Wrapper::getCPtr(emptied), Orvane::Wrapper::getCPtr(request));
+    EXPECT_FALSE(emptied->ownsNative());
+    EXPECT_EQ(request->getBody(), std::nullopt);
     EXPECT_EQ(NetworkResponse().getBody(), std::nullopt);
 
     // The cache key falls back to the address.

@@ -148,6 +148,12 @@ TEST_F(VisitServerTest, ANonPlayerTreeHoldsNoGift) {
         EXPECT_TRUE(listed(res, "NPC_CLOUD_ROBOT")) << visited;
         EXPECT_FALSE(listed(res, "f-juno")) << visited;
         EXPECT_TRUE(listed(res, kKey)) << visited;
+        // The visited player's profile comes along, a non-player's never: the game has its own.
+        const auto& profiles = res.profiles();
+        EXPECT_EQ(
+            std::count_if(profiles.begin(), profiles.end(), [&](const auto& p) { return p.userkey() == visited; }),
+            std::string_view(visited).starts_with("NPC") ? 0 : 1)
+            << visited;
     }
     const int hearts = Purse().value("hp", 0);
     Social::GetHeartTreeGiftReq gift;

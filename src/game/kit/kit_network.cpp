@@ -64,7 +64,7 @@ Ptr<NetworkRequest> NetworkRequest::View(void* p) {
 }
 
 Ptr<NetworkRequest> NetworkRequest::setBody(const Bytes& data) {
-    if (!data || data->empty()) {
+    if (!data) {
         if (auto self = weak_from_this().lock()) return self;
         return Ptr<NetworkRequest>(Ptr<NetworkRequest>(), this);  // not shared: the same object, unowned
     }

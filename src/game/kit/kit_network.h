@@ -13,7 +13,8 @@
 
 namespace Orvane {
 
-// Bytes at the boundary: none and an empty array are both "no bytes".
+// Bytes at the boundary. What the kit hands over is none rather than an empty array; an empty
+// array handed to the kit is bytes all the same (no bytes at all is none).
 using Bytes = std::optional<std::vector<uint8_t>>;
 
 // A record's body as its body-buffer entry gives it: a copy of the bytes, or none unless
@@ -58,7 +59,7 @@ public:
     Ptr<NetworkRequest> setTimeout(int64_t seconds) {
         return View(OrvanePINVOKE::NetworkRequest__setTimeout(swigCPtr, seconds));
     }
-    // No bytes: this same wrapper, and the body stays as it was.
+    // No bytes (none): this same wrapper, and the body stays as it was; an empty array empties it.
     Ptr<NetworkRequest> setBody(const Bytes& data);
     void removeHeader(const std::string& name) { OrvanePINVOKE::NetworkRequest_removeHeader(swigCPtr, name.c_str()); }
     void clearHeaders() { OrvanePINVOKE::NetworkRequest_clearHeaders(swigCPtr); }

@@ -8,6 +8,8 @@
 #include "engine/anim/clip_player.h"
 #include "engine/anim/frame_clip.h"
 #include "engine/core/node.h"
+#include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/values/format.h"
 #include "game/content/item_util.h"
 #include "game/core/push_cache.h"
@@ -49,7 +51,10 @@ void UIAttendance::InitUI() {
 void UIAttendance::RefreshRewardObject() {
     if (auto push = PushCache::Get<Velmor::World::TodayKobbleGiftBoxPush>())
         SetLabelText("Label_RewardCount", Count(push->rewardpankoromedalqty()));
-    RefreshUITable(GetNode(), "LuckyTable");
+    // The row of the medal and its count is laid out at once, with the count's new width.
+    if (engine::UILabel* count = GetLabel("Label_RewardCount")) count->PrintedSize();
+    engine::Node* table = GetControl("LuckyTable");
+    if (auto* layout = table ? table->GetComponent<engine::UILayoutBase>() : nullptr) layout->Reposition();
 }
 
 void UIAttendance::LuckyTypePosition() {

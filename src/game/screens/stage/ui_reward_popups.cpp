@@ -4,13 +4,16 @@
 
 #include "common/Struct.pb.h"
 #include "engine/core/node.h"
+#include "engine/values/format.h"
 #include "game/content/item_util.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/yu_utils.h"
 
 namespace {
 constexpr int kRewardGap = 6;  // pixels between the reward's icon and its count
-}
+constexpr const char* kItem = "Reward Item";
+constexpr const char* kCount = "Reward Count";
+}  // namespace
 
 void UIRewardPopup::Describe(engine::Type<UIRewardPopup>& type) { type.Base<UIBase>(); }
 
@@ -42,24 +45,24 @@ void UIRewardPopup::Show(int itemType, int itemSId, int itemQty, bool rewardForm
     auto type = static_cast<Velmor::Enum::ItemType>(itemType);
     const Look look = LookOf(itemType, rewardForm);
     SetActive("Texture_Character", look == Look::Picture);
-    SetActive("Sprite_Reward", look != Look::Picture);
-    SetActive("Label_Reward", look != Look::Picture);
+    SetActive(kItem, look != Look::Picture);
+    SetActive(kCount, look != Look::Picture);
     if (look == Look::Picture) {
         // The costume's or decoration's picture, drawn large, without a count.
         YUUtils::SetReward(this->GetNode(), type, itemSId, itemQty, "Texture_Character", "", "", true);
         return;
     }
-    ItemUtil::SetItem(slot, type, itemSId, itemQty, "x#0");
+    // The item's big picture, with its count in "x#0" (none for a badge).
+    Velmor::Struct::ItemPack item;
+    item.set_itemtype(type);
+    item.set_itemsid(itemSId);
+    SetSpriteName(kItem, ItemUtil::GetBigSpriteName(&item));
+    SetLabelText(kCount, look == Look::Badge ? std::string() : engine::FormatValue(itemQty, "x#0"));
     // The gift is granted already; the status bar counts it once the popup is gone.
     if (UserDataManager* user = UserDataManager::instance(); user && !_holdsGift)
         _holdsGift = user->HoldBackShownGift(type, itemQty);
     if (look == Look::Badge) {
-        Velmor::Struct::ItemPack badge;
-        badge.set_itemtype(type);
-        badge.set_itemsid(itemSId);
-        SetSpriteName("Sprite_Reward", ItemUtil::GetBigSpriteName(&badge));
-        SetLabelText("Label_Reward", std::string());
-        if (engine::Node* icon = GetControl("Sprite_Reward")) icon->SetLocalPosition(engine::Vec3(0, 0, 0));
+        if (engine::Node* icon = GetControl(kItem)) icon->SetLocalPosition(engine::Vec3(0, 0, 0));
         return;
     }
     ItemUtil::CenterAlign(slot, kRewardGap);
@@ -72,7 +75,7 @@ void UIRewardPopup::SetMessage(const std::string& title, const std::string& mess
 
 void UIRewardPopup::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
-    if (obj->Name() == "Button_Confirm" || obj->Name() == "Button_Close") OnCloseUI();
+    if (obj->Name() == "Confirm_Button") OnCloseUI();
 }
 
 void UIRewardPopup::OnDestroy() {

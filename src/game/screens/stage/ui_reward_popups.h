@@ -1,8 +1,8 @@
 #pragma once
 // Two small notices: the reward popup, which every event screen, the login sequence and the
 // start popup's care push open for a reward just granted (a title, a message and the item),
-// and the boost made free after repeated failures. Both close on their confirm or close
-// button. The reward popup tells its opener when it is gone, however it went.
+// and the boost made free after repeated failures. Both close on their confirm button (or the
+// back key). The reward popup tells its opener when it is gone, however it went.
 
 #include <functional>
 #include <string>
@@ -22,9 +22,10 @@ public:
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void OnDestroy() override;
 
-    // The reward in "Reward" (icon and count) or "Texture_Character" (a costume or a bonus
-    // decoration's picture); null leaves the popup as it is. The two forms differ for bonus
-    // decorations and badges, which only the reward form draws as pictures of their own.
+    // The reward in "Reward Item" and "Reward Count" (the big icon and its count) or in
+    // "Texture_Character" (a costume or a bonus decoration's picture); null leaves the popup as
+    // it is. The two forms differ for bonus decorations and badges, which only the reward form
+    // draws as pictures of their own.
     void SetReward(const Velmor::Struct::Reward* reward);
     void SetReward(const Velmor::Struct::ItemPack* itemPack);
     void SetMessage(const std::string& title, const std::string& message);

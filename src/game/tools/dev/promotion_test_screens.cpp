@@ -297,7 +297,36 @@ void PromotionBehaviour::Start() {
         if (*field) (*field)->SetValue(*value, false);
 }
 
+void PromotionBehaviour::Layout() {
+    // The controls are laid out in the screen's own units, 10 in from the left and as wide as the
+    // screen less 20, whatever its shape. A screen lower than the column of controls (1180 from
+    // the top, and the margin under it) shows them all, scaled down together.
+    engine::UIRoot* root = engine::UIRoot::Find(GetNode());
+    const engine::Vec2 screen = root ? engine::Vec2(root->ActiveWidth(), root->ActiveHeight())
+                                     : engine::Vec2(engine::UIRoot::kDesignWidth, engine::UIRoot::kDesignHeight);
+    const float scale = std::min(1.0f, screen.y / kColumnHeight);
+    const float width = screen.x / scale - 2 * kMargin;
+    if (width == _laidWidth) return;
+    _laidWidth = width;
+    if (engine::Node* column = GetNode()->Find("Top")) column->SetLocalScale(engine::Vec3(scale, scale, 1));
+    auto span = [width](engine::Node* control) {
+        if (!control) return;
+        if (auto* widget = control->GetComponent<engine::UIWidget>())
+            widget->SetSize(engine::Vec2(width, widget->Size().y));
+        // A field's typed line spans it too, inside its frame.
+        if (engine::Node* line = control->Find("Label"))
+            if (auto* label = line->GetComponent<engine::UILabel>())
+                label->SetSize(engine::Vec2(std::max(kMargin, width - 2 * kMargin), label->Size().y));
+    };
+    for (auto* field : {&appIdField, &userKeyField, &triggerField, &languageField})
+        if (*field) span((*field)->GetNode());
+    span(GetNode()->FindDeep("Button_Init", true));
+    span(GetNode()->FindDeep("Button_TriggerChannel", true));
+    if (messageArea) messageArea->SetSize(engine::Vec2(width, messageArea->Size().y));
+}
+
 void PromotionBehaviour::Update() {
+    Layout();
     // The fields are drawn and read every pass.
     const std::pair<engine::Ref<engine::UIInput>*, std::string*> fields[] = {
         {&appIdField, &appId}, {&userKeyField, &userKey}, {&triggerField, &trigger}, {&languageField, &language}};
@@ -344,28 +373,38 @@ void PromotionBehaviour::onTriggerError(int32_t errorCode, const std::string& er
 
 namespace promotion_test {
 
-void InstallScene() {
-    if (engine::Scenes::IsRegistered("PromotionTestScene")) return;
-    // The testers (and the playtest driver's "open") reach the scene by its name.
-    Screens::Register("PromotionTestScene",
-                      [](const Screens::Request&) { engine::Scenes::Load("PromotionTestScene"); });
-    engine::Scenes::Register("PromotionTestScene", [](engine::Scene& scene) {
-        engine::Node* root = scene.CreateRoot("PromotionTest");
+namespace {
+// The frame time, on a root of its own that outlives the scenes: made once.
+void ShowFrameTime(engine::Scene& scene) {
+    static engine::Ref<FPSDisplay> s_display;
+    if (s_display) return;
+    engine::Node* fpsRoot = scene.CreateRoot("FPSDisplay");
+    fpsRoot->AddComponent<engine::UIRoot>();
+    fpsRoot->AddComponent<engine::UIPanel>()->SetSortingOrder(1000);  // over every screen
+    engine::Node* fps = fpsRoot->AddChild("Label_FPS");
+    auto* display = fps->AddComponent<FPSDisplay>();
+    display->label = engine::Ref<engine::UILabel>(fps->AddComponent<engine::UILabel>());
+    display->label->SetDepth(1000);
+    s_display = engine::Ref<FPSDisplay>(display);
+}
+
+// A tool scene showing one of the two screens, reached by its name (the testers' menu and the
+// playtest driver's "open").
+void AddScene(const char* scene, const char* screen) {
+    if (engine::Scenes::IsRegistered(scene)) return;
+    Screens::Register(scene, [scene](const Screens::Request&) { engine::Scenes::Load(scene); });
+    engine::Scenes::Register(scene, [screen](engine::Scene& made) {
+        engine::Node* root = made.CreateRoot("PromotionTest");
         root->AddComponent<engine::UIRoot>();
-        engine::Templates::Instantiate("PromotionTestForm", root);
-        engine::Templates::Instantiate("PromotionBehaviourScreen", root)->SetActive(false);
-        // The frame time, on a root of its own that outlives the scene: made once.
-        static engine::Ref<FPSDisplay> s_display;
-        if (s_display) return;
-        engine::Node* fpsRoot = scene.CreateRoot("FPSDisplay");
-        fpsRoot->AddComponent<engine::UIRoot>();
-        fpsRoot->AddComponent<engine::UIPanel>()->SetSortingOrder(1000);  // over every screen
-        engine::Node* fps = fpsRoot->AddChild("Label_FPS");
-        auto* display = fps->AddComponent<FPSDisplay>();
-        display->label = engine::Ref<engine::UILabel>(fps->AddComponent<engine::UILabel>());
-        display->label->SetDepth(1000);
-        s_display = engine::Ref<FPSDisplay>(display);
+        engine::Templates::Instantiate(screen, root);
+        ShowFrameTime(made);
     });
+}
+}  // namespace
+
+void InstallScene() {
+    AddScene("PromotionTestScene", "PromotionTestForm");
+    AddScene("PromotionBehaviourScene", "PromotionBehaviourScreen");
 }
 
 }  // namespace promotion_test

@@ -1,6 +1,7 @@
 #pragma once
 // Two screens for trying the promotion service by hand; no game screen opens them, they run in
-// the tool scene "PromotionTestScene" or wherever a template binds them.
+// the tool scenes "PromotionTestScene" and "PromotionBehaviourScene" or wherever a template
+// binds them.
 //
 // `GameGontroller` is a form: the app id, user key and placement (each picked through the
 // debug value popup), a language and a phase, buttons that start the kit, open a placement
@@ -130,7 +131,11 @@ public:
     std::string message;
 
 private:
+    static constexpr float kMargin = 10;
+    static constexpr float kColumnHeight = 1180 + kMargin;  // the message area's foot, and a margin
+    void Layout();
     void Append(std::string entry);
+    float _laidWidth = -1;
     struct Forwarder;
     // What the kit holds for this screen: it forwards while the screen lives.
     std::shared_ptr<Forwarder> _forwarder;
@@ -142,6 +147,7 @@ public:
 };
 
 namespace promotion_test {
-// Registers the tool scene "PromotionTestScene" with both screens.
+// Registers the tool scenes "PromotionTestScene" (the form) and "PromotionBehaviourScene" (the
+// smallest screen).
 void InstallScene();
 }  // namespace promotion_test

@@ -131,7 +131,8 @@ void VisitWorld(HandlerContext& ctx, const Velmor::Social::VisitWorldReq& req, V
             character::Fill(c, shown, res.add_equipcharters());
         }
     AddDecoBells(ctx, v, res);
-    Fill(v, *res.add_profiles());
+    // The visited player's profile; a non-player town's is the game's own.
+    if (!v.npc) Fill(v, *res.add_profiles());
     // The visitor's own profile: the picture of who took a decoration's bells.
     social::FillOwnProfile(ctx, *res.add_profiles());
     // The visited player's visitors and friends: the other friends of the scenario.

@@ -352,6 +352,7 @@ TEST_F(Lobby, TheMailCountReadsNForNewMailAndOtherwiseTheCountEvenZero) {
         PushCache::Set(push);
         Menu()->UpdateMailCount();
         EXPECT_EQ(Text(Menu(), "PostCount"), c.shown) << c.count;
+        EXPECT_TRUE(Shown(Menu(), "PostCountBG")) << c.count;
     }
 }
 

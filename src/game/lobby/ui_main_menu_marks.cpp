@@ -95,8 +95,9 @@ void UIMainMenu::AddObservers(bool add) {
 void UIMainMenu::UpdateMailCount() {
     auto push = NetworkControl::GetCachedMessage<Velmor::Mail::MailCountSyncPush>();
     if (!push) return;
+    // The count stands on its badge once the server has told it, an empty box's "0" too.
     SetLabelText("PostCount", push->isnew() ? std::string("N") : std::to_string(push->totalmailcnt()));
-    SetActive("PostCountBG", push->isnew() || push->totalmailcnt() > 0);
+    SetActive("PostCountBG", true);
 }
 
 void UIMainMenu::UpdateFriendsState() { SetActive("Sprite_FriendsNotice", IsAvailableFriendsSkill()); }

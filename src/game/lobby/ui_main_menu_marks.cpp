@@ -200,8 +200,8 @@ void UIMainMenu::UpdateGachaEvent() {
         if (Has(row.type)) SetTag(group, row.tag, true, YUUtils::GetText(row.key));
     if (engine::Node* grid = group->FindDeep("Grid_Tag")) {
         if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
-        // The column is lifted so that its lowest tag stands on the column's own place: more
-        // tags reach higher over the button, never down onto it.
+        // The column is lifted so that its lowest tag stands on its holder's place over the
+        // button: more tags reach higher, never down onto the button.
         float lowest = 0;
         bool any = false;
         for (const auto& tag : grid->Children())

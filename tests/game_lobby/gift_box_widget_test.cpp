@@ -11,6 +11,7 @@
 #include "game/lobby/ui_gift_box_popups.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/lobby/ui_main_status_gift_box.h"
+#include "game/puzzle/turn/game_control.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -159,6 +160,39 @@ TEST_F(GiftBoxWidget, EachBoxTakesItsPicturesOwnSize) {
     EXPECT_EQ(SpriteSize(box), engine::Vec2(40, 42));
     widget->UpdateItem(row, ev::StarTournamentEvent_NotiPush());
     EXPECT_EQ(SpriteSize(box), engine::Vec2(50, 46));
+}
+
+// During a puzzle the stars just won count up on the star box: the count before them first,
+// then the picture of the stars won, the new count on an uncapped bar, and the box opening.
+TEST_F(GiftBoxWidget, InAPuzzleTheStarsJustWonCountUpAndThenTheBoxOpens) {
+    engine::Scenes::Active()->CreateRoot("Puzzle")->AddComponent<game::puzzle::GameControl>();
+    ASSERT_TRUE(game::puzzle::GameControl::instance);
+    ev::StarGiftBoxEvent_NotiPush star;
+    star.set_prestarcnt(3);
+    star.set_starcnt(5);
+    star.set_targetstarcnt(10);
+    star.set_isableopen(true);
+    Cache(star);
+    UIMainStatus_GiftBoxEvent* widget = Widget();
+    ASSERT_TRUE(widget);
+    engine::Node* row = widget->dic.begin()->second.Get();
+    ASSERT_TRUE(row);
+    auto* button = row->FindDeep("Button_GiftBox", true)->GetComponent<engine::UIButton>();
+    EXPECT_EQ(Label(row, "Label_Count"), "3/10");
+    EXPECT_EQ(Width(row, "Sprite Progress"), 38);
+    EXPECT_TRUE(Shown(row, "Progress"));
+    EXPECT_FALSE(Shown(row, "Open"));
+    EXPECT_FALSE(Shown(row, "Sprite StarGet"));
+    EXPECT_FALSE(button->IsEnabled()) << "no tap while the stars arrive";
+    ASSERT_TRUE(RunUntil([&] { return Label(row, "Label_Count") == "5/10"; }));
+    EXPECT_TRUE(Shown(row, "Sprite StarGet"));
+    auto* got = row->FindDeep("Sprite StarGet", true)->GetComponent<engine::UISprite>();
+    EXPECT_EQ(got->SpriteName(), "img_giftBox_starGet_2");
+    EXPECT_EQ(Width(row, "Sprite Progress"), 51);
+    ASSERT_TRUE(RunUntil([&] { return Shown(row, "Open"); }));
+    EXPECT_TRUE(button->IsEnabled());
+    EXPECT_TRUE(Shown(row, "Effects"));
+    EXPECT_FALSE(Shown(row, "Progress"));
 }
 
 // A row refilled with another box takes that box's labels: the stage box names its stage in

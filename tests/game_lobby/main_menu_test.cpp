@@ -352,6 +352,7 @@ TEST_F(Lobby, TheMailCountReadsNForNewMailAndOtherwiseTheCountEvenZero) {
         PushCache::Set(push);
         Menu()->UpdateMailCount();
         EXPECT_EQ(Text(Menu(), "PostCount"), c.shown) << c.count;
+        EXPECT_TRUE(Shown(Menu(), "PostCountBG")) << c.count;
     }
 }
 
@@ -638,6 +639,51 @@ TEST_F(Lobby, GachaTagsTakeTheLaterEventOnASharedTagAndTheMedalShopNamesTheEvent
     show({});
     EXPECT_EQ(tag("PankoroGacha", "Sale_Pankoro"), "<hidden>");
     EXPECT_FALSE(Menu()->IsInviteEvent());
+}
+
+// However many of its events run, the draw button's tags stack over the button itself: none
+// reaches over the buttons beside it, none down onto it, and none over another.
+TEST_F(Lobby, TheDrawButtonsTagsStackOverItAlone) {
+    ShowLobby();
+    const engine::UIRoot* root = engine::UIRoot::Find(Menu()->GetNode());
+    ASSERT_TRUE(root);
+    auto box = [&](const char* name) {
+        engine::Node* n = Menu()->GetNode()->FindDeep(name, true);
+        auto* w = n ? n->GetComponent<engine::UIWidget>() : nullptr;
+        EXPECT_TRUE(w) << name;
+        engine::Rect r{};
+        if (!w) return r;
+        const auto corners = w->WorldCorners();
+        const engine::Vec2 low = root->GetNode()->WorldToLocal(corners[0]);
+        const engine::Vec2 high = root->GetNode()->WorldToLocal(corners[2]);
+        return engine::Rect{low.x, low.y, high.x - low.x, high.y - low.y};
+    };
+    using Velmor::Enum::EventType;
+    const std::vector<std::vector<EventType>> kRunning = {
+        {EventType::CHARACTER_GACHA_DISCOUNT},
+        {EventType::CHARACTER_GACHA_DISCOUNT, EventType::CHARACTER_GACHA_SET_RATIO_UP},
+        {EventType::CHARACTER_GACHA_DISCOUNT, EventType::CHARACTER_GACHA_SET_RATIO_UP,
+         EventType::CHARACTER_GACHA_BONUS}};
+    for (const auto& types : kRunning) {
+        SCOPED_TRACE(types.size());
+        Velmor::Event::EventIconSyncPush push;
+        for (auto type : types) push.add_eventicons()->set_eventtype(type);
+        User().SetEventIcons(push);
+        Menu()->UpdateEventIcons();
+        Frames(2);
+        const engine::Rect button = box("Button_FriendsGacha");
+        std::vector<engine::Rect> tags;
+        for (const char* name : {"Sale_Tag", "SetRatioUp_Tag", "GachaBonus_Tag"})
+            if (Shown(Menu(), name)) tags.push_back(box(name));
+        ASSERT_EQ(tags.size(), types.size());
+        for (size_t i = 0; i < tags.size(); ++i) {
+            EXPECT_GE(tags[i].x, button.x);
+            EXPECT_LE(tags[i].x + tags[i].width, button.x + button.width);
+            EXPECT_GE(tags[i].y, button.y + button.height - 1) << "a tag down on the button";
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_TRUE(tags[i].y >= tags[j].y + tags[j].height || tags[j].y >= tags[i].y + tags[i].height);
+        }
+    }
 }
 
 // The month's room-decoration welcome: its confirm enters the room, and the quest board that

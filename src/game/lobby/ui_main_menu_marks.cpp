@@ -1,5 +1,7 @@
 // Marks and counters on the menu's buttons: mail, new world, gacha tags, the advert gift.
 
+#include <algorithm>
+
 #include "content/Event.pb.h"
 #include "content/Mail.pb.h"
 #include "content/Mission.pb.h"
@@ -95,8 +97,9 @@ void UIMainMenu::AddObservers(bool add) {
 void UIMainMenu::UpdateMailCount() {
     auto push = NetworkControl::GetCachedMessage<Velmor::Mail::MailCountSyncPush>();
     if (!push) return;
+    // The count stands on its badge once the server has told it, an empty box's "0" too.
     SetLabelText("PostCount", push->isnew() ? std::string("N") : std::to_string(push->totalmailcnt()));
-    SetActive("PostCountBG", push->isnew() || push->totalmailcnt() > 0);
+    SetActive("PostCountBG", true);
 }
 
 void UIMainMenu::UpdateFriendsState() { SetActive("Sprite_FriendsNotice", IsAvailableFriendsSkill()); }
@@ -195,8 +198,20 @@ void UIMainMenu::UpdateGachaEvent() {
     if (Has(EventType::CHARACTER_GACHA_DISCOUNT)) SetTag(group, "Sale_Tag", true, "SALE");
     for (const auto& row : kGachaTags)
         if (Has(row.type)) SetTag(group, row.tag, true, YUUtils::GetText(row.key));
-    if (auto* grid = group->Find("Grid_Tag"))
+    if (engine::Node* grid = group->FindDeep("Grid_Tag")) {
         if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
+        // The column is lifted so that its lowest tag stands on its holder's place over the
+        // button: more tags reach higher, never down onto the button.
+        float lowest = 0;
+        bool any = false;
+        for (const auto& tag : grid->Children())
+            if (tag->ActiveSelf()) {
+                lowest = any ? std::min(lowest, tag->LocalPosition().y) : tag->LocalPosition().y;
+                any = true;
+            }
+        const engine::Vec3 at = grid->LocalPosition();
+        grid->SetLocalPosition(engine::Vec3(at.x, any ? -lowest : 0, at.z));
+    }
 }
 
 void UIMainMenu::UpdatePankoroSaleEvent() {

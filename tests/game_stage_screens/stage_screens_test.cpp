@@ -60,6 +60,7 @@
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/ui_widgets.h"
 #include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
 #include "stage_screen_fixture.h"
@@ -317,6 +318,31 @@ TEST_F(StartPopupMini, TheSkillGaugeIsFullWhenTheRechargeHasRunOut) {
     popup->UpdateMiniCharacterInfo();
     EXPECT_FLOAT_EQ(gauge->FillAmount(), 1);
     CharacterManageTimers::Reset();
+}
+
+// The mini's balloon pops out by its clip and, tapped away, shrinks before it goes.
+TEST_F(StartPopupMini, TheMiniBalloonOpensAndClosesByItsClips) {
+    std::ifstream clipFile(MABREL_ASSETS "/art/result.clips.json");
+    engine::AnimationLibrary::LoadClipFile(std::string(std::istreambuf_iterator<char>(clipFile), {}));
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    UIGameStart* popup = UIGameStart::instance;
+    ASSERT_TRUE(popup);
+    Frames(60);
+    engine::Node* balloon = popup->GetControl("Popup_Mini_Info");
+    ASSERT_TRUE(balloon);
+    auto* clips = balloon->GetComponent<engine::ClipPlayer>();
+    ASSERT_TRUE(clips);
+    ASSERT_TRUE(Tap(popup, "Button_Mini_Info"));
+    EXPECT_TRUE(clips->IsPlaying("UIRazorivInfoPopupOpen"));
+    EXPECT_TRUE(Shown(popup, "Button_FullTouch"));
+    Frames(30);
+    ASSERT_TRUE(Tap(popup, "Button_FullTouch"));
+    EXPECT_TRUE(clips->IsPlaying("UIRazorivInfoPopupClose"));
+    EXPECT_TRUE(balloon->ActiveInHierarchy());
+    Frames(30);
+    EXPECT_FALSE(balloon->ActiveInHierarchy());
+    EXPECT_FALSE(Shown(popup, "Button_FullTouch"));
 }
 
 // The play button wears the lobby's winter dressing exactly while the lobby does.
@@ -1180,6 +1206,13 @@ TEST_F(StarMapStrip, PagesOfEightRecycleAroundTheCurrentStage) {
     EXPECT_FALSE(current->Find("Sprite_Star_01")->ActiveSelf());
     EXPECT_TRUE(page->Find("Button_Stage_4/Sprite_Star_03")->ActiveSelf());
     EXPECT_FALSE(page->Find("Button_Stage_6")->GetComponent<engine::BoxCollider>()->Enabled());
+    // The locked stage's number keeps its own grey ink and pale outline; the open one its brown.
+    auto* locked = page->Find("Button_Stage_6/Label_StageNum")->GetComponent<engine::UILabel>();
+    EXPECT_FALSE(locked->DisabledLook());
+    EXPECT_EQ(locked->GetColor(), GetColorFromString("#8E8C87FF"));
+    EXPECT_EQ(locked->EffectColor(), GetColorFromString("#FDDDDDDFF"));
+    EXPECT_EQ(current->Find("Label_StageNum")->GetComponent<engine::UILabel>()->GetColor(),
+              GetColorFromString("#975500FF"));
     EXPECT_FALSE(page->Find("Button_Stage_6/StarSlot_01")->ActiveSelf());  // no stars to win yet
     EXPECT_TRUE(page->Find("Button_Stage_5/StarSlot_01")->ActiveSelf());
     EXPECT_TRUE(Shown(map, "Label_Progress"));

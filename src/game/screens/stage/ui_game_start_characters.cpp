@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "content/Character.pb.h"
-#include "engine/anim/animator.h"
+#include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/routine.h"
@@ -215,10 +215,12 @@ engine::Routine UIGameStart::CountGoldenTicket(int64_t remainMillis) {
 
 void UIGameStart::PlayAnimateMiniInfoPopup(bool open) {
     isMiniInfoPopupOpen = open;
-    SetActive("Popup_Mini_Info", open);
-    if (engine::Node* balloon = GetControl("Popup_Mini_Info"))
-        if (auto* clip = balloon->GetComponent<engine::Animator>())
-            clip->Play(open ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose");
+    // The balloon pops out and shrinks away by its clips; without them it shows or goes at once.
+    if (engine::Node* balloon = GetControl("Popup_Mini_Info")) {
+        balloon->SetActive(true);
+        auto* clip = balloon->GetComponent<engine::ClipPlayer>();
+        if (!clip || !clip->Play(open ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose")) balloon->SetActive(open);
+    }
     SetActive("Button_FullTouch", open);
     Sound::Play(open ? "sfx_001" : "sfx_002");
 }

@@ -261,6 +261,12 @@ protected:
 // The mini's portrait stands while it is equipped; once it is taken off (the character room
 // closing redraws the squad), the slot shows the placeholder pal: no picture of the mini stays.
 TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
+    // The mini's costume picture, from the packed art.
+    auto art = engine::Bundle::FromFile("board_atlas",
+                                        std::filesystem::path(MABREL_CONTENT_CDN) / "1.0" / "AOS" / "board_atlas");
+    ASSERT_TRUE(art && art->Contains("chara_mini_bear_icon.png"));
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back("chara_mini_bear_icon.png", art->Asset("chara_mini_bear_icon.png"));
     ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
     ASSERT_TRUE(Idle());
     UIGameStart* popup = UIGameStart::instance;
@@ -270,9 +276,13 @@ TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
     ASSERT_TRUE(group);
     engine::Node* portrait = group->FindDeep("Texture_Char", true);
     ASSERT_TRUE(portrait);
-    auto* render = portrait->GetComponent<UICharacterRenderTexture>();
-    ASSERT_TRUE(render && render->Player());
-    EXPECT_TRUE(portrait->GetComponent<engine::UITexture>()->GetRenderTexture());
+    // The mini's costume picture, mirrored, as the board's mini panel shows it; no figure.
+    auto* texture = portrait->GetComponent<engine::UITexture>();
+    ASSERT_TRUE(texture);
+    EXPECT_TRUE(texture->GetTexture());
+    EXPECT_FALSE(texture->GetRenderTexture());
+    EXPECT_TRUE(portrait->ActiveSelf());
+    EXPECT_LT(portrait->LocalScale().x, 0);
     EXPECT_FALSE(group->FindDeep("Sprite_Mini_None", true)->ActiveSelf());
 
     net->Request<Velmor::Character::UnequipMiniCharacterSlotRes>(
@@ -283,8 +293,8 @@ TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
     ASSERT_FALSE(User().GetEquippedMiniCostumeInfo());
     PlayerChanges::Get().equippedChanged();
     Frames(2);
-    EXPECT_FALSE(render->Player());
-    EXPECT_FALSE(portrait->GetComponent<engine::UITexture>()->GetRenderTexture());
+    EXPECT_FALSE(texture->GetTexture());
+    EXPECT_FALSE(portrait->ActiveSelf());
     engine::Node* placeholder = group->FindDeep("Sprite_Mini_None", true);
     ASSERT_TRUE(placeholder);
     EXPECT_TRUE(placeholder->ActiveSelf());

@@ -909,6 +909,17 @@ TEST_F(StageScreens, TheFailScreenRowsTheEventCountersAboveZeroAndKeepsItsLinesA
     const float gridY = fail->GetControl("RewardGrid")->LocalPosition().y;
     const float rowTop = gridY + rows[0]->LocalPosition().y + rows[0]->GetComponent<engine::UIWidget>()->Size().y / 2;
     EXPECT_GE(info.first, rowTop);
+    // The dust under the stage moved down with it, and its stars stay above the line of what
+    // is kept.
+    engine::Node* dust = fail->GetControl("Effect_DustGroup");
+    EXPECT_FLOAT_EQ(dust->LocalPosition().y, -7);
+    for (const char* name : {"Dust_1", "Dust_2"}) {
+        engine::Node* star = dust->Find(name);
+        ASSERT_TRUE(star) << name;
+        const float bottom =
+            dust->LocalPosition().y + star->LocalPosition().y - star->GetComponent<engine::UIWidget>()->Size().y / 2;
+        EXPECT_GE(bottom, info.second) << name;
+    }
 }
 
 // The lab takes over from the fail screen: that screen's own buttons go dead, the lab gives

@@ -936,6 +936,24 @@ TEST_F(StageScreens, TheLabShutsTheFailScreenAndLeadsOnToTheRetry) {
     UIResultFail* fail = UIResultFail::instance;
     ASSERT_TRUE(fail);
     EXPECT_EQ(Text(fail, "Label_VixLab"), "Lab");
+    // The lab's word stands clear of the bottle beside it, in every language.
+    {
+        engine::Node* button = fail->GetControl("UI_VixLabButton");
+        engine::Node* bottle = fail->GetControl("Sprite_VixLab");
+        auto* word = fail->GetControl("Label_VixLab")->GetComponent<engine::UILabel>();
+        ASSERT_EQ(bottle->Parent(), button->Parent());
+        ASSERT_EQ(word->GetNode()->Parent(), button);
+        const float bottleRight = bottle->LocalPosition().x + bottle->GetComponent<engine::UIWidget>()->Size().x / 2;
+        for (const char* language : {"EN", "JP", "TW", "KR"}) {
+            YUUtils::s_languageSource = [language] { return std::string(language); };
+            word->SetText(YUUtils::GetText("text_vixlab_button"));
+            const float wordLeft =
+                button->LocalPosition().x + word->GetNode()->LocalPosition().x - word->PrintedSize().x / 2;
+            EXPECT_GE(wordLeft, bottleRight) << language << " " << word->Text();
+        }
+        YUUtils::s_languageSource = [] { return std::string("EN"); };
+        word->SetText(YUUtils::GetText("text_vixlab_button"));
+    }
     ASSERT_TRUE(Tap(fail, "UI_VixLabButton"));
     ASSERT_TRUE(Idle());
     Frames(2);

@@ -1603,6 +1603,24 @@ TEST_F(Boosts, TheBundleRibbonsWordKeepsClearOfItsEndsInEveryLanguage) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupItemPurchase") == nullptr; }));
 }
 
+// A boost's sale tag rides on its slot's top edge and stays under the line that names the boosts.
+TEST_F(Boosts, TheSaleTagStaysUnderTheBoostsLine) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    UIGameStart* popup = UIGameStart::instance;
+    ASSERT_TRUE(popup);
+    engine::Node* tag = Slot(1) ? Slot(1)->FindDeep("Sale_Tag", true) : nullptr;
+    engine::Node* line = popup->GetControl("Label_Item_Desc");
+    ASSERT_TRUE(tag && line);
+    auto edge = [](engine::Node* node, float side) {
+        return node->Position().y + side * node->GetComponent<engine::UIWidget>()->Size().y / 2 * node->LossyScale().y;
+    };
+    EXPECT_LE(edge(tag, 1), edge(line, -1));
+    EXPECT_GE(edge(tag, -1), edge(Slot(1), 1) - tag->GetComponent<engine::UIWidget>()->Size().y * tag->LossyScale().y)
+        << "the tag stays on the slot's top edge";
+}
+
 // The store's answer to a reload (a sale began or ended since the offer was read) brings the
 // price it charges now: the popup shows and checks that one, not the discount it read first.
 TEST_F(Boosts, AReloadedOfferShowsThePriceTheStoreChargesNow) {

@@ -1603,6 +1603,32 @@ TEST_F(Boosts, TheBundleRibbonsWordKeepsClearOfItsEndsInEveryLanguage) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupItemPurchase") == nullptr; }));
 }
 
+// A boost the repeated-failure care gives free shows its free mark in full, in place of the
+// select and buy buttons and of the "use" ribbon; choosing it checks it and keeps its count.
+TEST_F(Boosts, AFreeBoostShowsItsFreeMarkAndIsChosenWithoutSpendingIt) {
+    Velmor::Game::MainStageConsecutiveFailuresCareNotiPush care;
+    care.add_freestagebuffitemsids(Velmor::Enum::RANDOM);
+    PushCache::Set(care);
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    ASSERT_TRUE(UIGameStart::instance);
+    EXPECT_TRUE(SlotShows(3, "Button_Free_Item"));
+    EXPECT_TRUE(SlotShows(3, "Sprite_FreeBG_Item"));
+    EXPECT_FALSE(SlotShows(3, "Button_Select_Item"));
+    EXPECT_FALSE(SlotShows(3, "Button_Buy_Item"));
+    EXPECT_FALSE(SlotShows(3, "Sprite_Use_Item"));
+    ASSERT_TRUE(SlotShows(3, "Button_Free_Ani"));
+    EXPECT_FLOAT_EQ(Slot(3)->FindDeep("Button_Free_Ani", true)->GetComponent<engine::UIWidget>()->FinalAlpha(), 1);
+    EXPECT_TRUE(SlotShows(1, "Sprite_Use_Item"));  // an owned boost keeps its ribbon
+    ASSERT_TRUE(TapSlot(3, "Button_Free_Item"));
+    EXPECT_TRUE(SlotShows(3, "Sprite_Free_CheckItem"));
+    EXPECT_FALSE(SlotShows(3, "Button_Free_Ani"));
+    EXPECT_EQ(SlotText(3, "Label_Count_Item"), "2");
+    const auto chosen = UIGameStart::instance->GetItemList();
+    EXPECT_NE(std::find(chosen.begin(), chosen.end(), Velmor::Enum::RANDOM), chosen.end());
+}
+
 // A boost's sale tag rides on its slot's top edge and stays under the line that names the boosts.
 TEST_F(Boosts, TheSaleTagStaysUnderTheBoostsLine) {
     ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));

@@ -1776,6 +1776,16 @@ TEST_F(EventStageScreens, TheRewardListDrawsItsRewardsAndLaysOutItsRows) {
     EXPECT_EQ(sprite("Sprite_Reward1_2"), bigIcon(Velmor::Enum::HP_ITEM));
     EXPECT_EQ(Text(screen, "Label_RewardCount1_1"), "5");
     EXPECT_FALSE(screen->GetControl("Reward1_3")->ActiveSelf());
+    // Each count stands inside its card, clear of the card's rim.
+    constexpr float kCardRim = 8;
+    for (int k = 1; k <= 2; ++k) {
+        engine::Node* count = screen->GetControl(engine::Format("Label_RewardCount1_{0}", k));
+        engine::Node* card = screen->GetControl(engine::Format("Sprite_RewardBack1_{0}", k));
+        ASSERT_TRUE(count && card);
+        const float countBottom = count->LocalPosition().y - count->GetComponent<engine::UIWidget>()->Size().y / 2;
+        const float cardBottom = card->LocalPosition().y - card->GetComponent<engine::UIWidget>()->Size().y / 2;
+        EXPECT_GE(countBottom, cardBottom + kCardRim) << k;
+    }
     EXPECT_EQ(Text(screen, "Label_LeaderBonus_2"), "4");
     EXPECT_EQ(Text(screen, "Label_RewardCount2"), "12");
     // Two rewards beside the medals: the list at -87, the medals 210 to its right.

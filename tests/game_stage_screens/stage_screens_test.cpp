@@ -66,6 +66,7 @@
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_templates.h"
+#include "game/ui/ui_widgets.h"
 #include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
 #include "stage_screen_fixture.h"
@@ -307,6 +308,12 @@ protected:
 // The mini's portrait stands while it is equipped; once it is taken off (the character room
 // closing redraws the squad), the slot shows the placeholder pal: no picture of the mini stays.
 TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
+    // The mini's costume picture, from the packed art.
+    auto art = engine::Bundle::FromFile("board_atlas",
+                                        std::filesystem::path(MABREL_CONTENT_CDN) / "1.0" / "AOS" / "board_atlas");
+    ASSERT_TRUE(art && art->Contains("chara_mini_bear_icon.png"));
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back("chara_mini_bear_icon.png", art->Asset("chara_mini_bear_icon.png"));
     ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
     ASSERT_TRUE(Idle());
     UIGameStart* popup = UIGameStart::instance;
@@ -316,9 +323,13 @@ TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
     ASSERT_TRUE(group);
     engine::Node* portrait = group->FindDeep("Texture_Char", true);
     ASSERT_TRUE(portrait);
-    auto* render = portrait->GetComponent<UICharacterRenderTexture>();
-    ASSERT_TRUE(render && render->Player());
-    EXPECT_TRUE(portrait->GetComponent<engine::UITexture>()->GetRenderTexture());
+    // The mini's costume picture, mirrored, as the board's mini panel shows it; no figure.
+    auto* texture = portrait->GetComponent<engine::UITexture>();
+    ASSERT_TRUE(texture);
+    EXPECT_TRUE(texture->GetTexture());
+    EXPECT_FALSE(texture->GetRenderTexture());
+    EXPECT_TRUE(portrait->ActiveSelf());
+    EXPECT_LT(portrait->LocalScale().x, 0);
     EXPECT_FALSE(group->FindDeep("Sprite_Mini_None", true)->ActiveSelf());
 
     net->Request<Velmor::Character::UnequipMiniCharacterSlotRes>(
@@ -329,8 +340,8 @@ TEST_F(StartPopupMini, AMiniTakenOffLeavesNoPortraitOnTheSquad) {
     ASSERT_FALSE(User().GetEquippedMiniCostumeInfo());
     PlayerChanges::Get().equippedChanged();
     Frames(2);
-    EXPECT_FALSE(render->Player());
-    EXPECT_FALSE(portrait->GetComponent<engine::UITexture>()->GetRenderTexture());
+    EXPECT_FALSE(texture->GetTexture());
+    EXPECT_FALSE(portrait->ActiveSelf());
     engine::Node* placeholder = group->FindDeep("Sprite_Mini_None", true);
     ASSERT_TRUE(placeholder);
     EXPECT_TRUE(placeholder->ActiveSelf());
@@ -364,6 +375,31 @@ TEST_F(StartPopupMini, TheSkillGaugeIsFullWhenTheRechargeHasRunOut) {
     popup->UpdateMiniCharacterInfo();
     EXPECT_FLOAT_EQ(gauge->FillAmount(), 1);
     CharacterManageTimers::Reset();
+}
+
+// The mini's balloon pops out by its clip and, tapped away, shrinks before it goes.
+TEST_F(StartPopupMini, TheMiniBalloonOpensAndClosesByItsClips) {
+    std::ifstream clipFile(MABREL_ASSETS "/art/result.clips.json");
+    engine::AnimationLibrary::LoadClipFile(std::string(std::istreambuf_iterator<char>(clipFile), {}));
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    UIGameStart* popup = UIGameStart::instance;
+    ASSERT_TRUE(popup);
+    Frames(60);
+    engine::Node* balloon = popup->GetControl("Popup_Mini_Info");
+    ASSERT_TRUE(balloon);
+    auto* clips = balloon->GetComponent<engine::ClipPlayer>();
+    ASSERT_TRUE(clips);
+    ASSERT_TRUE(Tap(popup, "Button_Mini_Info"));
+    EXPECT_TRUE(clips->IsPlaying("UIRazorivInfoPopupOpen"));
+    EXPECT_TRUE(Shown(popup, "Button_FullTouch"));
+    Frames(30);
+    ASSERT_TRUE(Tap(popup, "Button_FullTouch"));
+    EXPECT_TRUE(clips->IsPlaying("UIRazorivInfoPopupClose"));
+    EXPECT_TRUE(balloon->ActiveInHierarchy());
+    Frames(30);
+    EXPECT_FALSE(balloon->ActiveInHierarchy());
+    EXPECT_FALSE(Shown(popup, "Button_FullTouch"));
 }
 
 // The play button wears the lobby's winter dressing exactly while the lobby does.
@@ -979,6 +1015,17 @@ TEST_F(StageScreens, TheFailScreenRowsTheEventCountersAboveZeroAndKeepsItsLinesA
     const float gridY = fail->GetControl("RewardGrid")->LocalPosition().y;
     const float rowTop = gridY + rows[0]->LocalPosition().y + rows[0]->GetComponent<engine::UIWidget>()->Size().y / 2;
     EXPECT_GE(info.first, rowTop);
+    // The dust under the stage moved down with it, and its stars stay above the line of what
+    // is kept.
+    engine::Node* dust = fail->GetControl("Effect_DustGroup");
+    EXPECT_FLOAT_EQ(dust->LocalPosition().y, -7);
+    for (const char* name : {"Dust_1", "Dust_2"}) {
+        engine::Node* star = dust->Find(name);
+        ASSERT_TRUE(star) << name;
+        const float bottom =
+            dust->LocalPosition().y + star->LocalPosition().y - star->GetComponent<engine::UIWidget>()->Size().y / 2;
+        EXPECT_GE(bottom, info.second) << name;
+    }
 }
 
 // The lab takes over from the fail screen: that screen's own buttons go dead, the lab gives
@@ -995,6 +1042,24 @@ TEST_F(StageScreens, TheLabShutsTheFailScreenAndLeadsOnToTheRetry) {
     UIResultFail* fail = UIResultFail::instance;
     ASSERT_TRUE(fail);
     EXPECT_EQ(Text(fail, "Label_VixLab"), "Lab");
+    // The lab's word stands clear of the bottle beside it, in every language.
+    {
+        engine::Node* button = fail->GetControl("UI_VixLabButton");
+        engine::Node* bottle = fail->GetControl("Sprite_VixLab");
+        auto* word = fail->GetControl("Label_VixLab")->GetComponent<engine::UILabel>();
+        ASSERT_EQ(bottle->Parent(), button->Parent());
+        ASSERT_EQ(word->GetNode()->Parent(), button);
+        const float bottleRight = bottle->LocalPosition().x + bottle->GetComponent<engine::UIWidget>()->Size().x / 2;
+        for (const char* language : {"EN", "JP", "TW", "KR"}) {
+            YUUtils::s_languageSource = [language] { return std::string(language); };
+            word->SetText(YUUtils::GetText("text_vixlab_button"));
+            const float wordLeft =
+                button->LocalPosition().x + word->GetNode()->LocalPosition().x - word->PrintedSize().x / 2;
+            EXPECT_GE(wordLeft, bottleRight) << language << " " << word->Text();
+        }
+        YUUtils::s_languageSource = [] { return std::string("EN"); };
+        word->SetText(YUUtils::GetText("text_vixlab_button"));
+    }
     ASSERT_TRUE(Tap(fail, "UI_VixLabButton"));
     ASSERT_TRUE(Idle());
     Frames(2);
@@ -1286,6 +1351,13 @@ TEST_F(StarMapStrip, PagesOfEightRecycleAroundTheCurrentStage) {
     EXPECT_FALSE(current->Find("Sprite_Star_01")->ActiveSelf());
     EXPECT_TRUE(page->Find("Button_Stage_4/Sprite_Star_03")->ActiveSelf());
     EXPECT_FALSE(page->Find("Button_Stage_6")->GetComponent<engine::BoxCollider>()->Enabled());
+    // The locked stage's number keeps its own grey ink and pale outline; the open one its brown.
+    auto* locked = page->Find("Button_Stage_6/Label_StageNum")->GetComponent<engine::UILabel>();
+    EXPECT_FALSE(locked->DisabledLook());
+    EXPECT_EQ(locked->GetColor(), GetColorFromString("#8E8C87FF"));
+    EXPECT_EQ(locked->EffectColor(), GetColorFromString("#FDDDDDDFF"));
+    EXPECT_EQ(current->Find("Label_StageNum")->GetComponent<engine::UILabel>()->GetColor(),
+              GetColorFromString("#975500FF"));
     EXPECT_FALSE(page->Find("Button_Stage_6/StarSlot_01")->ActiveSelf());  // no stars to win yet
     EXPECT_TRUE(page->Find("Button_Stage_5/StarSlot_01")->ActiveSelf());
     EXPECT_TRUE(Shown(map, "Label_Progress"));
@@ -1635,6 +1707,50 @@ TEST_F(Boosts, TheBundleRibbonsWordKeepsClearOfItsEndsInEveryLanguage) {
     YUUtils::s_languageSource = [] { return std::string("EN"); };
     ASSERT_TRUE(Tap(shop, "Button_Close"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupItemPurchase") == nullptr; }));
+}
+
+// A boost the repeated-failure care gives free shows its free mark in full, in place of the
+// select and buy buttons and of the "use" ribbon; choosing it checks it and keeps its count.
+TEST_F(Boosts, AFreeBoostShowsItsFreeMarkAndIsChosenWithoutSpendingIt) {
+    Velmor::Game::MainStageConsecutiveFailuresCareNotiPush care;
+    care.add_freestagebuffitemsids(Velmor::Enum::RANDOM);
+    PushCache::Set(care);
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    ASSERT_TRUE(UIGameStart::instance);
+    EXPECT_TRUE(SlotShows(3, "Button_Free_Item"));
+    EXPECT_TRUE(SlotShows(3, "Sprite_FreeBG_Item"));
+    EXPECT_FALSE(SlotShows(3, "Button_Select_Item"));
+    EXPECT_FALSE(SlotShows(3, "Button_Buy_Item"));
+    EXPECT_FALSE(SlotShows(3, "Sprite_Use_Item"));
+    ASSERT_TRUE(SlotShows(3, "Button_Free_Ani"));
+    EXPECT_FLOAT_EQ(Slot(3)->FindDeep("Button_Free_Ani", true)->GetComponent<engine::UIWidget>()->FinalAlpha(), 1);
+    EXPECT_TRUE(SlotShows(1, "Sprite_Use_Item"));  // an owned boost keeps its ribbon
+    ASSERT_TRUE(TapSlot(3, "Button_Free_Item"));
+    EXPECT_TRUE(SlotShows(3, "Sprite_Free_CheckItem"));
+    EXPECT_FALSE(SlotShows(3, "Button_Free_Ani"));
+    EXPECT_EQ(SlotText(3, "Label_Count_Item"), "2");
+    const auto chosen = UIGameStart::instance->GetItemList();
+    EXPECT_NE(std::find(chosen.begin(), chosen.end(), Velmor::Enum::RANDOM), chosen.end());
+}
+
+// A boost's sale tag rides on its slot's top edge and stays under the line that names the boosts.
+TEST_F(Boosts, TheSaleTagStaysUnderTheBoostsLine) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    UIGameStart* popup = UIGameStart::instance;
+    ASSERT_TRUE(popup);
+    engine::Node* tag = Slot(1) ? Slot(1)->FindDeep("Sale_Tag", true) : nullptr;
+    engine::Node* line = popup->GetControl("Label_Item_Desc");
+    ASSERT_TRUE(tag && line);
+    auto edge = [](engine::Node* node, float side) {
+        return node->Position().y + side * node->GetComponent<engine::UIWidget>()->Size().y / 2 * node->LossyScale().y;
+    };
+    EXPECT_LE(edge(tag, 1), edge(line, -1));
+    EXPECT_GE(edge(tag, -1), edge(Slot(1), 1) - tag->GetComponent<engine::UIWidget>()->Size().y * tag->LossyScale().y)
+        << "the tag stays on the slot's top edge";
 }
 
 // The store's answer to a reload (a sale began or ended since the offer was read) brings the

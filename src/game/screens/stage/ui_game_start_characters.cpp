@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "content/Character.pb.h"
-#include "engine/anim/animator.h"
+#include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/routine.h"
@@ -33,6 +33,7 @@
 namespace {
 
 constexpr float kPuzzleCharacterScale = 0.6f;
+constexpr const char* kCostumePictures = "Assets/AssetBundles/Character_Costume/";
 
 std::string BigSprite(std::string name);
 
@@ -130,28 +131,32 @@ void UIGameStart::UpdateMiniCharacterInfo() {
     UIBase::SetEnable(group, "Button_Mini_Replace", !StageFlow::InPuzzle());
     auto* user = UserDataManager::instance();
     CharacterRef info = user ? user->GetEquippedMiniCostumeInfo() : nullptr;
-    // Without a mini the slot shows the placeholder pal.
-    if (engine::Node* none = group->FindDeep("Sprite_Mini_None", true)) none->SetActive(!info);
+    // The mini's portrait is its costume picture, mirrored; without a mini, or without its
+    // picture, the slot shows the placeholder pal. No picture of a mini taken off stays behind.
+    bool pictured = false;
+    if (engine::Node* portrait = group->FindDeep("Texture_Char", true)) {
+        if (auto* render = portrait->GetComponent<UICharacterRenderTexture>()) render->Load({});
+        auto* texture = portrait->GetComponent<engine::UITexture>();
+        if (texture) texture->SetRenderTexture(nullptr);
+        if (info)
+            UIBase::SetUITexture(portrait->Parent(), "Texture_Char", kCostumePictures + info->spinePath + "_icon");
+        else if (texture)
+            texture->SetTexture(nullptr);
+        pictured = texture && texture->GetTexture();
+        portrait->SetActive(pictured);
+        portrait->SetLocalScale(info ? engine::Vec3(-1, 1, 1) : engine::Vec3(1, 1, 1));
+    }
+    if (engine::Node* none = group->FindDeep("Sprite_Mini_None", true)) none->SetActive(!pictured);
     if (!info) {
         UIBase::SetLabelText(group, "Label_MiniKob_Time", std::string());
         UIBase::SetEnable(group, "Button_Mini_Skill", false);
         SetGrade(group, Velmor::Enum::N, true);
-        if (engine::Node* portrait = group->FindDeep("Texture_Char", true)) {
-            // A mini taken off while the popup is open leaves no picture of it behind.
-            if (auto* render = portrait->GetComponent<UICharacterRenderTexture>()) render->Load({});
-            if (auto* texture = portrait->GetComponent<engine::UITexture>()) texture->SetRenderTexture(nullptr);
-            portrait->SetLocalScale(engine::Vec3(1, 1, 1));
-        }
         return;
     }
     UIBase::SetEnable(group, "Button_Mini_Skill", true);
     std::string skill = SkillTypeSprite(info->mainSkill.skillID);
     UIBase::SetSprite(group, "Sprite_Mini_Skill_Disable", skill + "_dim");
     UIBase::SetSprite(group, "Sprite_Mini_Skill", skill);
-    if (engine::Node* portrait = group->FindDeep("Texture_Char", true)) {
-        UIBase::SetSpineCharacterRenderTexture(portrait->Parent(), "Texture_Char", info->spinePath, 1, true);
-        portrait->SetLocalScale(engine::Vec3(-1, 1, 1));
-    }
     SetGrade(group, info->charGrade, false);
     auto remain = static_cast<int64_t>(CharacterManageTimers::remainTimeActivateSkill());
     auto total = static_cast<int64_t>(CharacterManageTimers::totalTimeActiveSkill);
@@ -215,10 +220,12 @@ engine::Routine UIGameStart::CountGoldenTicket(int64_t remainMillis) {
 
 void UIGameStart::PlayAnimateMiniInfoPopup(bool open) {
     isMiniInfoPopupOpen = open;
-    SetActive("Popup_Mini_Info", open);
-    if (engine::Node* balloon = GetControl("Popup_Mini_Info"))
-        if (auto* clip = balloon->GetComponent<engine::Animator>())
-            clip->Play(open ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose");
+    // The balloon pops out and shrinks away by its clips; without them it shows or goes at once.
+    if (engine::Node* balloon = GetControl("Popup_Mini_Info")) {
+        balloon->SetActive(true);
+        auto* clip = balloon->GetComponent<engine::ClipPlayer>();
+        if (!clip || !clip->Play(open ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose")) balloon->SetActive(open);
+    }
     SetActive("Button_FullTouch", open);
     Sound::Play(open ? "sfx_001" : "sfx_002");
 }

@@ -133,8 +133,9 @@ void UIGameStart::BuildItemSlots() {
         }
         UIBase::SetLabelText(slot, "Label_Count_Item", CountText(count));
         UIBase::SetLabelText(slot, "Label_UseItem", YUUtils::GetText("TEXT_GAME_ITEM_USE"));
-        // The "use" ribbon speaks for a slot that can be chosen; a pass is chosen already.
-        bool usable = !pass && count > 0;
+        // The "use" ribbon speaks for a slot that can be chosen; a pass is chosen already, and a
+        // free slot wears its free mark instead.
+        bool usable = !pass && count > 0 && !IsFreeItem(item);
         Show(slot, "Sprite_Use_Item", usable);
         UIBase::SetLabelText(slot, "Label_Item", usable ? YUUtils::GetText("TEXT_GAME_ITEM_USE") : std::string());
         UIBase::SetLabelText(slot, "Label_BuyItem", YUUtils::GetText("text_item_purchase"));

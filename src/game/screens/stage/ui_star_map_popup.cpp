@@ -278,7 +278,9 @@ void UIStarMapPopup::FillSlot(engine::Node* button, int p) {
         if (p < static_cast<int>(lstStageInfo.size())) entry = &lstStageInfo[p];
     }
     button->SetActive(true);
-    if (auto* b = button->GetComponent<engine::UIButton>()) b->SetIsEnabled(entry != nullptr);
+    // A locked stage takes no tap through its collider alone: it keeps its own grey ink and
+    // pale outline rather than the switched-off buttons' dark grey.
+    if (auto* b = button->GetComponent<engine::UIButton>()) b->SetIsEnabled(true);
     if (auto* collider = button->GetComponent<engine::BoxCollider>()) collider->SetEnabled(entry != nullptr);
     if (auto* label = YUUtils::FindComponent<engine::UILabel>(button, "Label_StageNum")) {
         label->SetText(std::to_string(stageNo));

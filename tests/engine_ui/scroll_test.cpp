@@ -246,3 +246,20 @@ TEST_F(UiTest, ASwitchedOffViewStandsStillUnderTheFingerAndTheWheel) {
     EXPECT_EQ(s.view->node().LocalPosition(), moved);
     EXPECT_FALSE(s.view->IsDragging());
 }
+
+// Content smaller than the view rests where the view's pivot says: at the top by default, in
+// the middle at 0.5, at the bottom at 1; content taller than the view ignores the pivot.
+TEST_F(UiTest, ContentThatFitsRestsAtTheViewsPivot) {
+    Scroll s = MakeScroll(&panel->node(), 1);
+    Frame();
+    // The one row spans 55..145 in the view, whose clip spans -150..150.
+    for (auto [pivot, offset] : {std::pair{0.0f, 5.0f}, std::pair{0.5f, -100.0f}, std::pair{1.0f, -205.0f}}) {
+        SCOPED_TRACE(pivot);
+        s.view->contentPivot.y = pivot;
+        EXPECT_NEAR(s.view->ConstrainOffset().y, offset, 1e-3);
+    }
+    Scroll tall = MakeScroll(&panel->node(), 10);
+    Frame();
+    tall.view->contentPivot.y = 0.5f;
+    EXPECT_NEAR(tall.view->ConstrainOffset().y, 5, 1e-3);
+}

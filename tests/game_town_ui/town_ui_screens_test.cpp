@@ -7,17 +7,20 @@
 #include "content/Social.pb.h"
 #include "content/World.pb.h"
 #include "engine/anim/tween_component.h"
+#include "engine/content/asset_library.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
 #include "game/app/ui_private_setting_popup.h"
 #include "game/content/item_util.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/data_control.h"
 #include "game/core/push_cache.h"
 #include "game/core/tutorial_hooks.h"
@@ -513,6 +516,49 @@ TEST_F(TownScreens, ARoomPlacesGlowLeavesWithItsEmptySlot) {
     EXPECT_EQ(list->BaseClipRegion().w, 900);
     room->OnCloseUI();
     Frames(30);
+}
+
+// A place's strip of three stickers stands in the middle of its view and stays there when a
+// tap lets go of it; it carries the strip's heading; and a place tapped again while the strip
+// slides out has it open anew rather than closed under the new tap.
+TEST_F(TownScreens, ARoomsShortStripStaysCentredAndOpensAgainDuringItsSlide) {
+    // The rooms' stickers of the packed master image.
+    ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle"));
+    SQLiteDataManager::instance().Init();
+    Velmor::Mission::StickerDeco_EnterRes res;
+    res.set_themeno(1);
+    res.set_active(true);
+    res.set_existtrystage(true);
+    res.set_stageno(1);
+    auto* room = static_cast<UIRoomDeco*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RoomDeco", E_UI_CREATE_MODE_ADDITIVE, true));
+    ASSERT_TRUE(room);
+    room->SetInfo(res);
+    Frames(2);
+    ASSERT_TRUE(room->SelectRoomDeco(101));
+    room->ShowRoomDecoInventory();
+    Frames(30);
+    engine::Node* strip = room->GetNode()->FindDeep("Variation", true);
+    ASSERT_TRUE(strip);
+    engine::Node* heading = strip->FindDeep("Label_Unlocked", true);
+    ASSERT_TRUE(heading);
+    EXPECT_EQ(heading->GetComponent<engine::UILabel>()->Text(), UIBase::GetText("TEXT_BUILDING_SETTING_8"));
+    auto* view = strip->FindDeep("ListView", true)->GetComponent<engine::UIScrollView>();
+    ASSERT_TRUE(view);
+    const float rest = view->GetNode()->LocalPosition().x;
+    view->Press(true);
+    view->Press(false);
+    Frames(60);
+    EXPECT_NEAR(view->GetNode()->LocalPosition().x, rest, 0.5f);
+    room->HideDecoInventory(false);
+    Frames(6);  // 0.1 s into the slide
+    ASSERT_TRUE(room->SelectRoomDeco(101));
+    room->ShowRoomDecoInventory();
+    Frames(30);
+    EXPECT_TRUE(strip->ActiveSelf());
+    room->OnCloseUI();
+    Frames(30);
+    SQLiteDataManager::instance().Reset();
 }
 
 // The play button's balloon promises the silver bells of a clear with the silver bell, not

@@ -26,15 +26,16 @@ Vec2 ClipInner(const UIPanel& panel, Rect& clip) {
     return soft;
 }
 
-float AxisOffset(float cmin, float cmax, float bmin, float bmax, bool topOrLeftIsMax) {
+float AxisOffset(float cmin, float cmax, float bmin, float bmax, bool topOrLeftIsMax, float pivot) {
     float csize = cmax - cmin, bsize = bmax - bmin;
     if (bsize > csize) {
         if (bmin > cmin) return cmin - bmin;
         if (bmax < cmax) return cmax - bmax;
         return 0;
     }
-    // Content smaller than the view: keep it at the top (or left).
-    return topOrLeftIsMax ? cmax - bmax : cmin - bmin;
+    // Content smaller than the view rests at the pivot's share of the spare room, measured
+    // from the top (or left).
+    return topOrLeftIsMax ? (cmax - bmax) - pivot * (csize - bsize) : (cmin - bmin) + pivot * (csize - bsize);
 }
 
 }  // namespace
@@ -45,6 +46,7 @@ void UIScrollView::Describe(Type<UIScrollView>& type) {
         .Field("momentumAmount", &UIScrollView::momentumAmount)
         .Field("restrictWithinPanel", &UIScrollView::restrictWithinPanel)
         .Field("disableDragIfFits", &UIScrollView::disableDragIfFits)
+        .Field("contentPivot", &UIScrollView::contentPivot)
         .Field("scrollWheelFactor", &UIScrollView::scrollWheelFactor)
         .Field("horizontalScrollBar", &UIScrollView::_hBar)
         .Field("verticalScrollBar", &UIScrollView::_vBar)
@@ -76,8 +78,8 @@ Vec2 UIScrollView::ConstrainOffset() const {
     Rect clip;
     ClipInner(*panel, clip);
     Rect b = Bounds();
-    return {AxisOffset(clip.x, clip.x + clip.width, b.x, b.x + b.width, false),
-            AxisOffset(clip.y, clip.y + clip.height, b.y, b.y + b.height, true)};
+    return {AxisOffset(clip.x, clip.x + clip.width, b.x, b.x + b.width, false, contentPivot.x),
+            AxisOffset(clip.y, clip.y + clip.height, b.y, b.y + b.height, true, contentPivot.y)};
 }
 
 bool UIScrollView::ShouldMoveHorizontally() const {

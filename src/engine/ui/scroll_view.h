@@ -48,6 +48,9 @@ public:
     float momentumAmount = 35;
     bool restrictWithinPanel = true;
     bool disableDragIfFits = false;
+    // Where content smaller than the view rests along each axis, from the left and from the
+    // top: 0 at the left (top) edge, 0.5 in the middle, 1 at the right (bottom) edge.
+    Vec2 contentPivot{0, 0};
     float scrollWheelFactor = 0.25f;
 
     CallbackList<> onDragStarted;

@@ -408,6 +408,9 @@ void UIRoomDeco::ShowRoomDecoInventory() {
                 engine::Vec3(count > kStripCells ? kStripLeft : centred, grid->LocalPosition().y, 0));
             if (layout) layout->Reposition();
         }
+    // The strip's view keeps a long list at its left edge and a short one in its middle, where
+    // a tap or a drag leaves it.
+    if (auto* view = _listView->GetScrollView()) view->contentPivot.x = count > kStripCells ? 0.0f : 0.5f;
     if (Node* bar = GetControl("ScrollBar")) {
         // A strip whose stickers all stand in view has nothing to scroll: no bar under it.
         bar->SetActive(count > kStripCells);
@@ -558,7 +561,9 @@ engine::Routine UIRoomDeco::OpenGate() {
         if (auto* anim = strip->GetComponent<engine::ClipPlayer>()) anim->Play("UIRoomDeco_Down");
     }
     co_await engine::Seconds(kCloseDelay);
-    if (Node* strip = GetControl("Variation")) strip->SetActive(false);
+    // A place tapped again during the slide has the strip open anew: it stays.
+    if (!_selectedDecoInfo)
+        if (Node* strip = GetControl("Variation")) strip->SetActive(false);
     _isInputEnabled = true;
 }
 
@@ -754,7 +759,8 @@ engine::Routine UIRoomDeco::RunClip(size_t index, std::string clip, std::functio
 
 void UIRoomDeco::PlayHappy(ListRoomInfo& room) {
     if (!room._anim) return;
-    PlaySound("kob_4");
+    if (VXCommon* root = VXCommon::Existing())
+        if (root->soundManager) root->soundManager->PlayEffSound("kob_4", false, false, true);  // the friend's voice
     size_t index = static_cast<size_t>(&room - lstRoom.data());
     engine::Ref<UIRoomDeco> self(this);
     PlaySkeletonAnimation(

@@ -90,7 +90,7 @@ TEST_F(RaceScreens, TheRaceDrawsTheClimbAndARefusedCardLeavesInputOn) {
     EXPECT_EQ(steps[1].stage, 41);
     EXPECT_EQ(steps[16].stage, 26);
     EXPECT_EQ(steps[17].stage, 0);
-    EXPECT_EQ(LabelUnder(steps[1].gameObject.Get(), "Label_Stage_Number"), "Goal");
+    EXPECT_EQ(LabelUnder(steps[1].gameObject.Get(), "Label_Stage_Number"), "GOAL");
     // Two friends at the goal; the player on 30 with nobody else; stage 28 passed, its reward gone.
     EXPECT_EQ(steps[1].profiles.size(), 2u);
     const auto& current = steps[12];

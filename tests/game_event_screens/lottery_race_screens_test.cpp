@@ -249,11 +249,16 @@ TEST(RacingRules, ScrollValueAndTheLastTier) {
         r->set_to(t[1]);
         r->mutable_reward()->set_itemqty(t[2]);
     }
-    EXPECT_EQ(UIRacingEvent::RewardOf(res, 12, 3)->itemqty(), 1);
-    EXPECT_EQ(UIRacingEvent::RewardOf(res, 12, 1)->itemqty(), 5);  // only the first group is on screen
-    EXPECT_EQ(UIRacingEvent::RewardOf(res, 1, 3)->itemqty(), 9);
-    EXPECT_FALSE(UIRacingEvent::RewardOf(res, 0, 3).has_value());
-    EXPECT_FALSE(UIRacingEvent::RewardOf(res, 60, 3).has_value());
+    const std::vector<bool> all(3, true);
+    EXPECT_EQ(UIRacingEvent::RewardOf(res, 12, all)->itemqty(), 1);
+    EXPECT_EQ(UIRacingEvent::RewardOf(res, 12, {true})->itemqty(), 5);  // only the first group is on screen
+    // A tier without a group is passed over, and one after the gap still counts.
+    EXPECT_EQ(UIRacingEvent::RewardOf(res, 12, {true, false, true})->itemqty(), 5);
+    EXPECT_EQ(UIRacingEvent::RewardOf(res, 1, {false, false, true})->itemqty(), 9);
+    EXPECT_FALSE(UIRacingEvent::RewardOf(res, 12, {false, false, true}).has_value());
+    EXPECT_EQ(UIRacingEvent::RewardOf(res, 1, all)->itemqty(), 9);
+    EXPECT_FALSE(UIRacingEvent::RewardOf(res, 0, all).has_value());
+    EXPECT_FALSE(UIRacingEvent::RewardOf(res, 60, all).has_value());
 }
 
 }  // namespace

@@ -111,12 +111,19 @@ TEST_F(RaceScreens, TheRaceDrawsTheClimbAndARefusedCardLeavesInputOn) {
     EXPECT_TRUE(InputOn());
     EXPECT_EQ(Popup("UI_PopupUserProfile"), nullptr);
 
-    // Two at the goal fan out; the catcher closes the fan.
+    // Two at the goal fan out; a fanned-out picture takes its own tap and opens that player's
+    // card; the catcher closes the fan.
     ASSERT_TRUE(TapNode(steps[1].gameObject->FindDeep("Profiles", true)));
     Frames(20);
     ASSERT_NE(race->OpenStep(), nullptr);
     EXPECT_TRUE(race->OpenStep()->isAnimationOpen);
     EXPECT_TRUE(Shown(race, "Button_FullTouch"));
+    ASSERT_TRUE(TapNode(steps[1].gameObject->FindDeep("Profile (2)", true)));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupUserProfile") != nullptr; }));
+    Frames(30);
+    Popup("UI_PopupUserProfile")->OnCloseUINow();
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupUserProfile") == nullptr; }));
+    ASSERT_NE(race->OpenStep(), nullptr);
     ASSERT_TRUE(Tap(race, "Button_FullTouch"));
     Frames(20);
     EXPECT_EQ(race->OpenStep(), nullptr);

@@ -195,6 +195,14 @@ TEST_F(RaceScreen, TheRoadTheRefusalsAndTheClaimOnce) {
     EXPECT_FALSE(Place(5) && Place(5)->ActiveSelf());
     EXPECT_TRUE(Shown(Race(), "Button_Play"));
 
+    // The explanation panel and its catcher stand over the road: a tap on the road closes it.
+    ASSERT_TRUE(Tap(Race(), "Button_Info"));
+    Frames(20);
+    EXPECT_TRUE(UIRacingEvent::instance->isInfoPopupOpen);
+    ASSERT_TRUE(Tap(Race(), "Sprite_Field"));
+    Frames(20);
+    EXPECT_FALSE(UIRacingEvent::instance->isInfoPopupOpen);
+
     // The profile card's request fails: nothing opens, and the game takes input again.
     // (The leader's place is below the part of the road in sight: asked as its tap asks.)
     ASSERT_TRUE(Place(1)->FindDeep("Profile", true));

@@ -194,6 +194,9 @@ TEST_F(RaceScreen, TheRoadTheRefusalsAndTheClaimOnce) {
     EXPECT_FALSE(NodeShown(Place(4), "Sprite_Rank_Top"));
     EXPECT_FALSE(Place(5) && Place(5)->ActiveSelf());
     EXPECT_TRUE(Shown(Race(), "Button_Play"));
+    // Three tiers: the fourth group stays empty and hidden.
+    EXPECT_TRUE(Shown(Race(), "RewardGroup_3"));
+    EXPECT_FALSE(Shown(Race(), "RewardGroup_4"));
 
     // The explanation panel and its catcher stand over the road: a tap on the road closes it.
     ASSERT_TRUE(Tap(Race(), "Button_Info"));

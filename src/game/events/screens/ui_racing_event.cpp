@@ -185,6 +185,7 @@ void UIRacingEvent::SetInfo(const EnterRes& res) {
         engine::Node* group = GetControl(engine::Format("RewardGroup_{0}", i + 1));
         if (!group) continue;
         onScreen[static_cast<size_t>(i)] = true;
+        group->SetActive(true);
         const auto& tier = res.rankingrewards(i);
         const bool single = tier.from() == tier.to();
         SetEnable(group, "Sprite_RewrdRank", single);
@@ -196,6 +197,12 @@ void UIRacingEvent::SetInfo(const EnterRes& res) {
         }
         SetSprite(group, "Sprite_Reward", ItemUtil::GetSpriteName(&tier.reward()));
         SetLabelText(group, "Label_Reward_Count", engine::Format("x{0}", tier.reward().itemqty()));
+    }
+    // A group left without a tier shows nothing rather than the template's pictures.
+    for (int n = res.rankingrewards_size() + 1;; ++n) {
+        engine::Node* group = GetControl(engine::Format("RewardGroup_{0}", n));
+        if (!group) break;
+        group->SetActive(false);
     }
     _myReward = RewardOf(res, myRank, onScreen);
 

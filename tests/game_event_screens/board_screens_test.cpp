@@ -27,6 +27,7 @@
 #include "game/platform/user_profile_manager.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/vx_scroll_view.h"
+#include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 #include "game_ui/sound_log.h"
 
@@ -418,6 +419,61 @@ TEST_F(BoardScreens, TheBakeryStaysShutBelowItsStage) {
 
 // The bakery counts its period down to the event's end date on the game clock: a time left
 // that says otherwise (a reply that waited in the queue) does not move the end.
+// A full board with eleven of its twelve line rewards taken.
+class BingoResetScreen : public StageScreenTest {
+protected:
+    std::string ScenarioJson() const override {
+        std::string clears, claimed;
+        for (int cell = 1; cell <= 25; ++cell) clears += (cell > 1 ? ", \"" : "\"") + std::to_string(cell) + "\": 1";
+        for (int seq = 1; seq <= 11; ++seq)
+            claimed += (seq > 1 ? ", \"board1_line" : "\"board1_line") + std::to_string(seq) + "\"";
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5},
+                              "eventStages": {"bingo": {"clears": {)" +
+               clears + R"(}, "claimed": [)" + claimed + R"(]}}},
+            "events": [{"type": "BINGO"}]})";
+    }
+    UIBase* Board() { return Popup("UI_BingoEvent"); }
+    void TearDown() override {
+        Bingo::preStage = 0;
+        Bingo::bingoSetNum = 1;
+        StageScreenTest::TearDown();
+    }
+};
+
+// The last line reward: its popup, then, once closed, the new board's notice, and the board
+// drawn again in place from the next board set with no line counted.
+TEST_F(BingoResetScreen, TheLastLineRewardMovesTheScreenToTheNextBoard) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_Bingo"));
+    ASSERT_TRUE(RunUntil([this] { return Board() != nullptr && !net->IsSending(); }));
+    Frames(30);
+    auto* screen = dynamic_cast<UIBingoEvent*>(Board());
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Text(Board(), "Label_Complete_Count"), "12/12");
+    EXPECT_EQ(Bingo::bingoSetNum, 1);
+    // The twelfth row's claim, as its button reports it.
+    screen->OnClicked(Board()->GetNode()->FindDeep("Button_Reward", true), 12);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
+    Frames(30);
+    EXPECT_EQ(Text(Popup("UI_RewardPopup"), "Label_Title"), YUUtils::GetText("1.1.0_event_common_05"));
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr && !net->IsSending(); }));
+    Frames(20);
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_event_bingo_6"));
+    // Until the notice is read the old board stands.
+    EXPECT_EQ(Text(Board(), "Label_Complete_Count"), "12/12");
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
+    Frames(20);
+    ASSERT_EQ(Board(), screen);
+    EXPECT_EQ(Bingo::bingoSetNum, 2);
+    EXPECT_EQ(Text(Board(), "Label_Complete_Count"), "0/12");
+    EXPECT_EQ(screen->bingoLineCount, 0);
+    engine::Node* first = Board()->GetNode()->FindDeep("BingoItem_1", true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->FindDeep("Sprite_MissionClear", true)->ActiveSelf());
+}
+
 class BakeryScreens : public StageScreenTest {
 protected:
     std::string ScenarioJson() const override {

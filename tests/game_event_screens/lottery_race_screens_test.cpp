@@ -194,6 +194,17 @@ TEST_F(RaceScreen, TheRoadTheRefusalsAndTheClaimOnce) {
     EXPECT_FALSE(NodeShown(Place(4), "Sprite_Rank_Top"));
     EXPECT_FALSE(Place(5) && Place(5)->ActiveSelf());
     EXPECT_TRUE(Shown(Race(), "Button_Play"));
+    // Three tiers: the fourth group stays empty and hidden.
+    EXPECT_TRUE(Shown(Race(), "RewardGroup_3"));
+    EXPECT_FALSE(Shown(Race(), "RewardGroup_4"));
+
+    // The explanation panel and its catcher stand over the road: a tap on the road closes it.
+    ASSERT_TRUE(Tap(Race(), "Button_Info"));
+    Frames(20);
+    EXPECT_TRUE(UIRacingEvent::instance->isInfoPopupOpen);
+    ASSERT_TRUE(Tap(Race(), "Sprite_Field"));
+    Frames(20);
+    EXPECT_FALSE(UIRacingEvent::instance->isInfoPopupOpen);
 
     // The profile card's request fails: nothing opens, and the game takes input again.
     // (The leader's place is below the part of the road in sight: asked as its tap asks.)
@@ -249,11 +260,16 @@ TEST(RacingRules, ScrollValueAndTheLastTier) {
         r->set_to(t[1]);
         r->mutable_reward()->set_itemqty(t[2]);
     }
-    EXPECT_EQ(UIRacingEvent::RewardOf(res, 12, 3)->itemqty(), 1);
-    EXPECT_EQ(UIRacingEvent::RewardOf(res, 12, 1)->itemqty(), 5);  // only the first group is on screen
-    EXPECT_EQ(UIRacingEvent::RewardOf(res, 1, 3)->itemqty(), 9);
-    EXPECT_FALSE(UIRacingEvent::RewardOf(res, 0, 3).has_value());
-    EXPECT_FALSE(UIRacingEvent::RewardOf(res, 60, 3).has_value());
+    const std::vector<bool> all(3, true);
+    EXPECT_EQ(UIRacingEvent::RewardOf(res, 12, all)->itemqty(), 1);
+    EXPECT_EQ(UIRacingEvent::RewardOf(res, 12, {true})->itemqty(), 5);  // only the first group is on screen
+    // A tier without a group is passed over, and one after the gap still counts.
+    EXPECT_EQ(UIRacingEvent::RewardOf(res, 12, {true, false, true})->itemqty(), 5);
+    EXPECT_EQ(UIRacingEvent::RewardOf(res, 1, {false, false, true})->itemqty(), 9);
+    EXPECT_FALSE(UIRacingEvent::RewardOf(res, 12, {false, false, true}).has_value());
+    EXPECT_EQ(UIRacingEvent::RewardOf(res, 1, all)->itemqty(), 9);
+    EXPECT_FALSE(UIRacingEvent::RewardOf(res, 0, all).has_value());
+    EXPECT_FALSE(UIRacingEvent::RewardOf(res, 60, all).has_value());
 }
 
 }  // namespace

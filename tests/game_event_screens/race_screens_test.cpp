@@ -90,7 +90,7 @@ TEST_F(RaceScreens, TheRaceDrawsTheClimbAndARefusedCardLeavesInputOn) {
     EXPECT_EQ(steps[1].stage, 41);
     EXPECT_EQ(steps[16].stage, 26);
     EXPECT_EQ(steps[17].stage, 0);
-    EXPECT_EQ(LabelUnder(steps[1].gameObject.Get(), "Label_Stage_Number"), "Goal");
+    EXPECT_EQ(LabelUnder(steps[1].gameObject.Get(), "Label_Stage_Number"), "GOAL");
     // Two friends at the goal; the player on 30 with nobody else; stage 28 passed, its reward gone.
     EXPECT_EQ(steps[1].profiles.size(), 2u);
     const auto& current = steps[12];
@@ -111,12 +111,19 @@ TEST_F(RaceScreens, TheRaceDrawsTheClimbAndARefusedCardLeavesInputOn) {
     EXPECT_TRUE(InputOn());
     EXPECT_EQ(Popup("UI_PopupUserProfile"), nullptr);
 
-    // Two at the goal fan out; the catcher closes the fan.
+    // Two at the goal fan out; a fanned-out picture takes its own tap and opens that player's
+    // card; the catcher closes the fan.
     ASSERT_TRUE(TapNode(steps[1].gameObject->FindDeep("Profiles", true)));
     Frames(20);
     ASSERT_NE(race->OpenStep(), nullptr);
     EXPECT_TRUE(race->OpenStep()->isAnimationOpen);
     EXPECT_TRUE(Shown(race, "Button_FullTouch"));
+    ASSERT_TRUE(TapNode(steps[1].gameObject->FindDeep("Profile (2)", true)));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupUserProfile") != nullptr; }));
+    Frames(30);
+    Popup("UI_PopupUserProfile")->OnCloseUINow();
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupUserProfile") == nullptr; }));
+    ASSERT_NE(race->OpenStep(), nullptr);
     ASSERT_TRUE(Tap(race, "Button_FullTouch"));
     Frames(20);
     EXPECT_EQ(race->OpenStep(), nullptr);

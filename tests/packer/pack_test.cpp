@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <random>
 #include <regex>
 #include <set>
@@ -263,6 +264,41 @@ TEST(ArtSheets, BoardDrawingsListEveryStateTheirPicturesDraw) {
                     << sheet << ": " << name << " draws state \"" << (*it)[1] << "\" and does not list it";
         }
     }
+}
+
+// A drawing made in several palettes has to carry a palette's slot (or a part of a palette):
+// without one every palette draws the same picture (the sunrise race's own picture ring and
+// the others' came out alike, so the player could not find the own picture).
+TEST(ArtSheets, ADrawingMadeInSeveralPalettesColoursSomethingInEach) {
+    const fs::path art = fs::path(MABREL_ASSETS_DIR) / "art";
+    int checked = 0;
+    for (const auto& entry : fs::directory_iterator(art)) {
+        if (entry.path().extension() != ".art") continue;
+        std::ifstream in(entry.path());
+        const auto json = nlohmann::json::parse(in);
+        if (!json.contains("drawings") || !json.contains("sprites")) continue;
+        std::map<std::string, std::set<std::string>> palettesOf;
+        for (const auto& sprite : json.at("sprites"))
+            for (const auto& palette : sprite.value("palettes", std::vector<std::string>{}))
+                palettesOf[sprite.at("drawing").get<std::string>()].insert(palette);
+        for (const auto& [drawing, palettes] : palettesOf) {
+            if (palettes.size() < 2 || !json.at("drawings").contains(drawing)) continue;
+            const std::string file = json.at("drawings").at(drawing).value("svg", "");
+            if (file.empty()) continue;
+            std::ifstream svg(art / file);
+            const std::string text{std::istreambuf_iterator<char>(svg), {}};
+            bool coloured = text.find("class=\"palette-") != std::string::npos;
+            for (const std::string& palette : palettes) {
+                const nlohmann::json slots = json.at("palettes").value(palette, nlohmann::json::object());
+                for (const auto& [slot, colour] : slots.items())
+                    coloured = coloured || std::regex_search(text, std::regex("class=\"([^\"]* )?" + slot + "[ \"]"));
+            }
+            EXPECT_TRUE(coloured) << entry.path().filename() << ": " << drawing << " is made in " << palettes.size()
+                                  << " palettes and colours nothing by them";
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
 }
 
 // Every skill of the character skill table has its icon and the dimmed one the character

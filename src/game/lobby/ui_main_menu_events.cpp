@@ -161,10 +161,11 @@ constexpr EventRow kEventRows[] = {
 // Four buttons show at once, between the right-hand column and the bottom row; from the
 // fifth on the bar scrolls.
 constexpr size_t kShownWithoutScroll = 4;
-// Where the event notes sit: under the left-hand column, the right-hand side being full with
-// its four buttons and the event bar; and how long the stage-open alert stays.
+// Where the event notes sit: over the left-hand column, the right-hand side being full with
+// its buttons and the event bar, and the space under the column being the friends' gate and
+// its name; and how long the stage-open alert stays.
 constexpr const char* kNoteParent = "Left";
-constexpr engine::Vec3 kNotePosition{126, -196, 0};
+constexpr engine::Vec3 kNotePosition{126, 152, 0};
 constexpr int kRewardGap = 4;
 constexpr float kOpenStageAlertSeconds = 5;
 // The side menu's back grows by one button when the cartoon introduction is offered.

@@ -92,9 +92,10 @@ float UIRacingEvent::ScrollValueOf(int entries, int rank) {
     return std::clamp(static_cast<float>(myPos) / static_cast<float>(maxPos), 0.0f, 1.0f);
 }
 
-std::optional<Reward> UIRacingEvent::RewardOf(const EnterRes& res, int rank, int groups) {
+std::optional<Reward> UIRacingEvent::RewardOf(const EnterRes& res, int rank, const std::vector<bool>& onScreen) {
     std::optional<Reward> reward;
-    for (int i = 0; i < res.rankingrewards_size() && i < groups; ++i) {
+    for (int i = 0; i < res.rankingrewards_size() && i < static_cast<int>(onScreen.size()); ++i) {
+        if (!onScreen[static_cast<size_t>(i)]) continue;
         const auto& tier = res.rankingrewards(i);
         // A later tier that holds the rank replaces an earlier one.
         if (tier.from() <= rank && rank <= tier.to()) reward = tier.reward();
@@ -176,13 +177,15 @@ void UIRacingEvent::SetInfo(const EnterRes& res) {
     auto* user = UserDataManager::instance();
     SetLabelText("Label_PlayStage", std::to_string(user ? user->m_nCurStage : 0));
 
-    // The tiers the screen has a group for; the own reward is the last one holding the rank.
-    int groups = 0;
+    // Each tier the screen has a group for is drawn in it; the own reward is the last of those
+    // tiers holding the rank.
+    std::vector<bool> onScreen(static_cast<size_t>(res.rankingrewards_size()), false);
     const std::string rankWord = YUUtils::GetText("common_ranking_rank");
     for (int i = 0; i < res.rankingrewards_size(); ++i) {
         engine::Node* group = GetControl(engine::Format("RewardGroup_{0}", i + 1));
-        if (!group) break;
-        groups = i + 1;
+        if (!group) continue;
+        onScreen[static_cast<size_t>(i)] = true;
+        group->SetActive(true);
         const auto& tier = res.rankingrewards(i);
         const bool single = tier.from() == tier.to();
         SetEnable(group, "Sprite_RewrdRank", single);
@@ -195,7 +198,13 @@ void UIRacingEvent::SetInfo(const EnterRes& res) {
         SetSprite(group, "Sprite_Reward", ItemUtil::GetSpriteName(&tier.reward()));
         SetLabelText(group, "Label_Reward_Count", engine::Format("x{0}", tier.reward().itemqty()));
     }
-    _myReward = RewardOf(res, myRank, groups);
+    // A group left without a tier shows nothing rather than the template's pictures.
+    for (int n = res.rankingrewards_size() + 1;; ++n) {
+        engine::Node* group = GetControl(engine::Format("RewardGroup_{0}", n));
+        if (!group) break;
+        group->SetActive(false);
+    }
+    _myReward = RewardOf(res, myRank, onScreen);
 
     StartPeriod(res.period());
     SetActive("Button_Play", running);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
@@ -31,9 +32,10 @@ public:
     // The road's scroll position for the own rank on a board of `entries`: 0 when the own
     // section or the board's last is below the first, else own over last, at most 1.
     static float ScrollValueOf(int entries, int myRank);
-    // The reward the own rank earns: the last tier holding it, among the first `groups` tiers
-    // (those the screen has a group for); none for rank 0.
-    static std::optional<Velmor::Struct::Reward> RewardOf(const EnterRes& res, int myRank, int groups);
+    // The reward the own rank earns: the last tier holding it among the tiers the screen has a
+    // group for (`onScreen[i]` for tier i); none for rank 0.
+    static std::optional<Velmor::Struct::Reward> RewardOf(const EnterRes& res, int myRank,
+                                                          const std::vector<bool>& onScreen);
 
     // Sends the enter request and opens the screen on its answer; false when nothing was sent.
     static bool RequestEnter();

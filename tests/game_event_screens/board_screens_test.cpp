@@ -456,7 +456,7 @@ TEST_F(BingoResetScreen, TheLastLineRewardMovesTheScreenToTheNextBoard) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
     Frames(30);
     EXPECT_EQ(Text(Popup("UI_RewardPopup"), "Label_Title"), YUUtils::GetText("1.1.0_event_common_05"));
-    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr && !net->IsSending(); }));
     Frames(20);
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_event_bingo_6"));

@@ -643,6 +643,17 @@ TEST_F(RidingNotices, TheBasketClimbsOnceAndTheStampStripShowsItsReward) {
     auto* icon = stamp->FindDeep("Sprite_Reward")->GetComponent<engine::UISprite>();
     EXPECT_EQ(icon->SpriteName(), ItemUtil::GetSpriteName(Velmor::Enum::GEM_ITEM, 0));
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::MainStageClearStampEvent_StagePush>());
+    // The strip's words, the reward's icon and its count stand side by side, none over another.
+    {
+        auto* desc = stamp->Parent()->FindDeep("Label_Desc")->GetComponent<engine::UILabel>();
+        auto* count = stamp->FindDeep("Label_Reward")->GetComponent<engine::UILabel>();
+        ASSERT_TRUE(desc && count);
+        const float base = stamp->LocalPosition().x, iconAt = base + icon->node().LocalPosition().x;
+        const float countAt = base + count->node().LocalPosition().x;
+        EXPECT_LE(desc->node().LocalPosition().x + desc->PrintedSize().x / 2, iconAt - icon->Width() / 2)
+            << desc->Text();
+        EXPECT_LE(iconAt + icon->Width() / 2, countAt - count->PrintedSize().x / 2) << count->Text();
+    }
 
     // The basket button opens the basket screen at once, on the step the push gave.
     ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Basket"));

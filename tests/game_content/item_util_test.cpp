@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 
@@ -150,6 +151,22 @@ TEST_F(ItemCellTest, SetItemFillsTheFirstSpriteAndLabelAndCenterAlignPutsThemSid
     ItemUtil::CenterAlign(lone, 10);  // no label: nothing moves
     EXPECT_EQ(loneIcon->LocalPosition().x, 4);
     ItemUtil::SetItem(nullptr, GEM_ITEM, 0, 1, "x#0");
+
+    // A count that takes its text's width is measured with the text just set, not the width
+    // it had before: the pair is centred on what is printed.
+    engine::Node* grown = Root("Grown");
+    engine::Node* grownIcon = grown->AddChild("Icon");
+    grownIcon->AddComponent<engine::UISprite>()->SetSize({36, 36});
+    auto* grownCount = grown->AddChild("Count")->AddComponent<engine::UILabel>();
+    grownCount->SetOverflow(engine::TextOverflow::ResizeFreely);
+    grownCount->SetFontSize(20);
+    ItemUtil::SetItem(grown, GEM_ITEM, 0, 15, "x#0");
+    ItemUtil::CenterAlign(grown, 4);
+    const float printed = grownCount->PrintedSize().x;
+    ASSERT_GT(printed, 0);
+    EXPECT_EQ(grownCount->Width(), std::ceil(printed));
+    EXPECT_NEAR(grownIcon->LocalPosition().x + 18 + 4, grownCount->node().LocalPosition().x - grownCount->Width() / 2,
+                1);
 }
 
 }  // namespace

@@ -413,6 +413,31 @@ TEST_F(EventStageScreens, TheLadderShowsWhatItsReadyReplyHolds) {
     EXPECT_FALSE(shown("Button_Clear"));
     EXPECT_TRUE(shown("Reward_1") && shown("Reward_2") && shown("Reward_3"));
 
+    // In every language a slot's stage name stands inside its pill, clear of the cleared and
+    // bonus marks on the pill's corners (the bonus ladder with its first stage cleared shows both).
+    constexpr float kPillEnd = 8;
+    for (const char* language : {"EN", "JP", "KR", "TW"}) {
+        ScopedLanguage scoped(language);
+        ASSERT_NO_FATAL_FAILURE(open(reply(4, 2, 1, 4, 2)));
+        engine::Node* slot = strip->FindDeep("Stage_1");
+        engine::UILabel* name = label(slot, "Label_Stage");
+        auto* back = slot->FindDeep("Sprite_StageBack")->GetComponent<engine::UIWidget>();
+        ASSERT_TRUE(back);
+        const engine::Vec3 at = name->node().LocalPosition();
+        const engine::Vec2 printed = name->PrintedSize();
+        EXPECT_LE(std::abs(at.x) + printed.x / 2, back->Size().x / 2 - kPillEnd) << language << " " << name->Text();
+        for (const char* markName : {"Sprite_Clear", "Sprite_Bonus"}) {
+            ASSERT_TRUE(in("Stage_1", markName)) << markName;
+            auto* mark = slot->FindDeep(markName)->GetComponent<engine::UIWidget>();
+            const engine::Vec3 markAt = mark->node().LocalPosition();
+            const bool apart = std::abs(markAt.x - at.x) >= (mark->Size().x + printed.x) / 2 ||
+                               std::abs(markAt.y - at.y) >= (mark->Size().y + printed.y) / 2;
+            EXPECT_TRUE(apart) << language << " " << markName << " over " << name->Text();
+        }
+        // The marks leave the row as it was: the marked slot stands level with its neighbour.
+        EXPECT_NEAR(slot->LocalPosition().y, strip->FindDeep("Stage_2")->LocalPosition().y, 0.5f) << language;
+    }
+
     // The four cleared and two bonus stages to go: the bonus heading and ladder, still playable.
     ASSERT_NO_FATAL_FAILURE(open(reply(4, 2, 0, 4, 1)));
     EXPECT_TRUE(Ladder::bBonusStage);
@@ -618,6 +643,17 @@ TEST_F(RidingNotices, TheBasketClimbsOnceAndTheStampStripShowsItsReward) {
     auto* icon = stamp->FindDeep("Sprite_Reward")->GetComponent<engine::UISprite>();
     EXPECT_EQ(icon->SpriteName(), ItemUtil::GetSpriteName(Velmor::Enum::GEM_ITEM, 0));
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::MainStageClearStampEvent_StagePush>());
+    // The strip's words, the reward's icon and its count stand side by side, none over another.
+    {
+        auto* desc = stamp->Parent()->FindDeep("Label_Desc")->GetComponent<engine::UILabel>();
+        auto* count = stamp->FindDeep("Label_Reward")->GetComponent<engine::UILabel>();
+        ASSERT_TRUE(desc && count);
+        const float base = stamp->LocalPosition().x, iconAt = base + icon->node().LocalPosition().x;
+        const float countAt = base + count->node().LocalPosition().x;
+        EXPECT_LE(desc->node().LocalPosition().x + desc->PrintedSize().x / 2, iconAt - icon->Width() / 2)
+            << desc->Text();
+        EXPECT_LE(iconAt + icon->Width() / 2, countAt - count->PrintedSize().x / 2) << count->Text();
+    }
 
     // The basket button opens the basket screen at once, on the step the push gave.
     ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Basket"));

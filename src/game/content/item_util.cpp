@@ -260,6 +260,8 @@ void ItemUtil::CenterAlign(engine::Node* root, int interval) {
     auto* sprite = root->GetComponentInChildren<engine::UISprite>(true);
     auto* label = root->GetComponentInChildren<engine::UILabel>(true);
     if (!sprite || !label) return;
+    // A count that takes its text's width is measured now, with the text just set.
+    label->PrintedSize();
     // Widths are whole numbers here, as the layout is in whole units.
     auto [spriteX, labelX] =
         CenterAlignOffsets(static_cast<int>(sprite->Width()), interval, static_cast<int>(label->Width()));

@@ -7,6 +7,7 @@
 #include "engine/ui/template.h"
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
+#include "game/app/profile_picture.h"
 #include "game/app/vx_common.h"
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
@@ -214,13 +215,9 @@ void RequestReadyMain(int stageNo, int spot, engine::Callback<int> done, ReadyOp
 }
 
 std::shared_ptr<engine::Texture> ProfileDecoThumbnail(int profilePhotoDecoId) {
-    constexpr const char* kDecoThumbnails = "Assets/AssetBundles/ProfileDeco_Thumbnail/";
-    auto* user = UserDataManager::instance();
-    auto row = user && profilePhotoDecoId != 0 ? user->GetProfileDecoInfo(profilePhotoDecoId) : nullptr;
-    if (!row) return nullptr;
-    auto bytes = ResourceManager::Load(std::string(kDecoThumbnails) + row->description);
-    if (!bytes) return nullptr;
-    return engine::Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()));
+    // The same thumbnail every other screen shows for the decoration.
+    const std::string path = ProfilePicture::DecoThumbnailPath(profilePhotoDecoId);
+    return path.empty() ? nullptr : ProfilePicture::FromContent(path);
 }
 
 }  // namespace StageFlow

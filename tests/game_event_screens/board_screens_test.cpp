@@ -54,7 +54,9 @@ protected:
             "errors": [{"request": "Velmor.Event.GroupStageClearEvent_RewardReq", "error": "EXPIRED_EVENT",
                         "times": 1},
                        {"request": "Velmor.Event.GroupStageClearEvent_ReadyStageReq", "error": "EXPIRED_EVENT",
-                        "times": 1}]})";
+                        "times": 1},
+                       {"request": "Velmor.Event.FindSecretToolEvent_EnterReq", "error": "EXPIRED_EVENT",
+                        "times": 1, "after": 1}]})";
     }
     UIBase* Board() { return Popup("UI_BingoEvent"); }
     UIBase* Band() { return Popup("UI_GroupStageClearEvent"); }
@@ -179,6 +181,29 @@ TEST_F(BoardScreens, ABandMembersTapPlaysItsSoundAlsoWhenTheStageIsRefused) {
     }
 }
 
+// The band plays its own tune; closed in the town it gives the town its music back, both when
+// opened from the lobby and when the town reopened it after one of its stages (the event is
+// remembered until the screen has closed).
+TEST_F(BoardScreens, ClosingTheBandBringsTheTownsMusicBack) {
+    SoundLog sounds;
+    ShowLobby();
+    for (bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened);
+        sounds.music.clear();
+        EventStateManager::SetEventType(reopened ? Velmor::Enum::GROUP_STAGE_CLEAR : Velmor::Enum::NONE);
+        ASSERT_TRUE(UIGroupStageClearEvent::RequestEnter());
+        ASSERT_TRUE(RunUntil([this] { return Band() != nullptr && !net->IsSending(); }));
+        Frames(5);
+        ASSERT_FALSE(sounds.music.empty());
+        EXPECT_EQ(sounds.music.back(), "bgm_event_band");
+        ASSERT_TRUE(Tap(Band(), "Button_Close"));
+        ASSERT_TRUE(RunUntil([this] { return Band() == nullptr; }));
+        Frames(30);
+        EXPECT_EQ(sounds.music.back(), Sound::TownMusic());
+    }
+    EventStateManager::Clear();
+}
+
 // A member's rest ends at its moment on the game clock: a clock the server sets forward past
 // it opens the slot at the next tick, and the label counts from that clock meanwhile.
 TEST_F(BoardScreens, ABandMembersRestEndsOnTheGameClock) {
@@ -210,7 +235,41 @@ TEST_F(BoardScreens, ABandMembersRestEndsOnTheGameClock) {
     EXPECT_FALSE(first->FindDeep("Label_RemainTime", true)->ActiveSelf());
 }
 
+// A level-up bottle, which the bundles hold no costume picture of, shows its big icon in the
+// step rather than an empty frame.
+TEST_F(BoardScreens, ABandStepWithoutAPictureShowsItsIcon) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_GroupStageClear"));
+    ASSERT_TRUE(RunUntil([this] { return Band() != nullptr && !net->IsSending(); }));
+    auto* band = dynamic_cast<UIGroupStageClearEvent*>(Band());
+    ASSERT_NE(band, nullptr);
+    UIGroupStageClearEvent::EnterRes res;
+    res.mutable_period()->set_remainmills(86'400'000);
+    res.set_currewardseq(1);
+    for (int sid : {91, 94}) {
+        auto* step = res.add_rewardinfos();
+        step->set_seq(res.rewardinfos_size());
+        step->mutable_reward()->set_itemtype(Velmor::Enum::CHARACTER_ITEM);
+        step->mutable_reward()->set_itemsid(sid);
+        step->mutable_reward()->set_itemqty(1);
+    }
+    band->SetInfo(res);
+    auto part = [&](int step, const char* name) {
+        engine::Node* row = band->GetNode()->FindDeep(engine::Format("Reward_{0}", step), true);
+        return row ? row->FindDeep(name, true) : nullptr;
+    };
+    for (auto [step, sprite] :
+         {std::pair{1, "icon_180_chaLevelup_bottle_c_big"}, {2, "icon_180_chaLevelup_bottle_s_big"}}) {
+        ASSERT_TRUE(part(step, "Texture_Char") && part(step, "Sprite_RewardIcon"));
+        EXPECT_FALSE(part(step, "Texture_Char")->ActiveSelf());
+        ASSERT_TRUE(part(step, "Sprite_RewardIcon")->ActiveSelf());
+        EXPECT_EQ(part(step, "Sprite_RewardIcon")->GetComponent<engine::UISprite>()->SpriteName(), sprite);
+    }
+}
+
 // The hunt's claim shows its one reward in the single-reward popup, not the reward list.
+// The trade is off from the claim to the refill; a refill refused with a message gives it back
+// as the last state drew it, so that the hunt is not left with a dead trade button.
 TEST_F(BoardScreens, TheSecretToolClaimShowsItsOneReward) {
     ShowLobby();
     ASSERT_TRUE(LobbyActions::RunEventButton("Button_FindSecretTool"));
@@ -218,10 +277,27 @@ TEST_F(BoardScreens, TheSecretToolClaimShowsItsOneReward) {
     Frames(5);
     auto* hunt = dynamic_cast<UIFindSecretToolEvent*>(Popup("UI_FindSecretToolEvent"));
     ASSERT_NE(hunt, nullptr);
+    auto tradeTakes = [&] {
+        engine::Node* button = hunt->GetControl("Button_Reward");
+        auto* collider = button ? button->GetComponent<engine::Collider>() : nullptr;
+        return collider && collider->Enabled();
+    };
+    ASSERT_TRUE(tradeTakes());
     ASSERT_TRUE(TapIn(hunt->GetNode(), "Button_Reward"));
-    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr && !net->IsSending(); }));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
     EXPECT_EQ(Popup("UI_RewardPopup"), nullptr);
     EXPECT_EQ(Text(Popup("UI_ChristmasEventRewardPopup"), "Label_RewardCount"), "x10");
+    EXPECT_FALSE(tradeTakes());
+    // The refused refill is told once the reward popup is gone.
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_ChristmasEventRewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() == nullptr; }));
+    Frames(40);
+    ASSERT_EQ(Popup("UI_FindSecretToolEvent"), hunt);
+    EXPECT_TRUE(tradeTakes());
 }
 
 // The hunt drawn in its three states: running, the play buttons lit and the claim lit only once
@@ -245,7 +321,7 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
         auto* s = n ? n->GetComponent<engine::UISprite>() : nullptr;
         return s ? s->SpriteName() : std::string("<none>");
     };
-    auto fill = [&](int64_t remain, int cur, int max, int heldOfSeven) {
+    auto fill = [&](int64_t remain, int cur, int max, int heldOfSeven, std::vector<int> kinds = {2, 7, 11}) {
         UIFindSecretToolEvent::EnterRes res;
         res.mutable_period()->set_remainmills(remain);
         for (int k = 1; k <= 12; ++k) {
@@ -254,7 +330,7 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
             tool->set_stageno(k);
             tool->set_count(k == 7 ? heldOfSeven : 1);
         }
-        for (int kind : {2, 7, 11})
+        for (int kind : kinds)
             res.add_exchangesecrettools(static_cast<Velmor::Event::FindSecretToolEvent::SecretToolType>(kind));
         res.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
         res.mutable_reward()->set_itemqty(10);
@@ -281,6 +357,15 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
     EXPECT_EQ(sprite(node("Stage_1"), "Button_Sprite_Play"), "btn_160_sakura_gray");
     EXPECT_TRUE(colliderOn(hunt->GetNode(), "Button_Reward"));  // one of each kind is enough
     EXPECT_EQ(sprite(hunt->GetNode(), "Sprite_ButtonReward"), "btn_yellow_big");
+
+    // Five kinds asked for: the four slots stand where the template has them (the third no
+    // longer centred below), and the fifth kind counts for the trade all the same.
+    fill(3'600'000, 1, 5, 0, {1, 2, 3, 4, 7});
+    EXPECT_EQ(node("Mission_3")->LocalPosition(), engine::Vec3(384.3f, 68.5f, 0));
+    EXPECT_TRUE(node("Mission_4")->ActiveSelf());
+    EXPECT_FALSE(colliderOn(hunt->GetNode(), "Button_Reward"));  // none of kind 7
+    fill(3'600'000, 1, 5, 1, {1, 2, 3, 4, 7});
+    EXPECT_TRUE(colliderOn(hunt->GetNode(), "Button_Reward"));
 
     fill(3'600'000, 5, 5, 1);
     EXPECT_FALSE(colliderOn(node("Stage_1"), "Button_Play"));
@@ -375,6 +460,34 @@ TEST_F(BakeryScreens, ALostRefillAfterASetClaimGivesTheExchangeBack) {
     Frames(40);
     ASSERT_NE(Bakery(), nullptr);
     EXPECT_TRUE(ExchangeTakes());
+}
+
+// The eight cells stand where the screen places them, and the row sits in the middle of its
+// background: as much room on the left of the first cell as on the right of the last.
+TEST_F(BakeryScreens, TheIngredientRowSitsInTheMiddleOfItsBackground) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_DessertShop"));
+    ASSERT_TRUE(RunUntil([this] { return Bakery() != nullptr && !net->IsSending(); }));
+    Frames(2);
+    auto span = [&](engine::Node* node) {
+        auto* widget = node ? node->GetComponent<engine::UIWidget>() : nullptr;
+        if (!widget) return std::pair<float, float>(0, 0);
+        const auto corners = widget->WorldCorners();
+        const auto [lo, hi] = std::minmax({corners[0].x, corners[1].x, corners[2].x, corners[3].x});
+        return std::pair<float, float>(lo, hi);
+    };
+    engine::Node* first = Bakery()->GetNode()->FindDeep("Stage_1", true);
+    engine::Node* last = Bakery()->GetNode()->FindDeep("Stage_8", true);
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->LocalPosition(), UIDessertEvent::CellPosition(0));
+    const auto [left, unusedLeft] = span(first->FindDeep("Button_Play", true));
+    const auto [unusedRight, right] = span(last->FindDeep("Button_Play", true));
+    const auto [bgLeft, bgRight] = span(Bakery()->GetControl("Sprite_StagesBG"));
+    ASSERT_LT(bgLeft, bgRight);
+    EXPECT_GT(left, bgLeft);
+    EXPECT_LT(right, bgRight);
+    // Within half a percent of the row's width (world units are not pixels).
+    EXPECT_NEAR(left - bgLeft, bgRight - right, (bgRight - bgLeft) * 0.005f);
 }
 
 TEST_F(BakeryScreens, TheBakeryCountsDownToItsEndDate) {

@@ -80,10 +80,15 @@ void EventScreen::OnDestroy() {
     for (InputLock kind : {InputLock::Packet, InputLock::UI, InputLock::Normal}) ReleaseInput(kind);
     if (Row().statusBar != EventRow::StatusBar::Untouched && UIManager::Exists())
         UIManager::instance()->SetCommonUIState(UIManager::kCommonShow, true);
-    // Leaving for one of the event's own stages keeps the music the stage start chose.
-    if (const StageSeriesEvent* series = Row().series;
-        series && series->restoreLobby && static_cast<int>(EventStateManager::eventType()) != series->eventType)
-        PlayLobbyMusic();
+    // Leaving for one of the event's own stages (the scene moving to it) keeps the music the
+    // stage start chose. Closed in the town, the screen gives the town its music back, also
+    // when the town reopened it after such a stage (the event is remembered until it closes).
+    if (const StageSeriesEvent* series = Row().series; series && series->restoreLobby) {
+        const VXCommon* root = VXCommon::Existing();
+        const bool toOwnStage =
+            root && root->IsMoving() && static_cast<int>(EventStateManager::eventType()) == series->eventType;
+        if (!toOwnStage) PlayLobbyMusic();
+    }
 }
 
 void EventScreen::PlayLobbyMusic() { Sound::Music(Sound::TownMusic(), true); }

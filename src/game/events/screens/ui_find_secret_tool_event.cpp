@@ -81,6 +81,9 @@ void UIFindSecretToolEvent::InitUI() {
     SetLabelText("Label_CompleteReward", text("common_complete_reward"));
     SetLabelText("Label_CompleteMission", text("secret_stage_end"));
     SetLabelText("LabeL_Info", text("secret_stage_addtext"));
+    for (int j = 0; j < kMissionSlots; ++j)
+        if (engine::Node* slot = GetControl(engine::Format("Mission_{0}", j + 1)))
+            _missionHome[static_cast<size_t>(j)] = slot->LocalPosition();
 }
 
 void UIFindSecretToolEvent::SetInfo(const EnterRes& res) {
@@ -102,7 +105,6 @@ void UIFindSecretToolEvent::SetInfo(const EnterRes& res) {
     const bool complete = res.maxrewardcnt() == res.currewardcnt();
     SetActive("MissionGroup", !complete);
     SetActive("Label_CompleteMission", complete);
-    int k = 0;
     const int m = complete ? 0 : res.exchangesecrettools_size();
     for (int j = 0; j < kMissionSlots; ++j) {
         engine::Node* slot = GetControl(engine::Format("Mission_{0}", j + 1));
@@ -114,11 +116,15 @@ void UIFindSecretToolEvent::SetInfo(const EnterRes& res) {
         const bool held = HeldOf(res, kind) >= 1;
         SetSprite(slot, "Sprite_Mission_BG", held ? "frm_250_sushi_clear" : "frm_250_sushi_normal");
         SetEnable(slot, "Sprite_MissionCheck", held);
-        if (held) ++k;
-        float x = 0, y = 0;
-        if (MissionSlotPosition(m, j + 1, &x, &y)) slot->SetLocalPosition(engine::Vec3(x, y, slot->LocalPosition().z));
+        // More kinds than slots: every slot stands where the template has it, whatever an
+        // earlier request of fewer kinds made of it.
+        float x = _missionHome[static_cast<size_t>(j)].x, y = _missionHome[static_cast<size_t>(j)].y;
+        MissionSlotPosition(m, j + 1, &x, &y);
+        slot->SetLocalPosition(engine::Vec3(x, y, slot->LocalPosition().z));
     }
 
+    // Every kind asked for counts, also those past the four slots.
+    const int k = complete ? 0 : CollectedKinds(res);
     const bool ready = !complete && m > 0 && k == m;
     SetSpriteName("Sprite_ButtonReward", ready ? "btn_yellow_big" : "btn_dim_big");
     SetLabelTint(GetNode(), "Label_FindSecretToolCount", GetColorFromString(ready ? "a0471d" : "acacac"));
@@ -173,9 +179,14 @@ void UIFindSecretToolEvent::RequestChangeSecretTool() {
 
 void UIFindSecretToolEvent::RequestRefreshInfo() {
     engine::Ref<UIFindSecretToolEvent> self(this);
+    // The claim switched the trade off until the refill: a refill that does not come gives it
+    // back as the last state drew it (the server grants no trade twice).
     Velmor::NetworkManager::Instance().Request<Res>(
         ev::FindSecretToolEvent_EnterReq{},
-        Velmor::Response<Res>::Dispatch(this, [self](const Res& res) { self->SetInfo(res); }));
+        Velmor::Response<Res>::Dispatch(this, [self](const Res& res) { self->SetInfo(res); }),
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) {
+            SetColliderEnabled("Button_Reward", _res && CollectedKinds(*_res) == _res->exchangesecrettools_size());
+        }));
 }
 
 MABREL_COMPONENT(UIFindSecretToolEvent)

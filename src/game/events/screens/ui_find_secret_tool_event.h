@@ -2,6 +2,7 @@
 // The secret-tool hunt's screen: twelve stages, each finding a tool of its own kind, and a
 // mission of one to four kinds exchanged for the event's reward while exchanges remain.
 
+#include <array>
 #include <memory>
 
 #include "content/Event.pb.h"
@@ -36,4 +37,6 @@ private:
     void RequestRefreshInfo();
 
     std::shared_ptr<EnterRes> _res;
+    // Where the template stands each mission slot.
+    std::array<engine::Vec3, kMissionSlots> _missionHome{};
 };

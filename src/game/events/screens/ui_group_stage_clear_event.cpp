@@ -174,7 +174,8 @@ void UIGroupStageClearEvent::FillCharacter(int i, const Velmor::Event::GroupStag
             SetEnable(slot, "ClearAni", true);
             SetLabelText(slot, "Label_RemainTime", RestText(info.remainmillis()));
             dance(E_WORLDPLAYER_STATE_HAPPY_LOOP);
-            StartRoutine(RestRoutine(i), CountRest(engine::Ref<engine::Node>(slot), i, info.remainmillis()));
+            StartRoutine(RestRoutine(i), CountRest(engine::Ref<engine::Node>(slot),
+                                                   engine::Ref<WorldCharacter>(character), info.remainmillis()));
             if (info.stageno() == Group::curStageNo) StartRoutine(VoiceLater());
             break;
         case Slot::Playable:
@@ -185,7 +186,8 @@ void UIGroupStageClearEvent::FillCharacter(int i, const Velmor::Event::GroupStag
     }
 }
 
-engine::Routine UIGroupStageClearEvent::CountRest(engine::Ref<engine::Node> slot, int index, int64_t remainMillis) {
+engine::Routine UIGroupStageClearEvent::CountRest(engine::Ref<engine::Node> slot, engine::Ref<WorldCharacter> character,
+                                                  int64_t remainMillis) {
     // The window ends at one moment of the game clock, read once: the label and the end follow
     // that clock, so a stalled frame or a clock set again by the server leaves no lag behind.
     const DateTime end = TimeManager::UtcNow() + TimeSpan(remainMillis);
@@ -199,9 +201,8 @@ engine::Routine UIGroupStageClearEvent::CountRest(engine::Ref<engine::Node> slot
     SetEnable(slot.Get(), "Label_RemainTime", false);
     SetEnable(slot.Get(), "ClearAni", false);
     SetEnable(slot.Get(), "Button_Play", true);
-    if (index >= 0 && index < static_cast<int>(lstSpineCharacter.size()))
-        if (WorldCharacter* c = lstSpineCharacter[static_cast<size_t>(index)].Get())
-            c->SetPlayerState(E_WORLDPLAYER_STATE_IDLE_1, false);
+    // The slot's own character: the band's list holds only those that rendered.
+    if (WorldCharacter* c = character.Get()) c->SetPlayerState(E_WORLDPLAYER_STATE_IDLE_1, false);
 }
 
 engine::Routine UIGroupStageClearEvent::VoiceLater() {
@@ -237,9 +238,16 @@ void UIGroupStageClearEvent::FillReward(int j, const Velmor::Event::GroupStageCl
     if (auto at = sprite.find("_small"); at != std::string::npos && (!character || bigCharacter))
         sprite.replace(at, 6, "_big");
     if (character) {
-        if (auto* texture = SetUITexture(row, "Texture_Char", kCostumePath + sprite)) {
+        auto* texture = SetUITexture(row, "Texture_Char", kCostumePath + sprite);
+        if (texture && texture->GetTexture()) {
             const float side = bigCharacter ? kBigPictureSide : kPictureSide;
             texture->SetSize(engine::Vec2(side, side));
+        } else {
+            // The bundles hold no picture of it (the level-up bottles live in the icon atlas):
+            // its icon stands in, rather than an empty step.
+            SetEnable(row, "Texture_Char", false);
+            SetEnable(row, "Sprite_RewardIcon", true);
+            SetSprite(row, "Sprite_RewardIcon", sprite);
         }
     } else if (!gem)
         SetSprite(row, "Sprite_RewardIcon", sprite);

@@ -55,7 +55,8 @@ private:
     void ClearCharacterSound();
     void RequestGameStartPopup(int slotNum);
     void RequestGetReward(int slotNum);
-    engine::Routine CountRest(engine::Ref<engine::Node> slot, int index, int64_t remainMillis);
+    engine::Routine CountRest(engine::Ref<engine::Node> slot, engine::Ref<WorldCharacter> character,
+                              int64_t remainMillis);
     engine::Routine SetClearAni();
     engine::Routine VoiceLater();
 

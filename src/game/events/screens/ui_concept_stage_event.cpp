@@ -29,7 +29,6 @@ using Res = UIConceptStageEvent::EnterRes;
 
 constexpr const char* kConcept = "UIConceptStageEvent";
 constexpr const char* kWinter = "UIWinterSportsStageEvent";
-constexpr const char* kCostumePath = "Assets/AssetBundles/Character_Costume/";
 constexpr float kFinalScale = 0.6f;
 // The bonus decoration stands a little above the spot's centre.
 constexpr float kBonusDecoRise = 25;
@@ -180,7 +179,7 @@ void UIConceptStageEvent::DrawReward(engine::Node* root, const Velmor::Struct::R
         const std::string sprite = ItemUtil::GetSpriteName(reward.itemtype(), reward.itemsid());
         // The costume's picture keeps the box the template gives it: at its own pixel size it
         // would spill over the entry's stars.
-        if (!sprite.empty()) SetUITexture(root, "Texture_Char", kCostumePath + sprite, false);
+        if (!sprite.empty()) SetCostumePicture(root, "Texture_Char", "Sprite_Reward", sprite, false);
     } else if (badge) {
         SetSprite(root, "Sprite_RewardBadge", engine::Format("badge_set_eco_{0}_small", reward.itemsid()));
     } else {

@@ -206,7 +206,17 @@ void UIConceptStageEvent::CreateSpineCharacter() {
     SetActive("FinalReward", false);
     auto* user = UserDataManager::instance();
     CharacterRef costume = user ? user->GetTabelCostumeInfo(finalRewardCharacterID) : nullptr;
-    if (!costume) return;
+    if (!costume) {
+        // A character item with no figure (a level-up bottle) stands as its big icon rather
+        // than an empty spot.
+        SetActive("CharacterRenderTexture", false);
+        SetActive("FinalReward", true);
+        std::string icon =
+            ItemUtil::GetSpriteName(Velmor::Enum::CHARACTER_ITEM, finalRewardCharacterID % ItemUtil::kItemIdScale);
+        if (auto at = icon.find("_small"); at != std::string::npos) icon.replace(at, 6, "_big");
+        SetSprite(GetNode(), "FinalReward", icon);
+        return;
+    }
     auto* portrait =
         SetSpineCharacterRenderTexture(GetNode(), "CharacterRenderTexture", costume->spinePath, kFinalScale, true);
     engine::Node* player = portrait ? portrait->Player() : nullptr;

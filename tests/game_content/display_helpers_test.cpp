@@ -11,9 +11,11 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/content/masters.h"
+#include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/character_info.h"
 #include "game/core/player_place.h"
+#include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
@@ -117,23 +119,69 @@ TEST_F(DisplayHelpersTest, RewardsChooseTheirWidgetAndLabel) {
     EXPECT_FALSE(Shown("Texture"));
     YUUtils::SetReward(slot, GEM_ITEM, 0, 0, "Texture", "Sprite", "Label");
     EXPECT_EQ(LabelOf(), "0");
-    // A character shows its picture and no count, unless it is a level-up bottle.
+    // A character shows no count, unless it is a level-up bottle; one the bundles hold no
+    // picture of shows its icon.
     YUUtils::SetReward(slot, CHARACTER_ITEM, 11, 5, "Texture", "Sprite", "Label", false, "x#0");
     EXPECT_EQ(LabelOf(), "");
-    EXPECT_TRUE(Shown("Texture"));
-    EXPECT_FALSE(Shown("Sprite"));
+    EXPECT_FALSE(Shown("Texture"));
+    EXPECT_TRUE(Shown("Sprite"));
+    EXPECT_EQ(SpriteOf("Sprite"), "icon_question_ch_big");
     YUUtils::SetReward(slot, CHARACTER_ITEM, 93, 5, "Texture", "Sprite", "Label", false, "x#0");
     EXPECT_EQ(LabelOf(), "x5");
     YUUtils::SetReward(slot, BADGE_DECO_ITEM, 1, 1, "Texture", "Sprite", "Label");
     EXPECT_EQ(LabelOf(), "Badge");
-    // A slot used again never keeps the picture of the reward before when the new one has none.
+    // A slot used again never keeps the picture of the reward before when the new one has none;
+    // a character without a picture shows its icon rather than the empty frame.
     auto* texture = YUUtils::FindGameObject(slot, "Texture")->GetComponent<UITexture>();
     for (ItemType kind : {CHARACTER_ITEM, HEART_TREE_DECO_ITEM}) {
         texture->SetTexture(engine::Texture::White());
         YUUtils::SetReward(slot, kind, 99999, 1, "Texture", "Sprite", "Label");
         EXPECT_EQ(texture->GetTexture(), nullptr) << kind;
-        EXPECT_TRUE(Shown("Texture")) << kind;
+        EXPECT_EQ(Shown("Texture"), kind == HEART_TREE_DECO_ITEM) << kind;
+        EXPECT_EQ(Shown("Sprite"), kind == CHARACTER_ITEM) << kind;
     }
+}
+
+// A reward whose costume picture the bundles lack, the level-up bottles above all (their
+// pictures live in the icon atlas), shows its icon in the slot's sprite instead of an empty
+// frame, through the screens' helper and the reward helper alike; one with a picture shows it.
+TEST_F(DisplayHelpersTest, ARewardWithoutACostumePictureShowsItsIcon) {
+    // The content holds the rabbit's costume picture and no other.
+    engine::Image dot;
+    dot.width = dot.height = 4;
+    dot.rgba.assign(4 * 4 * 4, 200);
+    auto* content = scene->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back("chara_rabbit_icon.png", std::make_shared<const engine::Bytes>(dot.EncodePng()));
+    auto* texture = YUUtils::FindGameObject(slot, "Texture")->GetComponent<UITexture>();
+    struct Case {
+        std::string picture, icon, sprite;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"chara_rabbit_icon", "", "", true},
+        {"icon_180_chaLevelup_bottle_c_big", "", "icon_180_chaLevelup_bottle_c_big", false},
+        {"icon_180_chaLevelup_bottle_s_small", "icon_180_chaLevelup_bottle_s_big", "icon_180_chaLevelup_bottle_s_big",
+         false},
+        {"", "", "", false},
+    };
+    for (const Case& c : cases) {
+        texture->SetTexture(engine::Texture::White());
+        YUUtils::FindGameObject(slot, "Sprite")->GetComponent<UISprite>()->SetSpriteName("stale");
+        UITexture* drawn = UIBase::SetCostumePicture(slot, "Texture", "Sprite", c.picture, false, c.icon);
+        EXPECT_EQ(drawn != nullptr, c.drawn) << c.picture;
+        EXPECT_EQ(Shown("Texture"), c.drawn) << c.picture;
+        EXPECT_EQ(Shown("Sprite"), !c.drawn) << c.picture;
+        if (c.drawn)
+            EXPECT_NE(texture->GetTexture(), nullptr) << c.picture;
+        else
+            EXPECT_EQ(SpriteOf("Sprite"), c.sprite) << c.picture;
+    }
+    // The reward helper: a bottle shows its icon with its count, a costume its picture alone.
+    YUUtils::SetReward(slot, CHARACTER_ITEM, 94, 2, "Texture", "Sprite", "Label", true, "x#0");
+    EXPECT_TRUE(Shown("Sprite"));
+    EXPECT_FALSE(Shown("Texture"));
+    EXPECT_EQ(SpriteOf("Sprite"), "icon_180_chaLevelup_bottle_s_big");
+    EXPECT_EQ(LabelOf(), "x2");
 }
 
 TEST_F(DisplayHelpersTest, CardShelvesAndGradeGlow) {

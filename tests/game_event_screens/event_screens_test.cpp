@@ -408,6 +408,23 @@ TEST_F(ConceptScreen, FillsOneStagePerSpotAndLeavesNothingOfAnEarlierFill) {
     for (const char* spot : {"Stage_04", "Stage_10"}) EXPECT_FALSE(On(Entry(screen, spot), "Sprite_BG")) << spot;
     EXPECT_TRUE(Shown(screen, "FinalReward"));
     EXPECT_FALSE(Shown(screen, "CharacterRenderTexture"));
+
+    // Level-up bottles, which the bundles hold no picture or figure of, stand as their icons in
+    // the entries and as the big icon of the final reward, never as an empty frame.
+    UIConceptStageEvent::EnterRes bottles;
+    AddStage(bottles, 1, 0, Velmor::Enum::CHARACTER_ITEM, 91);
+    AddStage(bottles, 2, 0, Velmor::Enum::CHARACTER_ITEM, 92);
+    screen->SetInfo(bottles);
+    engine::Node* bottle = Entry(screen, "Stage_01");
+    EXPECT_FALSE(On(bottle, "Texture_Char"));
+    ASSERT_TRUE(On(bottle, "Sprite_Reward"));
+    EXPECT_EQ(bottle->FindDeep("Sprite_Reward", true)->GetComponent<engine::UISprite>()->SpriteName(),
+              "icon_180_chaLevelup_bottle_c_small");
+    EXPECT_TRUE(Shown(screen, "FinalReward"));
+    EXPECT_FALSE(Shown(screen, "CharacterRenderTexture"));
+    auto* final = YUUtils::FindComponent<engine::UISprite>(screen->GetNode(), "FinalReward");
+    ASSERT_NE(final, nullptr);
+    EXPECT_EQ(final->SpriteName(), "icon_180_chaLevelup_bottle_b_big");
     engine::Destroy(&content->node());
 }
 

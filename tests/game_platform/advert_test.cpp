@@ -1,8 +1,11 @@
 // Rewarded adverts through the desktop advert service, and the lobby's gift box over the
 // local server.
 #include "content/System.pb.h"
+#include "engine/core/scene.h"
+#include "engine/render/texture.h"
 #include "engine/ui/sprite.h"
 #include "game/content/item_util.h"
+#include "game/content/resource_manager.h"
 #include "game/platform/admob_manager.h"
 #include "local/server/handlers/platform_rules.h"
 #include "platform_fixture.h"
@@ -223,14 +226,23 @@ TEST_F(AdvertTest, TheGiftBoxFromItsEighthStepShowsItsFinalText) {
     for (auto [millis, text] : clocks) EXPECT_EQ(AdTimeText(millis), text) << millis;
 }
 
-// The gift's picture: a costume on the character frame, any other item as its big icon.
+// The gift's picture: a costume on the character frame, any other item as its big icon, and
+// so is a character whose picture the bundles lack (a level-up bottle).
 TEST_F(AdvertTest, TheGiftPopupShowsACostumeOnItsFrameAndAnItemAsItsIcon) {
+    engine::Image dot;
+    dot.width = dot.height = 4;
+    dot.rgba.assign(4 * 4 * 4, 200);
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back(ItemUtil::GetSpriteName(Velmor::Enum::CHARACTER_ITEM, 1) + ".png",
+                                      std::make_shared<const engine::Bytes>(dot.EncodePng()));
     struct Case {
         Velmor::Enum::ItemType type;
         int sid, qty;
         bool costume;
     };
-    for (const Case& c : {Case{Velmor::Enum::CHARACTER_ITEM, 1, 1, true}, Case{Velmor::Enum::GEM_ITEM, 1, 30, false}}) {
+    for (const Case& c :
+         {Case{Velmor::Enum::CHARACTER_ITEM, 1, 1, true}, Case{Velmor::Enum::CHARACTER_ITEM, 94, 2, false},
+          Case{Velmor::Enum::GEM_ITEM, 1, 30, false}}) {
         auto* ui = dynamic_cast<UIAdGiftBoxRewardPopup*>(
             UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_AdGiftBoxRewardPopup", E_UI_CREATE_MODE_ADDITIVE));
         ASSERT_NE(ui, nullptr);
@@ -239,8 +251,8 @@ TEST_F(AdvertTest, TheGiftPopupShowsACostumeOnItsFrameAndAnItemAsItsIcon) {
         res.mutable_reward()->set_itemsid(c.sid);
         res.mutable_reward()->set_itemqty(c.qty);
         ui->SetInfo(res);
-        EXPECT_EQ(ui->GetControl("Texture_Char")->ActiveSelf(), c.costume) << c.type;
-        EXPECT_EQ(ui->GetControl("Sprite_Reward")->ActiveSelf(), !c.costume) << c.type;
+        EXPECT_EQ(ui->GetControl("Texture_Char")->ActiveSelf(), c.costume) << c.type << "/" << c.sid;
+        EXPECT_EQ(ui->GetControl("Sprite_Reward")->ActiveSelf(), !c.costume) << c.type << "/" << c.sid;
         EXPECT_EQ(app_test::AppTest::Text(ui, "Label_RewardCount"), "x" + std::to_string(c.qty));
         if (!c.costume) {
             auto* icon = ui->GetControl("Sprite_Reward")->GetComponent<engine::UISprite>();

@@ -213,6 +213,32 @@ TEST_F(DialogTest, TheSkipMarkStaysInsideTheSpeechBoxUnderTheSpeech) {
     EXPECT_LE(skip.x + skip.width, confirm.x);
 }
 
+// The strip under each speech shows that speech's own answer, a speech without one the skip
+// hint, and a speech that hides its confirm mark nothing; no speech keeps the strip of the one
+// before.
+TEST_F(DialogTest, TheStripUnderTheSpeechShowsItsButtonText) {
+    const std::string skip = YUUtils::GetText("ui_dialog_skip");
+    ASSERT_FALSE(skip.empty());
+    struct Case {
+        const char* button;
+        bool shown;
+        std::string text;
+    };
+    const Case cases[] = {{"Got it!", true, "Got it!"},
+                          {"hide", false, skip},
+                          {"", true, skip},
+                          {"Let's go!", true, "Let's go!"},
+                          {"", true, skip}};
+    for (const Case& c : cases) {
+        dialog->ShowDialog(1, "Hello there!", UIDialog::kDefaultLabelWidth, E_DIALOG_TYPE_NORMAL, false, c.button);
+        Seconds(1);
+        Node* strip = Find(dialog, "Label_Skip");
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->ActiveSelf(), c.shown) << c.button;
+        if (c.shown) EXPECT_EQ(strip->GetComponent<engine::UILabel>()->Text(), c.text) << c.button;
+    }
+}
+
 // A line that leaves the taps to a lesson's focus step switches off every blocker of the
 // window, its template's and the one the screen manager gave it: a tap anywhere else then
 // reaches what lies under the window.

@@ -14,8 +14,6 @@ MABREL_COMPONENT(UIAdGiftBoxRewardPopup)
 
 namespace {
 
-constexpr const char* kCostumePath = "Assets/AssetBundles/Character_Costume/";
-
 void UpdateLobbyButton(int64_t remainMillis) {
     if (auto& update = AdmobManager::s_updateAdvertisementTime) update(remainMillis);
 }
@@ -109,9 +107,11 @@ void UIAdGiftBoxRewardPopup::SetInfo(const Velmor::System::AdGiftBoxRewardRes& r
     SetActive("Sprite_Reward", !character);
     SetActive("Texture_Char", character);
     if (character)
-        // Not pixel-perfect: the costume fills the frame the template gives it.
-        SetUITexture(GetNode(), "Texture_Char",
-                     std::string(kCostumePath) + ItemUtil::GetSpriteName(reward.itemtype(), reward.itemsid()), false);
+        // Not pixel-perfect: the costume fills the frame the template gives it. One the bundles
+        // hold no picture of (the level-up bottles) shows its big icon instead.
+        SetCostumePicture(GetNode(), "Texture_Char", "Sprite_Reward",
+                          ItemUtil::GetSpriteName(reward.itemtype(), reward.itemsid()), false,
+                          ItemUtil::GetBigSpriteName(&reward));
     else
         SetSpriteName("Sprite_Reward", ItemUtil::GetBigSpriteName(&reward));
 }

@@ -40,12 +40,10 @@ engine::Color Tint(std::string_view hex) { return ColorHex::ToColor(hex.substr(h
 
 std::string Quantity(int qty) { return engine::Format("{0:x#0}", qty); }
 
-constexpr const char* kCostumePictures = "Assets/AssetBundles/Character_Costume/";
-
 // A costume's large picture from its icon's name.
 std::string CostumePicture(std::string icon) {
     if (size_t at = icon.find("_small"); at != std::string::npos) icon.replace(at, 6, "_big");
-    return kCostumePictures + icon;
+    return icon;
 }
 
 // One item slot, as the list row and the result popup show it.
@@ -63,12 +61,8 @@ void FillItem(Node* slot, const Reward& item) {
     if (item.itemtype() == Velmor::Enum::CHARACTER_ITEM) {
         // The costume's large picture, a texture of the content; a costume whose picture the
         // bundles lack shows its icon instead of an empty frame.
-        engine::UITexture* picture =
-            icon.empty() ? nullptr : UIBase::SetUITexture(slot, "Texture_Char", CostumePicture(icon), false);
-        const bool drawn = picture && picture->GetTexture();
-        Show(slot, "Texture_Char", drawn);
-        Show(slot, "Sprite_Reward_Icon", !drawn);
-        if (!drawn) UIBase::SetSprite(slot, "Sprite_Reward_Icon", icon);
+        UIBase::SetCostumePicture(slot, "Texture_Char", "Sprite_Reward_Icon",
+                                  icon.empty() ? icon : CostumePicture(icon), false, icon);
     } else {
         UIBase::SetSprite(slot, "Sprite_Reward_Icon", icon);
     }

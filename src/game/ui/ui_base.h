@@ -212,6 +212,14 @@ public:
     static engine::UITexture* SetUITexture(engine::Node* root, std::string_view strName,
                                            const std::string& strTexturePath, bool bMakePixelPerfect = true,
                                            const std::string& strDefaultTexPath = "");
+    // A reward's costume picture ("Assets/AssetBundles/Character_Costume/<strPictureName>") on
+    // the texture widget `strTextureName`. When the bundles hold no such picture (the level-up
+    // bottles live in the icon atlas) the texture is hidden and the sprite `strSpriteName`
+    // shows the icon `strIconName` (the picture's own name when empty) rather than an empty
+    // frame. The texture widget when the picture was drawn, else null.
+    static engine::UITexture* SetCostumePicture(engine::Node* root, std::string_view strTextureName,
+                                                std::string_view strSpriteName, const std::string& strPictureName,
+                                                bool bMakePixelPerfect = true, const std::string& strIconName = "");
     static void SetUIDialogTexture(engine::Node* root, std::string_view strName, const std::string& strTexturePath);
     static void SetUITextureMaterial(engine::Node* root, std::string_view strName, std::string_view strMaterialPath,
                                      bool bNewMat = false);

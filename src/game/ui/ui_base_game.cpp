@@ -51,6 +51,7 @@ TexturePtr LoadPicture(const std::string& path) {
     return Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()));
 }
 
+constexpr const char* kCostumePictures = "Assets/AssetBundles/Character_Costume/";
 constexpr int kRewardKindPrice = 1;
 constexpr int kRewardKindCharacter = 2;
 constexpr int kSkillSlotCount = 3;
@@ -90,19 +91,31 @@ UITexture* UIBase::SetUITexture(Node* root, std::string_view strName, const std:
     TexturePtr picture;
     if (!strTexturePath.empty()) {
         picture = LoadPicture(strTexturePath + ".png");
-        if (!picture && strDefaultTexPath.empty()) {
+        if (!picture) {
             std::string language = UserDataManager::instance() ? UserDataManager::instance()->GetLocalization() : "";
             picture = LoadPicture(Format("{0}_{1}.png", strTexturePath, language));
-        } else if (!picture) {
+        }
+        if (!picture && !strDefaultTexPath.empty())
             if (auto bytes = AssetLibrary::Main().BuiltIn(strDefaultTexPath))
                 picture = Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()));
-        }
     }
     if (!widget) return nullptr;
-    Log::Error("*************** SetUITexture {}", node->Name());
     widget->SetTexture(picture);
     if (bMakePixelPerfect) widget->MakePixelPerfect();
     return widget;
+}
+
+UITexture* UIBase::SetCostumePicture(Node* root, std::string_view strTextureName, std::string_view strSpriteName,
+                                     const std::string& strPictureName, bool bMakePixelPerfect,
+                                     const std::string& strIconName) {
+    UITexture* texture = strPictureName.empty()
+                             ? nullptr
+                             : SetUITexture(root, strTextureName, kCostumePictures + strPictureName, bMakePixelPerfect);
+    const bool drawn = texture && texture->GetTexture();
+    SetEnable(root, strTextureName, drawn);
+    SetEnable(root, strSpriteName, !drawn);
+    if (!drawn) SetSprite(root, strSpriteName, strIconName.empty() ? strPictureName : strIconName);
+    return drawn ? texture : nullptr;
 }
 
 void UIBase::SetUIDialogTexture(Node* root, std::string_view strName, const std::string& strTexturePath) {

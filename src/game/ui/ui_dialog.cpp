@@ -27,6 +27,7 @@ using namespace engine;
 namespace {
 constexpr const char* kTypingSound = "sfx_014";
 constexpr const char* kTapSound = "sfx_003-01";
+constexpr const char* kTapHintKey = "ui_dialog_skip";
 constexpr const char* kUpState = "UI_Dialog_up";
 constexpr const char* kDownState = "UI_Dialog_down";
 constexpr const char* kPortraitPath = "Assets/AssetBundles/DialogCharacter_Textures/{0}.png";
@@ -181,6 +182,7 @@ void UIDialog::ShowDialog(int focusedIdx, const std::string& strText, int labelW
     SetActive("BackgroundSuggest", false);
     SetLabelText("Label_Confirm", strButtonText.empty() ? YUUtils::GetText("cm_bt_ok") : strButtonText);
     SetActive("Sprite_Confirm", false);
+    ShowTapHint(strButtonText);
     if (auto* label = GetLabel("Label_Dialog")) m_DialogLabel = Ref<UILabel>(label);
     ShowPortrait();
     StopRoutine(_typing);
@@ -254,6 +256,17 @@ void UIDialog::LayOutSpeech(bool besidePortrait) {
     };
     place("Background", _besideBox, !besidePortrait);
     place("Label_Dialog", _besideSpeech, !besidePortrait);
+}
+
+void UIDialog::ShowTapHint(const std::string& strButtonText) {
+    // The strip under the speech says what a tap does: the speech's own answer ("Got it!"),
+    // else "Skip". A speech that hides its confirm mark waits for something else than a tap
+    // on the window, so the strip says nothing.
+    UILabel* hint = GetLabel("Label_Skip");
+    if (!hint) return;
+    const bool hidden = strButtonText == "hide";
+    hint->node().SetActive(!hidden);
+    hint->SetText(strButtonText.empty() || hidden ? YUUtils::GetText(kTapHintKey) : strButtonText);
 }
 
 void UIDialog::ShowConfirmMark(const std::string& strButtonText) {

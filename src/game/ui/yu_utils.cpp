@@ -164,20 +164,28 @@ void YUUtils::SetReward(Node* go, ItemType ItemType, int ItemSId, int ItemQty, s
             SetActive(sprite, false);
             setLabel("");
             return;
-        case CHARACTER_ITEM:
+        case CHARACTER_ITEM: {
             name = spriteNameOf();
+            const bool bottle = ItemSId >= kFirstBottleSId && ItemSId <= kLastBottleSId;
+            if (texture) SetTexturePicture(texture, Format(kCostumeThumbnails, name));
+            // A reward the bundles hold no picture of (the level-up bottles live in the icon
+            // atlas) shows its icon, rather than an empty frame.
+            if (texture && !texture->GetTexture() && sprite) {
+                labelText = bottle ? Quantity(ItemQty, labelformat) : "";
+                break;
+            }
             if (texture) {
-                SetTexturePicture(texture, Format(kCostumeThumbnails, name));
                 FitAndTint(texture, strColorHex);
                 SetActive(texture, true);
                 SetActive(sprite, false);
-                if (ItemSId >= kFirstBottleSId && ItemSId <= kLastBottleSId) {
+                if (bottle) {
                     setLabel(Quantity(ItemQty, labelformat));
                     return;
                 }
             }
             setLabel("");
             return;
+        }
         case BADGE_DECO_ITEM:
             name = spriteNameOf();
             labelText = GetText("common_badge");

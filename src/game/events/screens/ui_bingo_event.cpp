@@ -235,7 +235,11 @@ void UIBingoEvent::UpdateRewardList(engine::Node* item, const Velmor::Struct::Re
         SetUITexture(item, "Texture_Char", "Assets/AssetBundles/BonusDeco_Thumbnail/" + sprite, false);
     } else if (character) {
         const bool bottle = reward.itemsid() >= kFirstBottleSId && reward.itemsid() <= kLastBottleSId;
-        SetUITexture(item, "Texture_Char", "Assets/AssetBundles/Character_Costume/" + sprite, bottle);
+        // A bottle the bundles hold no picture of shows its icon and its count.
+        if (!SetCostumePicture(item, "Texture_Char", "Sprite_RewardIcon", sprite, bottle)) {
+            SetEnable(item, "Label_RewardCount", true);
+            SetLabelText(item, "Label_RewardCount", engine::Format("x{0}", reward.itemqty()));
+        }
     } else {
         SetSprite(item, "Sprite_RewardIcon", sprite);
         SetLabelText(item, "Label_RewardCount", engine::Format("x{0}", reward.itemqty()));

@@ -23,7 +23,6 @@ namespace ev = Velmor::Event;
 using Res = UIBirthdayStageEvent::EnterRes;
 
 constexpr const char* kScreen = "UIBirthdayStageEvent";
-constexpr const char* kCostumePath = "Assets/AssetBundles/Character_Costume/";
 // The party's host, Wenna, as the town and the board draw her.
 constexpr const char* kHostRig = "chara_owl";
 constexpr float kHostScale = 0.7f;
@@ -36,9 +35,10 @@ const engine::Color kWhite = UIBase::GetColorFromString("FFFFFF");
 
 const bool registered = RegisterSeriesScreen(kScreen, &UIBirthdayStageEvent::RequestEnter, "text_mail_borvikbirth");
 
-// A reward's picture: a costume's portrait, or its icon.
-void ShowCostume(engine::Node* root, std::string_view texture, const std::string& spriteName) {
-    UIBase::SetUITexture(root, texture, kCostumePath + spriteName);
+// A reward's big icon name from its small one.
+std::string BigIcon(std::string sprite) {
+    if (auto at = sprite.find("_small"); at != std::string::npos) sprite.replace(at, 6, "_big");
+    return sprite;
 }
 
 }  // namespace
@@ -142,7 +142,7 @@ void UIBirthdayStageEvent::SetInfo(const EnterRes& res) {
         SetEnable(slot, "Sprite_Icon", !character);
         SetEnable(slot, "Texture_Character", character);
         if (character)
-            ShowCostume(slot, "Texture_Character", sprite);
+            SetCostumePicture(slot, "Texture_Character", "Sprite_Icon", sprite);
         else
             SetSprite(slot, "Sprite_Icon", sprite);
         SetLabelText(slot, "Label_RewardCount",
@@ -158,10 +158,10 @@ void UIBirthdayStageEvent::SetInfo(const EnterRes& res) {
     SetActive("Label_BonusRewardName", !bonusCharacter);
     SetActive("Texture_BonusCharacter", bonusCharacter);
     if (bonusCharacter) {
-        ShowCostume(GetNode(), "Texture_BonusCharacter", bonusSprite);
+        SetCostumePicture(GetNode(), "Texture_BonusCharacter", "Sprite_BonusReward", bonusSprite, true,
+                          BigIcon(bonusSprite));
     } else {
-        if (auto at = bonusSprite.find("_small"); at != std::string::npos) bonusSprite.replace(at, 6, "_big");
-        SetSpriteName("Sprite_BonusReward", bonusSprite);
+        SetSpriteName("Sprite_BonusReward", BigIcon(bonusSprite));
         SetLabelText("Label_BonusRewardName", bonus.itemtype() == Velmor::Enum::BADGE_DECO_ITEM
                                                   ? YUUtils::GetText("common_badge")
                                                   : engine::Format("x{0}", bonus.itemqty()));

@@ -29,7 +29,6 @@ using Res = UIConceptStageEvent::EnterRes;
 
 constexpr const char* kConcept = "UIConceptStageEvent";
 constexpr const char* kWinter = "UIWinterSportsStageEvent";
-constexpr const char* kCostumePath = "Assets/AssetBundles/Character_Costume/";
 constexpr float kFinalScale = 0.6f;
 // The bonus decoration stands a little above the spot's centre.
 constexpr float kBonusDecoRise = 25;
@@ -180,7 +179,7 @@ void UIConceptStageEvent::DrawReward(engine::Node* root, const Velmor::Struct::R
         const std::string sprite = ItemUtil::GetSpriteName(reward.itemtype(), reward.itemsid());
         // The costume's picture keeps the box the template gives it: at its own pixel size it
         // would spill over the entry's stars.
-        if (!sprite.empty()) SetUITexture(root, "Texture_Char", kCostumePath + sprite, false);
+        if (!sprite.empty()) SetCostumePicture(root, "Texture_Char", "Sprite_Reward", sprite, false);
     } else if (badge) {
         SetSprite(root, "Sprite_RewardBadge", engine::Format("badge_set_eco_{0}_small", reward.itemsid()));
     } else {
@@ -207,7 +206,17 @@ void UIConceptStageEvent::CreateSpineCharacter() {
     SetActive("FinalReward", false);
     auto* user = UserDataManager::instance();
     CharacterRef costume = user ? user->GetTabelCostumeInfo(finalRewardCharacterID) : nullptr;
-    if (!costume) return;
+    if (!costume) {
+        // A character item with no figure (a level-up bottle) stands as its big icon rather
+        // than an empty spot.
+        SetActive("CharacterRenderTexture", false);
+        SetActive("FinalReward", true);
+        std::string icon =
+            ItemUtil::GetSpriteName(Velmor::Enum::CHARACTER_ITEM, finalRewardCharacterID % ItemUtil::kItemIdScale);
+        if (auto at = icon.find("_small"); at != std::string::npos) icon.replace(at, 6, "_big");
+        SetSprite(GetNode(), "FinalReward", icon);
+        return;
+    }
     auto* portrait =
         SetSpineCharacterRenderTexture(GetNode(), "CharacterRenderTexture", costume->spinePath, kFinalScale, true);
     engine::Node* player = portrait ? portrait->Player() : nullptr;

@@ -29,7 +29,6 @@ using Res = UIGroupStageClearEvent::EnterRes;
 using Group = EventStageState::Group;
 
 constexpr const char* kScreen = "UIGroupStageClearEvent";
-constexpr const char* kCostumePath = "Assets/AssetBundles/Character_Costume/";
 // The band: one costume per member, in stage order.
 constexpr int kBand[UIGroupStageClearEvent::kMembers] = {90002811, 90002822, 90002832, 90002842, 90002853};
 constexpr float kVoiceDelay = 1.3f, kCelebrationDelay = 1.5f;
@@ -238,16 +237,10 @@ void UIGroupStageClearEvent::FillReward(int j, const Velmor::Event::GroupStageCl
     if (auto at = sprite.find("_small"); at != std::string::npos && (!character || bigCharacter))
         sprite.replace(at, 6, "_big");
     if (character) {
-        auto* texture = SetUITexture(row, "Texture_Char", kCostumePath + sprite);
-        if (texture && texture->GetTexture()) {
+        // A reward the bundles hold no picture of (the level-up bottles) shows its icon.
+        if (auto* texture = SetCostumePicture(row, "Texture_Char", "Sprite_RewardIcon", sprite)) {
             const float side = bigCharacter ? kBigPictureSide : kPictureSide;
             texture->SetSize(engine::Vec2(side, side));
-        } else {
-            // The bundles hold no picture of it (the level-up bottles live in the icon atlas):
-            // its icon stands in, rather than an empty step.
-            SetEnable(row, "Texture_Char", false);
-            SetEnable(row, "Sprite_RewardIcon", true);
-            SetSprite(row, "Sprite_RewardIcon", sprite);
         }
     } else if (!gem)
         SetSprite(row, "Sprite_RewardIcon", sprite);

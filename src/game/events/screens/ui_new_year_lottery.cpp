@@ -25,7 +25,6 @@ using ExchangeRes = ev::NewYearLotteryEvent_ExchangeRes;
 constexpr const char* kScreen = "UINewYearLottery";
 constexpr const char* kRowTemplate = "Lottery_Org";
 constexpr const char* kCellTemplate = "Lottery_Reward_Org";
-constexpr const char* kCostumePath = "Assets/AssetBundles/Character_Costume/";
 const engine::Color kTitleColor = UIBase::GetColorFromString("FFEB79");
 
 // The three grades: their names and pictures.
@@ -286,7 +285,7 @@ void UIPopupNewYearLotteryReward::SetInfo(const ExchangeRes& res) {
     SetEnable(org, "Sprite_RewardIcon", type != Velmor::Enum::CHARACTER_ITEM && type != Velmor::Enum::BADGE_DECO_ITEM);
     if (type == Velmor::Enum::CHARACTER_ITEM) {
         SetLabelText(org, "Label_Lottery_Reward_Count", count);
-        if (!icon.empty()) SetUITexture(org, "Texture_Char", kCostumePath + BigIcon(icon));
+        if (!icon.empty()) SetCostumePicture(org, "Texture_Char", "Sprite_RewardIcon", BigIcon(icon));
     } else if (type == Velmor::Enum::BADGE_DECO_ITEM) {
         SetLabelText(org, "Label_Lottery_Reward_Count", YUUtils::GetText("common_badge"));
         SetSprite(org, "Sprite_RewardBadge", engine::Format("badge_set_deco_{0}_big", reward.itemsid()));

@@ -91,15 +91,16 @@ UITexture* UIBase::SetUITexture(Node* root, std::string_view strName, const std:
     TexturePtr picture;
     if (!strTexturePath.empty()) {
         picture = LoadPicture(strTexturePath + ".png");
-        if (!picture) {
+        if (!picture && strDefaultTexPath.empty()) {
             std::string language = UserDataManager::instance() ? UserDataManager::instance()->GetLocalization() : "";
             picture = LoadPicture(Format("{0}_{1}.png", strTexturePath, language));
-        }
-        if (!picture && !strDefaultTexPath.empty())
+        } else if (!picture) {
             if (auto bytes = AssetLibrary::Main().BuiltIn(strDefaultTexPath))
                 picture = Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size()));
+        }
     }
     if (!widget) return nullptr;
+    Log::Error("*************** SetUITexture {}", node->Name());
     widget->SetTexture(picture);
     if (bMakePixelPerfect) widget->MakePixelPerfect();
     return widget;

@@ -125,7 +125,8 @@ TEST_F(PassBoost, TheBoostSlotIsMarkedTakenWithoutTheReceiveText) {
 }
 
 // Every slot of both bread tracks names its quantity under its goods, a costume and a badge as
-// much as a pile of bells; the costume shows its picture.
+// much as a pile of bells; the costume shows its picture, or its icon where the bundles hold
+// none (as here), never both and never an empty frame.
 class PassKinds : public PassBoost {
 protected:
     std::string ScenarioJson() const override {
@@ -150,15 +151,16 @@ TEST_F(PassKinds, EverySlotCountsItsGoodsWhateverTheirKind) {
     ASSERT_TRUE(RunUntil([this] { return Pass() && NormalRow(2) && RoyalRow(2); }));
     Frames(30);
     EXPECT_EQ(CountOf(NormalRow(0)), "x1");
-    EXPECT_TRUE(ShownIn(NormalRow(0), "Texture_Char"));
-    EXPECT_FALSE(ShownIn(NormalRow(0), "Sprite_RewardIcon"));
+    EXPECT_TRUE(ShownIn(NormalRow(0), "Sprite_RewardIcon"));
+    EXPECT_FALSE(ShownIn(NormalRow(0), "Texture_Char"));
     EXPECT_EQ(CountOf(NormalRow(1)), "x1");
     EXPECT_TRUE(ShownIn(NormalRow(1), "Sprite_RewardIcon"));
     EXPECT_EQ(CountOf(NormalRow(2)), "x300");
     // The royal track begins with its boost, named rather than counted.
     EXPECT_EQ(CountOf(RoyalRow(0)), YUUtils::GetText("text_collectevent_royalpass_main_10"));
     EXPECT_EQ(CountOf(RoyalRow(1)), "x2");
-    EXPECT_TRUE(ShownIn(RoyalRow(1), "Texture_Char"));
+    EXPECT_TRUE(ShownIn(RoyalRow(1), "Sprite_RewardIcon"));
+    EXPECT_FALSE(ShownIn(RoyalRow(1), "Texture_Char"));
     EXPECT_EQ(CountOf(RoyalRow(2)), "x1");
 }
 

@@ -209,7 +209,7 @@ public:
     // ---- textures, colours, tables and clips (ui_base_game.cpp) ------------------------------------------
     // A picture of the content ("<path>.png", else "<path>_<language>.png" when no built-in
     // `strDefaultTexPath` is named, else that built-in one) on the named texture widget; none
-    // clears it. Each setting is logged at error level, as the screens' tools read it.
+    // clears it. Each setting is logged at error level.
     static engine::UITexture* SetUITexture(engine::Node* root, std::string_view strName,
                                            const std::string& strTexturePath, bool bMakePixelPerfect = true,
                                            const std::string& strDefaultTexPath = "");

@@ -30,6 +30,7 @@
 #include "game/characters/screens/ui_friends_level_up.h"
 #include "game/core/push_cache.h"
 #include "game/lobby/ui_main_menu.h"
+#include "game/ui/status_bar_state.h"
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
@@ -269,6 +270,34 @@ TEST_F(Collection, ACardTakesItsTownSlotAfterTheSwapQuestion) {
     question->OnClicked(ok, 0);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_1), 2);
+}
+
+// The detail popup's level-up hands the character to the collection screen with the status bar
+// shown: a hidden bar is shown, a bar already shown is left alone (no second slide).
+TEST_F(Collection, TheLevelUpViewShowsOnlyAHiddenStatusBar) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    std::vector<int> barStates;
+    UIManager::s_onCommonUIState.Add(engine::Callback<int>(screen, [&](int s) { barStates.push_back(s); }));
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        screen->SetMode(E_CHARACTERMANAGE_MODE_NORMAL);
+        if (hidden) UIManager::instance()->SetCommonUIState(UIManager::kCommonHide, false);
+        ASSERT_EQ(StatusBarState::current, hidden ? UIManager::kCommonHide : UIManager::kCommonShow);
+        barStates.clear();
+        UICharacterInfoPopup::RequestEnter(User().GetCharacterCostumeInfoByUUID(2),
+                                           E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+        ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+        Frames(40);
+        UIBase* popup = UICharacterInfoPopup::instance;
+        popup->OnClicked(popup->GetControl("Button_LevelUp"), 0);
+        ASSERT_TRUE(Idle());
+        Frames(2);
+        EXPECT_FALSE(UICharacterInfoPopup::instance);
+        EXPECT_EQ(screen->Mode(), E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
+        EXPECT_EQ(StatusBarState::current, UIManager::kCommonShow);
+        EXPECT_EQ(barStates, hidden ? std::vector<int>{UIManager::kCommonShow} : std::vector<int>{});
+    }
 }
 
 // The level-up preview walks the server's tables: a material's experience by its own grade and

@@ -72,6 +72,7 @@ public:
     // Redraws the whole record; with true also the level table and the collection screen.
     void RefreshInfo(bool bRefreshCharacterManagePage);
     void SetButtons();
+    void SetMiniLabel();
     static bool IsMaxLevel(const CharacterCostumeInfo& info);
     // Production-skill characters in the town slots, the shown one's slot excluded when it
     // would be replaced by it.
@@ -94,6 +95,7 @@ private:
     void OnEquipMini();
     void OnRemoveMini();
     void OnLevelUp();
+    void ShowStatusBarIfHidden();
     void OnGradeUp();
     void OnMiniKob();
     void OnBought(const Velmor::Character::BuyMiniCharacterRes& res);

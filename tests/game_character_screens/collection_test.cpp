@@ -19,6 +19,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/progress.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
@@ -560,6 +561,66 @@ TEST_F(Collection, TheLevelUpResultStandsEachGradeOnItsShelf) {
             result->OnCloseUINow();
             Frames(3);
         }
+}
+
+// The level-up result's gauge runs from the before record to the after one: within one level
+// straight to the after share; over levels it fills once per level, the level label counting
+// up with each fill; at the grade's top level the gauge gives way to its full look with the
+// top level's text still shown over it.
+TEST_F(Collection, TheLevelUpResultsGaugeRunsLevelByLevel) {
+    ASSERT_TRUE(Open());
+    CharacterRef base = User().GetCharacterCostumeInfoByUUID(2);
+    ASSERT_TRUE(base && base->charGrade == Velmor::Enum::C);
+    struct Case {
+        int beforeLevel, beforeExp, afterLevel, afterExp, afterTotal;
+        bool top;
+    };
+    // Grade C tops out at level 10.
+    for (const Case& k : {Case{3, 14, 3, 70, 140, false}, Case{3, 0, 6, 90, 180, false}, Case{7, 50, 10, 0, 0, true}}) {
+        SCOPED_TRACE(engine::Format("{0} -> {1}", k.beforeLevel, k.afterLevel));
+        auto before = UserDataManager::GetCopyCostumeInfo(*base);
+        before->charLevel = k.beforeLevel, before->charExp = k.beforeExp, before->charTotalExp = 140;
+        auto after = UserDataManager::GetCopyCostumeInfo(*base);
+        after->charLevel = k.afterLevel, after->charExp = k.afterExp, after->charTotalExp = k.afterTotal;
+        UIFriendsLevelUp::m_eFriendsLevelUpMode = E_FRIENDS_LEVELUP_MODE_LEVEL_UP;
+        UIFriendsLevelUp::beforeCostumeInfo = before;
+        UIFriendsLevelUp::afterCostumeInfo = after;
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UIFriendsLevelUp::kTemplate, E_UI_CREATE_MODE_ADDITIVE);
+        UIBase* result = Popup(UIFriendsLevelUp::kTemplate);
+        ASSERT_TRUE(result);
+        std::vector<std::string> levels;
+        int zeros = 0;
+        std::string last;
+        for (int f = 0; f < 1200; ++f) {
+            const std::string level = Text(result, "Label_FriendsLevel");
+            if (levels.empty() || levels.back() != level) levels.push_back(level);
+            const std::string percent = Text(result, "Label_Progress_Exp");
+            if (percent == "0%" && last != "0%") ++zeros;
+            last = percent;
+            Frames(1);
+        }
+        std::vector<std::string> expected;
+        for (int l = k.beforeLevel; l <= k.afterLevel; ++l)
+            expected.push_back(YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", l));
+        EXPECT_EQ(levels, expected);
+        engine::Node* bar = result->GetControl("Progress_Exp");
+        engine::Node* full = result->GetControl("Texture_GaugeEffect");
+        engine::Node* label = result->GetControl("Label_Progress_Exp");
+        ASSERT_TRUE(bar && full && label);
+        EXPECT_EQ(bar->ActiveInHierarchy(), !k.top);
+        EXPECT_EQ(full->ActiveInHierarchy(), k.top);
+        EXPECT_TRUE(label->ActiveInHierarchy());
+        if (k.top) {
+            EXPECT_EQ(Text(result, "Label_Progress_Exp"), YUUtils::GetText("TEXT_CHARACTER_MANAGE_13"));
+        } else {
+            EXPECT_EQ(Text(result, "Label_Progress_Exp"), "50%");
+            EXPECT_NEAR(bar->GetComponent<engine::UIProgressBar>()->Value(), 0.5f, 0.01f);
+            // The bar starts again from empty after each level it fills.
+            EXPECT_EQ(zeros, k.afterLevel - k.beforeLevel);
+        }
+        result->OnCloseUINow();
+        Frames(3);
+    }
 }
 
 // The heart-producing character's harvest adds hearts once; with full hearts a note says so

@@ -273,6 +273,36 @@ TEST_F(Collection, ACardTakesItsTownSlotAfterTheSwapQuestion) {
     EXPECT_EQ(User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_1), 2);
 }
 
+// The lock buttons go by what they say: the one shown while unlocked asks to lock and locks,
+// the one shown while locked asks to unlock and unlocks; the popup then shows the other one.
+TEST_F(Collection, TheLockButtonsLockAndUnlockAsTheySay) {
+    ASSERT_TRUE(Open());
+    struct Case {
+        const char* button;
+        const char* question;
+        bool locked;
+    };
+    for (const Case& k : {Case{"Button_Unlock", "text_character_lock_popup_1", true},
+                          Case{"Button_Lock", "text_character_lock_popup_2", false}}) {
+        SCOPED_TRACE(k.button);
+        UIMessagePopup* question = PressInDetail(2, k.button);
+        ASSERT_TRUE(question);
+        CharacterRef c = User().GetCharacterCostumeInfoByUUID(2);
+        EXPECT_EQ(Text(question, "Label_Message"), YUUtils::GetTextFormat(k.question, YUUtils::GetText(c->charName)));
+        Frames(30);
+        question->OnClicked(question->GetNode()->FindDeep("Rhs", true), 0);
+        ASSERT_TRUE(Idle());
+        Frames(2);
+        EXPECT_EQ(User().GetCharacterCostumeInfoByUUID(2)->isLocked, k.locked);
+        UICharacterInfoPopup* popup = UICharacterInfoPopup::instance;
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(popup->GetControl("Lock")->ActiveSelf(), k.locked);
+        EXPECT_EQ(popup->GetControl("Unlock")->ActiveSelf(), !k.locked);
+        popup->OnCloseUINow();
+        Frames(3);
+    }
+}
+
 // The detail popup's level-up hands the character to the collection screen with the status bar
 // shown: a hidden bar is shown, a bar already shown is left alone (no second slide).
 TEST_F(Collection, TheLevelUpViewShowsOnlyAHiddenStatusBar) {

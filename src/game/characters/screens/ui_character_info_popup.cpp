@@ -585,7 +585,8 @@ void UICharacterInfoPopup::OnClicked(engine::Node* obj, int SlotNum) {
     if (!obj || !cardInfo) return;
     const std::string& name = obj->Name();
     if (name == "Button_Close" || name == "Button_Confirm") return OnCloseUI();
-    if (name == "Button_Unlock" || name == "Button_Lock") return OnLock();
+    // The button says which way: the one shown while unlocked locks, the other unlocks.
+    if (name == "Button_Unlock" || name == "Button_Lock") return OnLock(name == "Button_Unlock");
     if (name == "Button_EquipVillage") return OnEquipVillage();
     if (name == "Button_EquipPuzzle") return OnEquipPuzzle();
     if (name == "Button_EquipMini") return OnEquipMini();
@@ -599,9 +600,8 @@ void UICharacterInfoPopup::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Button_MiniKob") return OnMiniKob();
 }
 
-void UICharacterInfoPopup::OnLock() {
+void UICharacterInfoPopup::OnLock(bool lock) {
     CharacterRef c = cardInfo;
-    const bool lock = !c->isLocked;
     const std::string text =
         YUUtils::GetTextFormat(lock ? "text_character_lock_popup_1" : "text_character_lock_popup_2", NameOf(*c));
     const int64_t uuid = c->charUUID;

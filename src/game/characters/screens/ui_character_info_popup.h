@@ -88,7 +88,7 @@ public:
     bool m_bEquippedMiniSlot = false;
 
 private:
-    void OnLock();
+    void OnLock(bool lock);
     void OnLockAnswered(int64_t uuid, bool locked);
     void OnEquipVillage();
     void OnEquipPuzzle();

@@ -55,6 +55,7 @@ constexpr int kMiniTopLevel = 10;
 constexpr int kCharacterManageLesson = 12;  // E_TUTORIAL_INDEX_CHARACTER_MANAGE
 constexpr int kMedalItemType = 110;
 constexpr float kPortraitScale = 1.1f;
+constexpr const char* kMissingPortrait = "Prefabs_UI/Texture/icon_version_error";
 // The table keeps values in single precision: 0.105 reads 0.10499999; four places are exact.
 constexpr double kValueSteps = 10000;
 constexpr const char* kNoPuzzleSkill = "frm_card_info_skill";
@@ -393,7 +394,10 @@ void UICharacterInfoPopup::RefreshInfo(bool bRefreshCharacterManagePage) {
     // The portrait: the character's own figure. A kind neither owned nor collected is its
     // silhouette, the figure's picture drawn flat in its grade's colour (grade N keeps its colours).
     auto* render = SetSpineCharacterRenderTexture(root, "Texture_Char", c.spinePath, kPortraitScale, true);
-    if (render) render->SetColor(engine::Color(1, 1, 1, 1));
+    if (render && render->Player())
+        render->SetColor(engine::Color(1, 1, 1, 1));
+    else  // no figure to draw: the kind's icon (or the missing picture), not the last figure shown
+        SetUITexture(root, "Texture_Char", c.spinePath + "_icon", false, kMissingPortrait);
     const char* shade =
         !m_bAlreadyExist && !m_bCollected && !owned ? grade_rules::SilhouetteColour(c.charGrade) : nullptr;
     if (engine::Node* portrait = root->FindDeep("Texture_Char", true))

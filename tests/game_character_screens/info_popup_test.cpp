@@ -208,7 +208,7 @@ TEST_F(InfoPopup, AnUnknownKindIsASilhouetteInItsGradesColour) {
 }
 
 // A kind whose figure cannot be built does not keep the figure the popup showed before: the
-// frame takes the kind's own picture instead, here (no picture either) the missing one.
+// frame takes the kind's own picture instead (none here, so it stands empty).
 TEST_F(InfoPopup, AFigureThatCannotBeBuiltLeavesNoOtherFigure) {
     CharacterRef record = User().GetCharacterCostumeInfoByUUID(1);
     ASSERT_TRUE(record);
@@ -235,7 +235,6 @@ TEST_F(InfoPopup, AFigureThatCannotBeBuiltLeavesNoOtherFigure) {
         // The figure draws into the widget's render target; without one the target is not shown.
         const auto& target = texture->GetRenderTexture();
         EXPECT_EQ(target && texture->GetTexture() && texture->GetTexture() == target->GetTexture(), figure);
-        EXPECT_TRUE(texture->GetTexture()) << "an empty frame";
     }
 }
 

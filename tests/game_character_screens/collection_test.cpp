@@ -19,6 +19,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/progress.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
@@ -30,6 +31,7 @@
 #include "game/characters/screens/ui_friends_level_up.h"
 #include "game/core/push_cache.h"
 #include "game/lobby/ui_main_menu.h"
+#include "game/ui/status_bar_state.h"
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
@@ -281,6 +283,64 @@ TEST_F(Collection, ACardTakesItsTownSlotAfterTheSwapQuestion) {
     question->OnClicked(ok, 0);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_1), 2);
+}
+
+// The lock buttons go by what they say: the one shown while unlocked asks to lock and locks,
+// the one shown while locked asks to unlock and unlocks; the popup then shows the other one.
+TEST_F(Collection, TheLockButtonsLockAndUnlockAsTheySay) {
+    ASSERT_TRUE(Open());
+    struct Case {
+        const char* button;
+        const char* question;
+        bool locked;
+    };
+    for (const Case& k : {Case{"Button_Unlock", "text_character_lock_popup_1", true},
+                          Case{"Button_Lock", "text_character_lock_popup_2", false}}) {
+        SCOPED_TRACE(k.button);
+        UIMessagePopup* question = PressInDetail(2, k.button);
+        ASSERT_TRUE(question);
+        CharacterRef c = User().GetCharacterCostumeInfoByUUID(2);
+        EXPECT_EQ(Text(question, "Label_Message"), YUUtils::GetTextFormat(k.question, YUUtils::GetText(c->charName)));
+        Frames(30);
+        question->OnClicked(question->GetNode()->FindDeep("Rhs", true), 0);
+        ASSERT_TRUE(Idle());
+        Frames(2);
+        EXPECT_EQ(User().GetCharacterCostumeInfoByUUID(2)->isLocked, k.locked);
+        UICharacterInfoPopup* popup = UICharacterInfoPopup::instance;
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(popup->GetControl("Lock")->ActiveSelf(), k.locked);
+        EXPECT_EQ(popup->GetControl("Unlock")->ActiveSelf(), !k.locked);
+        popup->OnCloseUINow();
+        Frames(3);
+    }
+}
+
+// The detail popup's level-up hands the character to the collection screen with the status bar
+// shown: a hidden bar is shown, a bar already shown is left alone (no second slide).
+TEST_F(Collection, TheLevelUpViewShowsOnlyAHiddenStatusBar) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    std::vector<int> barStates;
+    UIManager::s_onCommonUIState.Add(engine::Callback<int>(screen, [&](int s) { barStates.push_back(s); }));
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden);
+        screen->SetMode(E_CHARACTERMANAGE_MODE_NORMAL);
+        if (hidden) UIManager::instance()->SetCommonUIState(UIManager::kCommonHide, false);
+        ASSERT_EQ(StatusBarState::current, hidden ? UIManager::kCommonHide : UIManager::kCommonShow);
+        barStates.clear();
+        UICharacterInfoPopup::RequestEnter(User().GetCharacterCostumeInfoByUUID(2),
+                                           E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+        ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+        Frames(40);
+        UIBase* popup = UICharacterInfoPopup::instance;
+        popup->OnClicked(popup->GetControl("Button_LevelUp"), 0);
+        ASSERT_TRUE(Idle());
+        Frames(2);
+        EXPECT_FALSE(UICharacterInfoPopup::instance);
+        EXPECT_EQ(screen->Mode(), E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
+        EXPECT_EQ(StatusBarState::current, UIManager::kCommonShow);
+        EXPECT_EQ(barStates, hidden ? std::vector<int>{UIManager::kCommonShow} : std::vector<int>{});
+    }
 }
 
 // The level-up preview walks the server's tables: a material's experience by its own grade and
@@ -543,6 +603,66 @@ TEST_F(Collection, TheLevelUpResultStandsEachGradeOnItsShelf) {
             result->OnCloseUINow();
             Frames(3);
         }
+}
+
+// The level-up result's gauge runs from the before record to the after one: within one level
+// straight to the after share; over levels it fills once per level, the level label counting
+// up with each fill; at the grade's top level the gauge gives way to its full look with the
+// top level's text still shown over it.
+TEST_F(Collection, TheLevelUpResultsGaugeRunsLevelByLevel) {
+    ASSERT_TRUE(Open());
+    CharacterRef base = User().GetCharacterCostumeInfoByUUID(2);
+    ASSERT_TRUE(base && base->charGrade == Velmor::Enum::C);
+    struct Case {
+        int beforeLevel, beforeExp, afterLevel, afterExp, afterTotal;
+        bool top;
+    };
+    // Grade C tops out at level 10.
+    for (const Case& k : {Case{3, 14, 3, 70, 140, false}, Case{3, 0, 6, 90, 180, false}, Case{7, 50, 10, 0, 0, true}}) {
+        SCOPED_TRACE(engine::Format("{0} -> {1}", k.beforeLevel, k.afterLevel));
+        auto before = UserDataManager::GetCopyCostumeInfo(*base);
+        before->charLevel = k.beforeLevel, before->charExp = k.beforeExp, before->charTotalExp = 140;
+        auto after = UserDataManager::GetCopyCostumeInfo(*base);
+        after->charLevel = k.afterLevel, after->charExp = k.afterExp, after->charTotalExp = k.afterTotal;
+        UIFriendsLevelUp::m_eFriendsLevelUpMode = E_FRIENDS_LEVELUP_MODE_LEVEL_UP;
+        UIFriendsLevelUp::beforeCostumeInfo = before;
+        UIFriendsLevelUp::afterCostumeInfo = after;
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UIFriendsLevelUp::kTemplate, E_UI_CREATE_MODE_ADDITIVE);
+        UIBase* result = Popup(UIFriendsLevelUp::kTemplate);
+        ASSERT_TRUE(result);
+        std::vector<std::string> levels;
+        int zeros = 0;
+        std::string last;
+        for (int f = 0; f < 1200; ++f) {
+            const std::string level = Text(result, "Label_FriendsLevel");
+            if (levels.empty() || levels.back() != level) levels.push_back(level);
+            const std::string percent = Text(result, "Label_Progress_Exp");
+            if (percent == "0%" && last != "0%") ++zeros;
+            last = percent;
+            Frames(1);
+        }
+        std::vector<std::string> expected;
+        for (int l = k.beforeLevel; l <= k.afterLevel; ++l)
+            expected.push_back(YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", l));
+        EXPECT_EQ(levels, expected);
+        engine::Node* bar = result->GetControl("Progress_Exp");
+        engine::Node* full = result->GetControl("Texture_GaugeEffect");
+        engine::Node* label = result->GetControl("Label_Progress_Exp");
+        ASSERT_TRUE(bar && full && label);
+        EXPECT_EQ(bar->ActiveInHierarchy(), !k.top);
+        EXPECT_EQ(full->ActiveInHierarchy(), k.top);
+        EXPECT_TRUE(label->ActiveInHierarchy());
+        if (k.top) {
+            EXPECT_EQ(Text(result, "Label_Progress_Exp"), YUUtils::GetText("TEXT_CHARACTER_MANAGE_13"));
+        } else {
+            EXPECT_EQ(Text(result, "Label_Progress_Exp"), "50%");
+            EXPECT_NEAR(bar->GetComponent<engine::UIProgressBar>()->Value(), 0.5f, 0.01f);
+            // The bar starts again from empty after each level it fills.
+            EXPECT_EQ(zeros, k.afterLevel - k.beforeLevel);
+        }
+        result->OnCloseUINow();
+        Frames(3);
+    }
 }
 
 // The heart-producing character's harvest adds hearts once; with full hearts a note says so

@@ -1,6 +1,12 @@
 // The character detail popup over its real template: the level table opens at the character's
 // own level (clamped to the table's end), and taps wait for the contents' fade-in.
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/anim/library.h"
+#include "engine/anim/skeleton.h"
 #include "engine/content/asset_library.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/panel.h"
@@ -9,6 +15,7 @@
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/events/event_stage_state.h"
+#include "game/ui/ui_character_render_texture.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -198,6 +205,37 @@ TEST_F(InfoPopup, AnUnknownKindIsASilhouetteInItsGradesColour) {
     UICharacterInfoPopup::RequestEnter(owned, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, false, false, nullptr);
     Frames(1);
     EXPECT_EQ(picture()->Shader(), engine::ShaderMode::Normal);
+}
+
+// A kind whose figure cannot be built does not keep the figure the popup showed before: the
+// frame takes the kind's own picture instead (none here, so it stands empty).
+TEST_F(InfoPopup, AFigureThatCannotBeBuiltLeavesNoOtherFigure) {
+    CharacterRef record = User().GetCharacterCostumeInfoByUUID(1);
+    ASSERT_TRUE(record);
+    auto owned = std::make_shared<CharacterCostumeInfo>(*record);
+    owned->spinePath = "chara_bear";
+    std::ifstream file(std::filesystem::path(MABREL_ASSETS) / "rigs" / "chara_bear.json");
+    std::stringstream rig;
+    rig << file.rdbuf();
+    engine::AnimationLibrary::AddSkeleton("chara_bear", engine::SkeletonData::Parse(rig.str()));
+    auto lost = std::make_shared<CharacterCostumeInfo>(*record);
+    lost->spinePath = "chara_nobody";
+    for (CharacterRef shown : std::vector<CharacterRef>{owned, lost, owned}) {
+        SCOPED_TRACE(shown->spinePath);
+        UICharacterInfoPopup::RequestEnter(shown, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+        ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+        Frames(1);
+        engine::Node* node = UICharacterInfoPopup::instance->GetControl("Texture_Char");
+        ASSERT_TRUE(node);
+        auto* render = node->GetComponent<UICharacterRenderTexture>();
+        auto* texture = node->GetComponent<engine::UITexture>();
+        ASSERT_TRUE(render && texture);
+        const bool figure = shown == owned;
+        EXPECT_EQ(render->Player() != nullptr, figure);
+        // The figure draws into the widget's render target; without one the target is not shown.
+        const auto& target = texture->GetRenderTexture();
+        EXPECT_EQ(target && texture->GetTexture() && texture->GetTexture() == target->GetTexture(), figure);
+    }
 }
 
 // The "Placed" mark tells the player's own slots (town, puzzle, mini), whichever screen opened

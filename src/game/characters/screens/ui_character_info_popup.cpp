@@ -31,6 +31,7 @@
 #include "game/net/network_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/screens.h"
+#include "game/ui/status_bar_state.h"
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
@@ -54,6 +55,7 @@ constexpr int kMiniTopLevel = 10;
 constexpr int kCharacterManageLesson = 12;  // E_TUTORIAL_INDEX_CHARACTER_MANAGE
 constexpr int kMedalItemType = 110;
 constexpr float kPortraitScale = 1.1f;
+constexpr const char* kMissingPortrait = "Prefabs_UI/Texture/icon_version_error";
 // The table keeps values in single precision: 0.105 reads 0.10499999; four places are exact.
 constexpr double kValueSteps = 10000;
 constexpr const char* kNoPuzzleSkill = "frm_card_info_skill";
@@ -206,6 +208,7 @@ void UICharacterInfoPopup::InitUI() {
         {"Label_AlreadyHave", "text_character_manage_6"},
     };
     for (const auto& [label, key] : kTexts) SetLabelText(label, GetText(key));
+    SetMiniLabel();
     FindButtons();
     SetButtons();
     if (engine::Node* table = GetControl("LevelTable"))
@@ -321,6 +324,21 @@ void UICharacterInfoPopup::SetButtons() {
 
 // ---- the display ----------------------------------------------------------------------------------
 
+// The mini button's text and price: adopt for a shop entry, then level-up below level 10, then
+// grade-up while a further grade exists.
+void UICharacterInfoPopup::SetMiniLabel() {
+    if (!cardInfo) return;
+    const CharacterCostumeInfo& c = *cardInfo;
+    if (c.needToPurchase)
+        SetLabelText("Label_MiniKob", GetText("newcharac_mini_buy"));
+    else if (c.charLevel < kMiniTopLevel)
+        SetLabelText("Label_MiniKob", GetText("text_skill_btn_004"));
+    else if (c.upgradeID != 0)
+        SetLabelText("Label_MiniKob", GetText("text_skill_btn_008"));
+    SetLabelText("Label_Mini_Cost", std::to_string(_costMiniCharacterTicket));
+    RefreshUITable(GetNode(), "MiniCustomTable");
+}
+
 bool UICharacterInfoPopup::IsMaxLevel(const CharacterCostumeInfo& info) {
     if (info.isMiniCharacter) return info.charLevel == kMiniTopLevel;
     auto row = LevelRow(info.charLevel);
@@ -376,7 +394,10 @@ void UICharacterInfoPopup::RefreshInfo(bool bRefreshCharacterManagePage) {
     // The portrait: the character's own figure. A kind neither owned nor collected is its
     // silhouette, the figure's picture drawn flat in its grade's colour (grade N keeps its colours).
     auto* render = SetSpineCharacterRenderTexture(root, "Texture_Char", c.spinePath, kPortraitScale, true);
-    if (render) render->SetColor(engine::Color(1, 1, 1, 1));
+    if (render && render->Player())
+        render->SetColor(engine::Color(1, 1, 1, 1));
+    else  // no figure to draw: the kind's icon (or the missing picture), not the last figure shown
+        SetUITexture(root, "Texture_Char", c.spinePath + "_icon", false, kMissingPortrait);
     const char* shade =
         !m_bAlreadyExist && !m_bCollected && !owned ? grade_rules::SilhouetteColour(c.charGrade) : nullptr;
     if (engine::Node* portrait = root->FindDeep("Texture_Char", true))
@@ -429,15 +450,7 @@ void UICharacterInfoPopup::RefreshInfo(bool bRefreshCharacterManagePage) {
         }
         if (!owned || c.charType == Velmor::Enum::LV_UP_MATERIAL || c.charGrade == Velmor::Enum::N)
             SetActive("Button_LevelUp", false);
-        // The mini button's text and price.
-        if (c.needToPurchase)
-            SetLabelText("Label_MiniKob", GetText("newcharac_mini_buy"));
-        else if (c.charLevel < kMiniTopLevel)
-            SetLabelText("Label_MiniKob", GetText("text_skill_btn_004"));
-        else if (c.upgradeID != 0)
-            SetLabelText("Label_MiniKob", GetText("text_skill_btn_008"));
-        SetLabelText("Label_Mini_Cost", std::to_string(_costMiniCharacterTicket));
-        RefreshUITable(root, "MiniCustomTable");
+        SetMiniLabel();
         // The button of the slot it fills is off; a template or material has no town slot.
         for (const char* b : {"Button_EquipVillage", "Button_EquipPuzzle", "Button_EquipMini"})
             SetButtonEnable(root, b, true);
@@ -533,6 +546,8 @@ void UICharacterInfoPopup::BuildLevelTable() {
         for (int slot = 0; slot < UICharacterManage::SKILL_SLOT_COUNT; ++slot) {
             const std::string sprite = engine::Format("Sprite_Skill_{0}", slot + 1);
             const std::string desc = engine::Format("Label_Skill_{0}_Desc", slot + 1);
+            SetLabelText(item, engine::Format("Label_Skill_{0}_Name", slot + 1),
+                         YUUtils::GetTextFormat("skill_text", ""));
             if (slot >= static_cast<int>(skills.size())) {
                 SetSprite(item, sprite, "icon_cardSelect_item_n");
                 SetLabelText(item, desc, GetText("text_char_skill_3"));
@@ -574,7 +589,8 @@ void UICharacterInfoPopup::OnClicked(engine::Node* obj, int SlotNum) {
     if (!obj || !cardInfo) return;
     const std::string& name = obj->Name();
     if (name == "Button_Close" || name == "Button_Confirm") return OnCloseUI();
-    if (name == "Button_Unlock" || name == "Button_Lock") return OnLock();
+    // The button says which way: the one shown while unlocked locks, the other unlocks.
+    if (name == "Button_Unlock" || name == "Button_Lock") return OnLock(name == "Button_Unlock");
     if (name == "Button_EquipVillage") return OnEquipVillage();
     if (name == "Button_EquipPuzzle") return OnEquipPuzzle();
     if (name == "Button_EquipMini") return OnEquipMini();
@@ -588,9 +604,8 @@ void UICharacterInfoPopup::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Button_MiniKob") return OnMiniKob();
 }
 
-void UICharacterInfoPopup::OnLock() {
+void UICharacterInfoPopup::OnLock(bool lock) {
     CharacterRef c = cardInfo;
-    const bool lock = !c->isLocked;
     const std::string text =
         YUUtils::GetTextFormat(lock ? "text_character_lock_popup_1" : "text_character_lock_popup_2", NameOf(*c));
     const int64_t uuid = c->charUUID;
@@ -768,14 +783,20 @@ void UICharacterInfoPopup::HandToCollection(bool levelUp, const std::function<vo
         OnCloseUINow();
 }
 
+// The level-up view needs the status bar; one already shown is left as it stands (showing it
+// again would replay its slide and reset its bell).
+void UICharacterInfoPopup::ShowStatusBarIfHidden() {
+    if (!UIManager::Exists() || !UIManager::instance()->StatusBarObject()) return;
+    if (StatusBarState::current != UIManager::kCommonShow)
+        UIManager::instance()->SetCommonUIState(UIManager::kCommonShow, true);
+}
+
 void UICharacterInfoPopup::OnLevelUp() {
     Velmor::Character::EnterCharacterLevelUpReq req;
     req.set_charitemuuid(cardInfo->charUUID);
     using Res = Velmor::Character::EnterCharacterLevelUpRes;
     Velmor::NetworkManager::Instance().Request<Res>(req, {this, [this](const Res& res) {
-                                                              if (UIManager::Exists())
-                                                                  UIManager::instance()->SetCommonUIState(
-                                                                      UIManager::kCommonShow, true);
+                                                              ShowStatusBarIfHidden();
                                                               HandToCollection(true, [&res](UICharacterManage& m) {
                                                                   m.SetLevelUpInfo(res);
                                                                   m.SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);

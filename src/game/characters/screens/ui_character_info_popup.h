@@ -72,6 +72,7 @@ public:
     // Redraws the whole record; with true also the level table and the collection screen.
     void RefreshInfo(bool bRefreshCharacterManagePage);
     void SetButtons();
+    void SetMiniLabel();
     static bool IsMaxLevel(const CharacterCostumeInfo& info);
     // Production-skill characters in the town slots, the shown one's slot excluded when it
     // would be replaced by it.
@@ -87,13 +88,14 @@ public:
     bool m_bEquippedMiniSlot = false;
 
 private:
-    void OnLock();
+    void OnLock(bool lock);
     void OnLockAnswered(int64_t uuid, bool locked);
     void OnEquipVillage();
     void OnEquipPuzzle();
     void OnEquipMini();
     void OnRemoveMini();
     void OnLevelUp();
+    void ShowStatusBarIfHidden();
     void OnGradeUp();
     void OnMiniKob();
     void OnBought(const Velmor::Character::BuyMiniCharacterRes& res);

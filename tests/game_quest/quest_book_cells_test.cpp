@@ -99,20 +99,31 @@ TEST_F(QuestBookCellsTest, AToolStillToFindIsASilhouetteAndItsNewMarkShowsOnce) 
     EXPECT_FALSE(YUUtils::FindGameObject(board->GetNode(), "SecretToolDesc")->ActiveSelf());
 }
 
-// While the bells of a start press fly, the back key leaves the board open (it would end the
-// flight and the quest with it, and the status bar would never take clicks again).
-TEST_F(QuestScreenTest, AStartPressHoldsTheBoardAgainstTheBackKey) {
+// A quest board open over a player of 100 bells, listing group 101's one quest: the board and
+// that quest's row (null where either is missing).
+struct OneQuestBoard {
+    UIQuest* board = nullptr;
+    engine::Node* row = nullptr;
+};
+OneQuestBoard OpenBoardWithOneQuest() {
     auto* user = engine::Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
     user->SetBellCount(100);
     auto* board = dynamic_cast<UIQuest*>(
         UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, false));
-    ASSERT_NE(board, nullptr);
+    if (!board) return {};
     EpisodequestdataSQLData group;
     group.id = 101;
     group.quest_ids = "1010101";
     board->PushQuestInfo(group, 0);
     board->Refresh_QuestList();
-    engine::Node* rowObj = board->questList().GetObj(101);
+    return {board, board->questList().GetObj(101)};
+}
+
+// While the bells of a start press fly, the back key leaves the board open (it would end the
+// flight and the quest with it, and the status bar would never take clicks again).
+TEST_F(QuestScreenTest, AStartPressHoldsTheBoardAgainstTheBackKey) {
+    auto [board, rowObj] = OpenBoardWithOneQuest();
+    ASSERT_NE(board, nullptr);
     ASSERT_NE(rowObj, nullptr);
 
     // The press takes the board's clicks until its quest starts.
@@ -128,17 +139,8 @@ TEST_F(QuestScreenTest, AStartPressHoldsTheBoardAgainstTheBackKey) {
 // the row's own amount as it swells in, never over the button's word.
 TEST_F(QuestScreenTest, AStartPressesBellsGlowOverThePriceNotOverStart) {
     UITemplates::RegisterBuiltIns();  // the flight's glow
-    auto* user = engine::Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
-    user->SetBellCount(100);
-    auto* board = dynamic_cast<UIQuest*>(
-        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, false));
+    auto [board, rowObj] = OpenBoardWithOneQuest();
     ASSERT_NE(board, nullptr);
-    EpisodequestdataSQLData group;
-    group.id = 101;
-    group.quest_ids = "1010101";
-    board->PushQuestInfo(group, 0);
-    board->Refresh_QuestList();
-    engine::Node* rowObj = board->questList().GetObj(101);
     ASSERT_NE(rowObj, nullptr);
     engine::Ref<engine::Node> start(YUUtils::FindGameObject(rowObj, "Label_Start"));
     engine::Ref<engine::Node> price(YUUtils::FindGameObject(rowObj, "Label_CostValue"));

@@ -2,7 +2,9 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "engine/content/asset_library.h"
 #include "engine/content/bundle.h"
@@ -450,6 +452,68 @@ TEST(BundleCacheTest, KeepsVersionsByHashAndSweepsLeftovers) {
     EXPECT_FALSE(std::filesystem::exists(leftover));
     cache.Clear("data");
     EXPECT_TRUE(cache.Versions("data").empty());
+}
+
+// A file that matched its hash is noted once it has stood unchanged for over a second, and no
+// sooner; a note vouches only for the file as it was noted: damaged in place at the same size
+// and time, or replaced by another file, it is summed again and refused, and its note goes
+// with it, as notes go with the versions they stand beside.
+TEST(BundleCacheTest, ANoteVouchesOnlyForTheFileAsItWasSummed) {
+    TempFolder temp;
+    BundleCache cache(temp.path);
+    const Bytes good = MakeBundle({{"a.txt", "alpha"}}), other = MakeBundle({{"a.txt", "omega"}});
+    const std::string hash = Sha256Hex(good);
+    const auto file = temp.path / "data" / (hash + ".bundle");
+    const auto note = temp.path / "data" / (hash + ".bundle.sum");
+    ASSERT_TRUE(cache.Store("data", hash, good));
+    ASSERT_TRUE(cache.Load("data", hash));
+    EXPECT_FALSE(std::filesystem::exists(note)) << "just written: a change in the same tick could not be told apart";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    cache.ReadAhead({{"data", hash}});
+    ASSERT_TRUE(cache.Load("data", hash));
+    ASSERT_TRUE(std::filesystem::exists(note));
+    auto loaded = cache.Load("data", hash);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded->Asset("a.txt"), Text("alpha"));
+
+    // Damaged in place, its size and modification time as they were.
+    const auto time = std::filesystem::last_write_time(file);
+    {
+        std::fstream out(file, std::ios::in | std::ios::out | std::ios::binary);
+        out.seekp(static_cast<std::streamoff>(good.size() / 2));
+        out.put(static_cast<char>(good[good.size() / 2] ^ 0x20));
+    }
+    std::filesystem::last_write_time(file, time);
+    EXPECT_FALSE(cache.Load("data", hash));
+    EXPECT_FALSE(cache.Has("data", hash));
+    EXPECT_FALSE(std::filesystem::exists(note));
+
+    // Noted again, then another archive of the same size moved over it.
+    ASSERT_TRUE(cache.Store("data", hash, good));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(cache.Load("data", hash));
+    ASSERT_TRUE(std::filesystem::exists(note));
+    ASSERT_EQ(other.size(), good.size());
+    ASSERT_TRUE(WriteFileAtomically(temp.path / "swap", other));
+    std::filesystem::last_write_time(temp.path / "swap", std::filesystem::last_write_time(file));
+    std::filesystem::rename(temp.path / "swap", file);
+    EXPECT_FALSE(cache.Load("data", hash));
+
+    // Notes leave with their versions, and one left without its file is swept.
+    const Bytes next = MakeBundle({{"b.txt", "beta"}});
+    ASSERT_TRUE(cache.Store("data", hash, good));
+    ASSERT_TRUE(cache.Store("data", Sha256Hex(next), next));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(cache.Load("data", hash));
+    ASSERT_TRUE(std::filesystem::exists(note));
+    cache.ClearAllBut("data", Sha256Hex(next));
+    EXPECT_FALSE(std::filesystem::exists(note));
+    ASSERT_TRUE(cache.Load("data", Sha256Hex(next)));
+    const auto nextNote = temp.path / "data" / (Sha256Hex(next) + ".bundle.sum");
+    ASSERT_TRUE(std::filesystem::exists(nextNote));
+    std::filesystem::remove(temp.path / "data" / (Sha256Hex(next) + ".bundle"));
+    cache.Sweep();
+    EXPECT_FALSE(std::filesystem::exists(nextNote));
 }
 
 TEST(AssetLibraryTest, FindsAssetsByFileNameAcrossBundlesAndBuiltIns) {

@@ -1,6 +1,10 @@
 #include "engine/content/bundle_cache.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <system_error>
 
 #include "engine/content/manifest.h"
@@ -13,6 +17,39 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kExtension = ".bundle";
+// The note vouching for a summed file, beside it.
+constexpr std::string_view kNoteSuffix = ".sum";
+// A file is vouched for only once its last change is older than this.
+constexpr std::chrono::seconds kQuietBeforeNote{1};
+
+fs::path NoteOf(const fs::path& file) {
+    fs::path note = file;
+    note += std::string(kNoteSuffix);
+    return note;
+}
+
+// What identifies a file as it stands: its size, its modification and change times (in
+// nanoseconds), its inode and its device. Empty when the file cannot be read.
+std::optional<std::string> IdentityOf(const fs::path& file) {
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    auto ns = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1000000000LL + t.tv_nsec; };
+    char text[160];
+    std::snprintf(text, sizeof text, "%lld %lld %lld %llu %llu", static_cast<long long>(st.st_size), ns(st.st_mtim),
+                  ns(st.st_ctim), static_cast<unsigned long long>(st.st_ino),
+                  static_cast<unsigned long long>(st.st_dev));
+    return std::string(text);
+}
+
+// Whether the file's last change is old enough for a note to tell any later one apart.
+bool QuietFor(const fs::path& file) {
+    struct stat st;
+    if (::stat(file.c_str(), &st) != 0) return false;
+    const auto changed =
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(st.st_ctim.tv_sec) + std::chrono::nanoseconds(st.st_ctim.tv_nsec)));
+    return std::chrono::system_clock::now() - changed > kQuietBeforeNote;
+}
 
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -101,6 +138,7 @@ std::optional<Bytes> BundleCache::Read(std::string_view bundle, std::string_view
         Log::Warning("cached bundle {} no longer matches its hash; removed", bundle);
         std::error_code ec;
         fs::remove(*file, ec);
+        fs::remove(NoteOf(*file), ec);
         SetError(error, "cached bundle " + std::string(bundle) + " does not match its hash");
         return std::nullopt;
     }
@@ -114,7 +152,7 @@ std::shared_ptr<const Bundle> BundleCache::Load(std::string_view bundle, std::st
         return nullptr;
     }
     auto ahead = TakeAhead(*file);
-    const auto actual = ahead ? ahead->sum.hex : Sha256HexOfFile(*file);
+    const auto actual = ahead ? ahead->sum.hex : SumOf(*file, hash).hex;
     if (!actual) {
         SetError(error, "bundle " + std::string(bundle) + " is not cached");
         return nullptr;
@@ -123,6 +161,7 @@ std::shared_ptr<const Bundle> BundleCache::Load(std::string_view bundle, std::st
         Log::Warning("cached bundle {} no longer matches its hash; removed", bundle);
         std::error_code ec;
         fs::remove(*file, ec);
+        fs::remove(NoteOf(*file), ec);
         SetError(error, "cached bundle " + std::string(bundle) + " does not match its hash");
         return nullptr;
     }
@@ -135,14 +174,28 @@ std::shared_ptr<const Bundle> BundleCache::Load(std::string_view bundle, std::st
     return Bundle::FromFile(std::string(bundle), *file, error, false);
 }
 
-BundleCache::Sum BundleCache::SumOf(const fs::path& file) {
+BundleCache::Sum BundleCache::SumOf(const fs::path& file, std::string_view hash) {
     Sum sum;
     std::error_code ec;
     sum.size = fs::file_size(file, ec);
     if (ec) return sum;
     sum.time = fs::last_write_time(file, ec);
     if (ec) return sum;
+    const auto identity = IdentityOf(file);
+    const fs::path note = NoteOf(file);
+    if (identity) {
+        if (auto noted = ReadFileBytes(note)) {
+            const std::string expected = std::string(hash) + " " + *identity + "\n";
+            if (noted->size() == expected.size() && std::equal(noted->begin(), noted->end(), expected.begin())) {
+                sum.hex = std::string(hash);
+                return sum;
+            }
+        }
+    }
     sum.hex = Sha256HexOfFile(file);
+    // Noted as it was before it was summed: a change while it was read leaves another identity.
+    if (identity && sum.hex == hash && QuietFor(file) && IdentityOf(file) == identity)
+        WriteFileAtomically(note, std::string(hash) + " " + *identity + "\n");
     return sum;
 }
 
@@ -154,7 +207,7 @@ void BundleCache::ReadAhead(const std::vector<std::pair<std::string, std::string
             _ahead.emplace(
                 *file, std::async(std::launch::async, [name = bundle, hash, file = *file, inflate = _inflatedAhead] {
                     Ahead ahead;
-                    ahead.sum = SumOf(file);
+                    ahead.sum = SumOf(file, hash);
                     if (ahead.sum.hex == hash) ahead.bundle = Bundle::FromFile(name, file, &ahead.error, false);
                     if (ahead.bundle)
                         for (const std::string& asset : inflate) ahead.bundle->Keep(asset);
@@ -198,7 +251,9 @@ void BundleCache::ClearAllBut(std::string_view bundle, std::string_view keep) {
     for (const std::string& version : Versions(bundle)) {
         if (version == keep) continue;
         std::error_code ec;
-        fs::remove(*folder / (version + std::string(kExtension)), ec);
+        const fs::path file = *folder / (version + std::string(kExtension));
+        fs::remove(file, ec);
+        fs::remove(NoteOf(file), ec);
     }
 }
 
@@ -207,8 +262,13 @@ void BundleCache::Sweep() {
     if (!fs::is_directory(_root, ec)) return;
     for (const auto& item :
          fs::recursive_directory_iterator(_root, fs::directory_options::skip_permission_denied, ec)) {
-        if (item.is_regular_file(ec) && item.path().filename().string().ends_with(kTempSuffix))
-            fs::remove(item.path(), ec);
+        if (!item.is_regular_file(ec)) continue;
+        const std::string name = item.path().filename().string();
+        // A note whose file is gone vouches for nothing.
+        const bool strayNote =
+            name.ends_with(kNoteSuffix) &&
+            !fs::exists(item.path().parent_path() / name.substr(0, name.size() - kNoteSuffix.size()), ec);
+        if (name.ends_with(kTempSuffix) || strayNote) fs::remove(item.path(), ec);
     }
 }
 

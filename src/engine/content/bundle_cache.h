@@ -9,6 +9,16 @@
 // (or takes the sum taken of it just before, while it keeps its size and time), so a cut,
 // altered or half-written bundle is refused and removed, never loaded. Whatever
 // fails, nothing is written outside the root.
+//
+// A file that matched its hash and had not been written for a while is vouched for by a
+// note beside it ("<sha-256>.bundle.sum": the hash, and the file's size, times, inode and
+// device as it was summed), and a later load that finds the file as the note describes it
+// takes its hash from the note instead of summing its megabytes again: any write to the file
+// since, a rename or a copy over it, changes its change time or inode, which no program can
+// set back, so the note then no longer holds and the file is summed (and refused when it no
+// longer matches). A file is vouched for only once its last change is more than a second old,
+// so that a write in the same tick of the file system's clock cannot leave its times as they
+// were noted. The entries of a vouched file still compare their own checksums when read.
 
 #include <cstdint>
 #include <filesystem>
@@ -81,7 +91,9 @@ private:
         std::uintmax_t size = 0;
         std::filesystem::file_time_type time;
     };
-    static Sum SumOf(const std::filesystem::path& file);
+    // Takes the sum from the file's note when the note holds for `hash`; otherwise sums the
+    // file, and notes it when it matched `hash` and has not changed for a while.
+    static Sum SumOf(const std::filesystem::path& file, std::string_view hash);
     // A file read ahead: its sum, and the bundle opened from it when the sum was its hash.
     struct Ahead {
         Sum sum;

@@ -1,12 +1,14 @@
 #pragma once
 // The local bundle cache: versions of bundles kept by name and hash in one folder of the
-// game's data folder. Layout: <root>/<bundle name>/<sha-256>.bundle, plus temporary files
-// "<sha-256>.bundle.tmp" while a store is under way.
+// game's data folder. Layout: <root>/<bundle name>/<sha-256>.bundle, its note
+// "<sha-256>.bundle.sum" (below), plus temporary files "<sha-256>.bundle.tmp" while a store is
+// under way.
 //
 // The cache trusts nothing it is given: bundle names must be safe content names (a name
 // from the manifest is never used as a raw path), a bundle is stored only when its bytes
 // hash to the expected value, every store is atomic, and every load hashes the file again
-// (or takes the sum taken of it just before, while it keeps its size and time), so a cut,
+// (or takes the sum taken of it just before, while it keeps its size and time, or the sum its
+// note vouches for while the file stands as noted), so a cut,
 // altered or half-written bundle is refused and removed, never loaded. Whatever
 // fails, nothing is written outside the root.
 //
@@ -14,7 +16,7 @@
 // note beside it ("<sha-256>.bundle.sum": the hash, and the file's size, times, inode and
 // device as it was summed), and a later load that finds the file as the note describes it
 // takes its hash from the note instead of summing its megabytes again: any write to the file
-// since, a rename or a copy over it, changes its change time or inode, which no program can
+// since, a rename or a copy over it, changes its change time or inode, which cannot be
 // set back, so the note then no longer holds and the file is summed (and refused when it no
 // longer matches). A file is vouched for only once its last change is more than a second old,
 // so that a write in the same tick of the file system's clock cannot leave its times as they

@@ -258,10 +258,10 @@ TEST_F(DownloadTest, LoadAsyncTakesTheWholeNameAsKey) {
     ASSERT_TRUE(Login());
     int calls = 0;
     std::shared_ptr<const engine::Bytes> got;
-    // A miss is an answer, as with the synchronous load: logged below the error level.
-    int errorLines = 0;
-    const int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view) {
-        if (level == engine::LogLevel::Error) ++errorLines;
+    // A miss is logged as an error naming the whole key, and still answered once.
+    std::vector<std::string> errorLines;
+    const int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Error) errorLines.emplace_back(text);
     });
     ResourceManager::LoadAsync("Assets/AssetBundles/UI_Prefabs/ui_gamepause.prefab",
                                [&](std::shared_ptr<const engine::Bytes> bytes) {
@@ -271,7 +271,9 @@ TEST_F(DownloadTest, LoadAsyncTakesTheWholeNameAsKey) {
     engine::Log::RemoveSink(sink);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(got, nullptr);
-    EXPECT_EQ(errorLines, 0);
+    ASSERT_EQ(errorLines.size(), 1u);
+    EXPECT_NE(errorLines[0].find("LoadAssetAsync 2 assetName : assets/assetbundles/ui_prefabs/ui_gamepause.prefab"),
+              std::string::npos);
     ResourceManager::LoadAsync("UI_GamePause.prefab", [&](std::shared_ptr<const engine::Bytes> bytes) {
         ++calls;
         got = bytes;

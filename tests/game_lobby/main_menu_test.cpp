@@ -30,6 +30,7 @@
 #include "game/core/player_place.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
+#include "game/core/sequential_action.h"
 #include "game/core/time_manager.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/lobby/ui_main_menu.h"
@@ -126,11 +127,23 @@ TEST_F(Lobby, TheSequenceEndsWithTheQuestBoardAndHoldsUntilItCloses) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_Quest") != nullptr; }));
     Frames(60);
     EXPECT_TRUE(Menu()->IsLoginProcess());
+    // A step queued meanwhile runs once the lobby has opened, after its parameter check.
+    SequentialActionContoller* queue = SequentialActionContoller::instance();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_TRUE(queue->HasNextAction());
+    int queuedRuns = 0;
+    queue->AddAction(LobbyActionPriority::OpenLevel, [&queuedRuns](NextAction next) {
+        ++queuedRuns;
+        next();
+    });
     Menu()->OnClicked(Menu()->GetControl("Button_GameStart"), 0);  // the menu waits meanwhile
     ASSERT_TRUE(Idle());
     EXPECT_FALSE(UIGameStart::instance);
+    EXPECT_EQ(queuedRuns, 0);
     ASSERT_TRUE(Tap(Popup("UI_Quest"), "Button_Close"));
     EXPECT_TRUE(RunUntil([this] { return !Menu()->IsLoginProcess(); }));
+    EXPECT_EQ(queuedRuns, 1);
+    EXPECT_FALSE(queue->HasNextAction());
 }
 
 // A press that another screen asks of the menu (the new players' board's shortcut to Play)

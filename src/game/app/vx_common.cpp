@@ -49,6 +49,7 @@
 #include "game/core/master_source.h"
 #include "game/core/player_place.h"
 #include "game/core/player_prefs_secure.h"
+#include "game/core/sequential_action.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
@@ -161,6 +162,8 @@ void VXCommon::Awake() {
     };
 
     userDataManager = root->AddComponent<UserDataManager>();
+    // The queue of the popups due at one moment, shown one after another in priority order.
+    child("SequentialActionContoller")->AddComponent<SequentialActionContoller>();
     // The UI root scales the 1136 x 640 design to the window; its camera draws every
     // layer and takes the UI's taps.
     if (!(_uiRoot = root->GetComponent<engine::UIRoot>())) _uiRoot = root->AddComponent<engine::UIRoot>();

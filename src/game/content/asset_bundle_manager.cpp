@@ -279,9 +279,7 @@ std::shared_ptr<const engine::Bytes> AssetBundleManagerDownload::LoadAsset(std::
     std::string key = engine::ToLower(engine::FileNameOf(assetName));
     auto it = _assetbundles.find(key);
     if (it == _assetbundles.end() || key == engine::ToLower(AssetBundleManifestName)) {
-        // A miss is an answer, not a fault: the caller falls back (the master tables to the
-        // built-in image) or reports what it could not do without it.
-        engine::Log::Info("********************** LoadAsset 2 assetName : {}", key);
+        engine::Log::Error("********************** LoadAsset 2 assetName : {}", key);
         return nullptr;
     }
     auto asset = it->second->Asset(key);
@@ -301,8 +299,7 @@ void AssetBundleManagerDownload::LoadAssetAsync(std::string_view assetName,
     std::string key = engine::ToLower(assetName);
     auto it = _assetbundles.find(key);
     if (it == _assetbundles.end()) {
-        // As with LoadAsset, a miss is an answer the caller handles, not a fault.
-        engine::Log::Info("********************** LoadAssetAsync 2 assetName : {}", key);
+        engine::Log::Error("********************** LoadAssetAsync 2 assetName : {}", key);
         if (onLoaded) onLoaded(nullptr);
         return;
     }

@@ -33,6 +33,7 @@
 #include "engine/values/text.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
+#include "game/core/sequential_action.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/lobby/ui_main_navigation.h"
@@ -162,6 +163,8 @@ void UIMainMenu::InitUI() {
     };
     // The first run: the push observers and the post-login sequence.
     AddObservers(true);
+    // The lobby's first queued step: the parameter check, run once the lobby has opened.
+    if (!GetNode()->GetComponent<ParamChecker>()) GetNode()->AddComponent<ParamChecker>();
     StartRoutine(LoginProcess());
 }
 

@@ -19,6 +19,7 @@
 #include "game/core/player_place.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
+#include "game/core/sequential_action.h"
 #include "game/core/stage_type.h"
 #include "game/core/time_manager.h"
 #include "game/core/tutorial_hooks.h"
@@ -315,6 +316,8 @@ engine::Routine UIMainMenu::LoginProcess() {
     // 17.
     UpdateOpenStage();
     _isLoginProcess = false;
+    // The lobby has opened: the queued steps run, in priority order.
+    if (auto* queue = SequentialActionContoller::instance()) queue->CheckNextAction();
     if (std::string held = std::exchange(_pressAfterLogin, {}); !held.empty()) PressWhenFree(held);
 }
 

@@ -103,7 +103,7 @@ const bool kInstalled = [] {
     Screens::Register("UI_GuideBook", [](const Screens::Request& request) {
         UIGuideBook::SetPages(request.pages);
         if (UIManager::Exists())
-            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE, true);
+            UIManager::instance()->CreateUI(E_UI_LAYER_POPUP, "UI_GuideBook", E_UI_CREATE_MODE_ADDITIVE, true);
     });
     return true;
 }();

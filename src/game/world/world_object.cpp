@@ -198,7 +198,10 @@ MABREL_COMPONENT(WorldWayPoint)
 void CommonObject::Describe(Type<CommonObject>& type) { type.Base<WorldObject>(); }
 MABREL_COMPONENT(CommonObject)
 
-void WorldSpriteObject::Describe(Type<WorldSpriteObject>& type) { type.Base<WorldObject>(); }
+// The main sprite may be named by the object's template; a copy keeps it.
+void WorldSpriteObject::Describe(Type<WorldSpriteObject>& type) {
+    type.Base<WorldObject>().Field("_mainSprite", &WorldSpriteObject::_mainSprite);
+}
 MABREL_COMPONENT(WorldSpriteObject)
 
 void WorldSpriteObject::Awake() { CalcurateWorldObject(); }
@@ -428,7 +431,12 @@ Vec3 WorldSpriteObject::GetRewardPos() const {
 
 // ---- the mailbox --------------------------------------------------------------------------------------
 
-void WorldMailObject::Describe(Type<WorldMailObject>& type) { type.Base<WorldSpriteObject>(); }
+void WorldMailObject::Describe(Type<WorldMailObject>& type) {
+    type.Base<WorldSpriteObject>()
+        .Field("_root", &WorldMailObject::_root)
+        .Field("_label", &WorldMailObject::_label)
+        .Field("_sprite", &WorldMailObject::_sprite);
+}
 MABREL_COMPONENT(WorldMailObject)
 
 namespace {

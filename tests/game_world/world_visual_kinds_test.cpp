@@ -1,6 +1,6 @@
-// The plainer visual kinds of the town: a sprite object's turned size and its mirroring, a
-// quad object's one sorting order from the renderers its template names, and a texture
-// object's orders that keep their distances.
+// The plainer visual kinds of the town: a sprite object's turned size, its mirroring and the
+// place of the icon over it, a quad object's one sorting order from the renderers its template
+// names, and a texture object's orders that keep their distances.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,10 @@
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
+#include "engine/render/atlas.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture.h"
+#include "game/world/world_input.h"
 #include "game/world/world_object.h"
 #include "game/world/world_simple_object.h"
 
@@ -113,6 +116,36 @@ TEST_F(WorldVisualKindsTest, ATextureObjectMovesAllItsOrdersByOneStep) {
     EXPECT_EQ(visual->renderers()[1]->SortingOrder(), 12);
     EXPECT_EQ(root->LocalPosition().z, -10);
     EXPECT_EQ(visual->objectDepth(), 10);
+}
+
+// The icon over a decoration stands at the top of its drawing (which stands on its foot), with
+// the town's own shift for the object, at whatever zoom the town has when the icon is placed.
+TEST_F(WorldVisualKindsTest, TheRewardPointIsTheDrawingsTopAtEveryZoom) {
+    Image image;
+    image.width = image.height = 4;
+    image.rgba.assign(4 * 4 * 4, 200);
+    auto atlas = std::make_shared<Atlas>("town", Texture::FromMemory(image.EncodePng()));
+    AtlasFrame frame;
+    frame.name = "house";
+    frame.rect = {0, 0, 4, 4};
+    frame.size = Vec2(60, 80);
+    frame.pivot = Vec2(0.5f, 0);
+    atlas->AddFrame(frame);
+    WorldModifyData::Load(R"({"special_reward_positions": {"7": [6, 30]}})");
+    for (float zoom : {1.0f, 0.5f, 2.0f}) {
+        Node* town = Scenes::Persistent().CreateRoot("town");
+        town->SetLocalScale(Vec3(zoom, zoom, 1));
+        Node* root = town->AddChild("house");
+        root->SetLocalPosition(Vec3(100, 50, 0));
+        root->AddChild("Sprite")->AddComponent<SpriteRenderer>()->SetFrame(atlas, "house");
+        auto* visual = root->AddComponent<WorldSpriteObject>();
+        visual->set_objectId(7);
+        const Vec3 at = visual->GetRewardPos();
+        EXPECT_NEAR(at.x, zoom * (100 + 6), 0.01f) << zoom;
+        EXPECT_NEAR(at.y, zoom * (50 + 80 + 30), 0.01f) << zoom;
+        Destroy(town);
+    }
+    WorldModifyData::Load("{}");
 }
 
 }  // namespace

@@ -422,11 +422,23 @@ Routine WorldSpriteObject::ShowDestroyAnim(std::shared_ptr<WorldObjectInfo> info
                      info->destroyEffectOffset(), info->destroyEffectScale(), info->destroyEffectDelay(), true);
 }
 
+Vec3 WorldObject::TownOffset(Vec3 offset) const {
+    const Node* parent = node().Parent();
+    const Vec2 scale = parent ? parent->LossyScale() : Vec2(1);
+    return Vec3(offset.x * scale.x, offset.y * scale.y, offset.z);
+}
+
+// A point in world space: the drawing's top and the object's own shift both scale with the
+// town, which the camera zooms; an icon placed while the town is zoomed out keeps its place
+// over the drawing when the town is zoomed back.
 Vec3 WorldSpriteObject::GetRewardPos() const {
     SpriteRenderer* main = _mainSprite.Get();
     if (!main) return Vec3(0);
-    return main->node().Position() + Vec3(0, main->LocalSize().y * 0.5f, 0) +
-           WorldModifyData::GetSpecialRewardAddPosition(_objectId);
+    // Town drawings stand on their foot: the top is the frame's height above its pivot.
+    const float above = main->Frame() ? 1 - main->Frame()->pivot.y : 0.5f;
+    const float top = std::abs(main->node().LossyScale().y) * main->LocalSize().y * above;
+    return main->node().Position() + Vec3(0, top, 0) +
+           TownOffset(WorldModifyData::GetSpecialRewardAddPosition(_objectId));
 }
 
 // ---- the mailbox --------------------------------------------------------------------------------------

@@ -207,8 +207,8 @@ Vec3 WorldSimpleObject::GetRewardPos() const {
     SkeletonAnimation* first = _lstAnim.empty() ? nullptr : _lstAnim.front().Get();
     if (!first) return node().Position();
     float height = first->HasData() ? first->GetBounds().Size().y : 0;
-    return first->node().Position() + Vec3(0, first->node().LossyScale().y * height * 0.5f, 0) +
-           WorldModifyData::GetSpecialRewardAddPosition(_objectId);
+    return first->node().Position() + Vec3(0, std::abs(first->node().LossyScale().y) * height * 0.5f, 0) +
+           TownOffset(WorldModifyData::GetSpecialRewardAddPosition(_objectId));
 }
 
 void WorldSimpleObject::set_spriteName(const std::string& name) {

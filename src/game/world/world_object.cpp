@@ -198,7 +198,10 @@ MABREL_COMPONENT(WorldWayPoint)
 void CommonObject::Describe(Type<CommonObject>& type) { type.Base<WorldObject>(); }
 MABREL_COMPONENT(CommonObject)
 
-void WorldSpriteObject::Describe(Type<WorldSpriteObject>& type) { type.Base<WorldObject>(); }
+// The main sprite may be named by the object's template; a copy keeps it.
+void WorldSpriteObject::Describe(Type<WorldSpriteObject>& type) {
+    type.Base<WorldObject>().Field("_mainSprite", &WorldSpriteObject::_mainSprite);
+}
 MABREL_COMPONENT(WorldSpriteObject)
 
 void WorldSpriteObject::Awake() { CalcurateWorldObject(); }
@@ -419,16 +422,33 @@ Routine WorldSpriteObject::ShowDestroyAnim(std::shared_ptr<WorldObjectInfo> info
                      info->destroyEffectOffset(), info->destroyEffectScale(), info->destroyEffectDelay(), true);
 }
 
+Vec3 WorldObject::TownOffset(Vec3 offset) const {
+    const Node* parent = node().Parent();
+    const Vec2 scale = parent ? parent->LossyScale() : Vec2(1);
+    return Vec3(offset.x * scale.x, offset.y * scale.y, offset.z);
+}
+
+// A point in world space: the drawing's top and the object's own shift both scale with the
+// town, which the camera zooms; an icon placed while the town is zoomed out keeps its place
+// over the drawing when the town is zoomed back.
 Vec3 WorldSpriteObject::GetRewardPos() const {
     SpriteRenderer* main = _mainSprite.Get();
     if (!main) return Vec3(0);
-    return main->node().Position() + Vec3(0, main->LocalSize().y * 0.5f, 0) +
-           WorldModifyData::GetSpecialRewardAddPosition(_objectId);
+    // Town drawings stand on their foot: the top is the frame's height above its pivot.
+    const float above = main->Frame() ? 1 - main->Frame()->pivot.y : 0.5f;
+    const float top = std::abs(main->node().LossyScale().y) * main->LocalSize().y * above;
+    return main->node().Position() + Vec3(0, top, 0) +
+           TownOffset(WorldModifyData::GetSpecialRewardAddPosition(_objectId));
 }
 
 // ---- the mailbox --------------------------------------------------------------------------------------
 
-void WorldMailObject::Describe(Type<WorldMailObject>& type) { type.Base<WorldSpriteObject>(); }
+void WorldMailObject::Describe(Type<WorldMailObject>& type) {
+    type.Base<WorldSpriteObject>()
+        .Field("_root", &WorldMailObject::_root)
+        .Field("_label", &WorldMailObject::_label)
+        .Field("_sprite", &WorldMailObject::_sprite);
+}
 MABREL_COMPONENT(WorldMailObject)
 
 namespace {

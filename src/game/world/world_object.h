@@ -88,7 +88,10 @@ public:
     virtual engine::Routine ShowChangeAnim(std::shared_ptr<WorldObjectInfo> info);
     virtual engine::Routine ShowDestroyAnim(std::shared_ptr<WorldObjectInfo> info);
     virtual void CalcurateWorldObject();
+    // Where an icon over the object stands, in world space.
     virtual engine::Vec3 GetRewardPos() const { return engine::Vec3(0); }
+    // A shift in town units as a world-space shift at the object's place.
+    engine::Vec3 TownOffset(engine::Vec3 offset) const;
     // Forgets the sub-animations (a low-detail copy keeps its "Anim" node still).
     virtual void ConvertWorldMipmapObject();
     const glm::quat& objectQuaternion() const { return _objectQuaternion; }

@@ -36,7 +36,7 @@ Routine Delay(float seconds) {
 }
 }  // namespace
 
-void WorldSimpleObject::Describe(Type<WorldSimpleObject>& type) { (void)type; }
+void WorldSimpleObject::Describe(Type<WorldSimpleObject>& type) { type.Base<WorldObject>(); }
 MABREL_COMPONENT(WorldSimpleObject)
 
 bool WorldSimpleObject::HasSkin(const SkeletonAnimation* anim, const std::string& skin) {
@@ -207,8 +207,8 @@ Vec3 WorldSimpleObject::GetRewardPos() const {
     SkeletonAnimation* first = _lstAnim.empty() ? nullptr : _lstAnim.front().Get();
     if (!first) return node().Position();
     float height = first->HasData() ? first->GetBounds().Size().y : 0;
-    return first->node().Position() + Vec3(0, first->node().LossyScale().y * height * 0.5f, 0) +
-           WorldModifyData::GetSpecialRewardAddPosition(_objectId);
+    return first->node().Position() + Vec3(0, std::abs(first->node().LossyScale().y) * height * 0.5f, 0) +
+           TownOffset(WorldModifyData::GetSpecialRewardAddPosition(_objectId));
 }
 
 void WorldSimpleObject::set_spriteName(const std::string& name) {
@@ -356,12 +356,15 @@ Routine WorldSimpleObject::ShowDestroyAnim(Ref<SkeletonAnimation> anim, std::str
 
 // ---- event, quad and texture kinds -------------------------------------------------------------
 
-void WorldEventObject::Describe(Type<WorldEventObject>& type) { (void)type; }
+void WorldEventObject::Describe(Type<WorldEventObject>& type) { type.Base<WorldSimpleObject>(); }
 MABREL_COMPONENT(WorldEventObject)
 
 void WorldEventObject::OnClicked() { Log::Debug("WorldEventObject OnClicked!!!"); }
 
-void WorldQuadObject::Describe(Type<WorldQuadObject>& type) { (void)type; }
+// The renderers come from the object's template and go with every copy of it.
+void WorldQuadObject::Describe(Type<WorldQuadObject>& type) {
+    type.Base<WorldObject>().Field("_lstRenderer", &WorldQuadObject::_lstRenderer);
+}
 MABREL_COMPONENT(WorldQuadObject)
 
 void WorldQuadObject::set_objectDepth(int depth) {
@@ -370,7 +373,7 @@ void WorldQuadObject::set_objectDepth(int depth) {
         if (Drawable* renderer = ref.Get()) renderer->SetSortingOrder(depth);
 }
 
-void WorldTextureObject::Describe(Type<WorldTextureObject>& type) { (void)type; }
+void WorldTextureObject::Describe(Type<WorldTextureObject>& type) { type.Base<WorldObject>(); }
 MABREL_COMPONENT(WorldTextureObject)
 
 void WorldTextureObject::Awake() {

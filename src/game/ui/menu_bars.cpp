@@ -304,6 +304,11 @@ void BottomMenu::Start() {
 void BottomMenu::OnDestroy() {
     _selectLevelAnimation.Reset(), _mailCountBG.Reset(), _mailCount.Reset();
     _gachaSaleMark.Reset(), _gachaEventMark.Reset(), _gachaEventMark_Fix.Reset(), _gachaEventMark_Double.Reset();
+    _serverTypeLabel.Reset();
+    _harvestProductNotification.NotificationSprite.Reset();
+    _achievementRewardNotification.NotificationSprite.Reset();
+    _newContentMarkManager._achievementNewSprite.Reset();
+    _newContentMarkManager._dicNewContentMarks.clear();
 }
 
 void BottomMenu::SetMailCount(int count, bool) {

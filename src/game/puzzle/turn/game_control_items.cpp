@@ -102,6 +102,7 @@ bool GameControl::HandleUsingItem(const VXEvent& e) {
             return true;
         }
         case Sig::CANCEL_ITEM_SIG:
+            UseItemEvent(e.sig, static_cast<StageGameItemSId>(e.item)).CancelItem();
             _swapable = _touch = false;
             b->ResetAvailableItemArea();
             b->SetHighlight(false, 0, true, 0.58f);

@@ -30,7 +30,8 @@ public:
     static void UpdateNavigation();
     static void UpdateReward();
     // The visit bar's own updates, which forward to its navigation; filled by the town screens.
-    static inline std::function<void()> visitBarUpdateNavigation, visitBarUpdateAllRewards;
+    static inline std::function<void()> visitBarUpdateNavigation;
+    static inline std::function<void()> visitBarUpdateAllRewards;
 
     static constexpr int kTownButtons = 9;
     static constexpr int kSeason2Buttons = 3;  // season 2 shows only its first three towns

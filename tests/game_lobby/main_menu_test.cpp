@@ -435,6 +435,31 @@ TEST_F(OpenMailbox, TheCountdownsRunFromTheReplyThroughASortAndATakenMail) {
     EXPECT_TRUE(threeHours.contains(TimeOf(post, "x10"))) << TimeOf(post, "x10");
 }
 
+// Receive-all takes taps only where its box holds something to take; its label stays white
+// and only its rim tells the two apart (blue over the button, grey on the dimmed one).
+TEST_F(OpenMailbox, ReceiveAllKeepsAWhiteLabelAndDimsOnlyItsRim) {
+    ShowLobby();
+    ASSERT_TRUE(Tap(Menu(), "Button_Post"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Post") && TimeOf(Popup("UI_Post"), "x10") != "<none>"; }));
+    UIBase* post = Popup("UI_Post");
+    auto* label = YUUtils::FindComponent<engine::UILabel>(post->GetNode(), "Label_ReceiveAll");
+    ASSERT_TRUE(label);
+    auto* button = post->GetControl("Button_ReceiveAll");
+    ASSERT_TRUE(button);
+    struct Case {
+        const char* tab;
+        bool on;
+        const char* rim;
+    };
+    for (const Case& c : {Case{"Button_Tab (2)", false, "acacac"}, Case{"Button_Tab (1)", true, "258ec0"}}) {
+        SCOPED_TRACE(c.tab);
+        ASSERT_TRUE(Tap(post, c.tab, 2));
+        EXPECT_EQ(button->GetComponent<engine::Collider>()->Enabled(), c.on);
+        EXPECT_EQ(label->GetColor(), UIBase::GetColorFromString("ffffff"));
+        EXPECT_EQ(label->EffectColor(), UIBase::GetColorFromString(c.rim));
+    }
+}
+
 // A watched advert in the mailbox and on the quest board is thanked with the small popup, as in
 // the heart shop: the video's end is told in passing, not asked to be confirmed in a box.
 TEST_F(OpenMailbox, AWatchedAdvertIsThankedWithTheSmallPopup) {

@@ -647,6 +647,30 @@ TEST_F(StageEndTest, AnUnansweredMainReportGoesHomeAndGivesTheLockBack) {
     }
 }
 
+// A main stage's answer: the clear screen stands before the curtain rises behind it, and the
+// fail's achievement comes once its screen has opened after the board's effect.
+TEST_F(StageEndTest, AMainAnswerOpensItsScreenBeforeTheCurtainAndTheAchievement) {
+    std::vector<std::string> steps;
+    control->screens.showClear = [&](const Velmor::Game::ClearMainStageRes&) {
+        steps.push_back(board->IsHighlighting() ? "clear screen over curtain" : "clear screen");
+    };
+    control->screens.showFail = [&](int preStars) { steps.push_back("fail screen " + std::to_string(preStars)); };
+    control->screens.unlockAchievement = [&](const std::string& name) { steps.push_back(name); };
+    board->stageType = static_cast<int>(Z::NORMAL_STAGE);
+    control->RequestClearStage();
+    Frames(10);
+    EXPECT_TRUE(board->IsHighlighting());
+    EXPECT_EQ(steps, (std::vector<std::string>{"Achievement_Game_Clear", "clear screen"}));
+
+    steps.clear();
+    LoadGoal(kThreePinks, "Pink", 50);
+    board->stageType = static_cast<int>(Z::NORMAL_STAGE);
+    control->RequestFailStage();
+    EXPECT_TRUE(steps.empty()) << "the board's effect plays first";
+    Frames(600);
+    EXPECT_EQ(steps, (std::vector<std::string>{"fail screen 1", "Achievement_Game_Fail"}));
+}
+
 TEST_F(StageEndTest, ModesWithoutMessagesSendNothing) {
     bool completed = false;
     for (Z mode : {Z::NONE, Z::KOBTOWER_STAGE}) {

@@ -34,6 +34,7 @@
 #include "game/events/event_stage_state.h"
 #include "game/events/event_timer.h"
 #include "game/events/star_tournament_screens.h"
+#include "game/lobby/ui_main_navigation.h"
 #include "game/platform/admob_manager.h"
 #include "game/platform/effects.h"
 #include "game/platform/oa_popup.h"
@@ -276,6 +277,8 @@ const std::vector<Probe>& Probes() {
         FIELD("game/events/star_tournament_screens.h", StarTournamentScreens::requestEnter),
         FIELD("game/events/star_tournament_screens.h", StarTournamentScreens::openWelcome),
         FIELD("game/events/star_tournament_screens.h", StarTournamentScreens::openStart),
+        FIELD("game/lobby/ui_main_navigation.h", UIMainNavigation::visitBarUpdateNavigation),
+        FIELD("game/lobby/ui_main_navigation.h", UIMainNavigation::visitBarUpdateAllRewards),
         FIELD("game/platform/admob_manager.h", AdmobManager::s_updateAdvertisementTime),
         FIELD("game/platform/effects.h", SpriteFollowParentAlpha::s_setWorldColor),
         FIELD("game/platform/oa_popup.h", UIPopupStoreReview::s_openHelpBoard),

@@ -195,7 +195,10 @@ UIMainNavigation* UIMainNavigation::VisitBarNavigation() {
 
 void UIMainNavigation::UpdateNavigation() {
     if (PlayerPlace::Visiting()) {
-        if (UIMainNavigation* navigation = VisitBarNavigation()) navigation->UpdateNavigationButtons();
+        if (visitBarUpdateNavigation)
+            visitBarUpdateNavigation();
+        else if (UIMainNavigation* navigation = VisitBarNavigation())
+            navigation->UpdateNavigationButtons();
         return;
     }
     if (UIMainMenu::instance) UIMainMenu::instance->UpdateNavigation();
@@ -203,7 +206,10 @@ void UIMainNavigation::UpdateNavigation() {
 
 void UIMainNavigation::UpdateReward() {
     if (PlayerPlace::Visiting()) {
-        if (UIMainNavigation* navigation = VisitBarNavigation()) navigation->UpdateAllRewards();
+        if (visitBarUpdateAllRewards)
+            visitBarUpdateAllRewards();
+        else if (UIMainNavigation* navigation = VisitBarNavigation())
+            navigation->UpdateAllRewards();
         return;
     }
     if (UIMainMenu::instance) UIMainMenu::instance->UpdateAllRewards();

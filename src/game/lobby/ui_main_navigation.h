@@ -5,6 +5,7 @@
 // special reward waits. One bar sits under the lobby menu's "Anchor_MyTown", made from the
 // template "UI_MainNavigation" when the menu is set up.
 
+#include <functional>
 #include <vector>
 
 #include "game/ui/ui_base.h"
@@ -28,6 +29,9 @@ public:
     // The bar of the world on show: the visit bar's while visiting, else the lobby's.
     static void UpdateNavigation();
     static void UpdateReward();
+    // The visit bar's own updates, which forward to its navigation; filled by the town screens.
+    static inline std::function<void()> visitBarUpdateNavigation;
+    static inline std::function<void()> visitBarUpdateAllRewards;
 
     static constexpr int kTownButtons = 9;
     static constexpr int kSeason2Buttons = 3;  // season 2 shows only its first three towns

@@ -139,6 +139,12 @@ void Install() {
         }
     };
     WorldSpecialRewardHooks::navigationRewardsChanged = [] { UIMainNavigation::UpdateReward(); };
+    UIMainNavigation::visitBarUpdateNavigation = [] {
+        if (UIVisitWorld* bar = UIVisitWorld::instance) bar->UpdateNavigation();
+    };
+    UIMainNavigation::visitBarUpdateAllRewards = [] {
+        if (UIVisitWorld* bar = UIVisitWorld::instance) bar->UpdateAllRewards();
+    };
     QuestHooks::Get().showDecoBells = [] {
         if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::DECO);
     };

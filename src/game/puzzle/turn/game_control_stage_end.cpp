@@ -177,10 +177,11 @@ void GameControl::RequestClearNormalStage() {
                         rewardStars = res.rewardstarqty();
                         engine::Log::Info("RequestClearStage CreateUIAsync");
                         engine::Log::Info("OvertakenByMe friend. id : {}", overtakenUserKey);
-                        // The screen opens first: the stage-end hand-off then knows one is up.
+                        // The screen opens first, the curtain behind it once it stands: the
+                        // stage-end hand-off then knows one is up.
                         if (screens.showClear) {
-                            RaiseCurtain();
                             screens.showClear(res);
+                            RaiseCurtain();
                         }
                         FinishStage(StageResult::Cleared, res.prestarqty());
                     }},
@@ -211,8 +212,10 @@ void GameControl::RequestFailNormalStage() {
                   {this,
                    [this](const Velmor::Game::FailMainStageRes& res) {
                        SetPacketInputEnable(true);
-                       ShowResultFail(res.prestarqty());
-                       if (screens.unlockAchievement) screens.unlockAchievement("Achievement_Game_Fail");
+                       // The achievement follows the fail screen, which waits for the board's effect.
+                       ShowResultFail(res.prestarqty(), [this] {
+                           if (screens.unlockAchievement) screens.unlockAchievement("Achievement_Game_Fail");
+                       });
                    }},
                   [ref = engine::Ref<GameControl>(this)] {
                       if (!ref) return;

@@ -350,7 +350,8 @@ void UIPost::UpdateReceiveAll() {
     const char* look = on ? "gadget_button_blue_normal" : "gadget_button_disabled_normal";
     SetSpriteName("Button_ReceiveAll", look);
     UIBase::SetButtonSprite(GetNode(), "Button_ReceiveAll", look);
-    UIBase::SetLabelTint(GetNode(), "Label_ReceiveAll", on ? "ffffff" : "acacac", on ? "258ec0" : "acacac");
+    // The label stays white; its rim goes from the button's blue to grey.
+    UIBase::SetLabelTint(GetNode(), "Label_ReceiveAll", "ffffff", on ? "258ec0" : "acacac");
 }
 
 // ---- rows -------------------------------------------------------------------------------------

@@ -322,7 +322,8 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
         auto* s = n ? n->GetComponent<engine::UISprite>() : nullptr;
         return s ? s->SpriteName() : std::string("<none>");
     };
-    auto fill = [&](int64_t remain, int cur, int max, int heldOfSeven, std::vector<int> kinds = {2, 7, 11}) {
+    auto fill = [&](int64_t remain, int cur, int max, int heldOfSeven, std::vector<int> kinds = {2, 7, 11},
+                    int rewardQty = 10) {
         UIFindSecretToolEvent::EnterRes res;
         res.mutable_period()->set_remainmills(remain);
         for (int k = 1; k <= 12; ++k) {
@@ -334,7 +335,7 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
         for (int kind : kinds)
             res.add_exchangesecrettools(static_cast<Velmor::Event::FindSecretToolEvent::SecretToolType>(kind));
         res.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
-        res.mutable_reward()->set_itemqty(10);
+        res.mutable_reward()->set_itemqty(rewardQty);
         res.set_currewardcnt(cur);
         res.set_maxrewardcnt(max);
         hunt->SetInfo(res);
@@ -352,6 +353,12 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
     EXPECT_EQ(sprite(node("Mission_1"), "Sprite_Mission_BG"), "frm_250_sushi_clear");
     EXPECT_FALSE(colliderOn(hunt->GetNode(), "Button_Reward"));
     EXPECT_EQ(Text(hunt, "Label_FindSecretTool"), "1/5");
+    // The reward's icon and count stand centred together: a wider count moves the icon left.
+    const float iconAtTen = node("Sprite_Reward")->LocalPosition().x;
+    EXPECT_LT(iconAtTen, 0);
+    EXPECT_GT(node("Label_RewardCount")->LocalPosition().x, iconAtTen);
+    fill(3'600'000, 1, 5, 0, {2, 7, 11}, 100000);
+    EXPECT_LT(node("Sprite_Reward")->LocalPosition().x, iconAtTen);
 
     fill(0, 1, 5, 1);
     EXPECT_FALSE(colliderOn(node("Stage_1"), "Button_Play"));

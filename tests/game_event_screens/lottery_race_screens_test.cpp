@@ -189,7 +189,8 @@ TEST_F(RaceScreen, TheRoadTheRefusalsAndTheClaimOnce) {
     EXPECT_EQ(NodeText(Place(2), "Label_UserName"), "Bo");
     EXPECT_TRUE(NodeShown(Place(3), "Sprite_Me"));
     EXPECT_FALSE(NodeShown(Place(2), "Sprite_Me"));
-    EXPECT_EQ(NodeText(Place(4), "Label_Stage"), "STAGE -");
+    EXPECT_EQ(NodeText(Place(1), "Label_Stage"), "Stage.40");
+    EXPECT_EQ(NodeText(Place(4), "Label_Stage"), "Stage.-");
     EXPECT_EQ(NodeText(Place(4), "Label_Rank"), "-");
     EXPECT_FALSE(NodeShown(Place(4), "Sprite_Rank_Top"));
     EXPECT_FALSE(Place(5) && Place(5)->ActiveSelf());

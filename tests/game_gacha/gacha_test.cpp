@@ -27,11 +27,13 @@ using Velmor::Struct::CharacterGachaRatio;
 class GachaScreen : public StageScreenTest {
 protected:
     std::string ScenarioJson() const override {
-        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 0, "bell": 5000, "hp": 5},
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": )" + std::to_string(gems) +
+               R"(, "bell": 5000, "hp": 5},
             "characterMaxInventory": )" +
                std::to_string(capacity) + R"(}, "errors": )" + errors + R"(, "events": )" + events + "}";
     }
     int capacity = 100;
+    int gems = 0;
     std::string errors = "[]";
     std::string events = "[]";
 
@@ -250,6 +252,7 @@ protected:
         events = R"([{"type": "CHARACTER_GACHA_BONUS", "pushes": [{"type":
             "Velmor.Event.CharacterGachaBonusEvent_NotiPush", "on": ["gacha", "gacha_draw"], "body":
             {"normalRemainCnt": 0, "isNormalFree": true, "premiumRemainCnt": 5}}]}])";
+        gems = 1000;
         GachaScreen::SetUp();
     }
 
@@ -270,6 +273,24 @@ protected:
 TEST_F(GachaFreeBonus, TheFreeDrawIsNamedInThePlayersLanguage) { DrawFree("JP", "無料", "無料"); }
 
 TEST_F(GachaFreeBonus, InEnglishTheOfferIsFreeAndTheOneMoreFREE) { DrawFree("EN", "Free", "FREE"); }
+
+// The one more after a premium ten-draw is a premium single draw: the running bonus counts it
+// down on its badge as after a premium single draw, and the ten-draw offer itself shows none.
+TEST_F(GachaFreeBonus, TheOneMoreAfterAPremiumTenDrawShowsTheBonus) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(g->GetControl("Button_Gacha (3)")->FindDeep("Gacha_BonusEvent", true)->ActiveSelf());
+    EXPECT_FALSE(g->GetControl("Button_Gacha (4)")->FindDeep("Gacha_BonusEvent", true)->ActiveSelf());
+    ASSERT_TRUE(Tap(g, "Button_Gacha (4)"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT_10));
+    Frames(30);
+    engine::Node* badge = g->GetControl("Button_OneMoreTime")->FindDeep("OneMore_BonusEvent", true);
+    ASSERT_TRUE(badge);
+    EXPECT_TRUE(badge->ActiveSelf());
+    ASSERT_TRUE(g->bonusEventPush);
+    EXPECT_EQ(OfferText(g, "Button_OneMoreTime", "Label_Bonus_Yellow_Remain"),
+              YUUtils::GetTextFormat("gacha_5add1_text_1", g->bonusEventPush->premiumremaincnt()));
+}
 
 class GachaRefusals : public GachaScreen {
 protected:

@@ -2,11 +2,12 @@
 // Where the player is: the world whose towns the game shows (1 or 2), the town chosen in it
 // (an E_FRIENDS_TOWN_TYPE number), whether a town scene stands, whether it shows another
 // player's town (a visit), whether a finished quest is taking the player to the other
-// world, and whether the town wears
-// its winter dressing (handed over by a town entry, kept until the restart to login). This is the one copy of
-// those facts: the town writes the world and its presence as it loads and goes, the common
-// root and the town move keep the chosen town, and every layer reads them here. Before any
-// town is shown the player stands in the first town of the first world, with no town scene.
+// world, and whether the town wears its winter dressing (the lobby's Christmas mode, handed
+// over by a town entry and kept for the rest of the run, a restart to login included). This
+// is the one copy of those facts: the town writes the world and its presence as it loads and
+// goes, the common root and the town move keep the chosen town, and every layer reads them
+// here. Before any town is shown the player stands in the first town of the first world, with
+// no town scene.
 
 class PlayerPlace {
 public:

@@ -340,8 +340,8 @@ void UIGacha::SetOneMore(bool premiumFamily) {
         chance("OneMore_SetRatioUp", GetText("text_percentup_secret"));
     } else {
         bonusEventPush = NetworkControl::GetCachedMessage<ev::CharacterGachaBonusEvent_NotiPush>();
-        const bool shows = bonusEventPush && bonusEventPush->period().remainmills() > 0 &&
-                           (!premiumFamily || m_eGachaState == E_GACHA_STATE_OPEN_PREMIUM);
+        // The one more is a single draw of the family just drawn, after a ten-draw too.
+        const bool shows = bonusEventPush && bonusEventPush->period().remainmills() >= 1;
         if (shows) {
             engine::Node* badge = Find(root, "OneMore_BonusEvent");
             UpdateTime(bonusEventPush->period(), badge, "Label_Bonus_Yellow_Period", "Label_Bonus_Red_Period", false);

@@ -137,6 +137,8 @@ void UIFindSecretToolEvent::SetInfo(const EnterRes& res) {
     SetLabelText("Label_RewardCount", engine::Format("x{0}", res.reward().itemqty()));
     SetLabelText("Label_FindSecretTool", engine::Format("{0}/{1}", res.currewardcnt(), res.maxrewardcnt()));
     SetActive("Reward", !complete);
+    // The icon and its count stand centred together, however wide the count prints.
+    RefreshCustomTableNow(GetNode(), "RewardTable");
 }
 
 // ---- clicks --------------------------------------------------------------------------------------

@@ -309,9 +309,8 @@ void UIRacingEvent::FillPlace(engine::Node* item, int place, const Ranking& entr
     const int rank = entry.ranking();
     const int entryStage = _res ? _res->rewardstageno() : 0;
     const bool registered = entry.score() >= entryStage;
-    SetLabelText(
-        item, "Label_Stage",
-        registered ? YUUtils::StageNumberText(entry.score()) : YUUtils::GetTextFormat("text_stage_number", "-"));
+    // The board's own short form, the same in every language.
+    SetLabelText(item, "Label_Stage", registered ? engine::Format("Stage.{0}", entry.score()) : std::string("Stage.-"));
 
     if (engine::Node* car = item->FindDeep("Sprite_Car", true)) {
         SetSprite(item, "Sprite_Car", engine::Format("img_160_racing_car_0{0}", rank % kCars + 1));

@@ -188,14 +188,14 @@ void UIPopupMovesAdd::UpdateEventInfo() {
         stage >= UISpecialBlockBattleIngameInfo::fromTargetStageNo)
         if (engine::Node* note =
                 AddNote("Assets/AssetBundles/UI_Prefabs/SpecialBlockEventAlert.prefab", engine::Vec3(0, -222, 0)))
-            if (auto* alert = note->GetComponent<UISpecialBlockEventAlert>()) alert->SetInfo(false);
+            if (auto* alert = note->GetComponent<UISpecialBlockEventAlert>()) alert->SetInfo(true);
     StageFlow::PlaceEventAlert(GetNode(), engine::Vec3(0, -237, 0), true);
     if (UICakeCollectIngameInfo::isOpenEvent) {
         if (engine::Node* note = AddNote("Assets/AssetBundles/UI_Prefabs/CakeCollectAccumulateEventAlert.prefab",
                                          engine::Vec3(275, -118, 0)))
             if (auto* alert = note->GetComponent<UICakeCollectAlert>())
                 alert->SetInfo(YUUtils::GetText("coincollect_text_2"), game::puzzle::PuzzleHooks::cakeEventBlockCount,
-                               true);
+                               false);
     } else if (StageClearPointPass::isOpenEvent)
         AddNote("Assets/AssetBundles/UI_Prefabs/EventStageClearPointNRoyalPassRewardEventAlert.prefab",
                 engine::Vec3(275, -118, 0));

@@ -8,6 +8,8 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "game/app/network_control.h"
+#include "game/core/player_changes.h"
 #include "game/core/push_cache.h"
 #include "game/events/event_timer.h"
 #include "game/lobby/ui_main_menu.h"
@@ -255,6 +257,30 @@ TEST_F(EventBar, FourButtonsStandStillAndAFifthScrollsUntilAPurchaseTakesOneAway
     Menu()->RemoveEventIcon(EventType::TILVI_STAGE);
     EXPECT_TRUE(Button("Button_TilviEvent"));
     EXPECT_FALSE(User().m_EventIcons.Find(EventType::TILVI_STAGE));
+}
+
+// A purchase made where no lobby stands (the offer after failed stages) still takes the
+// first-purchase offers and a sold-out package away: the next lobby neither pops them up nor
+// builds their buttons.
+TEST_F(EventBar, APurchaseWithoutTheLobbyStillTakesItsOffersAway) {
+    Icon(EventType::BEGINNER_PACKAGE, 1);
+    Icon(EventType::EXAMPLE_PACKAGE, 2);
+    Icon(EventType::SPECIAL_PACKAGE, 3);
+    Icon(EventType::TILVI_STAGE, 4);
+    NetworkControl::instance()->SetCache(Velmor::Event::BeginnerPackageEvent_PopupNotiPush());
+    NetworkControl::instance()->SetCache(Velmor::Event::ExamplePackageEvent_PopupNotiPush());
+    UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, "ui_mainmenu");
+    ASSERT_TRUE(RunUntil([] { return UIMainMenu::instance == nullptr; }));
+    PlayerChanges::Get().firstPurchaseMade();
+    PlayerChanges::Get().packageSoldOut(EventType::SPECIAL_PACKAGE);
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::BeginnerPackageEvent_PopupNotiPush>());
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::ExamplePackageEvent_PopupNotiPush>());
+    for (EventType gone : {EventType::BEGINNER_PACKAGE, EventType::EXAMPLE_PACKAGE, EventType::SPECIAL_PACKAGE})
+        EXPECT_FALSE(User().m_EventIcons.Find(gone)) << gone;
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+    ASSERT_TRUE(RunUntil([] { return UIMainMenu::instance != nullptr; }));
+    Menu()->UpdateEventButtons();
+    EXPECT_EQ(Names(), std::vector<std::string>{"Button_TilviEvent"});
 }
 
 TEST_F(EventBar, LinkButtonsOpenTheBrowserTheWebViewOrAMenuButton) {

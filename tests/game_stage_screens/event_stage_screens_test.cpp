@@ -1920,6 +1920,40 @@ TEST_F(EventStageScreens, TheLadderClearCardNamesItsStageAndLaysOutItsRow) {
 }
 
 // The event notes enter by their own clips and come to rest beside or below their tail.
+// The two block-count notes write the text they are given and, under it, the count; the
+// arrow on top stands under the continue offer, the left one beside the pause card.
+TEST_F(EventStageScreens, ABlockCountNoteWritesItsTextAndItsCountTowardsItsArrow) {
+    struct Case {
+        const char* note;
+        void (*setInfo)(engine::Node*, const std::string&, int, bool);
+    };
+    const Case cases[] = {
+        {"CakeCollectAccumulateEventAlert",
+         [](engine::Node* n, const std::string& t, int c, bool top) {
+             n->GetComponent<UICakeCollectAlert>()->SetInfo(t, c, top);
+         }},
+        {"EventBlockCollectAccumulateEventAlert",
+         [](engine::Node* n, const std::string& t, int c, bool top) {
+             n->GetComponent<UIEventBlockCollectAlert>()->SetInfo(t, c, top);
+         }},
+    };
+    const std::string text = YUUtils::GetText("coincollect_text_2");
+    for (const Case& c : cases)
+        for (bool top : {false, true}) {
+            auto proto = UITemplates::Lookup(c.note);
+            ASSERT_TRUE(proto) << c.note;
+            engine::Node* note = engine::Instantiate(*proto, engine::Scenes::Active()->CreateRoot("Holder"));
+            Frames(1);
+            c.setInfo(note, text, 17, top);
+            EXPECT_EQ(note->FindDeep("Label_Alert")->GetComponent<engine::UILabel>()->Text(), text) << c.note;
+            EXPECT_EQ(note->FindDeep("Label_Count")->GetComponent<engine::UILabel>()->Text(), "17") << c.note;
+            EXPECT_EQ(note->FindDeep("Sprite_AlertTail_Top")->ActiveSelf(), top) << c.note;
+            EXPECT_EQ(note->FindDeep("Sprite_AlertTail_Left")->ActiveSelf(), !top) << c.note;
+            engine::Destroy(note->Parent());
+            Frames(1);
+        }
+}
+
 TEST_F(EventStageScreens, AnEventNoteEntersByItsClipTowardsItsTail) {
     // The screens' clips, as the board's bundle brings them in the game.
     std::ifstream clips(MABREL_ASSETS "/art/result.clips.json");

@@ -28,6 +28,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/sound_manager.h"
@@ -45,6 +46,7 @@
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/puzzle/board/game_ui_control.h"
+#include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/stage_items.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/stage_item_hooks.h"
@@ -825,6 +827,33 @@ TEST_F(StageScreens, ARefreshedContinueOfferKeepsOneNoteOfEachEvent) {
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(Text(offer, "Label_Confirm"), std::to_string(offer->CurCost()));
     UICakeCollectIngameInfo::isOpenEvent = false;
+}
+
+// The offer stands right of the middle, beside the board: the point-block note beside it comes
+// left as far as it must to stand whole on the screen, its tail still on the left, and writes
+// the stage's count under its text.
+TEST_F(StageScreens, ThePointBlockNoteBesideTheOfferStandsWholeOnTheScreen) {
+    EnterStage();
+    UICakeCollectIngameInfo::isOpenEvent = true;
+    game::puzzle::PuzzleHooks::cakeEventBlockCount = 6;
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    auto* offer = UIPopupMovesAdd::instance;
+    ASSERT_TRUE(offer);
+    engine::Node* note = offer->GetNode()->Find("CakeCollectAccumulateEventAlert");
+    ASSERT_TRUE(note);
+    Frames(40);  // the balloon's entry clip comes to rest
+    engine::UIRoot* root = engine::UIRoot::Find(offer->GetNode());
+    ASSERT_TRUE(root);
+    const engine::Rect visible = root->VisibleRect();
+    const engine::Rect balloon = engine::RelativeWidgetBounds(root->node(), *note->FindDeep("Sprite_AlertBack"));
+    EXPECT_LE(balloon.x + balloon.width, visible.x + visible.width);
+    EXPECT_GE(balloon.x, visible.x);
+    EXPECT_LT(note->LocalPosition().x, 275);  // this screen is too narrow for the note's own place
+    EXPECT_TRUE(note->FindDeep("Sprite_AlertTail_Left")->ActiveSelf());
+    EXPECT_EQ(note->FindDeep("Label_Count")->GetComponent<engine::UILabel>()->Text(), "6");
+    UICakeCollectIngameInfo::isOpenEvent = false;
+    game::puzzle::PuzzleHooks::cakeEventBlockCount = 0;
 }
 
 // A streak's note stands alone on the offer that tells it; the offer asked again (the streak

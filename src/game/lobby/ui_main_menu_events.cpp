@@ -26,6 +26,7 @@
 #include "game/content/item_util.h"
 #include "game/core/date_time.h"
 #include "game/core/extension.h"
+#include "game/core/player_changes.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_timer.h"
@@ -527,13 +528,39 @@ void UIMainMenu::RemoveEventIcon(int eventType) {
     }
 }
 
+namespace {
+constexpr EventType kFirstPurchaseOffers[] = {EventType::BEGINNER_PACKAGE, EventType::EXAMPLE_PACKAGE};
+}  // namespace
+
 void UIMainMenu::RemoveFirstPurchaseIcon() {
     NetworkControl::RemoveCachedMessage<Velmor::Event::BeginnerPackageEvent_PopupNotiPush>();
     NetworkControl::RemoveCachedMessage<Velmor::Event::ExamplePackageEvent_PopupNotiPush>();
     auto* user = UserDataManager::instance();
-    if (user && user->HasEventIcon(EventType::BEGINNER_PACKAGE)) RemoveEventIcon(EventType::BEGINNER_PACKAGE);
-    if (user && user->HasEventIcon(EventType::EXAMPLE_PACKAGE)) RemoveEventIcon(EventType::EXAMPLE_PACKAGE);
+    for (EventType type : kFirstPurchaseOffers)
+        if (user && user->HasEventIcon(type)) RemoveEventIcon(type);
 }
+
+namespace {
+// A package bought with no lobby standing (the offer after failed stages, on the stage
+// screens) takes its offers away all the same: the next lobby neither pops them up nor builds
+// their buttons. With the lobby open, its own listeners do this and take the buttons away.
+const bool kOffersDroppedWithoutLobby = [] {
+    auto& changes = PlayerChanges::Get();
+    changes.firstPurchaseMade.Add([] {
+        if (UIMainMenu::instance) return;
+        NetworkControl::RemoveCachedMessage<Velmor::Event::BeginnerPackageEvent_PopupNotiPush>();
+        NetworkControl::RemoveCachedMessage<Velmor::Event::ExamplePackageEvent_PopupNotiPush>();
+        if (auto* user = UserDataManager::instance())
+            for (EventType type : kFirstPurchaseOffers)
+                if (user->HasEventIcon(type)) user->m_EventIcons.Erase(type);
+    });
+    changes.packageSoldOut.Add([](int eventType) {
+        if (UIMainMenu::instance) return;
+        if (auto* user = UserDataManager::instance()) user->m_EventIcons.Erase(static_cast<EventType>(eventType));
+    });
+    return true;
+}();
+}  // namespace
 
 void UIMainMenu::RemoveCustomEventIcon(int eventType) {
     engine::Log::Info("RemoveCustomEventIcon  type = {}", KindName(eventType));

@@ -28,25 +28,27 @@ void EventCounterAlert::SetTail(bool tailLeft) {
 
 void UICakeCollectAlert::Describe(engine::Type<UICakeCollectAlert>& type) { type.Base<EventCounterAlert>(); }
 
-void UICakeCollectAlert::SetInfo(const std::string& text, int eventBlockCount, bool tailLeft) {
-    SetLabelText("Label_Alert", engine::Format(text, eventBlockCount));
-    SetTail(tailLeft);
+void UICakeCollectAlert::SetInfo(const std::string& strAlertMessage, int blockCount, bool bTopArrow) {
+    SetLabelText("Label_Alert", strAlertMessage);
+    SetLabelText("Label_Count", std::to_string(blockCount));
+    SetTail(!bTopArrow);
 }
 
 void UIEventBlockCollectAlert::Describe(engine::Type<UIEventBlockCollectAlert>& type) {
     type.Base<EventCounterAlert>();
 }
 
-void UIEventBlockCollectAlert::SetInfo(const std::string& text, int eventBlockCount, bool tailLeft) {
-    SetLabelText("Label_Alert", engine::Format(text, eventBlockCount));
-    SetTail(tailLeft);
+void UIEventBlockCollectAlert::SetInfo(const std::string& strAlertMessage, int blockCount, bool bTopArrow) {
+    SetLabelText("Label_Alert", strAlertMessage);
+    SetLabelText("Label_Count", std::to_string(blockCount));
+    SetTail(!bTopArrow);
 }
 
 void UICloverEventAlert::Describe(engine::Type<UICloverEventAlert>& type) { type.Base<EventCounterAlert>(); }
 
 void UICloverEventAlert::InitUI() { SetLabelText("Label_Count", std::to_string(H::cloverEventBlockCount)); }
 
-void UICloverEventAlert::SetInfo(bool tailLeft) { SetTail(tailLeft); }
+void UICloverEventAlert::SetInfo(bool bTopArrow) { SetTail(!bTopArrow); }
 
 void UISpecialBlockEventAlert::Describe(engine::Type<UISpecialBlockEventAlert>& type) {
     type.Base<EventCounterAlert>();
@@ -54,7 +56,7 @@ void UISpecialBlockEventAlert::Describe(engine::Type<UISpecialBlockEventAlert>& 
 
 void UISpecialBlockEventAlert::InitUI() { SetLabelText("Label_Count", std::to_string(H::specialBlockCount)); }
 
-void UISpecialBlockEventAlert::SetInfo(bool tailLeft) { SetTail(tailLeft); }
+void UISpecialBlockEventAlert::SetInfo(bool bTopArrow) { SetTail(!bTopArrow); }
 
 void UIEventBlockCollectNRoyalPassRewardEventAlert::Describe(
     engine::Type<UIEventBlockCollectNRoyalPassRewardEventAlert>& type) {

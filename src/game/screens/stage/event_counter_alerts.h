@@ -17,18 +17,19 @@ protected:
     void SetTail(bool tailLeft);
 };
 
-// The point-block collection: "{0}" of `text` is the points collected in this stage.
+// The point-block collection: the note's text and, under it, the points collected in this
+// stage; the tail on top (under the continue offer) or on the left (beside the pause card).
 class UICakeCollectAlert : public EventCounterAlert {
 public:
     static void Describe(engine::Type<UICakeCollectAlert>& type);
-    void SetInfo(const std::string& text, int eventBlockCount, bool tailLeft);
+    void SetInfo(const std::string& strAlertMessage, int blockCount, bool bTopArrow);
 };
 
 // The event-block collection, told like the point blocks.
 class UIEventBlockCollectAlert : public EventCounterAlert {
 public:
     static void Describe(engine::Type<UIEventBlockCollectAlert>& type);
-    void SetInfo(const std::string& text, int eventBlockCount, bool tailLeft);
+    void SetInfo(const std::string& strAlertMessage, int blockCount, bool bTopArrow);
 };
 
 // The clover exchange: its text is its template's own; when made it shows the clovers of this stage.
@@ -36,7 +37,7 @@ class UICloverEventAlert : public EventCounterAlert {
 public:
     static void Describe(engine::Type<UICloverEventAlert>& type);
     void InitUI() override;
-    void SetInfo(bool tailLeft);
+    void SetInfo(bool bTopArrow);
 };
 
 // The special-block battle: its text is its template's own; when made it shows the special
@@ -45,7 +46,7 @@ class UISpecialBlockEventAlert : public EventCounterAlert {
 public:
     static void Describe(engine::Type<UISpecialBlockEventAlert>& type);
     void InitUI() override;
-    void SetInfo(bool tailLeft);
+    void SetInfo(bool bTopArrow);
 };
 
 // The event blocks of the royal pass collected in this stage.

@@ -45,20 +45,20 @@ struct EventNote {
     void (*fill)(engine::Node* note) = nullptr;  // none: the note fills itself
 };
 
-// The collecting counters' notes, tail on the left of the note.
+// The collecting counters' notes, tail on the left of the note (no top arrow).
 void FillCakeNote(engine::Node* note) {
     if (auto* alert = note->GetComponent<UICakeCollectAlert>())
-        alert->SetInfo(YUUtils::GetText("coincollect_text_2"), game::puzzle::PuzzleHooks::cakeEventBlockCount, true);
+        alert->SetInfo(YUUtils::GetText("coincollect_text_2"), game::puzzle::PuzzleHooks::cakeEventBlockCount, false);
 }
 void FillEventBlockNote(engine::Node* note) {
     if (auto* alert = note->GetComponent<UIEventBlockCollectAlert>())
-        alert->SetInfo(YUUtils::GetText("coincollect_text_2"), game::puzzle::PuzzleHooks::blockCollectCount, true);
+        alert->SetInfo(YUUtils::GetText("coincollect_text_2"), game::puzzle::PuzzleHooks::blockCollectCount, false);
 }
 void FillCloverNote(engine::Node* note) {
-    if (auto* alert = note->GetComponent<UICloverEventAlert>()) alert->SetInfo(true);
+    if (auto* alert = note->GetComponent<UICloverEventAlert>()) alert->SetInfo(false);
 }
 void FillSpecialBlockNote(engine::Node* note) {
-    if (auto* alert = note->GetComponent<UISpecialBlockEventAlert>()) alert->SetInfo(true);
+    if (auto* alert = note->GetComponent<UISpecialBlockEventAlert>()) alert->SetInfo(false);
 }
 
 bool IsMode(Z mode) { return StageFlow::SelectMode() == mode; }

@@ -7,6 +7,8 @@
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/template.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/widget.h"
 #include "game/app/network_control.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/user_data_manager.h"
@@ -158,6 +160,28 @@ engine::Node* UIPopupMovesAdd::AddNote(const char* templatePath, engine::Vec3 at
     return note;
 }
 
+namespace {
+// A note beside the offer rests with its balloon's right edge this far right of its origin (the
+// balloon's place right of a tail on the left, and half its width).
+constexpr float kBalloonRight = 140 + 125;
+constexpr float kScreenMargin = 6;
+}  // namespace
+
+void UIPopupMovesAdd::KeepNoteOnScreen(engine::Node* note) {
+    // The offer stands right of the screen's middle, beside the board: on a narrow screen a
+    // note beside it would run past the right edge, so it comes left, over the offer's edge,
+    // just enough to show whole.
+    engine::UIRoot* root = engine::UIRoot::Find(GetNode());
+    if (!note || !root) return;
+    const engine::Vec2 self = engine::RelativePosition(root->node(), *GetNode());
+    const engine::Vec2 at = engine::RelativePosition(root->node(), *note);
+    const float local = note->LocalPosition().x;
+    const float scale = local > 0 ? (at.x - self.x) / local : 0;
+    const engine::Rect visible = root->VisibleRect();
+    const float overflow = at.x + kBalloonRight * scale - (visible.x + visible.width - kScreenMargin);
+    if (overflow > 0 && scale > 0) note->SetLocalPosition(note->LocalPosition() - engine::Vec3(overflow / scale, 0, 0));
+}
+
 void UIPopupMovesAdd::UpdateEventInfo() {
     if (auto push = NetworkControl::GetCachedMessage<Velmor::Event::TripleVictoriesEvent_ContinueNotiPush>()) {
         // The streak's note at the offer's corner; a free continue shows its own.
@@ -188,19 +212,22 @@ void UIPopupMovesAdd::UpdateEventInfo() {
         stage >= UISpecialBlockBattleIngameInfo::fromTargetStageNo)
         if (engine::Node* note =
                 AddNote("Assets/AssetBundles/UI_Prefabs/SpecialBlockEventAlert.prefab", engine::Vec3(0, -222, 0)))
-            if (auto* alert = note->GetComponent<UISpecialBlockEventAlert>()) alert->SetInfo(false);
+            if (auto* alert = note->GetComponent<UISpecialBlockEventAlert>()) alert->SetInfo(true);
     StageFlow::PlaceEventAlert(GetNode(), engine::Vec3(0, -237, 0), true);
+    engine::Node* beside = nullptr;
     if (UICakeCollectIngameInfo::isOpenEvent) {
-        if (engine::Node* note = AddNote("Assets/AssetBundles/UI_Prefabs/CakeCollectAccumulateEventAlert.prefab",
-                                         engine::Vec3(275, -118, 0)))
-            if (auto* alert = note->GetComponent<UICakeCollectAlert>())
+        if ((beside = AddNote("Assets/AssetBundles/UI_Prefabs/CakeCollectAccumulateEventAlert.prefab",
+                              engine::Vec3(275, -118, 0))))
+            if (auto* alert = beside->GetComponent<UICakeCollectAlert>())
                 alert->SetInfo(YUUtils::GetText("coincollect_text_2"), game::puzzle::PuzzleHooks::cakeEventBlockCount,
-                               true);
-    } else if (StageClearPointPass::isOpenEvent)
-        AddNote("Assets/AssetBundles/UI_Prefabs/EventStageClearPointNRoyalPassRewardEventAlert.prefab",
-                engine::Vec3(275, -118, 0));
-    else if (NewYearLotteryStage::isOpenEvent)
-        AddNote("Assets/AssetBundles/UI_Prefabs/NewYearLotteryAlert.prefab", engine::Vec3(240, -118, 0));
+                               false);
+    } else if (StageClearPointPass::isOpenEvent) {
+        beside = AddNote("Assets/AssetBundles/UI_Prefabs/EventStageClearPointNRoyalPassRewardEventAlert.prefab",
+                         engine::Vec3(275, -118, 0));
+    } else if (NewYearLotteryStage::isOpenEvent) {
+        beside = AddNote("Assets/AssetBundles/UI_Prefabs/NewYearLotteryAlert.prefab", engine::Vec3(240, -118, 0));
+    }
+    KeepNoteOnScreen(beside);
 }
 
 void UIPopupMovesAdd::OnPopupJewelShop() { UIManager::instance()->OnPopupJewelShop(); }

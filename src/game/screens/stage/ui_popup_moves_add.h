@@ -59,6 +59,8 @@ private:
     static constexpr float kApplyDelay = 0.3f;
     void SetRows(Velmor::Enum::StageContinueType kind);
     engine::Node* AddNote(const char* templatePath, engine::Vec3 at);
+    // A note beside the offer that would run past the screen's right edge moves left to show whole.
+    void KeepNoteOnScreen(engine::Node* note);
     static void DefaultGiveUp();
 
     engine::Ref<UIHappinessBox> _uiHappinessBox;

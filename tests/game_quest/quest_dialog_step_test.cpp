@@ -10,6 +10,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
+#include "game/quest/quest_hooks.h"
 #include "game/quest/sub_quest_manager.h"
 #include "game/ui/ui_dialog.h"
 #include "quest_screen_fixture.h"
@@ -65,6 +66,34 @@ TEST_F(QuestDialogStep, TheWindowRisesForTheSpeechAndClosesAfterTheTap) {
         EXPECT_TRUE(TickUntil([] { return UIDialog::instance() == nullptr; }));
         engine::DestroyImmediate(root);
     }
+}
+
+// A lesson's speech that shows nothing, because no lessons run here or its key carries no
+// order, still closes the window an earlier speech left open when no speech follows.
+TEST_F(QuestDialogStep, ALessonSpeechThatShowsNothingStillClosesTheWindow) {
+    struct Case {
+        const char* name;
+        bool lessons;
+        const char* key;
+    };
+    const Case cases[] = {{"no lessons", false, "TEXT_TUTO_QUEST_5"}, {"no order", true, "TEXT_TUTO_QUEST_A"}};
+    auto& hooks = QuestHooks::Get();
+    const QuestHooks saved = hooks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hooks.tutorialPresent = [lessons = c.lessons] { return lessons; };
+        UIManager::instance()->CreateUINow(E_UI_LAYER_QUEST, "ui_dialog", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
+        ASSERT_TRUE(TickUntil([] { return UIDialog::instance() != nullptr; }));
+        engine::Node* root = engine::Scenes::Active()->CreateRoot("Quests");
+        auto* steps = root->AddComponent<SubQuestManager>();
+        auto speech = steps->StartRoutine(steps->ShowDialog(1, c.key, true, E_DIALOG_TYPE_NORMAL, false));
+        EXPECT_TRUE(TickUntil([&] { return !speech.IsRunning(); }));
+        EXPECT_EQ(UIDialog::instance(), nullptr);
+        if (UIDialog* d = UIDialog::instance()) d->OnCloseUI();
+        TickUntil([] { return UIDialog::instance() == nullptr; });
+        engine::DestroyImmediate(root);
+    }
+    hooks = saved;
 }
 
 // Both kinds of speech keep the window's body as far from the screen's foot on a taller screen

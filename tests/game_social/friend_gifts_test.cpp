@@ -37,6 +37,18 @@ TEST(InviteRowsTest, NamesDifferingOnlyInCaseStillHaveAnOrder) {
     EXPECT_TRUE(UIFriendsInvite::NameLess("bea", "Carl"));
 }
 
+// A letter's marks do not move a name away from its letter: "Émile" stands among the E's,
+// "Łukasz" among the L's, "Zoë" beside "Zoe", and "Æsa" reads as "aesa".
+TEST(InviteRowsTest, MarkedLettersSortWithTheirBaseLetters) {
+    std::vector<ClientProfile> people = {Person("Zoë", "1"),   Person("Łukasz", "2"), Person("Eve", "3"),
+                                         Person("Émile", "4"), Person("Mia", "5"),    Person("Zoe", "6"),
+                                         Person("Æsa", "7"),   Person("Adam", "8")};
+    auto rows = UIFriendsInvite::BuildRows(people, {});
+    std::vector<std::string> names;
+    for (const auto& r : rows) names.push_back(r.userProfile.displayName);
+    EXPECT_EQ(names, (std::vector<std::string>{"Adam", "Æsa", "Émile", "Eve", "Łukasz", "Mia", "Zoe", "Zoë"}));
+}
+
 // The client refuses only past the day's maximum, never at it; the fifth and the tenth invite
 // of the day are reported.
 TEST(InviteRowsTest, TheDaysLimitAndTheReportedCounts) {

@@ -477,8 +477,7 @@ Routine SubQuestManager::ShowDialog(int focusedSlot, std::string text, bool tuto
             dialog->ShowDialog(focusedSlot, text, kDialogLabelWidth, dialogType, skipTyping, "");
             co_await dialog->WaitForConfirmNext(3);
         }
-    } else {
-        if (!tutorialPresent) co_return;
+    } else if (tutorialPresent) {
         QuestRow quest = m_QuestManager ? m_QuestManager->activeQuestData : nullptr;
         if (quest && hooks.isCompleteQuestCondition &&
             hooks.isCompleteQuestCondition(quest->episode, quest->quest_order)) {
@@ -493,6 +492,8 @@ Routine SubQuestManager::ShowDialog(int focusedSlot, std::string text, bool tuto
             if (m_QuestManager) m_QuestManager->AddTutorialDialogCompleted(*order);
         }
     }
+    // A lesson's speech that shows nothing (no lessons here, seen already, no order in its key)
+    // still closes a window an earlier speech left open when no speech follows.
     E_SUBQUEST_TYPE next = GetNextSubQuestType();
     if (!canCloseDialog(next)) co_return;
     if (next == E_SUBQUEST_TYPE_NONE && tutorialPresent) {

@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
+#include "engine/values/text.h"
 #include "game/app/network_control.h"
 #include "game/app/profile_picture.h"
 #include "game/content/item_util.h"
@@ -37,10 +38,52 @@ engine::UITexture* TextureOf(engine::Node* root, std::string_view name) {
     return n ? n->GetComponent<engine::UITexture>() : nullptr;
 }
 
-// Folds ASCII letters for the name order; other characters keep their bytes.
-std::string Folded(const std::string& s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+// The base letters of the Latin letters with marks (U+00C0 to U+017F), as a reader who sorts
+// names by hand sees them: "Émile" beside "Emile", "Łukasz" beside "Lukasz".
+// Runs of code points that share a base, in code point order; an empty base keeps the
+// character as it is.
+struct LatinRun {
+    int count;
+    const char* base;
+};
+// clang-format off
+constexpr LatinRun kLatinBases[] = {
+    // U+00C0 to U+00FF
+    {6, "a"}, {1, "ae"}, {1, "c"}, {4, "e"}, {4, "i"}, {1, "d"}, {1, "n"}, {5, "o"}, {1, ""}, {1, "o"}, {4, "u"},
+    {1, "y"}, {1, "th"}, {1, "ss"},
+    {6, "a"}, {1, "ae"}, {1, "c"}, {4, "e"}, {4, "i"}, {1, "d"}, {1, "n"}, {5, "o"}, {1, ""}, {1, "o"}, {4, "u"},
+    {1, "y"}, {1, "th"}, {1, "y"},
+    // U+0100 to U+017F
+    {6, "a"}, {8, "c"}, {4, "d"}, {10, "e"}, {8, "g"}, {4, "h"}, {10, "i"}, {2, "ij"}, {2, "j"}, {3, "k"},
+    {10, "l"}, {9, "n"}, {6, "o"}, {2, "oe"}, {6, "r"}, {8, "s"}, {6, "t"}, {12, "u"}, {2, "w"}, {3, "y"},
+    {6, "z"}, {1, "s"},
+};
+// clang-format on
+constexpr char32_t kLatinFirst = 0xC0;
+
+// The name's primary key: letters without case and without their marks; every other
+// character keeps its code.
+std::u32string Folded(const std::string& name) {
+    std::u32string out;
+    for (char32_t c : engine::ToUtf32(name)) {
+        if (c < 0x80) {
+            out.push_back(static_cast<char32_t>(std::tolower(static_cast<int>(c))));
+            continue;
+        }
+        const char* base = nullptr;
+        char32_t at = kLatinFirst;
+        for (const LatinRun& run : kLatinBases) {
+            if (c < at + static_cast<char32_t>(run.count)) {
+                if (c >= at) base = run.base;
+                break;
+            }
+            at += static_cast<char32_t>(run.count);
+        }
+        if (base && *base)
+            for (const char* b = base; *b; ++b) out.push_back(static_cast<char32_t>(*b));
+        else
+            out.push_back(c);
+    }
     return out;
 }
 
@@ -58,7 +101,7 @@ MABREL_COMPONENT(UIFriendsInviteEvent)
 // ---- rows
 
 bool UIFriendsInvite::NameLess(const std::string& a, const std::string& b) {
-    std::string fa = Folded(a), fb = Folded(b);
+    const std::u32string fa = Folded(a), fb = Folded(b);
     if (fa != fb) return fa < fb;
     return a < b;
 }

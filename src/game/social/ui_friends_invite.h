@@ -40,8 +40,9 @@ public:
     // first four recommended.
     static std::vector<InviteFriendInfo> BuildRows(const std::vector<ClientProfile>& profiles,
                                                    const std::vector<std::string>& unableProviderKeys);
-    // The order of names: letters compared without case first, so that "bea" sits beside "Bea"
-    // and before "Carl"; a strict weak order.
+    // The order of names as a reader expects it: letters compared without case and without
+    // their marks first, so that "bea" and "Béa" sit beside "Bea" and before "Carl"; then
+    // the bytes, for a strict weak order.
     static bool NameLess(const std::string& a, const std::string& b);
     // The client refuses an invite only once the day's count is past the maximum.
     static bool OverTodayLimit(int invitedToday, int maxToday) { return invitedToday > maxToday; }

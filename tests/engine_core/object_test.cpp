@@ -189,3 +189,20 @@ TEST_F(EngineTest, FindPrefersDirectChildrenAndSeesInactiveOnes) {
     EXPECT_EQ(root->Find("Group/Button"), deep);
     EXPECT_EQ(root->Find("Group/Missing"), nullptr);
 }
+
+// The scenes' lookup by name answers an active node: an inactive namesake met first (a
+// hidden copy of a row, a closed balloon of another character) does not hide a shown one.
+TEST_F(EngineTest, SceneLookupByNameSkipsInactiveNamesakes) {
+    Node* root = Root();
+    Node* hidden = root->AddChild("First")->AddChild("Label");
+    hidden->SetActive(false);
+    Node* shownUnderHidden = root->AddChild("Closed");
+    shownUnderHidden->AddChild("Label");
+    shownUnderHidden->SetActive(false);
+    Node* shown = root->AddChild("Second")->AddChild("Label");
+    EXPECT_EQ(Scenes::FindNode("Label"), shown);
+    shown->SetActive(false);
+    EXPECT_EQ(Scenes::FindNode("Label"), nullptr);
+    hidden->SetActive(true);
+    EXPECT_EQ(Scenes::FindNode("Label"), hidden);
+}

@@ -18,6 +18,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "game/characters/world_character.h"
+#include "game/content/resource_manager.h"
 #include "game/core/player_place.h"
 #include "game/ui/tool_presence.h"
 #include "game/world/world_assets.h"
@@ -1265,6 +1266,35 @@ TEST_F(WorldSceneTest, AReservationGivenBackIsNotServedByTheLaterLoad) {
     pool->LoadTemplates(nullptr);
     Frames(30);
     EXPECT_EQ(served, 0);
+}
+
+// A pool lists the rows of its own town, the first of a key in any letter case, and outside
+// the development tool scenes only the rows the bundles carry; the low-detail rows never.
+TEST_F(WorldSceneTest, APoolListsItsTownsRowsAndTheToolScenesTakeThoseOutsideTheBundles) {
+    ASSERT_NE(Load(), nullptr);
+    auto tables = std::make_shared<WorldTables>(WorldTables::Get());
+    tables->pool.clear();
+    auto row = [](const char* id, const char* key, const char* town, const char* bundled, const char* mipmap) {
+        return WorldTables::TextRow{
+            {"id", id},         {"keyname", key},           {"path", std::string("World/") + id},
+            {"towntype", town}, {"isassetbundle", bundled}, {"ismipmap", mipmap}};
+    };
+    tables->AddRows("worldpool_data", {row("1", "Bakery", "1", "1", "0"), row("2", "bakery", "1", "1", "0"),
+                                       row("3", "mill", "1", "0", "0"), row("4", "mill_m", "1", "1", "1"),
+                                       row("5", "tower", "2", "1", "0")});
+    WorldTables::Install(tables);
+    auto listed = [] {
+        auto* pool = Scenes::Active()->CreateRoot("Pool")->AddComponent<WorldPool>();
+        pool->InitWorldPool(WorldTownType::TOWN1, true, false);
+        std::vector<std::string> out;
+        for (auto& t : pool->templates()) out.push_back(t->keyname + " " + t->path);
+        return out;
+    };
+    EXPECT_EQ(listed(), (std::vector<std::string>{"bakery World/1"}));
+    Node* assets = Scenes::Active()->CreateRoot("ToolAssets");
+    assets->AddComponent<ToolResourceManager>();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"bakery World/1", "mill World/3"}));
+    Destroy(assets);
 }
 
 // A preloaded pool that nobody waits on does not hold back the next one: both load side by

@@ -173,12 +173,29 @@ void Scenes::KeepAlive(Node* node) {
     if (!was && root->ActiveInHierarchy()) root->PropagateActivation();
 }
 
+namespace {
+
+// The first active node of that name below `node`, in the order of Node::FindDeep (each level's
+// children before their own children); an inactive node hides its whole subtree, so an inactive
+// namesake found first does not shadow an active one further on.
+Node* FindActiveBelow(const Node& node, std::string_view name) {
+    for (size_t i = 0; i < node.ChildCount(); ++i)
+        if (Node* child = node.Child(i); child->ActiveSelf() && !child->IsDestroying() && child->Name() == name)
+            return child;
+    for (size_t i = 0; i < node.ChildCount(); ++i)
+        if (Node* child = node.Child(i); child->ActiveSelf() && !child->IsDestroying())
+            if (Node* hit = FindActiveBelow(*child, name)) return hit;
+    return nullptr;
+}
+
+}  // namespace
+
 Node* Scenes::FindNode(std::string_view name) {
     for (Scene* scene : Loaded()) {
         for (auto& root : scene->Roots()) {
             if (!root->ActiveSelf()) continue;
             if (root->Name() == name) return root.get();
-            if (Node* hit = root->FindDeep(name); hit && hit->ActiveInHierarchy()) return hit;
+            if (Node* hit = FindActiveBelow(*root, name)) return hit;
         }
     }
     return nullptr;

@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
+#include "game/content/resource_manager.h"
 #include "game/world/world_assets.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object.h"
@@ -34,9 +35,12 @@ void WorldPool::InitWorldPool(WorldTownType townType, bool unloadNotUsed, bool p
 void WorldPool::InitTemplate(FlyWeightType type) {
     Flyweight::InitTemplate(type);
     _loaded = false;
+    // The development tool scenes hold every template in their asset table, so there every
+    // row of the town is registered; elsewhere only the rows the bundles carry.
+    const bool toolScene = ToolResourceManager::instance() != nullptr;
     for (auto& row : WorldTables::Get().pool) {
-        if (row->isassetbundle <= 0 || row->ismipmap != 0) continue;
-        if (row->towntype != static_cast<int>(_townType)) continue;
+        if (!toolScene && (row->isassetbundle <= 0 || row->ismipmap != 0)) continue;
+        if (row->towntype != static_cast<int>(_townType) || row->ismipmap >= 1) continue;
         if (FindTemplate(row->keyname)) continue;  // the first row of a key wins
         auto tmpl = AddTemplate(row->keyname, row->path, 0);
         // Templates of the town art are given whole: the pool neither loads nor unloads them.

@@ -1203,4 +1203,22 @@ TEST(TownEditorRows, ObjectsChoiceSortsDeepestFirstAndCallsBackOnce) {
     popups->OnCloseWorldIndexPopup();
     popups->OnSelectEventIndexPopup(0);
     EXPECT_EQ(chosen, std::vector<int>{1});
+
+    // The text choice alike: a choice after its closing calls nothing and leaves the notice
+    // shown since then in charge of the world's input.
+    popups->_worldTextPopup = root.AddChild("Popup_WorldText");
+    popups->_worldTextPopup->SetActive(false);
+    popups->_notiPopup = root.AddChild("Popup_Noti");
+    popups->_notiPopup->SetActive(false);
+    std::vector<std::string> texts;
+    popups->OpenEventTextPopup({"A", "B"}, [&](const std::string& text) { texts.push_back(text); });
+    popups->OnSelectEventTextPopup("B");
+    popups->OnSelectEventTextPopup("A");
+    EXPECT_EQ(texts, std::vector<std::string>{"B"});
+    popups->OpenEventTextPopup({"A"}, [&](const std::string& text) { texts.push_back(text); });
+    popups->OnCloseWorldTextPopup();
+    ASSERT_TRUE(popups->ShowNoticePopup("notice", nullptr));
+    popups->OnSelectEventTextPopup("A");
+    EXPECT_EQ(texts, std::vector<std::string>{"B"});
+    EXPECT_TRUE(popups->isPopupShown());
 }

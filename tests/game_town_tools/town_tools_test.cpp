@@ -21,6 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/events.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/quest/quest_manager.h"
@@ -1004,6 +1005,41 @@ TEST(QuestStepRows, ChoosingATypeResetsTheStepAndTheMenusFollowIt) {
     EXPECT_TRUE(WorldEventActionListItem::ScreenNameMenu(E_SUBQUEST_TYPE_BUILD).empty());
 }
 
+// A row's inputs write into its step: the group id stores any text (0 for what is no number),
+// the depth only a number, clamped in the step while the field keeps what was typed.
+TEST(QuestStepRows, InputsStoreIntoTheStepAsTheirFormsAllow) {
+    using tools::quest::WorldEventActionListItem;
+    engine::Node root("Row");
+    auto input = [&](const char* name) { return root.AddChild(name)->AddComponent<engine::UIInput>(); };
+    engine::UIInput* group = input("Input_GroupId");
+    engine::UIInput* depth = input("Input_Depth");
+    engine::UIInput* build = input("Input_BuildId");
+    auto* row = root.AddComponent<WorldEventActionListItem>();
+    row->Wire(nullptr);
+    auto step = Step(E_SUBQUEST_TYPE_QUEST_MOVE);
+    row->SetInfo(0, step);
+    EXPECT_EQ(step->depth(), 60);  // shown once: a new step's depth 0 is clamped
+    auto submit = [](engine::UIInput* field, const char* text) {
+        field->SetValue(text, false);
+        field->Submit();
+    };
+    submit(group, "7");
+    EXPECT_EQ(step->groupId(), 7);
+    submit(group, "seven");
+    EXPECT_EQ(step->groupId(), 0);
+    EXPECT_EQ(group->Value(), "");  // 0 shows the placeholder
+    submit(depth, "500");
+    EXPECT_EQ(step->depth(), 300);
+    EXPECT_EQ(depth->Value(), "500");
+    submit(depth, "deep");
+    EXPECT_EQ(step->depth(), 300);
+    submit(build, "12");
+    submit(build, "x12");
+    EXPECT_EQ(step->buildId(), 12);
+    row->UpdateEventInfo();
+    EXPECT_EQ(depth->Value(), "300");
+}
+
 // The talk-template menu offers the speakers the dialog draws, among them every one that the
 // game's quest sheet adds to a dialog.
 TEST(QuestStepRows, TalkTemplateMenuHoldsTheSpeakersOfTheQuestSheet) {
@@ -1203,4 +1239,22 @@ TEST(TownEditorRows, ObjectsChoiceSortsDeepestFirstAndCallsBackOnce) {
     popups->OnCloseWorldIndexPopup();
     popups->OnSelectEventIndexPopup(0);
     EXPECT_EQ(chosen, std::vector<int>{1});
+
+    // The text choice alike: a choice after its closing calls nothing and leaves the notice
+    // shown since then in charge of the world's input.
+    popups->_worldTextPopup = root.AddChild("Popup_WorldText");
+    popups->_worldTextPopup->SetActive(false);
+    popups->_notiPopup = root.AddChild("Popup_Noti");
+    popups->_notiPopup->SetActive(false);
+    std::vector<std::string> texts;
+    popups->OpenEventTextPopup({"A", "B"}, [&](const std::string& text) { texts.push_back(text); });
+    popups->OnSelectEventTextPopup("B");
+    popups->OnSelectEventTextPopup("A");
+    EXPECT_EQ(texts, std::vector<std::string>{"B"});
+    popups->OpenEventTextPopup({"A"}, [&](const std::string& text) { texts.push_back(text); });
+    popups->OnCloseWorldTextPopup();
+    ASSERT_TRUE(popups->ShowNoticePopup("notice", nullptr));
+    popups->OnSelectEventTextPopup("A");
+    EXPECT_EQ(texts, std::vector<std::string>{"B"});
+    EXPECT_TRUE(popups->isPopupShown());
 }

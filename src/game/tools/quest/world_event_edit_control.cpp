@@ -358,6 +358,8 @@ void WorldEventActionListItem::UpdateEventInfo() {
     setInput("Input_Depth", std::to_string(step.depth()));
     setInput("Input_Scale", Shortest(step.scale()));
     setInput("Input_Duration", Shortest(step.duration()));
+    // Empty fields show their placeholders ("GroupID", "BuildID", "QuestID", "TalkID").
+    setInput("Input_GroupId", step.groupId() == 0 ? std::string() : std::to_string(step.groupId()));
     setInput("Input_BuildId", step.buildId() < 1 ? std::string() : std::to_string(step.buildId()));
     setInput("Input_QuestId", step.questId());
     setInput("Input_TalkId", step.talkId());
@@ -437,6 +439,7 @@ void WorldEventActionListItem::Wire(WorldEventEditControl* owner) {
     BindInput("Input_Depth", &WorldEventActionListItem::OnSubmitDepth, true);
     BindInput("Input_Scale", &WorldEventActionListItem::OnSubmitScale, true);
     BindInput("Input_Duration", &WorldEventActionListItem::OnSubmitDuration, true);
+    BindInput("Input_GroupId", &WorldEventActionListItem::OnSubmitGroupId);
     BindInput("Input_BuildId", &WorldEventActionListItem::OnSubmitBuildId);
     BindInput("Input_QuestId", &WorldEventActionListItem::OnSubmitQuestId);
     BindInput("Input_TalkId", &WorldEventActionListItem::OnSubmitTalkId);
@@ -610,6 +613,11 @@ void WorldEventActionListItem::OnSubmitScale(const std::string& t) {
 void WorldEventActionListItem::OnSubmitDuration(const std::string& t) {
     engine::Log::Info("OnSubmitDuration");
     if (auto v = Number(t)) _eventInfo->set_duration(*v);
+}
+// The group id alone takes any text: what is not a number stores 0.
+void WorldEventActionListItem::OnSubmitGroupId(const std::string& t) {
+    engine::Log::Info("OnSubmitGroupId");
+    _eventInfo->set_groupId(WholeNumber(t).value_or(0));
 }
 void WorldEventActionListItem::OnSubmitBuildId(const std::string& t) {
     engine::Log::Info("OnSubmitBuildId");

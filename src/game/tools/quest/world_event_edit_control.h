@@ -118,6 +118,7 @@ private:
     void OnSubmitDepth(const std::string& text);
     void OnSubmitScale(const std::string& text);
     void OnSubmitDuration(const std::string& text);
+    void OnSubmitGroupId(const std::string& text);
     void OnSubmitBuildId(const std::string& text);
     void OnSubmitQuestId(const std::string& text);
     void OnSubmitTalkId(const std::string& text);

@@ -136,6 +136,9 @@ constexpr const char* kCollectInputs[7] = {"Input_Collect_Happiness", "Input_Col
                                            "Input_Collect_Red"};
 constexpr const char* kGoalInputs[] = {"Input_FakeCount",      "Input_PopcornCount", "Input_SushiCount",
                                        "Input_TobboMoleCount", "Input_OxaMoleCount", "Input_PelmyMoleCount"};
+constexpr MissionType kGoalInputTypes[] = {MissionType::FindFake, MissionType::MakePopcorn, MissionType::MakeSushi,
+                                           MissionType::FindMole, MissionType::FindMole,    MissionType::FindMole};
+static_assert(std::size(kGoalInputTypes) == std::size(kGoalInputs));
 
 constexpr int kPageCount = 6;
 
@@ -307,12 +310,14 @@ void StageInfoControl::BindWidgets() {
         missionSelector->onChange.Add(engine::Callback<>(this, [self] {
             if (self) self->OnSelectMissionType();
         }));
-    std::vector<const char*> goalInputs(std::begin(kCollectInputs), std::end(kCollectInputs));
-    goalInputs.insert(goalInputs.end(), std::begin(kGoalInputs), std::end(kGoalInputs));
-    for (const char* name : goalInputs)
+    // Each goal input belongs to the handler of its goal type.
+    std::vector<std::pair<const char*, MissionType>> goalInputs;
+    for (const char* name : kCollectInputs) goalInputs.emplace_back(name, MissionType::CollectBlock);
+    for (size_t i = 0; i < std::size(kGoalInputs); ++i) goalInputs.emplace_back(kGoalInputs[i], kGoalInputTypes[i]);
+    for (const auto& [name, owner] : goalInputs)
         if (engine::UIInput* input = Input(name))
-            input->onChange.Add(engine::Callback<>(this, [self] {
-                if (self) self->SetMissionCount();
+            input->onChange.Add(engine::Callback<>(this, [self, owner] {
+                if (self) self->SetMissionCount(owner);
             }));
 }
 
@@ -554,10 +559,10 @@ void StageInfoControl::InitMissionList() {
     if (reverseTurnLabel) reverseTurnLabel->SetText("0");
 }
 
-void StageInfoControl::SetMissionCount() {
+void StageInfoControl::SetMissionCount(MissionType owner) {
     GameUIControl* board = GameUIControl::instance;
     game::puzzle::MissionControl* goal = Goal();
-    if (!board || !goal) return;
+    if (!board || !goal || board->missionType() != owner) return;
     Json list = Json::array();
     switch (board->missionType()) {
         case MissionType::CollectBlock:

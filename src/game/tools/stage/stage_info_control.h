@@ -71,7 +71,8 @@ public:
     void SetRandomBoxBlockGrade();
     void OnSelectMissionType();
     void OnChangeMissionType();
-    void SetMissionCount();
+    // The handler of one goal type's inputs: it does nothing while the board has another goal.
+    void SetMissionCount(game::puzzle::MissionType owner);
 
     // The group totals, as their labels show them.
     int creatorNormalRatioTotal() const { return _creatorNormalTotal; }

@@ -254,7 +254,10 @@ void WorldPopupControl::ShowEditPopup(const std::string& message, std::function<
     if (_editMsg) _editMsg->SetText(message);
     if (_editInput) _editInput->SetValue("0", false);
     _editAction = std::move(editAction);
-    if (_editPopup) _editPopup->SetActive(true);
+    if (_editPopup) {
+        _editPopup->SetLocalPosition(engine::Vec3(0));
+        _editPopup->SetActive(true);
+    }
     _isPopupShown = true;
 }
 
@@ -284,7 +287,10 @@ void WorldPopupControl::OpenEventTextPopup(const std::vector<std::string>& texts
     _textPopupCallback = std::move(callback);
     _choices = texts;
     DestroyRows(_textRowNodes);
-    if (_worldTextPopup) _worldTextPopup->SetActive(true);
+    if (_worldTextPopup) {
+        _worldTextPopup->SetLocalPosition(engine::Vec3(0));
+        _worldTextPopup->SetActive(true);
+    }
     if (!_textRows || !_textRowTemplate) return;
     const int columns = std::max(1, (static_cast<int>(texts.size()) + kChoiceRows - 1) / kChoiceRows);
     for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
@@ -309,6 +315,7 @@ void WorldPopupControl::OpenEventTextPopup(const std::vector<std::string>& texts
 }
 
 void WorldPopupControl::OnSelectEventTextPopup(const std::string& text) {
+    if (!_worldTextPopup || !_worldTextPopup->ActiveSelf()) return;
     SetWorldInput(true);
     _isPopupShown = false;
     if (_worldTextPopup) _worldTextPopup->SetActive(false);

@@ -363,7 +363,7 @@ void UIQuest::GoToObject(int townObjectId) {
 
 void UIQuest::OnClickedSpecialDeco(engine::Node* obj) {
     const std::string& name = obj->Name();
-    if (name == "Button_GetInfo") return SmallMessage("webview");
+    if (name == "Button_GetInfo") return SmallMessage(GetText("text_special_deco_book_help"));
     auto stored = _specialObjects.find(name);
     if (stored == _specialObjects.end() || stored->second == 0) return;
     const int objectId = stored->second;

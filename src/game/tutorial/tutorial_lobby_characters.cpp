@@ -205,9 +205,10 @@ Routine TutorialTask_Lobby_StartGacha::DoTutorialTask(E_TUTORIAL_INDEX eTutoInde
         manager->SetTutorialInputLock(true, false);
         manager->SetDimming(true);
         if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(true);
+        // The button stands on the gacha's bottom bar: an arrow under it would lie off the
+        // screen, so it points down at it from above.
         co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, kGacha, "Button_CharacterManage", "Button_CharacterManage",
-                                          Vec3(0, -70, 0), true,
-                                          [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", 180); });
+                                          Vec3(0, 70, 0), true, {});
         // The pause over the collection's opening; its end runs on the manager, so that a
         // script ended meanwhile (a restart, a scene move) still gives input back.
         if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(false);

@@ -142,7 +142,7 @@ TEST_F(StageTest, GoalCountersAreLaidOutByUnitsAndFollowTheCount) {
         units.resize(n);
         items = load(units);
         ASSERT_EQ(items.size(), n);
-        const engine::Vec2 grid[] = {{-28, 18}, {28, 18}, {n == 3 ? 0.0f : -28.0f, -24}, {28, -24}};
+        const engine::Vec2 grid[] = {{-28, 18}, {28, 18}, {n == 3 ? 0.0f : -28.0f, -18}, {28, -18}};
         for (size_t i = 0; i < n; ++i) {
             EXPECT_EQ(items[i]->GetNode()->LocalPosition(), gp::GoalLayout(grid[i])) << i;
             EXPECT_FLOAT_EQ(items[i]->GetNode()->LocalScale().x, 0.55f);

@@ -49,8 +49,8 @@ public:
         }
     }
     // One counter per unit, scaled and laid out by how many there are: side by side for two,
-    // two rows for three or four, with a larger tick and number. The lower row stands at -24
-    // rather than -32: there its numbers, under the icons, would hang over the goal card's
+    // two rows for three or four, with a larger tick and number. The lower row stands at -18
+    // rather than -32: lower, its numbers, under the icons, would run into the goal card's
     // bottom edge.
     void ShowMission() override {
         engine::Log::Debug("CollectHappiness : ShowMission");
@@ -65,8 +65,9 @@ public:
             u.icon = engine::Ref<MissionItem>(item);
             if (n >= 2 && n <= 4) {
                 static constexpr engine::Vec2 kTwo[] = {{-28, 0.5f}, {28, 0.5f}};
-                static constexpr engine::Vec2 kFour[] = {{-28, 18}, {28, 18}, {-28, -24}, {28, -24}};
-                const engine::Vec2 at = n == 2 ? kTwo[i] : (n == 3 && i == 2 ? engine::Vec2(0, -24) : kFour[i]);
+                static constexpr float kLowerRow = -18;
+                static constexpr engine::Vec2 kFour[] = {{-28, 18}, {28, 18}, {-28, kLowerRow}, {28, kLowerRow}};
+                const engine::Vec2 at = n == 2 ? kTwo[i] : (n == 3 && i == 2 ? engine::Vec2(0, kLowerRow) : kFour[i]);
                 item->GetNode()->SetLocalPosition(GoalLayout(at));
                 if (n > 2) item->SetForm(1.2f, 30);
             }

@@ -90,27 +90,34 @@ Json StageOf(const packer::Outputs& out, const std::string& name) {
 }  // namespace
 
 // The lessons of stages 6, 7 and 10 raise the cells they name above the darkening to show
-// fake blocks sweating (stage 10's is the block that won't budge, for the hammer): on those
-// boards the named cells, and only they, start with a fake.
-TEST(Campaign, TheFakeBlockLessonsShowTheBoardsFakes) {
+// fake blocks sweating (stage 10's is the block that won't budge, for the hammer), and stage
+// 101's lifts out five cells to pop together: on those boards the named cells, and only they,
+// carry what the lesson is about (a fake block, or jelly under the block).
+TEST(Campaign, TheLessonsThatLiftCellsOutShowTheBoardsMarkedCells) {
     const struct {
         const char* grid;
+        const char* mark;
         std::set<std::pair<int, int>> cells;
     } lessons[] = {
-        {"mapfile_normal_6", {{3, 6}, {6, 6}}},
-        {"mapfile_normal_7", {{1, 6}, {3, 7}, {3, 4}, {6, 6}}},
-        {"mapfile_normal_10", {{7, 6}}},
+        {"mapfile_normal_6", "Fake", {{3, 6}, {6, 6}}},
+        {"mapfile_normal_7", "Fake", {{1, 6}, {3, 7}, {3, 4}, {6, 6}}},
+        {"mapfile_normal_10", "Fake", {{7, 6}}},
+        {"mapfile_normal_101", "Jelly", {{4, 7}, {2, 5}, {4, 5}, {6, 5}, {4, 3}}},
     };
     for (const auto& lesson : lessons) {
         const std::string name = std::string(lesson.grid) + ".grid";
         const Json stage =
             Json::parse(packer::ExpandStageGrid({"stages/" + name, Read(fs::path(MABREL_STAGES_DIR) / name)}))["Stage"];
-        std::set<std::pair<int, int>> fakes;
-        for (const Json& cell : stage["MapData"])
-            if (const Json block = cell.value("Block", Json());
-                block.is_object() && block.value("Feature", "") == "Fake")
-                fakes.insert({cell["X"].get<int>(), cell["Y"].get<int>()});
-        EXPECT_EQ(fakes, lesson.cells) << lesson.grid;
+        std::set<std::pair<int, int>> marked;
+        for (const Json& cell : stage["MapData"]) {
+            bool mark = false;
+            if (const Json block = cell.value("Block", Json()); block.is_object())
+                mark = block.value("Feature", "") == lesson.mark;
+            for (const Json& f : cell.value("TileFeature", Json::array()))
+                mark |= f.value("Property", "") == lesson.mark;
+            if (mark) marked.insert({cell["X"].get<int>(), cell["Y"].get<int>()});
+        }
+        EXPECT_EQ(marked, lesson.cells) << lesson.grid;
     }
 }
 

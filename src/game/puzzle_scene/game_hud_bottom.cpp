@@ -34,7 +34,7 @@ namespace {
 constexpr float kColumnGap = 52;
 // The balloons stand under the left column (as wide as it, clear of the character panels
 // beside it), their centre this high over the view's bottom edge.
-constexpr float kBalloonHalfWidth = 150, kBalloonBottomGap = 39;
+constexpr float kBalloonHalfWidth = 150, kBalloonBottomGap = 33;
 // The board's part of the curtain stands between resting cells (-5) and lifted ones (-65);
 // the display's part reaches past every edge of any window.
 constexpr float kCurtainZ = -30;

@@ -1126,6 +1126,49 @@ TEST_F(PuzzleSceneTest, ABoardKeepsClearOfItsEventPanelAtEveryShape) {
     engine::Templates::Clear();
 }
 
+// The item hint stands whole on the screen at every shape (a window taller than the design
+// moves the camera up), under the left column's cards and clear of the character panel beside it.
+TEST_F(PuzzleSceneTest, TheItemHintStandsOnTheScreenUnderTheCardsAtEveryShape) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");  // the bottom board's template
+    for (auto [w, h] : {std::pair{1024, 768}, {1136, 640}, {2400, 1080}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        engine::Renderer::SetScreenSize(w, h);
+        Open(2);
+        ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+        ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
+        board->SetSelectItemType(gp::StageGameItemSId::Bat);
+        board->UpdateButtonState(false);
+        Frames(30);
+        engine::Node& hud = scene->hud()->node();
+        engine::Node* balloon = hud.FindDeep("Anim_ItemBallon");
+        ASSERT_TRUE(balloon && balloon->ActiveInHierarchy());
+        auto corners = [&](engine::Node* n) {
+            float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+            for (Vec2 c : n->GetComponent<engine::UIWidget>()->WorldCorners()) {
+                const Vec2 p = scene->camera()->WorldToScreen(c);
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            }
+            return std::array<float, 4>{x0, x1, y0, y1};
+        };
+        const auto [left, right, low, high] = corners(balloon);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(right, w);
+        EXPECT_GE(std::min(low, high), 0);
+        EXPECT_LE(std::max(low, high), h);
+        // Apart from the happiness card above it (screen rows grow either up or down) and from
+        // the mini character's box to its right.
+        const auto card = corners(hud.Find("Left")->Find("ScoreBoard")->Find("Sprite_TopBG"));
+        EXPECT_TRUE(high <= card[2] || low >= card[3])
+            << low << ".." << high << " against " << card[2] << ".." << card[3];
+        engine::Node* mini = hud.FindDeep("MiniCharacterPanel");
+        if (mini && mini->ActiveInHierarchy()) EXPECT_LE(right, corners(mini->FindDeep("Sprite_MiniBG"))[0]);
+        board->SetSelectItemType(gp::StageGameItemSId::Unused);
+        board->UpdateButtonState(false);
+    }
+    engine::Renderer::SetScreenSize(kWidth, kHeight);
+    engine::Templates::Clear();
+}
+
 // An event stage within its kind's count is played from its own file: with that file gone
 // nothing is played under its number, while a number above the count keeps the stage read last.
 TEST_F(PuzzleSceneTest, AnEventStageWithinItsCountNeedsItsOwnFile) {

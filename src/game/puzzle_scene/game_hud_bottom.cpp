@@ -32,8 +32,9 @@ namespace {
 // From the left column's edge to the bottom board's centre: the item column (100 wide) fits
 // between that column and the widest board (nine cells) at the design size.
 constexpr float kColumnGap = 52;
-// The balloons' half width, and their centre's height over the view's bottom edge.
-constexpr float kBalloonHalfWidth = 210, kBalloonBottomGap = 54;
+// The balloons stand under the left column (as wide as it, clear of the character panels
+// beside it), their centre this high over the view's bottom edge.
+constexpr float kBalloonHalfWidth = 150, kBalloonBottomGap = 33;
 // The board's part of the curtain stands between resting cells (-5) and lifted ones (-65);
 // the display's part reaches past every edge of any window.
 constexpr float kCurtainZ = -30;
@@ -71,13 +72,14 @@ void GameHUD::LayoutBottomBoard(Vec2 half) {
     if (!_bottom) return;
     _bottom->SetLocalPosition(Vec2(-half.x + kWidth + 24 + kColumnGap, -_statusRoom));
     // The cancel button takes the pause button's place; the balloons stand under the left
-    // column, clear of the board and its lifted targets.
+    // column, clear of the board and its lifted targets. Their place is the display's own (the
+    // view's half size about its centre), which is the world's only while the camera is centred.
     if (engine::Node* cancel = Bottom("Button_Cancel"))
         cancel->SetLocalPosition(_bottom->WorldToLocal(PauseButtonPosition()));
     for (const char* b : {"Anim_ItemBallon", "Anim_MiniBallon"})
         if (engine::Node* n = Bottom(b))
-            n->SetLocalPosition(
-                _bottom->WorldToLocal(Vec2(-half.x + 24 + kBalloonHalfWidth, -half.y + kBalloonBottomGap)));
+            n->SetLocalPosition(_bottom->WorldToLocal(
+                node().LocalToWorld(Vec2(-half.x + 24 + kBalloonHalfWidth, -half.y + kBalloonBottomGap))));
 }
 
 float GameHUD::LeftColumnShare() const {

@@ -457,7 +457,12 @@ TEST_F(EventSeriesServerTest, CrownRanksEveryRowAndPaysOnceAfterItsEnd) {
     EXPECT_EQ(enter.res.leaderboard_size(), enter.res.profiles_size());
     for (const auto& row : enter.res.leaderboard()) {
         bool found = false;
-        for (const auto& p : enter.res.profiles()) found |= p.userkey() == row.userkey();
+        for (const auto& p : enter.res.profiles()) {
+            if (p.userkey() != row.userkey()) continue;
+            found = true;
+            // A rival's row shows a badge of its own, not the empty one.
+            if (row.userkey() != enter.res.myranking().userkey()) EXPECT_GT(p.badgeid(), 0) << row.userkey();
+        }
         EXPECT_TRUE(found) << row.userkey();
     }
     EXPECT_EQ(enter.res.myranking().score(), 2);

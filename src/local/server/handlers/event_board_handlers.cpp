@@ -431,21 +431,25 @@ Json RangeReward(const Json& rows, int value) {
 // The trophies the player earned: one a clear, as the cycle counts them.
 int CrownTrophies(HandlerContext& ctx) { return st::Int(series::Record(ctx, "crown"), "collected"); }
 
-// The board: the scenario's rivals ("leaderBoard": [{userKey, name, score}]) and the player,
-// ranked by score, the player after an equal rival.
+// The board: the scenario's rivals ("leaderBoard": [{userKey, name, score, badgeId}]) and the
+// player, ranked by score, the player after an equal rival.
 struct CrownRow {
     std::string key, name;
     int score;
     bool own;
+    int badge = 0;
 };
 std::vector<CrownRow> CrownBoard(HandlerContext& ctx, const Json& event) {
     std::vector<CrownRow> rows;
-    static const Json rivals = Json::array({{{"userKey", "crown_rival_1"}, {"name", "Pip"}, {"score", 40}},
-                                            {{"userKey", "crown_rival_2"}, {"name", "Moss"}, {"score", 24}},
-                                            {{"userKey", "crown_rival_3"}, {"name", "Tansy"}, {"score", 12}},
-                                            {{"userKey", "crown_rival_4"}, {"name", "Bramble"}, {"score", 5}}});
+    // Advanced players all wear a badge of their stars (the badge table has three).
+    static const Json rivals =
+        Json::array({{{"userKey", "crown_rival_1"}, {"name", "Pip"}, {"score", 40}, {"badgeId", 3}},
+                     {{"userKey", "crown_rival_2"}, {"name", "Moss"}, {"score", 24}, {"badgeId", 3}},
+                     {{"userKey", "crown_rival_3"}, {"name", "Tansy"}, {"score", 12}, {"badgeId", 2}},
+                     {{"userKey", "crown_rival_4"}, {"name", "Bramble"}, {"score", 5}, {"badgeId", 1}}});
     for (const Json& r : Rows(event, "leaderBoard", rivals))
-        rows.push_back({r.value("userKey", std::string()), r.value("name", std::string()), r.value("score", 0), false});
+        rows.push_back({r.value("userKey", std::string()), r.value("name", std::string()), r.value("score", 0), false,
+                        r.value("badgeId", 0)});
     rows.push_back({ctx.userKey, std::string(), CrownTrophies(ctx), true});
     StableSortBy(rows, [](const CrownRow& a, const CrownRow& b) {
         return a.score != b.score ? a.score > b.score : (!a.own && b.own);
@@ -474,6 +478,7 @@ void CrownEnter(HandlerContext& ctx, const BattleForCloudKingdomCrownEvent_Enter
         } else {
             profile->set_userkey(board[i].key);
             profile->set_displayname(board[i].name);
+            profile->set_badgeid(board[i].badge);
         }
     }
     const int rank = res.myranking().ranking();

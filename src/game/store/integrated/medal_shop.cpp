@@ -331,9 +331,13 @@ void UIIntegratedStore::RequestPurchase(const UIPankoroMedalShopProduct& info) {
     packet(false);
     engine::Ref<UIIntegratedStore> self(this);
     const int shownQty = info.product.itempack().itemqty();
+    // The lock belongs to the exchange, not to the store: the common root owns both ends, so
+    // that a store closed before the answer (a fatal error's way back, the scene's end) does not
+    // leave the input locked.
+    engine::Object* owner = VXCommon::Existing();
     Velmor::NetworkManager::Instance().Request<ExchangePankoroMedalForItemRes>(
         req,
-        {this,
+        {owner,
          [self, packet, shownQty](const ExchangePankoroMedalForItemRes& res) {
              packet(true);
              Sound::Play("sfx_048");
@@ -351,7 +355,7 @@ void UIIntegratedStore::RequestPurchase(const UIPankoroMedalShopProduct& info) {
                  reenter);
          }},
         // Refused or lost: the lock the exchange took goes with it.
-        {this, [packet](Velmor::RequestEnd) { packet(true); }});
+        {owner, [packet](Velmor::RequestEnd) { packet(true); }});
 }
 
 void UIIntegratedStore::RequestGachaPankoroMedal() {

@@ -360,8 +360,9 @@ void UIIntegratedStore::RequestPurchase(const UIPankoroMedalShopProduct& info) {
 
 void UIIntegratedStore::RequestGachaPankoroMedal() {
     engine::Ref<UIIntegratedStore> self(this);
+    // The box's rewards are the player's once drawn: they are shown even when the store has gone.
     Velmor::NetworkManager::Instance().Request<PlayGachaPankoroMedalRes>(
-        PlayGachaPankoroMedalReq(), {this, [self](const PlayGachaPankoroMedalRes& res) {
+        PlayGachaPankoroMedalReq(), {VXCommon::Existing(), [self](const PlayGachaPankoroMedalRes& res) {
                                          if (self) self->RefreshIntegratedSore();
                                          Screens::Request box;
                                          box.item = kLuckyBox;

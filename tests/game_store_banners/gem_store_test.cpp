@@ -130,9 +130,11 @@ TEST_F(GemStoreTest, ABonusEventStrikesOutTheCountBeforeTheBonus) {
         engine::Node* before = YUUtils::FindGameObject(cell, "Label_OrgCount");
         ASSERT_TRUE(arrow && before) << slot;
         ASSERT_TRUE(arrow->ActiveSelf() && before->ActiveSelf()) << slot;
+        // The gem store's arrow stands a unit above the count's middle, just after its start.
         const engine::Vec3 line = arrow->Position(), count = before->Position();
-        EXPECT_NEAR(line.y, count.y, 1e-3f) << slot;
-        EXPECT_GT(line.x, count.x) << slot;
+        const engine::Vec2 unit = arrow->Parent() ? arrow->Parent()->LossyScale() : engine::Vec2(1, 1);
+        EXPECT_NEAR(line.y - count.y, kGemStoreBonusArrowShiftY * unit.y, 1e-3f) << slot;
+        EXPECT_NEAR(line.x - count.x, kBonusArrowShiftX * unit.x, 1e-3f) << slot;
         ++struck;
     }
     EXPECT_EQ(struck, 2);
@@ -160,6 +162,8 @@ TEST_F(GemStoreTest, AFourDigitBonusReadsInItsOwnLinesOnItsPill) {
             ASSERT_NE(label, nullptr) << code << slot;
             const std::string& text = label->Text();
             EXPECT_NE(text.find("00"), std::string::npos) << code << slot;
+            // The count before the bonus is grouped as the count above the pill is.
+            EXPECT_NE(text.find(slot == 0 ? "1,200" : "2,500"), std::string::npos) << code << ": " << text;
             const int written = 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
             EXPECT_EQ(written, 2) << code << ": " << text;
             EXPECT_EQ(label->LineCount(), written) << code << ": " << text;

@@ -302,6 +302,34 @@ TEST_F(StoreBannersTest, TheMedalShopShowsSixProductsAndRefusesWhatThePlayerCanS
     }
 }
 
+// A player with medals enough for the exchanges below.
+class MedalExchangeTest : public StoreBannersTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 100, "pankoroMedal": 100, "hp": 5}}})";
+    }
+};
+
+// An exchange's input lock goes with its answer even when the store closed before it came.
+TEST_F(MedalExchangeTest, AnExchangeAnsweredAfterTheStoreClosedGivesTheInputBack) {
+    UIIntegratedStore* store = Open();
+    ASSERT_TRUE(store);
+    UIIntegratedStore::UIPankoroMedalShopProduct info;
+    info.product.set_productid("medal_hammer_1");
+    info.product.mutable_itempack()->set_itemtype(STAGE_GAME_ITEM);
+    info.product.mutable_itempack()->set_itemqty(1);
+    store->RequestPurchase(info);
+    EXPECT_FALSE(root->IsInputEnable());
+    store->OnCloseUINow();
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_IntegratedStore") == nullptr; }));
+    // The trade's message, and once that is gone the input is free.
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(LabelIn(TopMessage()->GetNode(), "Label_Message").find("Key not found"), std::string::npos);
+    engine::Engine::Destroy(TopMessage()->GetNode());
+    Frames(3);
+    EXPECT_TRUE(root->IsInputEnable());
+}
+
 // The server's push and the notices make the banners, in order, each with its slot; the daily
 // heart pass bought from its banner charges its gems once and comes back greyed.
 TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtOnce) {

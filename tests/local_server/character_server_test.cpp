@@ -3,6 +3,7 @@
 // the mini-character shop and growth, and the gacha lesson's friend.
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -421,6 +422,37 @@ TEST_F(CharacterServerTest, GachaNoticesCarryTheirLivePeriodAndStopWithTheirEven
     EXPECT_TRUE(Call<Store::EnterCharacterGachaStoreRes>(Store::EnterCharacterGachaStoreReq())
                     .Pushes<Event::CharacterGachaRatioUpEvent_NotiPush>()
                     .empty());
+}
+
+// A draw event's banner that names no picture of its own points at the one the server draws,
+// which the server serves; a banner with its own picture keeps it.
+TEST_F(CharacterServerTest, ABannerWithoutAPictureShowsTheOneTheServerDraws) {
+    struct Case {
+        const char* imgUrl;
+        bool servers;
+    };
+    for (const Case& c : {Case{"", true}, Case{"https://pictures.example/event.png", false}}) {
+        SCOPED_TRACE(c.imgUrl);
+        OpenAndLogIn({{"events",
+                       {GachaEvent("CharacterGachaEvent_BannerPush",
+                                   {{"imgUrl", c.imgUrl}, {"linkUrl", "https://pages.example/event"}})}}},
+                     {.listening = true});
+        auto banner = Call<Store::EnterCharacterGachaStoreRes>(Store::EnterCharacterGachaStoreReq())
+                          .One<Event::CharacterGachaEvent_BannerPush>();
+        EXPECT_EQ(banner.linkurl(), "https://pages.example/event");
+        if (!c.servers) {
+            EXPECT_EQ(banner.imgurl(), c.imgUrl);
+            continue;
+        }
+        ASSERT_EQ(banner.imgurl(), server->BaseUrl() + "/gacha_event/picture.svg");
+        httplib::Client http("127.0.0.1", server->Port());
+        auto picture = http.Get("/gacha_event/picture.svg");
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->status, 200);
+        EXPECT_EQ(picture->get_header_value("Content-Type"), "image/svg+xml");
+        EXPECT_EQ(picture->body.rfind("<svg", 0), 0u);
+        EXPECT_NE(picture->body.find(R"(width="642" height="466")"), std::string::npos);
+    }
 }
 
 TEST_F(CharacterServerTest, ASaleChargesItsPriceAndTheBonusGivesEveryThirdSingleDrawFree) {

@@ -171,6 +171,9 @@ GameServer::GameServer(ServerOptions options)
         }
         res.SetContent(*picture, "image/svg+xml");
     });
+    front.Route("GET", R"(/gacha_event/picture\.svg)", [](const http::Request&, http::Response& res) {
+        res.SetContent(GachaEventPicture(), "image/svg+xml");
+    });
     front.Route("GET", R"(/cdn/(.+))", faulty([this](const http::Request& req, http::Response& res) {
                     std::string rel = req.matches[1];
                     fs::path relative(rel);

@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kGachaLesson = 11;  // E_TUTORIAL_INDEX_START_GACHA
 constexpr const char* kMailbox = "UI_Post";
+constexpr const char* kStandIn = "icon_friends";
 
 void SetInput(bool on) {
     if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(on);
@@ -53,9 +54,13 @@ void UICharacterRecvPopup::InitUI() {
     SetLabelText("Label_Message", YUUtils::GetTextFormat("TEXT_POST_POP_1", GetText(strCharName)));
     SetLabelText("Label_Left", GetText("TEXT_POST_BTN_1"));
     SetLabelText("Label_Right", GetText("TEXT_POST_BTN_2"));
-    // The friend's icon; the stand-in stays for a rig without one.
-    const std::string icon = strResPath + "_icon";
-    if (!strResPath.empty() && engine::UIResources::AtlasOfSprite(icon)) SetSprite(&node(), "Texture_Character", icon);
+    // The friend's costume picture ("Character_Costume/<rig>_icon", or its language's variant);
+    // without one in the bundles the icon of the same name stands in its place, and the
+    // stand-in for a rig without an icon either.
+    const std::string icon = strResPath.empty() ? std::string() : strResPath + "_icon";
+    const bool hasIcon = !icon.empty() && engine::UIResources::AtlasOfSprite(icon);
+    SetCostumePicture(&node(), "Texture_Character", "Sprite_Character", icon, false,
+                      hasIcon ? icon : std::string(kStandIn));
 }
 
 void UICharacterRecvPopup::OnClicked(engine::Node* obj, int SlotNum) {

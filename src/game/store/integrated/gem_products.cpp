@@ -14,7 +14,6 @@
 
 namespace {
 constexpr float kBonusArrowExtraWidth = 17;
-constexpr float kBonusArrowShift = 2;
 
 engine::Node* Find(engine::Node* root, std::string_view name) { return YUUtils::FindGameObject(root, name); }
 
@@ -53,7 +52,7 @@ int64_t GemCountOf(const GemProducts& products, const std::string& packageId) {
     return 0;
 }
 
-void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEvent) {
+void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEvent, float arrowShiftY) {
     if (!slot) return;
     if (auto* picture = YUUtils::FindComponent<engine::UISprite>(slot, "Sprite_Product")) {
         picture->SetSpriteName(product.strSprName);
@@ -71,9 +70,11 @@ void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEv
     Show(slot, "Label_Bonus_Count", bonus);
     if (bonus) {
         Show(slot, "Bonus_Count", true);
-        UIBase::SetLabelText(slot, "Label_Bonus_Count",
-                             engine::Format(YUUtils::GetText("text_gem_shop_10"), product.displayOrigValue,
-                                            product.displayRealValue - product.displayOrigValue));
+        // Grouped as the count above it is ("1,200 + 300 bonus" under "1,500").
+        UIBase::SetLabelText(
+            slot, "Label_Bonus_Count",
+            engine::Format(YUUtils::GetText("text_gem_shop_10"), engine::Format("{0:n0}", product.displayOrigValue),
+                           engine::Format("{0:n0}", product.displayRealValue - product.displayOrigValue)));
         if (bonusEvent) {
             Show(slot, "Label_OrgCount", true);
             UIBase::SetLabelText(slot, "Label_OrgCount", engine::Format("{0:n0}", product.displayOrigValue));
@@ -87,7 +88,7 @@ void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEv
                 // it (the label stands inside that table, the arrow beside it).
                 engine::Node* line = arrow->GetNode();
                 line->SetPosition(original->GetNode()->Position());
-                line->SetLocalPosition(line->LocalPosition() + engine::Vec3(kBonusArrowShift, 0, 0));
+                line->SetLocalPosition(line->LocalPosition() + engine::Vec3(kBonusArrowShiftX, arrowShiftY, 0));
             }
         }
     }

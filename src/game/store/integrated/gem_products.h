@@ -33,9 +33,13 @@ using GemProducts = std::map<int, GemProductInfo>;
 GemProducts BuildGemProducts(const std::vector<std::string>& ids);
 // The gem count of the first product of the package, 0 when none.
 int64_t GemCountOf(const GemProducts& products, const std::string& packageId);
+// The bonus arrow's place against the count before the bonus: the integrated store's, and the
+// gem store's a unit lower.
+inline constexpr float kBonusArrowShiftX = 2, kStoreBonusArrowShiftY = 0, kGemStoreBonusArrowShiftY = 1;
 // Fills one slot: its picture, counts, bonus marks and price. `bonusEvent` shows the count
-// before the bonus with its arrow.
-void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEvent);
+// before the bonus with its arrow, moved by `arrowShiftY` above the count's own place.
+void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEvent,
+                 float arrowShiftY = kStoreBonusArrowShiftY);
 // The purchase row of a gem product: the end-of-billing warning, the gem's name in the
 // confirmation and the success popup, the count bought from `products`.
 PurchaseRow GemPurchaseRow(const GemProductInfo& product, const GemProducts& products);

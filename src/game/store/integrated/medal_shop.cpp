@@ -331,9 +331,13 @@ void UIIntegratedStore::RequestPurchase(const UIPankoroMedalShopProduct& info) {
     packet(false);
     engine::Ref<UIIntegratedStore> self(this);
     const int shownQty = info.product.itempack().itemqty();
+    // The lock belongs to the exchange, not to the store: the common root owns both ends, so
+    // that a store closed before the answer (a fatal error's way back, the scene's end) does not
+    // leave the input locked.
+    engine::Object* owner = VXCommon::Existing();
     Velmor::NetworkManager::Instance().Request<ExchangePankoroMedalForItemRes>(
         req,
-        {this,
+        {owner,
          [self, packet, shownQty](const ExchangePankoroMedalForItemRes& res) {
              packet(true);
              Sound::Play("sfx_048");
@@ -351,13 +355,14 @@ void UIIntegratedStore::RequestPurchase(const UIPankoroMedalShopProduct& info) {
                  reenter);
          }},
         // Refused or lost: the lock the exchange took goes with it.
-        {this, [packet](Velmor::RequestEnd) { packet(true); }});
+        {owner, [packet](Velmor::RequestEnd) { packet(true); }});
 }
 
 void UIIntegratedStore::RequestGachaPankoroMedal() {
     engine::Ref<UIIntegratedStore> self(this);
+    // The box's rewards are the player's once drawn: they are shown even when the store has gone.
     Velmor::NetworkManager::Instance().Request<PlayGachaPankoroMedalRes>(
-        PlayGachaPankoroMedalReq(), {this, [self](const PlayGachaPankoroMedalRes& res) {
+        PlayGachaPankoroMedalReq(), {VXCommon::Existing(), [self](const PlayGachaPankoroMedalRes& res) {
                                          if (self) self->RefreshIntegratedSore();
                                          Screens::Request box;
                                          box.item = kLuckyBox;

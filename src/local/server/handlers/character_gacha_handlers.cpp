@@ -15,6 +15,7 @@
 #include "local/server/handler.h"
 #include "local/server/handlers/character_gacha.h"
 #include "local/server/handlers/character_rules.h"
+#include "local/server/handlers/notices.h"
 #include "local/server/handlers/scenario_pushes.h"
 
 namespace {
@@ -96,6 +97,11 @@ void SetPaid(HandlerContext& ctx, const Bonus& b, bool premium, int paid) {
 void AddNotices(HandlerContext& ctx, const char* moment) {
     const Bonus normal = BonusOf(ctx, false), premium = BonusOf(ctx, true);
     local::AddScenarioPushes(ctx, moment, [&](int place, google::protobuf::Message& push) {
+        // An event banner that names no picture of its own shows the one the server draws.
+        if (auto* banner = dynamic_cast<Velmor::Event::CharacterGachaEvent_BannerPush*>(&push)) {
+            if (banner->imgurl().empty()) banner->set_imgurl(ctx.baseUrl + local::kGachaEventPicturePath);
+            return;
+        }
         auto* bonus = dynamic_cast<Velmor::Event::CharacterGachaBonusEvent_NotiPush*>(&push);
         if (!bonus || place != normal.place) return;
         bonus->set_normalremaincnt(normal.Remain());

@@ -13,5 +13,9 @@ namespace local {
 void AddNotices(HandlerContext& ctx);
 // The picture of notice `seq` of the scenario; none for a number it does not list.
 std::optional<std::string> NoticePicture(const Scenario& scenario, int64_t seq);
+// The picture of a running draw event, for a banner notice that names none of its own.
+std::string GachaEventPicture();
+// Where the server serves that picture.
+inline constexpr const char* kGachaEventPicturePath = "/gacha_event/picture.svg";
 
 }  // namespace local

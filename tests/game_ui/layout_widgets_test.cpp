@@ -145,6 +145,7 @@ TEST_F(LayoutTest, ContainerEnclosesItsWidgetsUpToItsLimit) {
     Sprite(box, "Left", {100, 40})->GetNode()->SetLocalPosition(Vec2(-100, 0));
     Sprite(box, "Right", {100, 60})->GetNode()->SetLocalPosition(Vec2(100, 0));
     Sprite(box, "Ignored", {1000, 1000})->GetNode()->AddComponent<IgnoreContainerSizeFitter>();
+    Sprite(box, "SwitchedOff", {800, 800})->SetEnabled(false);
     fitter->needToRenewal = true;
     Frames(1);
     EXPECT_NEAR(back->Size().x, 300, 1e-3f);

@@ -14,6 +14,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/content/resource_manager.h"
+#include "game/core/extension.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/yu_utils.h"
 
@@ -251,7 +252,7 @@ Vec2 UICharacterRenderTexture::GetSize() const {
     if (!player || !CharacterDisplay(player)) return Vec2(0, 0);
     float h = 0;
     if (Node* body = player->Find("Character"))
-        if (auto* anim = body->GetComponent<SkeletonAnimation>()) h = anim->GetBounds().Size().y;
+        h = Extension::GetSourcePixelSize(body->GetComponent<SkeletonAnimation>()).y;
     if (Node* anchor = node().Find("Anchor")) return Vec2(50, h * anchor->LocalScale().y * 1.8f);
     return Vec2(50, h);
 }

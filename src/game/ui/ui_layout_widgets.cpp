@@ -17,10 +17,12 @@
 using namespace engine;
 
 namespace {
-// Widgets of a node and its descendants in depth-first order.
+// Widgets of a node and its descendants in depth-first order; without the inactive ones, a
+// switched-off widget on an active object is left out too.
 void CollectWidgets(Node& node, bool includeInactive, std::vector<UIWidget*>& out) {
     if (!includeInactive && !node.ActiveSelf()) return;
-    for (auto* w : node.GetComponents<UIWidget>()) out.push_back(w);
+    for (auto* w : node.GetComponents<UIWidget>())
+        if (includeInactive || w->Enabled()) out.push_back(w);
     for (auto& child : node.Children()) CollectWidgets(*child, includeInactive, out);
 }
 }  // namespace

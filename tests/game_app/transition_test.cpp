@@ -89,5 +89,38 @@ TEST_F(Transition, WhiteFadesInThenOutOnTheSmoothStepAndLeavesInputAlone) {
     engine::Engine::Destroy(node);
 }
 
+// The next-stage slide: the capture leaves downwards over 1.2 s and lives 1.7 s, with or
+// without a board to bring in; a board node comes down from above into its own place.
+TEST_F(Transition, NextStageSlideMovesTheCaptureAwayAndBringsTheBoardDown) {
+    GameUIRoot* slide = GameUIRoot::instance();
+    for (bool withBoard : {false, true}) {
+        SCOPED_TRACE(withBoard ? "with a board background" : "without a board");
+        engine::Node* board = nullptr;
+        if (withBoard) {
+            board = engine::Scenes::Persistent().CreateRoot("GameBG");
+            board->SetLocalPosition(engine::Vec3(30, -20, 0));
+        }
+        int started = 0, finished = 0;
+        slide->ShowNextStageScene([&] { ++started; }, [&] { ++finished; });
+        Frames(2);
+        engine::Node* shot = slide->GetNode()->Find("KobTowerScreenShot");
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(started, 1);
+        if (board) EXPECT_GT(board->LocalPosition().y, 900);
+        Seconds(1.3f);
+        EXPECT_FLOAT_EQ(shot->LocalPosition().y, -GameUIRoot::kSlideDistance);
+        if (board) {
+            EXPECT_FLOAT_EQ(board->LocalPosition().x, 30);
+            EXPECT_FLOAT_EQ(board->LocalPosition().y, -20);
+        }
+        EXPECT_EQ(finished, 0);
+        Seconds(0.5f);
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(slide->GetNode()->Find("KobTowerScreenShot"));
+        if (board) engine::Engine::Destroy(board);
+        Frames(1);
+    }
+}
+
 }  // namespace
 }  // namespace app_test

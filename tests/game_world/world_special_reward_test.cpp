@@ -144,6 +144,22 @@ TEST_F(SpecialRewardTest, TheDoorArrowsWordFollowsTheArrowsOrder) {
     EXPECT_TRUE(sign->ActiveInHierarchy());
 }
 
+// In a visited town the visit bar stands over the door: the door's word goes there and
+// comes back in the own town.
+TEST_F(SpecialRewardTest, TheDoorsWordStaysOutOfAVisitedTown) {
+    Node* parent = Scenes::Active()->CreateRoot("Mark");
+    UIVisitorReward* mark = UIVisitorReward::Build(parent, Vec3(0))->GetComponent<UIVisitorReward>();
+    ASSERT_NE(mark, nullptr);
+    mark->set_type(ARROW);
+    Node* word = mark->node().FindDeep("Label_Sign", true);
+    ASSERT_NE(word, nullptr);
+    for (bool visiting : {true, false}) {
+        PlayerPlace::SetVisiting(visiting);
+        Frames(1);
+        EXPECT_EQ(word->ActiveInHierarchy(), !visiting) << visiting;
+    }
+}
+
 // The door's arrow bounces beside no lesson's own arrow and goes once the door has been used;
 // its word stays with the door.
 TEST_F(SpecialRewardTest, TheDoorArrowInvitesOutsideLessonsUntilTheDoorIsUsed) {

@@ -341,8 +341,18 @@ void UIVisitorReward::KeepSignInView() {
     if (!sign || !sign->ActiveInHierarchy()) return;
     Node* wordNode = sign->Find("Label_Sign");
     auto* word = wordNode ? wordNode->GetComponent<UILabel>() : nullptr;
+    if (!word) return;
+    // In a visited town the visit bar stands over the door and is itself the way to the other
+    // friends: no word there.
+    if (Visiting()) {
+        if (wordNode->ActiveSelf()) wordNode->SetActive(false);
+        return;
+    }
     Camera* cam = Camera::ForNode(*sign);
-    if (!word || !cam) return;
+    if (!cam) {
+        if (!wordNode->ActiveSelf()) wordNode->SetActive(true);
+        return;
+    }
     // Measured from the word's own place under the door, so it slides back once the view moves.
     constexpr float kEdgeMargin = 8;
     const float half = word->PrintedSize().x * 0.5f + kEdgeMargin;

@@ -509,6 +509,52 @@ TEST_F(UiTest, AJapaneseLineFillsItsWidthAndKeepsItsWordsWhole) {
     EXPECT_EQ(lines, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1}));
 }
 
+// A text that shrinks to fit keeps a word whole rather than split it across two lines, as long
+// as it stays readable; a word too long for that is split at the full size, as a text that does
+// not shrink would be.
+TEST_F(UiTest, AShrinkingTextKeepsItsWordsWholeWhileItStaysReadable) {
+    struct Case {
+        const char* text;
+        const char* measure;  // the line is this wide at full size, times `share`
+        float share;
+        bool shrinks;
+        const char* firstLine;  // the characters of the first line, spaces left out
+    };
+    const Case cases[] = {
+        // the katakana word is a little wider than the line: the text shrinks to keep it whole
+        {"メールボックスに送りました", "メールボックス", 0.9f, true, "メールボックス"},
+        {"reward sent to your mailbox", "mailbox", 0.9f, true, nullptr},
+        // a word many times wider than the line could only be read that small: it is split
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz", 0.3f, false, nullptr},
+        // words that fit their lines are never shrunk for it
+        {"メールに[nobr]届いたよ[/nobr]", "メールに届い", 1, false, "メールに"},
+    };
+    for (const Case& c : cases) {
+        Markup m = ParseMarkup(c.text);
+        TextSettings s;
+        s.fontSize = 18;
+        s.overflow = TextOverflow::ResizeFreely;
+        s.maxWidth = std::ceil(LayoutText(ParseMarkup(c.measure), s).size.x * c.share) + 1;
+        s.maxHeight = 200;
+        s.overflow = TextOverflow::ShrinkContent;
+        TextLayout layout = LayoutText(m, s);
+        EXPECT_TRUE(layout.fits) << c.text;
+        EXPECT_EQ(layout.scale < 1, c.shrinks) << c.text;
+        EXPECT_GT(layout.lines, 1) << c.text;
+        EXPECT_LE(layout.size.x, s.maxWidth + 0.5f) << c.text;
+        if (!c.firstLine) continue;
+        // The glyphs of the first line sit within half a line of its first glyph.
+        std::vector<float> middles;
+        for (size_t q = 0; q + 3 < layout.quads.size(); q += 4)
+            middles.push_back((layout.quads[q].position.y + layout.quads[q + 2].position.y) * 0.5f);
+        ASSERT_FALSE(middles.empty()) << c.text;
+        const float lineHeight = Fonts::LineHeight(s.font, s.fontSize) * layout.scale;
+        size_t first = 0;
+        while (first < middles.size() && std::abs(middles[first] - middles[0]) < lineHeight * 0.5f) ++first;
+        EXPECT_EQ(first, ParseMarkup(c.firstLine).chars.size()) << c.text;
+    }
+}
+
 TEST_F(UiTest, PreparingLaysOutTheFirstGlyphsABudgetAtATime) {
     Node* root = &panel->node();
     // A size no other label uses, so that every glyph is new to the atlas.

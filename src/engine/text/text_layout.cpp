@@ -74,8 +74,10 @@ float Advance(const TextSettings& s, char32_t c) {
     return g ? g->advance + s.spacingX : 0;
 }
 
-// Breaks the characters into lines no wider than `width` (0: only at line breaks).
-std::vector<Line> BreakLines(const Markup& m, const TextSettings& s, float width) {
+// Breaks the characters into lines no wider than `width` (0: only at line breaks). A word wider
+// than the line is split where it overflows; `split` tells whether that happened.
+std::vector<Line> BreakLines(const Markup& m, const TextSettings& s, float width, bool* split = nullptr) {
+    if (split) *split = false;
     std::vector<Line> lines;
     Line line;
     size_t lastBreak = std::string::npos;  // index after which the line may break
@@ -114,6 +116,7 @@ std::vector<Line> BreakLines(const Markup& m, const TextSettings& s, float width
                 }
                 line = Line{next, next, std::max(0.0f, rest)};
             } else {
+                if (split) *split = true;
                 line.end = i;
                 lines.push_back(line);
                 line = Line{i, i, 0};
@@ -152,21 +155,30 @@ struct Fit {
     bool fits = true;
 };
 
-Fit FitLines(const Markup& m, const TextSettings& s) {
+// How far a text that shrinks to fit may shrink to keep its words whole before it splits the
+// one that does not fit its line instead: below this a caption gets hard to read.
+constexpr float kKeepWordsScale = 0.7f;
+
+// The lines of the text at the largest scale at which they fit. With `keepWords`, a text that
+// shrinks to fit counts a split word as not fitting, and gives up below kKeepWordsScale.
+Fit FitLines(const Markup& m, const TextSettings& s, bool keepWords) {
+    keepWords = keepWords && s.overflow == TextOverflow::ShrinkContent;
     float lineHeight = Fonts::LineHeight(s.font, s.fontSize);
     auto heightOf = [&](size_t n) { return n == 0 ? 0.0f : n * lineHeight + (n - 1) * s.spacingY; };
     bool wraps = s.overflow != TextOverflow::ResizeFreely && s.maxWidth > 0;
     Fit fit;
     for (float scale = 1;; scale -= 1.0f / s.fontSize) {
         fit.scale = scale;
-        fit.lines = BreakLines(m, s, wraps ? s.maxWidth / scale : 0);
-        fit.fits = true;
+        bool split = false;
+        fit.lines = BreakLines(m, s, wraps ? s.maxWidth / scale : 0, &split);
+        fit.fits = !(keepWords && split);
         if (s.maxLines > 0 && static_cast<int>(fit.lines.size()) > s.maxLines) fit.fits = false;
         if (s.maxHeight > 0 && heightOf(fit.lines.size()) * scale > s.maxHeight + 0.01f) fit.fits = false;
         float widest = 0;
         for (auto& l : fit.lines) widest = std::max(widest, l.width);
         if (s.maxWidth > 0 && widest * scale > s.maxWidth + 0.01f) fit.fits = false;
         if (fit.fits || s.overflow != TextOverflow::ShrinkContent || scale <= 2.0f / s.fontSize) break;
+        if (keepWords && scale - 1.0f / s.fontSize < kKeepWordsScale) break;
     }
     if (!fit.fits && s.overflow == TextOverflow::ClampContent) {
         size_t keep = fit.lines.size();
@@ -208,7 +220,13 @@ TextLayout LayoutText(const Markup& m, const TextSettings& asked) {
     out.linkTargets = m.links;
     if (!Fonts::Has(asked.font) || asked.fontSize <= 0) return out;
     TextSettings s = asked;
-    Fit fit = FitLines(m, s);
+    // A word is split across lines only where shrinking cannot keep it whole at a readable size.
+    bool keepWords = true;
+    Fit fit = FitLines(m, s, keepWords);
+    if (!fit.fits && s.overflow == TextOverflow::ShrinkContent) {
+        keepWords = false;
+        fit = FitLines(m, s, keepWords);
+    }
     // A shrunk text is drawn with the glyphs of the pixel size it reached, not with full-size
     // glyphs scaled down: scaled down, their strokes and their outline lose weight beside the
     // texts that fit. Glyphs at a smaller size are not always a scaled copy, so the size steps
@@ -220,7 +238,7 @@ TextLayout LayoutText(const Markup& m, const TextSettings& asked) {
             small.fontSize = px;
             small.spacingX = asked.spacingX * share;
             small.spacingY = asked.spacingY * share;
-            Fit at = FitLines(m, small);
+            Fit at = FitLines(m, small, keepWords);
             if (at.fits && at.scale >= 1) {
                 s = small;
                 fit = std::move(at);

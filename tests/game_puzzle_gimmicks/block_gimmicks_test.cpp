@@ -512,6 +512,58 @@ TEST_F(BlockGimmickTest, AStarOutOfARandomBoxWaitsOneTurnEndAndStarsAlternateFro
     EXPECT_NE(star->category(), first) << "then it changes like every star of a Two stage";
 }
 
+// A random box opens into what its table draws, walking the weights in order: a content
+// that keeps the block turns it, a stone or dust stays on the cell while the box breaks, and
+// an all-zero table lets the box simply break. Every way, the box counts once as a broken
+// block of its colour.
+TEST_F(BlockGimmickTest, ARandomBoxOpensIntoTheContentItsWeightsDraw) {
+    struct Case {
+        Json contents;
+        bool blockStays;
+        FeatureCategory feature;
+        gp::TileProperty property;
+        int durability;
+    };
+    using P = gp::TileProperty;
+    const Case cases[] = {
+        {{{"Stone_3", 1}}, false, FeatureCategory::None, P::Stone, 3},
+        {{{"Special", 1}}, true, FeatureCategory::Special, P::None, 0},
+        {{{"Dust", 1}}, false, FeatureCategory::None, P::Dust, 0},
+        {{{"Stone_5", 0}, {"Ribbon", 5}}, true, FeatureCategory::Ribbon, P::None, 0},
+        {{{"Happiness", 2}}, true, FeatureCategory::None, P::None, 0},
+        {{{"Special", 0}, {"Stone_2", 0}}, false, FeatureCategory::None, P::None, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.contents.dump());
+        Json stage = Board();
+        Json info = Json::array();
+        for (auto& [name, weight] : c.contents.items()) info.push_back({{"BlockName", name}, {"Ratio", weight}});
+        stage["RandomBoxBlockRatioInfo"] = {{"BlockInfo", info}};
+        Put(stage, {4, 0}, {{"Category", "White"}, {"Feature", "RandomBox"}});
+        LoadStage(stage);
+        gp::Block* box = BlockAt({4, 0});
+        ASSERT_NE(box, nullptr);
+        const int whites = gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(Category::White)];
+        TileAt({4, 0})->Burst(nullptr, false, false);
+        EXPECT_EQ(gp::GameUIControl::_arrBreakBlockCount[static_cast<int>(Category::White)], whites + 1)
+            << "the box counts once as a broken block of its colour";
+        if (c.blockStays) {
+            EXPECT_EQ(BlockAt({4, 0}), box) << "the box turned into its content on the spot";
+            EXPECT_EQ(box->feature(), c.feature);
+            if (c.contents.begin().key() == "Happiness") EXPECT_EQ(box->category(), Category::Happiness);
+        } else {
+            EXPECT_NE(BlockAt({4, 0}), box) << "the box left its cell";
+        }
+        if (c.property != P::None) {
+            EXPECT_TRUE(Has({4, 0}, c.property));
+            if (c.durability > 0) EXPECT_EQ(Durability({4, 0}, c.property), c.durability);
+        }
+        EXPECT_EQ(board->cleanDust(), c.property == P::Dust) << "dust from a box skips this move's spread";
+        Frames(60);
+        if (c.property != P::None) EXPECT_TRUE(Has({4, 0}, c.property)) << "the box's own burst spares what it left";
+    }
+}
+
 // A bubble takes the first hit for its block: the block stays, counts nothing, and only
 // the next hit breaks it, counting then. A bubbled block is not matched.
 TEST_F(BlockGimmickTest, ABubbleTakesTheFirstHitAndTheBlockCountsAtTheSecond) {

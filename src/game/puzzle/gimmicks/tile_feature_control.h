@@ -127,10 +127,10 @@ public:
     Paper* EquipPaper();
     Lottery* EquipLottery(int group, int bgType, int color);
     LotteryCover* EquipLotteryCover(int durability);
-    // The cell's forwarders of random boxes: a stone of that durability (the block stays),
-    // and dust that spreads in.
+    // The cell's forwarders of random boxes: a stone of that durability, and dust. Both leave
+    // the box on the cell: it breaks right after, and the cell counts and removes it then.
     void EquipStone(int durability);
-    void EquipDust() { EquipDust(false, true); }
+    void EquipDust() { EquipDust(false, false); }
     // Rails (tile_rail.cpp).
     Rail* EquipRailTile();
     void RemoveRailTile() { RemoveTileFeature("Rail"); }

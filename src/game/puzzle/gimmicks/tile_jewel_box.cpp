@@ -389,8 +389,8 @@ JewelBox* BoardTileFeatureControl::EquipJewelBox(int nCount) {
     }
     obj->SetLocalPosition(engine::Vec3(0, 0, 0));
     box->SetRemain(nCount);
-    box->SetTile(tile());
     box->Initialize();
+    box->SetTile(tile());
     obj->SetActive(true);
     AddChild("JewelBox", obj);
     for (int i = 0; i < 3; ++i)

@@ -1,3 +1,4 @@
+#include "engine/render/layers.h"
 #include "engine/ui/button.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
@@ -23,6 +24,9 @@ protected:
     bool Dimmed() { return manager->DimmingSprite()->Enabled(); }
     int VeilDepth() { return manager->DimmingPanel()->Depth(); }
 };
+
+// Two render layers the test names for the cameras of the popups and of the common screens.
+constexpr int kPopupUILayer = 20, kCommonUILayer = 21;
 
 TEST_F(ScreenManagerTest, PopupsStackDimAndBlockWhatLiesBelow) {
     auto* a = static_cast<UITestScreen*>(manager->CreateUINow(E_UI_LAYER_POPUP, "UI_A", E_UI_CREATE_MODE_ADDITIVE));
@@ -97,6 +101,53 @@ TEST_F(ScreenManagerTest, CreateModesDecideBlockerDimmingAndWhatStays) {
     Seconds(0.3f);
     EXPECT_FALSE(open);
     (void)main;
+}
+
+// The veil lies under the highest darkening screen, whatever its layer: by camera first (the
+// common one over the popups'), then sorting order, then depth. Closing every popup at once
+// plays no close clip and no sound.
+TEST_F(ScreenManagerTest, TheVeilGoesUnderTheHighestScreenByCameraThenOrderThenDepth) {
+    struct NamedLayers {
+        NamedLayers() {
+            engine::Layers::SetName(kPopupUILayer, "PopupUI");
+            engine::Layers::SetName(kCommonUILayer, "CommonUI");
+        }
+        ~NamedLayers() {
+            engine::Layers::SetName(kPopupUILayer, "");
+            engine::Layers::SetName(kCommonUILayer, "");
+        }
+    } named;
+    auto* popup = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_A", E_UI_CREATE_MODE_ADDITIVE);
+    auto* common = manager->CreateUINow(E_UI_LAYER_COMMON, "UI_B", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(20);
+    ASSERT_EQ(Depth(popup), 100);
+    ASSERT_EQ(Depth(common), 21);
+    EXPECT_EQ(VeilDepth(), 99);  // same camera, same order: the deeper one
+
+    popup->node().SetLayerRecursive(kPopupUILayer);
+    common->node().SetLayerRecursive(kCommonUILayer);
+    manager->RefreshDimming();
+    EXPECT_EQ(VeilDepth(), 20);  // 20000 for the common camera against 10000 for the popups'
+    EXPECT_EQ(manager->DimmingPanelNode()->Layer(), kCommonUILayer);
+
+    popup->node().SetLayerRecursive(0);
+    common->node().SetLayerRecursive(0);
+    manager->RefreshDimming();
+    EXPECT_EQ(VeilDepth(), 99);
+    common->node().GetComponent<engine::UIPanel>()->SetSortingOrder(1);
+    manager->RefreshDimming();
+    EXPECT_EQ(VeilDepth(), 20);  // a sorting order counts a thousand depths
+    EXPECT_EQ(manager->DimmingPanel()->SortingOrder(), 1);
+
+    Ref<Node> closing(&popup->node());
+    sounds.clear();
+    manager->CloseUIAll();
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_POPUP), 0);
+    EXPECT_TRUE(UIManager::IsInputEnable());
+    Frames(1);
+    EXPECT_FALSE(closing);
+    EXPECT_EQ(std::find(sounds.begin(), sounds.end(), "sfx_002"), sounds.end());
+    EXPECT_EQ(manager->GetUICount(E_UI_LAYER_COMMON), 1);  // only the popup layer closes
 }
 
 TEST_F(ScreenManagerTest, TownInputFollowsTheOpenScreens) {

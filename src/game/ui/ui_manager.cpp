@@ -91,8 +91,9 @@ bool Dims(Node* obj) {
 // How high a screen stands: by its camera (the common one over the popups' over the rest),
 // then its sorting order, then its depth.
 int StackRank(Node* obj) {
-    static const int popupLayer = Layers::NameToLayer("PopupUI");
-    static const int commonLayer = Layers::NameToLayer("CommonUI");
+    // Looked up each time: the game may name its render layers after the first screen opened.
+    const int popupLayer = Layers::NameToLayer("PopupUI");
+    const int commonLayer = Layers::NameToLayer("CommonUI");
     auto* panel = RootPanel(obj);
     if (!panel) return 0;
     int rank = panel->Depth() + 1000 * panel->SortingOrder();

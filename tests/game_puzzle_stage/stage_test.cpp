@@ -336,8 +336,9 @@ TEST_F(StageTest, AClearedTowerFloorBelowTheTenthBuildsTheNextFloorAndSendsNothi
     EXPECT_TRUE(clears.empty());
 }
 
-// A tower run reports the moves it ends with: the tenth floor's clear burns none of them into
-// the closing bonus of other stages, and a run left on the third floor names the second.
+// The tenth floor ends the run as any stage ends: the moves left turn into happiness and the
+// report names how many there were; a run left on the third floor names the second, with the
+// moves it stands with.
 TEST_F(StageTest, ATowerRunReportsTheMovesItEndsWith) {
     std::vector<gp::StageEndReport> sent;
     gp::GameControl::Server().event = [&](ZELT_StageType, const gp::StageEndReport& report, auto reply, auto) {
@@ -353,13 +354,15 @@ TEST_F(StageTest, ATowerRunReportsTheMovesItEndsWith) {
         LoadGoal(kThreePinks, "Pink", 3, 4);
     };
     floor(10);
+    const int bonusBefore = control->happiness.bonusHappiness();
     Swap({2, 1}, {2, 0});
     PlayToEnd();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].kind, gp::StageEndKind::Clear);
     EXPECT_EQ(sent[0].stageNo, 10);
     EXPECT_EQ(sent[0].remainMoveCnt, 3);
-    EXPECT_EQ(board->turnCount(), 3);
+    EXPECT_EQ(board->turnCount(), 0);
+    EXPECT_EQ(control->happiness.bonusHappiness() - bonusBefore, 9);  // three a move
     EXPECT_EQ(sent[0].usedMoveCnt, 1);
 
     floor(3);

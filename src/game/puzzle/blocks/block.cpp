@@ -718,6 +718,7 @@ void Block::ShowJumpAni(std::function<void()> complete) {
     if (_spriteControl) _spriteControl->ShowJumpAni(std::move(complete));
 }
 void Block::ShowOsilationAni() {
+    engine::Log::Debug("ShowOsilationAni");
     if (_spriteControl) _spriteControl->ShowOsilationAni();
 }
 void Block::Arrived() {

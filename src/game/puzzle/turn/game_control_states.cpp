@@ -774,13 +774,9 @@ void GameControl::ClearRoad() {
     b->HideHint();
     b->SetMaxCategory(7);
     // Tower floors below the tenth send nothing: the next floor follows. The tenth ends the
-    // run as the others end their floor, with no closing show: the moves left are reported
-    // as they stand, not burnt into happiness.
-    if (b->stageType == kTowerStage) {
-        if (b->selectedStage <= kTowerLastFloor - 1)
-            Dispatch(Sig::NEXT_STAGE_SIG);
-        else
-            StartRoutine(_checkEndEffect());
+    // run as any stage ends: specials left burst, then the moves left turn into happiness.
+    if (b->stageType == kTowerStage && b->selectedStage <= kTowerLastFloor - 1) {
+        Dispatch(Sig::NEXT_STAGE_SIG);
         return;
     }
     const int pops = b->GetBurstPopBlocks();

@@ -230,6 +230,31 @@ TEST_F(PlatformPopupsTest, TheShareSheetShowsThePhotoAndNoPlaceOnTheDisk) {
     }
 }
 
+// A page on the panel is named on the ribbon as a page; a web page's address stands under the
+// line, and a page on the disk never shows where it lies.
+TEST_F(PlatformPopupsTest, AWebPagePanelNamesThePageAndShowsOnlyAWebAddress) {
+    UIDevicePanel::Install();
+    struct Case {
+        std::string url;
+        bool shown;
+    };
+    for (const Case& c : {Case{"https://promotion.velmor.example/RELEASE_CP_SHOW?lang=en", true},
+                          Case{"file:///home/player/notices/page.html", false}}) {
+        device::Present({"web", c.url, "", nullptr});
+        Frames(2);
+        UIBase* panel = Popup("UI_DevicePanel");
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(Text(panel, "Label_Title"), Text("text_webview_desktop_title")) << c.url;
+        auto* body = panel->GetControl("Label_Body")->GetComponent<engine::UILabel>();
+        const std::string plain = body->ProcessedText();
+        EXPECT_TRUE(plain.starts_with(Text("text_webview_desktop"))) << plain;
+        EXPECT_EQ(plain.find(c.url) != std::string::npos, c.shown) << plain;
+        EXPECT_EQ(plain.find("/home/player"), std::string::npos) << plain;
+        ASSERT_TRUE(TapNode(panel->GetControl("Button_Close"), 30));
+        Frames(2);
+    }
+}
+
 // A page the game opens outside itself stands on the device's panel, as a phone's browser
 // stands over the game, until the player comes back.
 TEST_F(PlatformPopupsTest, AnOpenedPageShowsOnThePanelUntilThePlayerComesBack) {

@@ -18,6 +18,13 @@ std::shared_ptr<engine::Texture> PhotoOf(const std::string& body) {
     auto bytes = engine::ReadFileBytes(body);
     return bytes ? engine::Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size())) : nullptr;
 }
+// The address of a page on the web as a faint line of its own; nothing for another page.
+std::string WebAddressLine(const std::string& url) {
+    if (!url.starts_with("http://") && !url.starts_with("https://")) return {};
+    // A bracket would read as markup: such an address is shown plain.
+    if (url.find('[') != std::string::npos) return "\n\n" + url;
+    return "\n\n[c][8A7F95]" + url + "[-][/c]";
+}
 }  // namespace
 
 void UIDevicePanel::Install() {
@@ -53,8 +60,15 @@ void UIDevicePanel::Show(device::Panel panel) {
         return;
     }
     bool web = panel.kind == "web";
-    SetLabelText("Label_Title", web ? panel.title : YUUtils::GetText(panel.title));
-    SetLabelText("Label_Body", web ? YUUtils::GetText("text_webview_desktop") : YUUtils::GetText(panel.body));
+    if (web) {
+        // A page: the ribbon names what it is, and the page's address stands under the line,
+        // faint; a page on the disk keeps its place there to itself, as the share sheet does.
+        SetLabelText("Label_Title", YUUtils::GetText("text_webview_desktop_title"));
+        SetLabelText("Label_Body", YUUtils::GetText("text_webview_desktop") + WebAddressLine(panel.title));
+    } else {
+        SetLabelText("Label_Title", YUUtils::GetText(panel.title));
+        SetLabelText("Label_Body", YUUtils::GetText(panel.body));
+    }
     SetLabelText("Label_Confirm", YUUtils::GetText(web ? "cm_bt_ok" : "text_ad_desktop_watch"));
     _done = std::move(panel.done);
 }

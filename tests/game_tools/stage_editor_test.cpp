@@ -257,6 +257,23 @@ TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
     EXPECT_EQ(editor->list().entries()[fresh].stageData->value("MissionType", ""), "CollectBlock");
     editor->SelectMap(0);
 
+    // Showing a stage runs the goal choice as by hand: the shown goal page, and the row's goal
+    // name, follow the board's goal whatever set it, and the goal keeps its data.
+    board->SetMissionType(game::puzzle::MissionType::FindFake);
+    const Json fake = {{"MissionList", Json::array({{{"Count", 7}}})}};
+    GameControl::instance->missionControl.SetMissionData(fake);
+    engine::Node* row = editor->GetNode()->Root()->FindDeep("MapRow_0");
+    ASSERT_TRUE(row);
+    const std::string collectName = LabelText(row, "Label_Mission");
+    info->SetMapInfo(0);
+    EXPECT_EQ(info->missionSelector->Value(), "FindFake");
+    EXPECT_TRUE(info->missionSetting->FindDeep("FindFake"));
+    EXPECT_EQ(Input("Input_FakeCount")->Value(), "7");
+    const std::string fakeName = LabelText(row, "Label_Mission");
+    EXPECT_NE(fakeName, collectName);
+    editor->UpdateListItemInfo();
+    EXPECT_EQ(LabelText(row, "Label_Mission"), fakeName);
+
     // The column buttons keep the width within 3 to 11 and show it.
     board->BOARD_WIDTH = 3;
     info->OnClickWidthButton("LeftRemoveButton");

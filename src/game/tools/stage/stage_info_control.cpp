@@ -695,10 +695,9 @@ void StageInfoControl::SetMapInfo(int mapIndex) {
     if (missionSelector) {
         missionSelector->SetValue(std::string(game::puzzle::Name(board->missionType())), false);
         if (engine::UILabel* label = missionSelector->Label()) label->SetText(missionSelector->Value());
-        ShowMissionChild(missionSelector->Value());
-        // The type is unchanged, so the goal keeps its data; the inputs show it.
-        InitMissionList();
-        if (board->missionType() != MissionType::Fishing) board->fishSkipWaiting = false;
+        // Chosen as by hand: the type is unchanged, so the goal keeps its data, and the
+        // editor's row names the stage's goal.
+        OnSelectMissionType();
     }
     FillMissionInputs();
 }

@@ -262,17 +262,17 @@ TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
     board->SetMissionType(game::puzzle::MissionType::FindFake);
     const Json fake = {{"MissionList", Json::array({{{"Count", 7}}})}};
     GameControl::instance->missionControl.SetMissionData(fake);
-    engine::Node* row = editor->GetNode()->Root()->FindDeep("MapRow_0");
-    ASSERT_TRUE(row);
-    const std::string collectName = LabelText(row, "Label_Mission");
+    engine::Node* mapRow = editor->GetNode()->Root()->FindDeep("MapRow_0");
+    ASSERT_TRUE(mapRow);
+    const std::string collectName = LabelText(mapRow, "Label_Mission");
     info->SetMapInfo(0);
     EXPECT_EQ(info->missionSelector->Value(), "FindFake");
     EXPECT_TRUE(info->missionSetting->FindDeep("FindFake"));
     EXPECT_EQ(Input("Input_FakeCount")->Value(), "7");
-    const std::string fakeName = LabelText(row, "Label_Mission");
+    const std::string fakeName = LabelText(mapRow, "Label_Mission");
     EXPECT_NE(fakeName, collectName);
     editor->UpdateListItemInfo();
-    EXPECT_EQ(LabelText(row, "Label_Mission"), fakeName);
+    EXPECT_EQ(LabelText(mapRow, "Label_Mission"), fakeName);
 
     // The column buttons keep the width within 3 to 11 and show it.
     board->BOARD_WIDTH = 3;

@@ -273,6 +273,23 @@ TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
     EXPECT_NE(fakeName, collectName);
     editor->UpdateListItemInfo();
     EXPECT_EQ(LabelText(mapRow, "Label_Mission"), fakeName);
+    // The goal toggles follow the choice, and turning one on chooses its type.
+    engine::Node* toggles = info->GetNode()->FindDeep("MissionToggles");
+    ASSERT_TRUE(toggles);
+    int on = 0;
+    for (size_t i = 0; i < toggles->ChildCount(); ++i)
+        if (auto* goalToggle = toggles->Child(i)->GetComponent<engine::UIToggle>(); goalToggle && goalToggle->Value()) {
+            ++on;
+            EXPECT_EQ(toggles->Child(i)->Name(), "FindFake");
+        }
+    EXPECT_EQ(on, 1);
+    info->ShowPage(5);
+    Frames(2);
+    toggles->FindDeep("MakePopcorn")->GetComponent<engine::UIToggle>()->Set(true);
+    EXPECT_EQ(board->missionType(), game::puzzle::MissionType::MakePopcorn);
+    EXPECT_EQ(info->missionSelector->Value(), "MakePopcorn");
+    EXPECT_TRUE(info->missionSetting->FindDeep("MakePopcorn"));
+    EXPECT_FALSE(toggles->FindDeep("FindFake")->GetComponent<engine::UIToggle>()->Value());
 
     // The column buttons keep the width within 3 to 11 and show it.
     board->BOARD_WIDTH = 3;

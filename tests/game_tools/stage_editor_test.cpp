@@ -257,6 +257,40 @@ TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
     EXPECT_EQ(editor->list().entries()[fresh].stageData->value("MissionType", ""), "CollectBlock");
     editor->SelectMap(0);
 
+    // Showing a stage runs the goal choice as by hand: the shown goal page, and the row's goal
+    // name, follow the board's goal whatever set it, and the goal keeps its data.
+    board->SetMissionType(game::puzzle::MissionType::FindFake);
+    const Json fake = {{"MissionList", Json::array({{{"Count", 7}}})}};
+    GameControl::instance->missionControl.SetMissionData(fake);
+    engine::Node* mapRow = editor->GetNode()->Root()->FindDeep("MapRow_0");
+    ASSERT_TRUE(mapRow);
+    const std::string collectName = LabelText(mapRow, "Label_Mission");
+    info->SetMapInfo(0);
+    EXPECT_EQ(info->missionSelector->Value(), "FindFake");
+    EXPECT_TRUE(info->missionSetting->FindDeep("FindFake"));
+    EXPECT_EQ(Input("Input_FakeCount")->Value(), "7");
+    const std::string fakeName = LabelText(mapRow, "Label_Mission");
+    EXPECT_NE(fakeName, collectName);
+    editor->UpdateListItemInfo();
+    EXPECT_EQ(LabelText(mapRow, "Label_Mission"), fakeName);
+    // The goal toggles follow the choice, and turning one on chooses its type.
+    engine::Node* toggles = info->GetNode()->FindDeep("MissionToggles");
+    ASSERT_TRUE(toggles);
+    int on = 0;
+    for (size_t i = 0; i < toggles->ChildCount(); ++i)
+        if (auto* goalToggle = toggles->Child(i)->GetComponent<engine::UIToggle>(); goalToggle && goalToggle->Value()) {
+            ++on;
+            EXPECT_EQ(toggles->Child(i)->Name(), "FindFake");
+        }
+    EXPECT_EQ(on, 1);
+    info->ShowPage(5);
+    Frames(2);
+    toggles->FindDeep("MakePopcorn")->GetComponent<engine::UIToggle>()->Set(true);
+    EXPECT_EQ(board->missionType(), game::puzzle::MissionType::MakePopcorn);
+    EXPECT_EQ(info->missionSelector->Value(), "MakePopcorn");
+    EXPECT_TRUE(info->missionSetting->FindDeep("MakePopcorn"));
+    EXPECT_FALSE(toggles->FindDeep("FindFake")->GetComponent<engine::UIToggle>()->Value());
+
     // The column buttons keep the width within 3 to 11 and show it.
     board->BOARD_WIDTH = 3;
     info->OnClickWidthButton("LeftRemoveButton");

@@ -79,10 +79,7 @@ struct EventStageState {
             auto* user = UserDataManager::instance();
             for (const auto& entry : equippedCharacters) {
                 CharacterRef info = user ? user->GetCharacterCostumeInfo(entry.character()) : nullptr;
-                if (!info) {
-                    engine::Log::Error("Cant find charater : {}", entry.character().itemuuid());
-                    continue;
-                }
+                if (!info) continue;  // not in the character master
                 info->charUUID = entry.character().itemuuid();
                 dicCharacter[entry.position()] = std::move(info);
             }

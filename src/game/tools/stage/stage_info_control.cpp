@@ -310,6 +310,15 @@ void StageInfoControl::BindWidgets() {
         missionSelector->onChange.Add(engine::Callback<>(this, [self] {
             if (self) self->OnSelectMissionType();
         }));
+    // A goal toggle turned on chooses its type as the list does; turned off it changes nothing.
+    for (engine::UIToggle* toggle : MissionToggles()) {
+        engine::Ref<engine::UIToggle> ref(toggle);
+        toggle->onChange.Add(engine::Callback<>(this, [self, ref] {
+            if (!self || !ref || !ref->Value()) return;
+            if (self->missionSelector) self->missionSelector->SetValue(ref->GetNode()->Name(), false);
+            self->OnSelectMissionType();
+        }));
+    }
     // Each goal input belongs to the handler of its goal type.
     std::vector<std::pair<const char*, MissionType>> goalInputs;
     for (const char* name : kCollectInputs) goalInputs.emplace_back(name, MissionType::CollectBlock);
@@ -533,18 +542,33 @@ void StageInfoControl::ShowMissionChild(const std::string& name) {
     }
 }
 
+std::vector<engine::UIToggle*> StageInfoControl::MissionToggles() const {
+    std::vector<engine::UIToggle*> toggles;
+    engine::Node* root = GetNode()->FindDeep("MissionToggles");
+    for (size_t i = 0; root && i < root->ChildCount(); ++i)
+        if (auto* toggle = root->Child(i)->GetComponent<engine::UIToggle>()) toggles.push_back(toggle);
+    return toggles;
+}
+
 void StageInfoControl::OnSelectMissionType() {
     if (!missionSelector) return;
-    ShowMissionChild(missionSelector->Value());
+    const std::string& chosen = missionSelector->Value();
+    if (engine::UILabel* label = missionSelector->Label()) label->SetText(chosen);
+    ShowMissionChild(chosen);
+    for (engine::UIToggle* toggle : MissionToggles()) toggle->Set(toggle->GetNode()->Name() == chosen, false);
     OnChangeMissionType();
 }
 
 void StageInfoControl::OnChangeMissionType() {
     GameUIControl* board = GameUIControl::instance;
     if (!board || !missionSelector) return;
-    auto type = game::puzzle::ParseMissionType(missionSelector->Value());
+    // The goal is the toggle that is on; a panel without the toggles goes by the list.
+    std::string chosen = missionSelector->Value();
+    for (engine::UIToggle* toggle : MissionToggles())
+        if (toggle->Value()) chosen = toggle->GetNode()->Name();
+    auto type = game::puzzle::ParseMissionType(chosen);
     if (!type) {
-        engine::Log::Error("stage editor: \"{}\" is no goal type", missionSelector->Value());
+        engine::Log::Error("stage editor: \"{}\" is no goal type", chosen);
         return;
     }
     InitMissionList();
@@ -694,11 +718,9 @@ void StageInfoControl::SetMapInfo(int mapIndex) {
     UpdateRandomBoxTotalRatio();
     if (missionSelector) {
         missionSelector->SetValue(std::string(game::puzzle::Name(board->missionType())), false);
-        if (engine::UILabel* label = missionSelector->Label()) label->SetText(missionSelector->Value());
-        ShowMissionChild(missionSelector->Value());
-        // The type is unchanged, so the goal keeps its data; the inputs show it.
-        InitMissionList();
-        if (board->missionType() != MissionType::Fishing) board->fishSkipWaiting = false;
+        // Chosen as by hand: the type is unchanged, so the goal keeps its data, and the
+        // editor's row names the stage's goal.
+        OnSelectMissionType();
     }
     FillMissionInputs();
 }

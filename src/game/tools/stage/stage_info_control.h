@@ -9,9 +9,10 @@
 // setting (the stage file's member name: "Input_TurnCount", "Input_BombBlockRatio"), the
 // star and bomb toggles "None", "Two" and "All" under "StarType" and "BombType", the block
 // groups "CreatorGroup", "GiftBoxGroup" and "RandomBoxGroup" whose inputs sit under a
-// parent of their own name (a block key), and the goal selector with the goal settings
-// under "missionContainer", one child per goal type, the chosen one shown in
-// "missionSetting". The settings are shown a page at a time ("Page_<n>").
+// parent of their own name (a block key), and the goal selector, with the goal toggles under
+// "MissionToggles" (one per goal type, named by it), and the goal settings under
+// "missionContainer", one child per goal type, the chosen one shown in "missionSetting". The settings are shown a page
+// at a time ("Page_<n>").
 
 #include <string>
 #include <vector>
@@ -106,6 +107,8 @@ private:
     void UpdateRandomBoxTotalRatio();
     void SetTotal(int& total, engine::UILabel* label, const char* prefix, int value);
     void ShowMissionChild(const std::string& name);
+    // The goal toggles (toggle group 1), named by the goal types.
+    std::vector<engine::UIToggle*> MissionToggles() const;
     void FillMissionInputs();
     void BindWidgets();
 

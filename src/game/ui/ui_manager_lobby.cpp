@@ -66,6 +66,7 @@ void UIManager::UpdateMoveTownIcon(bool isShow) {
         return;
     if (isShow) {
         if (Time::Now() - MoveTownUICloseTime < kMoveTownReentrySeconds) return;
+        if (auto& refresh = UIHooks::Get().updateNavigation) refresh();
         SetMainUIState(kMainMyTown, kCommonHide, false);
         // The main menu's own state change plays it too: asked not to repeat, it is heard once.
         Sound::Play("sfx_011", true);

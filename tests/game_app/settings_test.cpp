@@ -273,6 +273,19 @@ TEST_F(Settings, LanguageChoiceAtTheFirstStartRedrawsEveryLabel) {
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->LanguageCode(), "KR");
     EXPECT_EQ(Text(popup, "Label_Title"), "언어 선택");
+    // Only the confirm button stores: the back key closes the popup with nothing stored, and
+    // the login goes on in the device's language.
+    ASSERT_TRUE(Tap(popup, "Button_English"));
+    BackKey();
+    Seconds(0.5f);
+    EXPECT_FALSE(UISelectLanguagePopup::instance);
+    EXPECT_EQ(Preferences::GetString("Localization"), "");
+    EXPECT_EQ(TopMessage(), nullptr);
+    shell::OpenLanguagePopup();
+    Seconds(0.5f);
+    popup = UISelectLanguagePopup::instance;
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->LanguageCode(), "KR");
     // A label that shows a text key, as the screens' labels do.
     auto* probe = popup->GetNode()->AddChild("Label_Probe")->AddComponent<engine::UILabel>();
     probe->SetKey("text_setting_16");

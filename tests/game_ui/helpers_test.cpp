@@ -380,6 +380,8 @@ TEST_F(HelpersTest, TownMoveViewByClicksWithItsReentryPause) {
     UITestScreen* screen = Open();
     UIManager::s_onMainUIState.Add(Callback<int>(screen, [&](int s) { menuStates.push_back(s); }));
     UIManager::s_onCommonUIState.Add(Callback<int>(screen, [&](int s) { barStates.push_back(s); }));
+    // Every entry that is let through rebuilds the town buttons first (-1 among the states).
+    UIHooks::Get().updateNavigation = [&] { menuStates.push_back(-1); };
     bool enter = true;
     screen->GetControl("Button_Open")->GetComponent<UIButton>()->onClick.Add(Callback<>([&] {
         manager->UpdateMoveTownIcon(enter);
@@ -399,13 +401,16 @@ TEST_F(HelpersTest, TownMoveViewByClicksWithItsReentryPause) {
     Seconds(0.4f);
     Click(screen->GetControl("Button_Open"));
     EXPECT_EQ(manager->GetMainUIState(), UIManager::kMainMyTown);
-    EXPECT_EQ(menuStates, (std::vector<int>{4, 3, 4}));
+    // Entering again while in the view rebuilds the buttons; the state stays.
+    manager->UpdateMoveTownIcon(true);
+    UIHooks::Get().updateNavigation = nullptr;
+    EXPECT_EQ(menuStates, (std::vector<int>{-1, 4, 3, -1, 4, -1}));
     EXPECT_EQ(barStates, (std::vector<int>{1, 0, 1}));
     // The same state again only logs; forced, it is applied with the bar's state; IDLE leaves the bar.
     manager->SetMainUIState(UIManager::kMainMyTown);
-    EXPECT_EQ(menuStates.size(), 3u);
+    EXPECT_EQ(menuStates.size(), 6u);
     manager->SetMainUIState(UIManager::kMainMyTown, UIManager::kCommonShow, true);
-    EXPECT_EQ(menuStates.size(), 4u);
+    EXPECT_EQ(menuStates.size(), 7u);
     EXPECT_EQ(barStates.back(), 0);
     manager->SetMainUIState(UIManager::kMainHide);
     EXPECT_EQ(menuStates.back(), 2);

@@ -206,6 +206,7 @@ const std::vector<Probe>& Probes() {
         SLOT(UIHooks, UIHooks::Get(), setBuildingPicture),
         SLOT(UIHooks, UIHooks::Get(), visitedEquippedSpinePath),
         SLOT(UIHooks, UIHooks::Get(), questScenePlays),
+        SLOT(UIHooks, UIHooks::Get(), updateNavigation),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isRoamingFriendsEnabled),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isQuestProcessing),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isPuzzleRunning),

@@ -71,13 +71,6 @@ void UISelectLanguagePopup::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Confirm_Button") Confirm();
 }
 
-void UISelectLanguagePopup::OnBackButtonClicked() {
-    if (UILogin::instance())
-        Confirm();
-    else
-        OnCloseUI();
-}
-
 void UISelectLanguagePopup::Confirm() {
     if (_confirmed) return;
     auto* user = UserDataManager::instance();

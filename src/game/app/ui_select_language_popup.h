@@ -3,6 +3,7 @@
 // opens from the first start's language check (which waits until it closes) and from the
 // settings screen. At login the choice is stored and every label redraws in it at once;
 // during the game it is stored and the game restarts to the login scene, which applies it.
+// Only the confirm button stores: the back key closes it with nothing stored.
 
 #include <string>
 
@@ -14,9 +15,6 @@ public:
 
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
-    // At login the back key takes the choice shown, so a first start never stays without a
-    // language; during the game it only closes.
-    void OnBackButtonClicked() override;
 
     // Shows `languageCode` as chosen; a code the popup does not offer changes nothing.
     void SelectLanguage();

@@ -140,12 +140,9 @@ void UIMainMenu::InitUI() {
     UpdateAdvertisement();
     SetState(E_MAIN_UI_STATE_IDLE);
     // The screen manager's lobby states (hidden for building settings and visits, the town
-    // view, shown again) slide the menu's groups; entering the town view refreshes the town
-    // buttons of this menu (or of the visit bar) first.
-    UIManager::s_onMainUIState.Add(engine::Callback<int>(this, [this](int state) {
-        if (state == E_MAIN_UI_STATE_MYTOWN) UIMainNavigation::UpdateNavigation();
-        SetState(static_cast<E_MAIN_UI_STATE>(state));
-    }));
+    // view, shown again) slide the menu's groups.
+    UIManager::s_onMainUIState.Add(
+        engine::Callback<int>(this, [this](int state) { SetState(static_cast<E_MAIN_UI_STATE>(state)); }));
     UIManager::s_onDelayedCommonUIState.Add(
         engine::Callback<int>(this, [this](int state) { StartRoutine(WaitAndChangeCommonUIState(state)); }));
     // The common root's town entry shows the HUD once the status bar is there.

@@ -28,6 +28,7 @@
 #include "game/town_ui/ui_room_deco_reward.h"
 #include "game/town_ui/ui_visit_world.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/town_object_manager.h"
 #include "game/world/world_control.h"
@@ -110,6 +111,7 @@ void Install() {
         if (UIMainMenu* menu = UIMainMenu::instance) menu->RequestConfirmNewWorld();
     };
     WorldSeasonObject::updateNavigation = [] { UIMainNavigation::UpdateNavigation(); };
+    UIHooks::Get().updateNavigation = [] { UIMainNavigation::UpdateNavigation(); };
     WorldDoorObject::gameFriendsUserKeys = [] { return UserProfileManager::instance().GetGameFriendsUserKeys(); };
     WorldVisitInfo::isKitFriend = [](const std::string& key) {
         return UserProfileManager::instance().orvaneFriends.Find(key) != nullptr;

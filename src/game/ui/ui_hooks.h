@@ -82,6 +82,11 @@ struct UIHooks {
     std::function<bool()> questScenePlays;
     std::function<void()> quitGame;
 
+    // ---- the lobby ----------------------------------------------------------------------------
+    // Rebuilds the town buttons of the bar on show (the visit bar's while visiting, else the
+    // lobby menu's); the lobby fills it (UIMainNavigation.UpdateNavigation).
+    std::function<void()> updateNavigation;
+
     // ---- town objects on screens ----------------------------------------------------------------
     // Switches on the pick highlight of a town object's component; false when it has none.
     // The town fills it (WorldObject.SetSpritePikaCustom); unset, nothing lights up.

@@ -204,8 +204,10 @@ public:
     void OnPopupHeartShop();
     // A store screen on top of the POPUP layer. Without its template (this build carries no
     // store screens yet) a message tells the player the shop opens soon, its answer runs
-    // `onAbsent`, and the result is null.
-    UIBase* OpenStoreScreen(const std::string& resName, bool bForcedToPopup, UIAction onAbsent = {});
+    // `onAbsent`, and the result is null. Without `bringToTop` the caller puts it on top once
+    // it has filled it.
+    UIBase* OpenStoreScreen(const std::string& resName, bool bForcedToPopup, UIAction onAbsent = {},
+                            bool bringToTop = true);
     void OpenDeepLink(const std::string& deepLinkUrl, UIAction onClose = {}) {
         (void)deepLinkUrl;
         (void)onClose;

@@ -66,6 +66,7 @@ void UIManager::UpdateMoveTownIcon(bool isShow) {
         return;
     if (isShow) {
         if (Time::Now() - MoveTownUICloseTime < kMoveTownReentrySeconds) return;
+        if (auto& refresh = UIHooks::Get().updateNavigation) refresh();
         SetMainUIState(kMainMyTown, kCommonHide, false);
         // The main menu's own state change plays it too: asked not to repeat, it is heard once.
         Sound::Play("sfx_011", true);
@@ -113,7 +114,8 @@ void UIManager::OnPopupJewelShop(UIAction onClose) { OpenIntegratedStore(E_STORE
 
 void UIManager::OnPopupPackageShop(UIAction onClose) { OpenIntegratedStore(E_STORE_TAB_PACKAGE, std::move(onClose)); }
 
-UIBase* UIManager::OpenStoreScreen(const std::string& resName, bool bForcedToPopup, UIAction onAbsent) {
+UIBase* UIManager::OpenStoreScreen(const std::string& resName, bool bForcedToPopup, UIAction onAbsent,
+                                   bool bringToTop) {
     bool builtIn = false;
     if (!LoadTemplate(resName, &builtIn)) {
         // A build without that store screen tells the player the shop opens soon, and the
@@ -123,7 +125,7 @@ UIBase* UIManager::OpenStoreScreen(const std::string& resName, bool bForcedToPop
         return nullptr;
     }
     UIBase* store = CreateUINow(E_UI_LAYER_POPUP, resName, E_UI_CREATE_MODE_ADDITIVE, true, bForcedToPopup);
-    if (store) OnPopupButtonClicked(store);
+    if (store && bringToTop) OnPopupButtonClicked(store);
     return store;
 }
 

@@ -78,12 +78,14 @@ void UIIntegratedStore::Open(int tab, std::function<void()> onClosed, std::funct
                         };
                     return;
                 }
-                UIBase* screen = UIManager::instance()->OpenStoreScreen(kTemplate, true, UIAction(run));
+                UIBase* screen = UIManager::instance()->OpenStoreScreen(kTemplate, true, UIAction(run), false);
                 auto* store = dynamic_cast<UIIntegratedStore*>(screen);
                 if (!store) return;
                 store->_onClosed = onClosed;
                 store->SetInfo(res);
                 store->SetTab(static_cast<E_STORE_TAB>(tab));
+                // Filled and on its tab, it goes on top of its layer.
+                UIManager::instance()->OnPopupButtonClicked(store);
                 if (onOpened) onOpened();
             }),
         Velmor::OnUnanswered([run](Velmor::RequestEnd) { run(); }));

@@ -92,10 +92,18 @@ TEST_F(MasterDataTest, FirstRowsOfTheMainRoad) {
     ASSERT_TRUE(manager.Init(PackedImage()));
     auto* texts = manager.GetMasterData<TextdataMaster>();
     ASSERT_TRUE(texts);
-    // Text rows have no id column: they are numbered 1..n in table order.
+    // The views hold the texts, and the master lets its own rows go; a text asked of it is read
+    // from the database again.
+    EXPECT_TRUE(texts->GetDataList().Empty());
+    EXPECT_EQ(texts->Find("cm_bt_ok")->en, "OK");
+    ASSERT_TRUE(MasterSource::Get().Texts());
+    EXPECT_GT(MasterSource::Get().Texts()->rows.size(), 1000u);
+    EXPECT_EQ(MasterSource::Get().Text("cm_bt_ok")->en, "OK");
+    // Read again, text rows have no id column: they are numbered 1..n in table order.
+    ASSERT_TRUE(texts->GetDataAllFromLDB());
     int expected = 1;
     for (const auto& [id, row] : texts->GetDataList()) EXPECT_EQ(id, expected++);
-    EXPECT_EQ(texts->Find("cm_bt_ok")->en, "OK");
+    EXPECT_EQ(expected - 1, static_cast<int>(MasterSource::Get().Texts()->rows.size()));
     auto* constants = manager.GetMasterData<GameconstantsMaster>();
     EXPECT_EQ(constants->Find("dialog_text_print_delay")->value, "0.035");
     auto* items = manager.GetMasterData<ItemdataMaster>();
@@ -257,8 +265,8 @@ TEST_F(MasterDataTest, TheToolkitTextTableStartsInKoreanAndFollowsTheLanguage) {
 
 TEST_F(MasterDataTest, EveryTextHasAllFourLanguagesAndLooksUpByAnyCase) {
     ASSERT_TRUE(manager.Init(PackedImage()));
-    for (const auto& [id, row] : manager.GetMasterData<TextdataMaster>()->GetDataList()) {
-        auto text = std::static_pointer_cast<TextdataSQLData>(row);
+    ASSERT_TRUE(MasterSource::Get().Texts());
+    for (const auto& text : MasterSource::Get().Texts()->rows) {
         EXPECT_EQ(text->keyname, engine::ToLower(text->keyname));
         for (const std::string* column : {&text->kr, &text->en, &text->jp, &text->tw})
             EXPECT_FALSE(column->empty()) << text->keyname;
@@ -422,9 +430,9 @@ TEST_F(MasterDataTest, ReloadKeepsTheMastersOfTheSameImageOnly) {
     // Masters of another image are not the built-in one's: they are loaded again.
     manager.Reset();
     ASSERT_TRUE(manager.Init(Image("create table text_data (id integer primary key, keyname text);")));
-    EXPECT_EQ(manager.GetMasterData<TextdataMaster>()->GetDataList().Size(), 0u);
+    EXPECT_FALSE(manager.GetMasterData<TextdataMaster>()->Find("cm_bt_ok"));
     EXPECT_TRUE(manager.Reload());
-    EXPECT_GT(manager.GetMasterData<TextdataMaster>()->GetDataList().Size(), 0u);
+    EXPECT_TRUE(manager.GetMasterData<TextdataMaster>()->Find("cm_bt_ok"));
     SQLiteDataManager::s_onReload.pop_back();
 }
 
@@ -432,10 +440,10 @@ TEST_F(MasterDataTest, MastersLoadedAheadAreTakenByTheInitOfTheirImageOnly) {
     int reloads = 0;
     SQLiteDataManager::s_onReload.push_back([&reloads] { ++reloads; });
     // The views made ahead are made on the loading thread, from the masters it loaded.
-    std::vector<std::pair<std::thread::id, size_t>> madeAhead;
+    std::vector<std::pair<std::thread::id, bool>> madeAhead;
     SQLiteDataManager::s_onLoadedAhead.push_back([&] {
         auto* made = SQLiteDataManager::instance().GetMasterData<TextdataMaster>();
-        madeAhead.emplace_back(std::this_thread::get_id(), made ? made->GetDataList().Size() : 0);
+        madeAhead.emplace_back(std::this_thread::get_id(), made && made->Find("cm_bt_ok"));
     });
     auto builtIn = engine::AssetLibrary::Main().BuiltIn("sql/doveziv");
     ASSERT_TRUE(builtIn);
@@ -451,7 +459,7 @@ TEST_F(MasterDataTest, MastersLoadedAheadAreTakenByTheInitOfTheirImageOnly) {
     ASSERT_TRUE(texts);
     ASSERT_EQ(madeAhead.size(), 1u);
     EXPECT_EQ(madeAhead[0].first, loader);
-    EXPECT_EQ(madeAhead[0].second, texts->GetDataList().Size());
+    EXPECT_TRUE(madeAhead[0].second);
     manager.Init();  // finds the built-in image: no bundle is loaded here
     EXPECT_TRUE(manager.IsInit());
     EXPECT_EQ(manager.GetMasterData<TextdataMaster>(), texts);
@@ -467,7 +475,7 @@ TEST_F(MasterDataTest, MastersLoadedAheadAreTakenByTheInitOfTheirImageOnly) {
             EXPECT_TRUE(manager.Init(PackedImage()));
         else
             manager.Init();
-        EXPECT_GT(manager.GetMasterData<TextdataMaster>()->GetDataList().Size(), 0u) << given;
+        EXPECT_TRUE(manager.GetMasterData<TextdataMaster>()->Find("cm_bt_ok")) << given;
         EXPECT_EQ(manager.Masters().size(), 59u) << given;
         EXPECT_NE(manager.AheadLoad(), manager.Loads()) << given;  // made from the image dropped
     }

@@ -86,7 +86,14 @@ public:
 
 private:
     void Make() {
+        // The views are the texts' one copy, four languages of every text: the master lets its
+        // rows go once they are made (a text asked of it later is read from the database), and
+        // reads them again should the views be made again from the same load.
+        auto* textMaster = SQLiteDataManager::instance().GetMasterData<TextdataMaster>();
+        if (textMaster && textMaster->IsInitialized() && textMaster->GetDataList().Empty())
+            textMaster->GetDataAllFromLDB();
         Fill<TextRow, TextdataMaster>(_texts, ToText);
+        if (textMaster) textMaster->LetRowsGo();
         _textByKey.clear();
         for (const auto& row : _texts.rows) _textByKey.emplace(row->keyname, row);
         Fill<CharacterRow, CharacterdataMaster>(_characters, [](const CharacterdataSQLData& row) {

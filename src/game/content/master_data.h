@@ -100,6 +100,12 @@ public:
     std::vector<SQLDataPtr> GetDataFromQuery(const std::string& strQuery);
     // Loads the whole table into the caches; false when the query fails.
     bool GetDataAllFromLDB();
+    // Lets every row read so far go, for a table whose rows a view holds in its own form: a
+    // lookup reads the row from the database again, and a load fills the caches again.
+    void LetRowsGo() {
+        dataList.Clear();
+        dataListByKey.clear();
+    }
     SQLDataPtr ExtractAndLoadSQLData(SQLiteQuery& query);
     // Clears, runs Init, then loads `strTableName` in full.
     void Reset(const std::string& strTableName);

@@ -118,4 +118,27 @@ TEST_F(PurchasePopupsTest, ANoticeThatNeverAnswersEndsTheOrderBeforeItOpens) {
     std::filesystem::remove_all(home);
 }
 
+// A check that fails with no kit error of its own (a kit without the notice service) stops the
+// purchase with the general error, not an empty message.
+TEST_F(PurchasePopupsTest, ACheckWithoutANoticeServiceStopsWithTheGeneralError) {
+    const auto home = std::filesystem::temp_directory_path() / ("mabrel_notice_kit_" + std::to_string(::getpid()));
+    PlatformManager::ConfigureKit({home.string(), {{"missingServices", {Orvane::ServiceBQN}}}});
+    std::optional<bool> started;
+    Orvane::OrvaneSDK::getInstance()->initialize(
+        std::make_shared<Orvane::OrvaneConfiguration>(std::string("QZMVTA")),
+        [&](bool ok, Orvane::Ptr<Orvane::NotificationPayload>, Orvane::Ptr<Orvane::Error>) { started = ok; });
+    ASSERT_TRUE(RunUntil([&] { return started.has_value(); }));
+    PlatformExtension::errorMessage.clear();
+    PlatformManager::instance().inappBillingSupported(true);
+    RealMoneyPurchase& purchase = RealMoneyPurchase::instance();
+
+    purchase.Buy({}, Row());
+    ASSERT_TRUE(Tap(Confirmation(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !RealMoneyPurchase::instance().Busy() && TopMessage(); }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("err_etc"));
+    EXPECT_EQ(ends, 1);
+    Orvane::OrvanePINVOKE::Desktop_shutdown();
+    std::filesystem::remove_all(home);
+}
+
 }  // namespace

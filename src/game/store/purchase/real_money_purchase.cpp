@@ -180,8 +180,13 @@ void RealMoneyPurchase::OnBuyGem() {
             SetClickable(owner->_current->screen, true);
         }
         if (go) return owner->RequestReadyMarketProductPurchase();
-        MessagePopupManager::instance()->PushMessage(PlatformExtension::errorMessage, {}, {}, {}, {}, false,
-                                                     E_MSG_POPUP_STATE_SMALL, MessageTone::Error);
+        // A check that failed without a kit error of its own (no notice service) has no text to
+        // show, and the facade's note for an absent kit is for the log: the general error then.
+        const std::string& kit = PlatformExtension::errorMessage;
+        const std::string text =
+            kit.empty() || kit == PlatformExtension::kKitAbsent ? YUUtils::GetText("err_etc") : kit;
+        MessagePopupManager::instance()->PushMessage(text, {}, {}, {}, {}, false, E_MSG_POPUP_STATE_SMALL,
+                                                     MessageTone::Error);
         owner->End();
     });
 }

@@ -10,6 +10,9 @@
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
 #include "game/kit/kit_auth.h"
+#include "game/kit/kit_billing.h"
+#include "game/kit/kit_push.h"
+#include "game/kit/kit_root.h"
 #include "game/platform/bqn_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/yu_utils.h"
@@ -451,6 +454,80 @@ TEST_F(KitFacadeTest, TheLoginRequestTakesWhatTheDeviceTells) {
         EXPECT_EQ(req.providerid(), "AuthProviderGuest");
         Orvane::OrvanePINVOKE::Desktop_shutdown();
     }
+}
+
+// Every failure code the kit names for its start-up, sign-in, push and billing reads as its
+// own text; a code the table lacks reads as the general error with its number.
+TEST_F(KitFacadeTest, EveryNamedKitErrorHasItsOwnText) {
+    using Orvane::OrvaneSDK, Orvane::AuthManager, Orvane::PushService;
+    std::vector<int32_t> codes = {
+        OrvaneSDK::AlreadyInitializingError,
+        OrvaneSDK::ContextInitializationError,
+        OrvaneSDK::VipSelectorRequestFailedError,
+        OrvaneSDK::MZNoticeAppInfoRequestFailedError,
+        OrvaneSDK::OvvoAdapterInvalidPhaseError,
+        OrvaneSDK::InvalidPluginError,
+        OrvaneSDK::DuplicatedPluginError,
+        OrvaneSDK::OptionalServiceInitializationFailedError,
+        OrvaneSDK::MZNoticeServiceInitializationFailedError,
+        OrvaneSDK::BillingServiceInitializationFailedError,
+        OrvaneSDK::NetworkbackendInitializationError,
+        OrvaneSDK::IsNotInitializedError,
+        OrvaneSDK::AlreadyExecutingError,
+        OrvaneSDK::InvalidStateError,
+        OrvaneSDK::VipSelectorUpdateFailedError,
+        OrvaneSDK::MZNoticeAppInfoUpdateFailedError,
+        OrvaneSDK::OvvoAdapterInvalidPhaseUpdateFailError,
+        AuthManager::AuthManagerCredentialProviderNotInitializedError,
+        AuthManager::AuthManagerIsAuthorizingError,
+        AuthManager::AuthManagerTermsRejectedError,
+        AuthManager::AuthManagerResetGuestUserLimitedError,
+        AuthManager::AuthManagerResetGuestUserFailedError,
+        AuthManager::AuthManagerOrvaneSDKNotInitializedError,
+        AuthManager::AuthManagerNotAuthorizedError,
+        Orvane::CredentialsProviderAlreadyAuthorizingError,
+        Orvane::CredentialsProviderFailedToChangeProviderError,
+        Orvane::CredentialsProviderAuthAdapterUnavailableError,
+        Orvane::CredentialsProviderAuthAdapterFailedError,
+        Orvane::CredentialsProviderAuthAdapterUserCanceledError,
+        Orvane::IdentityProviderAlreadyAuthorizingError,
+        Orvane::IdentityProviderInvalidProviderError,
+        Orvane::IdentityProviderInvalidAccessTokenError,
+        Orvane::IdentityProviderUserCanceledMigrationError,
+        Orvane::AuthInvalidRequestParameterError,
+        Orvane::AuthProviderNotSupportedError,
+        Orvane::AuthServerInternalError,
+        Orvane::AuthenticationProviderAccessTokenExpiredError,
+        Orvane::AuthenticationProviderInvalidAccessTokenError,
+        Orvane::AuthenticationAccessTokenExpiredError,
+        Orvane::AuthenticationProviderChangeFailedError,
+        Orvane::AuthenticationProviderTokenNotRefreshable,
+        Orvane::AuthenticationResetLimitNotReachedError,
+        Orvane::AuthorizationAccessTokenPurgedError,
+        Orvane::AuthorizationInvalidAccessTokenError,
+        Orvane::AuthorizationAccessTokenExpiredError,
+        PushService::EmptyDeviceTokenError,
+        PushService::InvalidCredentialError,
+        Orvane::PushInvalidParameterError,
+        Orvane::PushInternalServerError,
+        Orvane::PushServiceUnavailableError,
+        Orvane::PushInvalidResponseFormatError,
+    };
+#define MABREL_BILLING_CODE(name, code) codes.push_back(Orvane::name);
+    ORVANE_BILLING_ERRORS(MABREL_BILLING_CODE)
+#undef MABREL_BILLING_CODE
+    for (int32_t code : codes) {
+        SCOPED_TRACE(code);
+        PlatformExtension::Log(code);
+        EXPECT_EQ(PlatformExtension::errorCode, code);
+        EXPECT_EQ(PlatformExtension::errorMessage, YUUtils::GetText("OvvoError_" + std::to_string(code)));
+        EXPECT_TRUE(YUUtils::HasText("OvvoError_" + std::to_string(code)));
+    }
+    PlatformExtension::Log(-4242);
+    EXPECT_EQ(PlatformExtension::errorMessage, YUUtils::GetText("OvvoError_-1") + " (-4242)");
+    EXPECT_EQ(PlatformExtension::errorMessage.find("ovvoerror"), std::string::npos);
+    PlatformExtension::errorCode = 0;
+    PlatformExtension::errorMessage.clear();
 }
 
 }  // namespace

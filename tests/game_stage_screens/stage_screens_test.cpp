@@ -23,6 +23,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture.h"
 #include "engine/text/font.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -45,6 +46,7 @@
 #include "game/events/event_stage_state.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
+#include "game/platform/user_profile_manager.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/stage_items.h"
@@ -2107,6 +2109,37 @@ TEST_F(StageScreens, OnlyAClearPastAFriendFillsTheOvertakeScreen) {
     EXPECT_EQ(UIResultLevelUp::stageNo, 3);
     EXPECT_EQ(StageFlow::Data().OvertakenUserKey, "friend-1");
     download = saved;
+}
+
+// The built-in pictures (the public, private and NPC ones) come from the app's own files
+// through both picture hooks, at once and without a download, as the overtake screen and
+// the stage master's popup ask for them.
+TEST_F(StageScreens, BuiltInPicturesComeFromTheAppsFiles) {
+    engine::Image image{2, 2, std::vector<uint8_t>(16, 255)};
+    auto png = std::make_shared<const engine::Bytes>(image.EncodePng());
+    engine::Node* tools = engine::Scenes::Persistent().CreateRoot("ToolResourceManager");
+    auto* files = tools->AddComponent<ToolResourceManager>();
+    for (const char* name : {"icon_profile_public.png", "icon_profile_private.png", "icon_profile_npc_02.png"})
+        files->lstObject().emplace_back(name, png);
+
+    Velmor::Struct::UserProfile npc = UserProfileManager::instance().NPC_2();
+    for (const std::string& url : {UserProfileUtility::PUBLIC_IMAGE_URL(), UserProfileUtility::PRIVATE_IMAGE_URL(),
+                                   UserProfileUtility::LargeImageUrl(&npc)}) {
+        SCOPED_TRACE(url);
+        std::optional<std::shared_ptr<engine::Texture>> got;
+        UIHooks::Get().downloadTexture(url, 75, 75, [&](std::shared_ptr<engine::Texture> t) { got = t; });
+        ASSERT_TRUE(got.has_value());
+        ASSERT_TRUE(*got);
+        EXPECT_EQ((*got)->Width(), 2);
+
+        engine::Node* holder = engine::Scenes::Persistent().CreateRoot("BuiltInPicture");
+        auto* widget = holder->AddComponent<engine::UITexture>();
+        UIHooks::Get().setTextureFromUrl(widget, url);
+        ASSERT_TRUE(widget->GetTexture());
+        EXPECT_EQ(widget->GetTexture()->Width(), 2);
+        engine::DestroyImmediate(holder);
+    }
+    engine::DestroyImmediate(tools);
 }
 
 // The clear screen's one event slot. Of the counters that wait their turn the first in order

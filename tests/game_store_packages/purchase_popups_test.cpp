@@ -1,6 +1,12 @@
 // The real-money purchase's popups against the real screen manager: a popup of the purchase
 // that a scene move wipes unanswered ends its order, so that the next buy starts.
 
+#include <filesystem>
+#include <optional>
+
+#include "game/kit/kit_root.h"
+#include "game/kit/kit_tables.h"
+#include "game/platform/bqn_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/store/purchase/real_money_purchase.h"
 #include "game_stage_screens/stage_screen_fixture.h"
@@ -51,6 +57,88 @@ TEST_F(PurchasePopupsTest, AConfirmationWipedByASceneMoveEndsTheOrderAndTheNextB
     UIManager::instance()->OnSceneMove();
     Frames(3);
     EXPECT_EQ(ends, 2);  // an answered popup ends nothing more when it goes
+}
+
+// A notice that leads out of the game's flow never answers the check made before the order
+// opens: a forced update keeps the player on its popup, a maintenance notice for a device off
+// the whitelist leads back to the title. The order ends with the check, and the next buy is
+// not refused.
+TEST_F(PurchasePopupsTest, ANoticeThatNeverAnswersEndsTheOrderBeforeItOpens) {
+    const auto home = std::filesystem::temp_directory_path() / ("mabrel_notice_kit_" + std::to_string(::getpid()));
+    int restarts = 0;
+    PlatformHooks::Get().restartToLogin = [&] { ++restarts; };
+    PlatformManager::instance().inappBillingSupported(true);
+    RealMoneyPurchase& purchase = RealMoneyPurchase::instance();
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        ends = 0;
+        restarts = 0;
+        const Orvane::Json notice = {{"noticeId", 60 + type}, {"revision", 1}, {"type", type},
+                                     {"status", 0},           {"link", ""},    {"content", "Closed for now."}};
+        PlatformManager::ConfigureKit({home.string(), {{"notices", {notice}}}});
+        std::optional<bool> started;
+        Orvane::OrvaneSDK::getInstance()->initialize(
+            std::make_shared<Orvane::OrvaneConfiguration>(std::string("QZMVTA")),
+            [&](bool ok, Orvane::Ptr<Orvane::NotificationPayload>, Orvane::Ptr<Orvane::Error>) { started = ok; });
+        ASSERT_TRUE(RunUntil([&] { return started.has_value(); }));
+
+        purchase.Buy({}, Row());
+        ASSERT_TRUE(Tap(Confirmation(), "Confirm_Button"));
+        if (type == 0) {
+            ASSERT_TRUE(RunUntil([] { return UIBqnUpdatePopup::instance != nullptr; }));
+        } else {
+            ASSERT_TRUE(
+                RunUntil([this] { return TopMessage() && Text(TopMessage(), "Label_Message") == "Closed for now."; }));
+        }
+        Frames(3);
+        EXPECT_FALSE(purchase.Busy());
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(restarts, 0);
+
+        if (type == 0) {
+            UIBqnUpdatePopup::instance->OnCloseUINow();
+        } else {
+            ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+            EXPECT_EQ(restarts, 1);
+        }
+        Frames(30);
+        Orvane::OrvanePINVOKE::Desktop_shutdown();
+
+        // Without the kit the check fails at once: the next buy gets as far as its own end.
+        purchase.Buy({}, Row());
+        UIMessagePopup* again = Confirmation();
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(purchase.Busy());
+        ASSERT_TRUE(Tap(again, "Close_Button"));
+        Frames(30);
+        EXPECT_FALSE(purchase.Busy());
+        EXPECT_EQ(ends, 2);
+    }
+    PlatformHooks::Get().restartToLogin = nullptr;
+    std::filesystem::remove_all(home);
+}
+
+// A check that fails with no kit error of its own (a kit without the notice service) stops the
+// purchase with the general error, not an empty message.
+TEST_F(PurchasePopupsTest, ACheckWithoutANoticeServiceStopsWithTheGeneralError) {
+    const auto home = std::filesystem::temp_directory_path() / ("mabrel_notice_kit_" + std::to_string(::getpid()));
+    PlatformManager::ConfigureKit({home.string(), {{"missingServices", {Orvane::ServiceBQN}}}});
+    std::optional<bool> started;
+    Orvane::OrvaneSDK::getInstance()->initialize(
+        std::make_shared<Orvane::OrvaneConfiguration>(std::string("QZMVTA")),
+        [&](bool ok, Orvane::Ptr<Orvane::NotificationPayload>, Orvane::Ptr<Orvane::Error>) { started = ok; });
+    ASSERT_TRUE(RunUntil([&] { return started.has_value(); }));
+    PlatformExtension::errorMessage.clear();
+    PlatformManager::instance().inappBillingSupported(true);
+    RealMoneyPurchase& purchase = RealMoneyPurchase::instance();
+
+    purchase.Buy({}, Row());
+    ASSERT_TRUE(Tap(Confirmation(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !RealMoneyPurchase::instance().Busy() && TopMessage(); }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("err_etc"));
+    EXPECT_EQ(ends, 1);
+    Orvane::OrvanePINVOKE::Desktop_shutdown();
+    std::filesystem::remove_all(home);
 }
 
 }  // namespace

@@ -5,12 +5,16 @@
 #include <atomic>
 #include <limits>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "game/kit/kit_graph.h"
+#include "game/kit/kit_metrova.h"
+#include "game/kit/kit_push.h"
 #include "game/kit/kit_root.h"
 #include "game/platform/kit_library.h"
 
@@ -181,6 +185,39 @@ TEST_F(FrameTest, ALibraryWithoutTheEntriesFailsEachCallAndServicesRefuseDisposa
     EXPECT_EQ(Orvane::CoreModule().registrations(), before + 1);  // registered once per library
     EXPECT_TRUE(Orvane::OrvaneSDK::getInstance());
     EXPECT_EQ(Orvane::CoreModule().registrations(), before + 1);
+}
+
+// Each table asks the loader for its own library by name, and a library that cannot be
+// opened fails the call with that name.
+TEST_F(FrameTest, EachTableOpensItsOwnLibraryByName) {
+    std::mutex lock;
+    std::set<std::string> asked;
+    Orvane::KitLoader::SetResolver([&](const std::string& name) {
+        std::lock_guard guard(lock);
+        asked.insert(name);
+        return std::string(MABREL_KIT_LIBRARY);
+    });
+    EXPECT_TRUE(Orvane::OrvaneSDK::getInstance());
+    EXPECT_TRUE(Orvane::GraphService::moduleVersion());
+    EXPECT_TRUE(Orvane::PushService::moduleVersion());
+    EXPECT_TRUE(Orvane::MetrovaService::moduleVersion());
+    {
+        std::lock_guard guard(lock);
+        EXPECT_EQ(asked, (std::set<std::string>{"orvane_core", "orvane_graph", "orvane_push", "orvane_metrova"}));
+    }
+
+    Orvane::KitLoader::SetResolver([](const std::string& name) {
+        return name == "orvane_graph" ? std::string("/nonexistent/libgraph.so") : std::string(MABREL_KIT_LIBRARY);
+    });
+    try {
+        Orvane::GraphService::moduleVersion();
+        FAIL() << "the missing library was not reported";
+    } catch (const KitException& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::LibraryNotFound);
+        EXPECT_NE(e.message().find("'orvane_graph'"), std::string::npos) << e.message();
+    }
+    EXPECT_TRUE(Orvane::MetrovaService::moduleVersion());  // the other libraries still answer
+    Orvane::KitLibrary::SetPath(MABREL_KIT_LIBRARY);
 }
 
 // A key the map lacks is the library's error, with its own text, raised to the caller.

@@ -11,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/kit/kit_tables.h"
 
 namespace Orvane {
 namespace {
@@ -213,19 +214,19 @@ Module::Module(ModuleId id, const char* libraryName, const char* registrationSuf
     : _id(id), _libraryName(libraryName), _suffix(registrationSuffix), _pending(id) {}
 
 Module& CoreModule() {
-    static Module module(ModuleId::Core, "orvane_native", "Orvane");
+    static Module module(ModuleId::Core, OrvanePINVOKE::OrvanePluginName, "Orvane");
     return module;
 }
 Module& GraphModule() {
-    static Module module(ModuleId::Graph, "orvane_graph_native", "OrvaneGraphPlugin");
+    static Module module(ModuleId::Graph, OrvaneGraphPluginPINVOKE::OrvaneGraphPluginName, "OrvaneGraphPlugin");
     return module;
 }
 Module& PushModule() {
-    static Module module(ModuleId::Push, "orvane_push_native", "OrvanePushPlugin");
+    static Module module(ModuleId::Push, OrvanePushPluginPINVOKE::OrvanePushPluginName, "OrvanePushPlugin");
     return module;
 }
 Module& MetrovaModule() {
-    static Module module(ModuleId::Metrova, "orvane_metrova", "Metrova");
+    static Module module(ModuleId::Metrova, MetrovaPINVOKE::MetrovaPluginName, "Metrova");
     return module;
 }
 Module& SharingModule() {

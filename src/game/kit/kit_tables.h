@@ -11,7 +11,7 @@
 namespace Orvane {
 
 struct OrvanePINVOKE {
-    static constexpr const char* OrvanePluginName = "orvane_native";
+    static constexpr const char* OrvanePluginName = "orvane_core";
     static Module& module() { return CoreModule(); }
 
     // The shapes of the routines the library calls back with answers and questions.
@@ -29,13 +29,13 @@ struct OrvanePINVOKE {
 };
 
 struct OrvaneGraphPluginPINVOKE {
-    static constexpr const char* OrvaneGraphPluginName = "orvane_graph_native";
+    static constexpr const char* OrvaneGraphPluginName = "orvane_graph";
     static Module& module() { return GraphModule(); }
     ORVANE_GRAPH_ENTRIES(ORVANE_DECLARE_SLOT)
 };
 
 struct OrvanePushPluginPINVOKE {
-    static constexpr const char* OrvanePushPluginName = "orvane_push_native";
+    static constexpr const char* OrvanePushPluginName = "orvane_push";
     static Module& module() { return PushModule(); }
     ORVANE_PUSH_ENTRIES(ORVANE_DECLARE_SLOT)
 };

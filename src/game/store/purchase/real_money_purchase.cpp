@@ -115,6 +115,22 @@ void RealMoneyPurchase::OnDestroy() {
     if (s_instance.Get() == this) s_instance.Reset();
 }
 
+// A scene move wipes every popup that is not an error without running its actions; an order
+// waiting on such a popup would then hold the purchase for the rest of the run, and every later
+// buy would be refused. A wiped confirmation counts as its cancel; the charged order of a wiped
+// retry popup stays kept and is finished after the next login.
+struct RealMoneyPurchase::PopupWatch {
+    uint64_t order = 0;
+    bool answered = false;
+    std::function<void()> dropped;  // runs at the end of an order whose popup was wiped
+    ~PopupWatch() {
+        if (answered) return;
+        // The owner only while it lives: the purchase itself may be going with the scenes.
+        if (RealMoneyPurchase* owner = RealMoneyPurchase::Existing(); owner && owner->_current)
+            owner->StartRoutine(owner->EndDropped(order, std::move(dropped)));
+    }
+};
+
 // ---- step 1: the buy click ------------------------------------------------------------------
 
 void RealMoneyPurchase::Buy(engine::Ref<UIBase> screen, PurchaseRow row) {
@@ -152,7 +168,11 @@ void RealMoneyPurchase::Confirm(engine::Ref<UIBase> screen, PurchaseRow row) {
 void RealMoneyPurchase::OnBuyGem() {
     if (!_current) return;
     engine::Ref<RealMoneyPurchase> self(this);
-    BQNManager::UpdateNotice([self](bool go) {
+    // A notice that leads out of the game's flow (a forced update, maintenance) never answers:
+    // the check is let go unanswered, and the order ends as it does for a wiped popup.
+    auto watch = WatchPopup();
+    BQNManager::UpdateNotice([self, watch](bool go) {
+        watch->answered = true;
         auto* owner = self.Get();
         if (!owner || !owner->_current) return;
         if (owner->_current->row.holdsRequestLock) {
@@ -160,8 +180,13 @@ void RealMoneyPurchase::OnBuyGem() {
             SetClickable(owner->_current->screen, true);
         }
         if (go) return owner->RequestReadyMarketProductPurchase();
-        MessagePopupManager::instance()->PushMessage(PlatformExtension::errorMessage, {}, {}, {}, {}, false,
-                                                     E_MSG_POPUP_STATE_SMALL, MessageTone::Error);
+        // A check that failed without a kit error of its own (no notice service) has no text to
+        // show, and the facade's note for an absent kit is for the log: the general error then.
+        const std::string& kit = PlatformExtension::errorMessage;
+        const std::string text =
+            kit.empty() || kit == PlatformExtension::kKitAbsent ? YUUtils::GetText("err_etc") : kit;
+        MessagePopupManager::instance()->PushMessage(text, {}, {}, {}, {}, false, E_MSG_POPUP_STATE_SMALL,
+                                                     MessageTone::Error);
         owner->End();
     });
 }
@@ -308,22 +333,6 @@ void RealMoneyPurchase::EndWithAction(const std::function<void()>& action) {
 }
 
 // ---- popups wiped unanswered ----------------------------------------------------------------
-
-// A scene move wipes every popup that is not an error without running its actions; an order
-// waiting on such a popup would then hold the purchase for the rest of the run, and every later
-// buy would be refused. A wiped confirmation counts as its cancel; the charged order of a wiped
-// retry popup stays kept and is finished after the next login.
-struct RealMoneyPurchase::PopupWatch {
-    uint64_t order = 0;
-    bool answered = false;
-    std::function<void()> dropped;  // runs at the end of an order whose popup was wiped
-    ~PopupWatch() {
-        if (answered) return;
-        // The owner only while it lives: the purchase itself may be going with the scenes.
-        if (RealMoneyPurchase* owner = RealMoneyPurchase::Existing(); owner && owner->_current)
-            owner->StartRoutine(owner->EndDropped(order, std::move(dropped)));
-    }
-};
 
 std::shared_ptr<RealMoneyPurchase::PopupWatch> RealMoneyPurchase::WatchPopup(std::function<void()> dropped) {
     auto watch = std::make_shared<PopupWatch>();

@@ -7,6 +7,7 @@
 #include "app_fixture.h"
 #include "engine/render/texture.h"
 #include "engine/ui/sprite.h"
+#include "game/content/resource_manager.h"
 
 namespace app_test {
 namespace {
@@ -74,6 +75,31 @@ TEST_F(UrlPictures, APictureAtAnAddressIsFetchedAndCached) {
     root->StartRoutine(UrlTextures::SetTextureFromUrlAsync(tex, url));
     ASSERT_TRUE(RunUntil([&] { return tex->GetTexture() != nullptr; }, 5)) << "the picture never came";
     EXPECT_TRUE(std::filesystem::exists(UrlTextures::CacheFile(url)));
+}
+
+// The default profile picture is a built-in address: it is read from the content, for a
+// widget and for a download alike, and neither fetched nor cached.
+TEST_F(UrlPictures, ABuiltInAddressIsReadFromTheContent) {
+    engine::Image picture;
+    picture.width = picture.height = 16;
+    picture.rgba.assign(16 * 16 * 4, 200);
+    auto* content = root->GetNode()->AddChild("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back("icon_profile_public.png",
+                                      std::make_shared<const engine::Bytes>(picture.EncodePng()));
+    const std::string url = "StreamingAssets/UserImages/icon_profile_public.png";
+    auto* tex = root->GetNode()->AddChild("Picture")->AddComponent<engine::UITexture>();
+    root->StartRoutine(UrlTextures::SetTextureFromUrlAsync(tex, url));
+    EXPECT_TRUE(tex->GetTexture()) << "drawn at once, without a request";
+    std::shared_ptr<engine::Texture> got;
+    bool answered = false;
+    root->StartRoutine(UrlTextures::DownloadTextureAsync(url + "/large", 0, 0, [&](std::shared_ptr<engine::Texture> t) {
+        answered = true;
+        got = std::move(t);
+    }));
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(got);
+    EXPECT_FALSE(std::filesystem::exists(UrlTextures::CacheFile(url)));
+    engine::DestroyImmediate(content->GetNode());
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
 #include "engine/content/asset_library.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -90,8 +94,28 @@ TEST_F(DisplayHelpersTest, PriceIconNames) {
         {E_PRICE_TYPE_INGAME_ITEM, true, 7, ""},
         {E_PRICE_TYPE_BUILDING, false, 0, ""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(YUUtils::GetPriceTypeSpriteName(c.type, c.small, c.id), c.name) << c.type << "/" << c.id;
+    // Each name is also drawn on the icon sheet (by its own name or an alias): a price the
+    // sheet lacks shows an empty box.
+    std::ifstream art(std::string(MABREL_ASSETS_DIR) + "/art/icons.art");
+    const auto sheet = nlohmann::json::parse(art);
+    std::set<std::string> sprites;
+    for (const auto& sprite : sheet.at("sprites")) sprites.insert(sprite.at("name").get<std::string>());
+    for (const auto& [alias, target] : sheet.at("names").items()) sprites.insert(alias);
+    for (const Case& c : cases) {
+        const std::string name = YUUtils::GetPriceTypeSpriteName(c.type, c.small, c.id);
+        EXPECT_EQ(name, c.name) << c.type << "/" << c.id;
+        EXPECT_TRUE(name.empty() || sprites.contains(name)) << name;
+    }
+    for (E_PRICE_TYPE type : {E_PRICE_TYPE_HEART, E_PRICE_TYPE_PANKOROMEDAL, E_PRICE_TYPE_MATERIAL,
+                              E_PRICE_TYPE_DECO_MARBLE, E_PRICE_TYPE_PANKOROBLOCK, E_PRICE_TYPE_SILVER_MARBLE})
+        for (bool small : {false, true}) EXPECT_TRUE(sprites.contains(YUUtils::GetPriceTypeSpriteName(type, small)));
+    for (int ticket : {10001, 10002, 20001, 20005})
+        for (bool small : {false, true})
+            EXPECT_TRUE(sprites.contains(YUUtils::GetPriceTypeSpriteName(E_PRICE_TYPE_GACHA_TICKET, small, ticket)))
+                << ticket << (small ? " small" : " mid");
+    for (int rarity = 1; rarity <= 4; ++rarity)
+        for (const char* size : {"icon_mid_gachaCard_", "icon_small_gachaCard_"})
+            EXPECT_TRUE(sprites.contains(std::string(size) + "CBAS"[rarity - 1]));
 }
 
 TEST_F(DisplayHelpersTest, ItemIconsOnADescendant) {
@@ -221,6 +245,10 @@ TEST_F(DisplayHelpersTest, TownsEpisodesPiecesAndVoices) {
     EXPECT_EQ(YUUtils::GetIndexFromString(2, "4;17"), -1);
     EXPECT_EQ(YUUtils::GetIndexFromString(0, "4,x", ','), 4);
     EXPECT_EQ(YUUtils::GetIndexFromString(1, "4,12abc", ','), 0);  // logged
+    EXPECT_EQ(YUUtils::GetIndexFromString(1, "4; 17 "), 17);
+    EXPECT_EQ(YUUtils::GetIndexFromString(0, "+8;-3"), 8);
+    EXPECT_EQ(YUUtils::GetIndexFromString(1, "+8;-3"), -3);
+    EXPECT_EQ(YUUtils::GetIndexFromString(0, " ;2"), 0);  // logged
 
     CharacterCostumeInfo info;
     info.charType = WENNA_CHARACTER;

@@ -107,6 +107,34 @@ TEST_F(ServicesTest, FindGameObjectPrefersDirectChildrenAndSeesInactiveOnes) {
     EXPECT_EQ(CoreUtils::FindGameObject(nullptr, "X"), nullptr);
 }
 
+// Labels register a refresh once and run it at once; a switch to a font that exists runs
+// every refresh, one to a missing font drops the shared font and runs none.
+TEST_F(ServicesTest, FontSwitchRefreshesLabelsOnlyForAFontThatExists) {
+    std::vector<std::string> loaded;
+    CoreHooks::Get().setFont = [&](const std::string& name) { loaded.push_back(name); };
+    CoreUtils::s_fontExists = [](const std::string& name) { return name != "Missing"; };
+    int refreshes = 0;
+    engine::Callback<> refresh([&] { ++refreshes; });
+    CoreUtils::AddUpdateFont(refresh);
+    CoreUtils::AddUpdateFont(refresh);
+    EXPECT_EQ(refreshes, 2);
+    CoreUtils::SetFont("TBRGDE_0PH_MIX");
+    EXPECT_EQ(refreshes, 3) << "listed once";
+    EXPECT_EQ(CoreUtils::currentUIFont(), "TBRGDE_0PH_MIX");
+    EXPECT_EQ(CoreUtils::currentTrueTypeFont(), "Font/TBRGDE_0PH_MIX");
+    CoreUtils::SetFont("Missing");
+    EXPECT_EQ(refreshes, 3);
+    EXPECT_EQ(CoreUtils::currentUIFont(), "");
+    EXPECT_EQ(CoreUtils::currentTrueTypeFont(), "");
+    EXPECT_EQ(loaded, std::vector<std::string>{"TBRGDE_0PH_MIX"});
+    CoreUtils::RemoveUpdateFont(refresh);
+    CoreUtils::SetFont("NotoSansCJKtc-Bold");
+    EXPECT_EQ(refreshes, 3);
+    EXPECT_EQ(CoreUtils::currentUIFont(), "NotoSansCJKtc-Bold");
+    CoreUtils::s_fontExists = nullptr;
+    CoreUtils::UnloadFont();
+}
+
 TEST_F(ServicesTest, ParticlesFollowTheSyllableBeforeThem) {
     struct {
         const char* in;

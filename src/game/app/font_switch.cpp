@@ -49,7 +49,10 @@ std::vector<engine::FontFace> FontFacesOf(const nlohmann::json& font) {
 }
 
 void InstallFontSwitch() {
-    YUUtils::s_fontExists = [](const std::string& name) { return BuiltInJson(kFontFolder + name).has_value(); };
+    // Without the shared label font there is nothing to switch: the labels keep theirs.
+    YUUtils::s_fontExists = [](const std::string& name) {
+        return BuiltInJson(kFontFolder + name).has_value() && BuiltInJson(kDefaultFontNormal).has_value();
+    };
     static std::string s_applied;
     CoreHooks::Get().setFont = [](const std::string& name) {
         if (name == s_applied) return;

@@ -49,6 +49,10 @@ bool ProfilePicture::IsBuiltIn(const std::string& url) {
     return url.starts_with(UserProfileUtility::s_streamingAssetsPath + "/");
 }
 
+std::shared_ptr<engine::Texture> ProfilePicture::BuiltInPicture(const std::string& url) {
+    return IsBuiltIn(url) ? FromContent(BuiltInAsset(url)) : nullptr;
+}
+
 std::shared_ptr<engine::Texture> ProfilePicture::FromContent(const std::string& path) {
     auto bytes = ResourceManager::Load(path);
     if (!bytes) return nullptr;
@@ -71,7 +75,7 @@ bool ProfilePicture::Show(engine::UITexture* texture, int profilePhotoDecoId, co
     } else if (largeImageUrl.empty()) {
         picture = nullptr;
     } else if (IsBuiltIn(largeImageUrl)) {
-        picture = FromContent(BuiltInAsset(largeImageUrl));
+        picture = BuiltInPicture(largeImageUrl);
     } else {
         texture->GetNode()->SetActive(true);
         if (!texture->CanHostRoutines()) return false;
@@ -103,7 +107,7 @@ void ProfilePicture::Load(int profilePhotoDecoId, const std::string& largeImageU
         return finish(path.empty() ? nullptr : FromContent(path));
     }
     if (largeImageUrl.empty()) return finish(nullptr);
-    if (IsBuiltIn(largeImageUrl)) return finish(FromContent(BuiltInAsset(largeImageUrl)));
+    if (IsBuiltIn(largeImageUrl)) return finish(BuiltInPicture(largeImageUrl));
     ResourceManager* host = ResourceManager::instance();
     if (!host) return finish(nullptr);
     host->StartRoutine(UrlTextures::DownloadTextureAsync(largeImageUrl, 0, 0, finish));

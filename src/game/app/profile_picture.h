@@ -49,4 +49,7 @@ public:
     static std::shared_ptr<engine::Texture> FromContent(const std::string& path);
     // Whether an address names a built-in picture rather than one to download.
     static bool IsBuiltIn(const std::string& url);
+    // The picture a built-in address names ("StreamingAssets/UserImages/icon_profile_public.png"
+    // and its "/large" and "/small" forms), read from the content; null when missing.
+    static std::shared_ptr<engine::Texture> BuiltInPicture(const std::string& url);
 };

@@ -9,6 +9,7 @@
 #include "engine/http/http.h"
 #include "engine/render/texture.h"
 #include "engine/ui/sprite.h"
+#include "game/app/profile_picture.h"
 #include "game/content/resource_manager.h"
 
 namespace {
@@ -47,6 +48,11 @@ engine::Routine UrlTextures::SetTextureFromUrlAsync(engine::UITexture* uiTex, st
         target->SetTexture(nullptr);
         co_return;
     }
+    // The default and stand-in pictures live in the content, not behind an address.
+    if (ProfilePicture::IsBuiltIn(strUrl)) {
+        target->SetTexture(ProfilePicture::BuiltInPicture(strUrl));
+        co_return;
+    }
     std::filesystem::path file = CacheFile(strUrl);
     std::error_code ec;
     if (!s_cacheFolder.empty() && std::filesystem::is_regular_file(file, ec)) {
@@ -81,6 +87,10 @@ engine::Routine UrlTextures::DownloadTextureAsync(std::string strUrl, int, int,
                                                   std::function<void(std::shared_ptr<engine::Texture>)> done) {
     if (strUrl.empty()) {
         if (done) done(nullptr);
+        co_return;
+    }
+    if (ProfilePicture::IsBuiltIn(strUrl)) {
+        if (done) done(ProfilePicture::BuiltInPicture(strUrl));
         co_return;
     }
     auto request = engine::HttpRequest::Get(strUrl, {}, kTimeoutSeconds);

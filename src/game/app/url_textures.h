@@ -2,7 +2,8 @@
 // Pictures from addresses (profile photos, notice pictures) for texture widgets, through a
 // file cache: one PNG per address in the cache folder, named by a hash of the whole address,
 // so that outside text never chooses a path and two addresses never share a file. A cached
-// picture is read from its file and not written again.
+// picture is read from its file and not written again. Built-in addresses (the default and
+// stand-in profile pictures) are read from the content and never fetched.
 //
 // The screen framework reaches these through its hooks (UIHooks::setTextureFromUrl and
 // downloadTexture), which the common root fills.

@@ -2,6 +2,7 @@
 // icons, card grades and shelves, skill icons, the screens' live portraits, town names, the
 // equipped characters' skeletons, the clear voices, a picked town object and the operating
 // system's permissions.
+#include <cctype>
 #include <charconv>
 #include <string>
 
@@ -467,7 +468,11 @@ int YUUtils::GetIndexFromString(int idx, const std::string& strOri, char parseCh
         pieces.push_back(rest.substr(0, at));
     pieces.push_back(rest);
     if (idx < 0 || idx >= static_cast<int>(pieces.size())) return -1;
+    // A number as the tables write it: blanks around it ("4; 17") and a leading sign allowed.
     std::string_view piece = pieces[idx];
+    while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.front()))) piece.remove_prefix(1);
+    while (!piece.empty() && std::isspace(static_cast<unsigned char>(piece.back()))) piece.remove_suffix(1);
+    if (piece.size() > 1 && piece.front() == '+' && piece[1] != '-') piece.remove_prefix(1);
     int value = 0;
     auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
     if (error != std::errc() || end != piece.data() + piece.size() || piece.empty()) {

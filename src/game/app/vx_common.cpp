@@ -36,7 +36,6 @@
 #include "game/app/log_manager.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
-#include "game/app/profile_picture.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/sound_manager.h"
 #include "game/app/url_textures.h"
@@ -254,20 +253,11 @@ void VXCommon::InstallUIHooks() {
     ui.commonRootExists = [self] { return static_cast<bool>(self); };
     // Pictures from addresses, through the file cache; the routines live on the root.
     ui.setTextureFromUrl = [self](engine::UITexture* tex, const std::string& url) {
-        if (!self || !tex) return;
-        // The public, private and NPC pictures are the app's own files, not addresses.
-        if (ProfilePicture::IsBuiltIn(url)) {
-            ProfilePicture::Show(tex, 0, url);
-            return;
-        }
-        self->StartRoutine(UrlTextures::SetTextureFromUrlAsync(tex, url));
+        if (self && tex) self->StartRoutine(UrlTextures::SetTextureFromUrlAsync(tex, url));
     };
     ui.downloadTexture = [self](const std::string& url, int width, int height,
                                 std::function<void(std::shared_ptr<engine::Texture>)> done) {
-        if (!self) return;
-        if (ProfilePicture::IsBuiltIn(url))
-            return ProfilePicture::Load(0, url, engine::Ref<engine::Node>(self->GetNode()), std::move(done));
-        self->StartRoutine(UrlTextures::DownloadTextureAsync(url, width, height, std::move(done)));
+        if (self) self->StartRoutine(UrlTextures::DownloadTextureAsync(url, width, height, std::move(done)));
     };
     ui.setInputEnable = [self](bool on) {
         if (self) self->SetInputEnable(on);

@@ -506,7 +506,9 @@ void UIMainMenu::OnClickedGameStart() {
     auto* user = UserDataManager::instance();
     if (!user) return;
     StageFlow::SetSelectMode(ZELT_StageType::NORMAL_STAGE);
-    if (QuestUtils* quests = QuestUtils::instance()) quests->OnSkipQuestAll();
+    // A script playing in the town gives way to the stage; an idle one is left as it stands.
+    if (WorldControl::instance() && WorldControl::instance()->isQuestProcessing())
+        if (QuestUtils* quests = QuestUtils::instance()) quests->OnSkipQuestAll();
     if (UIGameStart::instance) UIGameStart::instance->OnCloseUI();
     _readyInFlight = true;
     // The start popup of a ready stage carries the Christmas strip while its notice is cached.

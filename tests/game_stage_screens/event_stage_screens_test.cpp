@@ -1829,6 +1829,8 @@ TEST_F(EventStageScreens, TheRewardListDrawsItsRewardsAndLaysOutItsRows) {
     EXPECT_FLOAT_EQ(screen->GetControl("Reward2")->LocalPosition().x, 123);
     EXPECT_FLOAT_EQ(screen->GetControl("Button_Home_Wide")->LocalPosition().x, 0);
     EXPECT_FALSE(screen->GetControl("Button_NextStage")->ActiveSelf());
+    // The birthday stages award no stars: no row of unlit ones.
+    EXPECT_FALSE(screen->GetControl("Stars")->ActiveSelf());
     screen->OnCloseUINow();
     Frames(20);
 

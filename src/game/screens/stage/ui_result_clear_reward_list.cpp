@@ -96,7 +96,9 @@ void UIResultClearRewardList::Start() {
                         birthday ? "imgTxt_110_Event_endContents_ingame_clear_bg" : "imgTxt_ingameResult_clear");
     if (engine::Node* banner = GetControl("Sprite_ClearBG"))
         banner->SetLocalPosition(birthday ? engine::Vec3(0, -33.3f, 0) : engine::Vec3(0, 0, 0));
-    // The birthday stages award no stars of their own.
+    // The birthday stages award no stars of their own: no row of unlit stars reads as a clear
+    // that earned none.
+    SetActive("Stars", !birthday);
     if (birthday) return;
     StartRoutine([](engine::Ref<UIResultClearRewardList> self) -> engine::Routine {
         co_await engine::Seconds(kStarEffDelay);

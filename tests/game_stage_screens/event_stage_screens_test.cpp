@@ -1829,6 +1829,31 @@ TEST_F(EventStageScreens, TheRewardListDrawsItsRewardsAndLaysOutItsRows) {
     EXPECT_FLOAT_EQ(screen->GetControl("Reward2")->LocalPosition().x, 123);
     EXPECT_FLOAT_EQ(screen->GetControl("Button_Home_Wide")->LocalPosition().x, 0);
     EXPECT_FALSE(screen->GetControl("Button_NextStage")->ActiveSelf());
+    // The birthday stages award no stars: no row of unlit ones.
+    EXPECT_FALSE(screen->GetControl("Stars")->ActiveSelf());
+    screen->OnCloseUINow();
+    Frames(20);
+
+    // A lone reward beside the medals is drawn as the medals' slot: the same frame, a picture
+    // of the same size, its count inside the frame.
+    screen = dynamic_cast<UIResultClearRewardList*>(UIManager::instance()->CreateUINow(
+        E_UI_LAYER_MAIN, "UI_ResultClear_RewardList", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT));
+    ASSERT_TRUE(screen);
+    rewards.resize(1);
+    screen->SetEventRewardInfo(3, 0, rewards, 12, 0, 6);
+    Frames(20);
+    auto drawn = [screen](const char* name) {
+        engine::Node* n = screen->GetControl(name);
+        return n->GetComponent<engine::UIWidget>()->Size() * n->LocalScale().x;
+    };
+    EXPECT_EQ(drawn("Sprite_RewardBack1_1"), drawn("Sprite_RewardBack2"));
+    EXPECT_EQ(drawn("Sprite_Reward1_1"), drawn("Sprite_Reward2"));
+    engine::Node* count = screen->GetControl("Label_RewardCount1_1");
+    const float countBottom = count->LocalPosition().y - count->GetComponent<engine::UIWidget>()->Size().y / 2;
+    EXPECT_GE(countBottom, -drawn("Sprite_RewardBack1_1").y / 2 + kCardRim);
+    // The one reward stands 210 left of the medals.
+    EXPECT_FLOAT_EQ(screen->GetControl("EventRewardList")->LocalPosition().x, -105);
+    EXPECT_FLOAT_EQ(screen->GetControl("Reward2")->LocalPosition().x, 105);
     screen->OnCloseUINow();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
@@ -33,9 +34,32 @@ using Z = ZELT_StageType;
 namespace {
 
 constexpr float kStarEffDelay = 0.7f;
-// The birthday clear's reward slots: a lone one as wide as the medals' slot beside it; side
-// by side they fill their spacing less a gap.
-constexpr float kLoneRewardWidth = 104, kRewardGap = 4;
+// The birthday clear's reward slots: a lone one is drawn as the medals' slot beside it (its
+// frame, picture and count at the same sizes); side by side they fill their spacing less a gap.
+constexpr float kLoneSlotSize = 110, kLoneIconSize = 60, kLoneCountY = -30, kRewardGap = 4;
+constexpr int kLoneCountFont = 26;
+const engine::Vec2 kLoneCountBox(100, 34);
+constexpr float kIconArtSize = 96;  // the slot template's picture, drawn at half its size in a row
+
+// Sizes a reward slot for the row: `lone` as the medal slot, else the template's narrow slot
+// `width` wide.
+void SizeRewardSlot(engine::Node* slot, int k, bool lone, float width) {
+    if (engine::Node* back = slot->FindDeep(engine::Format("Sprite_RewardBack1_{0}", k)))
+        if (auto* sprite = back->GetComponent<engine::UISprite>())
+            sprite->SetSize({lone ? kLoneSlotSize : width, lone ? kLoneSlotSize : sprite->Height()});
+    if (!lone) return;
+    const float scale = kLoneIconSize / kIconArtSize;
+    for (const std::string& name :
+         {engine::Format("Texture_Character1_{0}", k), engine::Format("Sprite_Reward1_{0}", k)})
+        if (engine::Node* icon = slot->FindDeep(name)) icon->SetLocalScale(engine::Vec3(scale, scale, 1));
+    if (engine::Node* count = slot->FindDeep(engine::Format("Label_RewardCount1_{0}", k))) {
+        count->SetLocalPosition(engine::Vec3(0, kLoneCountY, 0));
+        if (auto* label = count->GetComponent<engine::UILabel>()) {
+            label->SetSize(kLoneCountBox);
+            label->SetFontSize(kLoneCountFont);
+        }
+    }
+}
 
 }  // namespace
 
@@ -72,7 +96,9 @@ void UIResultClearRewardList::Start() {
                         birthday ? "imgTxt_110_Event_endContents_ingame_clear_bg" : "imgTxt_ingameResult_clear");
     if (engine::Node* banner = GetControl("Sprite_ClearBG"))
         banner->SetLocalPosition(birthday ? engine::Vec3(0, -33.3f, 0) : engine::Vec3(0, 0, 0));
-    // The birthday stages award no stars of their own.
+    // The birthday stages award no stars of their own: no row of unlit stars reads as a clear
+    // that earned none.
+    SetActive("Stars", !birthday);
     if (birthday) return;
     StartRoutine([](engine::Ref<UIResultClearRewardList> self) -> engine::Routine {
         co_await engine::Seconds(kStarEffDelay);
@@ -123,9 +149,7 @@ void UIResultClearRewardList::ShowRewardInfo() {
         const auto& reward = lstEventReward[k - 1];
         int i = k - 1;
         slot->SetLocalPosition(engine::Vec3(spacing * i - spacing * 0.5f * (count - 1), -9, 0));
-        if (engine::Node* back = slot->FindDeep(engine::Format("Sprite_RewardBack1_{0}", k)))
-            if (auto* sprite = back->GetComponent<engine::UISprite>())
-                sprite->SetSize({count == 1 ? kLoneRewardWidth : spacing - kRewardGap, sprite->Height()});
+        SizeRewardSlot(slot, k, count == 1, spacing - kRewardGap);
         UIBase::SetReward(slot, reward, engine::Format("Texture_Character1_{0}", k),
                           engine::Format("Sprite_Reward1_{0}", k), engine::Format("Label_RewardCount1_{0}", k), true,
                           "", "FFFFFFFF");

@@ -119,6 +119,53 @@ TEST(AtlasTest, ParsesFramesAndRefusesMalformedInput) {
     EXPECT_EQ(Atlas::Load("no/such.atlas.json"), nullptr);
 }
 
+TEST(AtlasTest, ReadsThePackersTextAsTheDocumentReaderDoes) {
+    // Each text is read twice: as it stands, and with a key spelt with an escape put first,
+    // which the quick reader leaves to the document reader. Both atlases must be the same.
+    const char* texts[] = {
+        R"({"format":1,"image":"x.png","width":64,"height":32,"pages":["p_a","p_b"],"frames":{
+            "a":{"rect":[0,0,32,16],"uv":[0,0,0.5,0.5],"pivot":[0.5,0.5],"border":[0,0,0,0]},
+            "b":{"rect":[32,16,30,14],"size":[32,16],"offset":[1,1],"flat":[255,128,0]}},
+            "names":{"Sprite_B":"b"},"name":"kit"})",
+        // Names before their frames, space everywhere, numbers in every form JSON has, a
+        // frame given twice (the last holds), and keys of any kind it does not know.
+        " { \"names\" : { \"A2\" : \"a\" } , \"extra\" : [ {\"x\": [true, false, null]}, \"s\" ],\n"
+        "   \"frames\" : { \"a\" : { \"rect\" : [ 1 , 2 , 3 , 4 ] } , \"c\" : { \"rect\" : [-0, 1e1, 12.25E-1, 0.5],"
+        "   \"pivot\": [0, 1], \"more\": {\"deep\": {}} }, \"a\": {\"rect\": [5, 6, 7, 8]} }, \"coding\": \"blocks\" "
+        "} ",
+        R"({"frames":{},"filter":"point","coded":"x.blocks"})",
+    };
+    auto twin = [](std::string text) {
+        text.insert(text.find('{') + 1, R"("\u0078": 0, )");
+        return text;
+    };
+    for (const char* text : texts) {
+        auto quick = Atlas::Parse(text, "", Texture::FromPixels(64, 32, {}));
+        auto whole = Atlas::Parse(twin(text), "", Texture::FromPixels(64, 32, {}));
+        EXPECT_EQ(quick->Name(), whole->Name()) << text;
+        EXPECT_EQ(quick->Pages(), whole->Pages()) << text;
+        EXPECT_EQ(quick->Coded(), whole->Coded()) << text;
+        EXPECT_EQ(quick->Aliases(), whole->Aliases()) << text;
+        EXPECT_EQ(quick->GetTexture()->Coding(), whole->GetTexture()->Coding()) << text;
+        ASSERT_EQ(quick->Frames().size(), whole->Frames().size()) << text;
+        for (const auto& [name, frame] : whole->Frames()) {
+            const AtlasFrame* q = quick->Find(name);
+            ASSERT_NE(q, nullptr) << name;
+            EXPECT_EQ(q->rect.x, frame.rect.x);
+            EXPECT_EQ(q->rect.y, frame.rect.y);
+            EXPECT_EQ(q->rect.width, frame.rect.width);
+            EXPECT_EQ(q->rect.height, frame.rect.height);
+            EXPECT_EQ(q->size, frame.size);
+            EXPECT_EQ(q->offset, frame.offset);
+            EXPECT_EQ(q->pivot, frame.pivot);
+            EXPECT_EQ(q->border, frame.border);
+            EXPECT_EQ(q->uv, frame.uv);
+            EXPECT_EQ(q->flat.has_value(), frame.flat.has_value());
+        }
+    }
+    EXPECT_EQ(Atlas::Parse(texts[1], "", Texture::FromPixels(64, 32, {}))->Find("a")->rect.x, 5);
+}
+
 TEST(AtlasTest, KeepsThePagesItNamesInTheirOrder) {
     auto texture = Texture::FromPixels(4, 4, {});
     auto pagesOf = [&](const char* json) { return Atlas::Parse(json, "", texture)->Pages(); };

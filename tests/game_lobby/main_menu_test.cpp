@@ -2,6 +2,7 @@
 // local server: the HUD slides, the side menu, the play and star-map buttons, the town buttons.
 
 #include <chrono>
+#include <optional>
 #include <set>
 
 #include "content/Event.pb.h"
@@ -46,6 +47,7 @@
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/social/post/ui_post.h"
 #include "game/social/ui_ranking_list.h"
+#include "game/store/shops/ui_heart_shop.h"
 #include "game/store/shops/ui_store_popups.h"
 #include "game/town_ui/ui_room_deco.h"
 #include "game/ui/lobby_actions.h"
@@ -512,6 +514,47 @@ TEST_F(OpenMailbox, AWatchedAdvertIsThankedWithTheSmallPopup) {
     Frames(60);
     ASSERT_TRUE(TapNode(questAdvert(), 2));
     thanked("quest board");
+    device::SetPanelPresenter(nullptr);
+}
+
+// An advert watched from the heart shop earns its heart even when the shop has closed while
+// the video played: the claim does not wait for the screen that offered it.
+class FewHearts : public Lobby {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "bell": 100, "hp": 2}}})";
+    }
+};
+
+TEST_F(FewHearts, AHeartShopAdvertWatchedAfterTheShopClosedStillEarnsItsHeart) {
+    local::DesktopState() = {};
+    device::Install(local::DesktopServices(device::GameHost()));
+    std::optional<device::Panel> playing;  // the video, held until the test ends it
+    device::SetPanelPresenter([&playing](device::Panel panel) { playing = std::move(panel); });
+    ShowLobby();
+    AdmobManager* ads = AdmobManager::instance();
+    ads->Init();
+    ASSERT_TRUE(RunUntil([ads] {
+        AdmobObject* slot = ads->Slot(AdmobType::HeartShop);
+        return slot && slot->state() == AdmobState::Loaded;
+    }));
+    UIHeartShop::Open(true);
+    auto advertButton = [] {
+        engine::Node* button = UIHeartShop::instance ? UIHeartShop::instance->GetControl("Button_Ad") : nullptr;
+        return button && button->ActiveInHierarchy() ? button : nullptr;
+    };
+    ASSERT_TRUE(RunUntil([&] { return advertButton() != nullptr; }));
+    Frames(30);
+    const int hearts = User().GetHeartCount();
+    ASSERT_TRUE(TapNode(advertButton(), 2));
+    ASSERT_TRUE(RunUntil([&] { return playing.has_value(); }));
+    ASSERT_EQ(playing->kind, "advert");
+    UIHeartShop::instance->OnCloseUINow();
+    ASSERT_TRUE(RunUntil([] { return UIHeartShop::instance == nullptr; }));
+    if (playing->done) playing->done(true);
+    ASSERT_TRUE(RunUntil([&] { return User().GetHeartCount() == hearts + 1; }));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_ad_common_popup_1"));
     device::SetPanelPresenter(nullptr);
 }
 

@@ -464,10 +464,11 @@ void UIHeartShop::OnConfirmBuyHPTimePassDaily() {
 void UIHeartShop::OnClickedAdvertisement() {
     engine::Log::Info("OnClickedAdvertisement");
     engine::Ref<UIHeartShop> self(this);
-    AdmobManager::instance()->Show(AdmobType::HeartShop, [self] {
-        if (!self) return;
+    // A watched advert earns its heart whatever became of the shop meanwhile: the claim is sent
+    // with the offer's id as it was when the advert began.
+    AdmobManager::instance()->Show(AdmobType::HeartShop, [self, ad = adID] {
         Velmor::System::AdHPStoreRewardReq req;
-        req.set_adid(self->adID);
+        req.set_adid(ad);
         // The next offer is kept even when the shop has closed before the answer, so that it
         // shows at the shop's next opening.
         Velmor::NetworkManager::Instance().Request<Velmor::System::AdHPStoreRewardRes>(

@@ -297,7 +297,11 @@ void UIPopupMovesAdd::OnClicked(engine::Node* obj, int SlotNum) {
     }
 }
 
-void UIPopupMovesAdd::OnCancel() { SetClickable(true); }
+void UIPopupMovesAdd::OnCancel() {
+    SetClickable(true);
+    SetColliderEnabled("Confirm_Button", true);
+    SetColliderEnabled("Sale_Button", true);
+}
 
 void UIPopupMovesAdd::OnMoveAdd() {
     if (_sending || buyItem) return;

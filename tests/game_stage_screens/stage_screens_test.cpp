@@ -504,7 +504,8 @@ TEST_F(StageScreens, TheStartPopupsPalPanelKeepsOffTheScreensEdges) {
 }
 
 // Closing the start popup over the room decoration and a screen opened from it (the star
-// map, the special-block battle, the race) leaves the status bar hidden and still.
+// map, on either layer it opens on, the special-block battle, the race) leaves the status bar
+// hidden and still.
 TEST_F(StageScreens, ClosingTheStartPopupOverTheRoomAndAnEventScreenHidesTheStatusBar) {
     // The room and the event screens live in libraries of their own: bare screens of their
     // template names stand in.
@@ -516,15 +517,19 @@ TEST_F(StageScreens, ClosingTheStartPopupOverTheRoomAndAnEventScreenHidesTheStat
             root->AddComponent<UIBase>();
             return root;
         });
-    for (const char* over : {"UI_StarMapPopup", "UI_SpecialBlockCollectBattleEventPopup", "UI_Racing"}) {
-        SCOPED_TRACE(over);
+    const std::pair<const char*, E_UI_LAYER> overs[] = {{"UI_StarMapPopup", E_UI_LAYER_POPUP},
+                                                        {"UI_StarMapPopup", E_UI_LAYER_MAIN},
+                                                        {"UI_SpecialBlockCollectBattleEventPopup", E_UI_LAYER_POPUP},
+                                                        {"UI_Racing", E_UI_LAYER_POPUP}};
+    for (const auto& [over, layer] : overs) {
+        SCOPED_TRACE(std::string(over) + (layer == E_UI_LAYER_MAIN ? " on the main layer" : ""));
         ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
         ASSERT_TRUE(Idle());
         ASSERT_TRUE(UIGameStart::instance);
         Frames(30);
         UIManager* ui = UIManager::instance();
         ASSERT_TRUE(ui->CreateUINow(E_UI_LAYER_POPUP, "UI_RoomDeco", E_UI_CREATE_MODE_ADDITIVE));
-        ASSERT_TRUE(ui->CreateUINow(E_UI_LAYER_POPUP, over, E_UI_CREATE_MODE_ADDITIVE));
+        ASSERT_TRUE(ui->CreateUINow(layer, over, E_UI_CREATE_MODE_ADDITIVE));
         Frames(2);
         ui->SetCommonUIState(UIManager::kCommonShow, true);
         std::vector<int> states;
@@ -534,8 +539,8 @@ TEST_F(StageScreens, ClosingTheStartPopupOverTheRoomAndAnEventScreenHidesTheStat
         ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
         UIManager::s_onCommonUIState.RemoveOwner(Menu());
         EXPECT_NE(std::find(states.begin(), states.end(), UIManager::kCommonHide), states.end());
-        for (const char* name : {over, "UI_RoomDeco"})
-            if (UIBase* s = Screen(E_UI_LAYER_POPUP, name)) s->OnCloseUINow();
+        if (UIBase* s = Screen(layer, over)) s->OnCloseUINow();
+        if (UIBase* s = Screen(E_UI_LAYER_POPUP, "UI_RoomDeco")) s->OnCloseUINow();
         Frames(30);
     }
     for (const std::string& name : standIns) UITemplates::Unregister(name);

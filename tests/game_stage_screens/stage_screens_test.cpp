@@ -1062,6 +1062,49 @@ TEST_F(StageScreens, TheFailScreenRowsTheEventCountersAboveZeroAndKeepsItsLinesA
     }
 }
 
+// However many events the attempt counted for, their row stands centred on the card and
+// inside it.
+TEST_F(StageScreens, TheFailScreensRowOfEventCountersIsCentredOnTheCard) {
+    for (int events = 1; events <= 3; ++events) {
+        SCOPED_TRACE(std::to_string(events) + " events");
+        Velmor::Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush leaves;
+        leaves.set_blockcnt(2);
+        PushCache::Set(leaves);
+        if (events >= 2) {
+            Velmor::Event::EventBlockCollectAccumulateEvent_CollectedCntNotiPush coins;
+            coins.set_blockcnt(3);
+            PushCache::Set(coins);
+        }
+        if (events >= 3) {
+            Velmor::Event::XMasGiftCollectEvent_CollectedGiftNotiPush gifts;
+            gifts.set_giftcnt(4);
+            PushCache::Set(gifts);
+        }
+        UIResultFail* fail = UIResultFail::Open(0, 0);
+        ASSERT_TRUE(fail);
+        Frames(2);
+        engine::Node* card = fail->GetNode();
+        engine::Node* grid = fail->GetControl("RewardGrid");
+        float left = 1e9f, right = -1e9f;
+        int rows = 0;
+        for (auto& row : grid->Children()) {
+            if (!row->ActiveSelf()) continue;
+            ++rows;
+            const float x = grid->LocalPosition().x + row->LocalPosition().x;
+            const float half = row->GetComponent<engine::UIWidget>()->Size().x / 2;
+            left = std::min(left, x - half);
+            right = std::max(right, x + half);
+        }
+        EXPECT_EQ(rows, events);
+        EXPECT_NEAR(left + right, 0, 0.01f) << "centred";
+        const float cardHalf = card->Find("Background")->GetComponent<engine::UIWidget>()->Size().x / 2;
+        EXPECT_GE(left, -cardHalf);
+        EXPECT_LE(right, cardHalf);
+        fail->OnCloseUINow();
+        Frames(2);
+    }
+}
+
 // The lab takes over from the fail screen: that screen's own buttons go dead, the lab gives
 // a hint for the stage and leads on, and it leaves with the fail screen when the retry opens
 // the start popup.

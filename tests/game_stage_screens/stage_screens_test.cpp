@@ -890,6 +890,37 @@ TEST_F(StageScreens, AStreakNoteLeavesTheOtherEventsNotesToTheRefreshedOffer) {
     UICakeCollectIngameInfo::isOpenEvent = false;
 }
 
+// The streak's wins on the offer, once their balloon has come to rest, stand whole on the
+// screen and leave the price button and the rows of what the continue gives uncovered.
+TEST_F(StageScreens, TheStreaksWinsOnTheOfferCoverNeitherItsPriceNorItsRows) {
+    EnterStage();
+    Velmor::Event::TripleVictoriesEvent_ContinueNotiPush streak;
+    streak.set_curvictories(1);
+    streak.set_isfreecontinue(false);
+    PushCache::Set(streak);
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    auto* offer = UIPopupMovesAdd::instance;
+    ASSERT_TRUE(offer);
+    engine::Node* badge = offer->GetNode()->Find("333Event");
+    ASSERT_TRUE(badge);
+    Frames(40);  // the balloon's entry clip comes to rest
+    engine::UIRoot* root = engine::UIRoot::Find(offer->GetNode());
+    ASSERT_TRUE(root);
+    const engine::Rect balloon = engine::RelativeWidgetBounds(root->node(), *badge->FindDeep("Sprite_Back"));
+    auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    EXPECT_FALSE(overlaps(balloon, engine::RelativeWidgetBounds(root->node(), *offer->GetControl("Confirm_Button"))));
+    for (auto& row : offer->GetControl("ItemGrid")->Children())
+        if (row->ActiveSelf()) EXPECT_FALSE(overlaps(balloon, engine::RelativeWidgetBounds(root->node(), *row)));
+    const engine::Rect visible = root->VisibleRect();
+    EXPECT_GE(balloon.x, visible.x);
+    EXPECT_LE(balloon.x + balloon.width, visible.x + visible.width);
+    EXPECT_GE(balloon.y, visible.y);
+    EXPECT_LE(balloon.y + balloon.height, visible.y + visible.height);
+}
+
 // After repeated failures the care offer takes the offer's place: its kind is shown, priced at
 // the care price with the limited tag, and applied when bought; the care note is used up.
 TEST_F(StageScreens, ACareContinueIsShownPricedAndAppliedInPlaceOfTheOffer) {

@@ -1750,6 +1750,23 @@ TEST_F(StageScreens, TheCharacterRoomOverTheStartPopupCoversTheStatusBar) {
     EXPECT_GT(bar->SortingOrder(), 0) << "over the start popup again";
 }
 
+// Over a board the start popup offers no way to the character room: the empty puzzle slot
+// keeps no "+" and takes no tap, the mini's swap button is gone.
+TEST_F(StageScreens, OverABoardTheStartPopupLeadsToNoCharacterRoom) {
+    EnterStage();
+    ASSERT_TRUE(UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE));
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    engine::Node* empty = UIGameStart::instance->GetControl("GotoCharacterGroup");
+    ASSERT_TRUE(empty && empty->ActiveInHierarchy()) << "no puzzle pal is equipped";
+    EXPECT_FALSE(empty->FindDeep("Label_Replace", true)->ActiveSelf());
+    EXPECT_FALSE(Shown(UIGameStart::instance, "Button_Mini_Replace"));
+    TapNode(empty->FindDeep("Button_Replace", true));
+    EXPECT_FALSE(RunUntil([this] { return Popup("UI_CharacterManage") != nullptr; }, 3));
+    UIGameStart::instance->OnCloseUINow();
+    Frames(2);
+}
+
 TEST_F(Boosts, ABoostBoughtFromItsSlotIsChargedOnceAndChosen) {
     ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
     ASSERT_TRUE(Idle());

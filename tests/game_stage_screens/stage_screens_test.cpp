@@ -506,7 +506,8 @@ TEST_F(StageScreens, TheStartPopupsPalPanelKeepsOffTheScreensEdges) {
 }
 
 // Closing the start popup over the room decoration and a screen opened from it (the star
-// map, the special-block battle, the race) leaves the status bar hidden and still.
+// map, on either layer it opens on, the special-block battle, the race) leaves the status bar
+// hidden and still.
 TEST_F(StageScreens, ClosingTheStartPopupOverTheRoomAndAnEventScreenHidesTheStatusBar) {
     // The room and the event screens live in libraries of their own: bare screens of their
     // template names stand in.
@@ -518,15 +519,19 @@ TEST_F(StageScreens, ClosingTheStartPopupOverTheRoomAndAnEventScreenHidesTheStat
             root->AddComponent<UIBase>();
             return root;
         });
-    for (const char* over : {"UI_StarMapPopup", "UI_SpecialBlockCollectBattleEventPopup", "UI_Racing"}) {
-        SCOPED_TRACE(over);
+    const std::pair<const char*, E_UI_LAYER> overs[] = {{"UI_StarMapPopup", E_UI_LAYER_POPUP},
+                                                        {"UI_StarMapPopup", E_UI_LAYER_MAIN},
+                                                        {"UI_SpecialBlockCollectBattleEventPopup", E_UI_LAYER_POPUP},
+                                                        {"UI_Racing", E_UI_LAYER_POPUP}};
+    for (const auto& [over, layer] : overs) {
+        SCOPED_TRACE(std::string(over) + (layer == E_UI_LAYER_MAIN ? " on the main layer" : ""));
         ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
         ASSERT_TRUE(Idle());
         ASSERT_TRUE(UIGameStart::instance);
         Frames(30);
         UIManager* ui = UIManager::instance();
         ASSERT_TRUE(ui->CreateUINow(E_UI_LAYER_POPUP, "UI_RoomDeco", E_UI_CREATE_MODE_ADDITIVE));
-        ASSERT_TRUE(ui->CreateUINow(E_UI_LAYER_POPUP, over, E_UI_CREATE_MODE_ADDITIVE));
+        ASSERT_TRUE(ui->CreateUINow(layer, over, E_UI_CREATE_MODE_ADDITIVE));
         Frames(2);
         ui->SetCommonUIState(UIManager::kCommonShow, true);
         std::vector<int> states;
@@ -536,8 +541,8 @@ TEST_F(StageScreens, ClosingTheStartPopupOverTheRoomAndAnEventScreenHidesTheStat
         ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
         UIManager::s_onCommonUIState.RemoveOwner(Menu());
         EXPECT_NE(std::find(states.begin(), states.end(), UIManager::kCommonHide), states.end());
-        for (const char* name : {over, "UI_RoomDeco"})
-            if (UIBase* s = Screen(E_UI_LAYER_POPUP, name)) s->OnCloseUINow();
+        if (UIBase* s = Screen(layer, over)) s->OnCloseUINow();
+        if (UIBase* s = Screen(E_UI_LAYER_POPUP, "UI_RoomDeco")) s->OnCloseUINow();
         Frames(30);
     }
     for (const std::string& name : standIns) UITemplates::Unregister(name);
@@ -887,6 +892,37 @@ TEST_F(StageScreens, AStreakNoteLeavesTheOtherEventsNotesToTheRefreshedOffer) {
     UICakeCollectIngameInfo::isOpenEvent = false;
 }
 
+// The streak's wins on the offer, once their balloon has come to rest, stand whole on the
+// screen and leave the price button and the rows of what the continue gives uncovered.
+TEST_F(StageScreens, TheStreaksWinsOnTheOfferCoverNeitherItsPriceNorItsRows) {
+    EnterStage();
+    Velmor::Event::TripleVictoriesEvent_ContinueNotiPush streak;
+    streak.set_curvictories(1);
+    streak.set_isfreecontinue(false);
+    PushCache::Set(streak);
+    UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
+    ASSERT_TRUE(Idle());
+    auto* offer = UIPopupMovesAdd::instance;
+    ASSERT_TRUE(offer);
+    engine::Node* badge = offer->GetNode()->Find("333Event");
+    ASSERT_TRUE(badge);
+    Frames(40);  // the balloon's entry clip comes to rest
+    engine::UIRoot* root = engine::UIRoot::Find(offer->GetNode());
+    ASSERT_TRUE(root);
+    const engine::Rect balloon = engine::RelativeWidgetBounds(root->node(), *badge->FindDeep("Sprite_Back"));
+    auto overlaps = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    EXPECT_FALSE(overlaps(balloon, engine::RelativeWidgetBounds(root->node(), *offer->GetControl("Confirm_Button"))));
+    for (auto& row : offer->GetControl("ItemGrid")->Children())
+        if (row->ActiveSelf()) EXPECT_FALSE(overlaps(balloon, engine::RelativeWidgetBounds(root->node(), *row)));
+    const engine::Rect visible = root->VisibleRect();
+    EXPECT_GE(balloon.x, visible.x);
+    EXPECT_LE(balloon.x + balloon.width, visible.x + visible.width);
+    EXPECT_GE(balloon.y, visible.y);
+    EXPECT_LE(balloon.y + balloon.height, visible.y + visible.height);
+}
+
 // After repeated failures the care offer takes the offer's place: its kind is shown, priced at
 // the care price with the limited tag, and applied when bought; the care note is used up.
 TEST_F(StageScreens, ACareContinueIsShownPricedAndAppliedInPlaceOfTheOffer) {
@@ -1056,6 +1092,49 @@ TEST_F(StageScreens, TheFailScreenRowsTheEventCountersAboveZeroAndKeepsItsLinesA
         const float bottom =
             dust->LocalPosition().y + star->LocalPosition().y - star->GetComponent<engine::UIWidget>()->Size().y / 2;
         EXPECT_GE(bottom, info.second) << name;
+    }
+}
+
+// However many events the attempt counted for, their row stands centred on the card and
+// inside it.
+TEST_F(StageScreens, TheFailScreensRowOfEventCountersIsCentredOnTheCard) {
+    for (int events = 1; events <= 3; ++events) {
+        SCOPED_TRACE(std::to_string(events) + " events");
+        Velmor::Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush leaves;
+        leaves.set_blockcnt(2);
+        PushCache::Set(leaves);
+        if (events >= 2) {
+            Velmor::Event::EventBlockCollectAccumulateEvent_CollectedCntNotiPush coins;
+            coins.set_blockcnt(3);
+            PushCache::Set(coins);
+        }
+        if (events >= 3) {
+            Velmor::Event::XMasGiftCollectEvent_CollectedGiftNotiPush gifts;
+            gifts.set_giftcnt(4);
+            PushCache::Set(gifts);
+        }
+        UIResultFail* fail = UIResultFail::Open(0, 0);
+        ASSERT_TRUE(fail);
+        Frames(2);
+        engine::Node* card = fail->GetNode();
+        engine::Node* grid = fail->GetControl("RewardGrid");
+        float left = 1e9f, right = -1e9f;
+        int rows = 0;
+        for (auto& row : grid->Children()) {
+            if (!row->ActiveSelf()) continue;
+            ++rows;
+            const float x = grid->LocalPosition().x + row->LocalPosition().x;
+            const float half = row->GetComponent<engine::UIWidget>()->Size().x / 2;
+            left = std::min(left, x - half);
+            right = std::max(right, x + half);
+        }
+        EXPECT_EQ(rows, events);
+        EXPECT_NEAR(left + right, 0, 0.01f) << "centred";
+        const float cardHalf = card->Find("Background")->GetComponent<engine::UIWidget>()->Size().x / 2;
+        EXPECT_GE(left, -cardHalf);
+        EXPECT_LE(right, cardHalf);
+        fail->OnCloseUINow();
+        Frames(2);
     }
 }
 
@@ -1671,6 +1750,23 @@ TEST_F(StageScreens, TheCharacterRoomOverTheStartPopupCoversTheStatusBar) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_CharacterManage") == nullptr; }));
     Frames(30);
     EXPECT_GT(bar->SortingOrder(), 0) << "over the start popup again";
+}
+
+// Over a board the start popup offers no way to the character room: the empty puzzle slot
+// keeps no "+" and takes no tap, the mini's swap button is gone.
+TEST_F(StageScreens, OverABoardTheStartPopupLeadsToNoCharacterRoom) {
+    EnterStage();
+    ASSERT_TRUE(UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE));
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    engine::Node* empty = UIGameStart::instance->GetControl("GotoCharacterGroup");
+    ASSERT_TRUE(empty && empty->ActiveInHierarchy()) << "no puzzle pal is equipped";
+    EXPECT_FALSE(empty->FindDeep("Label_Replace", true)->ActiveSelf());
+    EXPECT_FALSE(Shown(UIGameStart::instance, "Button_Mini_Replace"));
+    TapNode(empty->FindDeep("Button_Replace", true));
+    EXPECT_FALSE(RunUntil([this] { return Popup("UI_CharacterManage") != nullptr; }, 3));
+    UIGameStart::instance->OnCloseUINow();
+    Frames(2);
 }
 
 TEST_F(Boosts, ABoostBoughtFromItsSlotIsChargedOnceAndChosen) {

@@ -42,6 +42,12 @@ constexpr float kGoalItemY = 10;
 
 UIManager* ScreenManager() { return UIManager::Exists() ? UIManager::instance() : nullptr; }
 
+// A screen open on either layer it may be opened on (the star map opens on the main layer at
+// login, on the popup layer from the lobby).
+bool IsOpen(UIManager& ui, const char* screen) {
+    return ui.GetUIObject(E_UI_LAYER_POPUP, screen) || ui.GetUIObject(E_UI_LAYER_MAIN, screen);
+}
+
 }  // namespace
 
 void UIGameStart::Describe(engine::Type<UIGameStart>& type) { type.Base<UIBase>(); }
@@ -122,7 +128,7 @@ void UIGameStart::OnDestroy() {
         for (const char* screen :
              {"UI_StageClearPointNRoyalPassRewardEvent", "UI_EventBlockCollectNRoyalPassRewardEvent",
               "UI_CartoonStageNStageContinuousClearEvent", "UI_ChallengeSuccessiveVictoriesEvent"})
-            if (ui->GetUIObject(E_UI_LAYER_POPUP, screen) || ui->GetUIObject(E_UI_LAYER_MAIN, screen)) {
+            if (IsOpen(*ui, screen)) {
                 ui->SetCommonUIState(UIManager::kCommonHide, true);
                 break;
             }
@@ -361,10 +367,9 @@ engine::Routine UIGameStart::AnimClose() {
         co_return;
     }
     if (UIManager* ui = ScreenManager())
-        if (ui->GetUIObject(E_UI_LAYER_POPUP, "UI_RoomDeco") &&
-            (ui->GetUIObject(E_UI_LAYER_POPUP, "UI_StarMapPopup") ||
-             ui->GetUIObject(E_UI_LAYER_POPUP, "UI_SpecialBlockCollectBattleEventPopup") ||
-             ui->GetUIObject(E_UI_LAYER_POPUP, "UI_Racing")))
+        if (IsOpen(*ui, "UI_RoomDeco") &&
+            (IsOpen(*ui, "UI_StarMapPopup") || IsOpen(*ui, "UI_SpecialBlockCollectBattleEventPopup") ||
+             IsOpen(*ui, "UI_Racing")))
             ui->SetCommonUIState(UIManager::kCommonHide, false);
     OnCloseUI();
 }

@@ -104,6 +104,13 @@ void UIGameStart::UpdatePuzzleCharacterInfo() {
     CharacterRef info = user ? user->GetEquippedPuzzleCostumeInfo(true) : nullptr;
     engine::Node* group = GetControl("EquippedCharacterGroup");
     SetActive("GotoCharacterGroup", !info);
+    // The way to the character room, here the empty slot's "+", is only offered while no
+    // puzzle runs: over a board the slot stays, empty and still.
+    if (engine::Node* empty = GetControl("GotoCharacterGroup")) {
+        const bool canReplace = !StageFlow::InPuzzle();
+        UIBase::SetEnable(empty, "Label_Replace", canReplace);
+        UIBase::SetEnableCollider(empty, "Button_Replace", canReplace);
+    }
     if (group) group->SetActive(static_cast<bool>(info));
     if (!info || !group) return;
     UIBase::SetEnable(group, "Button_Replace", !StageFlow::InPuzzle());

@@ -32,6 +32,10 @@ using Velmor::Enum::StageContinueType;
 
 namespace {
 constexpr int kAddedMoves = 5;
+// The streak's wins stand beside the card, left of it over the dimmed board, level with what
+// the continue gives: inside, the balloon would sink under the price button (its clip lowers
+// it 60 under its place to make room for the tail on its top).
+constexpr engine::Vec3 kStreakBesideCard{-411, 100, 0};
 constexpr int kAddedBombTurns = 5;
 
 // The stage number the continue offer is asked for: a bingo stage counts within its board.
@@ -193,7 +197,7 @@ void UIPopupMovesAdd::UpdateEventInfo() {
         if (freeCost) {
             note = AddNote("Assets/AssetBundles/UI_Prefabs/333EventAlert.prefab", at);
             SetFreeButton();
-        } else if ((note = AddNote("Assets/AssetBundles/UI_Prefabs/333Event.prefab", at))) {
+        } else if ((note = AddNote("Assets/AssetBundles/UI_Prefabs/333Event.prefab", kStreakBesideCard))) {
             if (auto* info = note->GetComponent<UI333EventInfo>())
                 info->SetInfo(push->curvictories(), false, true, false);
         }
@@ -297,7 +301,11 @@ void UIPopupMovesAdd::OnClicked(engine::Node* obj, int SlotNum) {
     }
 }
 
-void UIPopupMovesAdd::OnCancel() { SetClickable(true); }
+void UIPopupMovesAdd::OnCancel() {
+    SetClickable(true);
+    SetColliderEnabled("Confirm_Button", true);
+    SetColliderEnabled("Sale_Button", true);
+}
 
 void UIPopupMovesAdd::OnMoveAdd() {
     if (_sending || buyItem) return;

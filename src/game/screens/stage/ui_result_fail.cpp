@@ -1,5 +1,7 @@
 #include "game/screens/stage/ui_result_fail.h"
 
+#include <algorithm>
+
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Store.pb.h"
@@ -35,8 +37,9 @@ namespace {
 namespace ev = Velmor::Event;
 using Z = ZELT_StageType;
 
-// The badge stands beside the card, over the dimmed move and goal boards.
-const engine::Vec3 kTripleVictoryPos(-470, 70, 0);
+// The badge stands beside the card, clear of its edge and of the lab's button, over the
+// dimmed move and goal boards.
+const engine::Vec3 kTripleVictoryPos(-520, 70, 0);
 constexpr float kRewardCellWidth = 166;
 constexpr const char* kEventFailTitle = "imgTxt_110_Event_endContents_ingame_fail";
 constexpr const char* kFailTitle = "imgTxt_ingameResult_fail";
@@ -194,7 +197,16 @@ void UIResultFail::UpdateEventInfo() {
         NetworkControl::RemoveCachedMessage<ev::ComebackRewardEvent_BoxNotiPush>();
     }
     if (orgReward)
-        if (auto* grid = orgReward->Parent()->GetComponent<engine::UIGrid>()) grid->Reposition();
+        if (auto* grid = orgReward->Parent()->GetComponent<engine::UIGrid>()) {
+            grid->Reposition();
+            // The grid lays its cells out from its origin: the row of what was earned is
+            // centred on the card, however many events it holds.
+            int shown = 0;
+            for (auto& row : grid->node().Children()) shown += row->ActiveSelf() ? 1 : 0;
+            engine::Vec3 at = grid->node().LocalPosition();
+            at.x = -grid->cellWidth * static_cast<float>(std::max(shown - 1, 0)) / 2;
+            grid->node().SetLocalPosition(at);
+        }
 }
 
 void UIResultFail::ShowRewardInfo() {

@@ -144,20 +144,24 @@ TEST_F(SpecialRewardTest, TheDoorArrowsWordFollowsTheArrowsOrder) {
     EXPECT_TRUE(sign->ActiveInHierarchy());
 }
 
-// In a visited town the visit bar stands over the door: the door's word goes there and
-// comes back in the own town.
+// In a visited town the visit bar stands over the door: the door's word and its arrow go
+// there and come back in the own town.
 TEST_F(SpecialRewardTest, TheDoorsWordStaysOutOfAVisitedTown) {
+    TutorialHooks::Get().isTutorialOnProgress = [] { return false; };
     Node* parent = Scenes::Active()->CreateRoot("Mark");
     UIVisitorReward* mark = UIVisitorReward::Build(parent, Vec3(0))->GetComponent<UIVisitorReward>();
     ASSERT_NE(mark, nullptr);
     mark->set_type(ARROW);
     Node* word = mark->node().FindDeep("Label_Sign", true);
-    ASSERT_NE(word, nullptr);
+    Node* arrow = mark->node().FindDeep("Arrow", true);
+    ASSERT_TRUE(word && arrow);
     for (bool visiting : {true, false}) {
         PlayerPlace::SetVisiting(visiting);
         Frames(1);
         EXPECT_EQ(word->ActiveInHierarchy(), !visiting) << visiting;
+        EXPECT_EQ(arrow->ActiveSelf(), !visiting) << visiting;
     }
+    TutorialHooks::Get() = {};
 }
 
 // The door's arrow bounces beside no lesson's own arrow and goes once the door has been used;

@@ -304,6 +304,8 @@ constexpr const char* kDoorUsedKey = "VisitDoorUsed";
 }  // namespace
 
 bool UIVisitorReward::ArrowInvites() {
+    // In a visited town the visit bar stands over the door and is the way on itself.
+    if (Visiting()) return false;
     if (Preferences::GetInt(kDoorUsedKey, 0) != 0) return false;
     PlatformManager* platform = PlatformManager::Existing();
     if (platform && platform->IsGuestLogin(false)) return false;

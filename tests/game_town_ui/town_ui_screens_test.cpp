@@ -561,6 +561,62 @@ TEST_F(TownScreens, ARoomsShortStripStaysCentredAndOpensAgainDuringItsSlide) {
     SQLiteDataManager::instance().Reset();
 }
 
+// Camera mode leaves the rooms bare for the photo: every place's button, count balloon and
+// new mark go with the bottom bar, and leaving it brings them back as the count toggle has them.
+TEST_F(TownScreens, RoomCameraModeHidesEveryPlacesButtonBalloonAndMark) {
+    ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle"));
+    SQLiteDataManager::instance().Init();
+    Velmor::Mission::StickerDeco_EnterRes res;
+    res.set_themeno(1);
+    res.set_active(true);
+    auto* room = static_cast<UIRoomDeco*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RoomDeco", E_UI_CREATE_MODE_ADDITIVE, true));
+    ASSERT_TRUE(room);
+    room->SetInfo(res);
+    Frames(2);
+    // Each place's widget from the screen's own model, in a marker as a room holds it.
+    engine::Node* model = room->GetNode()->FindDeep("goOrgDeco", true);
+    ASSERT_TRUE(model);
+    std::vector<std::unique_ptr<engine::Node>> markers;
+    std::vector<engine::Node*> places;
+    for (const ListRoomInfo& r : room->rooms())
+        for (auto& [id, deco] : r.dicDeco) {
+            markers.push_back(std::make_unique<engine::Node>("Deco_" + std::to_string(id)));
+            engine::Node* widget = engine::Instantiate(*model, markers.back().get());
+            widget->SetActive(true);
+            deco->SetRoot(widget);
+            room->UpdateRoomInfo(*deco);
+            places.push_back(widget);
+        }
+    ASSERT_FALSE(places.empty());
+    auto seen = [](engine::Node* place, const char* name) {
+        engine::Node* n = place->FindDeep(name, true);
+        for (; n && n != place->Parent(); n = n->Parent())
+            if (!n->ActiveSelf()) return false;
+        return n != nullptr;
+    };
+    auto bottom = [&] { return room->GetNode()->FindDeep("Anchor_Bottom_Deco", true)->ActiveSelf(); };
+    room->set_isDecoPurchasedOn(true);
+    for (engine::Node* place : places) {
+        EXPECT_TRUE(seen(place, "Button_Deco"));
+        EXPECT_TRUE(seen(place, "Sprite_Balloon"));
+    }
+    room->set_showCamera(true);
+    EXPECT_FALSE(bottom());
+    for (engine::Node* place : places)
+        for (const char* part : {"Button_Deco", "Sprite_Balloon", "Sprite_Point_New"})
+            EXPECT_FALSE(seen(place, part)) << part;
+    room->set_showCamera(false);
+    EXPECT_TRUE(bottom());
+    for (engine::Node* place : places) {
+        EXPECT_TRUE(seen(place, "Button_Deco"));
+        EXPECT_EQ(seen(place, "Sprite_Balloon"), room->isDecoPurchasedOn());
+    }
+    room->OnCloseUI();
+    Frames(30);
+    SQLiteDataManager::instance().Reset();
+}
+
 // The play button's balloon promises the silver bells of a clear with the silver bell, not
 // the plain one, and is gone when a clear gives none; the stage's counter draws the same bell.
 TEST_F(TownScreens, TheRoomsBalloonShowsTheSilverBellItPromises) {

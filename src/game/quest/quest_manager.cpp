@@ -186,9 +186,9 @@ Routine QuestManager::QuestExecute() {
     // leaves the marks and characters as the full script would, its skipped steps included.
     std::vector<std::pair<int, std::string>> script;
     for (const auto& step : subQuestDataList) script.emplace_back(step->type, step->opt1);
-    if (activeQuestData && activeQuestData->pre_quest > 0 && world && world->playerControl()) {
+    if (activeQuestData && activeQuestData->pre_quest > 0 && world) {
         try {
-            world->playerControl()->RemoveAllQuestCharacterExceptList(script);
+            world->RemoveAllQuestCharacterExceptList(script);
         } catch (const std::exception& e) {
             engine::Log::Error("{}", e.what());
         }

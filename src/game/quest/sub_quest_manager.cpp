@@ -43,11 +43,6 @@ std::vector<std::string> Split(const std::string& text, char delimiter) {
     return parts;
 }
 
-WorldPlayerControl* Players() {
-    WorldControl* world = WorldControl::instance();
-    return world ? world->playerControl() : nullptr;
-}
-
 // The quest-event editor of the tool scenes, which previews its quest in the live town.
 bool EditorPresent() { return ToolPresence::Has(ToolEditor::Quest); }
 // The town layout editor of the tool scenes (the quest-event editor's scene shows the town as
@@ -417,24 +412,24 @@ Routine SubQuestManager::SummonQuestCharacter(int character, Vec3 position, E_WO
 Routine SubQuestManager::UpdateQuestCharacter(int character) {
     engine::Log::Info("UpdateQuestCharacter : {}", engine::EnumName(static_cast<E_FRIENDS_INDEX>(character)));
     if (VXCommon* common = VXCommon::Existing()) common->currentQuestFriends = static_cast<E_FRIENDS_INDEX>(character);
-    if (WorldPlayerControl* players = Players()) players->UpdateQuestFriends();
+    if (WorldControl* world = WorldControl::instance()) co_await world->UpdateQuestCharacter();
     co_await NextFrame();
 }
 
 Routine SubQuestManager::ExitQuestCharacter(int character) {
     engine::Log::Info("ExitCharacter : {}", engine::EnumName(static_cast<E_FRIENDS_INDEX>(character)));
-    if (WorldPlayerControl* players = Players()) co_await players->ExitQuestCharacter(character);
+    if (WorldControl* world = WorldControl::instance()) co_await world->ExitQuestCharacter(character);
 }
 
 Routine SubQuestManager::MoveQuestCharacter(int character, Vec3 position, int depth, float seconds) {
     engine::Log::Info("MoveCharacter : {}", engine::EnumName(static_cast<E_FRIENDS_INDEX>(character)));
-    if (WorldPlayerControl* players = Players())
-        co_await players->MoveQuestCharacter(character, position, depth, seconds);
+    if (WorldControl* world = WorldControl::instance())
+        co_await world->MoveQuestCharacter(character, position, depth, seconds);
 }
 
 void SubQuestManager::MoveQuestCharacter(int character, Vec3 position, int depth) {
     engine::Log::Info("MoveCharacter : {}", engine::EnumName(static_cast<E_FRIENDS_INDEX>(character)));
-    if (WorldPlayerControl* players = Players()) players->MoveQuestCharacter(character, position, depth);
+    if (WorldControl* world = WorldControl::instance()) world->MoveQuestCharacter(character, position, depth);
 }
 
 Routine SubQuestManager::ActionCharacter(int character, E_WORLDPLAYER_STATE state, E_WORLD_PLAYER_FLIP facing,
@@ -442,8 +437,8 @@ Routine SubQuestManager::ActionCharacter(int character, E_WORLDPLAYER_STATE stat
     engine::Log::Info("ActionCharacter : {}", engine::EnumName(static_cast<E_FRIENDS_INDEX>(character)));
     bool wasOpen = DialogOpen();
     E_SUBQUEST_TYPE next = GetNextSubQuestType();
-    if (WorldPlayerControl* players = Players())
-        co_await players->ActionQuestCharacter(character, state, facing, depth, seconds);
+    if (WorldControl* world = WorldControl::instance())
+        co_await world->ActionQuestCharacter(character, state, facing, depth, seconds);
     if (wasOpen && DialogOpen() && canCloseDialog(next)) co_await CloseDialogWindow(false);
 }
 
@@ -528,8 +523,8 @@ Routine SubQuestManager::RemoveCharacter(int slot) {
 }
 
 Routine SubQuestManager::ShowBalloon(int character, std::string text, float seconds, bool skipTyping) {
-    if (WorldPlayerControl* players = Players())
-        co_await players->TalkQuestCharacter(character, text, seconds, skipTyping);
+    if (WorldControl* world = WorldControl::instance())
+        co_await world->TalkQuestCharacter(character, text, seconds, skipTyping);
 }
 
 Routine SubQuestManager::OpenUI(std::string templateName, int layer, bool transparent, bool wait) {

@@ -414,12 +414,18 @@ void UIRoomDeco::ShowRoomDecoInventory() {
     if (Node* bar = GetControl("ScrollBar")) {
         // A strip whose stickers all stand in view has nothing to scroll: no bar under it.
         bar->SetActive(count > kStripCells);
-        if (auto* progress = bar->GetComponent<engine::UIProgressBar>())
-            progress->SetValue(ScrollValueOf(chosen, count));
+        // The bar moves the list once the cells just filled are laid out, on the next frame.
+        StartRoutine(ScrollStripTo(ScrollValueOf(chosen, count)));
     }
     if (Node* cell = _selectedVariObject.Get()) SetButtonState(cell, true);
     if (Node* strip = GetControl("Variation"))
         if (auto* anim = strip->GetComponent<engine::ClipPlayer>()) anim->Play("UIRoomDeco_Up");
+}
+
+engine::Routine UIRoomDeco::ScrollStripTo(float value) {
+    co_await engine::NextFrame();
+    if (Node* bar = GetControl("ScrollBar"))
+        if (auto* progress = bar->GetComponent<engine::UIProgressBar>()) progress->SetValue(value);
 }
 
 void UIRoomDeco::UpdateListItem(Node* cell, UIListBaseInfo& base) {

@@ -122,6 +122,7 @@ private:
     engine::Routine RunClip(size_t index, std::string clip, std::function<void()> done, bool loop);
     engine::Routine ShowBalloon(size_t index);
     engine::Routine OpenGate();
+    engine::Routine ScrollStripTo(float value);
     void BindButton(engine::Node* node, int slot);
     void SetPlayLabel(bool existTryStage);
 

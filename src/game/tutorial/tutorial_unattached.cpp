@@ -223,7 +223,7 @@ Routine TutorialTask_9_WorldmapDoubleTap::OnEnterWorldComplete() {
     Ref<Node> mark = manager->AddDoubleTouchUI(Vec3(0, 0, 0));
     co_await WaitForDoubleTap();
     if (mark) engine::Destroy(mark.Get());
-    if (WorldControl* w = WorldControl::instance(); w && w->dragPanel()) w->dragPanel()->OnTutorialDoubleClicked();
+    if (WorldControl* w = WorldControl::instance()) w->OnTutorialDoubleClicked();
     co_await engine::Seconds(0.5);
     co_await Speak(603, "{0}_good", "TEXT_TUTO_06_03", "TEXT_TUTO_06_03_BTN");
     ClearAndClose();

@@ -208,6 +208,8 @@ public:
     void GoToWorldObject(int objectId, float scale, engine::Vec2 offset);
     engine::Routine GoToWorldObjectAsync(int objectId, float scale, float duration, engine::Vec2 offset);
     engine::Vec3 GetLocalMousePos() const;
+    // The tutorial's double tap: the panel zooms as a player's double tap would.
+    void OnTutorialDoubleClicked();
 
     // ---- placed objects -------------------------------------------------------------------------
     WorldObjectInfo* GetWorldObjectInfo(int objectId) const;
@@ -259,6 +261,10 @@ public:
     void ShowBalloon(int friendType, const std::string& text, bool doSkipAnim);
     void CloseBalloon(int friendType);
     void RemoveAllQuestCharacter();
+    // Keeps the quest characters that the given quest-step rows (type, character) name.
+    void RemoveAllQuestCharacterExceptList(const std::vector<std::pair<int, std::string>>& lstData);
+    // The layer refreshes its quest characters; ends in the frame it starts.
+    engine::Routine UpdateQuestCharacter();
     void SetPlayerQuestMark(bool enable);
     void EnableQuestMark(bool isEnable);
     // Kept for the quest scripts' end: the layer saves nothing of its quest characters.

@@ -146,6 +146,10 @@ Routine WorldControl::GoToWorldObjectAsync(int objectId, float scale, float dura
 
 Vec3 WorldControl::GetLocalMousePos() const { return dragPanel() ? dragPanel()->GetLocalMousePos() : Vec3(0); }
 
+void WorldControl::OnTutorialDoubleClicked() {
+    if (dragPanel()) dragPanel()->OnTutorialDoubleClicked();
+}
+
 // ---- placed objects ---------------------------------------------------------------------------------
 
 WorldObjectInfo* WorldControl::GetWorldObjectInfo(int objectId) const {
@@ -338,6 +342,13 @@ void WorldControl::CloseBalloon(int friendType) {
 }
 void WorldControl::RemoveAllQuestCharacter() {
     if (playerControl()) playerControl()->RemoveAllQuestCharacter();
+}
+void WorldControl::RemoveAllQuestCharacterExceptList(const std::vector<std::pair<int, std::string>>& lstData) {
+    if (playerControl()) playerControl()->RemoveAllQuestCharacterExceptList(lstData);
+}
+Routine WorldControl::UpdateQuestCharacter() {
+    if (playerControl()) playerControl()->UpdateQuestFriends();
+    co_return;
 }
 void WorldControl::SetPlayerQuestMark(bool enable) {
     if (playerControl()) playerControl()->SetQuestMark(enable);

@@ -21,6 +21,7 @@
 #include "game/core/player_place.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
+#include "game/ui/ui_widgets.h"
 #include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
 
@@ -327,6 +328,11 @@ TEST_F(DisplayHelpersTest, ScreenBaseNamesPricesAndColours) {
     EXPECT_EQ(UIBase::GetColorFromString("FFEB79"), UIBase::GetColorFromString("#FFEB79"));
     EXPECT_EQ(UIBase::GetColorFromString("#00000080"), engine::Color(0, 0, 0, 128 / 255.0f));
     EXPECT_EQ(UIBase::GetColorFromString("red"), engine::Color(1, 0, 0, 1));
+    // The HTML names, whichever parser a caller reaches.
+    EXPECT_EQ(UIBase::GetColorFromString("Green"), UIBase::GetColorFromString("#008000"));
+    EXPECT_EQ(UIBase::GetColorFromString("yellow"), engine::Color(1, 1, 0, 1));
+    EXPECT_EQ(GetColorFromString("green"), UIBase::GetColorFromString("#008000"));
+    EXPECT_EQ(GetColorFromString("88ff"), engine::Color(1, 1, 1, 1));
     EXPECT_EQ(UIBase::GetColorFromString("#12"), engine::Color(1, 1, 1, 1));
     EXPECT_EQ(UIBase::GetFriendsRaritySpriteName(90000411), "img_cardSelect_shelf_c");
     EXPECT_EQ(UIBase::GetFriendsRaritySpriteName(1), "");

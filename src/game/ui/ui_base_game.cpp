@@ -141,10 +141,14 @@ UITexture* UIBase::SetCharacterTexture(Node* root, std::string_view objName, int
 // ---- colours ---------------------------------------------------------------------------------------------------
 
 Color UIBase::GetColorFromString(std::string_view strColor) {
-    static const std::pair<const char*, Color> kNames[] = {
-        {"white", Color(1, 1, 1, 1)},         {"black", Color(0, 0, 0, 1)},         {"red", Color(1, 0, 0, 1)},
-        {"green", Color(0, 0.5f, 0, 1)},      {"blue", Color(0, 0, 1, 1)},          {"yellow", Color(1, 1, 0, 1)},
-        {"grey", Color(0.5f, 0.5f, 0.5f, 1)}, {"gray", Color(0.5f, 0.5f, 0.5f, 1)}, {"clear", Color(0, 0, 0, 0)},
+    // The colour names of HTML colours.
+    static const std::pair<const char*, const char*> kNames[] = {
+        {"red", "FF0000"},       {"cyan", "00FFFF"},   {"blue", "0000FF"},    {"darkblue", "0000A0"},
+        {"lightblue", "ADD8E6"}, {"purple", "800080"}, {"yellow", "FFFF00"},  {"lime", "00FF00"},
+        {"fuchsia", "FF00FF"},   {"white", "FFFFFF"},  {"silver", "C0C0C0"},  {"grey", "808080"},
+        {"gray", "808080"},      {"black", "000000"},  {"orange", "FFA500"},  {"brown", "A52A2A"},
+        {"maroon", "800000"},    {"green", "008000"},  {"olive", "808000"},   {"navy", "000080"},
+        {"teal", "008080"},      {"aqua", "00FFFF"},   {"magenta", "FF00FF"},
     };
     std::string_view hex = strColor;
     if (!hex.empty() && hex.front() == '#') hex.remove_prefix(1);
@@ -153,8 +157,8 @@ Color UIBase::GetColorFromString(std::string_view strColor) {
                   });
     if (digits) return ColorHex::ToColor(hex);
     std::string name = ToLowerAscii(strColor);
-    for (const auto& [known, color] : kNames)
-        if (name == known) return color;
+    for (const auto& [known, code] : kNames)
+        if (name == known) return ColorHex::ToColor(code);
     return Color(1, 1, 1, 1);
 }
 

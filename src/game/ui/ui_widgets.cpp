@@ -7,39 +7,17 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
+#include "game/ui/ui_base.h"
 #include "game/ui/yu_utils.h"
 
 using namespace engine;
 
 namespace {
-int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 bool IsMagenta(Color c) { return c.r == 1 && c.g == 0 && c.b == 1 && c.a == 1; }
 bool IsClear(Color c) { return c.r == 0 && c.g == 0 && c.b == 0 && c.a == 0; }
 }  // namespace
 
-Color GetColorFromString(std::string_view s) {
-    static const std::pair<std::string_view, Color> kNames[] = {
-        {"red", {1, 0, 0, 1}},           {"green", {0, 1, 0, 1}},   {"blue", {0, 0, 1, 1}},
-        {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},   {"yellow", {1, 0.92f, 0.016f, 1}},
-        {"cyan", {0, 1, 1, 1}},          {"magenta", {1, 0, 1, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
-        {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"clear", {0, 0, 0, 0}}};
-    for (auto& [name, color] : kNames)
-        if (s == name) return color;
-    if (!s.empty() && s[0] == '#') s.remove_prefix(1);
-    if (s.size() != 6 && s.size() != 8) return {1, 1, 1, 1};
-    float ch[4] = {1, 1, 1, 1};
-    for (size_t i = 0; i < s.size(); i += 2) {
-        int hi = Hex(s[i]), lo = Hex(s[i + 1]);
-        if (hi < 0 || lo < 0) return {1, 1, 1, 1};
-        ch[i / 2] = (hi * 16 + lo) / 255.0f;
-    }
-    return {ch[0], ch[1], ch[2], ch[3]};
-}
+Color GetColorFromString(std::string_view s) { return UIBase::GetColorFromString(s); }
 
 // ---- tab group ---------------------------------------------------------------------------------
 

@@ -21,8 +21,8 @@ class UIPanel;
 class TweenRotation;
 }  // namespace engine
 
-// An HTML colour: "#RRGGBB", "#RRGGBBAA" (the "#" may be left out) or a few colour names;
-// anything else is opaque white.
+// The screen base's colour parser, for code outside a screen: an HTML colour ("#RRGGBB",
+// "#RRGGBBAA", the "#" may be left out, or an HTML colour name); anything else is opaque white.
 engine::Color GetColorFromString(std::string_view strColor);
 
 // A tab group on the parent of its tab buttons: one tab shows the "on" sprite and label

@@ -9,6 +9,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
+#include "game/core/user_data_manager.h"
 #include "game/lobby/ui_gift_box_popups.h"
 #include "game/lobby/ui_main_status_gift_box.h"
 #include "game/ui/screens.h"
@@ -160,6 +161,21 @@ TEST_F(GiftBoxPopups, TheTournamentShowsItsRankingAndNoBox) {
     Frames(12);
     EXPECT_TRUE(Shown(popup, "Button_Confirm"));
     EXPECT_FALSE(Text(popup, "Label_No_Reward").empty());
+}
+
+// The box's rewards are owned before the popup opens: with no clear screen still flying its
+// amounts in, the bar shows every owned count at once.
+TEST_F(GiftBoxPopups, OpeningShowsTheOwnedCountsOnTheBar) {
+    auto* user = UserDataManager::instance();
+    ASSERT_TRUE(user);
+    user->SetGNBDisplayUpdate(false);
+    user->AddMoney(E_PRICE_TYPE_GEM, 40);
+    user->AddMoney(E_PRICE_TYPE_PANKOROMEDAL, 25);
+    ASSERT_NE(user->GetGemDisplayCount(), static_cast<int>(user->GetMoney(E_PRICE_TYPE_GEM)));
+    ASSERT_TRUE(OpenResult(UIGiftBoxEventResultPopup::StarBox, 1));
+    EXPECT_EQ(user->GetGemDisplayCount(), static_cast<int>(user->GetMoney(E_PRICE_TYPE_GEM)));
+    EXPECT_EQ(user->GetPankoroMedalDisplayCount(), static_cast<int>(user->GetMoney(E_PRICE_TYPE_PANKOROMEDAL)));
+    user->SetGNBDisplayUpdate(true);
 }
 
 TEST_F(GiftBoxPopups, StepsSentOutOfOrderFillTheFirstRowLeftToRightAndTheSecondBack) {

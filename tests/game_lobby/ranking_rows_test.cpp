@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/node.h"
+#include "engine/ui/label.h"
 #include "engine/ui/widget.h"
 #include "game/core/user_data_manager.h"
 #include "game/platform/platform_manager.h"
@@ -107,6 +108,52 @@ TEST_F(RankingRows, TheDecorationPointsStartWhereTheStageDoesClearOfTheBadge) {
         EXPECT_GT(left("Label_Deco"), right("Sprite_Badge"));
         EXPECT_GT(stage, right("Sprite_Badge"));
     }
+}
+
+// The name, the score and the title tag stand inside the row's frame, with and without a tag,
+// on both boards: the words clear of the frame's rim (a score drawn over the lower edge reads
+// as cut), the tag within the frame.
+TEST_F(RankingRows, NameScoreAndTitleStayInsideTheRow) {
+    UIRankingListItem* first = FirstRow();
+    ASSERT_TRUE(first);
+    engine::Node* node = first->GetNode();
+    auto* frame = node->FindDeep("Button_Row", true)->GetComponent<engine::UIWidget>();
+    auto corners = frame->WorldCorners();
+    const auto [frameLow, frameHigh] = std::minmax({corners[0].y, corners[1].y, corners[2].y, corners[3].y});
+    const float unit = (frameHigh - frameLow) / frame->Height();  // world per layout unit
+    constexpr float kRim = 4;                                     // the frame's painted rim
+    // The rows' heights in layout units from the frame's middle.
+    auto middle = [&](engine::UIWidget* w) {
+        auto c = w->WorldCorners();
+        auto [low, high] = std::minmax({c[0].y, c[1].y, c[2].y, c[3].y});
+        return ((low + high) / 2 - (frameLow + frameHigh) / 2) / unit;
+    };
+    const float half = frame->Height() / 2;
+    RankingListInfo row;
+    row.nRank = 5;
+    row.nScore = 40;
+    row.userNick = "Ann";
+    row.userKey = "f-ann";
+    for (int title : {0, 70000001})
+        for (E_FRIENDSLIST_TAB tab : {E_FRIENDSLIST_TAB_STAGE, E_FRIENDSLIST_TAB_DECO_POINT}) {
+            row.titleTag = title;
+            first->SetUserInfo(row, tab);
+            SCOPED_TRACE(testing::Message() << "title " << title << " tab " << tab);
+            for (const char* name : {"Label_Name", tab == E_FRIENDSLIST_TAB_STAGE ? "Label_Stage" : "Label_Deco"}) {
+                auto* label = node->FindDeep(name, true)->GetComponent<engine::UILabel>();
+                ASSERT_TRUE(label);
+                const float words = label->PrintedSize().y / 2;
+                EXPECT_GE(middle(label) - words, -half + kRim) << name;
+                EXPECT_LE(middle(label) + words, half - kRim) << name;
+            }
+            // A tag the title table names stays within the frame (the test's tables hold no
+            // title rows: the tag is then hidden and the name block stands as without one).
+            engine::Node* tag = node->FindDeep("Sprite_TitleTag", true);
+            if (tag->ActiveSelf()) {
+                auto* sprite = tag->GetComponent<engine::UIWidget>();
+                EXPECT_LE(middle(sprite) + sprite->Height() / 2, half + 0.01f) << "Sprite_TitleTag";
+            }
+        }
 }
 
 // A board of a few rows fits its view and opens at the top; the lesson's pointing at a row

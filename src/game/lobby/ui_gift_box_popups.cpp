@@ -94,9 +94,11 @@ void UIGiftBoxEventResultPopup::InitUI() {
     SetLabelText("Label_Confirm", YUUtils::GetText("cm_bt_ok"));
     // The box's rewards are already owned: the bar shows them now, less an open clear
     // screen's amounts still to fly.
-    auto* user = UserDataManager::instance();
-    if (const UIResultClear* clear = UIResultClear::instance; user && clear)
-        user->IgnoreResultRewardInfo(clear->rewardPankoro, clear->rewardBonusPankoro, clear->rewardBell);
+    if (auto* user = UserDataManager::instance()) {
+        const UIResultClear* clear = UIResultClear::instance;
+        user->IgnoreResultRewardInfo(clear ? clear->rewardPankoro : 0, clear ? clear->rewardBonusPankoro : 0,
+                                     clear ? clear->rewardBell : 0);
+    }
 }
 
 void UIGiftBoxEventResultPopup::SetRanking(int ranking) {

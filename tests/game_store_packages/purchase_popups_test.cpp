@@ -1,5 +1,6 @@
 // The real-money purchase's popups against the real screen manager: a popup of the purchase
-// that a scene move wipes unanswered ends its order, so that the next buy starts.
+// that a scene move wipes unanswered ends its order, so that the next buy starts; a request
+// lock held for the attempt goes at each of its ends, so that the message after it can be answered.
 
 #include <filesystem>
 #include <optional>
@@ -138,6 +139,55 @@ TEST_F(PurchasePopupsTest, ACheckWithoutANoticeServiceStopsWithTheGeneralError) 
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("err_etc"));
     EXPECT_EQ(ends, 1);
     Orvane::OrvanePINVOKE::Desktop_shutdown();
+    std::filesystem::remove_all(home);
+}
+
+// A purchase that holds the common root's request lock (the failure-care package's) holds it
+// from the notice check's answer to the end of its attempt. A check that fails sends nothing more, so only the purchase
+// can give the lock back; a charge the store refuses or the player cancels ends the attempt too. Each time the message
+// that follows takes its tap.
+TEST_F(PurchasePopupsTest, ARequestLockHeldForTheAttemptGoesAtEachOfItsEnds) {
+    const auto home = std::filesystem::temp_directory_path() / ("mabrel_charge_kit_" + std::to_string(::getpid()));
+    PlatformManager::instance().inappBillingSupported(true);
+    RealMoneyPurchase& purchase = RealMoneyPurchase::instance();
+    VXCommon* common = VXCommon::instance();
+    ASSERT_NE(common, nullptr);
+    const struct {
+        const char* name;
+        Orvane::Json kit;
+        const char* text;  // the message that ends the attempt
+    } kCases[] = {
+        {"no notice service", {{"missingServices", {Orvane::ServiceBQN}}}, "err_etc"},
+        {"charge refused", {{"purchase", "fail"}}, "text_gem_shop_8"},
+        {"charge cancelled", {{"purchase", "cancel"}}, "text_gem_shop_5"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ends = 0;
+        PlatformExtension::errorMessage.clear();
+        PlatformManager::ConfigureKit({home.string(), c.kit});
+        std::optional<bool> started;
+        Orvane::OrvaneSDK::getInstance()->initialize(
+            std::make_shared<Orvane::OrvaneConfiguration>(std::string("QZMVTA")),
+            [&](bool ok, Orvane::Ptr<Orvane::NotificationPayload>, Orvane::Ptr<Orvane::Error>) { started = ok; });
+        ASSERT_TRUE(RunUntil([&] { return started.has_value(); }));
+
+        PurchaseRow row = Row();
+        row.holdsRequestLock = true;
+        purchase.Buy({}, std::move(row));
+        ASSERT_TRUE(Tap(Confirmation(), "Confirm_Button"));
+        ASSERT_TRUE(RunUntil([&] { return !purchase.Busy(); }));
+        EXPECT_EQ(ends, 1);
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+        EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText(c.text));
+        Frames(30);
+        EXPECT_TRUE(common->IsInputEnable());
+        ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+        Frames(30);
+        EXPECT_EQ(TopMessage(), nullptr);
+        EXPECT_TRUE(common->IsInputEnable());
+        Orvane::OrvanePINVOKE::Desktop_shutdown();
+    }
     std::filesystem::remove_all(home);
 }
 

@@ -97,6 +97,20 @@ TEST_F(QuestBookCellsTest, AToolStillToFindIsASilhouetteAndItsNewMarkShowsOnce) 
     EXPECT_FLOAT_EQ(detail->GetNode()->LocalScale().x, 1.1f);
     EXPECT_TRUE(YUUtils::FindGameObject(board->GetNode(), "SecretToolNone")->ActiveSelf());
     EXPECT_FALSE(YUUtils::FindGameObject(board->GetNode(), "SecretToolDesc")->ActiveSelf());
+
+    // The selection mark tints the chosen cell's frame and is drawn under the tool's picture.
+    engine::Node* chosen = YUUtils::FindGameObject(page, "SelectSecretButton (2)");
+    engine::Node* mark = YUUtils::FindGameObject(chosen, "SelectSecretMark");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->ActiveSelf());
+    auto* frame = YUUtils::FindComponent<engine::UISprite>(chosen, "SpriteBG");
+    auto* picture = YUUtils::FindComponent<engine::UISprite>(chosen, "Texture_Secret");
+    auto* tint = mark->GetComponent<engine::UISprite>();
+    ASSERT_TRUE(frame && picture && tint);
+    EXPECT_EQ(tint->Depth(), frame->Depth());
+    EXPECT_LT(tint->Depth(), picture->Depth());
+    EXPECT_LT(frame->GetNode()->SiblingIndex(), mark->SiblingIndex());
+    EXPECT_LT(mark->SiblingIndex(), picture->GetNode()->SiblingIndex());
 }
 
 // A quest board open over a player of 100 bells, listing group 101's one quest: the board and

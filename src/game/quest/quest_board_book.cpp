@@ -9,6 +9,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
 #include "game/app/vx_common.h"
@@ -229,6 +230,13 @@ void UIQuest::UpdateSecretTool(std::shared_ptr<SecretToolInfo> info, engine::Nod
     if (!info) return UpdateSecretTool();
     if (engine::Node* mark = GetControl("SelectSecretMark")) {
         mark->SetParent(obj, false);
+        // The mark tints the cell's frame, under the tool's picture, which stays readable:
+        // it takes the frame's depth and follows it among the cell's children.
+        if (engine::Node* back = obj->Find("SpriteBG")) {
+            mark->SetSiblingIndex(back->SiblingIndex() + 1);
+            auto* frame = back->GetComponent<engine::UIWidget>();
+            if (auto* tint = mark->GetComponent<engine::UIWidget>(); tint && frame) tint->SetDepth(frame->Depth());
+        }
         mark->SetLocalPosition(engine::Vec3(0));
         mark->SetLocalScale(1);
         mark->SetActive(true);

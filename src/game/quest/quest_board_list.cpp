@@ -285,7 +285,7 @@ void UIQuest::SetQuestInfo(engine::Node* obj, QuestInfoList& info) {
     const int n = static_cast<int>(info.questList.size());
     const int p = info.nCurQuestProgressIndex;
     const int cost = n > 0 ? GetSubQuestPrice(info.questList[std::min(p, n - 1)]) : 0;
-    SetSprite(b, "Sprite_Cost", "icon_bell_small");
+    SetPriceTypeSprite(b, "Sprite_Cost", E_PRICE_TYPE_MATERIAL);
     SetLabelText(b, "Label_CostValue", std::to_string(cost));
     SetLabelText(b, "Label_Desc", info.strQuestDesc);
     SetY(YUUtils::FindGameObject(b, "Label_Desc"), n == 1 ? 36 : 44);

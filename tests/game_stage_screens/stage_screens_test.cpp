@@ -1322,7 +1322,7 @@ TEST_F(StageScreens, AReturnFromTheBackgroundLeavesTheResultStanding) {
 }
 
 // A popup over the clear screen shows the owned counts less what the screen has still to
-// count up; with the screen gone nothing changes.
+// count up; with the screen gone it shows the owned counts.
 TEST_F(StageScreens, APopupOverTheClearScreenHoldsItsRewardsBack) {
     EnterStage();
     ClearStage(8);
@@ -1346,7 +1346,7 @@ TEST_F(StageScreens, APopupOverTheClearScreenHoldsItsRewardsBack) {
     ASSERT_FALSE(UIResultClear::instance);
     User().SetDisplayPankoroMedalCount(7);
     openBoxResult();
-    EXPECT_EQ(User().GetPankoroMedalDisplayCount(), 7);
+    EXPECT_EQ(User().GetPankoroMedalDisplayCount(), User().GetPankoroMedalCount());
 }
 
 TEST_F(StageScreens, NextStageFromTheClearScreenOpensTheNextStartPopup) {

@@ -338,6 +338,39 @@ TEST_F(EventStageScreens, TheLadderStartsFromItsOwnScreenAndItsClearLeadsBackToI
     EXPECT_NEAR(cursor, second, (second - first) * 0.05f);
 }
 
+// The clear card's own animation events lead on: "OnMoveNextStage" opens the ladder's next
+// start screen, "GotoLobby" takes the player to the town.
+TEST_F(EventStageScreens, TheLadderClearCardsAnimationEventsLeadOn) {
+    for (const char* event : {"OnMoveNextStage", "GotoLobby"}) {
+        SCOPED_TRACE(event);
+        StageFlow::SetSelectMode(Z::CONTINUOUSCLEAR_STAGE);
+        UIGameStartStageContinuousClearEvent::RequestEnter();
+        ASSERT_TRUE(Idle());
+        auto* ladder = UIGameStart::instance->GetNode()->GetComponent<UIGameStartStageContinuousClearEvent>();
+        ASSERT_TRUE(ladder && ladder->Strip());
+        ASSERT_TRUE(TapNode(ladder->Strip()->FindDeep("Button_Play")));
+        ASSERT_TRUE(Idle());
+        ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+        EndPlay(0);
+        ASSERT_TRUE(Idle());
+        Frames(2);
+        auto* clear = UIResultClearStageContinuousClearEvent::instance;
+        ASSERT_TRUE(clear);
+        ASSERT_TRUE(engine::CallMethod(*clear, event));
+        if (std::string_view(event) == "GotoLobby") {
+            ASSERT_TRUE(RunUntil([] { return engine::Scenes::ActiveName() == "VXWorld"; }));
+            continue;
+        }
+        ASSERT_TRUE(
+            RunUntil([] { return UIGameStart::instance && !UIResultClearStageContinuousClearEvent::instance; }));
+        EXPECT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartStageContinuousClearEvent>());
+        UIGameStart::instance->OnCloseUINow();
+        StageFlow::GotoLobby();
+        ASSERT_TRUE(RunUntil([] { return engine::Scenes::ActiveName() == "VXWorld"; }));
+        ASSERT_TRUE(Idle());
+    }
+}
+
 // The ladder drawn from its ready reply alone: the regular ladder and its current stage, the
 // bonus ladder once the four are cleared, the finished ladder, the rewards that exist, and a
 // period that is over.

@@ -31,7 +31,8 @@
 using Z = ZELT_StageType;
 
 void UIResultClearStageContinuousClearEvent::Describe(engine::Type<UIResultClearStageContinuousClearEvent>& type) {
-    type.Base<UIResultClearEventBase>();
+    type.Base<UIResultClearEventBase>().Method("OnMoveNextStage",
+                                               &UIResultClearStageContinuousClearEvent::OnMoveNextStage);
 }
 
 void UIResultClearStageContinuousClearEvent::Awake() {

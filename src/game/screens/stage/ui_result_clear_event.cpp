@@ -54,7 +54,8 @@ engine::Vec3 FlightDest(E_PRICE_TYPE type) {
 void UIResultClearEventBase::Describe(engine::Type<UIResultClearEventBase>& type) {
     type.Base<UIBase>()
         .Method("ShowSpineEff", &UIResultClearEventBase::ShowSpineEff)
-        .Method("OnMakeParticlePrefab", &UIResultClearEventBase::OnMakeParticlePrefab);
+        .Method("OnMakeParticlePrefab", &UIResultClearEventBase::OnMakeParticlePrefab)
+        .Method("GotoLobby", &UIResultClearEventBase::GotoLobby);
 }
 
 void UIResultClearEventBase::InitCommon(const char* leftHolder, const char* rightHolder) {

@@ -148,6 +148,45 @@ std::vector<Line> BreakLines(const Markup& m, const TextSettings& s, float width
     return lines;
 }
 
+// A Japanese or Chinese paragraph that wraps should not leave a character or two alone on its
+// last line ("す。"): its last line is short when it is under this share of the width.
+constexpr float kShortLastLineShare = 0.2f;
+
+// Whether a wrapped paragraph of the text ends in a short line of Japanese or Chinese.
+bool EndsInAShortLine(const Markup& m, const std::vector<Line>& lines, float width) {
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        const size_t prevEnd = lines[i - 1].end;
+        const bool wrapped = prevEnd < m.chars.size() && m.chars[prevEnd].code != '\n';
+        const bool lastOfParagraph = l.end >= m.chars.size() || m.chars[l.end].code == '\n';
+        if (wrapped && lastOfParagraph && l.end > l.begin && BreaksAnywhere(m.chars[l.begin].code) &&
+            l.width < width * kShortLastLineShare)
+            return true;
+    }
+    return false;
+}
+
+// The lines as BreakLines makes them, but where a Japanese or Chinese paragraph would end in a
+// short line the text is broken at the narrowest width that keeps its number of lines (and
+// splits no word that the full width kept whole), as a typesetter evens out a paragraph.
+// Every other text keeps its lines filled up to the width.
+std::vector<Line> BreakLinesEvenly(const Markup& m, const TextSettings& s, float width, bool* split) {
+    std::vector<Line> lines = BreakLines(m, s, width, split);
+    if (width <= 0 || lines.size() < 2 || !EndsInAShortLine(m, lines, width)) return lines;
+    const bool splitAtWidth = split && *split;
+    float lo = width * 0.5f, hi = width;
+    for (int step = 0; step < 8; ++step) {
+        const float mid = (lo + hi) / 2;
+        bool midSplit = false;
+        if (BreakLines(m, s, mid, &midSplit).size() == lines.size() && (splitAtWidth || !midSplit))
+            hi = mid;
+        else
+            lo = mid;
+    }
+    if (hi >= width) return lines;
+    return BreakLines(m, s, hi, split);
+}
+
 struct Fit {
     std::vector<Line> lines;
     float scale = 1;
@@ -170,7 +209,7 @@ Fit FitLines(const Markup& m, const TextSettings& s, bool keepWords) {
     for (float scale = 1;; scale -= 1.0f / s.fontSize) {
         fit.scale = scale;
         bool split = false;
-        fit.lines = BreakLines(m, s, wraps ? s.maxWidth / scale : 0, &split);
+        fit.lines = BreakLinesEvenly(m, s, wraps ? s.maxWidth / scale : 0, &split);
         fit.fits = !(keepWords && split);
         if (s.maxLines > 0 && static_cast<int>(fit.lines.size()) > s.maxLines) fit.fits = false;
         if (s.maxHeight > 0 && heightOf(fit.lines.size()) * scale > s.maxHeight + 0.01f) fit.fits = false;

@@ -509,9 +509,9 @@ TEST_F(UiTest, AJapaneseLineFillsItsWidthAndKeepsItsWordsWhole) {
     EXPECT_EQ(lines, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1}));
 }
 
-// A Japanese paragraph that wraps leaves no lone character on its last line: it is evened out
-// over the same number of lines. Korean and Latin text, which break at spaces, keep their lines
-// filled up to the width.
+// A Japanese paragraph that wraps leaves no lone character on its last line: the fewest
+// characters move down to join it, on the same number of lines. Korean and Latin text, which
+// break at spaces, keep their lines filled up to the width.
 TEST_F(UiTest, AJapaneseParagraphLeavesNoLoneCharacterOnItsLastLine) {
     TextSettings s;
     s.overflow = TextOverflow::ResizeHeight;
@@ -521,7 +521,7 @@ TEST_F(UiTest, AJapaneseParagraphLeavesNoLoneCharacterOnItsLastLine) {
         std::vector<int> lines;
     };
     const Case cases[] = {
-        {"あいうえおかきくけこ", "あいうえおかきくけこさ", {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1}},
+        {"あいうえおかきくけこ", "あいうえおかきくけこさ", {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1}},
         {"가나 다라 마바 사아", "가나 다라 마바 사아 자", {0, 0, 0, 0, 0, 0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
@@ -535,7 +535,7 @@ TEST_F(UiTest, AJapaneseParagraphLeavesNoLoneCharacterOnItsLastLine) {
     s.maxWidth = 0;
     s.maxWidth = LayoutText(ParseMarkup("あいうえおかきくけこ"), s).size.x + 1;
     std::vector<int> lines = GlyphLines(LayoutText(ParseMarkup("あいう\nあいうえおかきくけこさ"), s), s);
-    EXPECT_EQ(lines, (std::vector<int>{0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2}));
+    EXPECT_EQ(lines, (std::vector<int>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2}));
 }
 
 // A text that shrinks to fit keeps a word whole rather than split it across two lines, as long

@@ -167,24 +167,23 @@ bool EndsInAShortLine(const Markup& m, const std::vector<Line>& lines, float wid
 }
 
 // The lines as BreakLines makes them, but where a Japanese or Chinese paragraph would end in a
-// short line the text is broken at the narrowest width that keeps its number of lines (and
-// splits no word that the full width kept whole), as a typesetter evens out a paragraph.
-// Every other text keeps its lines filled up to the width.
+// short line the width narrows, a quarter of a character at a time, until that line is no longer
+// short: the fewest characters move down, the other breaks stay where they were, and the text
+// keeps its number of lines (and splits no word that the full width kept whole); where no such
+// width is found the lines stay as they were. Every other text keeps its lines filled up to the
+// width.
 std::vector<Line> BreakLinesEvenly(const Markup& m, const TextSettings& s, float width, bool* split) {
     std::vector<Line> lines = BreakLines(m, s, width, split);
     if (width <= 0 || lines.size() < 2 || !EndsInAShortLine(m, lines, width)) return lines;
     const bool splitAtWidth = split && *split;
-    float lo = width * 0.5f, hi = width;
-    for (int step = 0; step < 8; ++step) {
-        const float mid = (lo + hi) / 2;
-        bool midSplit = false;
-        if (BreakLines(m, s, mid, &midSplit).size() == lines.size() && (splitAtWidth || !midSplit))
-            hi = mid;
-        else
-            lo = mid;
+    const float step = std::max(1.0f, s.fontSize / 4.0f);
+    for (float narrower = width - step; narrower >= width * 0.5f; narrower -= step) {
+        bool narrowerSplit = false;
+        std::vector<Line> evened = BreakLines(m, s, narrower, &narrowerSplit);
+        if (evened.size() != lines.size() || (narrowerSplit && !splitAtWidth)) break;
+        if (!EndsInAShortLine(m, evened, width)) return evened;
     }
-    if (hi >= width) return lines;
-    return BreakLines(m, s, hi, split);
+    return lines;
 }
 
 struct Fit {

@@ -208,7 +208,7 @@ Fit FitLines(const Markup& m, const TextSettings& s, bool keepWords) {
     for (float scale = 1;; scale -= 1.0f / s.fontSize) {
         fit.scale = scale;
         bool split = false;
-        fit.lines = BreakLinesEvenly(m, s, wraps ? s.maxWidth / scale : 0, &split);
+        fit.lines = BreakLines(m, s, wraps ? s.maxWidth / scale : 0, &split);
         fit.fits = !(keepWords && split);
         if (s.maxLines > 0 && static_cast<int>(fit.lines.size()) > s.maxLines) fit.fits = false;
         if (s.maxHeight > 0 && heightOf(fit.lines.size()) * scale > s.maxHeight + 0.01f) fit.fits = false;
@@ -217,6 +217,12 @@ Fit FitLines(const Markup& m, const TextSettings& s, bool keepWords) {
         if (s.maxWidth > 0 && widest * scale > s.maxWidth + 0.01f) fit.fits = false;
         if (fit.fits || s.overflow != TextOverflow::ShrinkContent || scale <= 2.0f / s.fontSize) break;
         if (keepWords && scale - 1.0f / s.fontSize < kKeepWordsScale) break;
+    }
+    // The lines are evened out once the scale is settled: that keeps their number and makes
+    // none wider, so the text fits as it did.
+    if (wraps && fit.lines.size() > 1 && EndsInAShortLine(m, fit.lines, s.maxWidth / fit.scale)) {
+        bool split = false;
+        fit.lines = BreakLinesEvenly(m, s, s.maxWidth / fit.scale, &split);
     }
     if (!fit.fits && s.overflow == TextOverflow::ClampContent) {
         size_t keep = fit.lines.size();

@@ -509,6 +509,35 @@ TEST_F(UiTest, AJapaneseLineFillsItsWidthAndKeepsItsWordsWhole) {
     EXPECT_EQ(lines, (std::vector<int>{0, 0, 0, 0, 1, 1, 1, 1}));
 }
 
+// A Japanese paragraph that wraps leaves no lone character on its last line: the fewest
+// characters move down to join it, on the same number of lines. Korean and Latin text, which
+// break at spaces, keep their lines filled up to the width.
+TEST_F(UiTest, AJapaneseParagraphLeavesNoLoneCharacterOnItsLastLine) {
+    TextSettings s;
+    s.overflow = TextOverflow::ResizeHeight;
+    struct Case {
+        const char* fill;  // the text that just fits the width
+        const char* text;  // the same and a little more
+        std::vector<int> lines;
+    };
+    const Case cases[] = {
+        {"あいうえおかきくけこ", "あいうえおかきくけこさ", {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1}},
+        {"가나 다라 마바 사아", "가나 다라 마바 사아 자", {0, 0, 0, 0, 0, 0, 0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        s.maxWidth = 0;
+        s.maxWidth = LayoutText(ParseMarkup(c.fill), s).size.x + 1;
+        TextLayout layout = LayoutText(ParseMarkup(c.text), s);
+        EXPECT_EQ(layout.lines, 2) << c.text;
+        EXPECT_EQ(GlyphLines(layout, s), c.lines) << c.text;
+    }
+    // A paragraph after a line break is evened out on its own lines; the one before keeps its line.
+    s.maxWidth = 0;
+    s.maxWidth = LayoutText(ParseMarkup("あいうえおかきくけこ"), s).size.x + 1;
+    std::vector<int> lines = GlyphLines(LayoutText(ParseMarkup("あいう\nあいうえおかきくけこさ"), s), s);
+    EXPECT_EQ(lines, (std::vector<int>{0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2}));
+}
+
 // A text that shrinks to fit keeps a word whole rather than split it across two lines, as long
 // as it stays readable; a word too long for that is split at the full size, as a text that does
 // not shrink would be.

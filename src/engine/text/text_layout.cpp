@@ -148,6 +148,44 @@ std::vector<Line> BreakLines(const Markup& m, const TextSettings& s, float width
     return lines;
 }
 
+// A Japanese or Chinese paragraph that wraps should not leave a character or two alone on its
+// last line ("す。"): its last line is short when it is under this share of the width.
+constexpr float kShortLastLineShare = 0.2f;
+
+// Whether a wrapped paragraph of the text ends in a short line of Japanese or Chinese.
+bool EndsInAShortLine(const Markup& m, const std::vector<Line>& lines, float width) {
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const Line& l = lines[i];
+        const size_t prevEnd = lines[i - 1].end;
+        const bool wrapped = prevEnd < m.chars.size() && m.chars[prevEnd].code != '\n';
+        const bool lastOfParagraph = l.end >= m.chars.size() || m.chars[l.end].code == '\n';
+        if (wrapped && lastOfParagraph && l.end > l.begin && BreaksAnywhere(m.chars[l.begin].code) &&
+            l.width < width * kShortLastLineShare)
+            return true;
+    }
+    return false;
+}
+
+// The lines as BreakLines makes them, but where a Japanese or Chinese paragraph would end in a
+// short line the width narrows, a quarter of a character at a time, until that line is no longer
+// short: the fewest characters move down, the other breaks stay where they were, and the text
+// keeps its number of lines (and splits no word that the full width kept whole); where no such
+// width is found the lines stay as they were. Every other text keeps its lines filled up to the
+// width.
+std::vector<Line> BreakLinesEvenly(const Markup& m, const TextSettings& s, float width, bool* split) {
+    std::vector<Line> lines = BreakLines(m, s, width, split);
+    if (width <= 0 || lines.size() < 2 || !EndsInAShortLine(m, lines, width)) return lines;
+    const bool splitAtWidth = split && *split;
+    const float step = std::max(1.0f, s.fontSize / 4.0f);
+    for (float narrower = width - step; narrower >= width * 0.5f; narrower -= step) {
+        bool narrowerSplit = false;
+        std::vector<Line> evened = BreakLines(m, s, narrower, &narrowerSplit);
+        if (evened.size() != lines.size() || (narrowerSplit && !splitAtWidth)) break;
+        if (!EndsInAShortLine(m, evened, width)) return evened;
+    }
+    return lines;
+}
+
 struct Fit {
     std::vector<Line> lines;
     float scale = 1;
@@ -179,6 +217,12 @@ Fit FitLines(const Markup& m, const TextSettings& s, bool keepWords) {
         if (s.maxWidth > 0 && widest * scale > s.maxWidth + 0.01f) fit.fits = false;
         if (fit.fits || s.overflow != TextOverflow::ShrinkContent || scale <= 2.0f / s.fontSize) break;
         if (keepWords && scale - 1.0f / s.fontSize < kKeepWordsScale) break;
+    }
+    // The lines are evened out once the scale is settled: that keeps their number and makes
+    // none wider, so the text fits as it did.
+    if (wraps && fit.lines.size() > 1 && EndsInAShortLine(m, fit.lines, s.maxWidth / fit.scale)) {
+        bool split = false;
+        fit.lines = BreakLinesEvenly(m, s, s.maxWidth / fit.scale, &split);
     }
     if (!fit.fits && s.overflow == TextOverflow::ClampContent) {
         size_t keep = fit.lines.size();

@@ -4,10 +4,13 @@
 
 #include "engine/content/asset_library.h"
 #include "engine/core/reflect.h"
+#include "engine/core/scene.h"
 #include "engine/physics/collider.h"
+#include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_popup_friends_info.h"
+#include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/screens.h"
@@ -99,6 +102,45 @@ TEST_F(FriendsInfo, AnACharacterStandsOnTheShiningShelf) {
     ASSERT_TRUE(Shown("Sprite_Grade"));
     EXPECT_EQ(UIPopupFriendsInfo::instance->GetControl("Sprite_Grade")->LocalPosition(), shelf);
     Close();
+}
+
+// Both detail cards show a kind's picture from its own large drawing, so the card's frame
+// does not stretch the small one; a kind drawn only small still shows its small picture.
+TEST_F(FriendsInfo, TheCardsShowTheLargeDrawingOfAKindsPicture) {
+    auto png = [](int side) {
+        engine::Image image;
+        image.width = image.height = side;
+        image.rgba.assign(static_cast<size_t>(side) * side * 4, 200);
+        return std::make_shared<const engine::Bytes>(image.EncodePng());
+    };
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back("chara_drawn_icon.png", png(4));
+    content->lstObject().emplace_back("chara_drawn_icon_large.png", png(16));
+    content->lstObject().emplace_back("chara_small_icon.png", png(4));
+    CharacterRef record = User().GetCharacterCostumeInfoByUUID(1);
+    ASSERT_TRUE(record);
+    auto picture = [](UIBase* card) {
+        engine::Node* node = card ? card->GetControl("Texture_Char") : nullptr;
+        auto* texture = node ? node->GetComponent<engine::UITexture>() : nullptr;
+        return texture && texture->GetTexture() ? texture->GetTexture()->Width() : 0;
+    };
+    for (auto [kind, side] : {std::pair{"chara_drawn", 16}, std::pair{"chara_small", 4}}) {
+        SCOPED_TRACE(kind);
+        auto shown = std::make_shared<CharacterCostumeInfo>(*record);
+        shown->spinePath = kind;
+        UIPopupFriendsInfo::Open(shown, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true);
+        ASSERT_TRUE(RunUntil([] { return UIPopupFriendsInfo::instance != nullptr; }));
+        Frames(2);
+        EXPECT_EQ(picture(UIPopupFriendsInfo::instance), side);
+        Close();
+        // The detail popup draws the kind's figure; a kind without one takes its picture.
+        UICharacterInfoPopup::RequestEnter(shown, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+        ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+        Frames(2);
+        EXPECT_EQ(picture(UICharacterInfoPopup::instance), side);
+        UICharacterInfoPopup::instance->OnCloseUINow();
+        Frames(3);
+    }
 }
 
 // Both detail popups' gem-shop action, called by name as a template control calls it,

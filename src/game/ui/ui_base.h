@@ -213,6 +213,12 @@ public:
     static engine::UITexture* SetUITexture(engine::Node* root, std::string_view strName,
                                            const std::string& strTexturePath, bool bMakePixelPerfect = true,
                                            const std::string& strDefaultTexPath = "");
+    // The picture `strTexturePath` as a detail card shows it, large: its own large drawing
+    // ("<path>_large.png", a sheet that only the cards read, so the small picture is not
+    // stretched), else the picture itself as SetUITexture sets it. Never pixel-perfect.
+    static engine::UITexture* SetLargeUITexture(engine::Node* root, std::string_view strName,
+                                                const std::string& strTexturePath,
+                                                const std::string& strDefaultTexPath = "");
     // A reward's costume picture ("Assets/AssetBundles/Character_Costume/<strPictureName>") on
     // the texture widget `strTextureName`. When the bundles hold no such picture (the level-up
     // bottles live in the icon atlas) the texture is hidden and the sprite `strSpriteName`

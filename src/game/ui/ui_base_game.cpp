@@ -106,6 +106,17 @@ UITexture* UIBase::SetUITexture(Node* root, std::string_view strName, const std:
     return widget;
 }
 
+UITexture* UIBase::SetLargeUITexture(Node* root, std::string_view strName, const std::string& strTexturePath,
+                                     const std::string& strDefaultTexPath) {
+    if (!strTexturePath.empty())
+        if (TexturePtr large = LoadPicture(strTexturePath + "_large.png"))
+            if (auto* widget = Find<UITexture>(root, strName)) {
+                widget->SetTexture(std::move(large));
+                return widget;
+            }
+    return SetUITexture(root, strName, strTexturePath, false, strDefaultTexPath);
+}
+
 UITexture* UIBase::SetCostumePicture(Node* root, std::string_view strTextureName, std::string_view strSpriteName,
                                      const std::string& strPictureName, bool bMakePixelPerfect,
                                      const std::string& strIconName) {

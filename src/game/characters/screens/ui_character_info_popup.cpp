@@ -397,7 +397,7 @@ void UICharacterInfoPopup::RefreshInfo(bool bRefreshCharacterManagePage) {
     if (render && render->Player())
         render->SetColor(engine::Color(1, 1, 1, 1));
     else  // no figure to draw: the kind's icon (or the missing picture), not the last figure shown
-        SetUITexture(root, "Texture_Char", c.spinePath + "_icon", false, kMissingPortrait);
+        SetLargeUITexture(root, "Texture_Char", c.spinePath + "_icon", kMissingPortrait);
     const char* shade =
         !m_bAlreadyExist && !m_bCollected && !owned ? grade_rules::SilhouetteColour(c.charGrade) : nullptr;
     if (engine::Node* portrait = root->FindDeep("Texture_Char", true))

@@ -226,7 +226,7 @@ void UIPopupFriendsInfo::RefreshInfo(bool bRefreshCharacterManagePage) {
 
         // The picture: the kind's icon; neither owned nor collected, its grade's silhouette.
         engine::UITexture* picture =
-            SetUITexture(root, "Texture_Char", c.spinePath + "_icon", false, "Prefabs_UI/Texture/icon_version_error");
+            SetLargeUITexture(root, "Texture_Char", c.spinePath + "_icon", "Prefabs_UI/Texture/icon_version_error");
         // A kind whose icon is drawn in the sprite sheets shows that drawing instead.
         const bool drawn = !picture || !picture->GetTexture();
         SetActive("Sprite_Char", drawn);

@@ -180,12 +180,12 @@ TEST_F(PurchasePopupsTest, ARequestLockHeldForTheAttemptGoesAtEachOfItsEnds) {
         EXPECT_EQ(ends, 1);
         ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
         EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText(c.text));
-        Frames(30);
-        EXPECT_TRUE(common->IsInputEnable());
+        // A refused or cancelled charge still tells the server; its answer may take a while.
+        EXPECT_TRUE(RunUntil([&] { return common->IsInputEnable(); }));
         ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
         Frames(30);
         EXPECT_EQ(TopMessage(), nullptr);
-        EXPECT_TRUE(common->IsInputEnable());
+        EXPECT_TRUE(RunUntil([&] { return common->IsInputEnable(); }));
         Orvane::OrvanePINVOKE::Desktop_shutdown();
     }
     std::filesystem::remove_all(home);

@@ -371,7 +371,10 @@ void UIResultClear::ShowEventPopup() {
     }
     if (auto push = NetworkControl::GetCachedMessage<Velmor::Social::StageMasterPush>()) {
         UIBase* ui = manager->CreateUINow(E_UI_LAYER_MAIN, "UI_StageMasterPopup", E_UI_CREATE_MODE_ADDITIVE);
-        if (auto* popup = dynamic_cast<UIStageMasterPopup*>(ui)) popup->SetInfo(push->stageno());
+        if (auto* popup = dynamic_cast<UIStageMasterPopup*>(ui)) {
+            popup->SetInfo(push->stageno());
+            SweepConfetti();
+        }
         NetworkControl::RemoveCachedMessage<Velmor::Social::StageMasterPush>();
     }
     if (NetworkControl::IsCachedMessage<ev::ComebackRewardEvent_BoxNotiPush>()) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Mission.pb.h"
+#include "content/Social.pb.h"
 #include "content/System.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
@@ -2279,10 +2281,25 @@ TEST_F(StageScreens, TheClearScreensEventSlotFollowsTheCountersOrder) {
     EXPECT_FALSE(PushCache::Get<Velmor::Event::NewYearLotteryEvent_ClearPush>());
 }
 
-// The popups that come over the clear (the flower's reward, the tournament's start) sweep its
-// confetti away, which would else fall across their words.
+// The popups that come over the clear (the flower's reward, the stage master's, the
+// tournament's start) sweep its confetti away, which would else fall across their words.
 TEST_F(StageScreens, APopupOverTheClearSweepsItsConfetti) {
     EnterStage();
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"UI_PopupFlowerEventReward",
+         [] {
+             Velmor::Event::StageClearNGrowUpEvent_RewardNotiPush paid;
+             paid.set_step(1);
+             paid.add_rewards()->set_itemtype(Velmor::Enum::GEM_ITEM);
+             PushCache::Set(paid);
+         }},
+        {"UI_StageMasterPopup",
+         [] {
+             Velmor::Social::StageMasterPush master;
+             master.set_stageno(2650);
+             PushCache::Set(master);
+         }},
+    };
     Velmor::Game::ClearMainStageRes res;
     res.set_stageno(3);
     ASSERT_TRUE(UIResultClear::Open(res));
@@ -2292,17 +2309,18 @@ TEST_F(StageScreens, APopupOverTheClearSweepsItsConfetti) {
             alive += emitter->IsAlive() ? 1 : 0;
         return alive;
     };
-    UIResultClear::instance->OnMakeParticlePrefab();  // as the card's opening clip does
-    ASSERT_TRUE(RunUntil([&] { return confetti() > 0; }));
-    Velmor::Event::StageClearNGrowUpEvent_RewardNotiPush paid;
-    paid.set_step(1);
-    paid.add_rewards()->set_itemtype(Velmor::Enum::GEM_ITEM);
-    PushCache::Set(paid);
-    UIResultClear::instance->ShowEventPopup();
-    EXPECT_TRUE(UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, "UI_PopupFlowerEventReward"));
-    EXPECT_EQ(confetti(), 0);
-    Frames(10);
-    EXPECT_EQ(confetti(), 0) << "no new confetti under the popup";
+    for (const auto& [popup, cache] : cases) {
+        UIResultClear::instance->OnMakeParticlePrefab();  // as the card's opening clip does
+        ASSERT_TRUE(RunUntil([&] { return confetti() > 0; })) << popup;
+        cache();
+        UIResultClear::instance->ShowEventPopup();
+        EXPECT_TRUE(UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, popup)) << popup;
+        EXPECT_EQ(confetti(), 0) << popup;
+        Frames(10);
+        EXPECT_EQ(confetti(), 0) << popup << ": no new confetti under the popup";
+        UIManager::instance()->CloseUINow(E_UI_LAYER_MAIN, popup);
+        Frames(2);
+    }
 }
 
 // The overtake screen names the friend passed, in place of its template's line for no friend,

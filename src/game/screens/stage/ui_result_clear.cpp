@@ -357,6 +357,7 @@ void UIResultClear::EnableButtons(bool enable) {
 // ---- follow-up popups ------------------------------------------------------------------------------
 
 void UIResultClear::SweepConfetti() {
+    _confettiSwept = true;
     for (auto* emitter : GetNode()->GetComponentsInChildren<engine::ParticleEmitter>(true)) {
         emitter->Stop();
         emitter->Clear();
@@ -425,6 +426,7 @@ engine::Routine UIResultClear::TripleVictoryRoutine() {
         if (push->rewarded()) {
             co_await engine::Seconds(0.3f);
             co_await UI333EventRewardPopup::Open(push->currewardcnt(), push->maxrewardcnt());
+            if (UI333EventRewardPopup::instance) SweepConfetti();
         }
         NetworkControl::RemoveCachedMessage<ev::TripleVictoriesEvent_VitoriesNotiPush>();
     }

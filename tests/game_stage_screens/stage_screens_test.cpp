@@ -46,6 +46,7 @@
 #include "game/core/push_cache.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_stage_state.h"
+#include "game/events/ui_333_event_popup.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/platform/user_profile_manager.h"
@@ -1324,7 +1325,7 @@ TEST_F(StageScreens, AReturnFromTheBackgroundLeavesTheResultStanding) {
 }
 
 // A popup over the clear screen shows the owned counts less what the screen has still to
-// count up; with the screen gone nothing changes.
+// count up; with the screen gone it shows the owned counts whole.
 TEST_F(StageScreens, APopupOverTheClearScreenHoldsItsRewardsBack) {
     EnterStage();
     ClearStage(8);
@@ -1348,7 +1349,7 @@ TEST_F(StageScreens, APopupOverTheClearScreenHoldsItsRewardsBack) {
     ASSERT_FALSE(UIResultClear::instance);
     User().SetDisplayPankoroMedalCount(7);
     openBoxResult();
-    EXPECT_EQ(User().GetPankoroMedalDisplayCount(), 7);
+    EXPECT_EQ(User().GetPankoroMedalDisplayCount(), User().GetPankoroMedalCount());
 }
 
 TEST_F(StageScreens, NextStageFromTheClearScreenOpensTheNextStartPopup) {
@@ -2300,6 +2301,41 @@ TEST_F(StageScreens, APopupOverTheClearSweepsItsConfetti) {
              PushCache::Set(master);
          }},
     };
+    auto confetti = [] {
+        int alive = 0;
+        for (auto* emitter : UIResultClear::instance->GetNode()->GetComponentsInChildren<engine::ParticleEmitter>(true))
+            alive += emitter->IsAlive() ? 1 : 0;
+        return alive;
+    };
+    for (const auto& [popup, cache] : cases) {
+        Velmor::Game::ClearMainStageRes res;
+        res.set_stageno(3);
+        ASSERT_TRUE(UIResultClear::Open(res)) << popup;
+        UIResultClear::instance->OnMakeParticlePrefab();  // as the card's opening clip does
+        ASSERT_TRUE(RunUntil([&] { return confetti() > 0; })) << popup;
+        cache();
+        UIResultClear::instance->ShowEventPopup();
+        EXPECT_TRUE(UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, popup)) << popup;
+        EXPECT_EQ(confetti(), 0) << popup;
+        UIResultClear::instance->OnMakeParticlePrefab();  // the card's clip, after the popup came
+        Frames(10);
+        EXPECT_EQ(confetti(), 0) << popup << ": no new confetti under the popup";
+        UIManager::instance()->CloseUINow(E_UI_LAYER_MAIN, popup);
+        engine::Engine::DestroyImmediate(UIResultClear::instance->GetNode());
+        Frames(2);
+    }
+}
+
+// The streak's reward popup opens over the clear on its own: confetti already falling is swept,
+// and the card's clip makes none while the popup stands.
+TEST_F(StageScreens, TheStreakRewardOverTheClearHasNoConfettiAcrossIt) {
+    EnterStage();
+    Velmor::Event::TripleVictoriesEvent_VitoriesNotiPush streak;
+    streak.set_curvictories(3);
+    streak.set_rewarded(true);
+    streak.set_currewardcnt(1);
+    streak.set_maxrewardcnt(5);
+    PushCache::Set(streak);
     Velmor::Game::ClearMainStageRes res;
     res.set_stageno(3);
     ASSERT_TRUE(UIResultClear::Open(res));
@@ -2309,18 +2345,13 @@ TEST_F(StageScreens, APopupOverTheClearSweepsItsConfetti) {
             alive += emitter->IsAlive() ? 1 : 0;
         return alive;
     };
-    for (const auto& [popup, cache] : cases) {
-        UIResultClear::instance->OnMakeParticlePrefab();  // as the card's opening clip does
-        ASSERT_TRUE(RunUntil([&] { return confetti() > 0; })) << popup;
-        cache();
-        UIResultClear::instance->ShowEventPopup();
-        EXPECT_TRUE(UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, popup)) << popup;
-        EXPECT_EQ(confetti(), 0) << popup;
-        Frames(10);
-        EXPECT_EQ(confetti(), 0) << popup << ": no new confetti under the popup";
-        UIManager::instance()->CloseUINow(E_UI_LAYER_MAIN, popup);
-        Frames(2);
-    }
+    UIResultClear::instance->OnMakeParticlePrefab();
+    ASSERT_TRUE(RunUntil([] { return UI333EventRewardPopup::instance != nullptr; }, 5));
+    Frames(2);
+    EXPECT_EQ(confetti(), 0);
+    UIResultClear::instance->OnMakeParticlePrefab();  // the card's clip, late
+    Frames(10);
+    EXPECT_EQ(confetti(), 0);
 }
 
 // The overtake screen names the friend passed, in place of its template's line for no friend,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "content/Mission.pb.h"
+#include "content/Social.pb.h"
 #include "content/System.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
@@ -44,6 +46,7 @@
 #include "game/core/push_cache.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_stage_state.h"
+#include "game/events/ui_333_event_popup.h"
 #include "game/lobby/ui_main_menu.h"
 #include "game/lobby/ui_main_status.h"
 #include "game/platform/user_profile_manager.h"
@@ -2279,10 +2282,60 @@ TEST_F(StageScreens, TheClearScreensEventSlotFollowsTheCountersOrder) {
     EXPECT_FALSE(PushCache::Get<Velmor::Event::NewYearLotteryEvent_ClearPush>());
 }
 
-// The popups that come over the clear (the flower's reward, the tournament's start) sweep its
-// confetti away, which would else fall across their words.
+// The popups that come over the clear (the flower's reward, the stage master's, the
+// tournament's start) sweep its confetti away, which would else fall across their words.
 TEST_F(StageScreens, APopupOverTheClearSweepsItsConfetti) {
     EnterStage();
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"UI_PopupFlowerEventReward",
+         [] {
+             Velmor::Event::StageClearNGrowUpEvent_RewardNotiPush paid;
+             paid.set_step(1);
+             paid.add_rewards()->set_itemtype(Velmor::Enum::GEM_ITEM);
+             PushCache::Set(paid);
+         }},
+        {"UI_StageMasterPopup",
+         [] {
+             Velmor::Social::StageMasterPush master;
+             master.set_stageno(2650);
+             PushCache::Set(master);
+         }},
+    };
+    auto confetti = [] {
+        int alive = 0;
+        for (auto* emitter : UIResultClear::instance->GetNode()->GetComponentsInChildren<engine::ParticleEmitter>(true))
+            alive += emitter->IsAlive() ? 1 : 0;
+        return alive;
+    };
+    for (const auto& [popup, cache] : cases) {
+        Velmor::Game::ClearMainStageRes res;
+        res.set_stageno(3);
+        ASSERT_TRUE(UIResultClear::Open(res)) << popup;
+        UIResultClear::instance->OnMakeParticlePrefab();  // as the card's opening clip does
+        ASSERT_TRUE(RunUntil([&] { return confetti() > 0; })) << popup;
+        cache();
+        UIResultClear::instance->ShowEventPopup();
+        EXPECT_TRUE(UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, popup)) << popup;
+        EXPECT_EQ(confetti(), 0) << popup;
+        UIResultClear::instance->OnMakeParticlePrefab();  // the card's clip, after the popup came
+        Frames(10);
+        EXPECT_EQ(confetti(), 0) << popup << ": no new confetti under the popup";
+        UIManager::instance()->CloseUINow(E_UI_LAYER_MAIN, popup);
+        engine::Engine::DestroyImmediate(UIResultClear::instance->GetNode());
+        Frames(2);
+    }
+}
+
+// The streak's reward popup opens over the clear on its own: confetti already falling is swept,
+// and the card's clip makes none while the popup stands.
+TEST_F(StageScreens, TheStreakRewardOverTheClearHasNoConfettiAcrossIt) {
+    EnterStage();
+    Velmor::Event::TripleVictoriesEvent_VitoriesNotiPush streak;
+    streak.set_curvictories(3);
+    streak.set_rewarded(true);
+    streak.set_currewardcnt(1);
+    streak.set_maxrewardcnt(5);
+    PushCache::Set(streak);
     Velmor::Game::ClearMainStageRes res;
     res.set_stageno(3);
     ASSERT_TRUE(UIResultClear::Open(res));
@@ -2292,17 +2345,13 @@ TEST_F(StageScreens, APopupOverTheClearSweepsItsConfetti) {
             alive += emitter->IsAlive() ? 1 : 0;
         return alive;
     };
-    UIResultClear::instance->OnMakeParticlePrefab();  // as the card's opening clip does
-    ASSERT_TRUE(RunUntil([&] { return confetti() > 0; }));
-    Velmor::Event::StageClearNGrowUpEvent_RewardNotiPush paid;
-    paid.set_step(1);
-    paid.add_rewards()->set_itemtype(Velmor::Enum::GEM_ITEM);
-    PushCache::Set(paid);
-    UIResultClear::instance->ShowEventPopup();
-    EXPECT_TRUE(UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, "UI_PopupFlowerEventReward"));
+    UIResultClear::instance->OnMakeParticlePrefab();
+    ASSERT_TRUE(RunUntil([] { return UI333EventRewardPopup::instance != nullptr; }, 5));
+    Frames(2);
     EXPECT_EQ(confetti(), 0);
+    UIResultClear::instance->OnMakeParticlePrefab();  // the card's clip, late
     Frames(10);
-    EXPECT_EQ(confetti(), 0) << "no new confetti under the popup";
+    EXPECT_EQ(confetti(), 0);
 }
 
 // The overtake screen names the friend passed, in place of its template's line for no friend,

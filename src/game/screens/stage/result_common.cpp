@@ -376,5 +376,7 @@ engine::Routine UIResultClear::_showStarEff() {
 }
 
 void UIResultClear::OnMakeParticlePrefab() {
+    // A popup came over the clear before the card's clip got here: no confetti falls across it.
+    if (_confettiSwept) return;
     if (objParticle) ResultUI::MakeParticleCopy(GetNode(), objParticle.Get());
 }

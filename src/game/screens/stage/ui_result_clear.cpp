@@ -357,6 +357,7 @@ void UIResultClear::EnableButtons(bool enable) {
 // ---- follow-up popups ------------------------------------------------------------------------------
 
 void UIResultClear::SweepConfetti() {
+    _confettiSwept = true;
     for (auto* emitter : GetNode()->GetComponentsInChildren<engine::ParticleEmitter>(true)) {
         emitter->Stop();
         emitter->Clear();
@@ -371,7 +372,10 @@ void UIResultClear::ShowEventPopup() {
     }
     if (auto push = NetworkControl::GetCachedMessage<Velmor::Social::StageMasterPush>()) {
         UIBase* ui = manager->CreateUINow(E_UI_LAYER_MAIN, "UI_StageMasterPopup", E_UI_CREATE_MODE_ADDITIVE);
-        if (auto* popup = dynamic_cast<UIStageMasterPopup*>(ui)) popup->SetInfo(push->stageno());
+        if (auto* popup = dynamic_cast<UIStageMasterPopup*>(ui)) {
+            popup->SetInfo(push->stageno());
+            SweepConfetti();
+        }
         NetworkControl::RemoveCachedMessage<Velmor::Social::StageMasterPush>();
     }
     if (NetworkControl::IsCachedMessage<ev::ComebackRewardEvent_BoxNotiPush>()) {
@@ -422,6 +426,7 @@ engine::Routine UIResultClear::TripleVictoryRoutine() {
         if (push->rewarded()) {
             co_await engine::Seconds(0.3f);
             co_await UI333EventRewardPopup::Open(push->currewardcnt(), push->maxrewardcnt());
+            if (UI333EventRewardPopup::instance) SweepConfetti();
         }
         NetworkControl::RemoveCachedMessage<ev::TripleVictoriesEvent_VitoriesNotiPush>();
     }

@@ -53,7 +53,7 @@ public:
     void EnableButtons(bool enable);
     void ShowEventPopup();
     // The confetti draws above every screen's band: a popup that comes over the clear sweeps it
-    // away rather than have it fall across the popup's words.
+    // away rather than have it fall across the popup's words, and no more falls on this clear.
     void SweepConfetti();
     void PlayNextLevel();
     void RetryStage();
@@ -115,5 +115,6 @@ private:
     void CancelLeave();
 
     bool _leaving = false;
+    bool _confettiSwept = false;
     std::vector<std::string> _hiddenButtons;
 };

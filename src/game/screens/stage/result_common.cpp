@@ -365,7 +365,11 @@ void UIResultClear::ShowMoneyProcess(std::function<void()> complete) {
 void UIResultClear::ShowSpineEff() {
     engine::Log::Info("UIResultClear ShowSpineEff");
     for (auto* anim : {&_effCharacterLeft, &_effCharacterRight, &_effGarlandLeft, &_effGarlandRight})
-        StartRoutine(ResultUI::ShowSpineAnim(*anim, "UIResultClear"));
+        StartRoutine(ShowSpineAnim(*anim));
+}
+
+engine::Routine UIResultClear::ShowSpineAnim(engine::Ref<engine::SkeletonAnimation> anim) {
+    co_await ResultUI::ShowSpineAnim(std::move(anim), "UIResultClear");
 }
 
 void UIResultClear::ShowStarEff() { StartRoutine(_showStarEff()); }

@@ -2282,6 +2282,54 @@ TEST_F(StageScreens, TheClearScreensEventSlotFollowsTheCountersOrder) {
     EXPECT_FALSE(PushCache::Get<Velmor::Event::NewYearLotteryEvent_ClearPush>());
 }
 
+// An event stage's own reward in the clear's event slot is drawn as every reward is: a costume
+// by its picture on the character frame, an item by its big icon and count; either picture
+// keeps the slot's frame whatever its own size, on the event's blue slot.
+TEST_F(StageScreens, TheClearsEventRewardShowsACostumeByItsPictureAndAnItemByItsIcon) {
+    EnterStage();
+    engine::Image dot;
+    dot.width = dot.height = 4;
+    dot.rgba.assign(4 * 4 * 4, 200);
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back(ItemUtil::GetSpriteName(Velmor::Enum::CHARACTER_ITEM, 1) + ".png",
+                                      std::make_shared<const engine::Bytes>(dot.EncodePng()));
+    struct Case {
+        Velmor::Enum::ItemType type;
+        int sid, qty;
+        bool costume;
+        const char* count;
+    };
+    for (const Case& c :
+         {Case{Velmor::Enum::CHARACTER_ITEM, 1, 1, true, ""}, Case{Velmor::Enum::GEM_ITEM, 1, 5, false, "5"}}) {
+        SCOPED_TRACE(c.type);
+        Velmor::Struct::Reward reward;
+        reward.set_itemtype(c.type);
+        reward.set_itemsid(c.sid);
+        reward.set_itemqty(c.qty);
+        UIResultClear* screen = UIResultClear::OpenEvent(2, 3, 0, 0, &reward);
+        ASSERT_TRUE(screen);
+        engine::Node* org = screen->GetControl("orgReward");
+        engine::Node* slot = nullptr;
+        for (auto& child : org->Parent()->Children())
+            if (child.get() != org && child->ActiveSelf()) slot = child.get();
+        ASSERT_TRUE(slot);
+        engine::Node* picture = slot->FindDeep("Texture_Char", true);
+        engine::Node* icon = slot->FindDeep("Sprite_Reward", true);
+        const engine::Vec2 frame = org->FindDeep("Sprite_Reward", true)->GetComponent<engine::UIWidget>()->Size();
+        EXPECT_EQ(picture->ActiveSelf(), c.costume);
+        EXPECT_EQ(icon->ActiveSelf(), !c.costume);
+        EXPECT_EQ(picture->GetComponent<engine::UIWidget>()->Size(), frame);
+        EXPECT_EQ(icon->GetComponent<engine::UIWidget>()->Size(), frame);
+        if (c.costume) EXPECT_TRUE(picture->GetComponent<engine::UITexture>()->GetTexture());
+        if (!c.costume)
+            EXPECT_EQ(icon->GetComponent<engine::UISprite>()->SpriteName(), ItemUtil::GetBigSpriteName(&reward));
+        EXPECT_EQ(slot->FindDeep("Label_RewardCount", true)->GetComponent<engine::UILabel>()->Text(), c.count);
+        EXPECT_EQ(slot->FindDeep("Slot", true)->GetComponent<engine::UISprite>()->SpriteName(), "gadget_slot_blue");
+        UIManager::instance()->RemoveUI(E_UI_LAYER_MAIN, "UI_ResultClear");
+        Frames(2);
+    }
+}
+
 // The popups that come over the clear (the flower's reward, the stage master's, the
 // tournament's start) sweep its confetti away, which would else fall across their words.
 TEST_F(StageScreens, APopupOverTheClearSweepsItsConfetti) {

@@ -226,12 +226,21 @@ void MakeParticleCopy(engine::Node* root, engine::Node* particle) {
 }
 
 void SetReward(engine::Node* slot, const Velmor::Struct::Reward& reward) {
-    UIBase::SetEnable(slot, "Texture_Char", false);
-    UIBase::SetSprite(slot, "Sprite_Reward", ItemUtil::GetBigSpriteName(&reward));
+    if (!slot) return;
+    // The shared reward drawing: a character's picture, a decoration's thumbnail or the item's
+    // big icon, with its count. The picture keeps the slot's frame rather than its own size.
+    auto sizeOf = [slot](const char* name) -> std::pair<engine::UIWidget*, engine::Vec2> {
+        engine::Node* node = slot->FindDeep(name);
+        auto* widget = node ? node->GetComponent<engine::UIWidget>() : nullptr;
+        return {widget, widget ? widget->Size() : engine::Vec2(0, 0)};
+    };
+    const auto pictures = {sizeOf("Texture_Char"), sizeOf("Sprite_Reward")};
+    UIBase::SetReward(slot, reward, "Texture_Char", "Sprite_Reward", "Label_RewardCount", true, "", "FFFFFFFF");
+    for (const auto& [widget, size] : pictures)
+        if (widget) widget->SetSize(size);
     // The event's own reward stands on a blue slot beside the medals' cream one, so that its
     // white count reads, rimmed in the slot's edge blue.
     UIBase::SetSprite(slot, "Slot", "gadget_slot_blue");
-    UIBase::SetLabelText(slot, "Label_RewardCount", std::to_string(reward.itemqty()));
     UIBase::SetLabelColor(slot, "Label_RewardCount", engine::Color(1, 1, 1, 1), UIBase::GetColorFromString("2566B8"));
 }
 

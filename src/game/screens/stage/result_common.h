@@ -70,7 +70,8 @@ engine::Routine ShowSpineAnim(Spine anim, std::string who);
 void PlayOpening(engine::Node* root, const std::string& clip);
 // A shown copy of the particle group under `root`, at scale one.
 void MakeParticleCopy(engine::Node* root, engine::Node* particle);
-// The reward's big icon and count in a slot ("Sprite_Reward", "Label_RewardCount").
+// The reward in a slot by the shared reward drawing ("Texture_Char", "Sprite_Reward",
+// "Label_RewardCount"), its picture kept to the slot's frame.
 void SetReward(engine::Node* slot, const Velmor::Struct::Reward& reward);
 // The comeback box's end date for its info popup (local month and day).
 void StoreComebackEndDate(int64_t endEpochMills);

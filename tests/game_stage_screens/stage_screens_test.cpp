@@ -2453,9 +2453,10 @@ TEST_F(StageScreens, TheOvertakeScreensLeadingQuestCancelPlaysTheStageAnyway) {
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
 }
 
-// A retry of the stage just cleared behind a leading quest: cancel plays it anyway, and the
-// current stage, which the clear moved on, stays where the clear put it.
-TEST_F(StageScreens, ARetryBehindALeadingQuestKeepsTheCurrentStage) {
+// A retry of the stage just cleared behind a leading quest does nothing but give the screen its
+// buttons back: no question comes, no start popup opens, and the current stage, which the clear
+// moved on, stays where the clear put it.
+TEST_F(StageScreens, ARetryBehindALeadingQuestGivesTheButtonsBackAndKeepsTheCurrentStage) {
     EnterStage();
     ClearStage(3);
     ASSERT_TRUE(UIResultClear::instance);
@@ -2463,13 +2464,15 @@ TEST_F(StageScreens, ARetryBehindALeadingQuestKeepsTheCurrentStage) {
     Frames(60);
     server->GetScenario() = local::Scenario::FromJson({{"events", {{{"leadQuestStage", 3}}}}});
     ASSERT_TRUE(Tap(UIResultClear::instance, "Button_Retry"));
-    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
-    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_next_stage_popup_01"));
+    ASSERT_TRUE(Idle());
     Frames(30);
-    ASSERT_TRUE(Tap(TopMessage(), "Lhs"));
-    ASSERT_TRUE(RunUntil([] { return UIGameStart::instance != nullptr; }));
-    Frames(2);
-    EXPECT_FALSE(UIResultClear::instance);
+    EXPECT_FALSE(TopMessage());
+    EXPECT_FALSE(UIGameStart::instance);
+    ASSERT_TRUE(UIResultClear::instance);
+    EXPECT_FALSE(UIResultClear::instance->IsLeaving());
+    for (const char* button : {"Button_Retry", "Button_Home", "Button_NextStage"})
+        EXPECT_TRUE(UIResultClear::instance->GetControl(button)->ActiveSelf()) << button;
     EXPECT_EQ(User().GetSelectStage(), 3);
     EXPECT_EQ(User().GetCurStage(), 4);
+    EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
 }

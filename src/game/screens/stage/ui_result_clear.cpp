@@ -559,18 +559,16 @@ void UIResultClear::OnReadyRefused(const Velmor::Game::ReadyMainStageRes& res, b
                                                         UIAction([] { StageFlow::GotoLobby(); }));
             break;
         case Res::LEAD_QUEST: {
-            // Every button is hidden by now: the player is offered the town, or to play the
-            // stage anyway, rather than left on a screen with no way on.
-            // A retry plays the same stage again: the current stage, which the clear moved on,
-            // stays where it is.
+            // A retry behind a leading quest does nothing: the buttons come back and the player
+            // chooses again. The next stage offers the town, or to play the stage anyway.
+            if (retry) {
+                CancelLeave();
+                break;
+            }
             engine::Ref<UIResultClear> self(this);
             int stageNo = res.stageno();
-            StageFlow::ShowLeadQuestMessage(UIAction([self, stageNo, retry] {
-                if (!self) return;
-                if (retry)
-                    self->OpenRetry();
-                else
-                    self->PlayLevel(stageNo);
+            StageFlow::ShowLeadQuestMessage(UIAction([self, stageNo] {
+                if (self) self->PlayLevel(stageNo);
             }));
             break;
         }

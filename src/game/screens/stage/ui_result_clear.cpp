@@ -424,14 +424,19 @@ engine::Routine UIResultClear::TripleVictoryRoutine() {
                 info->SetInfo(push->curvictories(), true, false, false);
         }
         if (push->rewarded()) {
+            // The buttons wait the 0.3 seconds only; the reward popup is made beside them.
             co_await engine::Seconds(0.3f);
-            co_await UI333EventRewardPopup::Open(push->currewardcnt(), push->maxrewardcnt());
-            if (UI333EventRewardPopup::instance) SweepConfetti();
+            StartRoutine(OpenTripleVictoryReward(push->currewardcnt(), push->maxrewardcnt()));
         }
         NetworkControl::RemoveCachedMessage<ev::TripleVictoriesEvent_VitoriesNotiPush>();
     }
     SetClickable(true);
     co_await engine::NextFrame();
+}
+
+engine::Routine UIResultClear::OpenTripleVictoryReward(int curRewardCnt, int maxRewardCnt) {
+    co_await UI333EventRewardPopup::Open(curRewardCnt, maxRewardCnt);
+    if (UI333EventRewardPopup::instance) SweepConfetti();
 }
 
 // ---- buttons --------------------------------------------------------------------------------------

@@ -103,6 +103,7 @@ private:
     void SetStarIdle();
     void ShowComebackGauge();
     engine::Routine TripleVictoryRoutine();
+    engine::Routine OpenTripleVictoryReward(int curRewardCnt, int maxRewardCnt);
     void SendEventReady(int stageNo);
     // A ready request for the next (`retry` false) or the same main stage that was not
     // answered OK.

@@ -2464,6 +2464,8 @@ TEST_F(StageScreens, ARetryBehindALeadingQuestGivesTheButtonsBackAndKeepsTheCurr
     Frames(60);
     server->GetScenario() = local::Scenario::FromJson({{"events", {{{"leadQuestStage", 3}}}}});
     ASSERT_TRUE(Tap(UIResultClear::instance, "Button_Retry"));
+    // The flight first, then the refused ready request.
+    ASSERT_TRUE(RunUntil([] { return !UIResultClear::instance || !UIResultClear::instance->IsLeaving(); }));
     ASSERT_TRUE(Idle());
     Frames(30);
     EXPECT_FALSE(TopMessage());

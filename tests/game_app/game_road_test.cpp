@@ -42,7 +42,9 @@ TEST_F(GameRoad, FatalErrorInTheTownReturnsToLoginAndTheNextLoginKeepsNothingOfT
     EXPECT_EQ(User()->GetHeartCount(), 5);
     EXPECT_TRUE(NetworkControl::IsCachedMessage<Velmor::Mission::QuestSyncPush>());
     const std::string firstKey = client.UserKey();
+    const std::string firstToken = client.Token();
     ASSERT_FALSE(firstKey.empty());
+    ASSERT_FALSE(firstToken.empty());
 
     // A move from the town keeps its camera for the way back.
     VXCommon* common = VXCommon::instance();
@@ -74,6 +76,9 @@ TEST_F(GameRoad, FatalErrorInTheTownReturnsToLoginAndTheNextLoginKeepsNothingOfT
     ASSERT_TRUE(Press("Confirm_Button")) << "the fatal error shows its message";
     ASSERT_TRUE(WaitScene("LoginScene"));
     EXPECT_FALSE(answered);
+    // The restart forgets the player key and keeps the login token for the next login to replace.
+    EXPECT_TRUE(client.UserKey().empty());
+    EXPECT_EQ(client.Token(), firstToken);
     EXPECT_FALSE(VXCommon::instance()->m_bLogined);
     EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Mission::QuestSyncPush>());
     EXPECT_EQ(VXCommon::instance()->selectMode(), ZELT_StageType::NORMAL_STAGE);

@@ -280,8 +280,8 @@ void VXCommon::GotoIntroScene() {
     Reset();
     if (!NetworkControl::IsInstanceNull()) NetworkControl::instance()->Clear();
     PushCache::Clear();
+    // The player key goes; the login token stays until the next login's answer replaces it.
     client.SetUserKey("");
-    client.SetToken("");
     if (engine::Node* quests = GetNode()->Find("QuestManager"))
         for (size_t i = 0; i < quests->ChildCount(); ++i) engine::Destroy(quests->Child(i));
     UICharacterRenderTexture::ClearTemplates();

@@ -4,6 +4,8 @@
 // unanswered puts its button back in front of the player (TutorialManager::RefusedCount).
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -69,15 +71,17 @@ int Refused(const char* what) {
 }
 
 // Focuses a button, forces its click and waits for `arrived`; when the click's request ends
-// unanswered (`what` counts up) the button is focused again.
+// unanswered (`what` counts up) the button is focused again. `tapped` runs once the player has
+// tapped, before the click is forced.
 Routine FocusUntil(E_UI_LAYER layer, std::string screen, std::string button, Vec3 arrow, float turn, std::string what,
-                   std::function<bool()> arrived) {
+                   std::function<bool()> arrived, std::function<void()> tapped = {}) {
     TutorialManager* manager = TutorialManager::instance();
     while (manager && UIManager::Exists() && !arrived()) {
         const int before = Refused(what.c_str());
         co_await manager->FocusUIForClick(layer, screen, button, button, arrow, true,
                                           [turn](Node* copy) { TurnArrow(copy, "Sprite_Arrow", turn); });
         manager->ClearUI();
+        if (tapped) std::exchange(tapped, nullptr)();
         ForceClick(Screen(layer, screen.c_str()), button);
         while (!arrived() && Refused(what.c_str()) == before) co_await engine::Seconds(kPoll);
     }
@@ -173,10 +177,18 @@ Routine TutorialTask_Lobby_StartGacha::DoTutorialTask(E_TUTORIAL_INDEX eTutoInde
         co_await Caption(401, "text_tuto_05_00", "img_tutorial_npc_idle");
         UICharacterManage::m_bClickable = true;
         manager->SetDimming(true);
-        co_await FocusUntil(E_UI_LAYER_POPUP, kCollection, "Button_Gacha", Vec3(0, -70, 0), 180, kGacha,
-                            [] { return UIGacha::instance != nullptr; });
-        TakeTaps(true);
-        CloseDialog();
+        // The line goes with the tap, before the draw screen is asked for; when the draw
+        // screen came another way, without a tap, it goes all the same.
+        auto closed = std::make_shared<bool>(false);
+        auto closeLine = [closed] {
+            if (std::exchange(*closed, true)) return;
+            TakeTaps(true);
+            CloseDialog();
+        };
+        co_await FocusUntil(
+            E_UI_LAYER_POPUP, kCollection, "Button_Gacha", Vec3(0, -70, 0), 180, kGacha,
+            [] { return UIGacha::instance != nullptr; }, closeLine);
+        closeLine();
     }
     while (!UIGacha::instance) co_await engine::Seconds(kPoll);
     manager->SetDimming(false);

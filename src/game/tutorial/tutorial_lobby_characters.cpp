@@ -71,8 +71,8 @@ int Refused(const char* what) {
 }
 
 // Focuses a button, forces its click and waits for `arrived`; when the click's request ends
-// unanswered (`what` counts up) the button is focused again. `tapped` runs once the player has
-// tapped, before the click is forced.
+// unanswered (`what` counts up) the button is focused again. `tapped` runs after each of the
+// player's taps, before the click is forced.
 Routine FocusUntil(E_UI_LAYER layer, std::string screen, std::string button, Vec3 arrow, float turn, std::string what,
                    std::function<bool()> arrived, std::function<void()> tapped = {}) {
     TutorialManager* manager = TutorialManager::instance();
@@ -81,7 +81,7 @@ Routine FocusUntil(E_UI_LAYER layer, std::string screen, std::string button, Vec
         co_await manager->FocusUIForClick(layer, screen, button, button, arrow, true,
                                           [turn](Node* copy) { TurnArrow(copy, "Sprite_Arrow", turn); });
         manager->ClearUI();
-        if (tapped) std::exchange(tapped, nullptr)();
+        if (tapped) tapped();
         ForceClick(Screen(layer, screen.c_str()), button);
         while (!arrived() && Refused(what.c_str()) == before) co_await engine::Seconds(kPoll);
     }
@@ -132,13 +132,20 @@ void FrameWithHole(E_UI_LAYER layer, const char* screen, std::initializer_list<c
     manager->ShowBoxHole((low + high) * 0.5f, Vec3(high.x - low.x, high.y - low.y, 0));
 }
 
-// The lobby's friends button brought forward until the collection stands.
-Routine LeadToCollection(Vec3 arrow) {
-    TutorialManager* manager = TutorialManager::instance();
+// The lobby's friends button brought forward until the collection stands; with `undimOnTap`
+// the dimming goes with the player's tap, otherwise once the collection stands.
+Routine LeadToCollection(Vec3 arrow, bool undimOnTap = false) {
+    Ref<TutorialManager> manager(TutorialManager::instance());
     manager->SetDimming(true);
-    co_await FocusUntil(E_UI_LAYER_MAIN, "UI_MainMenu", "Button_MyFriends", arrow, 0, kCollection, CollectionOpen);
+    std::function<void()> tapped;
+    if (undimOnTap)
+        tapped = [manager] {
+            if (manager) manager->SetDimming(false);
+        };
+    co_await FocusUntil(E_UI_LAYER_MAIN, "UI_MainMenu", "Button_MyFriends", arrow, 0, kCollection, CollectionOpen,
+                        tapped);
     co_await AwaitCollectionStanding();
-    manager->SetDimming(false);
+    if (manager) manager->SetDimming(false);
 }
 
 // The player's own tap may have opened a card's detail popup, or the level-up or grade-up
@@ -380,7 +387,7 @@ Routine TutorialTask_Lobby_CharacterLevelUp::OnBeforeNoticePopup() {
     co_await TutorialTask::OnBeforeNoticePopup();
     if (CollectionOpen()) co_return;
     TutorialManager::instance()->SetTutorialInputLock(true, false);
-    co_await LeadToCollection(Vec3(0, 40, 0));
+    co_await LeadToCollection(Vec3(0, 40, 0), true);
     co_await engine::Seconds(0.5);
     co_await OnCharacterEquip();
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <set>
@@ -159,6 +160,37 @@ TEST_F(FrameTest, ListsCopyOwnAndGuardTheirEnumerators) {
     map.Dispose();
     map.Dispose();
     EXPECT_EQ(map.handle(), nullptr);
+}
+
+// A call that makes an owned object while an error is pending on its thread raises that error
+// and still deletes the object: the wrapper is made first and released by its destruction
+// step. Under the leak checker a dropped object fails the run.
+TEST_F(FrameTest, AnOwnedResultOfACallThatRaisesIsDeletedByItsWrapper) {
+    Orvane::IntList list(std::vector<int32_t>{1, 2, 3});
+    Orvane::Error record(-5, std::string("kept"));
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"GetRange", [&] { list.GetRange(0, 2); }},           {"Repeat", [] { Orvane::IntList::Repeat(4, 3); }},
+        {"list copy", [&] { Orvane::IntList copy(list); }},   {"capacity", [] { Orvane::IntList sized(8); }},
+        {"record copy", [&] { Orvane::Error copy(record); }},
+    };
+    for (const auto& [what, call] : calls) {
+        SCOPED_TRACE(what);
+        Orvane::CoreModule().Report(ErrorKind::IO, "left by an earlier call", nullptr);
+        try {
+            call();
+            FAIL() << "no error raised";
+        } catch (const KitException& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::IO);
+            EXPECT_EQ(e.message(), "left by an earlier call");
+        }
+        EXPECT_FALSE(Orvane::CoreModule().Pending());
+    }
+    // Without a pending error the same calls answer as before, and an error of the call itself
+    // still comes at once.
+    EXPECT_EQ(list.GetRange(1, 2)->getitem(0), 2);
+    EXPECT_EQ(Orvane::IntList(list).Count(), 3);
+    EXPECT_THROW(list.GetRange(2, 5), KitException);
+    EXPECT_FALSE(Orvane::CoreModule().Pending());
 }
 
 TEST_F(FrameTest, ALibraryWithoutTheEntriesFailsEachCallAndServicesRefuseDisposal) {

@@ -54,7 +54,10 @@ class BillingProductInfoList : public Wrapper, public std::enable_shared_from_th
 public:
     BillingProductInfoList() : BillingProductInfoList(OrvanePINVOKE::new_BillingProductInfoList__SWIG_0(), true) {}
     explicit BillingProductInfoList(const BillingProductInfoList& other)
-        : BillingProductInfoList(OrvanePINVOKE::new_BillingProductInfoList__SWIG_1(other.swigCPtr), true) {}
+        : BillingProductInfoList(
+              Deferred([&] { return OrvanePINVOKE::new_BillingProductInfoList__SWIG_1(other.swigCPtr); }), true) {
+        RaiseDeferred();
+    }
     BillingProductInfoList(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
     ORVANE_COPY_DATA_METHOD(OrvanePINVOKE, BillingProductInfoList)

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "game/kit/abi.h"
 
@@ -176,24 +177,51 @@ struct ReturnedOf<const char*> {
 template <class R>
 using Returned = typename ReturnedOf<R>::type;
 
+// An entry whose result is an owned object asks for a reported error only once the result
+// is wrapped: the wrapper is then left to its destruction step, which deletes the object,
+// instead of the address being dropped. `Deferred` calls such an entry and leaves the error
+// pending; `RaiseDeferred`, after the wrapping, raises it.
+struct Deferral {
+    static inline thread_local bool active = false;
+    static inline thread_local Module* noted = nullptr;
+    static void Check(Module& module) {
+        if (active)
+            noted = &module;
+        else
+            module.RaiseIfPending();
+    }
+};
+template <class Call>
+auto Deferred(Call&& call) {
+    const bool outer = std::exchange(Deferral::active, true);
+    struct Restore {
+        bool outer;
+        ~Restore() { Deferral::active = outer; }
+    } restore{outer};
+    return call();
+}
+inline void RaiseDeferred() {
+    if (Module* module = std::exchange(Deferral::noted, nullptr)) module->RaiseIfPending();
+}
+
 template <class R, class Call>
 Returned<R> Finish(Module& module, bool tests, Call&& call) {
     if constexpr (std::is_void_v<R>) {
         call();
-        if (tests) module.RaiseIfPending();
+        if (tests) Deferral::Check(module);
     } else if constexpr (std::is_same_v<R, char*>) {
         char* raw = call();
         Text text = raw ? Text(raw) : std::nullopt;
         std::free(raw);
-        if (tests) module.RaiseIfPending();
+        if (tests) Deferral::Check(module);
         return text;
     } else if constexpr (std::is_same_v<R, const char*>) {
         const char* raw = call();  // a constant of the library: copied, never released
-        if (tests) module.RaiseIfPending();
+        if (tests) Deferral::Check(module);
         return raw ? Text(raw) : std::nullopt;
     } else {
         R result = call();
-        if (tests) module.RaiseIfPending();
+        if (tests) Deferral::Check(module);
         return result;
     }
 }

@@ -73,9 +73,12 @@ public:
     using Value = typename Element::Value;
 
     KitList() : KitList(E::New0(), true) {}
-    explicit KitList(int32_t capacity) : KitList(E::New2(capacity), true) {}
+    // A failed call still made its list: this wrapper, already made, deletes it.
+    explicit KitList(int32_t capacity) : KitList(Deferred([&] { return E::New2(capacity); }), true) { RaiseDeferred(); }
     // An owned native copy.
-    explicit KitList(const KitList& other) : KitList(E::New1(other.swigCPtr), true) {}
+    explicit KitList(const KitList& other) : KitList(Deferred([&] { return E::New1(other.swigCPtr); }), true) {
+        RaiseDeferred();
+    }
     explicit KitList(const std::vector<Value>& values) : KitList() {
         for (const auto& v : values) Add(v);
     }
@@ -95,20 +98,28 @@ public:
     bool IsSynchronized() const { return false; }
 
     Value getitem(int32_t index) { return Element::Out(E::GetItem(swigCPtr, index), false, Owner()); }
-    Value getitemcopy(int32_t index) { return Element::Out(E::GetItemCopy(swigCPtr, index), true, nullptr); }
+    Value getitemcopy(int32_t index) {
+        Value copy = Element::Out(Deferred([&] { return E::GetItemCopy(swigCPtr, index); }), true, nullptr);
+        RaiseDeferred();
+        return copy;
+    }
     void setitem(int32_t index, const Value& value) { E::SetItem(swigCPtr, index, Element::In(value)); }
     void Add(const Value& x) { E::Add(swigCPtr, Element::In(x)); }
     void Clear() { E::Clear(swigCPtr); }
     void AddRange(const KitList& values) { E::AddRange(swigCPtr, values.swigCPtr); }
     Ptr<KitList> GetRange(int32_t index, int32_t count) {
-        return WrapOrNone<KitList>(E::GetRange(swigCPtr, index, count), true);
+        auto range = WrapOrNone<KitList>(Deferred([&] { return E::GetRange(swigCPtr, index, count); }), true);
+        RaiseDeferred();
+        return range;
     }
     void Insert(int32_t index, const Value& x) { E::Insert(swigCPtr, index, Element::In(x)); }
     void InsertRange(int32_t index, const KitList& values) { E::InsertRange(swigCPtr, index, values.swigCPtr); }
     void RemoveAt(int32_t index) { E::RemoveAt(swigCPtr, index); }
     void RemoveRange(int32_t index, int32_t count) { E::RemoveRange(swigCPtr, index, count); }
     static Ptr<KitList> Repeat(const Value& value, int32_t count) {
-        return WrapOrNone<KitList>(E::Repeat(Element::In(value), count), true);
+        auto list = WrapOrNone<KitList>(Deferred([&] { return E::Repeat(Element::In(value), count); }), true);
+        RaiseDeferred();
+        return list;
     }
     void Reverse() { E::Reverse0(swigCPtr); }
     void Reverse(int32_t index, int32_t count) { E::Reverse1(swigCPtr, index, count); }
@@ -214,7 +225,9 @@ class StringStringMap : public Wrapper {
 public:
     StringStringMap() : StringStringMap(OrvanePINVOKE::new_StringStringMap__SWIG_0(), true) {}
     explicit StringStringMap(const StringStringMap& other)
-        : StringStringMap(OrvanePINVOKE::new_StringStringMap__SWIG_1(other.swigCPtr), true) {}
+        : StringStringMap(Deferred([&] { return OrvanePINVOKE::new_StringStringMap__SWIG_1(other.swigCPtr); }), true) {
+        RaiseDeferred();
+    }
     StringStringMap(void* cPtr, bool cMemoryOwn, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, cMemoryOwn, &Delete, std::move(keepAlive)) {}
 

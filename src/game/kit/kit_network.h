@@ -27,10 +27,14 @@ public:
 
     NetworkRequest() : NetworkRequest(OrvanePINVOKE::new_NetworkRequest__SWIG_0(), true) {}
     explicit NetworkRequest(const std::string& url)
-        : NetworkRequest(OrvanePINVOKE::new_NetworkRequest__SWIG_1(url.c_str()), true) {}
+        : NetworkRequest(Deferred([&] { return OrvanePINVOKE::new_NetworkRequest__SWIG_1(url.c_str()); }), true) {
+        RaiseDeferred();
+    }
     // An owned native copy.
     explicit NetworkRequest(const NetworkRequest& other)
-        : NetworkRequest(OrvanePINVOKE::new_NetworkRequest__SWIG_2(other.swigCPtr), true) {}
+        : NetworkRequest(Deferred([&] { return OrvanePINVOKE::new_NetworkRequest__SWIG_2(other.swigCPtr); }), true) {
+        RaiseDeferred();
+    }
     NetworkRequest(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
 
@@ -105,7 +109,9 @@ public:
 
     NetworkResponse() : NetworkResponse(OrvanePINVOKE::new_NetworkResponse__SWIG_0(), true) {}
     explicit NetworkResponse(const NetworkResponse& other)
-        : NetworkResponse(OrvanePINVOKE::new_NetworkResponse__SWIG_1(other.swigCPtr), true) {}
+        : NetworkResponse(Deferred([&] { return OrvanePINVOKE::new_NetworkResponse__SWIG_1(other.swigCPtr); }), true) {
+        RaiseDeferred();
+    }
     NetworkResponse(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
 

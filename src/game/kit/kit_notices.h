@@ -23,7 +23,10 @@ public:
 
     NotificationInfo() : NotificationInfo(OrvanePINVOKE::new_NotificationInfo__SWIG_0(), true) {}
     explicit NotificationInfo(const NotificationInfo& other)
-        : NotificationInfo(OrvanePINVOKE::new_NotificationInfo__SWIG_1(other.swigCPtr), true) {}
+        : NotificationInfo(Deferred([&] { return OrvanePINVOKE::new_NotificationInfo__SWIG_1(other.swigCPtr); }),
+                           true) {
+        RaiseDeferred();
+    }
     NotificationInfo(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
     ORVANE_COPY_DATA_METHOD(OrvanePINVOKE, NotificationInfo)
@@ -82,7 +85,9 @@ class RGBA_8888 : public Wrapper {
 public:
     RGBA_8888() : RGBA_8888(OrvanePINVOKE::new_RGBA_8888__SWIG_0(), true) {}
     RGBA_8888(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
-        : RGBA_8888(OrvanePINVOKE::new_RGBA_8888__SWIG_1(r, g, b, a), true) {}
+        : RGBA_8888(Deferred([&] { return OrvanePINVOKE::new_RGBA_8888__SWIG_1(r, g, b, a); }), true) {
+        RaiseDeferred();
+    }
     RGBA_8888(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
 #define ORVANE_CHANNEL(C)                                                           \
@@ -109,7 +114,10 @@ public:
     NotificationBannerButtonInfo()
         : NotificationBannerButtonInfo(OrvanePINVOKE::new_NotificationBannerButtonInfo__SWIG_0(), true) {}
     explicit NotificationBannerButtonInfo(const NotificationBannerButtonInfo& other)
-        : NotificationBannerButtonInfo(OrvanePINVOKE::new_NotificationBannerButtonInfo__SWIG_1(other.swigCPtr), true) {}
+        : NotificationBannerButtonInfo(
+              Deferred([&] { return OrvanePINVOKE::new_NotificationBannerButtonInfo__SWIG_1(other.swigCPtr); }), true) {
+        RaiseDeferred();
+    }
     NotificationBannerButtonInfo(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
     ORVANE_TEXT_PROPERTY(OrvanePINVOKE, NotificationBannerButtonInfo, ButtonText)
@@ -132,7 +140,10 @@ public:
 
     NotificationBannerInfo() : NotificationBannerInfo(OrvanePINVOKE::new_NotificationBannerInfo__SWIG_0(), true) {}
     explicit NotificationBannerInfo(const NotificationBannerInfo& other)
-        : NotificationBannerInfo(OrvanePINVOKE::new_NotificationBannerInfo__SWIG_1(other._bannerCPtr), true) {}
+        : NotificationBannerInfo(
+              Deferred([&] { return OrvanePINVOKE::new_NotificationBannerInfo__SWIG_1(other._bannerCPtr); }), true) {
+        RaiseDeferred();
+    }
     NotificationBannerInfo(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : NotificationInfo(OrvanePINVOKE::NotificationBannerInfo_SWIGUpcast(cPtr), own, nullptr, std::move(keepAlive)),
           _bannerCPtr(cPtr) {}
@@ -206,7 +217,10 @@ class NotificationAppInfo : public Wrapper, public std::enable_shared_from_this<
 public:
     NotificationAppInfo() : NotificationAppInfo(OrvanePINVOKE::new_NotificationAppInfo__SWIG_0(), true) {}
     explicit NotificationAppInfo(const NotificationAppInfo& other)
-        : NotificationAppInfo(OrvanePINVOKE::new_NotificationAppInfo__SWIG_1(other.swigCPtr), true) {}
+        : NotificationAppInfo(Deferred([&] { return OrvanePINVOKE::new_NotificationAppInfo__SWIG_1(other.swigCPtr); }),
+                              true) {
+        RaiseDeferred();
+    }
     NotificationAppInfo(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
     ORVANE_COPY_DATA_METHOD(OrvanePINVOKE, NotificationAppInfo)
@@ -235,7 +249,10 @@ class NotificationPayload : public Wrapper, public std::enable_shared_from_this<
 public:
     NotificationPayload() : NotificationPayload(OrvanePINVOKE::new_NotificationPayload__SWIG_0(), true) {}
     explicit NotificationPayload(const NotificationPayload& other)
-        : NotificationPayload(OrvanePINVOKE::new_NotificationPayload__SWIG_1(other.swigCPtr), true) {}
+        : NotificationPayload(Deferred([&] { return OrvanePINVOKE::new_NotificationPayload__SWIG_1(other.swigCPtr); }),
+                              true) {
+        RaiseDeferred();
+    }
     NotificationPayload(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
     ORVANE_COPY_DATA_METHOD(OrvanePINVOKE, NotificationPayload)

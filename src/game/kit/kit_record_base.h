@@ -13,8 +13,14 @@ namespace Orvane {
 class Error : public Wrapper, public std::enable_shared_from_this<Error> {
 public:
     Error() : Error(OrvanePINVOKE::new_Error__SWIG_0(), true) {}
-    Error(int32_t code, const Text& message) : Error(OrvanePINVOKE::new_Error__SWIG_1(code, CText(message)), true) {}
-    explicit Error(const Error& other) : Error(OrvanePINVOKE::new_Error__SWIG_2(other.swigCPtr), true) {}
+    Error(int32_t code, const Text& message)
+        : Error(Deferred([&] { return OrvanePINVOKE::new_Error__SWIG_1(code, CText(message)); }), true) {
+        RaiseDeferred();
+    }
+    explicit Error(const Error& other)
+        : Error(Deferred([&] { return OrvanePINVOKE::new_Error__SWIG_2(other.swigCPtr); }), true) {
+        RaiseDeferred();
+    }
     Error(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
     int32_t getCode() const { return OrvanePINVOKE::Error_getCode(swigCPtr); }
@@ -33,21 +39,24 @@ private:
 };
 
 // A record with plain getters and setters, owned when made by the game.
-#define ORVANE_RECORD_CLASS_BEGIN(TABLE, C)                                                   \
-    class C : public Wrapper {                                                                \
-    public:                                                                                   \
-        C() : C(TABLE::new_##C##__SWIG_0(), true) {}                                          \
-        explicit C(const C& other) : C(TABLE::new_##C##__SWIG_1(other.swigCPtr), true) {}     \
-        C(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)              \
-            : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}                            \
-                                                                                              \
-    protected:                                                                                \
-        C(void* cPtr, bool own, NativeDeleter deleter, std::shared_ptr<const void> keepAlive) \
-            : Wrapper(cPtr, own, deleter, std::move(keepAlive)) {}                            \
-                                                                                              \
-    private:                                                                                  \
-        static void Delete(void* p) { TABLE::delete_##C(p); }                                 \
-                                                                                              \
+#define ORVANE_RECORD_CLASS_BEGIN(TABLE, C)                                                           \
+    class C : public Wrapper {                                                                        \
+    public:                                                                                           \
+        C() : C(TABLE::new_##C##__SWIG_0(), true) {}                                                  \
+        explicit C(const C& other)                                                                    \
+            : C(::Orvane::Deferred([&] { return TABLE::new_##C##__SWIG_1(other.swigCPtr); }), true) { \
+            ::Orvane::RaiseDeferred();                                                                \
+        }                                                                                             \
+        C(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)                      \
+            : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}                                    \
+                                                                                                      \
+    protected:                                                                                        \
+        C(void* cPtr, bool own, NativeDeleter deleter, std::shared_ptr<const void> keepAlive)         \
+            : Wrapper(cPtr, own, deleter, std::move(keepAlive)) {}                                    \
+                                                                                                      \
+    private:                                                                                          \
+        static void Delete(void* p) { TABLE::delete_##C(p); }                                         \
+                                                                                                      \
     public:
 #define ORVANE_TEXT_PROPERTY(TABLE, C, F)                       \
     Text get##F() const { return TABLE::C##_get##F(swigCPtr); } \

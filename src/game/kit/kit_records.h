@@ -91,7 +91,10 @@ class DeviceTokenExtra : public Wrapper, public std::enable_shared_from_this<Dev
 public:
     DeviceTokenExtra() : DeviceTokenExtra(OrvanePushPluginPINVOKE::new_DeviceTokenExtra__SWIG_0(), true) {}
     explicit DeviceTokenExtra(const DeviceTokenExtra& rhs)
-        : DeviceTokenExtra(OrvanePushPluginPINVOKE::new_DeviceTokenExtra__SWIG_1(rhs.swigCPtr), true) {}
+        : DeviceTokenExtra(
+              Deferred([&] { return OrvanePushPluginPINVOKE::new_DeviceTokenExtra__SWIG_1(rhs.swigCPtr); }), true) {
+        RaiseDeferred();
+    }
     DeviceTokenExtra(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)
         : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}
     static Ptr<DeviceTokenExtra> Null() {

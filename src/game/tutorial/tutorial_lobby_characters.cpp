@@ -4,6 +4,8 @@
 // unanswered puts its button back in front of the player (TutorialManager::RefusedCount).
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -69,15 +71,17 @@ int Refused(const char* what) {
 }
 
 // Focuses a button, forces its click and waits for `arrived`; when the click's request ends
-// unanswered (`what` counts up) the button is focused again.
+// unanswered (`what` counts up) the button is focused again. `tapped` runs after each of the
+// player's taps, before the click is forced.
 Routine FocusUntil(E_UI_LAYER layer, std::string screen, std::string button, Vec3 arrow, float turn, std::string what,
-                   std::function<bool()> arrived) {
+                   std::function<bool()> arrived, std::function<void()> tapped = {}) {
     TutorialManager* manager = TutorialManager::instance();
     while (manager && UIManager::Exists() && !arrived()) {
         const int before = Refused(what.c_str());
         co_await manager->FocusUIForClick(layer, screen, button, button, arrow, true,
                                           [turn](Node* copy) { TurnArrow(copy, "Sprite_Arrow", turn); });
         manager->ClearUI();
+        if (tapped) tapped();
         ForceClick(Screen(layer, screen.c_str()), button);
         while (!arrived() && Refused(what.c_str()) == before) co_await engine::Seconds(kPoll);
     }
@@ -128,13 +132,20 @@ void FrameWithHole(E_UI_LAYER layer, const char* screen, std::initializer_list<c
     manager->ShowBoxHole((low + high) * 0.5f, Vec3(high.x - low.x, high.y - low.y, 0));
 }
 
-// The lobby's friends button brought forward until the collection stands.
-Routine LeadToCollection(Vec3 arrow) {
-    TutorialManager* manager = TutorialManager::instance();
+// The lobby's friends button brought forward until the collection stands; with `undimOnTap`
+// the dimming goes with the player's tap, otherwise once the collection stands.
+Routine LeadToCollection(Vec3 arrow, bool undimOnTap = false) {
+    Ref<TutorialManager> manager(TutorialManager::instance());
     manager->SetDimming(true);
-    co_await FocusUntil(E_UI_LAYER_MAIN, "UI_MainMenu", "Button_MyFriends", arrow, 0, kCollection, CollectionOpen);
+    std::function<void()> tapped;
+    if (undimOnTap)
+        tapped = [manager] {
+            if (manager) manager->SetDimming(false);
+        };
+    co_await FocusUntil(E_UI_LAYER_MAIN, "UI_MainMenu", "Button_MyFriends", arrow, 0, kCollection, CollectionOpen,
+                        tapped);
     co_await AwaitCollectionStanding();
-    manager->SetDimming(false);
+    if (manager) manager->SetDimming(false);
 }
 
 // The player's own tap may have opened a card's detail popup, or the level-up or grade-up
@@ -173,10 +184,18 @@ Routine TutorialTask_Lobby_StartGacha::DoTutorialTask(E_TUTORIAL_INDEX eTutoInde
         co_await Caption(401, "text_tuto_05_00", "img_tutorial_npc_idle");
         UICharacterManage::m_bClickable = true;
         manager->SetDimming(true);
-        co_await FocusUntil(E_UI_LAYER_POPUP, kCollection, "Button_Gacha", Vec3(0, -70, 0), 180, kGacha,
-                            [] { return UIGacha::instance != nullptr; });
-        TakeTaps(true);
-        CloseDialog();
+        // The line goes with the tap, before the draw screen is asked for; when the draw
+        // screen came another way, without a tap, it goes all the same.
+        auto closed = std::make_shared<bool>(false);
+        auto closeLine = [closed] {
+            if (std::exchange(*closed, true)) return;
+            TakeTaps(true);
+            CloseDialog();
+        };
+        co_await FocusUntil(
+            E_UI_LAYER_POPUP, kCollection, "Button_Gacha", Vec3(0, -70, 0), 180, kGacha,
+            [] { return UIGacha::instance != nullptr; }, closeLine);
+        closeLine();
     }
     while (!UIGacha::instance) co_await engine::Seconds(kPoll);
     manager->SetDimming(false);
@@ -368,7 +387,7 @@ Routine TutorialTask_Lobby_CharacterLevelUp::OnBeforeNoticePopup() {
     co_await TutorialTask::OnBeforeNoticePopup();
     if (CollectionOpen()) co_return;
     TutorialManager::instance()->SetTutorialInputLock(true, false);
-    co_await LeadToCollection(Vec3(0, 40, 0));
+    co_await LeadToCollection(Vec3(0, 40, 0), true);
     co_await engine::Seconds(0.5);
     co_await OnCharacterEquip();
 }

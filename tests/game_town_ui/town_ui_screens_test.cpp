@@ -724,7 +724,7 @@ TEST_F(TownScreens, ARoomRewardsCharacterShowsItsPictureOrElseItsIcon) {
 }
 
 // The special decoration's event popup in both forms over its real template: the draw form's
-// reward button carries its caption, the stage form numbers its entries from 0 and lets the
+// reward button carries its caption, the stage form numbers its entries from 1 and lets the
 // reward be taken only once every stage is done; an unknown look keeps the name's template text.
 TEST_F(TownScreens, TheSpecialDecoEventShowsItsRewardButtonWithItsCaptionInBothForms) {
     auto open = [&] {
@@ -766,7 +766,7 @@ TEST_F(TownScreens, TheSpecialDecoEventShowsItsRewardButtonWithItsCaptionInBothF
         engine::Node* entry = grid->Child(i);
         EXPECT_TRUE(entry->ActiveSelf());
         EXPECT_EQ(entry->FindDeep("Label_EventStageNum", true)->GetComponent<engine::UILabel>()->Text(),
-                  std::to_string(i));
+                  std::to_string(i + 1));
         EXPECT_EQ(entry->FindDeep("Button_Label_Play", true)->GetComponent<engine::UILabel>()->Text(),
                   YUUtils::GetText("text_event_spdeco_play_3"));
         EXPECT_EQ(live(entry->FindDeep("Button_Play", true)), i == 1);

@@ -724,8 +724,9 @@ TEST_F(TownScreens, ARoomRewardsCharacterShowsItsPictureOrElseItsIcon) {
 }
 
 // The special decoration's event popup in both forms over its real template: the draw form's
-// reward button carries its caption, the stage form numbers its entries from 1 and lets the
-// reward be taken only once every stage is done; an unknown look keeps the name's template text.
+// reward button carries its caption; the stage form numbers its entries from 1 in a centred row
+// and lets the reward be taken only once every stage is done; an unknown look keeps the name's
+// template text.
 TEST_F(TownScreens, TheSpecialDecoEventShowsItsRewardButtonWithItsCaptionInBothForms) {
     auto open = [&] {
         return UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_SpecialDecoEvent", E_UI_CREATE_MODE_ADDITIVE,
@@ -772,6 +773,8 @@ TEST_F(TownScreens, TheSpecialDecoEventShowsItsRewardButtonWithItsCaptionInBothF
         EXPECT_EQ(live(entry->FindDeep("Button_Play", true)), i == 1);
         EXPECT_EQ(entry->FindDeep("Sprite_Complete", true)->ActiveSelf(), i == 0);
     }
+    // The row stands centred on its place under the description.
+    EXPECT_FLOAT_EQ(grid->Child(0)->LocalPosition().x, -grid->Child(1)->LocalPosition().x);
     engine::Node* take = stages->GetControl("EventStageGroup")->FindDeep("Button_ReceiveReward", true);
     EXPECT_FALSE(live(take));
     EXPECT_EQ(take->FindDeep("Button_Label_Confirm", true)->GetComponent<engine::UILabel>()->Text(),

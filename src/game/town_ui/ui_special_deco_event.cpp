@@ -99,7 +99,8 @@ void UISpecialDecoEvent::InitEventStages() {
             if (Node* done = Part(entry, "Sprite_Complete")) done->SetActive(stage.bCompleted);
             entry->SetActive(true);
         }
-        if (auto* layout = grid->GetComponent<engine::UIGrid>()) layout->Reposition();
+        // The row stands centred under the description, however many stages it holds.
+        if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
     }
     // Both forms name their reward button alike: this one is the stage form's.
     Node* group = GetControl("EventStageGroup");

@@ -724,8 +724,9 @@ TEST_F(TownScreens, ARoomRewardsCharacterShowsItsPictureOrElseItsIcon) {
 }
 
 // The special decoration's event popup in both forms over its real template: the draw form's
-// reward button carries its caption, the stage form numbers its entries from 0 and lets the
-// reward be taken only once every stage is done; an unknown look keeps the name's template text.
+// reward button carries its caption; the stage form numbers its entries from 1 in a centred row
+// and lets the reward be taken only once every stage is done; an unknown look keeps the name's
+// template text.
 TEST_F(TownScreens, TheSpecialDecoEventShowsItsRewardButtonWithItsCaptionInBothForms) {
     auto open = [&] {
         return UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_SpecialDecoEvent", E_UI_CREATE_MODE_ADDITIVE,
@@ -766,12 +767,14 @@ TEST_F(TownScreens, TheSpecialDecoEventShowsItsRewardButtonWithItsCaptionInBothF
         engine::Node* entry = grid->Child(i);
         EXPECT_TRUE(entry->ActiveSelf());
         EXPECT_EQ(entry->FindDeep("Label_EventStageNum", true)->GetComponent<engine::UILabel>()->Text(),
-                  std::to_string(i));
+                  std::to_string(i + 1));
         EXPECT_EQ(entry->FindDeep("Button_Label_Play", true)->GetComponent<engine::UILabel>()->Text(),
                   YUUtils::GetText("text_event_spdeco_play_3"));
         EXPECT_EQ(live(entry->FindDeep("Button_Play", true)), i == 1);
         EXPECT_EQ(entry->FindDeep("Sprite_Complete", true)->ActiveSelf(), i == 0);
     }
+    // The row stands centred on its place under the description.
+    EXPECT_FLOAT_EQ(grid->Child(0)->LocalPosition().x, -grid->Child(1)->LocalPosition().x);
     engine::Node* take = stages->GetControl("EventStageGroup")->FindDeep("Button_ReceiveReward", true);
     EXPECT_FALSE(live(take));
     EXPECT_EQ(take->FindDeep("Button_Label_Confirm", true)->GetComponent<engine::UILabel>()->Text(),

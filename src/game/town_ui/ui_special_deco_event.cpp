@@ -91,14 +91,16 @@ void UISpecialDecoEvent::InitEventStages() {
         for (size_t i = 0; i < m_EventStageList.size(); ++i) {
             const EventStageInfo& stage = m_EventStageList[i];
             Node* entry = engine::Instantiate(*origin, grid);
-            // The entry's place in the list, from 0: the stage number itself is not shown.
-            SetLabelText(entry, "Label_EventStageNum", std::to_string(i));
+            // The entry's place in the row, counted from 1 as a player counts stages; the
+            // stage's own number stays behind the entry.
+            SetLabelText(entry, "Label_EventStageNum", std::to_string(i + 1));
             ShowButton(entry, "Button_Play", "Button_Label_Play", !stage.bCompleted);
             if (Node* cover = Part(entry, "Sprite_EventStageCover")) cover->SetActive(stage.bCompleted);
             if (Node* done = Part(entry, "Sprite_Complete")) done->SetActive(stage.bCompleted);
             entry->SetActive(true);
         }
-        if (auto* layout = grid->GetComponent<engine::UIGrid>()) layout->Reposition();
+        // The row stands centred under the description, however many stages it holds.
+        if (auto* layout = grid->GetComponent<engine::UILayoutBase>()) layout->Reposition();
     }
     // Both forms name their reward button alike: this one is the stage form's.
     Node* group = GetControl("EventStageGroup");

@@ -182,6 +182,10 @@ void QuestManager::CheckChangeWorld() {
         PlayerPlace::SetChangingWorld(false);
         return;
     }
+    // The town's ending quest brought the lobby back as it ended; the door and the other
+    // season's opening play without it, as they do on the way to the next town.
+    if (UIManager* lobby = UIManager::instance())
+        lobby->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide, true);
     if (auto& fade = QuestHooks::Get().screenFade) fade(true, 0.1f, 0, 0, 0, 0);
     if (world) world->set_isInputEnabled(false);
     Extension::StartCoroutine(SwitchWorld(target));

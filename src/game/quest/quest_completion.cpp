@@ -194,9 +194,15 @@ void QuestManager::CheckChangeWorld() {
 Routine QuestManager::SwitchWorld(int season) {
     co_await ShowSkipgate();
     if (WorldControl* world = WorldControl::instance()) world->set_isInputEnabled(true);
-    WorldSeasonControl::instance().ChangeWorld(season, "", true, [](bool) {
+    WorldSeasonControl::instance().ChangeWorld(season, "", true, [](bool moved) {
         PlayerPlace::SetChangingWorld(false);
-        if (WorldControl* world = WorldControl::instance()) world->StartWorld();
+        if (moved) {
+            if (WorldControl* world = WorldControl::instance()) world->StartWorld();
+            return;
+        }
+        // Refused or failed: the player stays in this season, and its lobby comes back.
+        if (UIManager* lobby = UIManager::instance())
+            lobby->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow, true);
     });
     if (UIManager* ui = UIManager::instance()) ui->UpdateMoveTownIcon(false);
 }

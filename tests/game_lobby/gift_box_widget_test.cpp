@@ -163,7 +163,7 @@ TEST_F(GiftBoxWidget, EachBoxTakesItsPicturesOwnSize) {
 }
 
 // During a puzzle the stars just won count up on the star box: the count before them first,
-// then the picture of the stars won, the new count on an uncapped bar, and the box opening.
+// then the picture of the stars won, the new count on the bar, and the box opening.
 TEST_F(GiftBoxWidget, InAPuzzleTheStarsJustWonCountUpAndThenTheBoxOpens) {
     engine::Scenes::Active()->CreateRoot("Puzzle")->AddComponent<game::puzzle::GameControl>();
     ASSERT_TRUE(game::puzzle::GameControl::instance);
@@ -193,6 +193,29 @@ TEST_F(GiftBoxWidget, InAPuzzleTheStarsJustWonCountUpAndThenTheBoxOpens) {
     EXPECT_TRUE(button->IsEnabled());
     EXPECT_TRUE(Shown(row, "Effects"));
     EXPECT_FALSE(Shown(row, "Progress"));
+}
+
+// A box left unopened while the stars went on counting: the stars just won count up on a bar
+// that stays within its track, and the full bar ends inside the plate's rim.
+TEST_F(GiftBoxWidget, StarsFarPastTheTargetCountUpWithinTheTrack) {
+    engine::Scenes::Active()->CreateRoot("Puzzle")->AddComponent<game::puzzle::GameControl>();
+    ev::StarGiftBoxEvent_NotiPush star;
+    star.set_prestarcnt(115);
+    star.set_starcnt(118);
+    star.set_targetstarcnt(9);
+    star.set_isableopen(true);
+    Cache(star);
+    UIMainStatus_GiftBoxEvent* widget = Widget();
+    ASSERT_TRUE(widget);
+    engine::Node* row = widget->dic.begin()->second.Get();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(Width(row, "Sprite Progress"), 82);
+    ASSERT_TRUE(RunUntil([&] { return Label(row, "Label_Count") == "118/9"; }));
+    EXPECT_EQ(Width(row, "Sprite Progress"), 82);
+    engine::Node* bar = row->FindDeep("Sprite Progress", true);
+    engine::Node* plate = row->FindDeep("Button_GiftBox", true);
+    const float barEnd = bar->Parent()->LocalPosition().x + bar->LocalPosition().x + Width(row, "Sprite Progress");
+    EXPECT_LE(barEnd, plate->GetComponent<engine::UIWidget>()->Size().x / 2 - 5);  // the card's rim
 }
 
 // A row refilled with another box takes that box's labels: the stage box names its stage in

@@ -120,10 +120,11 @@ TEST_F(WorldSceneTest, RefusedAndFailedWorldRequestsTakeTheOverlayDownAndRestore
     visit.isNPC = true;
     WorldControlHooks::enterWorld = [](const Velmor::World::EnterWorldReq&, std::function<void()>,
                                        std::function<void()> failed) { failed(); };
-    bool done = false;
-    root->RequestMyWorld(2, false, [&] { done = true; });
+    bool done = false, refused = false;
+    root->RequestMyWorld(2, false, [&] { done = true; }, [&] { refused = true; });
     EXPECT_FALSE(overlay);
     EXPECT_FALSE(done);
+    EXPECT_TRUE(refused) << "the caller hears of it";
     EXPECT_TRUE(PlayerPlace::Visiting());
     EXPECT_TRUE(visit.isNPC);
     // A visit refused because the friend has not come that far.

@@ -380,10 +380,13 @@ engine::Routine UIMainStatus_GiftBoxEvent::PlayStarIncreaseAnimation(
     co_await engine::Seconds(0.6f * clipLength);
     if (!go) co_return;
     Text(go.Get(), "Label_Count", engine::Format("{0}/{1}", push->starcnt(), push->targetstarcnt()));
+    // The bar stays within its track, as it does when filled: a box left unopened while the
+    // stars went on counting would otherwise draw it far past the row and off the screen.
     if (engine::Node* bar = Child(go.Get(), "Sprite Progress"))
         if (auto* sprite = bar->GetComponent<engine::UISprite>())
-            sprite->SetSize(engine::Vec2(static_cast<float>(ProgressWidth(push->starcnt(), push->targetstarcnt(), 0)),
-                                         sprite->Size().y));
+            sprite->SetSize(
+                engine::Vec2(static_cast<float>(ProgressWidth(push->starcnt(), push->targetstarcnt(), kProgressCap)),
+                             sprite->Size().y));
     co_await engine::Seconds(0.4f * clipLength);
     if (!go) co_return;
     if (auto* b = button()) b->SetIsEnabled(true);

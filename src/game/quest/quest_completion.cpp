@@ -182,6 +182,10 @@ void QuestManager::CheckChangeWorld() {
         PlayerPlace::SetChangingWorld(false);
         return;
     }
+    // The town's ending quest brought the lobby back as it ended; the door and the other
+    // season's opening play without it, as they do on the way to the next town.
+    if (UIManager* lobby = UIManager::instance())
+        lobby->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide, true);
     if (auto& fade = QuestHooks::Get().screenFade) fade(true, 0.1f, 0, 0, 0, 0);
     if (world) world->set_isInputEnabled(false);
     Extension::StartCoroutine(SwitchWorld(target));
@@ -190,9 +194,15 @@ void QuestManager::CheckChangeWorld() {
 Routine QuestManager::SwitchWorld(int season) {
     co_await ShowSkipgate();
     if (WorldControl* world = WorldControl::instance()) world->set_isInputEnabled(true);
-    WorldSeasonControl::instance().ChangeWorld(season, "", true, [](bool) {
+    WorldSeasonControl::instance().ChangeWorld(season, "", true, [](bool moved) {
         PlayerPlace::SetChangingWorld(false);
-        if (WorldControl* world = WorldControl::instance()) world->StartWorld();
+        if (moved) {
+            if (WorldControl* world = WorldControl::instance()) world->StartWorld();
+            return;
+        }
+        // Refused or failed: the player stays in this season, and its lobby comes back.
+        if (UIManager* lobby = UIManager::instance())
+            lobby->SetMainUIState(UIManager::kMainShow, UIManager::kCommonShow, true);
     });
     if (UIManager* ui = UIManager::instance()) ui->UpdateMoveTownIcon(false);
 }

@@ -446,7 +446,8 @@ void WorldControl::LoadFriendsGroupId() {
     if (_playerControl) _playerControl->LoadFriendsGroupId(groups);
 }
 
-void WorldControl::RequestMyWorld(int season, bool updateQuest, std::function<void()> next) {
+void WorldControl::RequestMyWorld(int season, bool updateQuest, std::function<void()> next,
+                                  std::function<void()> onFailed) {
     ShowLoading(true);
     WorldVisitInfo& visit = WorldVisitInfo::instance();
     // The camera of each season is kept by the common root, across scene moves and visits.
@@ -466,12 +467,13 @@ void WorldControl::RequestMyWorld(int season, bool updateQuest, std::function<vo
     req.set_isfirstenterworld(updateQuest);
     req.set_worldtype(static_cast<Velmor::Enum::WorldType>(season));
     Ref<WorldControl> self(this);
-    auto failed = [self, wasNPC, wasFriend] {
+    auto failed = [self, wasNPC, wasFriend, onFailed] {
         // An error reply or a refusal: the overlay goes and the visit flags come back.
         WorldVisitInfo& v = WorldVisitInfo::instance();
         v.isNPC = wasNPC;
         PlayerPlace::SetVisiting(wasFriend);
         if (self) self->ShowLoading(false);
+        if (onFailed) onFailed();
     };
     if (!WorldControlHooks::enterWorld) {
         failed();

@@ -170,7 +170,9 @@ public:
     bool CheckWorld(int worldType) const;
     void UpdateETC();
     void LoadFriendsGroupId();
-    void RequestMyWorld(int season, bool updateQuest, std::function<void()> next);
+    // `next` runs once the world stands; `onFailed` when the request was refused or failed.
+    void RequestMyWorld(int season, bool updateQuest, std::function<void()> next,
+                        std::function<void()> onFailed = nullptr);
     void RequestVisitWorld(int season, const std::string& userKey, std::function<void(bool)> next);
     void SetQuestInputEnable(bool on);
     bool IsQuestInputEnable() const { return m_bQuestInputEnable; }

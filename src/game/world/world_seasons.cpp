@@ -47,10 +47,15 @@ void WorldSeasonControl::ChangeWorld(int season, const std::string& player_id, b
     }
     if (player_id.empty()) {
         // The new-world notice is confirmed once the player's own world of that season stands.
-        root->RequestMyWorld(season, updateQuest, [onCompleted] {
-            if (WorldControlHooks::confirmNewWorld) WorldControlHooks::confirmNewWorld();
-            if (onCompleted) onCompleted(true);
-        });
+        root->RequestMyWorld(
+            season, updateQuest,
+            [onCompleted] {
+                if (WorldControlHooks::confirmNewWorld) WorldControlHooks::confirmNewWorld();
+                if (onCompleted) onCompleted(true);
+            },
+            [onCompleted] {
+                if (onCompleted) onCompleted(false);
+            });
     } else {
         root->RequestVisitWorld(season, player_id, [onCompleted](bool ok) {
             if (onCompleted) onCompleted(ok);

@@ -1,3 +1,4 @@
+#include "engine/anim/clip_player.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/gimmicks/tile_mole.h"
@@ -29,6 +30,13 @@ protected:
         return nullptr;
     }
     int Left() const { return gp::MissionControl::instance->Counters()[0].left; }
+    // The idle wobble the board asks of a mole that is out: its clip goes by hit points left.
+    static bool Idles(gp::Mole* mole, const char* clip) {
+        mole->ShowRandomAni();
+        engine::Node* picture = mole->node().Find("Mole/Sprite");
+        auto* player = picture ? picture->GetComponent<engine::ClipPlayer>() : nullptr;
+        return mole->idleClip() == clip && player && player->IsPlaying(clip);
+    }
 };
 
 // The mole comes out of one of the holes when play starts; each hit takes a point and
@@ -41,6 +49,7 @@ TEST_F(MoleTest, AMoleComesOutTakesThreeHitsAndCountsWhenBeaten) {
     ASSERT_NE(mole, nullptr) << "the start shows the placed mole";
     EXPECT_TRUE(RunUntil([&] { return gp::Mole::moleActionCount() == 0 && mole->moleShown(); }));
     EXPECT_EQ(mole->moleSprite(), "block_mission_lv01_01");
+    EXPECT_TRUE(Idles(mole, "block_tobboFake_lv_01_idle"));
     EXPECT_TRUE(mole->tile()->block() == nullptr || mole->tile()->block()->IsBlockHidden());
     EXPECT_FALSE(mole->tile()->IsMatchable());
     mole->tile()->Burst(nullptr, false, false);
@@ -52,6 +61,7 @@ TEST_F(MoleTest, AMoleComesOutTakesThreeHitsAndCountsWhenBeaten) {
     EXPECT_TRUE(RunUntil([&] { return gp::Mole::moleActionCount() == 0; }));
     EXPECT_FALSE(hammer->ActiveInHierarchy()) << "the hammer gives itself back";
     EXPECT_EQ(mole->moleSprite(), "block_mission_lv02_01");
+    EXPECT_TRUE(Idles(mole, "block_tobboFake_lv_02_idle"));
     EXPECT_EQ(Left(), 1);
     // A doubled hit takes the last two points.
     mole->tile()->burstControl()->overlap = true;

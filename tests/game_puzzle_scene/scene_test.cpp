@@ -20,12 +20,14 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/events.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
@@ -954,6 +956,56 @@ TEST_F(PuzzleSceneTest, ThePauseScreenKeepsTheItemButtonsUnderIt) {
     EXPECT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
     EXPECT_EQ(board->selectItemType(), gp::StageGameItemSId::Unused);
     EXPECT_FALSE(board->IsHighlighting());
+}
+
+// A screen over the board (the item shop an empty item's button opens, its notice over it)
+// takes the presses on it: the item button under it picks nothing, and with an item chosen a
+// touch on a cell under it uses none. A running lesson leads the presses itself; once the
+// screen is gone the same presses act.
+TEST_F(PuzzleSceneTest, AScreenOverTheBoardTakesThePressesOnIt) {
+    Open(2);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
+    control->stageEditorPresent = true;  // no owned count to check, no request to send
+    auto press = [&](Vec2 at) {
+        engine::Input::InjectPointerMove(at);
+        engine::Input::InjectPointerButton(0, true, at);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, false, at);
+        Frames(2);
+    };
+    const Vec2 stick = scene->camera()->WorldToScreen(scene->hud()->ButtonPosition("Button_ColorStick"));
+    engine::Node* shop = engine::Scenes::Persistent().CreateRoot("UI_Shop");
+    shop->AddComponent<UIBase>();
+    shop->AddComponent<engine::UISprite>()->SetSize(Vec2(2400, 1400));
+    shop->AddComponent<engine::BoxCollider>()->SetSize(Vec2(2400, 1400));
+    UIManager::instance()->AddUI(E_UI_LAYER_POPUP, shop);
+    Frames(1);
+    ASSERT_TRUE(engine::UICamera::Raycast(stick)) << "the screen stands under the pointer";
+    press(stick);
+    EXPECT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
+    auto& lesson = TutorialHooks::Get().isTutorialOnProgress;
+    auto saved = lesson;
+    lesson = [] { return true; };
+    press(stick);
+    EXPECT_EQ(control->CurrentState(), gp::TurnState::Using_Item) << "the lesson's press goes through";
+    lesson = saved;
+    // The colour stick is chosen; a touch on a block under the screen bats nothing.
+    gp::BoardTile* target = nullptr;
+    for (int x = 0; x < board->BOARD_WIDTH && !target; ++x)
+        for (int y = 0; y < board->BOARD_HEIGHT && !target; ++y)
+            if (gp::BoardTile* t = board->GetBoardTile(x, y); t && board->ContainsItemTarget(t)) target = t;
+    ASSERT_NE(target, nullptr);
+    const Vec2 cell = ScreenOf(target->x(), target->y());
+    press(cell);
+    Frames(60);
+    EXPECT_EQ(control->CurrentState(), gp::TurnState::Using_Item);
+    EXPECT_TRUE(board->IsHighlighting()) << "still waiting for its block";
+    UIManager::instance()->RemoveUI(E_UI_LAYER_POPUP, shop, true);
+    Frames(1);
+    press(cell);
+    EXPECT_TRUE(RunUntil([&] { return control->CurrentState() != gp::TurnState::Using_Item; }))
+        << "the bat swings once the shop is gone";
 }
 
 // Every item's count stays inside its badge, also at its longest ("99+").

@@ -224,6 +224,7 @@ TEST_F(StageTest, TheSameGoalTypeKeepsItsGoalAndItsDataKeepsTheClearEffect) {
     EXPECT_TRUE(goals.SetMissionType(gp::MissionType::None));
     EXPECT_EQ(goals.mission(), nullptr);
     EXPECT_FALSE(goals.SetMissionType(gp::MissionType::None));
+    EXPECT_TRUE(goals.GetMissionData().is_null()) << "a stage with no goal writes no goal data";
 }
 
 TEST_F(StageTest, CountingGoalsCountOnlyTheirOwnReport) {
@@ -233,6 +234,7 @@ TEST_F(StageTest, CountingGoalsCountOnlyTheirOwnReport) {
     goals.UpdateMission(1);                           // a fake's report: not this goal's
     goals.UpdateMission(std::string("None"), false);  // nor a text of another kind
     EXPECT_EQ(goals.GetMissionCount(), 2);
+    EXPECT_EQ(goals.GetMissionCount("FishingHole"), 0) << "no counter of that name";
     goals.UpdateMission(std::string("Foot"), false);
     EXPECT_FALSE(goals.IsMissionClear());
     goals.UpdateMission(std::string("Foot"), false);

@@ -332,8 +332,10 @@ void GameHUD::Update() {
     // The pause button takes the press on its face. The open pause screen covers the board's
     // buttons: a press meant for it picks no item under it (the item's curtain would then rise
     // over the paused board and hold it for good).
+    // Nor does a press on a screen over them (the item shop opened by an empty item's button).
     const bool down = engine::Input::GetMouseButtonDown(0);
-    if (down && !_wasDown && !paused && PuzzleScene::instance && PuzzleScene::instance->camera()) {
+    if (down && !_wasDown && !paused && PuzzleScene::instance && PuzzleScene::instance->camera() &&
+        !PuzzleScene::instance->PointerOnScreens()) {
         const Vec2 world = PuzzleScene::instance->camera()->ScreenToWorld(engine::Input::MousePosition());
         const Vec2 d = world - PauseButtonPosition();
         const Vec3 info = _missionInfo ? _missionInfo->Position() : Vec3(0);

@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/events.h"
 #include "game/app/game_root.h"
 #include "game/app/network_control.h"
 #include "game/app/screen_transitions.h"
@@ -23,6 +24,7 @@
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/pools.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_stage_state.h"
@@ -167,7 +169,9 @@ void PuzzleScene::Awake() {
     };
     if (_control) {
         _control->pointer = [] {
-            return puzzle::GameControl::Pointer{engine::Input::GetMouseButton(0), engine::Input::MousePosition()};
+            const bool down = engine::Input::GetMouseButton(0) &&
+                              !(PuzzleScene::instance && PuzzleScene::instance->PointerOnScreens());
+            return puzzle::GameControl::Pointer{down, engine::Input::MousePosition()};
         };
         _control->SetGameUI(_board);
         _control->SetViewCamera(_camera);
@@ -389,6 +393,13 @@ bool PuzzleScene::RestartStage(int stageNo) {
 Vec2 PuzzleScene::HalfView() const {
     if (!_camera) return {kDesignHalfWidth, kDesignHalfHeight};
     return _camera->HalfExtents();
+}
+
+bool PuzzleScene::PointerOnScreens() const {
+    if (puzzle::PuzzleHooks::InGameTutorial()) return false;
+    if (const auto& lesson = TutorialHooks::Get().isTutorialOnProgress; lesson && lesson()) return false;
+    const engine::Node* hit = engine::UICamera::Raycast(engine::Input::MousePosition());
+    return hit && hit->GetScene() != node().GetScene();
 }
 
 void PuzzleScene::FitCamera() {

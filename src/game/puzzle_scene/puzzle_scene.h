@@ -99,6 +99,10 @@ public:
     engine::Vec2 BoardToScreen(engine::Vec2 board) const;
     // Half the visible design area in world units (it grows past 568 x 320 with the window).
     engine::Vec2 HalfView() const;
+    // Whether the pointer stands on a screen's widget over the stage (a shop, a message, the
+    // status bar): such a press is that screen's, and neither the board nor its buttons take
+    // it. A running lesson leads the presses itself and is left alone.
+    bool PointerOnScreens() const;
 
     // The background of a stage: meadow, dusk, snow and beach in turn, five stages each.
     static std::string BackgroundOf(int stageNo);

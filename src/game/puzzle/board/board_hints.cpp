@@ -125,7 +125,7 @@ engine::Routine GameUIControl::_showBlinkPopBlockEff() {
 engine::Routine GameUIControl::_showBlinkBlockEff() {
     std::vector<BlockRef> lstBlock;
     std::vector<BoardTile*> holes;
-    std::vector<engine::Ref<Mole>> moles;  // a mole may go back under while the pass waits
+    std::vector<engine::Ref<BoardTile>> moles;  // a mole may go back under while the pass waits
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {
             BoardTile* t = GetBoardTile(x, y);
@@ -139,7 +139,7 @@ engine::Routine GameUIControl::_showBlinkBlockEff() {
             if (h && h->state() == FishingHole::FishigState::FISHING_READY && !t->HasTileFeature(TileProperty::Jelly) &&
                 !t->HasTileFeature(TileProperty::Stone))
                 holes.push_back(t);
-            if (Mole* m = t->isMoleOut() ? fc->GetTileFeature<Mole>("Mole") : nullptr) moles.emplace_back(m);
+            if (t->isMoleOut() && fc->GetTileFeature<Mole>("Mole")) moles.emplace_back(t);
         }
     if (missionType() == MissionType::Fishing && !holes.empty())
         holes[engine::Random::Range(0, static_cast<int>(holes.size()))]->featureControl()->ShowRandomFish();
@@ -152,7 +152,8 @@ engine::Routine GameUIControl::_showBlinkBlockEff() {
         }
         if (missionType() == MissionType::FindMole && i < 3 && !moles.empty()) {
             const int index = engine::Random::Range(0, static_cast<int>(moles.size()));
-            if (Mole* m = moles[index].Get()) m->ShowRandomAni();
+            if (BoardTile* t = moles[index].Get())
+                if (BoardTileFeatureControl* fc = t->featureControl()) fc->ShowRandomMole();
             moles.erase(moles.begin() + index);
         }
     }

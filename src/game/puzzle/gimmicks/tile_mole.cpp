@@ -268,9 +268,7 @@ void Mole::ShowRandomAni() {
                 : remain == 2 ? "block_tobboFake_lv_02_idle"
                 : remain == 3 ? "block_tobboFake_lv_01_idle"
                               : "";
-    // The idle clips of every level share one wobble of the mole's picture.
-    if (!_idleClip.empty())
-        if (_animMoleRandom) PlayGimmickClip(_animMoleRandom.Get(), "MoleIdle");
+    if (!_idleClip.empty() && _animMoleRandom) PlayGimmickClip(_animMoleRandom.Get(), _idleClip);
 }
 
 void MoleHammerEff::Build(engine::Node& root) {

@@ -58,6 +58,7 @@ public:
     // What shows: the mole's sprite (by hit points left) and the idle clip last asked for.
     const std::string& moleSprite() const { return _moleSprite; }
     bool moleShown() const { return _moleShown; }
+    const std::string& idleClip() const { return _idleClip; }
 
 private:
     engine::Routine _disappear(std::function<void()> complete);

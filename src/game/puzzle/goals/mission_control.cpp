@@ -353,7 +353,7 @@ void MissionControl::SetMissionData(const Json& data) {
 Json MissionControl::GetMissionData() const {
     if (!_mission) {
         engine::Log::Debug("mission is null");
-        return Json::object();
+        return Json();
     }
     return _mission->GetMissionData();
 }

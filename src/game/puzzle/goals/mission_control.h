@@ -68,9 +68,10 @@ public:
     }
     // The one counter of a single-counter goal.
     virtual MissionItem* GetMissionItem() const;
+    // What is left of the counter named by `category`; 0 for goals that keep no named counter.
     virtual int GetMissionCount(const std::string& category) const {
         (void)category;
-        return GetMissionCount();
+        return 0;
     }
     virtual int GetMissionCount() const { return 0; }
     virtual bool IsMissionClear(const std::string& category) const {

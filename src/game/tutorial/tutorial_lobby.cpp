@@ -74,6 +74,10 @@ const Vec3 kBellArrowOffset(0, -45, 0);
 // The row's visit button (60 high): the arrow stands clear above it, pointing down at it, not
 // over its label.
 const Vec3 kVisitArrowOffset(0, 70, 0);
+// Our heart tree is tall: centred at the lesson's zoom, its crown stood under the visit bar at
+// the screen's top. The camera stands a little above the tree's foot, so that the crown shows
+// whole, inside the rectangle the lesson waits to have tapped.
+const Vec2 kHeartTreeView(0, -70);
 // A copy over the veil is drawn on a panel of this depth and sorting order.
 constexpr int kFocusPanelOrder = 1000;
 }  // namespace
@@ -503,7 +507,7 @@ Routine TutorialTask_Lobby_Ranking::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) 
 
     // The visited heart tree's gift, shown without a request.
     if (WorldControl* world = WorldControl::instance())
-        co_await world->GoToWorldObjectAsync(WorldHeartTreeObject::kObjectId, 1.5f, 1, Vec2(0));
+        co_await world->GoToWorldObjectAsync(WorldHeartTreeObject::kObjectId, 1.5f, 1, kHeartTreeView);
     co_await manager->WaitForTouch(Vec2(8, 120), Vec2(200, 200));
     manager->ClearUI();
     if (UITutorial* overlay = manager->uiTutorial()) {

@@ -247,15 +247,12 @@ Routine TutorialTaskInGame_BonusItem::Lesson() {
     rewardValue = GameConstant(c.rewardKey);
     if (c.showsTargetCell) {
         // Stage 10 shows the cell of the hammer's target, sweating, with the first speech; the
-        // lesson may begin before the stage has laid that cell out. Its copy goes without the
-        // cell's outline, which would frame the lone cell.
+        // lesson may begin before the stage has laid that cell out.
         const std::vector<engine::Vec2> target{engine::Vec2(7, 6)};
         for (double waited = 0; waited < kCellsWaitSeconds && !CellsLaidOut(target); waited += kBoardPoll)
             co_await engine::Seconds(kBoardPoll);
         lstBlock.clear();
         CreateBoardTile(target, true);
-        if (Node* root = manager->GetCreatedObjectRoot())
-            if (Node* outline = root->FindDeep("BoardTileOutline")) outline->SetActive(false);
     }
     co_await Speech(c.image1, c.key1, c.portrait1, true);
     if (c.showsTargetCell) {

@@ -974,6 +974,12 @@ TEST_F(LessonCopies, CopiedCellsStandOnTheOverlaysLayer) {
         for (size_t i = 0; i < n->ChildCount(); ++i) stack.push_back(n->Child(i));
     }
     EXPECT_GT(nodes, 4);
+    // The bottom cell's copy leaves its piece of the board's border behind.
+    for (size_t i = 0; i < copies->ChildCount(); ++i)
+        if (engine::Node* outline = copies->Child(i)->Find("BoardTileOutline"))
+            EXPECT_FALSE(outline->ActiveSelf()) << copies->Child(i)->Name();
+    ASSERT_NE(board->GetBoardTile(2, 0)->node().Find("BoardTileOutline"), nullptr);
+    EXPECT_TRUE(board->GetBoardTile(2, 0)->node().Find("BoardTileOutline")->ActiveSelf()) << "the board keeps its own";
 }
 
 // A lesson's copies wait for the stage to lay out their cells. A fishing hole holds no block

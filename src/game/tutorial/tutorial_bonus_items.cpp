@@ -245,24 +245,21 @@ Routine TutorialTaskInGame_BonusItem::Lesson() {
     const Constants& c = constants();
     TutorialManager* manager = TutorialManager::instance();
     rewardValue = GameConstant(c.rewardKey);
-    if (c.registerEarly) {
-        co_await Speech(c.image1, c.key1, c.portrait1, true);
-        manager->ClearUI();
-    } else {
+    if (c.showsTargetCell) {
         // Stage 10 shows the cell of the hammer's target, sweating, with the first speech; the
-        // lesson may begin before the stage has laid that cell out. Its copy goes without the
-        // cell's outline, which would frame the lone cell.
+        // lesson may begin before the stage has laid that cell out.
         const std::vector<engine::Vec2> target{engine::Vec2(7, 6)};
         for (double waited = 0; waited < kCellsWaitSeconds && !CellsLaidOut(target); waited += kBoardPoll)
             co_await engine::Seconds(kBoardPoll);
+        lstBlock.clear();
         CreateBoardTile(target, true);
-        if (Node* root = manager->GetCreatedObjectRoot())
-            if (Node* outline = root->FindDeep("BoardTileOutline")) outline->SetActive(false);
-        co_await Speech(c.image1, c.key1, c.portrait1, true);
+    }
+    co_await Speech(c.image1, c.key1, c.portrait1, true);
+    if (c.showsTargetCell) {
         StopRoutine(_sweatLoop);
         lstBlock.clear();
-        manager->ClearUI();
     }
+    manager->ClearUI();
     Portrait(c.portrait2);
     CreateItem();
     co_await Speech(c.image2, c.key2, c.portrait2, true);
@@ -385,7 +382,7 @@ const TutorialTaskInGame_BonusItem::Constants& TutorialTaskInGame_Stage_10::cons
                              5000901,
                              5000902,
                              5000903,
-                             false};
+                             true};
     return c;
 }
 const TutorialTaskInGame_BonusItem::Constants& TutorialTaskInGame_Stage_12::constants() const {
@@ -403,7 +400,7 @@ const TutorialTaskInGame_BonusItem::Constants& TutorialTaskInGame_Stage_12::cons
                              5001201,
                              5000902,
                              5000903,
-                             true};
+                             false};
     return c;
 }
 const TutorialTaskInGame_BonusItem::Constants& TutorialTaskInGame_Stage_13::constants() const {
@@ -421,7 +418,7 @@ const TutorialTaskInGame_BonusItem::Constants& TutorialTaskInGame_Stage_13::cons
                              5001201,
                              5000902,
                              5000903,
-                             true};
+                             false};
     return c;
 }
 

@@ -71,7 +71,9 @@ public:
         const char *portrait1, *portrait2, *portrait3;
         const char *key1, *key2, *key3;
         int image1, image2, image3;
-        bool registerEarly;  // 12 and 13 register as soon as the button shows
+        // Stage 10 shows the cell its item is for, sweating, with its first speech. Every one
+        // of the three registers with the server as soon as its item button shows.
+        bool showsTargetCell;
     };
     static void Describe(engine::Type<TutorialTaskInGame_BonusItem>& type);
     virtual const Constants& constants() const = 0;

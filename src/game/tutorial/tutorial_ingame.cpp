@@ -248,6 +248,9 @@ void TutorialTaskInGame::CreateBoardTile(const std::vector<Vec2>& cells, bool sw
         copy->SetLocalPosition(OverlayPosition(source.Position()));
         const Vec3 scale = source.LocalScale();
         copy->SetLocalScale(Vec3(scale.x * s, scale.y * s, 1));
+        // Our cell's outline is its piece of the board's border: beside a lone copy it would
+        // float as a stray strip of frame, so no copy takes it.
+        if (Node* outline = copy->Find("BoardTileOutline")) outline->SetActive(false);
         if (sweat)
             if (Node* blockNode = copy->FindDeep("block"))
                 if (auto* block = blockNode->GetComponent<Block>()) {

@@ -66,8 +66,18 @@ constexpr float kHomeArrowTurn = 180;
 // arrow's tail left the screen).
 const Vec3 kSpecialTabArrowOffset(100, 0, 0);
 constexpr float kSpecialTabArrowTurn = -90;
+// The message popup's OK button (76 high, its centre 100 under the popup's) takes the whole
+// tap rectangle: the arrow stands under the button, pointing up at it, and not over its label.
+const Vec3 kPopupOkArrowOffset(0, -178, 0);
 // The status bar's bell is its whole counter: the arrow stands under it, not over its number.
 const Vec3 kBellArrowOffset(0, -45, 0);
+// The row's visit button (60 high): the arrow stands clear above it, pointing down at it, not
+// over its label.
+const Vec3 kVisitArrowOffset(0, 70, 0);
+// Our heart tree is tall: centred at the lesson's zoom, its crown stood under the visit bar at
+// the screen's top. The camera stands a little above the tree's foot, so that the crown shows
+// whole, inside the rectangle the lesson waits to have tapped.
+const Vec2 kHeartTreeView(0, -70);
 // A copy over the veil is drawn on a panel of this depth and sorting order.
 constexpr int kFocusPanelOrder = 1000;
 }  // namespace
@@ -473,7 +483,7 @@ Routine TutorialTask_Lobby_Ranking::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) 
         co_return;
     }
     manager->SetDimming(true);
-    co_await manager->FocusUIForClick(visitButton, "Button_VisitHome", Vec3(0, 30, 0), true, {});
+    co_await manager->FocusUIForClick(visitButton, "Button_VisitHome", kVisitArrowOffset, true, {});
     manager->SetDimming(false);
     manager->ClearUI();
     // A refused visit shows its error's popup, which waits for the player's answer before the
@@ -497,7 +507,7 @@ Routine TutorialTask_Lobby_Ranking::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) 
 
     // The visited heart tree's gift, shown without a request.
     if (WorldControl* world = WorldControl::instance())
-        co_await world->GoToWorldObjectAsync(WorldHeartTreeObject::kObjectId, 1.5f, 1, Vec2(0));
+        co_await world->GoToWorldObjectAsync(WorldHeartTreeObject::kObjectId, 1.5f, 1, kHeartTreeView);
     co_await manager->WaitForTouch(Vec2(8, 120), Vec2(200, 200));
     manager->ClearUI();
     if (UITutorial* overlay = manager->uiTutorial()) {
@@ -515,7 +525,7 @@ Routine TutorialTask_Lobby_Ranking::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) 
     tree->RequestGetRewardTutorial();
     UIManager* ui = UIManager::instance();
     while (!ui->GetUIObject(E_UI_LAYER_POPUP, "UI_MessagePopup")) co_await engine::NextFrame();
-    if (Node* arrow = manager->AddArrowUI(Vec3(0, -130, 0))) arrow->SetLocalRotation(180);
+    if (Node* arrow = manager->AddArrowUI(kPopupOkArrowOffset)) arrow->SetLocalRotation(180);
     manager->SetDimming(false);
     // The popup stands above the veil and may take the player's tap on its button itself:
     // its closing ends the wait as the touch does.

@@ -1421,7 +1421,17 @@ TEST_F(Lobby, NavigationNamesTheOpenTownsAndShowsThreeButtonsInTheSecondSeason) 
     EXPECT_TRUE(bar->GetControl("Season2Enable")->ActiveSelf());
     EXPECT_FALSE(bar->GetControl("Season2Disable")->ActiveSelf());
     EXPECT_TRUE(bar->GetControl("Season1Disable")->ActiveSelf());
+    // The two switches shown stand one above the other, the first season's on top, whichever
+    // season the bar was made in: back in the first season they swap and are laid out again.
+    auto height = [&](const char* name) { return bar->GetControl(name)->LocalPosition().y; };
+    Frames(2);
+    EXPECT_GT(height("Season1Disable"), height("Season2Enable"));
     WorldControl::set_worldType(1);
+    bar->UpdateNavigationButtons();
+    Frames(2);
+    EXPECT_TRUE(bar->GetControl("Season1Enable")->ActiveSelf());
+    EXPECT_TRUE(bar->GetControl("Season2Disable")->ActiveSelf());
+    EXPECT_GT(height("Season1Enable"), height("Season2Disable"));
 }
 
 }  // namespace

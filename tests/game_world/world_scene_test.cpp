@@ -112,6 +112,53 @@ TEST_F(WorldSceneTest, UnknownIdsAndMissingVisualsAnswerNoneAndLockNothing) {
     EXPECT_FALSE(overlay);
 }
 
+// A building that stands in its preset look, with no look built, shown another look on the
+// building screen and closed without an apply: the town shows it as it stood, not the look
+// tried. A hidden house tried the same way is hidden again.
+TEST_F(WorldSceneTest, ABuildingScreenClosedWithoutAnApplyPutsBackTheLookThatStood) {
+    constexpr int kPreset = 111008, kTried = 1110083;
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    auto& town = TownObjectManager::Get();
+    ASSERT_EQ(town.GetBuiltTownVariation(kPreset), 0);
+    WorldObjectInfo* record = root->GetWorldObjectInfo(kPreset);
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->variationId(), 0);
+    int hidden = 0, hiddenLook = 0;
+    for (const auto& row : WorldTables::Get().town)
+        if (row->objecttype == 1 && row->towntype == 1 && row->preset == 0 && !row->variations.empty() &&
+            root->GetWorldObjectInfo(row->id)) {
+            hidden = row->id;
+            hiddenLook = std::atoi(row->variations.c_str());
+            break;
+        }
+    ASSERT_NE(hidden, 0);
+    ASSERT_TRUE(root->GetWorldObjectInfo(hidden)->isHidden());
+    for (auto [id, look] : {std::pair{kPreset, kTried}, std::pair{hidden, hiddenLook}}) {
+        // The screen: a look tried on the building, then closed, putting back the built look
+        // (none here).
+        int tried = -1;
+        bool shownWhileTried = false;
+        WorldInputHooks::openBuildSetting = [&, look](int objectId, std::function<void()> closed) {
+            auto& manager = TownObjectManager::Get();
+            manager.SelectTownVariation(objectId, look);
+            tried = root->GetWorldObjectInfo(objectId)->variationId();
+            shownWhileTried = !root->GetWorldObjectInfo(objectId)->isHidden();
+            manager.SelectTownVariation(objectId, manager.GetBuiltTownVariation(objectId));
+            closed();
+        };
+        WorldInputControl::instance()->StartRoutine(WorldInputControl::OpenBuildSettingAsync(id));
+        Frames(90);
+        EXPECT_EQ(tried, look) << id;
+        EXPECT_TRUE(shownWhileTried) << id;
+        EXPECT_TRUE(InputOpen(root)) << id;
+        EXPECT_EQ(root->GetWorldObjectInfo(id)->variationId(), 0) << id;
+        EXPECT_EQ(root->GetWorldObjectInfo(id)->isHidden(), id == hidden) << id;
+        EXPECT_EQ(town.GetBuiltTownVariation(id), 0) << id;
+    }
+    WorldInputHooks::openBuildSetting = nullptr;
+}
+
 TEST_F(WorldSceneTest, RefusedAndFailedWorldRequestsTakeTheOverlayDownAndRestoreTheVisitFlags) {
     WorldControl* root = Load();
     WorldVisitInfo& visit = WorldVisitInfo::instance();

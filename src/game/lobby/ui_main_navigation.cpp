@@ -78,6 +78,9 @@ void UIMainNavigation::set_season(int season) {
     SetActive("Season2Disable", season != 2);
     SetColliderEnabled("Season1Disable", season != 1);
     SetColliderEnabled("Season2Disable", season != 2);
+    // The column lays out only the switches shown: the two just shown take their places.
+    if (engine::Node* seasons = GetControl("Seasons"))
+        for (auto* layout : seasons->GetComponentsInChildren<engine::UILayoutBase>(true)) layout->Reposition();
 }
 
 void UIMainNavigation::UpdateNavigationButtons() {

@@ -125,6 +125,7 @@ void WQWorldDragPanel::GotoPositionAndScale(Vec2 worldPosition, float zoom, floa
         StopTween();
         _isForcedTween = false;
     }
+    _tweenProcess = 0;
     Ref<WQWorldDragPanel> self(this);
     _timeTween = Tweens::Value(
         0, 1, duration > 0 ? duration : 0.01f,
@@ -158,6 +159,7 @@ Routine WQWorldDragPanel::GotoPositionAndScaleAsync(Vec2 worldPosition, float zo
         StopTween();
         _isForcedTween = false;
     }
+    _tweenProcess = 0;
     if (duration > 0) {
         _isForcedTween = true;
         Ref<WQWorldDragPanel> self(this);

@@ -260,6 +260,10 @@ Routine WorldInputControl::OpenBuildSettingAsync(int objectId) {
         WorldInputHooks::openBuildSetting(objectId, [closed] { *closed = true; });
         while (!*closed) co_await NextFrame();
     }
+    // Nothing applied: the town takes the building's record back, so that no look tried on
+    // the screen stays standing; a building with no look built yet has none to select again.
+    const bool changed = TownObjectManager::Get().GetBuiltTownVariation(objectId) != built;
+    if (!changed) TownObjectManager::Get().UpdateTownObject(objectId);
     // The full visual; none (an id not placed, a visual that cannot be made) goes to the end.
     auto visual = std::make_shared<Ref<WorldObject>>();
     auto answered = std::make_shared<bool>(false);
@@ -272,7 +276,7 @@ Routine WorldInputControl::OpenBuildSettingAsync(int objectId) {
     }
     if (WorldObject* v = visual->Get()) {
         v->SetSpritePikaCustom(false);
-        if (TownObjectManager::Get().GetBuiltTownVariation(objectId) != built) {
+        if (changed) {
             constexpr float kFadePerSecond = 6;
             for (float alpha = 1; alpha >= 0 && visual->Get(); alpha -= kFadePerSecond * Time::Delta()) {
                 SetAlpha(&visual->Get()->node(), alpha);

@@ -1792,7 +1792,9 @@ TEST_F(EventStageScreens, TaggedCountsDrawInTheColoursTheyName) {
          {"005BAA", "1495DF"}},
         {"stamp_sticker_slot",
          "Label_Stage",
-         [](engine::Node* root) { UIBase::SetLabelText(root, "Label_Stage", "[0079d7]12[-]\n[0093d7]STAGE"); },
+         [](engine::Node* root) {
+             UIBase::SetLabelText(root, "Label_Stage", std::string("[0079d7]12[-]\n[0093d7]STAGE"));
+         },
          {"0079D7", "0093D7", "FFFFFF"}},  // and its white outline
     };
     for (const Case& c : cases) {

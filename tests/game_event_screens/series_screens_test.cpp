@@ -100,7 +100,7 @@ TEST_F(SeriesScreens, TheBirthdayBonusIsClaimedOnce) {
         EXPECT_LE(std::abs(at.y - tagAt.y) + printed.y / 2, tag->Size().y / 2);
         EXPECT_LT(tagAt.y + tag->Size().y / 2, bar->node().LocalPosition().y - bar->Size().y / 2);
     }
-    EXPECT_EQ(Text(Birthday(), "Label_Button_StageNum"), "STAGE 1");
+    EXPECT_EQ(Text(Birthday(), "Label_Button_StageNum"), "STAGE.1");
     ASSERT_TRUE(Tap(Birthday(), "Button_Reward"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
     auto* screen = dynamic_cast<UIBirthdayStageEvent*>(Birthday());
@@ -175,14 +175,15 @@ TEST_F(SeriesScreens, TheBirthdayRowDrawsClearedNextAndShutStages) {
         int spot;
         const char* card;
         const char* stageText;
+        const char* countText;
         engine::TextEffect countEffect;
         bool touches, select, free;
     };
-    const std::string next = YUUtils::StageNumberText(3);
     const Look looks[] = {
-        {1, "frm_260_birthday_stage_gray", "CLEAR", engine::TextEffect::None, true, false, false},
-        {3, "frm_260_birthday_stage_pink_retry", next.c_str(), engine::TextEffect::Outline8, true, true, false},
-        {4, "frm_260_birthday_stage_pink_normal", "", engine::TextEffect::None, false, false, true},
+        {1, "frm_260_birthday_stage_gray", "CLEAR", "[787878]STAGE\n1", engine::TextEffect::None, true, false, false},
+        {3, "frm_260_birthday_stage_pink_retry", "STAGE.3", "PLAY", engine::TextEffect::Outline8, true, true, false},
+        {4, "frm_260_birthday_stage_pink_normal", "", "[F65689]STAGE\n[D70045]4", engine::TextEffect::None, false,
+         false, true},
     };
     for (const Look& look : looks) {
         SCOPED_TRACE(look.spot);
@@ -193,6 +194,7 @@ TEST_F(SeriesScreens, TheBirthdayRowDrawsClearedNextAndShutStages) {
         EXPECT_EQ(find("Sprite_Stage_BG")->GetComponent<engine::UISprite>()->SpriteName(), look.card);
         EXPECT_EQ(find("LabeL_Stage")->GetComponent<engine::UILabel>()->Text(), look.stageText);
         auto* count = find("Label_StarCount")->GetComponent<engine::UILabel>();
+        EXPECT_EQ(count->Text(), look.countText);
         EXPECT_EQ(count->Effect(), look.countEffect);
         EXPECT_EQ(count->GetColor(), look.countEffect == engine::TextEffect::None
                                          ? engine::Color(1, 1, 1, 1)

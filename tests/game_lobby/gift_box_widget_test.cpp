@@ -219,7 +219,7 @@ TEST_F(GiftBoxWidget, StarsFarPastTheTargetCountUpWithinTheTrack) {
 }
 
 // A row refilled with another box takes that box's labels: the stage box names its stage in
-// the player's language with the number in the label's colour markup, and the others clear it.
+// the number in the label's colour markup, the same in every language, and the others clear it.
 TEST_F(GiftBoxWidget, TheStageBoxNamesItsStageAndTheOtherBoxesClearIt) {
     ev::StageGiftBoxEvent_NotiPush stage;
     stage.set_stageno(42);
@@ -229,17 +229,10 @@ TEST_F(GiftBoxWidget, TheStageBoxNamesItsStageAndTheOtherBoxesClearIt) {
     ASSERT_TRUE(widget);
     engine::Node* row = widget->dic.begin()->second.Get();
     ASSERT_TRUE(row);
-    const struct {
-        const char* language;
-        const char* label;
-    } kLanguages[] = {{"KR", "스테이지 [ffeb33]42"},
-                      {"JP", "ステージ [ffeb33]42"},
-                      {"TW", "關卡 [ffeb33]42"},
-                      {"EN", "STAGE [ffeb33]42"}};
-    for (const auto& c : kLanguages) {
-        YUUtils::s_languageSource = [&c] { return std::string(c.language); };
+    for (const char* language : {"KR", "JP", "TW", "EN"}) {
+        YUUtils::s_languageSource = [language] { return std::string(language); };
         widget->UpdateItem(row, stage);
-        EXPECT_EQ(Label(row, "Label_Stage"), c.label) << c.language;
+        EXPECT_EQ(Label(row, "Label_Stage"), "STAGE [ffeb33]42") << language;
     }
     // Drawn, the number keeps its gold: the label's colour does not darken the markup's.
     auto* label = row->FindDeep("Label_Stage", true)->GetComponent<engine::UILabel>();

@@ -458,12 +458,12 @@ TEST_F(BoardTest, APlainCollectStagePlaysToItsEnd) {
 }
 
 // The level label by stage type: tower floors, the challenge events, bingo tiles of later
-// sets, the continuous-clear bonus stage, the other event series and the main stages.
+// sets, the continuous-clear bonus stage, the other event series and the main stages, whose
+// "STAGE" asks for no text.
 TEST(LevelText, FollowsTheStageType) {
     const auto text = [](const std::string& key) {
         if (key == "1.1.0_event_common_02") return std::string("CHALLENGE");
         if (key == "common_bonusstage_2") return std::string("BONUS {0}");
-        if (key == "text_stage_number") return std::string("STAGE {0}");
         return std::string("EVENT {0}");
     };
     struct Case {

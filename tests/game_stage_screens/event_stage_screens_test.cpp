@@ -432,8 +432,8 @@ TEST_F(EventStageScreens, TheLadderShowsWhatItsReadyReplyHolds) {
     ASSERT_NO_FATAL_FAILURE(open(reply(1, 2, 0, 2, 0)));
     EXPECT_FALSE(Ladder::bBonusStage);
     EXPECT_EQ(label(strip, "Label_Title")->Text(), YUUtils::GetText("consecutive_title"));
-    EXPECT_EQ(label(strip, "Label_CurStage")->Text(), "STAGE 2");
-    EXPECT_EQ(label(strip->FindDeep("Stage_3"), "Label_Stage")->Text(), "STAGE 3");
+    EXPECT_EQ(label(strip, "Label_CurStage")->Text(), "STAGE.2");
+    EXPECT_EQ(label(strip->FindDeep("Stage_3"), "Label_Stage")->Text(), "STAGE.3");
     EXPECT_TRUE(in("Stage_1", "Sprite_Clear"));
     EXPECT_FALSE(in("Stage_1", "Sprite_FreeTag")) << "a cleared free stage shows no free tag";
     EXPECT_TRUE(in("Stage_3", "Sprite_FreeTag"));
@@ -1187,12 +1187,12 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
         UIBase* clear = Screen(E_UI_LAYER_MAIN, c.screen);
         engine::Node* grid = clear ? clear->GetControl("Grid") : nullptr;
         ASSERT_NE(grid, nullptr);
-        // The event stage's label speaks the player's language, as the main stage's does.
+        // The event stage's label reads the same in every language, as the main stage's does.
         EXPECT_EQ(Text(clear, "Label_Level"), "EVENT STAGE 1");
-        for (auto [language, label] : {std::pair{"JP", "イベントステージ 1"}, std::pair{"KR", "이벤트 스테이지 1"}}) {
+        for (const char* language : {"JP", "KR"}) {
             YUUtils::s_languageSource = [language] { return std::string(language); };
             static_cast<UIResultClear*>(clear)->EnableButtons(true);
-            EXPECT_EQ(Text(clear, "Label_Level"), label) << language;
+            EXPECT_EQ(Text(clear, "Label_Level"), "EVENT STAGE 1") << language;
         }
         YUUtils::s_languageSource = [] { return std::string("EN"); };
         int counts = 0;
@@ -1793,8 +1793,7 @@ TEST_F(EventStageScreens, TaggedCountsDrawInTheColoursTheyName) {
         {"stamp_sticker_slot",
          "Label_Stage",
          [](engine::Node* root) {
-             UIBase::SetLabelText(root, "Label_Stage",
-                                  engine::Format("[0079d7]{0}[-]\n[0093d7]{1}", 12, YUUtils::StageWordText()));
+             UIBase::SetLabelText(root, "Label_Stage", std::string("[0079d7]12[-]\n[0093d7]STAGE"));
          },
          {"0079D7", "0093D7", "FFFFFF"}},  // and its white outline
     };

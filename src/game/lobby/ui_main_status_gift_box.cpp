@@ -201,7 +201,7 @@ void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::proto
     if (auto* push = dynamic_cast<const ev::StageGiftBoxEvent_NotiPush*>(&message)) {
         bool open = push->isableopen();
         SetBox(go, "icon_140_giftBox_small_stage");
-        Text(go, "Label_Stage", YUUtils::StageNumberText(push->stageno(), "ffeb33"));
+        Text(go, "Label_Stage", "STAGE [ffeb33]" + std::to_string(push->stageno()));
         SetOpen(go, open);
         Show(go, "Progress", false);
         Show(go, "Sprite New", false);

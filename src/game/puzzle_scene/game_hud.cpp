@@ -213,7 +213,7 @@ void GameHUD::Awake() {
 void GameHUD::ShowLevel(int stageNo) {
     if (!_stage) return;
     const puzzle::GameUIControl* board = _board;
-    _stage->SetText(board && !board->levelText.empty() ? board->levelText : YUUtils::StageNumberText(stageNo));
+    _stage->SetText(board && !board->levelText.empty() ? board->levelText : engine::Format("STAGE {0}", stageNo));
 }
 
 void GameHUD::Bind(puzzle::GameControl* control, puzzle::GameUIControl* board, int stageNo) {

@@ -435,12 +435,7 @@ std::string YUUtils::GetEquipFriendsPrefab(int friendsType) {
     return path;
 }
 
-std::string YUUtils::StageNumberText(int stage, std::string_view numberColour) {
-    if (numberColour.empty()) return engine::Format(GetText("text_stage_number"), stage);
-    return engine::Format(GetText("text_stage_number"), "[" + std::string(numberColour) + "]" + std::to_string(stage));
-}
-
-std::string YUUtils::StageWordText() { return GetText("text_stage_word"); }
+std::string YUUtils::StageNumberText(int stage) { return engine::Format(GetText("text_stage_number"), stage); }
 
 std::string YUUtils::GetTownName(int type) {
     constexpr int kLastTown = 18;

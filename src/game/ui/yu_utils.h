@@ -66,11 +66,8 @@ public:
     static std::string GetEquipFriendsPrefab(int friendsType);
     // "town_1" .. "town_18" in the player's language; empty for any other number.
     static std::string GetTownName(int type);
-    // A main stage's title, "STAGE 12", in the player's language; with `numberColour` the
-    // number alone is drawn in that markup colour ("STAGE [ffeb33]12").
-    static std::string StageNumberText(int stage, std::string_view numberColour = {});
-    // A stage number's title alone, for labels that draw the number apart: "STAGE".
-    static std::string StageWordText();
+    // A stage's title, "STAGE 12", in the player's language.
+    static std::string StageNumberText(int stage);
     static void PlayResultCharacterSound(const CharacterCostumeInfo& info);
     static void PlayPickedObjAnimation(engine::Node* objPicked, bool bPika, bool isPopup, bool bReset = false);
     // Piece `idx` of `strOri` split at `parseChar` as a number: -1 past the last piece,

@@ -121,7 +121,7 @@ void UIMainStageClearStampEvent::UpdateListItem(
         SetSprite(slot, "Sprite_Reward_Icon", ItemUtil::GetSpriteName(&info.reward()));
         SetLabelText(slot, "Label_Reward_Count", engine::FormatValue(info.reward().itemqty(), "x#0"));
     }
-    SetLabelText(slot, "Label_Stage", YUUtils::StageWordText());
+    SetLabelText(slot, "Label_Stage", std::string("STAGE"));
     SetLabelTint(slot, "Label_Stage", GetColorFromString(reward ? "dd75bf" : "91b89c"));
     SetLabelText(slot, "Label_Stage_Value", std::to_string(info.stageno()));
     SetLabelTint(slot, "Label_Stage_Value", GetColorFromString(reward ? "c33a8e" : "578263"));
@@ -179,10 +179,9 @@ void UIStampEvent::SetInfo(const EnterRes& res) {
         engine::Node* stamp = GetControl(engine::Format("Stamp ({0})", k));
         if (!stamp) continue;
         const bool cleared = res.isclearstageno(k - 1);
-        SetLabelText(stamp, "Label_Stage",
-                     cleared ? std::string()
-                             : engine::Format("[0079d7]{0}[-]\n[0093d7]{1}", res.targetstagenos(k - 1),
-                                              YUUtils::StageWordText()));
+        SetLabelText(
+            stamp, "Label_Stage",
+            cleared ? std::string() : engine::Format("[0079d7]{0}[-]\n[0093d7]STAGE", res.targetstagenos(k - 1)));
         // Each stamp's own sticker in the player's language, at the slot's size: in colour once
         // earned, a faint grey under its stage while open.
         SetUITexture(stamp, "Texture Stamp", engine::Format("img_240_stamp_sticker_{0:00}_{1}", k, language), false);

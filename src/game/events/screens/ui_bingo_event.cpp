@@ -175,7 +175,7 @@ void UIBingoEvent::SetInfo(const EnterRes& res, bool reset) {
         const auto& tile = res.board(i);
         // A refill starts from a plain cell: the line effect of an earlier board is gone.
         SetEnable(cell, "Bingo_Eff", false);
-        SetLabelText(cell, "Label_StageNo", YUUtils::StageNumberText(i + 1));
+        SetLabelText(cell, "Label_StageNo", engine::Format("STAGE {0}", i + 1));
         std::string icon;
         if (common) {
             try {

@@ -173,11 +173,11 @@ void UIBirthdayStageEvent::SetInfo(const EnterRes& res) {
         SetLabelTint(GetNode(), "Label_Button_Play", kPlayOff);
         SetLabelTint(GetNode(), "Label_Button_StageNum", "#FFFFFFFF", "#ACACACFF");
         SetLabelText("Label_Button_StageNum",
-                     YUUtils::StageNumberText(starTotalCount == kAllMedals ? kStageCount : curStageNo));
+                     engine::Format("STAGE.{0}", starTotalCount == kAllMedals ? kStageCount : curStageNo));
         SetSpriteName("Sprite_Button_Play", "btn_dim_big");
         SetColliderEnabled("Button_Play", false);
     } else {
-        SetLabelText("Label_Button_StageNum", YUUtils::StageNumberText(curStageNo));
+        SetLabelText("Label_Button_StageNum", engine::Format("STAGE.{0}", curStageNo));
         SetColliderEnabled("Button_Play", true);
     }
 
@@ -208,9 +208,9 @@ void UIBirthdayStageEvent::UpdateStageList(engine::Node* go, int stage, bool fre
     if (clear) {
         card("frm_260_birthday_stage_gray");
         place(bg, 0);
-        SetLabelText(go, "LabeL_Stage", YUUtils::GetText("text_stage_card_clear"));
+        SetLabelText(go, "LabeL_Stage", std::string("CLEAR"));
         SetLabelTint(go, "LabeL_Stage", GetColorFromString("d7d7d7"));
-        SetLabelText(go, "Label_StarCount", engine::Format("[787878]{0}\n{1}", YUUtils::StageWordText(), stage));
+        SetLabelText(go, "Label_StarCount", engine::Format("[787878]STAGE\n{0}", stage));
         plain(count);
         place(count, 0);
         SetEnableCollider(go, "Button_Stage", true);
@@ -218,9 +218,9 @@ void UIBirthdayStageEvent::UpdateStageList(engine::Node* go, int stage, bool fre
     } else if (stage == curStageNo) {
         card("frm_260_birthday_stage_pink_retry");
         place(bg, 0);
-        SetLabelText(go, "LabeL_Stage", YUUtils::StageNumberText(stage));
+        SetLabelText(go, "LabeL_Stage", engine::Format("STAGE.{0}", stage));
         SetLabelTint(go, "LabeL_Stage", kWhite);
-        SetLabelText(go, "Label_StarCount", YUUtils::GetText("text_game_play"));
+        SetLabelText(go, "Label_StarCount", std::string("PLAY"));
         SetLabelColor(go, "Label_StarCount", GetColorFromString("#E83574FF"), GetColorFromString("#FFE25AFF"));
         place(count, 6);
         SetEnableCollider(go, "Button_Stage", true);
@@ -229,8 +229,7 @@ void UIBirthdayStageEvent::UpdateStageList(engine::Node* go, int stage, bool fre
         card("frm_260_birthday_stage_pink_normal");
         place(bg, 7);
         SetLabelText(go, "LabeL_Stage", std::string());
-        SetLabelText(go, "Label_StarCount",
-                     engine::Format("[F65689]{0}\n[D70045]{1}", YUUtils::StageWordText(), stage));
+        SetLabelText(go, "Label_StarCount", engine::Format("[F65689]STAGE\n[D70045]{0}", stage));
         plain(count);
         place(count, 0);
         SetEnableCollider(go, "Button_Stage", false);

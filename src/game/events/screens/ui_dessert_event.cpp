@@ -125,7 +125,7 @@ void UIDessertEvent::SetInfo(const EnterRes& res) {
         SetSprite(cell, "Sprite_Balloon", none ? "frm_140_bakery_count_yellow" : "frm_140_bakery_count_white");
         SetEnable(cell, "Sprite_Alert", none);
         SetLabelTint(cell, "Label_CollectCount", GetColorFromString(none ? "964000" : "b9670f"));
-        SetLabelText(cell, "Label_StageNum", YUUtils::StageNumberText(material.stageno()));
+        SetLabelText(cell, "Label_StageNum", engine::Format("STAGE.{0}", material.stageno()));
         SetLabelText(cell, "Label_CollectCount", std::to_string(material.count()));
         cell->SetLocalPosition(CellPosition(i));
     }

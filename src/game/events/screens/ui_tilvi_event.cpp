@@ -89,7 +89,7 @@ void UITilviEvent::SetInfo(const EnterRes& res) {
     SetLabelText("Label_Guide", text("text_event_tilvi_3_1"));
     StartPeriod(res.period());
     const int next = res.clearstageno() + 1;
-    SetLabelText("LabeL_StartStage (1)", YUUtils::StageWordText());
+    SetLabelText("LabeL_StartStage (1)", std::string("STAGE"));
     SetLabelText("LabeL_StartStage (2)", std::to_string(next));
     SetLabelText("LabeL_Start", text("text_game_play"));
     SetLabelText("LabeL_MyBread_Count", std::to_string(res.mymelonbreadcnt()));
@@ -133,7 +133,7 @@ void UITilviEvent::SetInfo(const EnterRes& res) {
 
 void UITilviEvent::UpdateStageList(engine::Node* cell, int stage, int currentStage, int rewardCount) {
     const bool cleared = stage < currentStage;
-    SetLabelText(cell, "LabeL_Stage (1)", YUUtils::StageWordText());
+    SetLabelText(cell, "LabeL_Stage (1)", std::string("STAGE"));
     SetLabelTint(cell, "LabeL_Stage (1)", GetColorFromString(cleared ? "ac3f49" : "ce8282"));
     SetLabelText(cell, "LabeL_Stage (2)", std::to_string(stage));
     // The number keeps its template's outline; only the two colours follow the state.

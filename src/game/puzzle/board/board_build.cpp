@@ -149,9 +149,9 @@ std::string GameUIControl::LevelText(int stageType, int n, int bingoSet, bool co
     if (stageType == kBingo) return text("1.1.0_event_common_16", n - kBingoTiles * bingoSet + kBingoTiles);
     if (stageType == kContinuousClear && continuousClearBonus) return text("common_bonusstage_2", n - kBonusOffset);
     if (stageType >= 6 && stageType <= 15) return text("1.1.0_event_common_16", n);
-    // Space stages, the main stages and every type outside the event range: "STAGE {0}", in the
-    // player's language.
-    return getText ? text("text_stage_number", n) : engine::Format("STAGE {0}", n);
+    // Space stages, the main stages and every type outside the event range: "STAGE {0}", as it
+    // stands in every language.
+    return engine::Format("STAGE {0}", n);
 }
 
 void GameUIControl::InitTopBoard() {

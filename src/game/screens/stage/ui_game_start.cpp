@@ -69,7 +69,7 @@ void UIGameStart::InitUI() {
     int stage = user ? user->GetSelectStage() : 0;
     SetLabelText("Label_Title", YUUtils::GetText("TEXT_GAME_START_1"));
     SetLabelText("Label_Item_Desc", YUUtils::GetText("TEXT_GAME_START_2"));
-    SetLabelText("Label_Level", YUUtils::StageNumberText(stage));
+    SetLabelText("Label_Level", engine::Format("STAGE {0}", stage));
     SetLabelText("Label_Play", YUUtils::GetText("text_gamestart_play"));
     SetLabelText("Label_Button_Character", YUUtils::GetText("newcharac_mypuzzle"));
     SetLabelText("Label_Basket_Title", YUUtils::GetText("text_treasure_basket_lobby_1"));

@@ -697,7 +697,7 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
         show("Button_Sprite_BonusTag", false);
         show("Label_CurStage", true);
         show("Label_CurBonusStage", false);
-        text("Label_CurStage", YUUtils::StageNumberText(res.stageno()));
+        text("Label_CurStage", engine::Format("STAGE.{0}", res.stageno()));
     } else {
         text("Label_Title", YUUtils::GetText("consecutive_title_bonus"));
         text("Label_EventDesc", YUUtils::GetText("consecutive_event_3"));
@@ -727,7 +727,7 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
         engine::Node* slot = strip->FindDeep(engine::Format("Stage_{0}", info.stageno()));
         if (!slot) continue;
         bool isCurrent = info.stageno() == current;
-        UIBase::SetLabelText(slot, "Label_Stage", YUUtils::StageNumberText(info.stageno()));
+        UIBase::SetLabelText(slot, "Label_Stage", engine::Format("STAGE.{0}", info.stageno()));
         UIBase::SetLabelTint(slot, "Label_Stage", isCurrent ? kCurrentStageColor : kOtherStageColor);
         UIBase::SetEnable(slot, "Sprite_FreeTag", info.isfree() && !info.iscleared());
         UIBase::SetEnable(slot, "Sprite_Clear", info.iscleared());

@@ -180,7 +180,7 @@ void UIResultClear::InitUI() {
     objParticle = engine::Ref<engine::Node>(GetControl("Particle_Group_1"));
     ResultUI::FindStars(GetNode(), objStars, objStarsEff, objStarsShine);
     auto* user = UserDataManager::instance();
-    SetLabelText("Label_Level", YUUtils::StageNumberText(user ? user->GetSelectStage() : 0));
+    SetLabelText("Label_Level", "STAGE " + std::to_string(user ? user->GetSelectStage() : 0));
     SetLabelText("Label_Confirm", YUUtils::GetText("cm_bt_ok"));
     SetLabelText("Label_NextStage", YUUtils::GetText("TEXT_RESULT_NEXTSTAGE"));
     SetLabelText("Label_RetryStage", YUUtils::GetText("text_game_pause_2"));
@@ -330,7 +330,7 @@ void UIResultClear::EnableButtons(bool enable) {
     int selected = user ? user->GetSelectStage() : 0;
     if (enable) {
         if (mode == Z::CARTOON_STAGE || mode == Z::CONCEPT_STAGE) {
-            SetLabelText("Label_Level", YUUtils::GetTextFormat("text_event_stage_number", selected));
+            SetLabelText("Label_Level", "EVENT STAGE " + std::to_string(selected));
             SetActive("Button_NextStage", false);
             SetActive("Button_Home_Wide", true);
         } else if (hasStageClearReward || selected < GetConstantValueByInt("show_next_stage_button")) {

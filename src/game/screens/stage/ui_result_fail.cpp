@@ -97,7 +97,7 @@ void UIResultFail::InitUI() {
     if (ContinuousBonus())
         SetLabelText("Label_Level", YUUtils::GetTextFormat("common_bonusstage_1", ShownStage()));
     else
-        SetLabelText("Label_Level", YUUtils::StageNumberText(ShownStage()));
+        SetLabelText("Label_Level", "STAGE " + std::to_string(ShownStage()));
 
     Z mode = StageFlow::SelectMode();
     if (mode == Z::SUCCESSVICTORY_STAGE) {

@@ -79,7 +79,7 @@ std::string UIResultLevelUp::FriendName() const {
 
 void UIResultLevelUp::InitUI() {
     UIBase::InitUI();
-    SetLabelText("Label_Level", YUUtils::StageNumberText(stageNo));
+    SetLabelText("Label_Level", engine::Format("STAGE {0}", stageNo));
     SetLabelText("Label_ShowOff", YUUtils::GetText("TEXT_RESULT_LEVEL_UP_2"));
     SetLabelText("Label_Close", YUUtils::GetText("TEXT_RESULT_LEVEL_UP_3"));
     SetLabelText("Label_LvUpName", UserProfileUtility::DisplayName(&MyProfile).value_or(std::string()));

@@ -5,6 +5,7 @@
 #include "game_road.h"
 #include "engine/anim/draw_atlases.h"
 #include "engine/anim/library.h"
+#include "engine/platform/application.h"
 #include "engine/ui/sprite.h"
 #include "game/app/event_state_manager.h"
 #include "game/content/asset_bundle_manager.h"
@@ -30,6 +31,8 @@ TEST_F(GameRoad, TheSplashShowsThePublishersMarkForTwoSecondsThenTheLogin) {
     EXPECT_TRUE(mark->GetAtlas()) << "the mark is packed with the title's art";
     Step(110);
     EXPECT_EQ(engine::Scenes::ActiveName(), "CorpLogoScene");
+    // The game does not keep the screen awake: it sleeps as the desktop's setting says.
+    EXPECT_TRUE(engine::Application::FollowsSystemSleep());
     EXPECT_TRUE(WaitScene("LoginScene"));
 }
 

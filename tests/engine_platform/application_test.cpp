@@ -137,6 +137,15 @@ TEST_F(ApplicationTest, DrawsOnRequestAndSavesAPicture) {
     EXPECT_GT(centre.r + centre.g + centre.b, 1.5f);
 }
 
+// An open window keeps the screen awake until the application follows the system's sleep
+// setting; a window opened later follows it from the start.
+TEST_F(ApplicationTest, TheScreenSleepsAsTheSystemSaysOnceAsked) {
+    EXPECT_FALSE(Application::FollowsSystemSleep());
+    Application::FollowSystemSleep();
+    EXPECT_TRUE(Application::FollowsSystemSleep());
+    EXPECT_EQ(SDL_IsScreenSaverEnabled(), SDL_TRUE);
+}
+
 TEST_F(ApplicationTest, MinimisePausesFocusDoesNotAndMouseIsTheFinger) {
     auto* probe = scene->CreateRoot("Probe")->AddComponent<PauseProbe>();
     auto push = [&](Uint8 event) {

@@ -5,6 +5,7 @@
 #include "game_road.h"
 #include "engine/anim/draw_atlases.h"
 #include "engine/anim/library.h"
+#include "engine/platform/application.h"
 #include "engine/ui/sprite.h"
 #include "game/app/event_state_manager.h"
 #include "game/content/asset_bundle_manager.h"
@@ -30,6 +31,8 @@ TEST_F(GameRoad, TheSplashShowsThePublishersMarkForTwoSecondsThenTheLogin) {
     EXPECT_TRUE(mark->GetAtlas()) << "the mark is packed with the title's art";
     Step(110);
     EXPECT_EQ(engine::Scenes::ActiveName(), "CorpLogoScene");
+    // The game does not keep the screen awake: it sleeps as the desktop's setting says.
+    EXPECT_TRUE(engine::Application::FollowsSystemSleep());
     EXPECT_TRUE(WaitScene("LoginScene"));
 }
 
@@ -403,6 +406,50 @@ TEST_F(GameRoad, OnMobileDataTheDownloadIsAskedTwiceAndARefusalStartsOver) {
     ASSERT_TRUE(Press("Rhs"));
     ASSERT_TRUE(PlayLogin());
     EXPECT_FALSE(NetworkControl::GetCachedMessage<Velmor::World::WorldSyncPush>() == nullptr);
+}
+
+// The download-complete message: once per installation for a new player, never for a player
+// who has completed quests of the current town (the cached quest sync says so).
+class FirstDownload : public GameRoad {
+protected:
+    // The login to the idle town as PlayLogin plays it, counting the download-complete
+    // messages it shows on the way.
+    int LoginCountingDownloadMessages() {
+        int told = 0;
+        bool shown = false;
+        for (int i = 0; i < 60 * 120 && !InTown(); ++i) {
+            const bool now = MessageText() == YUUtils::GetText("text_download");
+            told += now && !shown;
+            shown = now;
+            if (Find("UI_SelectLanguagePopup") && !Find("UI_MessagePopup")) {
+                Press("Button_English");
+                Press("Confirm_Button");
+            } else if (Find("Confirm_Button")) {
+                Press("Confirm_Button");
+            } else if (Find("Rhs")) {
+                Press("Rhs");
+            } else if (Find("Start Button (Guest)")) {
+                Press("Start Button (Guest)");
+            }
+            Step(1);
+        }
+        return InTown() ? told : -1;
+    }
+};
+
+TEST_F(FirstDownload, ANewPlayerIsToldOnceForTheInstallation) {
+    EXPECT_EQ(LoginCountingDownloadMessages(), 1);
+    EXPECT_EQ(Preferences::GetInt("IsFirstDownloadCompleted", 0), 1);
+    Step(90);
+    VXCommon::instance()->GotoIntroScene();
+    EXPECT_EQ(LoginCountingDownloadMessages(), 0) << "the second login of the installation tells nothing";
+}
+
+TEST_F(FirstDownload, APlayerWithCompletedQuestsIsNeverTold) {
+    std::ifstream returning(MABREL_ASSETS "/../tests/playtest/scenarios/town_decor.json");
+    server->GetScenario() = local::Scenario::FromJson(local::Json::parse(returning));
+    EXPECT_EQ(LoginCountingDownloadMessages(), 0);
+    EXPECT_EQ(Preferences::GetInt("IsFirstDownloadCompleted", 0), 0) << "the mark stays unset";
 }
 
 // Signing out of the messenger account from the settings: the kit's report shows the

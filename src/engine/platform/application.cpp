@@ -77,6 +77,17 @@ Application::~Application() {
 
 Application* Application::Current() { return g_current; }
 
+void Application::FollowSystemSleep() {
+    // Read when the video starts; a video already started is told at once.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_EnableScreenSaver();
+}
+
+bool Application::FollowsSystemSleep() {
+    return SDL_WasInit(SDL_INIT_VIDEO) ? SDL_IsScreenSaverEnabled() == SDL_TRUE
+                                       : SDL_GetHintBoolean(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, SDL_FALSE) == SDL_TRUE;
+}
+
 bool Application::Open() {
     if (_window) return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {

@@ -68,6 +68,10 @@ public:
 
     // The one running application, or null.
     static Application* Current();
+    // The display dims and sleeps as the system's own setting says, now and in a window opened
+    // later; a window otherwise keeps the screen awake for as long as it is open.
+    static void FollowSystemSleep();
+    static bool FollowsSystemSleep();
 
 private:
     void PumpEvents();

@@ -99,8 +99,10 @@ void MyApplication::Start() {
         bool granted = !YUUtils::s_hasPermission || YUUtils::s_hasPermission(permission);
         if (!granted && YUUtils::s_requestPermission) YUUtils::s_requestPermission(permission);
     }
-    // The window keeps the desktop's own sleep setting and its landscape design; the
-    // engine's console log stays on, as a desktop's only log besides the log file.
+    // The screen sleeps as the desktop's own setting says: the game does not keep it awake.
+    engine::Application::FollowSystemSleep();
+    // The window keeps its landscape design; the engine's console log stays on, as a
+    // desktop's only log besides the log file.
     LogManager::Init();
 }
 

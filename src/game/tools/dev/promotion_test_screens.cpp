@@ -16,6 +16,7 @@
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
+#include "game/app/vx_common.h"
 #include "game/core/preferences.h"
 #include "game/tools/dev/dev_value_tools.h"
 #include "game/ui/screens.h"
@@ -392,7 +393,14 @@ void ShowFrameTime(engine::Scene& scene) {
 // playtest driver's "open").
 void AddScene(const char* scene, const char* screen) {
     if (engine::Scenes::IsRegistered(scene)) return;
-    Screens::Register(scene, [scene](const Screens::Request&) { engine::Scenes::Load(scene); });
+    // Like every scene change, through the common root: the screens of the scene left go, and
+    // so does the town.
+    Screens::Register(scene, [scene](const Screens::Request&) {
+        if (VXCommon* root = VXCommon::instance())
+            root->MoveScene(scene);
+        else
+            engine::Scenes::Load(scene);
+    });
     engine::Scenes::Register(scene, [screen](engine::Scene& made) {
         engine::Node* root = made.CreateRoot("PromotionTest");
         root->AddComponent<engine::UIRoot>();

@@ -78,6 +78,8 @@ TEST(SystemLibraryTest, OpensTheDependenciesNotLoadedYetDeepestFirst) {
             if (at != names.end())
                 EXPECT_LT(static_cast<size_t>(at - names.begin()), i) << names[i] << " needs " << need;
         }
+    // A library named by its path has the same dependencies looked for in the folder.
+    EXPECT_EQ(SystemLibrary::OpeningOrder(folder + "/" + kMixer, folder), order);
     EXPECT_TRUE(SystemLibrary::OpeningOrder("libmabrel-absent.so.0", folder).empty());
     EXPECT_TRUE(SystemLibrary::OpeningOrder(kMixer, "").empty());
 }

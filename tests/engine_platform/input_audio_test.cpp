@@ -499,3 +499,44 @@ TEST_F(PlatformTest, TheMusicStreamPlaysOneSourceAtATime) {
     Audio::Close();
     EXPECT_FALSE(second->IsPlaying());
 }
+
+// The application opens the device after its first drawn frame: what plays before then
+// begins once the opening has ended, its clock running from its own start, and a piece of
+// music started meanwhile gives way to a later one as the stream would have it.
+TEST_F(PlatformTest, PlayersStartedBeforeTheDeviceOpensBeginOnceItIs) {
+    Audio::OpenLater();
+    std::vector<int16_t> samples(22050, 1000);
+    auto clip = AudioClip::FromSamples(samples, 22050, 2, "tune");
+    auto* older = scene->CreateRoot("Older")->AddComponent<AudioSource>();
+    auto* music = scene->CreateRoot("Music")->AddComponent<AudioSource>();
+    auto* effect = scene->CreateRoot("Effect")->AddComponent<AudioSource>();
+    for (AudioSource* source : {older, music}) {
+        source->SetStreamed(true);
+        source->SetClip(clip);
+        source->SetLoop(true);
+    }
+    effect->SetClip(clip);
+    effect->SetLoop(true);
+    older->Play();
+    music->Play();
+    effect->Play();
+    EXPECT_FALSE(older->IsPlaying());
+    for (int i = 0; i < 10; ++i) Frame(0.02f);
+    EXPECT_TRUE(music->IsPlaying());
+    EXPECT_NEAR(effect->Time(), 0.2f, 0.03f);
+    EXPECT_EQ(effect->Channel(), -1);  // nothing sounds yet
+
+    if (!Audio::Open()) GTEST_SKIP() << "no mixer: nothing sounds";
+    SystemLibrary mixer("libSDL2_mixer-2.0.so.0");
+    auto playing = reinterpret_cast<int (*)()>(mixer.Entry("Mix_PlayingMusic"));
+    ASSERT_TRUE(playing);
+    Frame(0.02f);
+    EXPECT_EQ(playing(), 1);
+    EXPECT_GE(effect->Channel(), 0);
+    EXPECT_NEAR(effect->Time(), 0.22f, 0.03f);
+    EXPECT_FALSE(older->IsPlaying());
+    music->Stop();
+    EXPECT_EQ(playing(), 0);
+    effect->Stop();
+    Audio::Close();
+}

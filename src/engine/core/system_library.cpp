@@ -115,8 +115,8 @@ std::vector<std::string> SystemLibrary::OpeningOrder(const std::string& file, co
         for (const std::string& need : Needs(path)) visit(need);
         order.push_back(path);
     };
-    if (file.find('/') != std::string::npos || folder.empty()) return order;
-    for (const std::string& need : Needs(folder + "/" + file)) visit(need);
+    if (folder.empty()) return order;
+    for (const std::string& need : Needs(file.find('/') != std::string::npos ? file : folder + "/" + file)) visit(need);
     return order;
 }
 
@@ -127,7 +127,7 @@ void* SystemLibrary::Open() {
         dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
         std::this_thread::sleep_for(kPause);
     }
-    void* handle = dlopen(_file.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    void* handle = dlopen(_file.c_str(), (_bindNow ? RTLD_NOW : RTLD_LAZY) | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
         std::lock_guard lock(_errorLock);

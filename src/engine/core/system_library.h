@@ -20,7 +20,9 @@ namespace engine {
 
 class SystemLibrary {
 public:
-    explicit SystemLibrary(std::string file) : _file(std::move(file)) {}
+    // `file` is a name of the system's folder, or a path. `bindNow` binds every entry of the
+    // library itself as it opens (its dependencies are bound lazily, as linked ones are).
+    explicit SystemLibrary(std::string file, bool bindNow = false) : _file(std::move(file)), _bindNow(bindNow) {}
     // Waits for an opening still under way: it writes the error and reads the name.
     ~SystemLibrary();
     SystemLibrary(const SystemLibrary&) = delete;
@@ -40,15 +42,17 @@ public:
     // The names of the libraries an ELF shared object needs (its DT_NEEDED entries), in its
     // order; empty when the file cannot be read or is not such an object.
     static std::vector<std::string> Needs(const std::string& path);
-    // The files to open before `file`, one at a time, so that opening it binds itself alone:
-    // the dependencies found in `folder` that the process has not loaded yet, each after the
-    // ones it needs. A dependency not found there is left to the loader.
+    // The files to open before `file` (a name in `folder`, or a path), one at a time, so that
+    // opening it binds itself alone: the dependencies found in `folder` that the process has
+    // not loaded yet, each after the ones it needs. A dependency not found there is left to
+    // the loader.
     static std::vector<std::string> OpeningOrder(const std::string& file, const std::string& folder);
 
 private:
     void* Open();
 
     std::string _file;
+    bool _bindNow = false;
     std::once_flag _started;
     std::shared_future<void*> _handle;
     std::mutex _errorLock;

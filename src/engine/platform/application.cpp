@@ -18,6 +18,8 @@ namespace {
 
 Application* g_current = nullptr;
 constexpr double kLongestStep = 0.25;  // a stall (debugger, window drag) is not replayed
+// A program that draws no frame opens its sound this long after its window, in real time.
+constexpr auto kAudioAfter = std::chrono::seconds(1);
 
 Key MapKey(SDL_Keycode sym) {
     switch (sym) {
@@ -126,12 +128,16 @@ bool Application::Open() {
     UpdateScreenSize();
     Input::Install();
     Audio::Install();
-    if (_config.audio) Audio::OpenAhead();
+    // The sound device and the mixer's library (seventy libraries with its decoders') open
+    // once the first frame is drawn, not beside the window and the first frames, which they
+    // slowed: players started before then begin once they are open.
+    if (_config.audio) Audio::OpenLater();
     if (_config.virtualClock) {
         Time::SetClock(std::make_unique<VirtualClock>());
         Renderer::SetFrameDrawing(false);
     }
     _lastSeconds = Time::RealtimeNow();
+    _opened = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -247,6 +253,9 @@ void Application::PumpEvents() {
 
 bool Application::Step(bool draw) {
     if (!_window) return false;
+    // Once the first drawn frame is on screen, or a second after the window opened in a
+    // program that draws none; Audio::OpenAhead starts it once.
+    if (_config.audio && (_drawnOnce || std::chrono::steady_clock::now() - _opened > kAudioAfter)) Audio::OpenAhead();
     PumpEvents();
     if (_quit) {
         Engine::SendQuit();
@@ -272,6 +281,7 @@ bool Application::Step(bool draw) {
     Renderer::SetFrameDrawing(drawNow);
     Engine::Tick(static_cast<float>(step));
     if (drawNow) SDL_GL_SwapWindow(_window);
+    _drawnOnce = _drawnOnce || drawNow;
     return !_quit;
 }
 

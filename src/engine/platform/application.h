@@ -17,6 +17,7 @@
 // unless it is a picture asked for on a virtual clock, which waits.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -88,6 +89,8 @@ private:
     bool _minimised = false;
     bool _drawRequested = false;
     double _lastSeconds = 0;
+    std::chrono::steady_clock::time_point _opened;  // when Open ended
+    bool _drawnOnce = false;
     bool _sdlStarted = false;
     std::thread _preparing;  // holds the context while it prepares the draw states
     std::atomic<bool> _prepared{false};

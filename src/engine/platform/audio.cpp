@@ -79,7 +79,8 @@ struct Opening {
 struct State {
     bool open = false;
     bool triedOpen = false;
-    std::future<Opening> opening;  // while the device is being opened
+    bool expected = false;                // OpenLater: the device is to be opened
+    std::shared_future<Opening> opening;  // while the device is being opened
     bool paused = false;
     float groups[2] = {1, 1};
     std::vector<AudioSource*> playing;
@@ -230,11 +231,22 @@ Opening OpenDevice() {
     return {true, {}};
 }
 
-// Whether the device is open, once its opening has ended.
-bool Opened() {
+// The device's opening is under way on its thread, or expected and not started yet: a
+// player started meanwhile begins once it has ended.
+bool OpeningPending() {
+    const auto& s = S();
+    if (s.opening.valid()) return s.opening.wait_for(std::chrono::seconds(0)) == std::future_status::timeout;
+    return s.expected && !s.triedOpen;
+}
+
+// Whether the device is open. An opening still under way on its thread counts as not open
+// unless `wait`; one left to the first use (no thread could start) is done now.
+bool Opened(bool wait = false) {
     auto& s = S();
     if (s.opening.valid()) {
-        Opening opening = s.opening.get();
+        if (!wait && s.opening.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return false;
+        const Opening opening = s.opening.get();
+        s.opening = {};
         s.open = opening.open;
         if (!opening.open) Log::Warning("audio: no device ({}); running silent", opening.error);
     }
@@ -251,25 +263,26 @@ void Audio::OpenAhead() {
     s.triedOpen = true;
     // One thread opens the mixer's library and then the device.
     try {
-        s.opening = std::async(std::launch::async, OpenDevice);
+        s.opening = std::async(std::launch::async, OpenDevice).share();
     } catch (const std::system_error&) {
-        s.opening = std::async(std::launch::deferred, OpenDevice);  // no thread: opened at first use
+        s.opening = std::async(std::launch::deferred, OpenDevice).share();  // no thread: opened at first use
     }
 }
 
-void Audio::OpenLibraryAhead() { MixerLibrary().OpenAhead(); }
+void Audio::OpenLater() { S().expected = true; }
 
 bool Audio::Open() {
     OpenAhead();
-    return Opened();
+    return Opened(true);
 }
 
 void Audio::Close() {
     auto& s = S();
     for (AudioSource* source : std::vector(s.playing)) source->Stop();
-    if (Opened()) Mixer().Mix_CloseAudio();
+    if (Opened(true)) Mixer().Mix_CloseAudio();
     s.open = false;
     s.triedOpen = false;
+    s.expected = false;
 }
 
 void Audio::PauseAll(bool paused) {
@@ -340,7 +353,7 @@ std::shared_ptr<AudioClip> AudioClip::FromShared(std::shared_ptr<const std::vect
         int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
         if (frameBytes > 0 && spec.freq > 0) clip->_length = static_cast<float>(length) / frameBytes / spec.freq;
         SDL_FreeWAV(buffer);
-    } else if (clip->Chunk()) {
+    } else if (Opened(true) && clip->Chunk()) {
         int freq = 0, channels = 0;
         Uint16 format = 0;
         Mixer().Mix_QuerySpec(&freq, &format, &channels);
@@ -402,10 +415,19 @@ bool AudioClip::ChunkMaking() const {
 }
 
 void AudioClip::DecodeAhead() {
-    if (_chunk || _ahead.valid() || !Opened() || !Data()) return;
+    if (_chunk || _ahead.valid() || !Data()) return;
+    // The device still opening, the thread waits for it: a chunk is made in its format.
+    std::shared_future<Opening> opening;
+    if (S().opening.valid() && OpeningPending())
+        opening = S().opening;
+    else if (!Opened())
+        return;
     try {
         // The encoded sound does not change while the clip lives, and the clip waits for this.
-        _ahead = std::async(std::launch::async, [this]() -> void* { return LoadChunk(*_data); });
+        _ahead = std::async(std::launch::async, [this, opening]() -> void* {
+            if (opening.valid() && !opening.get().open) return nullptr;
+            return LoadChunk(*_data);
+        });
     } catch (const std::system_error&) {
         // No thread: the chunk is made when it first plays.
     }
@@ -476,6 +498,19 @@ void AudioSource::Play() {
         _playing = false;  // nothing to hear: done at once
         return;
     }
+    // A piece of music that has not begun yet gives way to this one, as the stream it would
+    // have had does.
+    if (_streamed)
+        for (AudioSource* other : std::vector(S().playing))
+            if (other != this && other->_openDue && other->_streamed) other->Stop();
+    if (std::find(S().playing.begin(), S().playing.end(), this) == S().playing.end()) S().playing.push_back(this);
+    // Started before the device is open: it sounds from the first frame after the opening, its
+    // clock running from now, as no one hears.
+    _openDue = OpeningPending();
+    if (!_openDue) Begin();
+}
+
+void AudioSource::Begin() {
     // The stream is one: the source that had it is done.
     if (AudioSource* before = S().streaming; _streamed && before) before->Stop();
     auto* music = _streamed ? static_cast<Mix_Music*>(_clip->Music()) : nullptr;
@@ -484,7 +519,7 @@ void AudioSource::Play() {
         ApplyVolume();  // before the first samples are mixed
         if (Mixer().Mix_PlayMusic(music, _loop ? -1 : 0) != 0)
             S().streaming = nullptr;
-        else if (S().paused)
+        else if (S().paused || _paused)
             Mixer().Mix_PauseMusic();
     }
     // Not streamed, or a sound the stream cannot read: decoded whole. A frame does not wait for
@@ -495,7 +530,6 @@ void AudioSource::Play() {
         else
             StartChannel();
     }
-    if (std::find(S().playing.begin(), S().playing.end(), this) == S().playing.end()) S().playing.push_back(this);
 }
 
 void AudioSource::StartChannel() {
@@ -516,6 +550,7 @@ void AudioSource::Stop() {
         Mixer().Mix_HaltChannel(_channel);
     _channel = -1;
     _chunkDue = false;
+    _openDue = false;
     _playing = false;
     _paused = false;
     _time = 0;
@@ -539,6 +574,10 @@ void AudioSource::UnPause() {
 void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::Advance(float realDelta) {
+    if (_openDue && !OpeningPending()) {
+        _openDue = false;
+        if (_playing && _clip) Begin();
+    }
     if (_chunkDue && _clip && !_clip->ChunkMaking()) StartChannel();
     if (!_playing || _paused || !_clip) return;
     _time += realDelta;

@@ -83,12 +83,13 @@ enum class AudioGroup { Effect, Music };
 
 class Audio {
 public:
-    // Starts opening the mixer's library (system_library.h) on a thread of its own; the
-    // device is not touched. Idempotent; any thread, before SDL is started too.
-    static void OpenLibraryAhead();
     // Starts opening the mixer's library and then the device on a thread of their own, once
-    // SDL is started; the first call that needs the device waits for them. Idempotent.
+    // SDL is started. Players started meanwhile begin at the first frame after the opening;
+    // Open waits for it. Idempotent.
     static void OpenAhead();
+    // Tells that OpenAhead is to come (the application calls it after its first drawn frame):
+    // players started until then begin once the opening that follows has ended.
+    static void OpenLater();
     // Opens the device (or waits for OpenAhead's opening); false (and silent from then on) on
     // failure, the mixer's library missing included. Idempotent.
     static bool Open();
@@ -135,6 +136,9 @@ public:
 
 private:
     void ApplyVolume();
+    // Puts the clip on the music stream or its chunk on a channel (Play, once the device's
+    // opening has ended).
+    void Begin();
     // Puts the clip's chunk on a channel, paused when the player is.
     void StartChannel();
     bool Streaming() const;  // the music stream plays this source's clip
@@ -151,6 +155,8 @@ private:
     // Played while its clip's chunk was still being made ahead: the channel starts at the first
     // frame that finds it made, the player's clock running from the play as it always does.
     bool _chunkDue = false;
+    // Played while the device was still to be opened: it begins at the first frame after.
+    bool _openDue = false;
 };
 
 }  // namespace engine

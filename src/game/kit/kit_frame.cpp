@@ -11,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/system_library.h"
 #include "game/kit/kit_tables.h"
 
 namespace Orvane {
@@ -197,6 +198,12 @@ std::string KitLoader::Resolve(const std::string& moduleName) {
 }
 
 uint32_t KitLoader::Generation() { return Loader().generation.load(std::memory_order_acquire); }
+
+void KitLoader::OpenAhead() {
+    // Bound as Open binds it; Open then finds it loaded and keeps its handle.
+    static engine::SystemLibrary standIn(StandInPath(), true);
+    standIn.OpenAhead();
+}
 
 void* KitLoader::Open(const std::string& moduleName) {
     std::string file = Resolve(moduleName);

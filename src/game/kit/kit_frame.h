@@ -95,6 +95,9 @@ public:
     static uint32_t Generation();
     // The library of a module, loaded once and kept; null when it cannot be loaded.
     static void* Open(const std::string& moduleName);
+    // Starts loading the stand-in library, and the HTTP and TLS libraries it needs, on a
+    // thread of their own, so that the first module's Open finds it loaded.
+    static void OpenAhead();
 };
 
 struct Slot {

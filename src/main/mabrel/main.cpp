@@ -19,9 +19,9 @@
 #include "engine/core/time.h"
 #include "engine/http/http.h"
 #include "engine/platform/application.h"
-#include "engine/platform/audio.h"
 #include "engine/text/font.h"
 #include "game/app/game_start.h"
+#include "game/kit/kit_frame.h"
 #include "game/platform/device.h"
 #include "game/tools/common/tool_scene.h"
 #include "launch_figures.h"
@@ -93,12 +93,14 @@ int main(int argc, char** argv) {
         }
     }
     const int zoneMinutes = engine::Time::GetClock().TimeZoneMinutes();
-    // The HTTP client's, the mixer's and the glyph library are not linked: they are opened
-    // from here on, beside the window's opening, and are open long before the first family of
-    // fonts, the login's first request and the first sound (system_library.h).
+    // The HTTP client's and the glyph library are not linked: they are opened from here on,
+    // beside the window's opening, and are open long before the first family of fonts and the
+    // login's first request (system_library.h). So is the kit's library with the HTTP and TLS
+    // libraries it links, before the login's first call. The mixer's is opened with the sound
+    // device once the first frame is drawn (Application::Step).
     engine::Fonts::OpenAhead();
     engine::Http::OpenAhead();
-    engine::Audio::OpenLibraryAhead();
+    if (tool.empty()) Orvane::KitLoader::OpenAhead();
     engine::Application app(launchFigures ? launch::Config() : engine::ApplicationConfig{});
     const bool opened = app.Open();
     if (localStarted.valid()) {

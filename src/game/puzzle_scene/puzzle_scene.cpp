@@ -246,7 +246,11 @@ void PuzzleScene::WireScreens() {
 }
 
 void PuzzleScene::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    // A scene that came up meanwhile keeps its own friend's place.
+    if (instance == this) {
+        instance = nullptr;
+        GameBGControl::friendsSpot = nullptr;
+    }
     UIPopupMovesAdd::onContinueBought = nullptr;
     UIPopupMovesAdd::onGiveUp = nullptr;
     StageFlow::SetPauseOpener(nullptr);
@@ -254,7 +258,6 @@ void PuzzleScene::OnDestroy() {
     puzzle::PuzzleHooks::openMissionPopup = nullptr;
     puzzle::PuzzleHooks::closeMissionPopup = nullptr;
     UIGameMission::boardCentre = nullptr;
-    GameBGControl::friendsSpot = nullptr;
     puzzle::GameUIControl::nextFloorHooks = {};
     if (auto* board = puzzle::GameUIControl::instance) board->DestroyBottomBoard();
     StageItemHooks::Uninstall();

@@ -337,52 +337,82 @@ TEST_F(PuzzleSceneTest, EachModeBuildsItsBackgroundFromTheContent) {
 }
 
 // A friend's skill shows the friend on the background: the character and its glow draw above
-// the background's picture and below every part of the board, so no cell is hidden by them.
-TEST_F(PuzzleSceneTest, TheSkillFriendStandsBehindTheBoard) {
-    Open(1);
-    ps::GameBGControl* bg = ps::GameBGControl::instance;
-    ASSERT_NE(bg, nullptr);
-    ASSERT_NE(bg->picture(), nullptr);
-    int lowestOfBoard = std::numeric_limits<int>::max();
-    for (auto* d : board->GetNode()->GetComponentsInChildren<engine::Drawable>(true))
-        lowestOfBoard = std::min(lowestOfBoard, d->SortingOrder());
-    ASSERT_NE(lowestOfBoard, std::numeric_limits<int>::max());
+// the background's picture and below every part of the board, and the friend stands in the room
+// beside the board (right of it, or above it on a 4:3 screen), whole in the view, at every shape.
+TEST_F(PuzzleSceneTest, TheSkillFriendStandsOnTheBackgroundBesideTheBoard) {
     // A friend of two parts drawn one over the other, as a character's rig at its depth 3 is.
     auto friends = std::make_shared<ListMasterSource>();
     friends->characters.loaded = true;
     auto row = std::make_shared<CharacterRow>();
     row->id = 90000411, row->char_type = 1, row->spinepath = "chara_bear";
     friends->characters.rows.push_back(row);
-    MasterSource::Install(friends);
     engine::Node* rig = engine::Scenes::Persistent().CreateRoot("FriendRig");
     rig->SetActive(false);
     rig->AddChild("Body")->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(3);
     rig->AddChild("Face")->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(4);
     const auto savedLoader = UICharacterRenderTexture::s_templateLoader;
-    UICharacterRenderTexture::s_templateLoader = [rig](const std::string&) { return rig; };
-    bg->StartRoutine(bg->ShowFriendsSkill(90000411, nullptr));
-    Frames(2);
-    UICharacterRenderTexture::s_templateLoader = savedLoader;
-    MasterSource::Install(nullptr);
-    ASSERT_NE(bg->skillFriends(), nullptr);
-    engine::Node* flash = bg->background()->FindDeep("FriendsAppearEff");
-    ASSERT_NE(flash, nullptr);
-    EXPECT_TRUE(flash->ActiveSelf());
-    for (engine::Node* part : {bg->skillFriends(), flash}) {
-        const auto drawers = part->GetComponentsInChildren<engine::Drawable>(true);
-        EXPECT_FALSE(drawers.empty()) << part->Name();
-        for (auto* d : drawers) {
-            EXPECT_LT(d->SortingOrder(), lowestOfBoard) << d->GetNode()->Name();
-            EXPECT_GT(d->SortingOrder(), bg->picture()->SortingOrder()) << d->GetNode()->Name();
+    for (auto [w, h] : {std::pair{1136, 640}, {1024, 768}, {2400, 1080}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        engine::Renderer::SetScreenSize(w, h);
+        Open(1);
+        ps::GameBGControl* bg = ps::GameBGControl::instance;
+        ASSERT_NE(bg, nullptr);
+        ASSERT_NE(bg->picture(), nullptr);
+        int lowestOfBoard = std::numeric_limits<int>::max();
+        for (auto* d : board->GetNode()->GetComponentsInChildren<engine::Drawable>(true))
+            lowestOfBoard = std::min(lowestOfBoard, d->SortingOrder());
+        ASSERT_NE(lowestOfBoard, std::numeric_limits<int>::max());
+        MasterSource::Install(friends);
+        UICharacterRenderTexture::s_templateLoader = [rig](const std::string&) { return rig; };
+        bg->StartRoutine(bg->ShowFriendsSkill(90000411, nullptr));
+        Frames(2);
+        UICharacterRenderTexture::s_templateLoader = savedLoader;
+        MasterSource::Install(nullptr);
+        ASSERT_NE(bg->skillFriends(), nullptr);
+        engine::Node* flash = bg->background()->FindDeep("FriendsAppearEff");
+        ASSERT_NE(flash, nullptr);
+        EXPECT_TRUE(flash->ActiveSelf());
+        for (engine::Node* part : {bg->skillFriends(), flash}) {
+            const auto drawers = part->GetComponentsInChildren<engine::Drawable>(true);
+            EXPECT_FALSE(drawers.empty()) << part->Name();
+            for (auto* d : drawers) {
+                EXPECT_LT(d->SortingOrder(), lowestOfBoard) << d->GetNode()->Name();
+                EXPECT_GT(d->SortingOrder(), bg->picture()->SortingOrder()) << d->GetNode()->Name();
+            }
         }
+        engine::Node* face = bg->skillFriends()->FindDeep("Face");
+        ASSERT_NE(face, nullptr);
+        EXPECT_GT(face->GetComponent<engine::SpriteRenderer>()->SortingOrder(),
+                  bg->skillFriends()->FindDeep("Body")->GetComponent<engine::SpriteRenderer>()->SortingOrder());
+        // The friend's box: its feet at the anchor, its size at its scale.
+        const engine::Vec3 feet = bg->anchorFriends()->Position();
+        const float scale = bg->skillFriends()->LocalScale().x;
+        EXPECT_GE(scale, ps::GameBGControl::kFriendsSmallest);
+        const float x0 = feet.x - ps::GameBGControl::kFriendsWidth * scale * 0.5f,
+                    x1 = feet.x + ps::GameBGControl::kFriendsWidth * scale * 0.5f, y0 = feet.y,
+                    y1 = feet.y + ps::GameBGControl::kFriendsTall * scale;
+        // The board's frame: the playing cells and the rim around them.
+        const float rim = 33.5f + gp::BoardTile::BASE_HALF_HEIGHT * 0.4f;
+        float right = -1e9f, top = -1e9f;
+        for (int x = 0; x < board->BOARD_WIDTH; ++x)
+            for (int y = 0; y < board->BOARD_HEIGHT; ++y)
+                if (gp::BoardTile* t = board->GetBoardTile(x, y); t && t->state() == gp::TileState::Normal) {
+                    const Vec2 corner = board->anchor()->LocalToWorld(Vec2(67.0f * x + rim, 67.0f * y + rim));
+                    right = std::max(right, corner.x), top = std::max(top, corner.y);
+                }
+        EXPECT_TRUE(x0 >= right || y0 >= top) << x0 << " against " << right << ", " << y0 << " against " << top;
+        const engine::Vec3 at = scene->camera()->node().Position();
+        const Vec2 half = scene->HalfView();
+        EXPECT_LE(x1, at.x + half.x);
+        EXPECT_GE(y0, at.y - half.y);
+        EXPECT_LE(y1, at.y + half.y);
+        // The skill's trails start where the friend stands.
+        EXPECT_EQ(board->anchorFriends(), bg->anchorFriends());
+        bg->StartRoutine(bg->HideFriendsSkill());
+        Frames(2);
+        EXPECT_EQ(bg->skillFriends(), nullptr);
     }
-    engine::Node* face = bg->skillFriends()->FindDeep("Face");
-    ASSERT_NE(face, nullptr);
-    EXPECT_GT(face->GetComponent<engine::SpriteRenderer>()->SortingOrder(),
-              bg->skillFriends()->FindDeep("Body")->GetComponent<engine::SpriteRenderer>()->SortingOrder());
-    bg->StartRoutine(bg->HideFriendsSkill());
-    Frames(2);
-    EXPECT_EQ(bg->skillFriends(), nullptr);
+    engine::Renderer::SetScreenSize(kWidth, kHeight);
     engine::DestroyImmediate(rig);
 }
 

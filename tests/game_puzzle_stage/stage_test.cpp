@@ -339,9 +339,9 @@ TEST_F(StageTest, AClearedTowerFloorBelowTheTenthBuildsTheNextFloorAndSendsNothi
 }
 
 // The tenth floor ends the run as any stage ends: the moves left turn into happiness and the
-// report names how many there were; a run left on the third floor names the second, with the
-// moves it stands with.
-TEST_F(StageTest, ATowerRunReportsTheMovesItEndsWith) {
+// report names how many there were; a run left on the third floor names the second, and as no
+// closing bonus began it names no moves left.
+TEST_F(StageTest, ATowerRunReportsTheMovesItsClosingBonusBeganWith) {
     std::vector<gp::StageEndReport> sent;
     gp::GameControl::Server().event = [&](ZELT_StageType, const gp::StageEndReport& report, auto reply, auto) {
         sent.push_back(report);
@@ -373,7 +373,7 @@ TEST_F(StageTest, ATowerRunReportsTheMovesItEndsWith) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].kind, gp::StageEndKind::Clear);
     EXPECT_EQ(sent[1].stageNo, 2);
-    EXPECT_EQ(sent[1].remainMoveCnt, 4);
+    EXPECT_EQ(sent[1].remainMoveCnt, 0);
     EXPECT_TRUE(clears.empty());
 }
 

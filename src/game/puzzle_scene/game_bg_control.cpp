@@ -39,9 +39,10 @@ constexpr int kNormal = 1, kStar = 2, kCartoon = 7;
 // parts' depths count from the picture's order, the character's 3 and the flash's 2 among them.
 constexpr int kBackgroundOrder = -100;
 constexpr int kFriendsDepth = 3;
-// The friend stands low enough for the board to cover it in every shape of screen (on a 4:3
-// screen the board's top edge comes down to 160 above the centre); the flash stands at its
-// middle, just behind it.
+// The templates' anchor stands behind the board, low enough for the board to cover it in every
+// shape of screen (on a 4:3 screen the board's top edge comes down to 160 above the centre);
+// the scene moves it into the room beside the board where there is some (friendsSpot). The
+// flash stands at the character's middle, just behind it.
 constexpr float kFriendsHeight = -70, kFlashHeight = kFriendsHeight + 70;
 constexpr int kFlashDepth = 2;
 constexpr int BehindBoard(int depth) { return kBackgroundOrder + depth; }
@@ -199,10 +200,11 @@ engine::Routine GameBGControl::ShowFriendsSkill(int friendsCustomeId, std::funct
     if (!costume->isSpecialCharacter && !costume->isMiniCharacter)
         if (const std::string voice = SkillVoice(static_cast<int>(costume->charType)); !voice.empty())
             Sound::Play(voice);
+    const float scale = StandFriendsBesideBoard();
     engine::Node* character = engine::Instantiate(*proto, _anchorFriends.Get());
     character->SetActive(true);  // a character assembled from its rig comes as an inactive model
     character->SetLocalPosition(engine::Vec3(0, 0, -1));
-    character->SetLocalScale(engine::Vec3(1, 1, 1));
+    character->SetLocalScale(engine::Vec3(scale, scale, 1));
     _skillFriends = engine::Ref<engine::Node>(character);
     if (auto* w = character->GetComponentInChildren<WorldCharacter>()) {
         w->SetPlayerDepth(kFriendsDepth);
@@ -215,6 +217,20 @@ engine::Routine GameBGControl::ShowFriendsSkill(int friendsCustomeId, std::funct
     // Until the flash has played out.
     for (float t = 0; flash && t < flashSeconds; t += engine::Time::Delta()) co_await engine::NextFrame();
     if (flash) flash->SetActive(false);
+}
+
+float GameBGControl::StandFriendsBesideBoard() {
+    const std::optional<FriendsPlace> place = friendsSpot ? friendsSpot() : std::nullopt;
+    if (!place || !_anchorFriends) return 1;
+    // Moves a part to a world place, keeping its depth.
+    auto put = [](engine::Node& part, engine::Vec2 world) {
+        const engine::Vec2 local = part.Parent() ? part.Parent()->WorldToLocal(world) : world;
+        part.SetLocalPosition(engine::Vec3(local.x, local.y, part.LocalPosition().z));
+    };
+    put(*_anchorFriends, place->feet);
+    if (_friendsAppearEff)
+        put(*_friendsAppearEff, place->feet + engine::Vec2(0, (kFlashHeight - kFriendsHeight) * place->scale));
+    return place->scale;
 }
 
 engine::Routine GameBGControl::HideFriendsSkill() {

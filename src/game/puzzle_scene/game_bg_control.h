@@ -7,10 +7,12 @@
 // frame shows the stage's own picture. One instance, on the scene's root "GameBG".
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -20,6 +22,12 @@ class SpriteRenderer;
 }  // namespace engine
 
 namespace game::puzzle_scene {
+
+// Where an activated skill's friend stands beside the board: its feet (world units), its scale.
+struct FriendsPlace {
+    engine::Vec2 feet;
+    float scale = 1;
+};
 
 class GameBGControl : public engine::Component {
 public:
@@ -46,11 +54,19 @@ public:
     // <spinePath>") with its flash and its voice; it stays until hidden or replaced.
     // `skillAction` is not used.
     engine::Routine ShowFriendsSkill(int friendsCustomeId, std::function<void()> skillAction);
+    // Where the skill character's feet stand (world units) and its scale, set by the scene from
+    // the board's place: the template's anchor stands behind the board, which on a landscape
+    // screen hides the character whole. No place, or none given: the template's.
+    static inline std::function<std::optional<FriendsPlace>()> friendsSpot;
+    // The character's size at scale 1, and the smallest scale it is shown at beside the board.
+    static constexpr float kFriendsWidth = 120, kFriendsTall = 180, kFriendsSmallest = 0.7f;
     engine::Routine HideFriendsSkill();
     static constexpr const char* kCharacterFolder = "Assets/AssetBundles/World_Character/{0}";
     // The voice of a character type when its skill is used ("kob_7" ...), empty for none.
     static std::string SkillVoice(int charType);
     engine::Node* skillFriends() const { return _skillFriends.Get(); }
+    // The anchor and the flash go to the place `friendsSpot` gives; returns its scale.
+    float StandFriendsBesideBoard();
 
     const std::string& templateName() const { return _templateName; }
     engine::Node* anchorFriends() const { return _anchorFriends.Get(); }

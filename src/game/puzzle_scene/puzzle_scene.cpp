@@ -162,6 +162,9 @@ void PuzzleScene::Awake() {
     StageItemHooks::Install();
     puzzle::PuzzleHooks::openMissionPopup = [] { return UIGameMission::Open(); };
     puzzle::PuzzleHooks::closeMissionPopup = [] { UIGameMission::Close(); };
+    GameBGControl::friendsSpot = []() -> std::optional<FriendsPlace> {
+        return PuzzleScene::instance ? PuzzleScene::instance->FriendsSpot() : std::nullopt;
+    };
     UIGameMission::boardCentre = []() -> std::optional<Vec2> {
         PuzzleScene* scene = PuzzleScene::instance;
         if (!scene || !scene->_camera || !scene->_boardMid) return std::nullopt;
@@ -247,7 +250,11 @@ void PuzzleScene::WireScreens() {
 }
 
 void PuzzleScene::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    // A scene that came up meanwhile keeps its own friend's place.
+    if (instance == this) {
+        instance = nullptr;
+        GameBGControl::friendsSpot = nullptr;
+    }
     UIPopupMovesAdd::onContinueBought = nullptr;
     UIPopupMovesAdd::onGiveUp = nullptr;
     StageFlow::SetPauseOpener(nullptr);
@@ -455,8 +462,26 @@ void PuzzleScene::FitBoard() {
     root.SetLocalScale(Vec3(s, s, 1));
     root.SetLocalPosition(Vec3(0, 0, 0));
     _boardMid = Vec2((x0 + x1) * 0.5f, (y0 + y1) * 0.5f);
+    _boardLow = Vec2(x0 - rim * 0.5f, y0 - rim * 0.5f);
+    _boardHigh = Vec2(x1 + rim * 0.5f, y1 + rim * 0.5f);
     const Vec2 centre = _board->anchor()->LocalToWorld(*_boardMid);
     root.SetLocalPosition(Vec3(kBoardCentre.x - centre.x, kBoardCentre.y - centre.y, 0));
+}
+
+std::optional<FriendsPlace> PuzzleScene::FriendsSpot() const {
+    if (!_camera || !_board || !_board->anchor() || !_boardMid) return std::nullopt;
+    const Vec2 a = _board->anchor()->LocalToWorld(_boardLow), b = _board->anchor()->LocalToWorld(_boardHigh);
+    const Vec2 low(std::min(a.x, b.x), std::min(a.y, b.y)), high(std::max(a.x, b.x), std::max(a.y, b.y));
+    const Vec3 at = _camera->node().Position();
+    const Vec2 half = HalfView();
+    constexpr float kRoom = 8, kGround = 40;  // from the frame and the screen's edges; feet above the bottom
+    const float right = at.x + half.x, top = at.y + half.y, bottom = at.y - half.y;
+    using BG = GameBGControl;
+    const float across = std::min(1.0f, (right - high.x - 2 * kRoom) / BG::kFriendsWidth);
+    if (across >= BG::kFriendsSmallest) return FriendsPlace{Vec2((high.x + right) * 0.5f, bottom + kGround), across};
+    if (top - high.y >= BG::kFriendsTall + 2 * kRoom)
+        return FriendsPlace{Vec2((low.x + high.x) * 0.5f, high.y + kRoom)};
+    return std::nullopt;
 }
 
 Vec2 PuzzleScene::BoardToScreen(Vec2 board) const {

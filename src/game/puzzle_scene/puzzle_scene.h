@@ -46,9 +46,10 @@ class GameUIControl;
 
 namespace game::puzzle_scene {
 
-class GameHUD;
 class GameBGControl;
+class GameHUD;
 class GameUICamera;
+struct FriendsPlace;
 
 // Fills the turn controller's stage-end hooks with the result screens and the common root's
 // locks; `onResult` hears whether each result screen opened (stage_end_screens).
@@ -103,6 +104,9 @@ public:
     // status bar): such a press is that screen's, and neither the board nor its buttons take
     // it. A running lesson leads the presses itself and is left alone.
     bool PointerOnScreens() const;
+    // Where an activated skill's friend stands (world units): in the margin right of the board,
+    // made smaller when the margin is narrow, else above the board; none when neither has room.
+    std::optional<FriendsPlace> FriendsSpot() const;
 
     // The background of a stage: meadow, dusk, snow and beach in turn, five stages each.
     static std::string BackgroundOf(int stageNo);
@@ -117,8 +121,10 @@ private:
     void ShareScreens();
     void FitCamera();
     void FitBoard();
-    // The playing area's centre in the board anchor's units, once the board is fitted.
+    // The playing area's centre and its frame's corners in the board anchor's units, once the
+    // board is fitted.
     std::optional<engine::Vec2> _boardMid;
+    engine::Vec2 _boardLow, _boardHigh;
     engine::Routine Leave();
     void ShowStageUnavailable();
 

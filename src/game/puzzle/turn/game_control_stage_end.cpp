@@ -344,9 +344,9 @@ void GameControl::RequestEventStageEnd(int kind, bool bRetry, std::function<void
     report.stageNo = StageNoOfMode(towerFail);
     report.stageUId = stageUId;
     report.usedMoveCnt = b->turnUsedCount();
-    // The moves left when the closing bonus began; a tower run lost or left before its last
-    // floor's bonus reports the moves it stands with.
-    report.remainMoveCnt = mode == Z::KOBTOWER_STAGE && b->remainTurnCount == 0 ? b->turnCount() : b->remainTurnCount;
+    // The moves left when the closing bonus began, 0 when none ran (a tower run lost or left
+    // before its last floor's bonus).
+    report.remainMoveCnt = b->remainTurnCount;
     b->SaveBreakBlockInfo(report.clearBlockMap);
     report.isRetry = bRetry;
     if (kind == kClear) {

@@ -1,10 +1,13 @@
-// The cell's states as a stage file gives them: which cells show their picture, how a block
-// moving through each is clipped, and what the cell's record reads and writes back.
+// The cell's states as a stage file gives them (which cells show their picture, how a block
+// moving through each is clipped, what the cell's record reads and writes back), and two board
+// rules that turn on which cells a move takes: the shuffle's planted move beside a fixed block
+// and the sweep of a happiness run.
 #include "board_fixture.h"
 #include "game/puzzle/gimmicks/tile_feature_control.h"
 
 using gp::ClipState;
 using gp::TileState;
+using gp::TurnState;
 
 namespace {
 
@@ -147,5 +150,35 @@ TEST_F(BoardTest, APlantedMoveBesideAFixedBlockNeedsTwoMoreOfItsColour) {
         const gp::BoardTile* left = arrange.begin()->first.Get();
         EXPECT_NE(left->x(), 0);
         EXPECT_TRUE(board->CheckMatchable());
+    }
+}
+
+// A run of four happiness blocks makes no stripe: each of its cells sweeps the line across the
+// run at once, so a run in a row empties its columns and a run in a column empties its rows.
+TEST_F(BoardTest, AHappinessRunOfFourSweepsAcrossItself) {
+    const struct {
+        const char* name;
+        std::vector<std::string> rows;
+        Cell from, to;
+    } cases[] = {
+        {"in a row", {"p b n y", "n y p b", "h h y h", "b p h n"}, {2, 0}, {2, 1}},
+        {"in a column", {"p h n y", "n h p b", "y b h n", "b h y p"}, {2, 1}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load(c.rows);
+        ASSERT_EQ(control->CurrentState(), TurnState::Waiting_Swap);
+        Drag(c.from, c.to);
+        // The most cells of the lower three rows standing empty at one time: the top row may
+        // take a new block as soon as the falls begin.
+        int most = 0;
+        RunUntil([&] {
+            int empty = 0;
+            for (int x = 0; x < 4; ++x)
+                for (int y = 0; y < 3; ++y) empty += BlockAt({x, y}) ? 0 : 1;
+            most = std::max(most, empty);
+            return Settled();
+        });
+        EXPECT_EQ(most, 12);
     }
 }

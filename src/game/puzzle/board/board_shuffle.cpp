@@ -206,7 +206,8 @@ engine::Routine GameUIControl::_blockShuffling(ArrangeMap lstArrange, BlockPool 
         for (const Slide& s : slides)
             if (s.block) s.block->trans()->SetLocalPosition(engine::Vec3(0, 0, 0));
 
-    // The blocks flash white from the lower left, then show their own colour and parts again.
+    // The blocks flash white in a wave from the top left to the bottom right, then show their
+    // own colour and parts again.
     auto flashing = std::make_shared<int>(0);
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y) {

@@ -6,6 +6,7 @@
 #include "common/Struct.pb.h"
 #include "content/Social.pb.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "game/core/player_place.h"
@@ -167,15 +168,20 @@ TEST_F(SpecialRewardTest, TheDoorsWordStaysOutOfAVisitedTown) {
 // The lobby's left column stands over the town's left side: the door's word slides clear of it
 // as of the view's edge, and a door under the column shows no word, until the column goes.
 TEST_F(SpecialRewardTest, TheDoorsWordKeepsClearOfTheLobbysLeftColumn) {
-    Node* parent = Scenes::Active()->CreateRoot("Mark");
+    // On the town's own layer, under a town object, as the door's mark stands.
+    ASSERT_NE(Icon(), nullptr);
+    Node* parent = Icon()->node().AddChild("Mark");
     UIVisitorReward* mark = UIVisitorReward::Build(parent, Vec3(0))->GetComponent<UIVisitorReward>();
     ASSERT_NE(mark, nullptr);
+    parent->SetLayerRecursive(Icon()->node().Layer());
     mark->set_type(ARROW);
     Node* sign = mark->node().FindDeep("Sign", true);
     Node* word = sign ? sign->FindDeep("Label_Sign", true) : nullptr;
     Camera* camera = sign ? Camera::ForNode(*sign) : nullptr;
     ASSERT_TRUE(word && camera);
-    parent->SetLocalPosition(Vec3(camera->ViewportToWorld(Vec2(0.5f, 0.5f)), 0));
+    // The door in the view's middle.
+    const Vec2 middle = camera->ViewportToWorld(Vec2(0.5f, 0.5f));
+    parent->SetLocalPosition(parent->LocalPosition() + Vec3(middle - mark->node().LocalToWorld(Vec2(0)), 0));
     Frames(1);
     // The word's half width as the mark measures it, with its margin from the edge.
     const float half = word->GetComponent<UILabel>()->PrintedSize().x * 0.5f + 8;

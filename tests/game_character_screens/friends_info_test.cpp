@@ -105,8 +105,10 @@ TEST_F(FriendsInfo, AnACharacterStandsOnTheShiningShelf) {
 }
 
 // Both detail cards show a kind's picture from its own large drawing, so the card's frame
-// does not stretch the small one; a kind drawn only small still shows its small picture.
+// does not stretch the small one; a kind drawn only small still shows its small picture, and a
+// kind with no picture at all the built-in stand-in (a 128-pixel drawing), never an empty frame.
 TEST_F(FriendsInfo, TheCardsShowTheLargeDrawingOfAKindsPicture) {
+    ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT_CDN "/../builtin.bundle"));
     auto png = [](int side) {
         engine::Image image;
         image.width = image.height = side;
@@ -124,7 +126,8 @@ TEST_F(FriendsInfo, TheCardsShowTheLargeDrawingOfAKindsPicture) {
         auto* texture = node ? node->GetComponent<engine::UITexture>() : nullptr;
         return texture && texture->GetTexture() ? texture->GetTexture()->Width() : 0;
     };
-    for (auto [kind, side] : {std::pair{"chara_drawn", 16}, std::pair{"chara_small", 4}}) {
+    for (auto [kind, side] :
+         {std::pair{"chara_drawn", 16}, std::pair{"chara_small", 4}, std::pair{"chara_unknown", 128}}) {
         SCOPED_TRACE(kind);
         auto shown = std::make_shared<CharacterCostumeInfo>(*record);
         shown->spinePath = kind;

@@ -6,6 +6,7 @@
 #include "common/Struct.pb.h"
 #include "content/Social.pb.h"
 #include "engine/physics/collider.h"
+#include "engine/render/camera.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "game/core/player_place.h"
@@ -162,6 +163,48 @@ TEST_F(SpecialRewardTest, TheDoorsWordStaysOutOfAVisitedTown) {
         EXPECT_EQ(arrow->ActiveSelf(), !visiting) << visiting;
     }
     TutorialHooks::Get() = {};
+}
+
+// The lobby's left column stands over the town's left side: the door's word slides clear of it
+// as of the view's edge, and a door under the column shows no word, until the column goes.
+TEST_F(SpecialRewardTest, TheDoorsWordKeepsClearOfTheLobbysLeftColumn) {
+    // On the town's own layer, under a town object, as the door's mark stands.
+    ASSERT_NE(Icon(), nullptr);
+    Node* parent = Icon()->node().AddChild("Mark");
+    UIVisitorReward* mark = UIVisitorReward::Build(parent, Vec3(0))->GetComponent<UIVisitorReward>();
+    ASSERT_NE(mark, nullptr);
+    parent->SetLayerRecursive(Icon()->node().Layer());
+    mark->set_type(ARROW);
+    Node* sign = mark->node().FindDeep("Sign", true);
+    Node* word = sign ? sign->FindDeep("Label_Sign", true) : nullptr;
+    Camera* camera = sign ? Camera::ForNode(*sign) : nullptr;
+    ASSERT_TRUE(word && camera);
+    // The door in the view's middle.
+    const Vec2 middle = camera->ViewportToWorld(Vec2(0.5f, 0.5f));
+    parent->SetLocalPosition(parent->LocalPosition() + Vec3(middle - mark->node().LocalToWorld(Vec2(0)), 0));
+    Frames(1);
+    // The word's half width as the mark measures it, with its margin from the edge.
+    const float half = word->GetComponent<UILabel>()->PrintedSize().x * 0.5f + 8;
+    const float y = sign->LocalPosition().y;
+    auto coverAt = [&](float x) { return camera->WorldToViewport(mark->node().LocalToWorld(Vec2(x, y))).x; };
+    float cover = 0;
+    WorldSpecialRewardHooks::leftCover = [&cover] { return cover; };
+    struct Case {
+        float coverX;  // the column's right edge, in the mark's units from the door
+        bool shown;
+        float shift;
+    } cases[] = {{-3 * half, true, 0},               // clear of the word: it stays under the door
+                 {-half * 0.5f, true, half * 0.5f},  // over the word's left part: it slides right
+                 {half * 0.5f, false, 0},            // over the door: no word
+                 {-3 * half, true, 0}};              // the column folded back: the word returns
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coverX);
+        cover = coverAt(c.coverX);
+        Frames(1);
+        EXPECT_EQ(word->ActiveSelf(), c.shown);
+        EXPECT_NEAR(sign->LocalPosition().x, c.shift, 0.5f);
+    }
+    WorldSpecialRewardHooks::leftCover = {};
 }
 
 // The door's arrow bounces beside no lesson's own arrow and goes once the door has been used;

@@ -1,6 +1,7 @@
 // The town screens' connections, installed when this library loads: the town's long press
 // opens the building settings and fills the lobby's gauge, the lobby's menu gates the
 // town's touches, and the screens reach the screen manager and the status bar.
+#include <algorithm>
 #include <memory>
 
 #include "content/Social.pb.h"
@@ -8,6 +9,7 @@
 #include "engine/core/node.h"
 #include "engine/render/camera.h"
 #include "engine/ui/progress.h"
+#include "engine/ui/widget.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/network_control.h"
 #include "game/app/sound_manager.h"
@@ -39,6 +41,22 @@
 #include "game/world/world_visit_info.h"
 
 namespace {
+
+// The right edge of the lobby's left column as a part of the window's width: its buttons, and
+// the opened menu's card; nothing while the column is slid away or the lobby is gone.
+float LobbyLeftCover() {
+    UIMainMenu* menu = UIMainMenu::instance;
+    if (!menu || !menu->GetNode()->ActiveInHierarchy()) return 0;
+    float right = 0;
+    for (const char* name : {"Button_StarMap", "Button_Quest", "ExpandToggle", "ExpandBG"}) {
+        engine::Node* node = menu->GetNode()->FindDeep(name);
+        auto* widget = node && node->ActiveInHierarchy() ? node->GetComponent<engine::UIWidget>() : nullptr;
+        engine::Camera* camera = widget ? engine::Camera::ForNode(*node) : nullptr;
+        if (!camera) continue;
+        for (engine::Vec2 corner : widget->WorldCorners()) right = std::max(right, camera->WorldToViewport(corner).x);
+    }
+    return right;
+}
 
 engine::Node* Gauge() {
     UIMainMenu* menu = UIMainMenu::instance;
@@ -141,6 +159,7 @@ void Install() {
         }
     };
     WorldSpecialRewardHooks::navigationRewardsChanged = [] { UIMainNavigation::UpdateReward(); };
+    WorldSpecialRewardHooks::leftCover = [] { return LobbyLeftCover(); };
     UIMainNavigation::visitBarUpdateNavigation = [] {
         if (UIVisitWorld* bar = UIVisitWorld::instance) bar->UpdateNavigation();
     };

@@ -2,6 +2,7 @@
 // swap gate and stage hooks, and the back key. Filled when the manager comes alive.
 
 #include "engine/core/log.h"
+#include "game/app/ui_login.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/puzzle/puzzle_hooks.h"
@@ -46,8 +47,10 @@ void InstallTutorialHooks() {
     };
     t.guideToStageRunning = [] { return M() && M()->IsTutorialOnProgress(E_TUTORIAL_INDEX_GUIDE_TO_STAGE); };
     // A lesson waiting for its dialog or button must not lose it to the back key, nor does
-    // the quest board open on its own over it.
-    t.inputLocked = [] { return M() && M()->GetTutorialInputLock(); };
+    // the quest board open on its own over it. The login scene runs no lesson: the lock a new
+    // player's lessons start with holds from the town on, and the back key reaches the first
+    // start's popups (the language choice among them).
+    t.inputLocked = [] { return M() && M()->GetTutorialInputLock() && !UILogin::instance(); };
     t.startGachaLesson = [](std::function<void(bool)> ready) {
         TutorialManager* m = M();
         if (!m || m->IsCompledted(E_TUTORIAL_INDEX_START_GACHA)) return ready(false);

@@ -361,10 +361,13 @@ void UIVisitorReward::KeepSignInView() {
     const Vec3 at = sign->LocalPosition();
     const Vec2 left = node().LocalToWorld(Vec2(-half, at.y)), right = node().LocalToWorld(Vec2(half, at.y));
     if (right.x <= left.x) return;
-    const float viewLeft = cam->ViewportToWorld(Vec2(0, 0.5f)).x, viewRight = cam->ViewportToWorld(Vec2(1, 0.5f)).x;
+    // The lobby's left column stands over the town: the word keeps clear of it as of the edge.
+    const float cover =
+        WorldSpecialRewardHooks::leftCover ? std::clamp(WorldSpecialRewardHooks::leftCover(), 0.0f, 1.0f) : 0;
+    const float viewLeft = cam->ViewportToWorld(Vec2(cover, 0.5f)).x, viewRight = cam->ViewportToWorld(Vec2(1, 0.5f)).x;
     float shift = SignShift(left.x, right.x, viewLeft, viewRight) * (2 * half) / (right.x - left.x);
     // The word slides at most half its width, so it still stands by its door; a door further
-    // out of the view shows no word rather than a cut one.
+    // out of the view, or under the column, shows no word rather than a cut one.
     const bool near = std::abs(shift) <= half;
     if (wordNode->ActiveSelf() != near) wordNode->SetActive(near);
     if (!near) shift = 0;

@@ -41,6 +41,9 @@ struct PlayerFriendsInfo;
 struct WorldSpecialRewardHooks {
     // UIMainNavigation.UpdateReward: the visit bar's town buttons redraw their deco-bell marks.
     static inline std::function<void()> navigationRewardsChanged;
+    // The lobby's left column (its buttons, and the opened menu's card) as the part of the
+    // window's width it covers from the left edge, 0 to 1: the door's word keeps clear of it.
+    static inline std::function<float()> leftCover;
 };
 
 class WorldSpecialReward : public engine::Component {

@@ -244,7 +244,7 @@ engine::Routine UICartoonStageEvent::FadeInStrip(float value) {
 
 void UICartoonStageEvent::UpdateStageItem(engine::Node* go, const StageInfo* info, bool isPlayable) {
     if (!go || !info) return;
-    SetLabelText(go, "Label_StageNum", engine::Format("{0}\n{1}", YUUtils::StageWordText(), info->stageno()));
+    SetLabelText(go, "Label_StageNum", engine::Format("STAGE\n{0}", info->stageno()));
     for (int k = 1; k <= kFullStars; ++k)
         SetSprite(go, engine::Format("Sprite_Star ({0})", k),
                   k <= info->starcnt() ? "icon_170_cartoon_star_on" : "icon_170_cartoon_star_off");

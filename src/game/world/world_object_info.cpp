@@ -406,6 +406,23 @@ void WorldObjectInfo::SetTownBuildInfo(const TownObjectBuildInfo& info) {
     set_variationId(built);
 }
 
+void WorldObjectInfo::set_vaildPrefabName(std::string name) {
+    RemoveObject();
+    _vaildPrefabName = std::move(name);
+    UpdateObject();
+}
+
+void WorldObjectInfo::set_vaildMipmapPrefabName(std::string name) {
+    _vaildMipmapPrefabName = std::move(name);
+    UpdateObject();
+}
+
+void WorldObjectInfo::set_gizmoPrefabName(std::string name) {
+    RemoveGizmo();
+    _gizmoPrefabName = std::move(name);
+    UpdateGizmo();
+}
+
 void WorldObjectInfo::set_isGizmoShown(bool shown) {
     _isGizmoShown = shown;
     UpdateGizmo();
@@ -413,6 +430,12 @@ void WorldObjectInfo::set_isGizmoShown(bool shown) {
 
 void WorldObjectInfo::set_isObjectShown(bool shown) {
     _isObjectShown = shown;
+    UpdateObject();
+    UpdateGizmo();
+}
+
+void WorldObjectInfo::set_isMipmapShown(bool shown) {
+    _isMipmapShown = shown;
     UpdateObject();
     UpdateGizmo();
 }

@@ -100,15 +100,21 @@ public:
     int variationId() const { return _variationId; }
     void set_variationId(int id);
     const std::string& prefabName() const { return _prefabName; }
+    void set_prefabName(std::string name) { _prefabName = std::move(name); }
     const std::string& vaildPrefabName() const { return _vaildPrefabName; }
+    // A new valid template gives the visual of the old one back first.
+    void set_vaildPrefabName(std::string name);
     bool isSimpleObject = false;
     bool isChangable() const { return _isChangable; }
+    void set_isChangable(bool changable) { _isChangable = changable; }
+    void set_isClickable(bool clickable) { _isClickable = clickable; }
     bool isClickable() const { return _isClickable; }
     bool isGizmoShown() const { return _isGizmoShown; }
     virtual void set_isGizmoShown(bool shown);
     bool isObjectShown() const { return _isObjectShown; }
     void set_isObjectShown(bool shown);
     bool isMipmapShown() const { return _isMipmapShown; }
+    void set_isMipmapShown(bool shown);
     // Whether the low-detail visual may serve: kept for the layout, nothing consults it.
     bool canMipmapUse() const { return _canMipmapUse; }
     void set_canMipmapUse(bool use) {
@@ -117,14 +123,19 @@ public:
         UpdateGizmo();
     }
     const std::string& mipmapPrefabName() const { return _mipmapPrefabName; }
+    void set_mipmapPrefabName(std::string name) { _mipmapPrefabName = std::move(name); }
     const std::string& vaildMipmapPrefabName() const { return _vaildMipmapPrefabName; }
+    void set_vaildMipmapPrefabName(std::string name);
     const std::string& gizmoPrefabName() const { return _gizmoPrefabName; }
+    // A new marker template takes the place of the marker made from the old one.
+    void set_gizmoPrefabName(std::string name);
     E_GIZMO_TYPE gizmoType() const { return _gizmoType; }
     virtual void set_gizmoType(E_GIZMO_TYPE type);
     // Unfolded in the layout editor's hierarchy list.
     bool isPoped() const { return _isPoped; }
     void set_isPoped(bool poped) { _isPoped = poped; }
     bool doNotRelease() const { return _doNotRelease; }
+    void set_doNotRelease(bool keep) { _doNotRelease = keep; }
     bool isHidden() const { return _isHidden; }
     void set_isHidden(bool hidden);
     bool isHierarchyHidden() const { return _isHidden; }

@@ -1,6 +1,7 @@
 // Block gimmicks on drawn boards through the real turn machine: bombs, stars, coolers,
 // number blocks, dice, feet and popcorn pots.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/library.h"
 #include "game/puzzle/blocks/block.h"
@@ -134,6 +135,29 @@ TEST_F(BlockGimmickTest, ACoolerBlowsJellyDownItsColumnUntilAWall) {
     EXPECT_TRUE(Has({0, 3}, gp::TileProperty::Jelly));
     EXPECT_FALSE(Has({0, 2}, gp::TileProperty::Jelly)) << "the wall on its north side stops the wind";
     EXPECT_EQ(cooler->remainTurn(), 1) << "it counts again from its turns";
+}
+
+// The count turns round with the cooler and stays in its mouth, on the side it blows to,
+// and reads upright whichever way the cooler faces.
+TEST_F(BlockGimmickTest, ACoolersCountSitsInItsMouthAndStaysUprightEveryWay) {
+    struct Way {
+        const char* name;
+        float dx, dy;  // the side of the cooler its mouth is on
+    };
+    for (const Way& way : {Way{"South", 0, -1}, Way{"East", 1, 0}, Way{"North", 0, 1}, Way{"West", -1, 0}}) {
+        SCOPED_TRACE(way.name);
+        Json stage = Board();
+        Put(stage, {2, 2}, {{"Category", "Pink"}, {"Feature", "Cooler"}, {"Direction", way.name}, {"Turn", 4}});
+        LoadStage(stage);
+        gp::Cooler* cooler = BlockAt({2, 2})->cooler();
+        ASSERT_NE(cooler, nullptr);
+        auto* count = cooler->GetNode()->GetComponentInChildren<gp::GimmickDigits>();
+        ASSERT_NE(count, nullptr);
+        const engine::Vec3 at = count->GetNode()->Position() - cooler->GetNode()->Position();
+        EXPECT_GT(at.x * way.dx + at.y * way.dy, 15) << "the count stands in the mouth";
+        EXPECT_LT(std::abs(at.x * way.dy - at.y * way.dx), 4) << "on the mouth's middle line";
+        EXPECT_NEAR(std::remainder(count->GetNode()->Rotation(), 360.0f), 0, 0.01f) << "upright";
+    }
 }
 
 TEST_F(BlockGimmickTest, NumbersAreDealtInOrderAndAFaultyListHidesTheRepeats) {

@@ -364,7 +364,8 @@ void StarBlock::UnClip() {
 void Cooler::Build(engine::Node& root) {
     engine::Node* rotate = root.AddChild("Rotate");
     AddGimmickPicture(*rotate, "Sprite", engine::Vec3(0, 0, 0));
-    engine::Node* label = root.AddChild("Label");
+    // The count rides in the turning part, in the fan's mouth, turned back to read upright.
+    engine::Node* label = rotate->AddChild("Label");
     label->SetLocalPosition(engine::Vec3(2.2f, -19.9f, -0.2f));
     GimmickDigits::Build(*label->AddChild("Count"));
     label->Find("Count")->SetLocalScale(0.8f);
@@ -373,10 +374,10 @@ void Cooler::Build(engine::Node& root) {
 
 void Cooler::Awake() {
     _anchorRotate = node().Find("Rotate");
-    _anchorLabel = node().Find("Label");
+    _anchorLabel = node().Find("Rotate/Label");
     _animLabel = _anchorLabel;
     _sprite = FindGimmickPicture(node(), "Rotate/Sprite");
-    if (engine::Node* c = node().Find("Label/Count")) _labelRemainTurn = c->GetComponent<GimmickDigits>();
+    if (engine::Node* c = node().Find("Rotate/Label/Count")) _labelRemainTurn = c->GetComponent<GimmickDigits>();
     ShowGimmickFrame(_sprite, "block_cooler");
 }
 
@@ -398,22 +399,26 @@ void Cooler::OnDisable() {
 }
 
 void Cooler::SetDirection(VXDirection d) {
-    // The picture turns to face its way; the count stays upright and under the fan's mouth.
+    // The picture turns to face its way and takes the count round with it, in the fan's
+    // mouth; the count's own turn undoes the picture's, so that it reads upright.
     struct Place {
-        float angle;
+        float angle, labelAngle;
         engine::Vec3 label;
     };
     Place p{};
     switch (d) {
-        case VXDirection::South: p = {0, {2.2f, -19.9f, -0.2f}}; break;
-        case VXDirection::East: p = {90, {2.79f, -20.4f, -0.2f}}; break;
-        case VXDirection::North: p = {180, {1.4f, -20.6f, -0.2f}}; break;
-        case VXDirection::West: p = {-90, {0.39f, -20.4f, -0.2f}}; break;
+        case VXDirection::South: p = {0, 0, {2.2f, -19.9f, -0.2f}}; break;
+        case VXDirection::East: p = {90, -90, {2.79f, -20.4f, -0.2f}}; break;
+        case VXDirection::North: p = {180, 180, {1.4f, -20.6f, -0.2f}}; break;
+        case VXDirection::West: p = {-90, 90, {0.39f, -20.4f, -0.2f}}; break;
         default: return;
     }
     _direction = d;
     if (_anchorRotate) _anchorRotate->SetLocalRotation(p.angle);
-    if (_anchorLabel) _anchorLabel->SetLocalPosition(p.label);
+    if (_anchorLabel) {
+        _anchorLabel->SetLocalRotation(p.labelAngle);
+        _anchorLabel->SetLocalPosition(p.label);
+    }
 }
 
 void Cooler::SetInitRemainTurn(int turns) {

@@ -1138,6 +1138,38 @@ TEST_F(PuzzleSceneTest, TheStageLineStandsClearOfTheGaugeAndTheCardsFrame) {
     engine::Templates::Clear();
 }
 
+// An event's badge beside the board (the tower's floor, the Christmas and special-block counts)
+// prints its name and its count inside the card's rim, one under the other: the count once sat
+// low enough for the rim to cut its letters in half.
+TEST_F(PuzzleSceneTest, AnEventBadgePrintsItsWordsInsideTheCardsRim) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    Open(2);
+    // The card's picture leaves its shadow and its rim, 16 deep on the widest screens, around
+    // the printable middle.
+    constexpr float kRim = 16;
+    for (const char* panel : {"PankoroTowerIngameInfo", "ChristmasIngameInfo", "SpecialBlockBattleIngameInfo"}) {
+        SCOPED_TRACE(panel);
+        engine::Node* made = engine::Templates::Instantiate(panel, &scene->hud()->node());
+        ASSERT_TRUE(made);
+        engine::Node* badge = made->FindDeep("ingame_event_badge");
+        ASSERT_TRUE(badge);
+        auto* card = badge->Find("Sprite_BG")->GetComponent<engine::UISprite>();
+        auto* name = badge->Find("Label_Event")->GetComponent<engine::UILabel>();
+        auto* count = badge->Find("Label_Count")->GetComponent<engine::UILabel>();
+        ASSERT_TRUE(card && name && count);
+        const engine::Vec2 half = card->Size() / 2.0f;
+        for (const char* text : {"1F", "120F", "9999"}) {
+            count->SetText(text);
+            const float y = count->node().LocalPosition().y, h = count->PrintedSize().y / 2;
+            EXPECT_GE(y - h, -half.y + kRim) << text;
+            EXPECT_LE(y + h, name->node().LocalPosition().y - name->PrintedSize().y / 2 + 2) << text;
+        }
+        EXPECT_LE(name->PrintedSize().x / 2, half.x - kRim / 2);
+        engine::DestroyImmediate(made);
+    }
+    engine::Templates::Clear();
+}
+
 // The popups' copy of the counter draws its gauge's stars as the board's counter does: a dim
 // star on the bar for each threshold, and the lit one over it, at the same places.
 TEST_F(PuzzleSceneTest, TheCountersCopyShowsTheStarsNotYetReached) {

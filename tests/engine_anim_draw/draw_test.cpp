@@ -182,6 +182,34 @@ TEST_F(DrawTest, SkeletonColoursMultiplyAddAndHide) {
     EXPECT_TRUE(Near(At(0, -14), kBlack));
 }
 
+TEST_F(DrawTest, SkeletonClipKeepsItsDrawingInsideAnotherNodesRectangle) {
+    Character();
+    engine::Node* frame = scene->CreateRoot("Frame");
+    // Only the body's height, in the frame's own units: the head above it is cut away.
+    renderer->SetClip(frame, engine::Rect{-30, -30, 60, 30});
+    Frame();
+    EXPECT_TRUE(Near(At(0, -14), kRed));
+    EXPECT_TRUE(Near(At(0, 12), kBlack));
+    EXPECT_TRUE(Near(At(15, -10), kWhite));
+
+    // The region moves with its frame: raised by 25, it now holds the head and not the body.
+    frame->SetLocalPosition({0, 25, 0});
+    Frame();
+    EXPECT_TRUE(Near(At(0, 12), kGreen));
+    EXPECT_TRUE(Near(At(0, -14), kBlack));
+
+    // A frame that goes away leaves the drawing whole, as does clearing the clip.
+    engine::DestroyImmediate(frame);
+    Frame();
+    EXPECT_TRUE(Near(At(0, 12), kGreen));
+    EXPECT_TRUE(Near(At(0, -14), kRed));
+    EXPECT_FALSE(renderer->HasClip());
+    renderer->SetClip(renderer->GetNode(), engine::Rect{-30, -30, 60, 30});
+    renderer->ClearClip();
+    Frame();
+    EXPECT_TRUE(Near(At(0, 12), kGreen));
+}
+
 TEST_F(DrawTest, StillSkeletonRebuildsNothing) {
     auto* animation = Character();
     Frame();

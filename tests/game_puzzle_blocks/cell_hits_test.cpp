@@ -5,10 +5,12 @@
 
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
+#include "engine/anim/skeleton_draw.h"
 #include "game/puzzle/blocks/block_burst_control.h"
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/cell/cell_parts.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/gimmicks/tile_waffle.h"
 #include "game/ui/spine_effect.h"
 #include "game_puzzle_gimmicks/gimmick_fixture.h"
@@ -230,6 +232,41 @@ TEST_F(CellHitTest, TheCutOutEffectsHaveTheirClipsAndGoBackWhenPlayed) {
     EXPECT_EQ(gp::BoardPool::ReadyCount("cap_effect"), ready) << "still playing";
     Frames(6);
     EXPECT_EQ(gp::BoardPool::ReadyCount("cap_effect"), ready + 1) << "back in the pool";
+    engine::AnimationLibrary::Clear();
+}
+
+// A cell's cut-out effect (a sweep's beams reach far past the board) draws only over the
+// box of the cells the board shows, in the board's own frame: a rim of holes is left out.
+TEST_F(CellHitTest, TheCutOutEffectsDrawInsideTheBoardsCells) {
+    LoadRig("fx_cap");
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;
+        engine::Rect box;
+    };
+    const std::vector<Case> cases = {
+        {"full", kDiagonal, {-33.5f, -33.5f, 5 * 67.0f, 6 * 67.0f}},
+        {"holes on the left and top",
+         {"# # # # #", "# b y w r", "# r p b y", "# w r p b", "# y w r p", "# b y w r"},
+         {67 - 33.5f, -33.5f, 4 * 67.0f, 5 * 67.0f}},
+    };
+    for (const Case& c : cases) {
+        Load(c.rows, {});
+        TileAt({2, 2})->ShowBreakSpecialEff();
+        auto* effect = TileAt({2, 2})->anchor()->GetComponentInChildren<engine::SkeletonRenderer>();
+        ASSERT_NE(effect, nullptr) << c.name;
+        EXPECT_EQ(effect->ClipFrame(), board->anchor()) << c.name;
+        const engine::Rect r = effect->ClipRect();
+        EXPECT_FLOAT_EQ(r.x, c.box.x) << c.name;
+        EXPECT_FLOAT_EQ(r.y, c.box.y) << c.name;
+        EXPECT_FLOAT_EQ(r.width, c.box.width) << c.name;
+        EXPECT_FLOAT_EQ(r.height, c.box.height) << c.name;
+    }
+    // The same pooled effect played by the board itself draws unclipped again.
+    Frames(120);
+    engine::Node* again = gp::PlaySkeletalEffect("cap_effect", "rainbow_effect", TileAt({2, 2})->anchor(), {0, 0, 0});
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->GetComponent<engine::SkeletonRenderer>()->HasClip());
     engine::AnimationLibrary::Clear();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "engine/render/sprite_renderer.h"
 #include "game/puzzle/effects/trail_effects.h"
 #include "game/puzzle/gimmicks/tile_gift_box.h"
 #include "gimmick_fixture.h"
@@ -112,6 +113,18 @@ TEST_F(GiftBoxTest, TheGiftTrailChangesItsTargetOnlyWhenItLands) {
     auto* trail = target->anchor()->GetComponentInChildren<gp::GiftBoxTrailEff>();
     ASSERT_NE(trail, nullptr);
     EXPECT_FLOAT_EQ(trail->GetNode()->LocalPosition().z, -60);
+    // The line runs out of the box: its head moves on while its tail stays where it started
+    // (the picture stands on its head and reaches back along its x axis).
+    engine::Node* head = trail->GetNode()->Find("Anchor_Line/Sprite_Line");
+    ASSERT_NE(head, nullptr);
+    auto* picture = head->GetComponent<engine::SpriteRenderer>();
+    const float drawn = picture && picture->LocalSize().x > 0 ? picture->LocalSize().x : 100;
+    auto tail = [&] { return head->LocalPosition().x - drawn * head->LocalScale().x; };
+    const float headBefore = head->LocalPosition().x, tailBefore = tail();
+    EXPECT_LT(headBefore, 0) << "the head starts at the box, behind the target";
+    Frames(3);
+    EXPECT_GT(head->LocalPosition().x, headBefore);
+    EXPECT_NEAR(tail(), tailBefore, 0.5f);
     EXPECT_EQ(CountFeature(gp::FeatureCategory::Ribbon), ribbonsBefore);
     ASSERT_TRUE(RunUntil([&] { return !board->hasEffect(); }));
     EXPECT_EQ(CountFeature(gp::FeatureCategory::Ribbon), ribbonsBefore + 1);

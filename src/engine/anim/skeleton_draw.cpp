@@ -20,6 +20,13 @@ void SkeletonRenderer::SetAtlas(AtlasPtr atlas) {
 }
 
 void SkeletonRenderer::SetShader(ShaderMode shader) { _shader = shader; }
+
+void SkeletonRenderer::SetClip(Node* frame, Rect rect) {
+    _clipFrame = Ref<Node>(frame);
+    _clipRect = rect;
+}
+
+void SkeletonRenderer::ClearClip() { _clipFrame = {}; }
 void SkeletonRenderer::SetBlend(BlendMode blend) { _blend = blend; }
 
 SkeletonAnimation* SkeletonRenderer::Animation() const {
@@ -89,12 +96,19 @@ void SkeletonRenderer::Rebuild() {
 void SkeletonRenderer::Submit(DrawList& list, const Camera&) {
     if (Changed()) Rebuild();
     SortKey key{_sortingOrder, GetNode()->WorldZ(), 0, 0};
+    int clip = -1;
+    if (_clipFrame && !_parts.empty()) {
+        ClipState region;
+        region.worldToClip = _clipFrame->WorldMatrix().Inverse();
+        region.rect = _clipRect;
+        clip = list.AddClip(std::move(region));
+    }
     // Runs of parts on one texture go as one item; the list keeps submission order.
     for (size_t start = 0; start < _parts.size();) {
         size_t end = start + 1;
         while (end < _parts.size() && _parts[end].texture == _parts[start].texture) ++end;
         std::span<Vertex> quads =
-            list.AddQuads({_parts[start].texture, _shader, _blend, -1}, key, static_cast<int>(end - start));
+            list.AddQuads({_parts[start].texture, _shader, _blend, clip}, key, static_cast<int>(end - start));
         for (size_t i = start; i < end; ++i)
             for (int c = 0; c < 4; ++c) quads[(i - start) * 4 + c] = _parts[i].corners[c];
         start = end;

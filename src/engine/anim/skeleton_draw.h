@@ -7,13 +7,15 @@
 // (up to 2, alpha included) and gets "_Black" added, through the Normal shader, so white
 // "_Black" flashes a character and a grey shader greys it. A negative node scale mirrors
 // the whole drawing. The quads are rebuilt only when the pose, the colours or the node
-// changed, so a still character costs no rebuild.
+// changed, so a still character costs no rebuild. A clip region (a rectangle in the frame of
+// another node) cuts away what the parts draw outside it.
 #include <string>
 #include <vector>
 
 #include "engine/anim/draw_atlases.h"
 #include "engine/anim/skeleton.h"
 #include "engine/render/drawable.h"
+#include "engine/render/rect.h"
 
 namespace engine {
 
@@ -31,6 +33,14 @@ public:
     ShaderMode Shader() const { return _shader; }
     void SetShader(ShaderMode shader);
     void SetBlend(BlendMode blend);
+
+    // Draws only inside `rect`, given in the local frame of `frame` (which may move); a
+    // destroyed frame draws unclipped.
+    void SetClip(Node* frame, Rect rect);
+    void ClearClip();
+    bool HasClip() const { return static_cast<bool>(_clipFrame); }
+    Node* ClipFrame() const { return _clipFrame.Get(); }
+    Rect ClipRect() const { return _clipRect; }
 
     // Quads drawn at the last Submit (parts shown and found).
     int PartCount() const { return static_cast<int>(_parts.size()); }
@@ -67,6 +77,8 @@ private:
     Color _black{0};
     uint64_t _version = ~0ull;
     bool _dirty = true;
+    Ref<Node> _clipFrame;
+    Rect _clipRect;
 };
 
 }  // namespace engine

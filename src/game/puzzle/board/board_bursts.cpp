@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/clip_player.h"
+#include "engine/anim/skeleton_draw.h"
 #include "engine/core/random.h"
 #include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
@@ -78,6 +79,28 @@ BoardTile* GameUIControl::GetBurstCenter() const {
     // Boards narrower than 5 or lower than 6 have no (4, 5): clamp it to the grid.
     return GetBoardTile(std::clamp(kCenterX, 0, std::max(BOARD_WIDTH - 1, 0)),
                         std::clamp(kCenterY, 0, std::max(BOARD_HEIGHT - 1, 0)));
+}
+
+void GameUIControl::ClipToBoard(engine::Node* effect) const {
+    auto* renderer = effect ? effect->GetComponent<engine::SkeletonRenderer>() : nullptr;
+    if (!renderer || !_anchor) return;
+    // The bounding box of the cells the board draws (entrances and holes at its rim are not).
+    int left = BOARD_WIDTH, right = -1, bottom = BOARD_HEIGHT, top = -1;
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y) {
+            BoardTile* t = GetBoardTile(x, y);
+            if (!t || t->state() == TileState::None || t->state() == TileState::Empty ||
+                t->state() == TileState::Enterance)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+    if (right < left || top < bottom) return;
+    const float half = kCellSize * 0.5f;
+    renderer->SetClip(_anchor, engine::Rect{left * kCellSize - half, bottom * kCellSize - half,
+                                            (right - left + 1) * kCellSize, (top - bottom + 1) * kCellSize});
 }
 
 // ---- a Special's colour burst ---------------------------------------------------------------------

@@ -90,7 +90,7 @@ engine::Routine GameUIControl::_showStripeEff(BlockRef block, std::vector<TileRe
     co_await engine::NextFrame();
     const char* clip = northSouth ? "sunglass_brown_y" : "sunglass_brown_x";
     for (const TileRef& t : lstBurst)
-        if (t) PlaySkeletalEffect("sunglass_effect", clip, t->anchor(), {0, 0, -80});
+        if (t) ClipToBoard(PlaySkeletalEffect("sunglass_effect", clip, t->anchor(), {0, 0, -80}));
 
     co_await engine::Seconds(0.2f);
     CheckAdjacentDust();

@@ -285,6 +285,8 @@ public:
     void AnimBGOsilation() {}
     // The cell whole-board bursts start from: (4, 5), kept inside small grids.
     BoardTile* GetBurstCenter() const;
+    // Keeps a skeletal effect's drawing (a line sweep's beams) inside the board's cells.
+    void ClipToBoard(engine::Node* effect) const;
 
     // ---- turn-end pass (board_turn_end) --------------------------------------------------------
     void CheckEndAction(std::function<void()> next);

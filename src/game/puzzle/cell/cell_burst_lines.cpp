@@ -236,7 +236,8 @@ void BoardTileBurstControl::ShowStripeSweep(BoardTile* own, Category category, F
 
 void BoardTileBurstControl::PlaySkeletonEffect(const std::string& pool, const std::string& clip,
                                                engine::Vec3 position) {
-    game::puzzle::PlaySkeletalEffect(pool, clip, anchor(), position);
+    engine::Node* effect = game::puzzle::PlaySkeletalEffect(pool, clip, anchor(), position);
+    if (GameUIControl* board = Board(); board && effect) board->ClipToBoard(effect);
 }
 
 engine::Routine BoardTileBurstControl::_showStripeEff(Block* matchBlock, bool bOverlap, bool bCross) {

@@ -48,14 +48,20 @@ void RegisterSkeletalEffect(const std::string& pool, const std::string& rig) {
     });
 }
 
-void PlaySkeletalEffect(const std::string& pool, const std::string& clip, engine::Node* parent, engine::Vec3 position,
-                        int sortingOrder) {
-    if (!parent) return;
+engine::Node* PlaySkeletalEffect(const std::string& pool, const std::string& clip, engine::Node* parent,
+                                 engine::Vec3 position, int sortingOrder) {
+    if (!parent) return nullptr;
     engine::Node* obj = BoardPool::Take(pool, parent);
-    if (!obj) return;
+    if (!obj) return nullptr;
     obj->SetLocalPosition(position);
+    // A pooled effect may come back clipped from its last use.
+    if (auto* renderer = obj->GetComponent<engine::SkeletonRenderer>()) renderer->ClearClip();
     auto* effect = obj->GetComponent<SpineEffect>();
-    if (!effect || !StartSkeletalEffect(*effect, pool, clip, sortingOrder)) BoardPool::Give(pool, obj);
+    if (!effect || !StartSkeletalEffect(*effect, pool, clip, sortingOrder)) {
+        BoardPool::Give(pool, obj);
+        return nullptr;
+    }
+    return obj;
 }
 
 engine::SpriteRenderer* AddEffectPicture(engine::Node& parent, const std::string& name, std::string_view frame,

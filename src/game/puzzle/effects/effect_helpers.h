@@ -38,9 +38,10 @@ engine::Routine WhileClipPlays(engine::Ref<engine::ClipPlayer> player, std::stri
 // A skeletal effect of the pool: takes `pool` under `parent` at `position`, plays the
 // skeleton's `clip` once at `sortingOrder`, hides it at the end and gives it back under
 // `pool`. Nothing happens for a template the pool does not know; a clip the rig lacks gives
-// the object back at once.
-void PlaySkeletalEffect(const std::string& pool, const std::string& clip, engine::Node* parent, engine::Vec3 position,
-                        int sortingOrder = 2);
+// the object back at once. The effect draws unclipped; it is returned while it plays (null
+// when it does not).
+engine::Node* PlaySkeletalEffect(const std::string& pool, const std::string& clip, engine::Node* parent,
+                                 engine::Vec3 position, int sortingOrder = 2);
 // Registers the template of a skeletal effect: a node with the rig's skeleton and renderer.
 void RegisterSkeletalEffect(const std::string& pool, const std::string& rig);
 // Shows or hides a node (null is ignored).

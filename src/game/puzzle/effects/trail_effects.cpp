@@ -2,6 +2,7 @@
 #include "game/puzzle/effects/trail_effects.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
@@ -24,7 +25,7 @@ namespace {
 // The gift and popcorn trails take their own place on the cell, in front of the block they
 // lift to -55: the line, the halo and the popcorn show over the block as it changes.
 constexpr Vec3 kOnCell{0, 0, -60};
-constexpr float kLineLength = 67;  // board units of the drawn line, before its stretch
+constexpr float kLineLength = 100;  // board units of the drawn line when its picture is missing
 
 engine::SpriteRenderer* Picture(engine::Node& node, const char* frame) {
     auto* sprite = node.AddComponent<engine::SpriteRenderer>();
@@ -104,16 +105,36 @@ engine::Routine GiftBoxTrailEff::SetEquipEff(Block* target, Vec3 start, float di
     }
     if (_spriteLine) {
         _spriteLine->SetPosition(start);
-        // The line is drawn along its pivot's x axis, from the head back to the target.
-        _spriteLine->SetLocalScale(Vec3(std::max(distance, 1.0f) / kLineLength, 1, 1));
+        // Nothing is drawn yet: the line runs out of the box behind its head.
+        _spriteLine->SetLocalScale(Vec3(0, 1, 1));
     }
     return _fly(_target);
+}
+
+// The head slides onto the block in a straight line; the line behind it reaches back to where
+// it started (the picture stands on its head and runs back along its own x axis).
+engine::Routine GiftBoxTrailEff::_slideHead() {
+    engine::Ref<engine::Node> head = _spriteLine;
+    if (!head) co_return;
+    const Vec3 from = head->LocalPosition();
+    const float distance = std::hypot(from.x, from.y);
+    auto* picture = head->GetComponent<engine::SpriteRenderer>();
+    const float drawn = picture && picture->LocalSize().x > 0 ? picture->LocalSize().x : kLineLength;
+    for (float t = 0; t < _duration && head; t += engine::Time::Delta()) {
+        const float k = t / _duration;
+        head->SetLocalPosition(from * (1 - k));
+        head->SetLocalScale(Vec3(distance * k / drawn, 1, 1));
+        co_await engine::NextFrame();
+    }
+    if (!head) co_return;
+    head->SetLocalPosition(Vec3(0, 0, 0));
+    head->SetLocalScale(Vec3(distance / drawn, 1, 1));
 }
 
 engine::Routine GiftBoxTrailEff::_fly(engine::Ref<Block> target) {
     GameUIControl* board = GameUIControl::instance;
     if (board) board->AddEffect(this);
-    co_await SlideHome(_spriteLine, _duration);
+    co_await _slideHead();
     if (_anchorLine) _anchorLine->SetActive(false);
     if (engine::Node* halo = node().Find("Halo")) {
         halo->SetActive(true);

@@ -38,6 +38,7 @@ public:
 
 private:
     engine::Routine _fly(engine::Ref<Block> target);
+    engine::Routine _slideHead();
     engine::Ref<Block> _target;
     engine::Ref<engine::ClipPlayer> _animHalo;
     engine::Ref<engine::Node> _anchorLine, _spriteLine;

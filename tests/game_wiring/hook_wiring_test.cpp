@@ -45,6 +45,7 @@
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/stage_items.h"
+#include "game/puzzle_scene/game_bg_control.h"
 #include "game/quest/quest_hooks.h"
 #include "game/quest/quest_utils.h"
 #include "game/screens/stage/ui_game_mission.h"
@@ -297,6 +298,7 @@ const std::vector<Probe>& Probes() {
         FIELD("game/screens/stage/ui_popup_moves_add.h", UIPopupMovesAdd::onGiveUp),
         FIELD("game/social/post/ui_post.h", UIPost::onMailboxOpen),
         FIELD("game/social/ui_popup_user_profile.h", UIPopupUserProfile::onCharacterTapped),
+        FIELD("game/puzzle_scene/game_bg_control.h", game::puzzle_scene::GameBGControl::friendsSpot),
         FIELD("game/social/ui_popup_user_profile.h", UIPopupUserProfile::onCharacterBook),
         FIELD("game/tools/dev/promotion_test_screens.h", GameGontroller::s_showValuePopup),
         FIELD("game/ui/ui_base.h", UIBase::s_constantSource),

@@ -4,7 +4,8 @@
 // Keys are gathered from the sources (string literals handed to GetText, GetTextFormat and
 // SetKey, and literal "text_", "err_", "cm_bt_" and "bqn_" keys passed through wrappers and
 // hooks), from the templates (`key="..."`), and from the other tables (cells holding a
-// "text_" key: names, descriptions, tips, lines).
+// "text_" key: names, descriptions, tips, lines), and from the local server's refusals that
+// carry no key of their own (they are named after their code).
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,18 @@ void FromSources(Wanted& wanted) {
     wanted.erase("text_data");  // the table's own name
 }
 
+// The local server names the text of a refusal that carries no words of its own after the
+// code ("TEXT_SVR_ERR_" and the code's name): every code it refuses with so must have one.
+void FromServerRefusals(Wanted& wanted) {
+    static const std::regex kRefusal(R"re(\b(?:Fail\(|ErrorReply\(code, seq, )(?:[A-Za-z]+::)*([A-Z][A-Z_0-9]+)\))re");
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(MABREL_SOURCE_DIR) / "src" / "local")) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
+        const std::string text = ReadText(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), kRefusal), end; it != end; ++it)
+            wanted.emplace("text_svr_err_" + Lower((*it)[1]), entry.path().filename().string());
+    }
+}
+
 void FromTemplates(Wanted& wanted) {
     static const std::regex kKey(R"re(\bkey="([^"$]+)")re");
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(MABREL_ASSETS_DIR) / "templates")) {
@@ -149,6 +162,7 @@ TEST(TextKeysTest, EveryKeyTheGameAsksForHasWordingInFourLanguages) {
     FromSources(wanted);
     FromTemplates(wanted);
     FromTables(wanted);
+    FromServerRefusals(wanted);
     ASSERT_GT(wanted.size(), 50u);  // the scan found the game's keys at all
     auto rows = TextTables();
 

@@ -233,7 +233,12 @@ TEST_F(ServerTest, BadFramesAreAnsweredAndTheServerGoesOn) {
     for (const Case& c : cases) {
         auto r = server->HandleGame(c.code, "alice", token, c.frame);
         EXPECT_EQ(r.status, c.status) << c.name;
-        if (c.status == 200) EXPECT_EQ(Read(c.code, r).error, c.error) << c.name;
+        if (c.status != 200) continue;
+        auto reply = Read(c.code, r);
+        EXPECT_EQ(reply.error, c.error) << c.name;
+        // A refusal without words of its own names its code's text.
+        EXPECT_EQ(reply.errorKey, "TEXT_SVR_ERR_" + Error::ErrorCode_Name(static_cast<Error::ErrorCode>(c.error)))
+            << c.name;
     }
     EXPECT_EQ(Gems("alice"), 0);
     // A request type nobody handles gets a plain error.
@@ -332,7 +337,9 @@ TEST_F(ServerTest, ScenarioSetsTheStartingStateAndForcesErrors) {
           {{{"request", GetMsgCode<Tutorial::TutoFirstZeroHPReq>()}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
     std::string token = Login("dora");
     EXPECT_EQ(Gems("dora"), 300);
-    EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 60, "dora", token).error, Error::NOT_ENOUGH_GEM);
+    auto refused = Send(Tutorial::TutoFirstZeroHPReq(), 60, "dora", token);
+    EXPECT_EQ(refused.error, Error::NOT_ENOUGH_GEM);
+    EXPECT_EQ(refused.errorKey, "TEXT_SVR_ERR_NOT_ENOUGH_GEM");
     EXPECT_EQ(Gems("dora"), 300);
     EXPECT_EQ(Send(Tutorial::TutoFirstZeroHPReq(), 61, "dora", token).error, Error::OK);
     EXPECT_EQ(Gems("dora"), 310);

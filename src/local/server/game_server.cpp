@@ -35,6 +35,15 @@ namespace local {
 namespace {
 
 constexpr int32_t kInvalidAuth = Velmor::Error::INVALID_AUTH;
+
+// A refusal always names the text the player reads: one whose handler gave no key of its
+// own carries its code's, "TEXT_SVR_ERR_" and the code's name (the client shows its
+// catch-all words for a key its table lacks).
+std::string TextKeyOf(int32_t errCode, const std::string& key) {
+    if (!key.empty() || errCode == 0) return key;
+    const gp::EnumValueDescriptor* value = Velmor::Error::ErrorCode_descriptor()->FindValueByNumber(errCode);
+    return value ? "TEXT_SVR_ERR_" + value->name() : key;
+}
 constexpr int32_t kReplaysKept = 32;  // stored replies per player
 constexpr const char* kDiskFullKey = "text_server_disk_full";
 
@@ -260,7 +269,7 @@ std::string GameServer::BaseUrl() const { return "http://127.0.0.1:" + std::to_s
 Velmor::Bytes GameServer::ErrorReply(int32_t code, int32_t seq, int32_t errCode, const std::string& key) {
     Velmor::Error::ErrorDetail detail;
     detail.set_errcode(static_cast<Velmor::Error::ErrorCode>(errCode));
-    detail.set_errmsgkey(key);
+    detail.set_errmsgkey(TextKeyOf(errCode, key));
     return Velmor::BuildReplyFrame(code, seq, {}, Serialize(detail));
 }
 
@@ -357,7 +366,7 @@ GameServer::Result GameServer::HandleGame(int32_t code, const std::string& userK
             }
             Velmor::Error::ErrorDetail detail;
             detail.set_errcode(static_cast<Velmor::Error::ErrorCode>(ctx.errCode));
-            detail.set_errmsgkey(ctx.errMsgKey);
+            detail.set_errmsgkey(TextKeyOf(ctx.errCode, ctx.errMsgKey));
             // A login that went through tells of what was set aside, as a plain notice after its
             // response: the client applies the login, then shows the words.
             if (applied && ctx.errCode == 0 && dynamic_cast<const Velmor::Auth::LoginReq*>(request.get())) {

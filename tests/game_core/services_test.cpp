@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <tuple>
+#include <vector>
+
 #include "core_fixture.h"
 #include "engine/core/reflect.h"
 #include "game/core/data_control.h"
@@ -466,6 +471,43 @@ TEST_F(ServicesTest, OptionsClockAndTownNumbers) {
     for (auto d : {VXDirection::South, VXDirection::East, VXDirection::North, VXDirection::West}) {
         EXPECT_EQ(Extension::Reverse(Extension::Reverse(d)), d);
         EXPECT_EQ(Extension::Left(Extension::Right(d)), d);
+    }
+    // The turns by the table: left of south is east, right of south is west.
+    using D = VXDirection;
+    const std::vector<std::tuple<D, D, D, D>> turns{{D::South, D::North, D::East, D::West},
+                                                    {D::East, D::West, D::North, D::South},
+                                                    {D::North, D::South, D::West, D::East},
+                                                    {D::West, D::East, D::South, D::North},
+                                                    {D::MAX, D::None, D::None, D::None}};
+    for (auto [d, reverse, left, right] : turns) {
+        EXPECT_EQ(Extension::Reverse(d), reverse);
+        EXPECT_EQ(Extension::Left(d), left);
+        EXPECT_EQ(Extension::Right(d), right);
+    }
+}
+
+// The whole game's one list shuffle: it keeps every element, leaves an empty or a one-element
+// list as it is, and draws each order of three elements about equally often.
+TEST_F(ServicesTest, RandomSortKeepsTheElementsAndDrawsEveryOrderAlike) {
+    std::vector<int> empty;
+    Extension::RandomSort(empty);
+    EXPECT_TRUE(empty.empty());
+    std::vector<int> one{7};
+    Extension::RandomSort(one);
+    EXPECT_EQ(one, std::vector<int>{7});
+
+    engine::Random::Seed(12345);
+    std::map<std::vector<int>, int> orders;
+    constexpr int kDraws = 6000;
+    for (int i = 0; i < kDraws; ++i) {
+        std::vector<int> list{1, 2, 3};
+        Extension::RandomSort(list);
+        ++orders[list];
+    }
+    ASSERT_EQ(orders.size(), 6u);
+    for (auto& [order, count] : orders) {
+        EXPECT_EQ(std::multiset<int>(order.begin(), order.end()), (std::multiset<int>{1, 2, 3}));
+        EXPECT_NEAR(count, kDraws / 6, 150);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "game/core/extension.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
@@ -13,7 +14,6 @@
 #include "game/puzzle/gimmicks/tile_mole.h"
 #include "game/puzzle/gimmicks/tile_pinwheel.h"
 #include "game/puzzle/k_random.h"
-#include "game/puzzle/list_shuffle.h"
 
 namespace game::puzzle {
 
@@ -134,7 +134,7 @@ void GameUIControl::SetFirstMatchable(std::vector<BoardTile*>& lstTile) {
                 colours.push_back(fixed);
             else {
                 colours = GetUsableCategory(noHappiness, Category::None);
-                if (colours.size() >= 2) RandomSort(colours);
+                if (colours.size() >= 2) Extension::RandomSort(colours);
             }
             bool anySpecial = false;
             for (BoardTile* cell : pattern)

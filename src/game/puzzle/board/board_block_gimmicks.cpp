@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "game/core/extension.h"
 #include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sushi.h"
@@ -17,7 +18,6 @@
 #include "game/puzzle/goals/goal_pickups.h"
 #include "game/puzzle/goals/mission_control.h"
 #include "game/puzzle/goals/mission_number.h"
-#include "game/puzzle/list_shuffle.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/turn/game_control.h"
 
@@ -157,7 +157,7 @@ bool GameUIControl::ShowPopcornEff(engine::Node* parent) {
     for (size_t i = 0; i < kPopcornTargets; ++i) {
         std::vector<BoardTile*>& list = !first.empty() ? first : second;
         if (list.empty()) break;
-        RandomSort(list);
+        Extension::RandomSort(list);
         BoardTile* target = list.front();
         list.erase(list.begin());
         // The trail locks its target at once, so that nothing else takes it on the way.

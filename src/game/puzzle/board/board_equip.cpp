@@ -10,6 +10,7 @@
 #include "engine/core/node.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+#include "game/core/extension.h"
 #include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_parts.h"
@@ -19,7 +20,6 @@
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/effects/item_effects.h"
 #include "game/puzzle/gimmicks/tile_fishing.h"
-#include "game/puzzle/list_shuffle.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/puzzle_characters.h"
 #include "game/puzzle/turn/game_control.h"
@@ -400,7 +400,7 @@ engine::Routine GameUIControl::ShowContinuousClearEff(std::vector<FeatureCategor
         lstFeature.erase(lstFeature.begin());
         std::vector<TileRef>* list = !plain.empty() ? &plain : !reserve.empty() ? &reserve : nullptr;
         if (!list) break;
-        RandomSort(*list);
+        Extension::RandomSort(*list);
         StartRoutine(ShowEquipEff(remainTurn(), list->front(), kind));
         list->erase(list->begin());
     }
@@ -410,7 +410,7 @@ engine::Routine GameUIControl::ShowContinuousClearEff(std::vector<FeatureCategor
 engine::Routine GameUIControl::ShowTobboItemEff() {
     std::vector<TileRef> cells = CollectEquipCells(false, true, nullptr);
     if (!cells.empty()) {
-        RandomSort(cells);
+        Extension::RandomSort(cells);
         co_await ShowEquipEff(remainTurn(), cells.front(), FeatureCategory::Special);
     }
     co_await engine::NextFrame();
@@ -420,7 +420,7 @@ engine::Routine GameUIControl::ShowMixItemEff() {
     static constexpr FeatureCategory kKinds[] = {FeatureCategory::Ribbon, FeatureCategory::StripeEW,
                                                  FeatureCategory::StripeNS};
     std::vector<TileRef> cells = CollectEquipCells(false, true, nullptr);
-    if (!cells.empty()) RandomSort(cells);
+    if (!cells.empty()) Extension::RandomSort(cells);
     for (int i = 0; i < 3 && !cells.empty(); ++i) {
         const FeatureCategory kind = kKinds[engine::Random::Range(0, 3)];
         if (i < 2)
@@ -442,12 +442,12 @@ engine::Routine GameUIControl::ShowSkillComboEff(std::vector<FeatureCategory> ls
     if (pairs.empty() || lstFeature.size() < 2) {
         for (FeatureCategory f : lstFeature) {
             if (cells.empty()) break;
-            RandomSort(cells);
+            Extension::RandomSort(cells);
             StartRoutine(ShowEquipEff(remainTurn(), cells.front(), ResolveStripe(f)));
             cells.erase(cells.begin());
         }
     } else {
-        RandomSort(pairs);
+        Extension::RandomSort(pairs);
         StartRoutine(ShowEquipEff(remainTurn(), pairs.front().first, ResolveStripe(lstFeature[0])));
         StartRoutine(ShowEquipEff(remainTurn(), pairs.front().second, ResolveStripe(lstFeature[1])));
     }
@@ -457,7 +457,7 @@ engine::Routine GameUIControl::ShowSkillComboEff(std::vector<FeatureCategory> ls
 engine::Routine GameUIControl::ShowFriendsSkillEff(FeatureCategory category, int count,
                                                    std::shared_ptr<std::vector<TileRef>> lstTile) {
     for (int i = 0; i < count && !lstTile->empty(); ++i) {
-        RandomSort(*lstTile);
+        Extension::RandomSort(*lstTile);
         const TileRef cell = lstTile->front();
         if (i < count - 1) {
             StartRoutine(ShowEquipLineEff(anchorFriends(), cell, category));
@@ -479,7 +479,7 @@ engine::Routine GameUIControl::ShowPuzzleCharacterSkillEff(FeatureCategory categ
         if (engine::Node* anchor = characters->GetPuzzleSkillAnchor()) source = anchor;
     engine::Ref<engine::Node> from(source);
     for (int i = 0; i < count && !lstTile->empty(); ++i) {
-        RandomSort(*lstTile);
+        Extension::RandomSort(*lstTile);
         const TileRef cell = lstTile->front();
         if (i < count - 1) {
             StartRoutine(ShowEquipLineEff(from.Get(), cell, category));
@@ -502,7 +502,7 @@ engine::Routine GameUIControl::ShowFriendsSkillEff(Category category, int count)
                 cells.push_back(TileRef(t));
         }
     for (int i = 0; i < count && !cells.empty(); ++i) {
-        if (cells.size() > 1) RandomSort(cells);
+        if (cells.size() > 1) Extension::RandomSort(cells);
         const TileRef cell = cells.front();
         cells.erase(cells.begin());
         if (i < count - 1) {

@@ -21,6 +21,7 @@
 #include "game/puzzle/turn/game_control.h"
 #include "game/ui/yu_utils.h"
 
+#include "game/core/extension.h"
 #include "game/puzzle/blocks/block_sushi.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/effects/item_effects.h"
@@ -29,7 +30,6 @@
 #include "game/puzzle/gimmicks/tile_gift_box.h"
 #include "game/puzzle/gimmicks/tile_mole.h"
 #include "game/puzzle/gimmicks/tile_waffle.h"
-#include "game/puzzle/list_shuffle.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/stage/puzzle_characters.h"
 #include "game/ui/screens.h"
@@ -523,7 +523,7 @@ engine::Routine GameUIControl::_userPuzzleSkillBatActive(BlockRef target, int bu
     TileRef targetTile(target->tile());
     std::vector<TileRef> cells;
     for (BoardTile* t : GetSameCategoryBlocks(target->category())) cells.push_back(TileRef(t));
-    RandomSort(cells);
+    Extension::RandomSort(cells);
     auto skipped = [](BoardTile* t) {
         return !t || !t->block() || Is(t->block(), FeatureCategory::Sushi) || Is(t->block(), FeatureCategory::Switch);
     };

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "game/core/extension.h"
 #include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_move_control.h"
@@ -18,7 +19,6 @@
 #include "game/puzzle/cell/cell_burst_control.h"
 #include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/gimmicks/tile_feature_control.h"
-#include "game/puzzle/list_shuffle.h"
 #include "game/puzzle/puzzle_hooks.h"
 
 namespace game::puzzle {

@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/values/text.h"
+#include "game/core/extension.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/puzzle/blocks/block.h"
@@ -15,7 +16,6 @@
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/k_random.h"
-#include "game/puzzle/list_shuffle.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/puzzle/turn/game_control.h"
 
@@ -102,7 +102,7 @@ void GameUIControl::RefreshBlock(bool useItem) {
                                          Category::Red,  Category::White, Category::Yellow};
         std::erase(candidates, best);
         while (PoolSize(dicBlocks, best) < 3 && !candidates.empty()) {
-            if (candidates.size() > 1) RandomSort(candidates);
+            if (candidates.size() > 1) Extension::RandomSort(candidates);
             const Category c = candidates.front();
             auto* list = dicBlocks.Find(c);
             if (!list) {
@@ -164,7 +164,7 @@ engine::Routine GameUIControl::_blockShuffling(ArrangeMap lstArrange, BlockPool 
         if (list->size() <= 1) continue;
         std::vector<Category> colours;
         for (auto& b : *list) colours.push_back(b->category());
-        RandomSort(colours);
+        Extension::RandomSort(colours);
         // Redrawn in their new colours by the white flash below.
         for (size_t i = 0; i < list->size(); ++i) (*list)[i]->SetRefeashCategory(colours[i]);
     }

@@ -9,13 +9,13 @@
 #include <climits>
 
 #include "engine/core/time.h"
+#include "game/core/extension.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_burst_control.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/cell/cell_burst_control.h"
 #include "game/puzzle/effects/effect_helpers.h"
-#include "game/puzzle/list_shuffle.h"
 
 namespace game::puzzle {
 

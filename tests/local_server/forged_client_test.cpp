@@ -329,6 +329,32 @@ TEST_F(ForgedClientTest, TheCareContinueSellsOnlyTheTypeOfferedAtTheOfferedPrice
     }
 }
 
+// The 30th main stage's first clear earns the many-stages gift, once: its replay, the stage
+// after it and a clear sent again earn nothing more.
+TEST_F(ForgedClientTest, TheManyStagesGiftComesWithTheThirtiethStagesFirstClearOnly) {
+    Open({{"player", {{"stage", 30}, {"moveCount", 20}, {"purse", {{"gem", kGems}, {"hp", 5}}}}}});
+    auto clear = [&](int stage) {
+        const int64_t uid = Start(stage).res.stageuid();
+        Game::ClearMainStageReq req;
+        req.set_stageno(stage);
+        req.set_stageuid(uid);
+        auto answer = Post<Game::ClearMainStageRes>(req);
+        EXPECT_EQ(answer.error, Error::OK);
+        return answer;
+    };
+    auto first = clear(30);
+    Game::ClearManyStageCareNotiPush gift;
+    ASSERT_TRUE(mabrel_test::Has(first.messages, &gift));
+    EXPECT_EQ(gift.reward().itemtype(), Enum::GEM_ITEM);
+    EXPECT_GT(gift.reward().itemqty(), 0);
+    EXPECT_EQ(Gems(), kGems + gift.reward().itemqty());
+    for (int stage : {30, 31}) {
+        SCOPED_TRACE(stage);
+        EXPECT_FALSE(mabrel_test::Has<Game::ClearManyStageCareNotiPush>(clear(stage).messages));
+        EXPECT_EQ(Gems(), kGems + gift.reward().itemqty());
+    }
+}
+
 // A stored play whose id is no whole number (a damaged record) matches no request: the
 // continue and item requests are refused as for any other play, and the player is not sent
 // back to the title by an error of the server's own.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Error.pb.h"
+#include "common/Struct.pb.h"
 #include "content/Game.pb.h"
 #include "content/Social.pb.h"
 #include "local/server/handler.h"
@@ -172,6 +173,24 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     ctx.AddPush(tickets);
 }
 
+// Every 30th main stage cleared for the first time earns a gift of gems, once; the notice is
+// kept by the client for its next game-start popup.
+constexpr int kManyStagesStep = 30, kManyStagesGems = 10;
+
+void GrantManyStagesCare(HandlerContext& ctx, int stage) {
+    if (stage <= 0 || stage % kManyStagesStep != 0 || st::Int(ctx.player, "manyStagesCare") >= stage) return;
+    ctx.player["manyStagesCare"] = stage;
+    Json& purse = ctx.player["purse"];
+    purse["gem"] = st::Int(purse, "gem") + kManyStagesGems;
+    Velmor::Game::ClearManyStageCareNotiPush push;
+    Velmor::Struct::Reward* reward = push.mutable_reward();
+    reward->set_rewardtype(Velmor::Enum::ITEM_REWARD);
+    reward->set_itemtype(Velmor::Enum::GEM_ITEM);
+    reward->set_itemqty(kManyStagesGems);
+    ctx.AddPush(push);
+    st::PushGems(ctx);
+}
+
 void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMainStageRes& res) {
     int stage = req.stageno();
     const Json* play = st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage);
@@ -193,6 +212,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
 
     // The next stage is open already (every main stage is): it becomes the current one.
     if (firstClear) ctx.player["stage"] = stage + 1;
+    if (firstClear) GrantManyStagesCare(ctx, stage);
     local::basket::OnCleared(ctx, stage);
     local::store::OnMainStageEnd(ctx, stage, true);
     local::town::OnMainStageCleared(ctx, stage, firstClear);

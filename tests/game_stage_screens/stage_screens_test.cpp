@@ -76,6 +76,7 @@
 #include "game/ui/ui_widgets.h"
 #include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
+#include "local/server/handlers/stage_rules.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -926,14 +927,20 @@ TEST_F(StageScreens, TheStreaksWinsOnTheOfferCoverNeitherItsPriceNorItsRows) {
     EXPECT_LE(balloon.y + balloon.height, visible.y + visible.height);
 }
 
-// After repeated failures the care offer takes the offer's place: its kind is shown, priced at
-// the care price with the limited tag, and applied when bought; the care note is used up.
-TEST_F(StageScreens, ACareContinueIsShownPricedAndAppliedInPlaceOfTheOffer) {
+// A player who has lost the stage twice in a row before this play.
+class StageScreensAfterLosses : public StageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "stars": {"1": 3, "2": 2},
+            "purse": {"gem": 50, "bell": 100, "hp": 5}, "failureCare": {"stage": 3, "losses": 2}}})";
+    }
+};
+
+// After repeated failures the server's care offer, which comes with the offer, takes its place:
+// its kind is shown, priced at the care price with the limited tag, and applied when bought
+// (the server sells that kind); the care note is used up.
+TEST_F(StageScreensAfterLosses, ACareContinueIsShownPricedAndAppliedInPlaceOfTheOffer) {
     EnterStage();
-    Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush care;
-    care.set_stagecontinuetype(Velmor::Enum::MOVE5_RAINBOW_CONTINUE);
-    care.set_costgem(1);
-    PushCache::Set(care);
     std::vector<Velmor::Enum::StageContinueType> applied;
     UIPopupMovesAdd::onContinueBought = [&](Velmor::Enum::StageContinueType t) { applied.push_back(t); };
     UIPopupMovesAdd::RequestEnterContinueItemShop(Velmor::Enum::MOVE_STAGE_FAIL);
@@ -944,8 +951,8 @@ TEST_F(StageScreens, ACareContinueIsShownPricedAndAppliedInPlaceOfTheOffer) {
     int rows = 0;
     for (auto& row : offer->GetControl("ItemGrid")->Children()) rows += row->ActiveSelf();
     EXPECT_EQ(rows, 2) << "five moves and a rainbow block";
-    EXPECT_EQ(offer->CurCost(), 1);
-    EXPECT_EQ(Text(offer, "Label_Confirm"), "1");
+    EXPECT_EQ(offer->CurCost(), local::stage::kContinueBaseGems);
+    EXPECT_EQ(Text(offer, "Label_Confirm"), std::to_string(local::stage::kContinueBaseGems));
     EXPECT_TRUE(Shown(offer, "Sprite_LimitedTag"));
     {
         // The tag says what it is and leaves the price to be read.
@@ -965,6 +972,7 @@ TEST_F(StageScreens, ACareContinueIsShownPricedAndAppliedInPlaceOfTheOffer) {
     ASSERT_TRUE(Tap(confirm, "Rhs", 0));
     ASSERT_TRUE(RunUntil([&] { return !applied.empty(); }));
     EXPECT_EQ(applied, std::vector<Velmor::Enum::StageContinueType>{Velmor::Enum::MOVE5_RAINBOW_CONTINUE});
+    EXPECT_EQ(User().GetGemCount(), 50 - local::stage::kContinueBaseGems);
     EXPECT_FALSE(PushCache::Get<Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush>());
     UIPopupMovesAdd::onContinueBought = nullptr;
 }

@@ -276,6 +276,85 @@ TEST_F(ForgedClientTest, AContinueIsSoldOnceAndOnlyForTheOpenPlay) {
     EXPECT_EQ(Gems(), kGems - price);
 }
 
+// After repeated losses of a stage its continue comes with the care offer: a rainbow block as
+// well, at the offer's price. Buying it charges that price once and answers the care type; a
+// care type never offered (a richer package named by the client, or any care at all without
+// the losses) is refused with nothing spent, and a refreshed offer still sells the care.
+TEST_F(ForgedClientTest, TheCareContinueSellsOnlyTheTypeOfferedAtTheOfferedPrice) {
+    using Care = Game::MainStageConsecutiveFailuresCareContinueNotiPush;
+    struct Case {
+        const char* what;
+        int losses;
+        bool offered;
+    };
+    for (const Case& c : {Case{"first loss", 0, false}, Case{"one loss before", 1, false},
+                          Case{"two losses before", 2, true}, Case{"five losses before", 5, true}}) {
+        SCOPED_TRACE(c.what);
+        Open({{"player",
+               {{"stage", 5},
+                {"moveCount", 20},
+                {"purse", {{"gem", kGems}, {"hp", 5}}},
+                {"failureCare", {{"stage", 3}, {"losses", c.losses}}}}}});
+        const int64_t uid = Start(3).res.stageuid();
+        auto offer = Offer(uid);
+        ASSERT_EQ(offer.error, Error::OK);
+        const int price = offer.res.costgem();
+        Care care;
+        ASSERT_EQ(mabrel_test::Has(offer.messages, &care), c.offered);
+
+        Game::ContinueStageReq forged = Buy(uid, offer.res.continueid(), 0);
+        forged.set_stagecontinuetype(offer.res.stagecontinuetype());
+        forged.set_carestagecontinuetype(Enum::MOVE5_RAINBOW_RANDOM_CONTINUE);
+        EXPECT_EQ(Post<Game::ContinueStageRes>(forged).error, Error::INVALID_STAGE_NO);
+        EXPECT_EQ(Gems(), kGems);
+        if (!c.offered) continue;
+
+        EXPECT_EQ(care.stagecontinuetype(), Enum::MOVE5_RAINBOW_CONTINUE);
+        EXPECT_EQ(care.costgem(), price);
+        // A refresh, as after a sale's boundary, names no fail type and keeps the care.
+        Game::GetStageContinueInfoReq again;
+        again.set_stageno(3);
+        again.set_stageuid(uid);
+        auto refreshed = Post<Game::GetStageContinueInfoRes>(again);
+        ASSERT_EQ(refreshed.error, Error::OK);
+        Game::ContinueStageReq buy = Buy(uid, refreshed.res.continueid(), 0);
+        buy.set_stagecontinuetype(offer.res.stagecontinuetype());
+        buy.set_carestagecontinuetype(care.stagecontinuetype());
+        auto bought = Post<Game::ContinueStageRes>(buy);
+        ASSERT_EQ(bought.error, Error::OK);
+        EXPECT_EQ(bought.res.stagecontinuetype(), Enum::MOVE5_RAINBOW_CONTINUE);
+        EXPECT_EQ(Gems(), kGems - refreshed.res.costgem());
+        EXPECT_EQ(Post<Game::ContinueStageRes>(buy).error, Error::INVALID_STAGE_NO);
+        EXPECT_EQ(Gems(), kGems - refreshed.res.costgem());
+    }
+}
+
+// The 30th main stage's first clear earns the many-stages gift, once: its replay, the stage
+// after it and a clear sent again earn nothing more.
+TEST_F(ForgedClientTest, TheManyStagesGiftComesWithTheThirtiethStagesFirstClearOnly) {
+    Open({{"player", {{"stage", 30}, {"moveCount", 20}, {"purse", {{"gem", kGems}, {"hp", 5}}}}}});
+    auto clear = [&](int stage) {
+        const int64_t uid = Start(stage).res.stageuid();
+        Game::ClearMainStageReq req;
+        req.set_stageno(stage);
+        req.set_stageuid(uid);
+        auto answer = Post<Game::ClearMainStageRes>(req);
+        EXPECT_EQ(answer.error, Error::OK);
+        return answer;
+    };
+    auto first = clear(30);
+    Game::ClearManyStageCareNotiPush gift;
+    ASSERT_TRUE(mabrel_test::Has(first.messages, &gift));
+    EXPECT_EQ(gift.reward().itemtype(), Enum::GEM_ITEM);
+    EXPECT_GT(gift.reward().itemqty(), 0);
+    EXPECT_EQ(Gems(), kGems + gift.reward().itemqty());
+    for (int stage : {30, 31}) {
+        SCOPED_TRACE(stage);
+        EXPECT_FALSE(mabrel_test::Has<Game::ClearManyStageCareNotiPush>(clear(stage).messages));
+        EXPECT_EQ(Gems(), kGems + gift.reward().itemqty());
+    }
+}
+
 // A stored play whose id is no whole number (a damaged record) matches no request: the
 // continue and item requests are refused as for any other play, and the player is not sent
 // back to the title by an error of the server's own.

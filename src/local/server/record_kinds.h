@@ -69,6 +69,7 @@ inline constexpr FieldOfKind kPlayerFields[] = {
     {"comebackClaimed", FieldKind::Object},
     {"specialPackage", FieldKind::Object},
     {"failureCare", FieldKind::Object},
+    {"manyStagesCare", FieldKind::Number},
     {"eventState", FieldKind::Object},
     {"eventStages", FieldKind::Object},
     {"continuousClear", FieldKind::Object},

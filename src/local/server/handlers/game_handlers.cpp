@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Error.pb.h"
+#include "common/Struct.pb.h"
 #include "content/Game.pb.h"
 #include "content/Social.pb.h"
 #include "local/server/handler.h"
@@ -172,6 +173,24 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     ctx.AddPush(tickets);
 }
 
+// Every 30th main stage cleared for the first time earns a gift of gems, once; the notice is
+// kept by the client for its next game-start popup.
+constexpr int kManyStagesStep = 30, kManyStagesGems = 10;
+
+void GrantManyStagesCare(HandlerContext& ctx, int stage) {
+    if (stage <= 0 || stage % kManyStagesStep != 0 || st::Int(ctx.player, "manyStagesCare") >= stage) return;
+    ctx.player["manyStagesCare"] = stage;
+    Json& purse = ctx.player["purse"];
+    purse["gem"] = st::Int(purse, "gem") + kManyStagesGems;
+    Velmor::Game::ClearManyStageCareNotiPush push;
+    Velmor::Struct::Reward* reward = push.mutable_reward();
+    reward->set_rewardtype(Velmor::Enum::ITEM_REWARD);
+    reward->set_itemtype(Velmor::Enum::GEM_ITEM);
+    reward->set_itemqty(kManyStagesGems);
+    ctx.AddPush(push);
+    st::PushGems(ctx);
+}
+
 void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMainStageRes& res) {
     int stage = req.stageno();
     const Json* play = st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage);
@@ -193,6 +212,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
 
     // The next stage is open already (every main stage is): it becomes the current one.
     if (firstClear) ctx.player["stage"] = stage + 1;
+    if (firstClear) GrantManyStagesCare(ctx, stage);
     local::basket::OnCleared(ctx, stage);
     local::store::OnMainStageEnd(ctx, stage, true);
     local::town::OnMainStageCleared(ctx, stage, firstClear);
@@ -257,6 +277,12 @@ void ExitMainStage(HandlerContext& ctx, const ExitMainStageReq& req, ExitMainSta
     res.set_stageno(stage);
 }
 
+// Continue types are family * 100000 + variant (1 the moves or bomb turns alone, 2 with a
+// rainbow block as well).
+constexpr int kContinueFamily = 100000, kRainbowVariant = 2;
+// The losses in a row of a main stage after which its continues come with the care offer.
+constexpr int kCareContinueLosses = 2;
+
 Velmor::Enum::StageContinueType ContinueTypeFor(Velmor::Enum::StageFailType fail) {
     switch (fail) {
         case Velmor::Enum::BOMB_STAGE_FAIL: return Velmor::Enum::BOMB5_CONTINUE;
@@ -292,6 +318,22 @@ void GetStageContinueInfo(HandlerContext& ctx, const GetStageContinueInfoReq& re
                    ? ContinueTypeFor(req.stagefailtype())
                    : st::Int(play, "offerType", Velmor::Enum::MOVE5_CONTINUE);
     play["offerType"] = type;
+    // A main stage lost twice in a row and failed again gets the care offer with each first
+    // offer of a continue: the same price buys the package with a rainbow block as well. Its
+    // notice goes ahead of the answer; the care type stays with the play until the continue is
+    // bought, so a refreshed offer still sells it (the client keeps it shown).
+    if (req.stagefailtype() != Velmor::Enum::STAGE_FAIL_TYPE_UNUSED) {
+        play.erase("careType");
+        if (play.value("family", std::string()) == kMainFamily && price > 0 &&
+            local::store::LossesInARow(ctx, st::Int(play, "stage")) >= kCareContinueLosses) {
+            const int care = type / kContinueFamily * kContinueFamily + kRainbowVariant;
+            play["careType"] = care;
+            Velmor::Game::MainStageConsecutiveFailuresCareContinueNotiPush push;
+            push.set_stagecontinuetype(static_cast<Velmor::Enum::StageContinueType>(care));
+            push.set_costgem(price);
+            ctx.AddPush(push);
+        }
+    }
     std::string id = std::to_string(req.stageuid()) + "-" + std::to_string(bought) + "-" +
                      std::to_string(st::Int(play, "offers") + 1);
     play["offers"] = st::Int(play, "offers") + 1;
@@ -312,6 +354,11 @@ void ContinueStage(HandlerContext& ctx, const ContinueStageReq& req, ContinueSta
     if (!play.contains("offer") || !play["offer"].is_object() || play["offer"].value("id", "") != req.continueid() ||
         req.continuecnt() != st::Int(play, "continues"))
         return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
+    // The care type is the one this play was offered, or none: a richer package is not had by
+    // naming it.
+    const int care = req.carestagecontinuetype();
+    if (care != Velmor::Enum::STAGE_CONTINUE_TYPE_UNUSED && care != st::Int(play, "careType"))
+        return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
     res.set_stageno(req.stageno());
     // A sale on continues began or ended since the offer: its price no longer holds. Nothing
     // is taken, the offer is withdrawn and the client asks for a new one.
@@ -329,8 +376,10 @@ void ContinueStage(HandlerContext& ctx, const ContinueStageReq& req, ContinueSta
     purse["gem"] = st::Int(purse, "gem") - cost;
     play["continues"] = st::Int(play, "continues") + 1;
     res.set_result(ContinueStageRes::OK);
-    res.set_stagecontinuetype(static_cast<Velmor::Enum::StageContinueType>(st::Int(play["offer"], "type")));
+    res.set_stagecontinuetype(static_cast<Velmor::Enum::StageContinueType>(
+        care != Velmor::Enum::STAGE_CONTINUE_TYPE_UNUSED ? care : st::Int(play["offer"], "type")));
     play.erase("offer");
+    play.erase("careType");
     st::PushGems(ctx);
 }
 

@@ -480,6 +480,13 @@ bool local::store::FreeBoost(const HandlerContext& ctx, int stage, int boostSId)
                        [boostSId](const Json& sid) { return sid.is_number_integer() && sid.get<int>() == boostSId; });
 }
 
+int local::store::LossesInARow(const HandlerContext& ctx, int stage) {
+    const Json* care = ctx.player.contains("failureCare") ? &ctx.player["failureCare"] : nullptr;
+    if (!care || !care->is_object() || care->value("stage", 0) != stage) return 0;
+    const auto losses = care->find("losses");
+    return losses != care->end() && losses->is_number_integer() ? std::max(losses->get<int>(), 0) : 0;
+}
+
 void local::store::OnMainStageEnd(HandlerContext& ctx, int stage, bool cleared) {
     // The player keeps "failureCare": {"stage": n, "losses": n, "free": [boost...], "announce": boost,
     // "packageDue": true}, the free boosts only once the run has made one free, the package's

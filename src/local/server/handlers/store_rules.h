@@ -111,6 +111,8 @@ void OnMainStageEnd(HandlerContext& ctx, int stage, bool cleared);
 // (store_package_handlers.cpp).
 void PushFailureCare(HandlerContext& ctx, int stage);
 bool FreeBoost(const HandlerContext& ctx, int stage, int boostSId);
+// The losses in a row of one main stage before the play now running (0 for any other stage).
+int LossesInARow(const HandlerContext& ctx, int stage);
 
 // The medal shop's assortment with today's purchases, the time to its reset and the lucky
 // box's price, as the integrated store's visit shows it (store_medal_handlers.cpp).

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "common/Struct.pb.h"
@@ -1433,6 +1434,18 @@ TEST_F(StageScreens, ObjectTemplatesAnswerToTheirNameFileNameAndAssetPath) {
     EXPECT_FALSE(UITemplates::Lookup("UI_NoSuchTemplate.prefab"));
 }
 
+// Every goal with guide pages finds them by its name: none of the popup's goals loses its guide,
+// and each goal opens on a page of its own, not one that another goal's lesson explains.
+TEST(GameStartFigures, EveryGoalHasGuidePagesOfItsOwn) {
+    std::set<std::string> firstPages;
+    for (MissionString goal : engine::EnumNames<MissionString>::kValues) {
+        if (goal == MissionString::None || goal == MissionString::ConnectHeartSignal) continue;
+        const auto pages = UIGameStart::MissionGuidePages(goal);
+        ASSERT_FALSE(pages.empty()) << static_cast<int>(goal);
+        EXPECT_TRUE(firstPages.insert(pages.front()).second) << pages.front();
+    }
+}
+
 // A long strip: 100 stages, 1 to 36 cleared with three stars, 37 the current one.
 class StarMapStrip : public StageScreens {
 protected:
@@ -1943,11 +1956,7 @@ TEST(GameStartFigures, GoalLayoutsPassTimesAndSkillFill) {
     EXPECT_FLOAT_EQ(UIGameStart::MiniSkillFill(10, 0), 1);
     EXPECT_TRUE(UIGameStart::MissionGuidePages(MissionString::ConnectHeartSignal).empty());
     EXPECT_EQ(UIGameStart::MissionGuidePages(MissionString::FindMole),
-              (std::vector<std::string>{"Tutorial_5001102", "Tutorial_5001103"}));
-    // Every goal with guide pages finds them by its name: none of the popup's goals loses its guide.
-    for (MissionString goal : engine::EnumNames<MissionString>::kValues)
-        if (goal != MissionString::None && goal != MissionString::ConnectHeartSignal)
-            EXPECT_FALSE(UIGameStart::MissionGuidePages(goal).empty()) << static_cast<int>(goal);
+              (std::vector<std::string>{"Tutorial_Goal_Mole"}));
 }
 
 // The successive-victories squad against the local server, with special characters.

@@ -653,19 +653,23 @@ void GameUIControl::ReadSaleMarks(const std::string& data) {
 }
 
 std::vector<std::string> GameUIControl::MissionGuidePages(MissionType type) {
+    // The lessons' pages serve the goals they explain. The campaign brings most goals in at
+    // another stage than the lesson that owns the goal's page (the chained blocks, the friends'
+    // skills, the pattern, the happiness gauge, a gimmick of no name), so those goals have a
+    // page of their own and keep only the lessons' "check the goal" page after it.
     switch (type) {
         case MissionType::Fishing: return {"Tutorial_5015102", "Tutorial_5015103"};
-        case MissionType::MakeSushi: return {"Tutorial_5002102"};
-        case MissionType::MakeWaffle: return {"Tutorial_5026102", "Tutorial_5026103"};
-        case MissionType::RemoveNumber: return {"Tutorial_5112102", "Tutorial_5112103"};
+        case MissionType::MakeSushi: return {"Tutorial_Goal_Sushi"};
+        case MissionType::MakeWaffle: return {"Tutorial_Goal_Waffle", "Tutorial_5026103"};
+        case MissionType::RemoveNumber: return {"Tutorial_Goal_Number", "Tutorial_5112103"};
         case MissionType::FindFoot: return {"Tutorial_Foot_A", "Tutorial_Foot_B"};
-        case MissionType::MakePopcorn: return {"Tutorial_5166102", "Tutorial_5166103"};
+        case MissionType::MakePopcorn: return {"Tutorial_Goal_Popcorn", "Tutorial_5166103"};
         case MissionType::RemoveDice: return {"Tutorial_Dice_A", "Tutorial_Dice_B"};
-        case MissionType::RemoveColorStone: return {"Tutorial_5010102"};
-        case MissionType::CollectBlock: return {"Tutorial_5000303"};
+        case MissionType::RemoveColorStone: return {"Tutorial_Goal_ColorStone"};
+        case MissionType::CollectBlock: return {"Tutorial_Goal_Collect"};
         case MissionType::FindFake: return {"Tutorial_5000602"};
-        case MissionType::FindMole: return {"Tutorial_5001102", "Tutorial_5001103"};
-        case MissionType::MatchLottery: return {"Tutorial_5004102"};
+        case MissionType::FindMole: return {"Tutorial_Goal_Mole"};
+        case MissionType::MatchLottery: return {"Tutorial_Goal_Lottery"};
         default: return {};
     }
 }

@@ -1060,6 +1060,23 @@ TEST_F(PuzzleSceneTest, TheItemCountsStayInsideTheirBadges) {
     }
 }
 
+// The squad's skill balloon opens over the question mark beside the skill slots, its tail on
+// the mark, and not over the board's top far from them.
+TEST_F(PuzzleSceneTest, TheSkillBalloonStandsOverItsQuestionMark) {
+    Open(2);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
+    engine::Node* mark = scene->hud()->GetNode()->FindDeep("SkillInfoButton", true);
+    engine::Node* anchor = board->SkillInfoAnchor();
+    ASSERT_NE(mark, nullptr);
+    ASSERT_NE(anchor, nullptr);
+    Frames(1);
+    const engine::Vec3 at = anchor->Position(), under = mark->Position();
+    EXPECT_NEAR(at.x, under.x, 0.5f);
+    EXPECT_GT(at.y, under.y);
+    EXPECT_LT(at.y - under.y, 120.0f);
+}
+
 // The common status bar over a stage (the result screens) keeps clear of the left column and
 // the item strip: both step down under it while it stands, and back up once it is gone.
 TEST_F(PuzzleSceneTest, TheStatusBarOverAStageMovesTheLeftColumnClearOfIt) {

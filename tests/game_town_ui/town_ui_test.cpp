@@ -210,14 +210,14 @@ TEST(VisitorBookTest, SlotsAreLockedReadyOrReceivedInTheOwnBookAndPlainInAVisite
         const char* nameTint;
     };
     const Case cases[] = {
-        {true, false, 5, 4, false, "ffffff", "ffea00"},   // locked
-        {true, false, 5, 5, true, "ffffff", "ffea00"},    // exactly reached: ready
-        {true, true, 5, 9, false, "ffffff66", "3fc4ff"},  // received
-        {false, true, 5, 9, false, "ffffff", "ffea00"},   // a visited book: always plain
-        {false, false, 1, 9, false, "ffffff", "ffea00"},
+        {true, false, 5, 4, false, "ffffff", "5c3a1e"},   // locked
+        {true, false, 5, 5, true, "ffffff", "5c3a1e"},    // exactly reached: ready
+        {true, true, 5, 9, false, "ffffff66", "1e6a2a"},  // received
+        {false, true, 5, 9, false, "ffffff", "5c3a1e"},   // a visited book: always plain
+        {false, false, 1, 9, false, "ffffff", "5c3a1e"},
     };
-    // Both lines of a slot read on the row's cocoa plaque (body text's 4.5:1 at the least).
-    constexpr const char* kRowFace = "5a3320";
+    // Both lines of a slot read on the row's cream card (body text's 4.5:1 at the least).
+    constexpr const char* kRowFace = "fff3dc";
     for (const Case& c : cases) {
         Velmor::Struct::TotalVisitorCountReward reward;
         reward.set_totalvisitorcnt(c.need);

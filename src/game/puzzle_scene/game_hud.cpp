@@ -49,6 +49,9 @@ const Color kInk(0.17f, 0.13f, 0.25f, 1), kPink(0.76f, 0.23f, 0.48f, 1), kWhite(
 // A star still to earn: the star drawn in light grey, plain on the dark gauge beside a lit one.
 const Color kStarOff(1, 1, 1, 0.9f);
 constexpr float kBarWidth = 230, kInfoSize = 44;
+// From the skill mark's centre to the skill balloon's: half the balloon and its tail, and the
+// mark's own half.
+constexpr float kSkillBalloonRise = 82;
 // The left column's cards, top to bottom, by their centres.
 constexpr float kTurnBoardY = 196, kGoalBoardY = 20, kScoreBoardY = -170;
 constexpr const char* kPauseScreen = "ui_gamepause";
@@ -289,8 +292,13 @@ void GameHUD::Layout() {
     _pause->SetLocalPosition(Vec2(half.x - kPauseSize * 0.5f - kPauseRight, half.y - kPauseSize * 0.5f - kPauseTop));
     if (_praiseSprite) _praiseSprite->node().SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, 40, -50));
     _rightBottom->SetLocalPosition(Vec2(half.x, -half.y));
-    _anchorBalloon->SetLocalPosition(Vec2(PuzzleScene::kBoardCentre.x, half.y - 110));
     LayoutBottomBoard(half);
+    // The squad's skill balloon stands over the question mark that opens it, its tail on the
+    // mark, beside the skill slots it speaks of; over the board's top without the mark.
+    if (engine::Node* info = Bottom("PuzzleCharacterPanel/SkillInfoButton"))
+        _anchorBalloon->SetLocalPosition(node().WorldToLocal(Vec2(info->Position())) + Vec2(0, kSkillBalloonRise));
+    else
+        _anchorBalloon->SetLocalPosition(Vec2(PuzzleScene::kBoardCentre.x, half.y - 110));
 }
 
 std::string GameHUD::MovesText() const { return _moves ? _moves->Text() : std::string(); }

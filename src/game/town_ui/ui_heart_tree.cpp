@@ -34,13 +34,14 @@ using Velmor::Struct::UserProfile;
 
 namespace {
 
-// The slot's icon tint, and the inks of its two lines on the row's dark plaque: the reward's
-// name in gold over a white total, and both in light blue once received.
+// The slot's icon tint, and the inks of its two lines on the row's cream card: the reward's
+// name in dark brown over a lighter brown total, and both in green once received.
 constexpr const char* kFaded = "ffffff66";
 constexpr const char* kPlain = "ffffff";
-constexpr const char* kGoldName = "ffea00";
-constexpr const char* kBlueName = "3fc4ff";
-constexpr const char* kBlueCount = "34c4ff";
+constexpr const char* kBrownName = "5c3a1e";
+constexpr const char* kBrownCount = "8c542e";
+constexpr const char* kGreenName = "1e6a2a";
+constexpr const char* kGreenCount = "1e7a2e";
 
 void Lock(bool locked) {
     if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(!locked);
@@ -135,8 +136,8 @@ void UIHeartTree::InitUI() {
 // ---- filling
 
 UIHeartTree::SlotLook UIHeartTree::LookOf(bool ownBook, bool rewarded) {
-    if (ownBook && rewarded) return {kFaded, kBlueName, kBlueCount};
-    return {kPlain, kGoldName, kPlain};
+    if (ownBook && rewarded) return {kFaded, kGreenName, kGreenCount};
+    return {kPlain, kBrownName, kBrownCount};
 }
 
 bool UIHeartTree::IsReady(bool ownBook, const Velmor::Struct::TotalVisitorCountReward& reward, int totalVisitors) {

@@ -178,9 +178,10 @@ TEST_F(NetTest, TheMailboxAnswersAndARefusedReceiptEndsOnlyItself) {
     engine::Log::RemoveSink(sink);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0].first, engine::LogLevel::Info);
-    EXPECT_EQ(told[0].second, "[response] error - errCode:INVALID_MAIL_ID, errMsgKey:");
-    EXPECT_EQ(events, (std::vector<std::string>{"mail", "plain " + std::to_string(Error::INVALID_MAIL_ID) + " ",
-                                                "receive ended: error", "options"}));
+    EXPECT_EQ(told[0].second, "[response] error - errCode:INVALID_MAIL_ID, errMsgKey:TEXT_SVR_ERR_INVALID_MAIL_ID");
+    EXPECT_EQ(events, (std::vector<std::string>{
+                          "mail", "plain " + std::to_string(Error::INVALID_MAIL_ID) + " TEXT_SVR_ERR_INVALID_MAIL_ID",
+                          "receive ended: error", "options"}));
     EXPECT_EQ(inputLocks, 0);
 }
 

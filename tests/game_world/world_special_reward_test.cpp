@@ -188,7 +188,7 @@ TEST_F(SpecialRewardTest, TheDoorsWordKeepsClearOfTheLobbysLeftColumn) {
     const float y = sign->LocalPosition().y;
     auto coverAt = [&](float x) { return camera->WorldToViewport(mark->node().LocalToWorld(Vec2(x, y))).x; };
     float cover = 0;
-    WorldSpecialRewardHooks::leftCover = [&cover] { return cover; };
+    WorldSpecialRewardHooks::leftCover = [&cover](float) { return cover; };
     struct Case {
         float coverX;  // the column's right edge, in the mark's units from the door
         bool shown;

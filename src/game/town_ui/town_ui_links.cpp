@@ -42,9 +42,10 @@
 
 namespace {
 
-// The right edge of the lobby's left column as a part of the window's width: its buttons, and
-// the opened menu's card; nothing while the column is slid away or the lobby is gone.
-float LobbyLeftCover() {
+// The right edge of the lobby's left column as a part of the window's width, at the height
+// `rowY` (a part of the window's height): its buttons, and the opened menu's card, that reach
+// that row; nothing while the column is slid away or the lobby is gone.
+float LobbyLeftCover(float rowY) {
     UIMainMenu* menu = UIMainMenu::instance;
     if (!menu || !menu->GetNode()->ActiveInHierarchy()) return 0;
     float right = 0;
@@ -53,7 +54,14 @@ float LobbyLeftCover() {
         auto* widget = node && node->ActiveInHierarchy() ? node->GetComponent<engine::UIWidget>() : nullptr;
         engine::Camera* camera = widget ? engine::Camera::ForNode(*node) : nullptr;
         if (!camera) continue;
-        for (engine::Vec2 corner : widget->WorldCorners()) right = std::max(right, camera->WorldToViewport(corner).x);
+        float low = 1, high = 0, edge = 0;
+        for (engine::Vec2 corner : widget->WorldCorners()) {
+            const engine::Vec2 at = camera->WorldToViewport(corner);
+            low = std::min(low, at.y);
+            high = std::max(high, at.y);
+            edge = std::max(edge, at.x);
+        }
+        if (rowY >= low && rowY <= high) right = std::max(right, edge);
     }
     return right;
 }
@@ -159,7 +167,7 @@ void Install() {
         }
     };
     WorldSpecialRewardHooks::navigationRewardsChanged = [] { UIMainNavigation::UpdateReward(); };
-    WorldSpecialRewardHooks::leftCover = [] { return LobbyLeftCover(); };
+    WorldSpecialRewardHooks::leftCover = [](float rowY) { return LobbyLeftCover(rowY); };
     UIMainNavigation::visitBarUpdateNavigation = [] {
         if (UIVisitWorld* bar = UIVisitWorld::instance) bar->UpdateNavigation();
     };

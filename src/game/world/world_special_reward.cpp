@@ -362,8 +362,10 @@ void UIVisitorReward::KeepSignInView() {
     const Vec2 left = node().LocalToWorld(Vec2(-half, at.y)), right = node().LocalToWorld(Vec2(half, at.y));
     if (right.x <= left.x) return;
     // The lobby's left column stands over the town: the word keeps clear of it as of the edge.
+    // Only what stands beside the word's own row counts.
+    const float row = cam->WorldToViewport(node().LocalToWorld(Vec2(0, at.y))).y;
     const float cover =
-        WorldSpecialRewardHooks::leftCover ? std::clamp(WorldSpecialRewardHooks::leftCover(), 0.0f, 1.0f) : 0;
+        WorldSpecialRewardHooks::leftCover ? std::clamp(WorldSpecialRewardHooks::leftCover(row), 0.0f, 1.0f) : 0;
     const float viewLeft = cam->ViewportToWorld(Vec2(cover, 0.5f)).x, viewRight = cam->ViewportToWorld(Vec2(1, 0.5f)).x;
     float shift = SignShift(left.x, right.x, viewLeft, viewRight) * (2 * half) / (right.x - left.x);
     // The word slides at most half its width, so it still stands by its door; a door further

@@ -42,8 +42,9 @@ struct WorldSpecialRewardHooks {
     // UIMainNavigation.UpdateReward: the visit bar's town buttons redraw their deco-bell marks.
     static inline std::function<void()> navigationRewardsChanged;
     // The lobby's left column (its buttons, and the opened menu's card) as the part of the
-    // window's width it covers from the left edge, 0 to 1: the door's word keeps clear of it.
-    static inline std::function<float()> leftCover;
+    // window's width it covers from the left edge, 0 to 1, at the row of the window (a part of its
+    // height) the door's word stands on: the word keeps clear of it.
+    static inline std::function<float(float)> leftCover;
 };
 
 class WorldSpecialReward : public engine::Component {

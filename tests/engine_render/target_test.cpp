@@ -1,11 +1,9 @@
 // Render textures, screen capture and its encodings, and the atlas description.
 
 #include <array>
-#include <atomic>
 #include <cstring>
 #include <fstream>
 
-#include "engine/render/texture_uploads.h"
 #include "engine_render/gl_fixture.h"
 
 using namespace engine;
@@ -590,91 +588,6 @@ TEST_F(GlTest, APictureDecodedAheadGoesUpWithTheSamePixels) {
     auto dropped = Texture::FromMemory(bands.Crop(0, 0, 1024, 1000).EncodePng());
     dropped->DecodeAhead();
     dropped.reset();
-    engine::Log::ResetExceptionCount();
-}
-
-// With the upload thread, a picture decoded ahead goes up there and the main thread takes the
-// texture as it is: the same pixels across the strips' seams, taken at the start of a frame or
-// waited for by the frame that draws it first; a picture let go while it goes up leaves nothing
-// behind, and one asked once the thread has stopped goes up here.
-TEST_F(GlTest, APictureDecodedAheadGoesUpOnTheUploadThreadWithTheSamePixels) {
-    SDL_Window* loaderWindow = SDL_CreateWindow("uploads", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(loaderWindow, nullptr);
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-    SDL_GLContext loader = SDL_GL_CreateContext(loaderWindow);
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-    ASSERT_NE(loader, nullptr) << SDL_GetError();
-    ASSERT_EQ(SDL_GL_MakeCurrent(window, context), 0);
-    std::atomic<int> made{0};
-    ASSERT_TRUE(StartTextureUploads(
-        [&] {
-            ++made;
-            return SDL_GL_MakeCurrent(loaderWindow, loader) == 0;
-        },
-        [] { SDL_GL_MakeCurrent(nullptr, nullptr); }));
-    EXPECT_FALSE(StartTextureUploads([] { return false; }, [] {}));  // running already
-
-    auto bands = [](int width, int height, uint8_t shift) {
-        Image image;
-        image.width = width;
-        image.height = height;
-        image.rgba.resize(static_cast<size_t>(width) * height * 4);
-        const std::array<std::array<uint8_t, 4>, 4> colours{
-            {{220, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 210, 255}, {250, 250, 250, 255}}};
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                std::memcpy(&image.rgba[(static_cast<size_t>(y) * width + x) * 4],
-                            colours[(y * 4 / height + shift) % 4].data(), 4);
-        return Texture::FromMemory(image.EncodePng());
-    };
-    auto check = [&](uint8_t shift) {
-        const std::array<std::array<int, 4>, 4> colours{
-            {{220, 0, 0, 255}, {0, 200, 0, 255}, {0, 0, 210, 255}, {250, 250, 250, 255}}};
-        EXPECT_TRUE(Near(At(0, 20), colours[shift % 4]));
-        EXPECT_TRUE(Near(At(0, 7), colours[(shift + 1) % 4]));
-        EXPECT_TRUE(Near(At(0, -7), colours[(shift + 2) % 4]));
-        EXPECT_TRUE(Near(At(0, -20), colours[(shift + 3) % 4]));
-    };
-
-    // Taken at the start of a frame, once it is up there.
-    auto early = bands(1024, 1100, 0);
-    early->DecodeAhead();
-    for (int frame = 0; frame < 2000 && early->DecodingAhead(); ++frame) {
-        Frame();
-        SDL_Delay(1);
-    }
-    ASSERT_FALSE(early->DecodingAhead());
-    EXPECT_NE(early->GlName(), 0u);
-    EXPECT_EQ(made.load(), 1);
-    auto* shown = Sprite(early, {0, 0, 0}, 1.0f / 20);
-    Frame();
-    check(0);
-
-    // Drawn at once: the frame waits for it.
-    auto drawn = bands(1000, 1000, 1);
-    drawn->SetFilter(TextureFilter::Point);
-    drawn->DecodeAhead();
-    shown->GetNode()->SetActive(false);
-    Sprite(drawn, {0, 0, 0}, 1.0f / 20);
-    Frame();
-    EXPECT_FALSE(drawn->DecodingAhead());
-    check(1);
-
-    // Let go while it may be going up.
-    auto dropped = bands(1024, 1000, 2);
-    dropped->DecodeAhead();
-    dropped.reset();
-    Frame();
-
-    StopTextureUploads();
-    auto after = bands(1024, 1100, 3);
-    after->DecodeAhead();
-    Sprite(after, {0, 0, 0}, 1.0f / 20);
-    Frame();
-    check(3);
-    SDL_GL_DeleteContext(loader);
-    SDL_DestroyWindow(loaderWindow);
-    ASSERT_EQ(SDL_GL_MakeCurrent(window, context), 0);
     engine::Log::ResetExceptionCount();
 }
 

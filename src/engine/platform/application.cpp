@@ -12,7 +12,6 @@
 #include "engine/platform/audio.h"
 #include "engine/platform/input.h"
 #include "engine/render/renderer.h"
-#include "engine/render/texture_uploads.h"
 
 namespace engine {
 namespace {
@@ -68,10 +67,6 @@ Application::Application(ApplicationConfig config) : _config(std::move(config)) 
 
 Application::~Application() {
     TakeBackContext(true);
-    StopTextureUploads();
-    if (_loaderGl) SDL_GL_DeleteContext(_loaderGl);
-    if (_loaderWindow) SDL_DestroyWindow(_loaderWindow);
-    if (_window && _gl) SDL_GL_MakeCurrent(_window, _gl);
     Renderer::Shutdown();
     Audio::Close();
     if (_gl) SDL_GL_DeleteContext(_gl);
@@ -133,14 +128,11 @@ void Application::LendContext() {
     if (!Renderer::Ready() || SDL_GL_MakeCurrent(_window, nullptr) != 0) return;
     Renderer::SetContextLent(true);
     _prepared = false;
-    // The upload thread's surface is made here: windows are made on the main thread.
-    _loaderWindow = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     try {
         _preparing = std::thread([this] {
             if (SDL_GL_MakeCurrent(_window, _gl) == 0) {
                 Renderer::PrepareDrawStates();
-                OpenUploads();
-                SDL_GL_MakeCurrent(nullptr, nullptr);
+                SDL_GL_MakeCurrent(_window, nullptr);
             }
             _prepared = true;
         });
@@ -150,24 +142,6 @@ void Application::LendContext() {
         SDL_GL_MakeCurrent(_window, _gl);
         Renderer::SetContextLent(false);
     }
-}
-
-void Application::OpenUploads() {
-    if (!_loaderWindow) return;
-    // Made while the main context is current here, to share its textures; it becomes current
-    // in its place.
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
-    SDL_GLContext loader = SDL_GL_CreateContext(_loaderWindow);
-    SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
-    if (!loader) {
-        Log::Warning("renderer: no context for the upload thread ({}); pictures go up on the main thread",
-                     SDL_GetError());
-        return;
-    }
-    SDL_GL_MakeCurrent(nullptr, nullptr);
-    _loaderGl = loader;
-    StartTextureUploads([window = _loaderWindow, loader] { return SDL_GL_MakeCurrent(window, loader) == 0; },
-                        [] { SDL_GL_MakeCurrent(nullptr, nullptr); });
 }
 
 bool Application::TakeBackContext(bool wait) {

@@ -14,10 +14,7 @@
 // As the window opens, its context is lent to a thread of its own, which prepares the
 // renderer's draw states (Renderer::PrepareDrawStates) while the game starts; each frame takes
 // it back once that is done, never waiting for it. A frame before then runs but is not drawn,
-// unless it is a picture asked for on a virtual clock, which waits. That thread also makes a
-// second context, sharing the first one's textures, on a hidden window of a pixel, and hands
-// it to the thread that puts the pictures decoded ahead into the context
-// (engine/render/texture_uploads.h).
+// unless it is a picture asked for on a virtual clock, which waits.
 
 #include <atomic>
 #include <memory>
@@ -76,8 +73,6 @@ private:
     void PumpEvents();
     void UpdateScreenSize();
     void LendContext();
-    // On the thread the context is lent to: makes the upload thread's context and starts it.
-    void OpenUploads();
     // Makes the context current here again once the draw states are prepared (or, with
     // `wait`, after waiting for them); false while it is still lent.
     bool TakeBackContext(bool wait);
@@ -92,8 +87,6 @@ private:
     bool _sdlStarted = false;
     std::thread _preparing;  // holds the context while it prepares the draw states
     std::atomic<bool> _prepared{false};
-    SDL_Window* _loaderWindow = nullptr;  // the upload thread's context's surface
-    void* _loaderGl = nullptr;            // that context, made by the thread that prepares
 };
 
 }  // namespace engine

@@ -28,7 +28,6 @@
 #include "engine/core/time.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
-#include "engine/render/texture_uploads.h"
 
 namespace engine {
 namespace {
@@ -406,13 +405,6 @@ void ToOpaque16(const uint8_t* rgba, size_t count, uint16_t* out) {
 // A picture's pixels decoded on a worker thread, row by row, for its texture's first upload.
 // They are kept in pages of their own: each strip that has gone up to the context goes back
 // to the system at once, so a picture is never held whole beside the context's copy of it.
-namespace {
-// Hands a texture put up on the upload thread that no texture took to that thread, which lets it go.
-void ForgetUploaded(unsigned name, GLsync fence);
-// Who puts a picture decoded ahead into the context.
-enum Claim : int { kUnclaimed, kUploadThread, kMainThread };
-}  // namespace
-
 struct Texture::Ahead {
     Ahead(std::shared_ptr<const std::vector<uint8_t>> picture, int width, int height, bool blocks, bool opaque)
         : encoded(std::move(picture)),
@@ -438,7 +430,6 @@ struct Texture::Ahead {
     }
     ~Ahead() {
         if (mapped > released) munmap(pixels + released, mapped - released);
-        if (gl) ForgetUploaded(gl, fence);
     }
     Ahead(const Ahead&) = delete;
     Ahead& operator=(const Ahead&) = delete;
@@ -520,33 +511,6 @@ struct Texture::Ahead {
         return finished && !failed;
     }
 
-    // Whether the upload thread has put it up (or given up on it), without waiting.
-    bool Uploaded() {
-        std::lock_guard lock(mutex);
-        return uploaded;
-    }
-
-    // Puts the rows into the bound texture, making its storage first, each strip as soon as
-    // it is in; a decoding stopped half way (the process is ending) leaves the rest blank.
-    void PutUp() {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        const int stripRows = StripRows(width);
-        for (int y = 0; y < height;) {
-            const int in = WaitRows(std::min(y + stripRows, height));
-            if (in < 0) {
-                Release(y);
-                std::vector<uint8_t> blank(rowBytes * stripRows, 0);
-                for (; y < height; y += stripRows)
-                    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, std::min(stripRows, height - y), GL_RGBA,
-                                    GL_UNSIGNED_BYTE, blank.data());
-                return;
-            }
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, in - y, GL_RGBA, GL_UNSIGNED_BYTE, Row(y));
-            y = in;
-            Release(y);
-        }
-    }
-
     uint8_t* Row(int y) { return pixels + static_cast<size_t>(y) * rowBytes; }
     // Gives the pages wholly before row `y` back to the system.
     void Release(int y) {
@@ -571,17 +535,6 @@ struct Texture::Ahead {
     std::condition_variable ready;
     bool opened = false, finished = false, failed = false;
     int decodedRows = 0;
-    // Given to the upload thread (until it ends without having begun it), and which thread
-    // puts it up: the first to claim it.
-    std::atomic<bool> queued{false};
-    std::atomic<int> claim{kUnclaimed};
-    TextureFilter filter = TextureFilter::Linear;  // the sampling the upload thread sets
-    int generation = 0;                            // of the context it goes up in
-    // The upload thread's texture and the fence after its last rows, under `mutex`; no name
-    // when its header could not be read there.
-    bool uploaded = false;
-    unsigned gl = 0;
-    GLsync fence = nullptr;
 };
 
 namespace {
@@ -651,156 +604,6 @@ private:
     std::vector<std::thread> _workers;
     bool _stopping = false;
 };
-
-// The upload thread (texture_uploads.h): the pictures given to it in the order asked, each put
-// up as its rows come in. Textures that no texture took (let go meanwhile) are deleted there.
-class UploadThread {
-public:
-    static UploadThread& Get() {
-        static UploadThread* thread = new UploadThread;  // never destroyed: textures may outlive statics
-        return *thread;
-    }
-
-    bool Start(std::function<bool()> current, std::function<void()> release) {
-        std::lock_guard lock(_mutex);
-        if (_thread.joinable()) return false;
-        _stopping = false;
-        _generation = Renderer::ContextGeneration();
-        try {
-            _thread = std::thread(
-                [this, current = std::move(current), release = std::move(release)] { Work(current, release); });
-        } catch (const std::system_error&) {
-            return false;
-        }
-        _running = true;
-        return true;
-    }
-
-    void Stop() {
-        {
-            std::lock_guard lock(_mutex);
-            if (!_thread.joinable()) return;
-            _stopping = true;
-        }
-        _wake.notify_all();
-        _thread.join();
-        std::lock_guard lock(_mutex);
-        _running = false;
-        GiveBack();
-        _forgotten.clear();  // their context is going
-    }
-
-    // False when the thread does not run for the current context (the main thread puts it up).
-    bool Push(const std::shared_ptr<Texture::Ahead>& job) {
-        std::lock_guard lock(_mutex);
-        if (!_running || _stopping || _generation != Renderer::ContextGeneration()) return false;
-        job->generation = _generation;
-        job->queued = true;
-        _queue.push_back(job);
-        _wake.notify_one();
-        return true;
-    }
-
-    void Forget(unsigned name, GLsync fence) {
-        std::lock_guard lock(_mutex);
-        if (!_running) return;  // its context is gone or going
-        _forgotten.push_back({name, fence});
-        _wake.notify_one();
-    }
-
-private:
-    struct Forgotten {
-        unsigned name;
-        GLsync fence;
-    };
-
-    void Work(const std::function<bool()>& current, const std::function<void()>& release) {
-        if (!current()) {
-            Log::Warning("renderer: no context for the upload thread; pictures go up on the main thread");
-            std::lock_guard lock(_mutex);
-            _running = false;
-            GiveBack();
-            return;
-        }
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        for (;;) {
-            std::shared_ptr<Texture::Ahead> job;
-            std::vector<Forgotten> forgotten;
-            {
-                std::unique_lock lock(_mutex);
-                _wake.wait(lock, [&] { return _stopping || !_queue.empty() || !_forgotten.empty(); });
-                forgotten.swap(_forgotten);
-                if (!_stopping && !_queue.empty()) {
-                    job = _queue.front().lock();
-                    _queue.pop_front();
-                }
-            }
-            for (const Forgotten& texture : forgotten) {
-                if (texture.fence) glDeleteSync(texture.fence);
-                glDeleteTextures(1, &texture.name);
-            }
-            if (job) {
-                int unclaimed = kUnclaimed;
-                if (job->claim.compare_exchange_strong(unclaimed, kUploadThread)) PutUp(*job);
-                job.reset();  // may be the last: it is forgotten into the list, gone next time round
-            }
-            std::lock_guard lock(_mutex);
-            if (_stopping) break;
-        }
-        glFinish();
-        release();
-    }
-
-    // Makes the texture here and puts the rows in; the main thread takes it once the fence
-    // after them is passed.
-    static void PutUp(Texture::Ahead& job) {
-        unsigned name = 0;
-        GLsync fence = nullptr;
-        if (job.WaitOpened()) {
-            glGenTextures(1, &name);
-            glBindTexture(GL_TEXTURE_2D, name);
-            const GLint filter = job.filter == TextureFilter::Point ? GL_NEAREST : GL_LINEAR;
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            job.PutUp();
-            glBindTexture(GL_TEXTURE_2D, 0);
-            fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-            glFlush();
-        }
-        {
-            std::lock_guard lock(job.mutex);
-            if (job.cancelled.load() && name) {
-                if (fence) glDeleteSync(fence);
-                glDeleteTextures(1, &name);
-                name = 0;
-                fence = nullptr;
-            }
-            job.gl = name;
-            job.fence = fence;
-            job.uploaded = true;
-        }
-        job.ready.notify_all();
-    }
-
-    // Under the lock: the pictures not begun go back to the main thread.
-    void GiveBack() {
-        for (auto& waiting : _queue)
-            if (auto job = waiting.lock()) job->queued = false;
-        _queue.clear();
-    }
-
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    std::deque<std::weak_ptr<Texture::Ahead>> _queue;
-    std::vector<Forgotten> _forgotten;
-    std::thread _thread;
-    int _generation = 0;
-    bool _running = false, _stopping = false;
-};
-
-void ForgetUploaded(unsigned name, GLsync fence) { UploadThread::Get().Forget(name, fence); }
 
 }  // namespace
 
@@ -925,26 +728,14 @@ void Texture::DecodeAhead() {
     if (!AheadDecoder::Get().Push(job)) return;
     _ahead = std::move(job);
     AheadCount().fetch_add(1);
-    if (!_ahead->blocks && !_ahead->opaque) {
-        _ahead->filter = _filter;
-        UploadThread::Get().Push(_ahead);
-    }
 }
-
-bool StartTextureUploads(std::function<bool()> current, std::function<void()> release) {
-    return UploadThread::Get().Start(std::move(current), std::move(release));
-}
-
-void StopTextureUploads() { UploadThread::Get().Stop(); }
 
 int Texture::UploadDecodedAhead() {
     if (!Renderer::Ready() || AheadCount().load() == 0) return 0;
     int uploaded = 0;
     std::lock_guard lock(Textures().mutex);
     for (Texture* texture : Textures().all) {
-        if (!texture->_ahead) continue;
-        // Given to the upload thread: taken once it is up there.
-        if (texture->_ahead->queued.load() ? !texture->_ahead->Uploaded() : !texture->_ahead->Done()) continue;
+        if (!texture->_ahead || !texture->_ahead->Done()) continue;
         const int64_t scene = texture->_ahead->scene;
         texture->Upload();
         texture->_aheadScene = scene;
@@ -960,45 +751,30 @@ void Texture::DropAhead() {
     AheadCount().fetch_sub(1);
 }
 
-// Uploads the pixels decoded ahead into the bound texture, each strip as soon as it is in, or
-// takes the texture the upload thread has put them in (waiting for it); false, with nothing
-// uploaded, when their header could not be read, and for a picture given to the upload thread
-// that it had not begun (claimed here then: the call that binds it puts it up).
+// Uploads the pixels decoded ahead into the bound texture, each strip as soon as it is in;
+// false, with nothing uploaded, when their header could not be read.
 bool Texture::UploadAhead() {
-    if (_ahead->queued.load()) {
-        int claim = kUnclaimed;
-        if (_ahead->claim.compare_exchange_strong(claim, kMainThread)) return false;
-        if (claim == kUploadThread) {
-            std::shared_ptr<Ahead> ahead = std::move(_ahead);
-            AheadCount().fetch_sub(1);
-            unsigned name = 0;
-            GLsync fence = nullptr;
-            {
-                std::unique_lock lock(ahead->mutex);
-                ahead->ready.wait(lock, [&] { return ahead->uploaded; });
-                std::swap(name, ahead->gl);
-                std::swap(fence, ahead->fence);
-            }
-            if (!name) return false;  // the header could not be read there: read the ordinary way
-            if (ahead->generation != Renderer::ContextGeneration()) {
-                ForgetUploaded(name, fence);
-                return false;
-            }
-            glWaitSync(fence, 0, GL_TIMEOUT_IGNORED);
-            glDeleteSync(fence);
-            if (_gl) glDeleteTextures(1, &_gl);
-            _gl = name;
-            _dirty = false;
-            _filterDirty = _filter != ahead->filter;
-            _generation = ahead->generation;
-            return true;
-        }
-    }
     std::shared_ptr<Ahead> ahead = std::move(_ahead);
     AheadCount().fetch_sub(1);
     // Coded for a context that cannot sample blocks, or packed for a texture since given other pixels.
     if (ahead->blocks || ahead->opaque || !ahead->WaitOpened()) return false;
-    ahead->PutUp();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const int stripRows = StripRows(_width);
+    for (int y = 0; y < _height;) {
+        const int in = ahead->WaitRows(std::min(y + stripRows, _height));
+        if (in < 0) {
+            // Stopped half way (the process is ending): what is missing goes up blank.
+            ahead->Release(y);
+            std::vector<uint8_t> blank(ahead->rowBytes * stripRows, 0);
+            for (; y < _height; y += stripRows)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, _width, std::min(stripRows, _height - y), GL_RGBA,
+                                GL_UNSIGNED_BYTE, blank.data());
+            return true;
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, _width, in - y, GL_RGBA, GL_UNSIGNED_BYTE, ahead->Row(y));
+        y = in;
+        ahead->Release(y);
+    }
     return true;
 }
 
@@ -1321,8 +1097,6 @@ TexturePtr Texture::Wrap(unsigned glName, int width, int height) {
 }
 
 void Texture::Upload() {
-    // Put up on the upload thread: taken as it is.
-    if (_ahead && _ahead->queued.load() && UploadAhead()) return;
     // The glyph sheet grows within a frame that has drawn from it already: the software
     // driver would finish every draw of the frame so far before its pixels could change.
     // The draws before keep the old texture, which the driver lets go once they are done,

@@ -5,6 +5,7 @@
 #include "engine/render/atlas.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
+#include "game/puzzle/puzzle_hooks.h"
 #include "game_puzzle_board/board_fixture.h"
 
 namespace {
@@ -62,6 +63,78 @@ TEST_F(BlockDrawingTest, APictureIsCutAtItsCellsTopEdgeByItsOwnHeight) {
     EXPECT_NE(cut(40, 1), std::clamp(1 - 40 / 67.0f, 0.0f, 1.0f)) << "the cell's pitch would cut elsewhere";
     sprite->UnClip();
     EXPECT_EQ(sprite->clipRect(), engine::Vec4(0, 0, 1, 1));
+}
+
+// The picture's clip follows the colour and the kind: a happy ribbon or stripe is drawn plain,
+// a random colour as the last one, the star and fake colours by their own names, fakes and
+// event points held on their first frame, and the event flags in their order of precedence.
+TEST_F(BlockDrawingTest, TheClipFollowsColourKindAndTheOpenEvents) {
+    using C = gp::Category;
+    using F = gp::FeatureCategory;
+    struct Flags {
+        bool collect = false, christmas = false, clover = false, royalPass = false;
+    };
+    struct Case {
+        C colour;
+        F kind;
+        Flags flags;
+        const char* clip;  // "" for none: the picture stays stopped
+        bool held = false;
+    };
+    const Case cases[] = {
+        {C::Pink, F::None, {}, "Normal_2"},
+        {C::Random, F::None, {}, "Normal_8"},
+        {C::Max, F::None, {}, "Normal_8"},
+        {C::Happiness, F::Ribbon, {}, "Normal_1"},
+        {C::Happiness, F::StripeNS, {}, "Normal_1"},
+        {C::Blue, F::Ribbon, {}, "Ribbon_3"},
+        {C::Red, F::StripeEW, {}, "StripeEW_7"},
+        {C::Pink, F::Special, {}, "GoldZelt"},
+        {C::Yellow, F::RandomBox, {}, "Random_5"},
+        {C::Brown, F::Star, {}, "block_star_green"},
+        {C::Yellow, F::Star, {}, "block_star_orange"},
+        {C::Random, F::Star, {}, "block_star_random"},
+        {C::Brown, F::Fake, {}, "block_fake_gimble", true},
+        {C::Max, F::Fake, {}, "block_fake_random", true},
+        {C::White, F::Event, {}, "block_point_6", true},
+        {C::Max, F::Event, {}, "block_point_2", true},
+        {C::Pink, F::Bomb, {}, "Bomb_2"},
+        {C::Blue, F::Number, {}, "Number_3"},
+        {C::Blue, F::Stripe, {}, ""},
+        {C::Blue, F::None, {.collect = true}, "CoinCollectBlock"},
+        {C::Pink, F::None, {.collect = true, .christmas = true}, "Normal_2"},
+        {C::Pink, F::None, {.christmas = true, .clover = true}, "ChristmasEventBlock"},
+        {C::Pink, F::None, {.clover = true}, "CloverEventBlock"},
+        {C::Yellow, F::None, {.royalPass = true}, "EventBlockCollectNRoyalPassReward"},
+        {C::Blue, F::None, {.royalPass = true}, "Normal_3"},
+    };
+    gp::Block* b = BlockAt({1, 1});
+    ASSERT_TRUE(b && b->spriteControl());
+    gp::BlockSpriteControl* sprite = b->spriteControl();
+    using H = gp::PuzzleHooks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "colour " << static_cast<int>(c.colour) << " kind "
+                                        << static_cast<int>(c.kind) << " wants " << c.clip);
+        H::blockCollectOpen = c.flags.collect;
+        H::christmasOpen = c.flags.christmas;
+        H::cloverOpen = c.flags.clover;
+        H::blockCollectRoyalPassOpen = c.flags.royalPass;
+        b->SetFeature(F::None);
+        b->SetCategory(C::Happiness);
+        sprite->UpdateBlockSprite();  // a clip to leave behind
+        b->SetCategory(c.colour);
+        b->SetFeature(c.kind);
+        ASSERT_EQ(b->feature(), c.kind);
+        sprite->UpdateBlockSprite();
+        if (*c.clip) {
+            EXPECT_EQ(sprite->clip(), c.clip);
+            EXPECT_EQ(sprite->clipHeldOnFirstFrame(), c.held);
+            EXPECT_EQ(sprite->clipPlaying(), !c.held);
+        } else {
+            EXPECT_FALSE(sprite->clipPlaying());
+        }
+    }
+    H::blockCollectOpen = H::christmasOpen = H::cloverOpen = H::blockCollectRoyalPassOpen = false;
 }
 
 // The fake block's reminder plays on the picture's player unless a clip still plays there:

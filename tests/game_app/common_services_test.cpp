@@ -1,6 +1,8 @@
 // The small services of the common root: change listeners, the unread mail count, the
 // visitor reward in a town of the game's own characters, and the text helpers.
 
+#include <algorithm>
+
 #include "app_fixture.h"
 #include "content/World.pb.h"
 #include "engine/ui/events.h"
@@ -181,6 +183,24 @@ TEST_F(CommonServices, CurrentTownAndTheOnePushHolder) {
     EXPECT_TRUE(holder.HasPush());
     EXPECT_EQ(holder.PopPush()->world().towns_size(), 3);
     EXPECT_FALSE(holder.GetPush());
+}
+
+TEST_F(CommonServices, TheRootMakesItsServicesInOrderOnItsOwnLayer) {
+    // The services the shell links, in the order the root makes them; other children sit
+    // between them.
+    const std::vector<std::string> order = {"MessagePopupManager", "UIManager",   "SoundManager", "QuestManager",
+                                            "QuestUtils",          "TimeManager", "UIAtlasPool"};
+    std::vector<std::string> made;
+    for (const auto& child : root->GetNode()->Children())
+        if (std::find(order.begin(), order.end(), child->Name()) != order.end()) {
+            made.push_back(child->Name());
+            EXPECT_EQ(child->Layer(), root->GetNode()->Layer()) << child->Name();
+        }
+    EXPECT_EQ(made, order);
+    EXPECT_NE(root->GetNode()->Find("SoundManager")->Find("BGMObject"), nullptr);  // initialised
+    EXPECT_NE(root->GetUserData(), nullptr);
+    EXPECT_NE(root->GetGameData(), nullptr);
+    EXPECT_NE(root->gameOptionManager, nullptr);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(FileNotices, WhatCameTogetherIsToldInOnePopupOnce) {
     EXPECT_NE(korean.find("preferences.json.damaged-20260101-000001로 보관했습니다"), std::string::npos) << korean;
     EXPECT_NE(korean.find("/data/mabrel/saves를 저장할 수 없습니다"), std::string::npos) << korean;
     EXPECT_EQ(korean.find("(으)로"), std::string::npos) << korean;
-    EXPECT_EQ(korean.find("을(를)"), std::string::npos) << korean;
+    EXPECT_EQ(korean.find("(을)를"), std::string::npos) << korean;
     ASSERT_TRUE(ConfirmMessage());
     Frames(5);
     Preferences::SetString("Localization", "EN");

@@ -80,7 +80,7 @@ TEST_F(ServicesTest, TextLookupByLowerKeyInTheLanguageColumn) {
     EXPECT_EQ(CoreUtils::GetText("two_lines"), "a\nb 'q'");
     EXPECT_EQ(CoreUtils::GetText("two_lines", false), "ab \\'q\\'");
     EXPECT_EQ(CoreUtils::GetText("No_Such_Key"), "Key not found (key: no_such_key)");
-    auto buy = std::make_shared<TextRow>(TextRow{"buy", "{0}을(를) 살까요?", "Buy {0}?", "", ""});
+    auto buy = std::make_shared<TextRow>(TextRow{"buy", "{0}(을)를 살까요?", "Buy {0}?", "", ""});
     master->texts.rows.push_back(buy);
     language = "KR";
     EXPECT_EQ(CoreUtils::GetTextFormat("buy", "사과"), "사과를 살까요?");
@@ -155,11 +155,12 @@ TEST_F(ServicesTest, ParticlesFollowTheSyllableBeforeThem) {
         {"A(은)는", "A는"},
         {"3(이)가", "3가"},
         {"no marker", "no marker"},
-        {"책을(를) 봐", "책을 봐"},
-        {"사과을(를) 봐", "사과를 봐"},
-        {"사과이(가)", "사과가"},
-        {"집은(는)", "집은"},
-        {"친구과(와)", "친구와"},
+        {"사과(을)를 봐", "사과를 봐"},
+        {"집(은)는", "집은"},
+        {"친구(와)과", "친구와"},
+        {"책(와)과", "책과"},
+        // Only the ten markers are fixed: a particle written with its other form after it stays.
+        {"책을(를) 봐", "책을(를) 봐"},
         // A marker right after a markup character that opens the text is decided by it.
         {" (이)가", " 가"},
         {"[(을)를", "[를"},

@@ -190,12 +190,12 @@ void VXCommon::Awake() {
     tutorialManager = ExistingOrNew("TutorialManager", child("TutorialManager"));
     const bool newSoundManager = !SoundManager::Exists();
     soundManager = newSoundManager ? child("SoundManager")->AddComponent<SoundManager>() : SoundManager::instance();
+    if (newSoundManager) soundManager->Init();
     // The colour-blindness filter over every camera, with the player's stored choice.
     if (auto* filter = child("ColorBlindnessFilter")->AddComponent<ColorBlindnessFilter>()) {
         filter->SetAllCameras(true);
         filter->SetDoUpdatePlayPref(true);
     }
-    if (newSoundManager) soundManager->Init();
     questManagerObj = child("QuestManager");
     questUtilsObj = child("QuestUtils");
     if (const engine::TypeInfo* quests = engine::TypeRegistry::Find("QuestUtils"); quests && quests->create)
@@ -283,8 +283,10 @@ void VXCommon::BuildOverlay() {
     if (!_loadingAni) {
         // Without the template's overlay: a half-white blocker over the whole design.
         _loadingAni = root->AddChild("Loading");
+        _loadingAni->SetLayer(root->Layer());
         shell::AddPanel(_loadingAni, kOverlayOrder);
         Node* blocker = _loadingAni->AddChild("InputBlocker");
+        blocker->SetLayer(root->Layer());
         if (auto atlas = engine::UIResources::FindAtlas("Prefabs_UI/Atlas/Atlas_Common")) {
             auto* sprite = blocker->AddComponent<engine::UISprite>();
             sprite->SetAtlas(atlas);

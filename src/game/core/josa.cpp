@@ -13,10 +13,9 @@ struct JosaPair {
 };
 
 // Marker to forms, in the order the markers are tried at each position (the alternation the
-// replacement scans for). The texts also write a particle with its other form in brackets
-// after it, "을(를)": those read as the same choice.
-const std::array<JosaPair, 14>& _josaPatternPaird() {
-    static const std::array<JosaPair, 14> pairs = {{
+// replacement scans for).
+const std::array<JosaPair, 10>& _josaPatternPaird() {
+    static const std::array<JosaPair, 10> pairs = {{
         {U"(이)가", U"이", U"가"},
         {U"(와)과", U"과", U"와"},
         {U"(을)를", U"을", U"를"},
@@ -27,10 +26,6 @@ const std::array<JosaPair, 14>& _josaPatternPaird() {
         {U"(이)라", U"이라", U"라"},
         {U"(이)랑", U"이랑", U"랑"},
         {U"(이)도", U"이도", U"도"},
-        {U"이(가)", U"이", U"가"},
-        {U"과(와)", U"과", U"와"},
-        {U"을(를)", U"을", U"를"},
-        {U"은(는)", U"은", U"는"},
     }};
     return pairs;
 }

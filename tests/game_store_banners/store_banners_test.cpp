@@ -18,6 +18,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
+#include "game/characters/gacha/ui_receive_gacha_ticket.h"
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/josa.h"
@@ -328,6 +329,30 @@ TEST_F(MedalExchangeTest, AnExchangeAnsweredAfterTheStoreClosedGivesTheInputBack
     engine::Engine::Destroy(TopMessage()->GetNode());
     Frames(3);
     EXPECT_TRUE(root->IsInputEnable());
+}
+
+// A draw ticket asks on the ticket's own popup, filled with the ticket, the exchange and the
+// question once it has loaded.
+TEST_F(MedalExchangeTest, ATicketAsksOnItsOwnPopupOnceThatHasLoaded) {
+    UIIntegratedStore* store = Open();
+    ASSERT_TRUE(store);
+    UIIntegratedStore::UIPankoroMedalShopProduct info;
+    info.product.set_productid("medal_ticket");
+    auto* pack = info.product.mutable_itempack();
+    pack->set_itemtype(CHARACTER_GACHA_TICKET_ITEM);
+    pack->set_itemsid(PREMIUM_TICKET);
+    pack->set_itemqty(2);
+    info.isPurchasePossible = true;
+
+    store->OnClickPurchase(info);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ReceiveGachaTicket") != nullptr; }));
+    Frames(2);
+    auto* ticket = dynamic_cast<UIReceiveGachaTicket*>(Popup("UI_ReceiveGachaTicket"));
+    ASSERT_TRUE(ticket);
+    EXPECT_EQ(ticket->_ticketID, PREMIUM_TICKET);
+    EXPECT_TRUE(ticket->_receiveAction);
+    EXPECT_EQ(LabelIn(ticket->GetNode(), "Label_Message"),
+              YUUtils::GetTextFormat("text_kobshop_check", ItemUtil::GetItemName(pack), 2));
 }
 
 // The server's push and the notices make the banners, in order, each with its slot; the daily

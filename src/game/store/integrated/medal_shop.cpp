@@ -311,14 +311,33 @@ void UIIntegratedStore::OnClickPurchase(const UIPankoroMedalShopProduct& info) {
     };
     // A draw ticket asks on its own popup, which also shows the ticket's rates.
     if (pack.itemtype() == Velmor::Enum::CHARACTER_GACHA_TICKET_ITEM && UIManager::Exists()) {
-        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_ReceiveGachaTicket", E_UI_CREATE_MODE_ADDITIVE, false);
-        if (UIReceiveGachaTicket* ticket = UIReceiveGachaTicket::instance) {
-            ticket->SetInfo(static_cast<Velmor::Enum::CharacterGachaTicketItemSId>(pack.itemsid()), purchase, message);
-            return;
-        }
+        UIManager* manager = UIManager::instance();
+        manager->StartRoutine(OpenTicketPopup(
+            self, static_cast<Velmor::Enum::CharacterGachaTicketItemSId>(pack.itemsid()), purchase, message));
+        return;
     }
     if (MessagePopupManager::Exists())
         MessagePopupManager::instance()->MessageBox(message, UIAction(this, purchase), UIAction());
+}
+
+engine::Routine UIIntegratedStore::OpenTicketPopup(engine::Ref<UIIntegratedStore> self,
+                                                   Velmor::Enum::CharacterGachaTicketItemSId ticketId,
+                                                   std::function<void()> purchase, std::string message) {
+    // Loaded in the background; once it is open it takes the ticket, the exchange and the
+    // question. The manager runs this, so the popup is never left open without them.
+    co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_POPUP, "UI_ReceiveGachaTicket", E_UI_CREATE_MODE_ADDITIVE,
+                                                  false);
+    UIReceiveGachaTicket* ticket = UIReceiveGachaTicket::instance;
+    if (!self) {
+        // The store closed while the popup loaded: there is nothing left to exchange with.
+        if (ticket) ticket->OnCloseUI();
+        co_return;
+    }
+    if (ticket) {
+        ticket->SetInfo(ticketId, std::move(purchase), message);
+    } else if (MessagePopupManager::Exists()) {
+        MessagePopupManager::instance()->MessageBox(message, UIAction(self.Get(), std::move(purchase)), UIAction());
+    }
 }
 
 void UIIntegratedStore::RequestPurchase(const UIPankoroMedalShopProduct& info) {

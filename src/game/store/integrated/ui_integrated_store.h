@@ -98,6 +98,9 @@ public:
     void OnClickPurchase(const UIPankoroMedalShopProduct& info);
     void RequestPurchase(const UIPankoroMedalShopProduct& info);
     void RequestGachaPankoroMedal();
+    static engine::Routine OpenTicketPopup(engine::Ref<UIIntegratedStore> self,
+                                           Velmor::Enum::CharacterGachaTicketItemSId ticketId,
+                                           std::function<void()> purchase, std::string message);
     void PlayAnimateInfoPopup(bool open);
     // "hh:mm:ss" of the hours of the day part, minutes and seconds: 25 h shows 01:00:00.
     static std::string ResetTimeText(int64_t remainMillis);

@@ -23,6 +23,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/josa.h"
 #include "game/core/push_cache.h"
+#include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/store/integrated/package_banners.h"
 #include "game/store/integrated/ui_integrated_store.h"
@@ -301,6 +302,29 @@ TEST_F(StoreBannersTest, TheMedalShopShowsSixProductsAndRefusesWhatThePlayerCanS
         engine::Engine::Destroy(popup->GetNode());
         Frames(2);
     }
+}
+
+// The assortment's countdown keeps to the device's clock: the game clock set an hour on
+// meanwhile neither ends the wait the server gave nor asks to read the shop again.
+TEST_F(StoreBannersTest, TheResetCountdownKeepsToTheDevicesClock) {
+    UIIntegratedStore* store = Open();
+    ASSERT_TRUE(store && TimeManager::instance());
+    store->SetTab(UIIntegratedStore::E_STORE_TAB_PANKORO);
+    ASSERT_TRUE(Idle());
+    Velmor::Store::PankoroMedalStorePush push;
+    push.set_refrashremainmillis(30000);
+    push.set_gachacostpankoromedal(10);
+    store->SetPankoroMedalStoreInfo(push);
+    TimeManager::instance()->SyncWithServerTime(TimeManager::UtcNow() + std::chrono::hours(1));
+    Frames(90);
+
+    engine::Node* group = nullptr;
+    for (auto& child : store->GetControl("Table")->Children())
+        if (!child->IsDestroying() && child->Name() == "PankoroMedalGroup") group = child.get();
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(LabelIn(group, "Label_ResetTime").starts_with("00:00:"));
+    EXPECT_NE(LabelIn(group, "Label_ResetTime"), "00:00:00");
+    EXPECT_EQ(TopMessage(), nullptr);
 }
 
 // A player with medals enough for the exchanges below.

@@ -15,9 +15,9 @@
 #include "game/app/vx_common.h"
 #include "game/characters/gacha/ui_receive_gacha_ticket.h"
 #include "game/content/item_util.h"
+#include "game/core/date_time.h"
 #include "game/core/extension_protobuf.h"
 #include "game/core/sound.h"
-#include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/store/integrated/ui_integrated_store.h"
@@ -212,11 +212,11 @@ void UIIntegratedStore::UpdateEventItemPositions(engine::Node* slot, const Velmo
 }
 
 engine::Routine UIIntegratedStore::UpdateRemainTime(int64_t remainMills) {
-    // On the game clock, which the tests and the playtest drive.
-    const DateTime end = TimeManager::UtcNow() + TimeSpan(remainMills);
-    while (TimeManager::UtcNow() < end) {
-        SetLabelText(objPankoroMedalGroup.Get(), "Label_ResetTime",
-                     ResetTimeText((end - TimeManager::UtcNow()).count()));
+    // On the device's own clock: the game clock set to another time meanwhile neither
+    // shortens nor stretches the wait the server gave.
+    const DateTime end = DeviceUtcNow() + TimeSpan(remainMills);
+    while (DeviceUtcNow() < end) {
+        SetLabelText(objPankoroMedalGroup.Get(), "Label_ResetTime", ResetTimeText((end - DeviceUtcNow()).count()));
         co_await engine::Seconds(1);
     }
     SetLabelText(objPankoroMedalGroup.Get(), "Label_ResetTime", std::string("00:00:00"));

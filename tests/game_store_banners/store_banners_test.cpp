@@ -10,6 +10,7 @@
 #include "content/Event.pb.h"
 #include "content/Store.pb.h"
 #include "engine/content/asset_library.h"
+#include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/events.h"
 #include "engine/ui/label.h"
@@ -325,6 +326,34 @@ TEST_F(StoreBannersTest, TheResetCountdownKeepsToTheDevicesClock) {
     EXPECT_TRUE(LabelIn(group, "Label_ResetTime").starts_with("00:00:"));
     EXPECT_NE(LabelIn(group, "Label_ResetTime"), "00:00:00");
     EXPECT_EQ(TopMessage(), nullptr);
+}
+
+// The limited decoration's banner and the purchase-terms buttons share the bottom row: while
+// the banner stands the buttons stand clear of it, and once it has closed they go back.
+TEST_F(StoreBannersTest, ThePurchaseTermsButtonsStandClearOfTheDecorationBanner) {
+    struct Language {
+        UserDataManager& user;
+        std::string kept = user.GetLocalization();
+        ~Language() { user.SetLocalization(kept); }
+    } language{User()};
+    User().SetLocalization("JP");
+    Velmor::Event::PankoroMedalGachaLimitedProfilePhotoDecoEvent_NotiPush deco;
+    deco.mutable_period()->set_endepochmills(engine::Time::WallMillisUtc() + 24 * 3600 * 1000);
+    PushCache::Set(deco);
+    UIIntegratedStore* store = Open();
+    ASSERT_TRUE(store);
+    engine::Node* banner = store->GetControl("Anchor_Limit");
+    engine::Node* ribbon = store->GetControl("Sprite_LimitBack");
+    engine::Node* first = store->GetControl("Button_Info_01");
+    ASSERT_TRUE(banner && ribbon && first);
+    ASSERT_TRUE(banner->ActiveInHierarchy() && first->ActiveInHierarchy());
+    const float home = -170;  // the template's place
+    auto half = [](engine::Node* node) { return node->GetComponent<engine::UIWidget>()->Width() / 2; };
+    EXPECT_GT(first->LocalPosition().x - half(first), banner->LocalPosition().x + half(ribbon));
+
+    store->UpdateLimitProfile();  // the push is gone: the banner closes
+    EXPECT_FALSE(banner->ActiveSelf());
+    EXPECT_EQ(first->LocalPosition().x, home);
 }
 
 // A player with medals enough for the exchanges below.

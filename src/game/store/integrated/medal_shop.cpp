@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
@@ -233,11 +234,13 @@ void UIIntegratedStore::UpdateLimitProfile() {
         if (!self) return;
         if (self->isInfoPopupOpen) self->SetActive("Button_FullTouch", false);
         self->SetActive("Anchor_Limit", false);
+        self->KeepTermsClearOfBanner(false);
     };
     StopRoutine(std::string(kLimitCountdown));
     auto push = NetworkControl::GetCachedMessage<PankoroMedalGachaLimitedProfilePhotoDecoEvent_NotiPush>();
     if (!push) return close();
     SetActive("Anchor_Limit", true);
+    KeepTermsClearOfBanner(true);
     SetLabelText("Label_Limit_RemainTime_Desc", YUUtils::GetText("text_profile_fizzno_1"));
     StartRoutine(kLimitCountdown, ExtensionProtoBuf::UpdateTime(
                                       push->period(), 1.0f,
@@ -248,6 +251,31 @@ void UIIntegratedStore::UpdateLimitProfile() {
                                       },
                                       close));
     NetworkControl::RemoveCachedMessage<PankoroMedalGachaLimitedProfilePhotoDecoEvent_NotiPush>();
+}
+
+void UIIntegratedStore::KeepTermsClearOfBanner(bool bannerShown) {
+    // The purchase-terms buttons some markets show share the bottom row with the banner: while
+    // it stands they move right, the first clear of its ribbon, and go back when it closes.
+    engine::Node* first = GetControl("Button_Info_01");
+    engine::Node* second = GetControl("Button_Info_02");
+    engine::Node* banner = GetControl("Anchor_Limit");
+    if (!first || !second || !banner) return;
+    if (!_termsHome) _termsHome = {first->LocalPosition(), second->LocalPosition()};
+    float shift = 0;
+    if (bannerShown && first->ActiveSelf()) {
+        auto width = [](engine::Node* node, std::string_view part = {}) {
+            engine::Node* at = part.empty() ? node : YUUtils::FindGameObject(node, part);
+            auto* widget = at ? at->GetComponent<engine::UIWidget>() : nullptr;
+            return widget ? widget->Width() : 0.0f;
+        };
+        constexpr float kGap = 10;
+        const float bannerRight =
+            banner->LocalPosition().x + std::max(width(banner), width(banner, "Sprite_LimitBack")) / 2;
+        const float firstLeft = _termsHome->first.x - width(first) / 2;
+        shift = std::max(0.0f, bannerRight + kGap - firstLeft);
+    }
+    first->SetLocalPosition(_termsHome->first + engine::Vec3(shift, 0, 0));
+    second->SetLocalPosition(_termsHome->second + engine::Vec3(shift, 0, 0));
 }
 
 void UIIntegratedStore::PlayAnimateInfoPopup(bool open) {

@@ -10,6 +10,7 @@
 #include "content/Event.pb.h"
 #include "content/Store.pb.h"
 #include "engine/content/asset_library.h"
+#include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/events.h"
 #include "engine/ui/label.h"
@@ -18,10 +19,12 @@
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
+#include "game/characters/gacha/ui_receive_gacha_ticket.h"
 #include "game/content/item_util.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/josa.h"
 #include "game/core/push_cache.h"
+#include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/store/integrated/package_banners.h"
 #include "game/store/integrated/ui_integrated_store.h"
@@ -302,6 +305,57 @@ TEST_F(StoreBannersTest, TheMedalShopShowsSixProductsAndRefusesWhatThePlayerCanS
     }
 }
 
+// The assortment's countdown keeps to the device's clock: the game clock set an hour on
+// meanwhile neither ends the wait the server gave nor asks to read the shop again.
+TEST_F(StoreBannersTest, TheResetCountdownKeepsToTheDevicesClock) {
+    UIIntegratedStore* store = Open();
+    ASSERT_TRUE(store && TimeManager::instance());
+    store->SetTab(UIIntegratedStore::E_STORE_TAB_PANKORO);
+    ASSERT_TRUE(Idle());
+    Velmor::Store::PankoroMedalStorePush push;
+    push.set_refrashremainmillis(30000);
+    push.set_gachacostpankoromedal(10);
+    store->SetPankoroMedalStoreInfo(push);
+    TimeManager::instance()->SyncWithServerTime(TimeManager::UtcNow() + std::chrono::hours(1));
+    Frames(90);
+
+    engine::Node* group = nullptr;
+    for (auto& child : store->GetControl("Table")->Children())
+        if (!child->IsDestroying() && child->Name() == "PankoroMedalGroup") group = child.get();
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(LabelIn(group, "Label_ResetTime").starts_with("00:00:"));
+    EXPECT_NE(LabelIn(group, "Label_ResetTime"), "00:00:00");
+    EXPECT_EQ(TopMessage(), nullptr);
+}
+
+// The limited decoration's banner and the purchase-terms buttons share the bottom row: while
+// the banner stands the buttons stand clear of it, and once it has closed they go back.
+TEST_F(StoreBannersTest, ThePurchaseTermsButtonsStandClearOfTheDecorationBanner) {
+    struct Language {
+        UserDataManager& user;
+        std::string kept = user.GetLocalization();
+        ~Language() { user.SetLocalization(kept); }
+    } language{User()};
+    User().SetLocalization("JP");
+    Velmor::Event::PankoroMedalGachaLimitedProfilePhotoDecoEvent_NotiPush deco;
+    deco.mutable_period()->set_endepochmills(engine::Time::WallMillisUtc() + 24 * 3600 * 1000);
+    PushCache::Set(deco);
+    UIIntegratedStore* store = Open();
+    ASSERT_TRUE(store);
+    engine::Node* banner = store->GetControl("Anchor_Limit");
+    engine::Node* ribbon = store->GetControl("Sprite_LimitBack");
+    engine::Node* first = store->GetControl("Button_Info_01");
+    ASSERT_TRUE(banner && ribbon && first);
+    ASSERT_TRUE(banner->ActiveInHierarchy() && first->ActiveInHierarchy());
+    const float home = -170;  // the template's place
+    auto half = [](engine::Node* node) { return node->GetComponent<engine::UIWidget>()->Width() / 2; };
+    EXPECT_GT(first->LocalPosition().x - half(first), banner->LocalPosition().x + half(ribbon));
+
+    store->UpdateLimitProfile();  // the push is gone: the banner closes
+    EXPECT_FALSE(banner->ActiveSelf());
+    EXPECT_EQ(first->LocalPosition().x, home);
+}
+
 // A player with medals enough for the exchanges below.
 class MedalExchangeTest : public StoreBannersTest {
 protected:
@@ -328,6 +382,30 @@ TEST_F(MedalExchangeTest, AnExchangeAnsweredAfterTheStoreClosedGivesTheInputBack
     engine::Engine::Destroy(TopMessage()->GetNode());
     Frames(3);
     EXPECT_TRUE(root->IsInputEnable());
+}
+
+// A draw ticket asks on the ticket's own popup, filled with the ticket, the exchange and the
+// question once it has loaded.
+TEST_F(MedalExchangeTest, ATicketAsksOnItsOwnPopupOnceThatHasLoaded) {
+    UIIntegratedStore* store = Open();
+    ASSERT_TRUE(store);
+    UIIntegratedStore::UIPankoroMedalShopProduct info;
+    info.product.set_productid("medal_ticket");
+    auto* pack = info.product.mutable_itempack();
+    pack->set_itemtype(CHARACTER_GACHA_TICKET_ITEM);
+    pack->set_itemsid(PREMIUM_TICKET);
+    pack->set_itemqty(2);
+    info.isPurchasePossible = true;
+
+    store->OnClickPurchase(info);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ReceiveGachaTicket") != nullptr; }));
+    Frames(2);
+    auto* ticket = dynamic_cast<UIReceiveGachaTicket*>(Popup("UI_ReceiveGachaTicket"));
+    ASSERT_TRUE(ticket);
+    EXPECT_EQ(ticket->_ticketID, PREMIUM_TICKET);
+    EXPECT_TRUE(ticket->_receiveAction);
+    EXPECT_EQ(LabelIn(ticket->GetNode(), "Label_Message"),
+              YUUtils::GetTextFormat("text_kobshop_check", ItemUtil::GetItemName(pack), 2));
 }
 
 // The server's push and the notices make the banners, in order, each with its slot; the daily

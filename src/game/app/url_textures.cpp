@@ -11,6 +11,7 @@
 #include "engine/ui/sprite.h"
 #include "game/app/profile_picture.h"
 #include "game/content/resource_manager.h"
+#include "game/platform/web_view.h"
 
 namespace {
 std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
@@ -80,7 +81,13 @@ engine::Routine UrlTextures::SetTextureFromUrlAsync(engine::UITexture* uiTex, st
         std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     }
-    target->SetTexture(engine::Texture::FromImage(std::move(image)));
+    engine::TexturePtr picture = engine::Texture::FromImage(std::move(image));
+    target->SetTexture(picture);
+    // The downloaded picture is the object's: its keeper lets it go when the object goes.
+    engine::Node& node = target->node();
+    auto* keeper = node.GetComponent<WWWTextureDestroyer>();
+    if (!keeper) keeper = node.AddComponent<WWWTextureDestroyer>();
+    keeper->SetWatchTexture(std::move(picture));
 }
 
 engine::Routine UrlTextures::DownloadTextureAsync(std::string strUrl, int, int,

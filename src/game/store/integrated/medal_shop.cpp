@@ -10,14 +10,15 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/characters/gacha/ui_receive_gacha_ticket.h"
 #include "game/content/item_util.h"
+#include "game/core/date_time.h"
 #include "game/core/extension_protobuf.h"
 #include "game/core/sound.h"
-#include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/store/integrated/ui_integrated_store.h"
@@ -212,11 +213,11 @@ void UIIntegratedStore::UpdateEventItemPositions(engine::Node* slot, const Velmo
 }
 
 engine::Routine UIIntegratedStore::UpdateRemainTime(int64_t remainMills) {
-    // On the game clock, which the tests and the playtest drive.
-    const DateTime end = TimeManager::UtcNow() + TimeSpan(remainMills);
-    while (TimeManager::UtcNow() < end) {
-        SetLabelText(objPankoroMedalGroup.Get(), "Label_ResetTime",
-                     ResetTimeText((end - TimeManager::UtcNow()).count()));
+    // On the device's own clock: the game clock set to another time meanwhile neither
+    // shortens nor stretches the wait the server gave.
+    const DateTime end = DeviceUtcNow() + TimeSpan(remainMills);
+    while (DeviceUtcNow() < end) {
+        SetLabelText(objPankoroMedalGroup.Get(), "Label_ResetTime", ResetTimeText((end - DeviceUtcNow()).count()));
         co_await engine::Seconds(1);
     }
     SetLabelText(objPankoroMedalGroup.Get(), "Label_ResetTime", std::string("00:00:00"));
@@ -233,11 +234,13 @@ void UIIntegratedStore::UpdateLimitProfile() {
         if (!self) return;
         if (self->isInfoPopupOpen) self->SetActive("Button_FullTouch", false);
         self->SetActive("Anchor_Limit", false);
+        self->KeepTermsClearOfBanner(false);
     };
     StopRoutine(std::string(kLimitCountdown));
     auto push = NetworkControl::GetCachedMessage<PankoroMedalGachaLimitedProfilePhotoDecoEvent_NotiPush>();
     if (!push) return close();
     SetActive("Anchor_Limit", true);
+    KeepTermsClearOfBanner(true);
     SetLabelText("Label_Limit_RemainTime_Desc", YUUtils::GetText("text_profile_fizzno_1"));
     StartRoutine(kLimitCountdown, ExtensionProtoBuf::UpdateTime(
                                       push->period(), 1.0f,
@@ -248,6 +251,31 @@ void UIIntegratedStore::UpdateLimitProfile() {
                                       },
                                       close));
     NetworkControl::RemoveCachedMessage<PankoroMedalGachaLimitedProfilePhotoDecoEvent_NotiPush>();
+}
+
+void UIIntegratedStore::KeepTermsClearOfBanner(bool bannerShown) {
+    // The purchase-terms buttons some markets show share the bottom row with the banner: while
+    // it stands they move right, the first clear of its ribbon, and go back when it closes.
+    engine::Node* first = GetControl("Button_Info_01");
+    engine::Node* second = GetControl("Button_Info_02");
+    engine::Node* banner = GetControl("Anchor_Limit");
+    if (!first || !second || !banner) return;
+    if (!_termsHome) _termsHome = {first->LocalPosition(), second->LocalPosition()};
+    float shift = 0;
+    if (bannerShown && first->ActiveSelf()) {
+        auto width = [](engine::Node* node, std::string_view part = {}) {
+            engine::Node* at = part.empty() ? node : YUUtils::FindGameObject(node, part);
+            auto* widget = at ? at->GetComponent<engine::UIWidget>() : nullptr;
+            return widget ? widget->Width() : 0.0f;
+        };
+        constexpr float kGap = 10;
+        const float bannerRight =
+            banner->LocalPosition().x + std::max(width(banner), width(banner, "Sprite_LimitBack")) / 2;
+        const float firstLeft = _termsHome->first.x - width(first) / 2;
+        shift = std::max(0.0f, bannerRight + kGap - firstLeft);
+    }
+    first->SetLocalPosition(_termsHome->first + engine::Vec3(shift, 0, 0));
+    second->SetLocalPosition(_termsHome->second + engine::Vec3(shift, 0, 0));
 }
 
 void UIIntegratedStore::PlayAnimateInfoPopup(bool open) {
@@ -311,14 +339,33 @@ void UIIntegratedStore::OnClickPurchase(const UIPankoroMedalShopProduct& info) {
     };
     // A draw ticket asks on its own popup, which also shows the ticket's rates.
     if (pack.itemtype() == Velmor::Enum::CHARACTER_GACHA_TICKET_ITEM && UIManager::Exists()) {
-        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_ReceiveGachaTicket", E_UI_CREATE_MODE_ADDITIVE, false);
-        if (UIReceiveGachaTicket* ticket = UIReceiveGachaTicket::instance) {
-            ticket->SetInfo(static_cast<Velmor::Enum::CharacterGachaTicketItemSId>(pack.itemsid()), purchase, message);
-            return;
-        }
+        UIManager* manager = UIManager::instance();
+        manager->StartRoutine(OpenTicketPopup(
+            self, static_cast<Velmor::Enum::CharacterGachaTicketItemSId>(pack.itemsid()), purchase, message));
+        return;
     }
     if (MessagePopupManager::Exists())
         MessagePopupManager::instance()->MessageBox(message, UIAction(this, purchase), UIAction());
+}
+
+engine::Routine UIIntegratedStore::OpenTicketPopup(engine::Ref<UIIntegratedStore> self,
+                                                   Velmor::Enum::CharacterGachaTicketItemSId ticketId,
+                                                   std::function<void()> purchase, std::string message) {
+    // Loaded in the background; once it is open it takes the ticket, the exchange and the
+    // question. The manager runs this, so the popup is never left open without them.
+    co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_POPUP, "UI_ReceiveGachaTicket", E_UI_CREATE_MODE_ADDITIVE,
+                                                  false);
+    UIReceiveGachaTicket* ticket = UIReceiveGachaTicket::instance;
+    if (!self) {
+        // The store closed while the popup loaded: there is nothing left to exchange with.
+        if (ticket) ticket->OnCloseUI();
+        co_return;
+    }
+    if (ticket) {
+        ticket->SetInfo(ticketId, std::move(purchase), message);
+    } else if (MessagePopupManager::Exists()) {
+        MessagePopupManager::instance()->MessageBox(message, UIAction(self.Get(), std::move(purchase)), UIAction());
+    }
 }
 
 void UIIntegratedStore::RequestPurchase(const UIPankoroMedalShopProduct& info) {

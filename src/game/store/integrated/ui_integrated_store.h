@@ -98,7 +98,11 @@ public:
     void OnClickPurchase(const UIPankoroMedalShopProduct& info);
     void RequestPurchase(const UIPankoroMedalShopProduct& info);
     void RequestGachaPankoroMedal();
+    static engine::Routine OpenTicketPopup(engine::Ref<UIIntegratedStore> self,
+                                           Velmor::Enum::CharacterGachaTicketItemSId ticketId,
+                                           std::function<void()> purchase, std::string message);
     void PlayAnimateInfoPopup(bool open);
+    void KeepTermsClearOfBanner(bool bannerShown);
     // "hh:mm:ss" of the hours of the day part, minutes and seconds: 25 h shows 01:00:00.
     static std::string ResetTimeText(int64_t remainMillis);
 
@@ -146,4 +150,6 @@ private:
     std::vector<UIPankoroMedalShopProduct> _listProduct;
     int _gachaCost = 0;
     bool isInfoPopupOpen = false;
+    // Where the purchase-terms buttons stand in the template, taken before the banner moves them.
+    std::optional<std::pair<engine::Vec3, engine::Vec3>> _termsHome;
 };

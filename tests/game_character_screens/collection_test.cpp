@@ -429,6 +429,35 @@ TEST_F(Collection, TheLevelUpPreviewWalksTheServersTables) {
     }
 }
 
+// A deck's remove button puts its material back into the row of the material list that holds
+// it; a chosen material that no row holds any more (locked since it was chosen) stays chosen.
+TEST_F(Collection, ARemovedMaterialGoesBackOnlyToARowThatHoldsIt) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    screen->targetCostumeInfo = User().GetCharacterCostumeInfoByUUID(2);
+    ASSERT_TRUE(screen->targetCostumeInfo);
+    for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isLevelUpMaterial = true;
+    Velmor::Character::EnterCharacterLevelUpRes res;
+    for (int l = 1; l <= 30; ++l) res.add_growthinfos()->set_totalexp(1000000);
+    screen->SetLevelUpInfo(res);
+    screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
+    Frames(10);
+    engine::Node* card = screen->GetNode()->FindDeep("LevelUpCardDeck_0", true);
+    engine::Node* remove = screen->GetControl("Button_Remove");
+    ASSERT_TRUE(card && remove);
+    screen->OnClicked(card, 0);
+    screen->OnClicked(card, 1);
+    ASSERT_EQ(screen->SelectedVictims().size(), 2u);
+    const CharacterRef locked = screen->SelectedVictims()[0];
+    locked->isLocked = true;
+    screen->OnClicked(remove, 1);  // listed: it goes, and the list is drawn again without the locked one
+    ASSERT_EQ(screen->SelectedVictims().size(), 1u);
+    screen->OnClicked(remove, 0);
+    ASSERT_EQ(screen->SelectedVictims().size(), 1u);
+    EXPECT_EQ(screen->SelectedVictims()[0], locked);
+    locked->isLocked = false;
+}
+
 // A level-up material stands in its deck as its flat picture, a character as its live figure;
 // a deck that held the material and then takes a character shows the figure again.
 class MaterialDeck : public Collection {

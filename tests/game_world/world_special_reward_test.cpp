@@ -10,7 +10,6 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "game/core/player_place.h"
-#include "game/core/preferences.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/world/world_special_reward.h"
 #include "world_fixture.h"
@@ -90,6 +89,7 @@ TEST_F(SpecialRewardTest, TheStateFollowsTheWaitingBellsThenTheTaker) {
     WorldVisitInfo::instance().ClearSpecialReward();
     WorldControl::instance()->UpdateInfoAll<WorldSpecialReward>();
     EXPECT_EQ(icon->state(), State::Profile);
+    EXPECT_EQ(count->Text(), "0") << "the count is written whatever it is";
     ASSERT_NE(icon->userVisitProfile(), nullptr);
     EXPECT_EQ(icon->userVisitProfile()->userkey(), "visitor");
     for (State expected : {State::Arrow, State::Profile, State::Arrow}) {
@@ -207,32 +207,23 @@ TEST_F(SpecialRewardTest, TheDoorsWordKeepsClearOfTheLobbysLeftColumn) {
     WorldSpecialRewardHooks::leftCover = {};
 }
 
-// The door's arrow bounces beside no lesson's own arrow and goes once the door has been used;
-// its word stays with the door.
-TEST_F(SpecialRewardTest, TheDoorArrowInvitesOutsideLessonsUntilTheDoorIsUsed) {
-    bool lesson = true;
-    TutorialHooks::Get().isTutorialOnProgress = [&lesson] { return lesson; };
+// The arrow stands with its kind in the own town whatever else runs there (a lesson's own
+// arrows, later frames, a second notice of the kind); its word stays with the door.
+TEST_F(SpecialRewardTest, TheDoorArrowFollowsItsKindInTheOwnTown) {
+    TutorialHooks::Get().isTutorialOnProgress = [] { return true; };
     Node* parent = Scenes::Active()->CreateRoot("Mark");
     UIVisitorReward* mark = UIVisitorReward::Build(parent, Vec3(0))->GetComponent<UIVisitorReward>();
     ASSERT_NE(mark, nullptr);
-    mark->set_type(ARROW);
     Node* arrow = mark->node().FindDeep("Arrow", true);
     Node* sign = mark->node().FindDeep("Sign", true);
     ASSERT_TRUE(arrow && sign);
-    struct Step {
-        bool lesson, used, arrow;
-    } steps[] = {{true, false, false}, {false, false, true}, {true, false, false}, {false, true, false}};
-    for (const Step& s : steps) {
-        lesson = s.lesson;
-        if (s.used) UIVisitorReward::NoteDoorUsed();
-        Frames(1);
-        EXPECT_EQ(arrow->ActiveSelf(), s.arrow) << s.lesson << s.used;
-        EXPECT_TRUE(sign->ActiveInHierarchy());
+    for (E_VISITOR_REWARD type : {ARROW, COIN, ARROW, ARROW}) {
+        mark->set_type(type);
+        Frames(2);
+        EXPECT_EQ(arrow->ActiveSelf(), type == ARROW) << type;
+        EXPECT_EQ(sign->ActiveInHierarchy(), type == ARROW) << type;
     }
-    mark->set_type(ARROW);  // a later notice of the kind brings no arrow back
-    EXPECT_FALSE(arrow->ActiveSelf());
     TutorialHooks::Get() = {};
-    Preferences::DeleteKey("VisitDoorUsed");
 }
 
 }  // namespace

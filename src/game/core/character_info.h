@@ -74,13 +74,14 @@ struct CharacterEquipInfo {
 };
 
 // The simpler record of one owned costume, kept beside CharacterCostumeInfo for the other
-// player's cached cards and the lesson's start check. Made from the master table it has the
-// unique id -1, level 1 and no experience; stored, it carries the key it is stored under.
+// player's cached cards and the lesson's start check. A new record is empty; made from the
+// master table it has the unique id -1, level 1 and no experience; stored, it carries the key
+// it is stored under.
 struct FriendsCostumeInfo {
-    int64_t unique_id = -1;
+    int64_t unique_id = 0;
     int friendsCostume_id = 0;
     std::shared_ptr<const CharacterRow> sqlData;  // null when the master has no such row
-    int level = 1;
+    int level = 0;
     int exp = 0;
     int remainTime = 0;  // of a timed effect
     bool isNew = false;

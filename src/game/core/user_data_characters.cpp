@@ -361,6 +361,9 @@ std::shared_ptr<FriendsCostumeInfo> UserDataManager::GetFriendsCostumeInfo(int64
     info->unique_id = -1;
     info->friendsCostume_id = static_cast<int>(uniqueIdx);
     info->sqlData = MasterSource::Get().Character(static_cast<int>(uniqueIdx));
+    info->remainTime = 0;
+    info->level = 1;
+    info->exp = 0;
     return info;
 }
 

@@ -38,7 +38,6 @@
 #include "game/world/world_control.h"
 #include "game/world/world_input.h"
 #include "game/world/world_pool.h"
-#include "game/world/world_special_reward.h"
 #include "game/world/world_visit_info.h"
 
 using namespace engine;
@@ -630,6 +629,5 @@ void WorldDoorObject::OnClicked() {
     std::string key = PickVisit(std::move(candidates), PlayerPlace::Visiting(), visit.targetUserKey);
     if (key.empty()) return;
     if (WorldControl* root = WorldControl::instance()) root->RequestVisitWorld(0, key, nullptr);
-    UIVisitorReward::NoteDoorUsed();
     PlaySound("sfx_003-01");
 }

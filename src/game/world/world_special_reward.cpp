@@ -17,9 +17,7 @@
 #include "engine/ui/ui_resources.h"
 #include "game/app/profile_picture.h"
 #include "game/core/player_place.h"
-#include "game/core/preferences.h"
 #include "game/core/sound.h"
-#include "game/core/tutorial_hooks.h"
 #include "game/core/user_types.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
@@ -182,11 +180,12 @@ void WorldSpecialReward::UpdateInfo() {
     WorldObject* shown = _visual.Get();
     node().SetActive(shown && shown->node().ActiveInHierarchy());
     UpdateVisitorProfile();
-    _count = Visiting() ? WorldVisitInfo::instance().GetSpecialRewardCount(_objectId) : 0;
-    if (_count >= 1) {
+    if (Visiting()) {
+        _count = WorldVisitInfo::instance().GetSpecialRewardCount(_objectId);
         if (UILabel* label = _rewardCount.Get()) label->SetText(std::to_string(_count));
-        UpdateState(State::Decobell);
-        return;
+        if (_count >= 1) return UpdateState(State::Decobell);
+    } else {
+        _count = 0;
     }
     UpdateState(_userVisitProfile ? State::Profile : State::None);
 }
@@ -299,24 +298,9 @@ void UIVisitorReward::Awake() {
     set_type(_type);
 }
 
-namespace {
-constexpr const char* kDoorUsedKey = "VisitDoorUsed";
-}  // namespace
-
-bool UIVisitorReward::ArrowInvites() {
+bool UIVisitorReward::ArrowShown() const {
     // In a visited town the visit bar stands over the door and is the way on itself.
-    if (Visiting()) return false;
-    if (Preferences::GetInt(kDoorUsedKey, 0) != 0) return false;
-    PlatformManager* platform = PlatformManager::Existing();
-    if (platform && platform->IsGuestLogin(false)) return false;
-    const auto& lessons = TutorialHooks::Get().isTutorialOnProgress;
-    return !(lessons && lessons());
-}
-
-void UIVisitorReward::NoteDoorUsed() {
-    if (Preferences::GetInt(kDoorUsedKey, 0) != 0) return;
-    Preferences::SetInt(kDoorUsedKey, 1);
-    Preferences::Save();
+    return _type == ARROW && !Visiting();
 }
 
 void UIVisitorReward::LateUpdate() {
@@ -324,10 +308,8 @@ void UIVisitorReward::LateUpdate() {
     UIPanel* sign = _signPanel.Get();
     if (arrow && sign && sign->SortingOrder() != arrow->SortingOrder() + 1)
         sign->SetSortingOrder(arrow->SortingOrder() + 1);
-    if (Node* shown = _goArrow.Get(); shown && _type == ARROW) {
-        const bool invites = ArrowInvites();
-        if (shown->ActiveSelf() != invites) shown->SetActive(invites);
-    }
+    if (Node* shown = _goArrow.Get(); shown && _type == ARROW && shown->ActiveSelf() != ArrowShown())
+        shown->SetActive(ArrowShown());
     KeepSignInView();
 }
 
@@ -406,7 +388,7 @@ void UIVisitorReward::set_type(E_VISITOR_REWARD type) {
         if (Node* node = n.Get()) node->SetActive(on);
     };
     show(_goCoin, type == COIN);
-    show(_goArrow, type == ARROW && ArrowInvites());
+    show(_goArrow, ArrowShown());
     show(_goSign, type == ARROW);
     show(_goHeart, type == HEART || type == SEND_HEART);
     show(_goReward, type == REWARD);

@@ -119,13 +119,11 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     // Keeps the arrow's word drawn just over the arrow, whose order the town's depth pass moves,
-    // shows the arrow only while it invites (below) and keeps the word inside the view.
+    // the arrow out of a visited town (below) and the word inside the view.
     void LateUpdate() override;
-    // The door's arrow bounces only while the door leads somewhere new: for a player who can
-    // visit (not a guest, whom the door asks to link an account), outside the lessons, whose
-    // own arrows it would stand beside, and until the door has been used once.
-    static bool ArrowInvites();
-    static void NoteDoorUsed();
+    // The arrow stands with the kind ARROW, but not in a visited town, where the visit bar
+    // stands over the door.
+    bool ArrowShown() const;
 
     // Adds the mark's children ("Sprite_Heart", "Reward_Coin", "Reward_Heart", "Reward_Visit"
     // with "Sprite_Visit", "Arrow") under `parent`, at `place`.

@@ -870,13 +870,14 @@ void UICharacterInfoPopup::OnBought(const Velmor::Character::BuyMiniCharacterRes
 
 void UICharacterInfoPopup::MiniGrow(bool gradeUp) {
     auto* user = UserDataManager::instance();
-    const int price = _costMiniCharacterTicket;
     const int64_t uuid = cardInfo->charUUID;
-    Say(YUUtils::GetTextFormat(gradeUp ? "text_minikob_popup_9" : "text_minikob_popup_5", price,
+    Say(YUUtils::GetTextFormat(gradeUp ? "text_minikob_popup_9" : "text_minikob_popup_5", _costMiniCharacterTicket,
                                user ? user->GetMiniKobTicketCount() : 0),
-        {this, [this, gradeUp, price, uuid] {
+        {this, [this, gradeUp, uuid] {
+             // The balance meets the cost stored when the player confirms: an answer of the cost
+             // request may have come in while the question stood.
              auto* u = UserDataManager::instance();
-             if (!u || u->GetMiniKobTicketCount() < price)
+             if (!u || u->GetMiniKobTicketCount() < _costMiniCharacterTicket)
                  return Say(GetText("TEXT_SVR_ERR_NOT_ENOUGH_MINI_CHARACTER_TICKET"));
              // The changed copy is the player's whatever became of the popup; the popup, when it is
              // still open, shows it again.

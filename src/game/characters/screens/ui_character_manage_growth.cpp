@@ -415,7 +415,12 @@ bool UICharacterManage::OnLevelUpClick(engine::Node* obj, const std::string& nam
     }
     if (name == "Button_Remove") {
         if (slot < 0 || slot >= static_cast<int>(listSelectedVictim.size())) return true;
-        listSelectedVictim.erase(listSelectedVictim.begin() + slot);
+        // The material goes back to the row of the list that holds it; one no row holds stays chosen.
+        const CharacterRef& chosen = listSelectedVictim[static_cast<size_t>(slot)];
+        const bool listed =
+            chosen && std::any_of(listLevelUpCardInfo.begin(), listLevelUpCardInfo.end(),
+                                  [&chosen](const CharacterRef& c) { return c && c->charUUID == chosen->charUUID; });
+        if (listed) listSelectedVictim.erase(listSelectedVictim.begin() + slot);
         RefreshSelectedVictims();
         SortLevelUpCardAndRefresh(m_eLevelUpSortMode, false);
         return true;

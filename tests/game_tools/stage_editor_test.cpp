@@ -12,6 +12,7 @@
 #include "engine/ui/events.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -228,9 +229,15 @@ TEST_F(StageEditor, BlockGroupsGradeAndGoalKeepTheBoardsData) {
     info->SetRandomBoxBlockGrade();
     EXPECT_EQ(*board->dicRandomBoxInfo.Find("StripeNS"), 40);
 
-    // Choosing CollectBlock resets the goal inputs; 20 Pink is the goal's one entry.
+    // Choosing CollectBlock resets the goal inputs; 20 Pink is the goal's one entry. A holder
+    // that lays out its content does so again around the goal page it now holds.
+    auto* fit = info->missionSetting->AddComponent<engine::UITable>();
+    int laidOut = 0;
+    fit->onReposition.Add(engine::Callback<>(info, [&laidOut] { ++laidOut; }));
     info->missionSelector->SetValue("CollectBlock", false);
     info->OnSelectMissionType();
+    EXPECT_GE(laidOut, 1);
+    engine::DestroyImmediate(fit);
     EXPECT_EQ(board->missionType(), game::puzzle::MissionType::CollectBlock);
     EXPECT_EQ(Input("Input_Collect_Pink")->Value(), "0");
     Input("Input_Collect_Pink")->SetValue("20");

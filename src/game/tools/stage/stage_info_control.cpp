@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/layout.h"
 #include "game/puzzle/board/board_types.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/goals/mission_control.h"
@@ -556,6 +557,9 @@ void StageInfoControl::OnSelectMissionType() {
     if (engine::UILabel* label = missionSelector->Label()) label->SetText(chosen);
     ShowMissionChild(chosen);
     for (engine::UIToggle* toggle : MissionToggles()) toggle->Set(toggle->GetNode()->Name() == chosen, false);
+    // The holder and the selector's parent lay out again around what they now hold.
+    for (engine::Node* holder : {missionSetting.Get(), missionSelector->GetNode()->Parent()})
+        if (auto* layout = holder ? holder->GetComponent<engine::UILayoutBase>() : nullptr) layout->Reposition();
     OnChangeMissionType();
 }
 

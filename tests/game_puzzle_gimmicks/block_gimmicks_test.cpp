@@ -95,6 +95,9 @@ TEST_F(BlockGimmickTest, ABombUnderThickJellyOrAMoleWaitsAndTwoColourBombsAltern
     ASSERT_NE(BlockAt({0, 4}), nullptr);
     ASSERT_NE(BlockAt({0, 4})->bombTimer(), nullptr);
     EXPECT_EQ(BlockAt({0, 4})->bombTimer()->timer(), 9) << "thick jelly holds the count";
+    ASSERT_NE(BlockAt({3, 0}), nullptr);
+    ASSERT_NE(BlockAt({3, 0})->bombTimer(), nullptr);
+    EXPECT_EQ(BlockAt({3, 0})->bombTimer()->timer(), 9) << "a mole out on a bare cell holds the count";
 }
 
 TEST_F(BlockGimmickTest, AContinueGivesEveryBombFiveTurnsAndTheNewNumberGlowsThenSettles) {

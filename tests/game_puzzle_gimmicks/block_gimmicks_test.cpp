@@ -65,13 +65,20 @@ TEST_F(BlockGimmickTest, ABombUnderThickJellyOrAMoleWaitsAndTwoColourBombsAltern
     stage["BombType"] = "Two";
     Put(stage, {4, 1}, {{"Category", "White"}, {"Feature", "Bomb"}, {"Timer", 9}});
     Put(stage, {0, 4}, {{"Category", "Red"}, {"Feature", "Bomb"}, {"Timer", 9}});
-    // A mole out holds a bomb on thin jelly as much as on a bare cell.
+    // A mole out holds a bomb on a bare cell; on thin jelly the jelly decides, and it ticks.
     Put(stage, {1, 0}, {{"Category", "White"}, {"Feature", "Bomb"}, {"Timer", 9}});
     Put(stage, {3, 0}, {{"Category", "White"}, {"Feature", "Bomb"}, {"Timer", 9}});
     stage = WithFeatures(stage, {{{0, 4}, Jelly(2)}, {{1, 0}, Jelly(1)}});
     LoadStage(stage);
     board->GetBoardTile(1, 0)->SetMoleOut(true);
     board->GetBoardTile(3, 0)->SetMoleOut(true);
+    // The turn end's bomb pass, on the board as loaded: the thin jelly still lies under the mole.
+    board->CheckBomb();
+    for (auto [c, left] : {std::pair{Cell{1, 0}, 8}, std::pair{Cell{3, 0}, 9}, std::pair{Cell{0, 4}, 9}}) {
+        ASSERT_NE(BlockAt(c), nullptr);
+        ASSERT_NE(BlockAt(c)->bombTimer(), nullptr);
+        EXPECT_EQ(BlockAt(c)->bombTimer()->timer(), left) << "the count at " << c.x << "," << c.y;
+    }
     gp::Block* free = BlockAt({4, 1});
     ASSERT_NE(free, nullptr);
     ASSERT_NE(free->bombTimer(), nullptr);
@@ -88,11 +95,9 @@ TEST_F(BlockGimmickTest, ABombUnderThickJellyOrAMoleWaitsAndTwoColourBombsAltern
     ASSERT_NE(BlockAt({0, 4}), nullptr);
     ASSERT_NE(BlockAt({0, 4})->bombTimer(), nullptr);
     EXPECT_EQ(BlockAt({0, 4})->bombTimer()->timer(), 9) << "thick jelly holds the count";
-    for (Cell c : {Cell{1, 0}, Cell{3, 0}}) {
-        ASSERT_NE(BlockAt(c), nullptr);
-        ASSERT_NE(BlockAt(c)->bombTimer(), nullptr);
-        EXPECT_EQ(BlockAt(c)->bombTimer()->timer(), 9) << "a mole out holds the count at " << c.x;
-    }
+    ASSERT_NE(BlockAt({3, 0}), nullptr);
+    ASSERT_NE(BlockAt({3, 0})->bombTimer(), nullptr);
+    EXPECT_EQ(BlockAt({3, 0})->bombTimer()->timer(), 9) << "a mole out on a bare cell holds the count";
 }
 
 TEST_F(BlockGimmickTest, AContinueGivesEveryBombFiveTurnsAndTheNewNumberGlowsThenSettles) {

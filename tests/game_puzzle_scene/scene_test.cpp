@@ -1226,6 +1226,32 @@ TEST_F(PuzzleSceneTest, TheCountersCopyShowsTheStarsNotYetReached) {
     engine::Templates::Clear();
 }
 
+// The copy stands over the counter, and the puzzle character's card it carries hangs on the
+// copy's corner below the goal card: it once stood a third of its height over the goal card's
+// lower right corner, beside the goal's count.
+TEST_F(PuzzleSceneTest, TheCountersCopyKeepsItsCharacterCardOffTheGoalCard) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    Open(2);
+    engine::Node* left = scene->hud()->node().Find("Left");
+    ASSERT_TRUE(left);
+    engine::Node* score = left->Find("ScoreBoard");
+    auto* goal = left->Find("GoalBoard") ? left->Find("GoalBoard")->GetComponent<engine::UISprite>() : nullptr;
+    ASSERT_TRUE(score && goal);
+    auto copy = UITemplates::Lookup("UI_HappinessBox");
+    ASSERT_TRUE(copy);
+    engine::Node* card = copy->FindDeep("PuzzleCharacter");
+    auto* frame = copy->FindDeep("CountBG_Gauge")->GetComponent<engine::UISprite>();
+    ASSERT_TRUE(card && frame);
+    auto* widget = card->GetComponent<engine::UIWidget>();
+    ASSERT_TRUE(widget);
+    const engine::Vec2 half = widget->Size() * card->LocalScale().x / 2.0f;
+    const float goalBottom = goal->node().LocalPosition().y - goal->Size().y / 2;
+    EXPECT_LE(score->LocalPosition().y + card->LocalPosition().y + half.y, goalBottom);
+    // Still on the copy, not beside it.
+    EXPECT_LE(card->LocalPosition().x - half.x, frame->Size().x / 2);
+    engine::Templates::Clear();
+}
+
 // An event stage's panel stands in the margin right of the board, under the pause button: the
 // board's frame keeps out of it at every shape of the screen, the 4:3 one among them.
 TEST_F(PuzzleSceneTest, ABoardKeepsClearOfItsEventPanelAtEveryShape) {

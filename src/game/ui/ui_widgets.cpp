@@ -155,7 +155,8 @@ void UILabelTimer::SetTimer(int hour, int minute, int second) {
 }
 
 void UILabelTimer::SetTime(int hour, int minute, int second) {
-    if (UILabel* label = timerLabel.Get()) label->SetText(Format("{0:00}:{1:00}:{2:00}", hour, minute, second));
+    if (UILabel* label = timerLabel.Get())
+        UIBase::SetLabelText(label->GetNode(), Format("{0:00}:{1:00}:{2:00}", hour, minute, second));
 }
 
 void UILabelTimer::Reset() {

@@ -88,8 +88,8 @@ void GameUIControl::CheckBomb() {
             Block* b = cell ? cell->block() : nullptr;
             if (!b || b->feature() != FeatureCategory::Bomb) continue;
             const TileFeature* jelly = cell->GetTileFeature(TileProperty::Jelly);
-            // Thick jelly holds the bomb, and so does a mole out on its cell.
-            if ((jelly && jelly->durability >= 2) || cell->isMoleOut()) continue;
+            // Thick jelly holds the bomb; on a cell without jelly, so does a mole out on it.
+            if (jelly ? jelly->durability >= 2 : cell->isMoleOut()) continue;
             // A bomb out of a random box this turn neither changes nor counts.
             if (b->skipChangeAction) {
                 b->skipChangeAction = false;

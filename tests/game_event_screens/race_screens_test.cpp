@@ -75,6 +75,13 @@ TEST_F(RaceScreens, TheTournamentShowsTheOwnTierThePodiumAndTheRules) {
 }
 
 TEST_F(RaceScreens, TheRaceDrawsTheClimbAndARefusedCardLeavesInputOn) {
+    // Read in Japanese: the finish step's word is the same in every language.
+    struct Language {
+        UserDataManager& user;
+        std::string kept = user.GetLocalization();
+        ~Language() { user.SetLocalization(kept); }
+    } language{User()};
+    User().SetLocalization("JP");
     ShowLobby();
     ASSERT_TRUE(LobbyActions::RunEventButton("Button_RazorivEvent"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RazorivEvent") != nullptr; }));

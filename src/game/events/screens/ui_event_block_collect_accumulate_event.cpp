@@ -82,6 +82,21 @@ void UIEventBlockCollectAccumulateEvent::SetInfo(const Res& res) {
     YUUtils::SetReward(GetNode(), bonus.itempack().itemtype(), bonus.itempack().itemsid(), bonus.itempack().itemqty(),
                        "Texture_BonusReward", "Sprite_BonusReward", "Label_BonusRewardCount", false, "x#0");
 
+    StartPeriod(res.period());
+    const bool running = res.period().remainmills() > 0;
+    ApplyPlayGate(running);
+    UpdateBooster(running ? res.boostremainmillis() : 0);
+    if (!running) SetPurchaseButton(false);
+
+    MakeRows();
+    DrawClaims();
+    RefreshUITable(GetNode(), "RewardGrid");
+}
+
+void UIEventBlockCollectAccumulateEvent::DrawClaims() {
+    if (!_res) return;
+    const Res& res = *_res;
+    const auto& bonus = res.bonusreward();
     // The bonus is taken once, when the total reaches its cost.
     const bool bonusOpen = res.myaccumulateblockcnt() >= bonus.cost() && !bonus.isrewarded();
     SetColliderEnabled("Button_BonusReward", bonusOpen);
@@ -92,13 +107,6 @@ void UIEventBlockCollectAccumulateEvent::SetInfo(const Res& res) {
     if (engine::UILabel* caption = SetLabelTint(GetNode(), "Button_Label_BonusReward", kOnText))
         caption->SetDisabledLook(!bonusOpen);
 
-    StartPeriod(res.period());
-    const bool running = res.period().remainmills() > 0;
-    ApplyPlayGate(running);
-    UpdateBooster(running ? res.boostremainmillis() : 0);
-    if (!running) SetPurchaseButton(false);
-
-    MakeRows();
     engine::Node* first = GetControl(kFirstRow);
     engine::Node* parent = first ? first->Parent() : nullptr;
     if (!parent) return;
@@ -107,7 +115,6 @@ void UIEventBlockCollectAccumulateEvent::SetInfo(const Res& res) {
         row->SetActive(i < res.rewards_size());
         if (i < res.rewards_size()) UpdateListItem(row, res.rewards(i), i);
     }
-    RefreshUITable(GetNode(), "RewardGrid");
 }
 
 void UIEventBlockCollectAccumulateEvent::OnPurchaseButton(bool enabled) {
@@ -218,9 +225,13 @@ void UIEventBlockCollectAccumulateEvent::ClaimBonus() {
 }
 
 void UIEventBlockCollectAccumulateEvent::Refresh() {
+    // A claimed row or the bonus stays off until this refill; a refill that gets no answer
+    // draws the claims of the last one again, so that no button is left off for good (the
+    // server refuses what is no longer there).
     Velmor::NetworkManager::Instance().Request<Res>(
         ev::EventBlockCollectAccumulateEvent_EnterReq{},
-        Velmor::Response<Res>::Dispatch(this, [this](const Res& res) { SetInfo(res); }));
+        Velmor::Response<Res>::Dispatch(this, [this](const Res& res) { SetInfo(res); }),
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { DrawClaims(); }));
 }
 
 MABREL_COMPONENT(UIEventBlockCollectAccumulateEvent)

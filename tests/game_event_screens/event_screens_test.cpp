@@ -658,6 +658,11 @@ TEST_F(AccumulateRefill, ARefusedRefillGivesTheClaimedRowBack) {
     Frames(20);
     ASSERT_EQ(Popup("UI_EventBlockCollectAccumulateEvent"), screen);
     EXPECT_TRUE(RowTakes(screen)) << "the product is still in stock";
+    // Drawn as the claim's answer left it: one of three taken, the balance less its cost.
+    auto* stock = row->FindDeep("Label_Reward_RemainCount", true);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->GetComponent<engine::UILabel>()->Text(), "1/3");
+    EXPECT_EQ(Text(screen, "Label_MyCollectCount"), "40");
 }
 
 // Each exchange asks its question in its own text's order: the petals after the item, the

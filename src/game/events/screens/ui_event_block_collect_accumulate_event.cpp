@@ -75,7 +75,6 @@ void UIEventBlockCollectAccumulateEvent::SetInfo(const Res& res) {
     const auto& bonus = res.bonusreward();
     // The bonus line names its cost plainly; the balance and the progress group their thousands.
     SetLabelText("Label_BonusReward", YUUtils::GetTextFormat("coincollect_text_1", bonus.cost()));
-    SetLabelText("Label_MyCollectCount", Thousands(res.myblockcnt()));
     SetLabelText("Label_Progress", Thousands(res.myaccumulateblockcnt()) + "/" + Thousands(bonus.cost()));
     SetProgressBarValue(GetNode(), "Progress_BonusReward", BonusFraction(res.myaccumulateblockcnt(), bonus.cost()));
     SetLabelText("Label_Purchase_Price", engine::Format("x{0}", res.boostcostgem()));
@@ -97,6 +96,7 @@ void UIEventBlockCollectAccumulateEvent::DrawClaims() {
     if (!_res) return;
     const Res& res = *_res;
     const auto& bonus = res.bonusreward();
+    SetLabelText("Label_MyCollectCount", Thousands(res.myblockcnt()));
     // The bonus is taken once, when the total reaches its cost.
     const bool bonusOpen = res.myaccumulateblockcnt() >= bonus.cost() && !bonus.isrewarded();
     SetColliderEnabled("Button_BonusReward", bonusOpen);
@@ -193,7 +193,8 @@ void UIEventBlockCollectAccumulateEvent::Claim(int index) {
         Velmor::NetworkManager::Instance().Request<RewardRes>(
             req,
             Velmor::Response<RewardRes>::Dispatch(self.Get(),
-                                                  [self](const RewardRes& res) {
+                                                  [self, index](const RewardRes& res) {
+                                                      self->Claimed(index, res.reward());
                                                       auto granted = std::make_shared<RewardRes>(res);
                                                       self->ShowReward(&granted->reward().reward().itempack(),
                                                                        [self, granted] {
@@ -215,6 +216,7 @@ void UIEventBlockCollectAccumulateEvent::ClaimBonus() {
         ev::EventBlockCollectAccumulateEvent_BonusRewardReq{},
         Velmor::Response<BonusRes>::Dispatch(this,
                                              [this](const BonusRes& res) {
+                                                 if (_res) _res->mutable_bonusreward()->set_isrewarded(true);
                                                  auto granted = std::make_shared<BonusRes>(res);
                                                  engine::Ref<UIEventBlockCollectAccumulateEvent> self(this);
                                                  ShowReward(&granted->reward(), [self, granted] {
@@ -222,6 +224,16 @@ void UIEventBlockCollectAccumulateEvent::ClaimBonus() {
                                                  });
                                              }),
         Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { SetColliderEnabled("Button_BonusReward", true); }));
+}
+
+void UIEventBlockCollectAccumulateEvent::Claimed(int index,
+                                                 const ev::EventBlockCollectAccumulateEvent_BlockReward& row) {
+    // The answer's row carries the stock after the claim; the balance drops by its cost.
+    if (!_res || index < 0 || index >= _res->rewards_size()) return;
+    auto* kept = _res->mutable_rewards(index);
+    if (kept->reward().productid() != row.reward().productid()) return;
+    _res->set_myblockcnt(std::max(0, _res->myblockcnt() - kept->reward().cost()));
+    *kept = row;
 }
 
 void UIEventBlockCollectAccumulateEvent::Refresh() {

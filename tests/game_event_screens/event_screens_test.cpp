@@ -613,6 +613,58 @@ TEST_F(AccumulateBoost, TheGemDimsWhileTheBoostRunsAndLightsWhenItEnds) {
     EXPECT_FLOAT_EQ(GemAlpha(screen), 1.0f) << "the gem lights with the button when the boost runs out";
 }
 
+// The coin screen keeps a claimed row off until its refill; a refill refused with a message
+// draws the last answer's claims again, so that a product still in stock is not left dead.
+class AccumulateRefill : public EndingExchanges {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"type": "EVENT_BLOCK_COLLECT_ACCUMULATE",
+                        "rewards": [{"productId": "coins_1", "itemType": 100, "itemQty": 5, "cost": 10, "max": 3}],
+                        "bonus": {"productId": "coins_bonus", "itemType": 100, "itemQty": 30, "cost": 300},
+                        "state": {"blocks": 50, "total": 50}}],
+            "errors": [{"request": "Velmor.Event.EventBlockCollectAccumulateEvent_EnterReq",
+                        "error": "EXPIRED_EVENT", "after": 1, "times": 1}]})";
+    }
+    static bool RowTakes(UIBase* screen) {
+        engine::Node* row = screen ? screen->GetControl("RewardItem") : nullptr;
+        engine::Node* button = row ? row->FindDeep("Button_Get", true) : nullptr;
+        auto* collider = button ? button->GetComponent<engine::Collider>() : nullptr;
+        return collider && collider->Enabled();
+    }
+};
+
+TEST_F(AccumulateRefill, ARefusedRefillGivesTheClaimedRowBack) {
+    ShowLobby();
+    ASSERT_TRUE(UIEventBlockCollectAccumulateEvent::RequestEnter());
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_EventBlockCollectAccumulateEvent") && !net->IsSending(); }));
+    Frames(30);
+    UIBase* screen = Popup("UI_EventBlockCollectAccumulateEvent");
+    ASSERT_TRUE(RowTakes(screen));
+    engine::Node* row = screen->GetControl("RewardItem");
+    ASSERT_TRUE(TapNode(row->FindDeep("Button_Get", true)));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr && !net->IsSending(); }));
+    EXPECT_FALSE(RowTakes(screen)) << "off from the claim to its refill";
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
+    // The refill is refused and told.
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() == nullptr; }));
+    Frames(20);
+    ASSERT_EQ(Popup("UI_EventBlockCollectAccumulateEvent"), screen);
+    EXPECT_TRUE(RowTakes(screen)) << "the product is still in stock";
+    // Drawn as the claim's answer left it: one of three taken, the balance less its cost.
+    auto* stock = row->FindDeep("Label_Reward_RemainCount", true);
+    ASSERT_NE(stock, nullptr);
+    EXPECT_EQ(stock->GetComponent<engine::UILabel>()->Text(), "1/3");
+    EXPECT_EQ(Text(screen, "Label_MyCollectCount"), "40");
+}
+
 // Each exchange asks its question in its own text's order: the petals after the item, the
 // points before it.
 TEST_F(EventScreens, AClaimAsksWithTheCostWhereItsTextPutsIt) {

@@ -75,13 +75,28 @@ void UIEventBlockCollectAccumulateEvent::SetInfo(const Res& res) {
     const auto& bonus = res.bonusreward();
     // The bonus line names its cost plainly; the balance and the progress group their thousands.
     SetLabelText("Label_BonusReward", YUUtils::GetTextFormat("coincollect_text_1", bonus.cost()));
-    SetLabelText("Label_MyCollectCount", Thousands(res.myblockcnt()));
     SetLabelText("Label_Progress", Thousands(res.myaccumulateblockcnt()) + "/" + Thousands(bonus.cost()));
     SetProgressBarValue(GetNode(), "Progress_BonusReward", BonusFraction(res.myaccumulateblockcnt(), bonus.cost()));
     SetLabelText("Label_Purchase_Price", engine::Format("x{0}", res.boostcostgem()));
     YUUtils::SetReward(GetNode(), bonus.itempack().itemtype(), bonus.itempack().itemsid(), bonus.itempack().itemqty(),
                        "Texture_BonusReward", "Sprite_BonusReward", "Label_BonusRewardCount", false, "x#0");
 
+    StartPeriod(res.period());
+    const bool running = res.period().remainmills() > 0;
+    ApplyPlayGate(running);
+    UpdateBooster(running ? res.boostremainmillis() : 0);
+    if (!running) SetPurchaseButton(false);
+
+    MakeRows();
+    DrawClaims();
+    RefreshUITable(GetNode(), "RewardGrid");
+}
+
+void UIEventBlockCollectAccumulateEvent::DrawClaims() {
+    if (!_res) return;
+    const Res& res = *_res;
+    const auto& bonus = res.bonusreward();
+    SetLabelText("Label_MyCollectCount", Thousands(res.myblockcnt()));
     // The bonus is taken once, when the total reaches its cost.
     const bool bonusOpen = res.myaccumulateblockcnt() >= bonus.cost() && !bonus.isrewarded();
     SetColliderEnabled("Button_BonusReward", bonusOpen);
@@ -92,13 +107,6 @@ void UIEventBlockCollectAccumulateEvent::SetInfo(const Res& res) {
     if (engine::UILabel* caption = SetLabelTint(GetNode(), "Button_Label_BonusReward", kOnText))
         caption->SetDisabledLook(!bonusOpen);
 
-    StartPeriod(res.period());
-    const bool running = res.period().remainmills() > 0;
-    ApplyPlayGate(running);
-    UpdateBooster(running ? res.boostremainmillis() : 0);
-    if (!running) SetPurchaseButton(false);
-
-    MakeRows();
     engine::Node* first = GetControl(kFirstRow);
     engine::Node* parent = first ? first->Parent() : nullptr;
     if (!parent) return;
@@ -107,7 +115,6 @@ void UIEventBlockCollectAccumulateEvent::SetInfo(const Res& res) {
         row->SetActive(i < res.rewards_size());
         if (i < res.rewards_size()) UpdateListItem(row, res.rewards(i), i);
     }
-    RefreshUITable(GetNode(), "RewardGrid");
 }
 
 void UIEventBlockCollectAccumulateEvent::OnPurchaseButton(bool enabled) {
@@ -186,7 +193,8 @@ void UIEventBlockCollectAccumulateEvent::Claim(int index) {
         Velmor::NetworkManager::Instance().Request<RewardRes>(
             req,
             Velmor::Response<RewardRes>::Dispatch(self.Get(),
-                                                  [self](const RewardRes& res) {
+                                                  [self, index](const RewardRes& res) {
+                                                      self->Claimed(index, res.reward());
                                                       auto granted = std::make_shared<RewardRes>(res);
                                                       self->ShowReward(&granted->reward().reward().itempack(),
                                                                        [self, granted] {
@@ -208,6 +216,7 @@ void UIEventBlockCollectAccumulateEvent::ClaimBonus() {
         ev::EventBlockCollectAccumulateEvent_BonusRewardReq{},
         Velmor::Response<BonusRes>::Dispatch(this,
                                              [this](const BonusRes& res) {
+                                                 if (_res) _res->mutable_bonusreward()->set_isrewarded(true);
                                                  auto granted = std::make_shared<BonusRes>(res);
                                                  engine::Ref<UIEventBlockCollectAccumulateEvent> self(this);
                                                  ShowReward(&granted->reward(), [self, granted] {
@@ -217,10 +226,24 @@ void UIEventBlockCollectAccumulateEvent::ClaimBonus() {
         Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { SetColliderEnabled("Button_BonusReward", true); }));
 }
 
+void UIEventBlockCollectAccumulateEvent::Claimed(int index,
+                                                 const ev::EventBlockCollectAccumulateEvent_BlockReward& row) {
+    // The answer's row carries the stock after the claim; the balance drops by its cost.
+    if (!_res || index < 0 || index >= _res->rewards_size()) return;
+    auto* kept = _res->mutable_rewards(index);
+    if (kept->reward().productid() != row.reward().productid()) return;
+    _res->set_myblockcnt(std::max(0, _res->myblockcnt() - kept->reward().cost()));
+    *kept = row;
+}
+
 void UIEventBlockCollectAccumulateEvent::Refresh() {
+    // A claimed row or the bonus stays off until this refill; a refill that gets no answer
+    // draws the claims of the last one again, so that no button is left off for good (the
+    // server refuses what is no longer there).
     Velmor::NetworkManager::Instance().Request<Res>(
         ev::EventBlockCollectAccumulateEvent_EnterReq{},
-        Velmor::Response<Res>::Dispatch(this, [this](const Res& res) { SetInfo(res); }));
+        Velmor::Response<Res>::Dispatch(this, [this](const Res& res) { SetInfo(res); }),
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { DrawClaims(); }));
 }
 
 MABREL_COMPONENT(UIEventBlockCollectAccumulateEvent)

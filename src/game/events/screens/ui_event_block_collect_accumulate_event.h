@@ -36,6 +36,10 @@ private:
     void Claim(int index);
     void ClaimBonus();
     void Refresh();
+    // A granted claim of row `index` written into the last answer.
+    void Claimed(int index, const Velmor::Event::EventBlockCollectAccumulateEvent_BlockReward& row);
+    // The bonus button and the rows, as the last answer has them.
+    void DrawClaims();
     // The gem beside the price dims with the purchase button, also when the boost runs out.
     void OnPurchaseButton(bool enabled) override;
 

@@ -105,6 +105,52 @@ TEST_F(BoardScreens, TheBingoEffectsHoldTheInputUntilTheLineHasPlayed) {
     ASSERT_TRUE(RunUntil([this] { return InputOn(); }));
 }
 
+// The bingo board and the band count their period down to its end date on the game clock, not
+// from the time left as it arrived; a period already over reads as ended at once.
+TEST_F(BoardScreens, TheBoardEventsCountDownToTheirEndDates) {
+    struct Case {
+        const char* button;
+        const char* screen;
+        std::function<void(UIBase*, const Velmor::Struct::Period&)> fill;
+    };
+    const Case cases[] = {
+        {"Button_Bingo", "UI_BingoEvent",
+         [](UIBase* s, const Velmor::Struct::Period& p) {
+             UIBingoEvent::EnterRes res;
+             *res.mutable_period() = p;
+             for (int i = 1; i <= Bingo::kCellsPerBoard; ++i) res.add_board()->set_stageno(i);
+             dynamic_cast<UIBingoEvent*>(s)->SetInfo(res, true);
+         }},
+        {"Button_GroupStageClear", "UI_GroupStageClearEvent",
+         [](UIBase* s, const Velmor::Struct::Period& p) {
+             UIGroupStageClearEvent::EnterRes res;
+             *res.mutable_period() = p;
+             dynamic_cast<UIGroupStageClearEvent*>(s)->SetInfo(res);
+         }},
+    };
+    ShowLobby();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ASSERT_TRUE(LobbyActions::RunEventButton(c.button));
+        ASSERT_TRUE(RunUntil([&] { return Popup(c.screen) != nullptr && !net->IsSending(); }));
+        UIBase* screen = Popup(c.screen);
+        ASSERT_TRUE(RunUntil([] { return VXCommon::Existing()->IsInputEnable(); }));
+        Velmor::Struct::Period period;
+        period.set_remainmills(86'400'000);
+        period.set_endepochmills(EpochMillis(TimeManager::UtcNow() + std::chrono::hours(2)));
+        c.fill(screen, period);
+        Frames(2);
+        const std::string left = Text(screen, "Label_Period");
+        EXPECT_TRUE(left.starts_with("2h ") || left.starts_with("1h 59m")) << left;  // not a day
+        period.set_remainmills(0);
+        c.fill(screen, period);
+        Frames(2);
+        EXPECT_EQ(Text(screen, "Label_Period"), YUUtils::GetText("text_svr_err_expired_event"));
+        screen->OnCloseUINow();
+        Frames(2);
+    }
+}
+
 // A screen that goes mid-effect gives the input back; leaving forgets the played cell.
 TEST_F(BoardScreens, ABingoBoardClosedMidEffectGivesTheInputBack) {
     ShowLobby();

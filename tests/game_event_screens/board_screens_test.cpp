@@ -23,6 +23,7 @@
 #include "game/events/screens/ui_end_contents.h"
 #include "game/events/screens/ui_find_secret_tool_event.h"
 #include "game/events/screens/ui_group_stage_clear_event.h"
+#include "game/events/screens/ui_pankoro_tower_event.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
 #include "game/ui/lobby_actions.h"
@@ -51,6 +52,7 @@ protected:
                                               "secretTool": {"counts": {"tool1": 1, "tool2": 1, "tool3": 1,
                                                                         "tool4": 1}}}},
             "events": [{"type": "BINGO"}, {"type": "GROUP_STAGE_CLEAR"}, {"type": "FIND_SECRET_TOOL"},
+                       {"type": "PANKORO_TOWER"},
                        {"type": "COLLECT_MATERIALS_N_CREATE_SET", "moreThanStageNo": 40}],
             "errors": [{"request": "Velmor.Event.GroupStageClearEvent_RewardReq", "error": "EXPIRED_EVENT",
                         "times": 1},
@@ -105,7 +107,7 @@ TEST_F(BoardScreens, TheBingoEffectsHoldTheInputUntilTheLineHasPlayed) {
     ASSERT_TRUE(RunUntil([this] { return InputOn(); }));
 }
 
-// The bingo board and the band count their period down to its end date on the game clock, not
+// The bingo board, the band and the tower count their period down to its end date on the game clock, not
 // from the time left as it arrived; a period already over reads as ended at once.
 TEST_F(BoardScreens, TheBoardEventsCountDownToTheirEndDates) {
     struct Case {
@@ -127,7 +129,15 @@ TEST_F(BoardScreens, TheBoardEventsCountDownToTheirEndDates) {
              *res.mutable_period() = p;
              dynamic_cast<UIGroupStageClearEvent*>(s)->SetInfo(res);
          }},
+        {"Button_PankoroTower", "UI_PankoroTower",
+         [](UIBase* s, const Velmor::Struct::Period& p) {
+             Velmor::Event::PankoroTowerEvent_EnterRes res;
+             *res.mutable_period() = p;
+             dynamic_cast<UIPankoroTowerEvent*>(s)->SetInfo(res);
+         }},
     };
+    // The tower's fill keeps the moves a floor's clear adds for the whole run: given back after.
+    const int towerMoves = EventStageState::Tower::clearPlusMoveCnt;
     ShowLobby();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.screen);
@@ -149,6 +159,7 @@ TEST_F(BoardScreens, TheBoardEventsCountDownToTheirEndDates) {
         screen->OnCloseUINow();
         Frames(2);
     }
+    EventStageState::Tower::clearPlusMoveCnt = towerMoves;
 }
 
 // A screen that goes mid-effect gives the input back; leaving forgets the played cell.

@@ -23,6 +23,7 @@
 #include "game/events/screens/ui_end_contents.h"
 #include "game/events/screens/ui_find_secret_tool_event.h"
 #include "game/events/screens/ui_group_stage_clear_event.h"
+#include "game/events/screens/ui_pankoro_tower_event.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
 #include "game/ui/lobby_actions.h"
@@ -51,6 +52,7 @@ protected:
                                               "secretTool": {"counts": {"tool1": 1, "tool2": 1, "tool3": 1,
                                                                         "tool4": 1}}}},
             "events": [{"type": "BINGO"}, {"type": "GROUP_STAGE_CLEAR"}, {"type": "FIND_SECRET_TOOL"},
+                       {"type": "PANKORO_TOWER"},
                        {"type": "COLLECT_MATERIALS_N_CREATE_SET", "moreThanStageNo": 40}],
             "errors": [{"request": "Velmor.Event.GroupStageClearEvent_RewardReq", "error": "EXPIRED_EVENT",
                         "times": 1},
@@ -103,6 +105,61 @@ TEST_F(BoardScreens, TheBingoEffectsHoldTheInputUntilTheLineHasPlayed) {
     const auto iconCorners = icon->WorldCorners(), countCorners = count->WorldCorners();
     EXPECT_LE(countCorners[2].y, iconCorners[0].y);
     ASSERT_TRUE(RunUntil([this] { return InputOn(); }));
+}
+
+// The bingo board, the band and the tower count their period down to its end date on the game clock, not
+// from the time left as it arrived; a period already over reads as ended at once.
+TEST_F(BoardScreens, TheBoardEventsCountDownToTheirEndDates) {
+    struct Case {
+        const char* button;
+        const char* screen;
+        std::function<void(UIBase*, const Velmor::Struct::Period&)> fill;
+    };
+    const Case cases[] = {
+        {"Button_Bingo", "UI_BingoEvent",
+         [](UIBase* s, const Velmor::Struct::Period& p) {
+             UIBingoEvent::EnterRes res;
+             *res.mutable_period() = p;
+             for (int i = 1; i <= Bingo::kCellsPerBoard; ++i) res.add_board()->set_stageno(i);
+             dynamic_cast<UIBingoEvent*>(s)->SetInfo(res, true);
+         }},
+        {"Button_GroupStageClear", "UI_GroupStageClearEvent",
+         [](UIBase* s, const Velmor::Struct::Period& p) {
+             UIGroupStageClearEvent::EnterRes res;
+             *res.mutable_period() = p;
+             dynamic_cast<UIGroupStageClearEvent*>(s)->SetInfo(res);
+         }},
+        {"Button_PankoroTower", "UI_PankoroTower",
+         [](UIBase* s, const Velmor::Struct::Period& p) {
+             Velmor::Event::PankoroTowerEvent_EnterRes res;
+             *res.mutable_period() = p;
+             dynamic_cast<UIPankoroTowerEvent*>(s)->SetInfo(res);
+         }},
+    };
+    // The tower's fill keeps the moves a floor's clear adds for the whole run: given back after.
+    const int towerMoves = EventStageState::Tower::clearPlusMoveCnt;
+    ShowLobby();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ASSERT_TRUE(LobbyActions::RunEventButton(c.button));
+        ASSERT_TRUE(RunUntil([&] { return Popup(c.screen) != nullptr && !net->IsSending(); }));
+        UIBase* screen = Popup(c.screen);
+        ASSERT_TRUE(RunUntil([] { return VXCommon::Existing()->IsInputEnable(); }));
+        Velmor::Struct::Period period;
+        period.set_remainmills(86'400'000);
+        period.set_endepochmills(EpochMillis(TimeManager::UtcNow() + std::chrono::hours(2)));
+        c.fill(screen, period);
+        Frames(2);
+        const std::string left = Text(screen, "Label_Period");
+        EXPECT_TRUE(left.starts_with("2h ") || left.starts_with("1h 59m")) << left;  // not a day
+        period.set_remainmills(0);
+        c.fill(screen, period);
+        Frames(2);
+        EXPECT_EQ(Text(screen, "Label_Period"), YUUtils::GetText("text_svr_err_expired_event"));
+        screen->OnCloseUINow();
+        Frames(2);
+    }
+    EventStageState::Tower::clearPlusMoveCnt = towerMoves;
 }
 
 // A screen that goes mid-effect gives the input back; leaving forgets the played cell.

@@ -44,8 +44,12 @@ bool ReopenBingo() {
     return UIBingoEvent::RequestEnter();
 }
 
+// The period counts down to its end date on the game clock, as every board event's does.
 const bool registered = [] {
     RegisterSeriesScreen(kScreen, &UIBingoEvent::RequestEnter, "1.1.0_event_common_05", false);
+    EventRow row = *FindEventRow(kScreen);
+    row.periodForm = EventRow::PeriodForm::EndDate;
+    RegisterFrameScreen(row);
     EventStateManager::RegisterReturn(Velmor::Enum::BINGO, {ReopenBingo, ""});
     return true;
 }();

@@ -58,7 +58,13 @@ void Tint(engine::Node* root, const char* name, const char* colour, const char* 
     label->SetEffectColor(UIBase::GetColorFromString(edge));
 }
 
-const bool kRegistered = RegisterSeriesScreen("UIPankoroTowerEvent", &UIPankoroTowerEvent::RequestEnter, nullptr);
+// The period counts down to its end date on the game clock.
+const bool kRegistered =
+    RegisterSeriesScreen("UIPankoroTowerEvent", &UIPankoroTowerEvent::RequestEnter, nullptr) && [] {
+        EventRow row = *FindEventRow("UIPankoroTowerEvent");
+        row.periodForm = EventRow::PeriodForm::EndDate;
+        return RegisterFrameScreen(row);
+    }();
 
 }  // namespace
 

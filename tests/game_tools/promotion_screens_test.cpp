@@ -103,7 +103,7 @@ TEST_F(PromotionScreensTest, TheSmallScreensControlsSpanTheScreen) {
         const float scale = column->LocalScale().x;
         EXPECT_FLOAT_EQ(scale, std::min(1.0f, screenHeight / 1190)) << width;
         for (const char* name :
-             {"Field_AppId", "Field_Language", "Button_Init", "Button_TriggerChannel", "Label_Message"}) {
+             {"Field_AppId", "Field_Language", "Button_Init", "Button_TriggerChannel", "Box_Message"}) {
             auto* widget = screen->GetNode()->FindDeep(name, true)->GetComponent<engine::UIWidget>();
             ASSERT_NE(widget, nullptr) << name;
             engine::Node* node = widget->GetNode();
@@ -114,6 +114,16 @@ TEST_F(PromotionScreensTest, TheSmallScreensControlsSpanTheScreen) {
             EXPECT_NEAR(right, screenWidth / 2 - 10 * scale, 0.01f) << name << " at " << width;
             EXPECT_GE(bottom, -screenHeight / 2) << name << " at " << width;  // in sight
         }
+        // The lines read inside the text area's box, from its top: ink on the box, never on the
+        // screen's dark ground.
+        engine::Node* box = screen->GetNode()->FindDeep("Box_Message", true);
+        auto* boxWidget = box->GetComponent<engine::UIWidget>();
+        engine::UILabel* area = screen->messageArea.Get();
+        ASSERT_NE(area, nullptr);
+        EXPECT_NEAR(area->Width(), boxWidget->Width() - 40, 0.01f) << width;
+        EXPECT_NEAR(area->GetNode()->LocalPosition().y, box->LocalPosition().y + boxWidget->Size().y / 2 - 20, 0.01f)
+            << width;
+        EXPECT_LE(area->Size().y, boxWidget->Size().y - 40) << width;
     }
     engine::Renderer::SetScreenSize(1136, 640);
 }

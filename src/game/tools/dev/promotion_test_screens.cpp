@@ -323,7 +323,11 @@ void PromotionBehaviour::Layout() {
         if (*field) span((*field)->GetNode());
     span(GetNode()->FindDeep("Button_Init", true));
     span(GetNode()->FindDeep("Button_TriggerChannel", true));
-    if (messageArea) messageArea->SetSize(engine::Vec2(width, messageArea->Size().y));
+    // The text area's box spans like the others; its lines stand inside it, clear of its rim.
+    constexpr float kTextInset = 20;
+    span(GetNode()->FindDeep("Box_Message", true));
+    if (messageArea)
+        messageArea->SetSize(engine::Vec2(std::max(kMargin, width - 2 * kTextInset), messageArea->Size().y));
 }
 
 void PromotionBehaviour::Update() {

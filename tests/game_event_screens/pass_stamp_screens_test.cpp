@@ -84,6 +84,23 @@ TEST_F(PassScreens, ARefusedClaimGivesTheSlotBackAndTheGrantedOneMarksItOnce) {
     EXPECT_TRUE(Pass()->GetClickable());
 }
 
+// The rows' captions in Japanese take two lines ("royal" and "reward"): the bun pass prints
+// them at a readable size, as the points pass does, rather than shrinking them to a speck.
+TEST_F(PassScreens, TheRowCaptionsPrintBothLinesReadablyInJapanese) {
+    const ScopedLanguage japanese("JP");
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_EventBlockCollectNRoyalPassReward"));
+    ASSERT_TRUE(RunUntil([this] { return Pass() && NormalRow(0) && !net->IsSending(); }));
+    Frames(10);
+    for (const char* caption : {"Label_NormalReward", "Label_RoyalReward"}) {
+        engine::Node* node = Pass()->GetNode()->FindDeep(caption, true);
+        auto* label = node ? node->GetComponent<engine::UILabel>() : nullptr;
+        ASSERT_NE(label, nullptr) << caption;
+        EXPECT_FALSE(label->Text().empty()) << caption;
+        EXPECT_GT(label->PrintedScale(), 0.7f) << caption;
+    }
+}
+
 // With the pass and the boost's target reached, the boost slot switches the boost on: the slot is
 // marked taken without the receive text of a claimed reward, and the boost's badge and running
 // line show as a fresh answer with the boost on would draw them.

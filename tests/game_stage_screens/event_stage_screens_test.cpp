@@ -900,9 +900,15 @@ TEST_F(EventStageScreens, TheFlowerPopupShowsTiersBarAndMarker) {
     popup->SetInfo(*tiers({}, 4));
     EXPECT_EQ(marker(popup), -16);
     EXPECT_EQ(popup->GetControl("Sprite_Progress")->GetComponent<engine::UISprite>()->Height(), 0);
+    popup->SetInfo(*tiers({5, 10, 20}, 20));
+    const float fullBar = popup->GetControl("Sprite_Progress")->GetComponent<engine::UISprite>()->Height();
+    // Clears counted past the last goal keep the bar full and the marker at its top.
     popup->SetInfo(*tiers({1, 2}, 9));
     EXPECT_EQ(popup->GetControl("Sprite_Flower")->GetComponent<engine::UISprite>()->SpriteName(),
               "img_220_flowerEvent_flower_03");
+    EXPECT_EQ(marker(popup), 284 - 16);
+    EXPECT_EQ(popup->GetControl("Sprite_Progress")->GetComponent<engine::UISprite>()->Height(), fullBar);
+    EXPECT_EQ(popup->GetLabel("Label_Progress")->Text(), "[e22c27]9[41b38a]/2");
 
     auto paid = std::make_shared<Velmor::Event::StageClearNGrowUpEvent_RewardNotiPush>();
     paid->set_step(2);

@@ -141,9 +141,11 @@ void UIPopupFlowerEvent::SetInfo(const ev::StageClearNGrowUpEvent_NotiPush& push
 void UIPopupFlowerEvent::SetProgress(int cleared, int lastGoal) {
     auto* bar = Get<engine::UISprite>(GetNode(), "Sprite_Progress");
     if (bar && _barHeight < 0) _barHeight = bar->Height();
-    // No goal (no tiers, or a last goal of 0): an empty bar with the marker at its floor.
-    const int height = lastGoal > 0 ? static_cast<int>(_barHeight) * cleared / lastGoal : 0;
-    const int marker = lastGoal > 0 ? cleared * kBarTravel / lastGoal + kMarkerFloor : kMarkerFloor;
+    // No goal (no tiers, or a last goal of 0): an empty bar with the marker at its floor. The
+    // server goes on counting clears past the last goal: the bar is then full, never taller.
+    const int reached = std::clamp(cleared, 0, std::max(0, lastGoal));
+    const int height = lastGoal > 0 ? static_cast<int>(_barHeight) * reached / lastGoal : 0;
+    const int marker = lastGoal > 0 ? reached * kBarTravel / lastGoal + kMarkerFloor : kMarkerFloor;
     if (bar) bar->SetSize(engine::Vec2(bar->Size().x, static_cast<float>(std::max(0, height))));
     if (engine::Node* arrow = GetControl("Sprite_Arrow")) arrow->SetLocalPosition(engine::Vec3(0, marker, 0));
 }

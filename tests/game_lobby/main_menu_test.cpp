@@ -511,6 +511,10 @@ TEST_F(OpenMailbox, AWatchedAdvertIsThankedWithTheSmallPopup) {
         return button && button->ActiveInHierarchy() ? button : nullptr;
     };
     ASSERT_TRUE(RunUntil([&] { return questAdvert() != nullptr; }));
+    // The advert row shows the advert's own picture, whatever a quest row left in its slot.
+    auto* icon = YUUtils::FindComponent<engine::UISprite>(questAdvert()->Parent()->Parent(), "Texture_Icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->SpriteName(), "icon_store_advert");
     Frames(60);
     ASSERT_TRUE(TapNode(questAdvert(), 2));
     thanked("quest board");

@@ -7,6 +7,7 @@
 #include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/platform/admob_manager.h"
+#include "local/server/database.h"
 #include "local/server/handlers/platform_rules.h"
 #include "platform_fixture.h"
 
@@ -58,6 +59,39 @@ TEST_F(AdvertTest, AShownAdvertNamesItsAdapterUntilItCloses) {
     ad->Show();
     ASSERT_TRUE(RunUntil([&] { return names.size() == 3; }));
     EXPECT_EQ(names, (std::vector<std::string>(3, "DesktopAdapter")));
+}
+
+// Every event of a shown advert reaches the server, in a row: its opening, the reward when it
+// was watched to the end, and its close, though the close comes in the frame of the reward and
+// the place's claim goes out between them.
+TEST_F(AdvertTest, EveryEventOfAShownAdvertIsReported) {
+    auto* ads = Ready();
+    AdmobManager::s_developmentPhase = false;  // the development place reports nothing
+    auto reported = [&](AdmobType place) {
+        local::Statement s(server->GetDatabase(), "SELECT state FROM players WHERE user_key = ?");
+        s.Bind(1, net->UserKey());
+        EXPECT_TRUE(s.Step());
+        const local::Json all = local::Json::parse(s.Text(0)).value("adStatus", local::Json::object());
+        const local::Json atPlace = all.value(std::to_string(static_cast<int>(place)), local::Json::object());
+        std::map<std::string, int> counts;  // by event number
+        for (const auto& [status, count] : atPlace.items()) counts[status] = count.get<int>();
+        return counts;
+    };
+    using Counts = std::map<std::string, int>;
+    for (bool watched : {true, false}) {
+        SCOPED_TRACE(watched);
+        confirmPanels = watched;
+        const AdmobType place = watched ? AdmobType::HeartShop : AdmobType::Quest;
+        ASSERT_TRUE(RunUntil([&] { return ads->Slot(place)->state() == AdmobState::Loaded; }));
+        ads->Show(place, [&] { net->Request<Velmor::System::GetAllOptionRes>(Velmor::System::GetAllOptionReq()); });
+        Seconds(0.5f);
+        ASSERT_TRUE(Idle());
+        Seconds(0.5f);
+        ASSERT_TRUE(Idle());
+        const Counts expected = watched ? Counts{{"1", 1}, {"3", 1}, {"4", 1}} : Counts{{"1", 1}, {"3", 1}};
+        EXPECT_EQ(reported(place), expected);
+    }
+    AdmobManager::s_developmentPhase = kApplicationPhase == ApplicationPhase::DEV;
 }
 
 TEST_F(AdvertTest, ClosingEarlyShowsTheWatchToTheEndText) {

@@ -1,6 +1,8 @@
 // Rewarded advert slots, the show flow and the status reports.
 #include "game/platform/admob_manager.h"
 
+#include <deque>
+
 #include "content/System.pb.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -29,6 +31,65 @@ constexpr const char* kAdUnitIds[] = {
 };
 constexpr const char* kTestDevice = "SIMULATOR";
 constexpr const char* kTestDeviceId = "5f0e3c9a2b7d41e6a8c3f1b0d9e72a64";
+
+// The reports go out one after another. An advert's events come close together (it closes in
+// the frame it earned its reward), and the request queue drops a request of the code queued
+// last while it is busy, the guard against a double tap: each report waits until the one
+// before it has left the queue, so none is lost.
+class StatusReports {
+public:
+    static void Send(Velmor::System::ADStatusReq req) {
+        // A manager that ended with a report on its way (the end of a run) leaves nothing to send.
+        if (Waiting() && !SentOn()) {
+            Waiting() = false;
+            Pending().clear();
+        }
+        Pending().push_back(std::move(req));
+        Next();
+    }
+
+private:
+    static std::deque<Velmor::System::ADStatusReq>& Pending() {
+        static std::deque<Velmor::System::ADStatusReq> pending;
+        return pending;
+    }
+    // The manager the report on its way was sent on.
+    static engine::Ref<Velmor::NetworkManager>& SentOn() {
+        static engine::Ref<Velmor::NetworkManager> sentOn;
+        return sentOn;
+    }
+    static bool& Waiting() {
+        static bool waiting = false;
+        return waiting;
+    }
+    static void Next() {
+        if (Waiting() || Pending().empty()) return;
+        auto* net = Velmor::NetworkManager::Find();
+        if (!net) {
+            Pending().clear();
+            return;
+        }
+        Velmor::System::ADStatusReq req = std::move(Pending().front());
+        Pending().pop_front();
+        SentOn() = engine::Ref<Velmor::NetworkManager>(net);
+        Waiting() = true;
+        // The answer comes while its request still heads the queue: the next one goes a frame on.
+        auto done = [] {
+            engine::Engine::Post([] {
+                SentOn().Reset();
+                Waiting() = false;
+                Next();
+            });
+        };
+        net->Request<Velmor::System::ADStatusRes>(
+            req, [done](const Velmor::System::ADStatusRes&) { done(); },
+            Velmor::OnUnanswered([done](Velmor::RequestEnd why) {
+                // The restart to the login drops what waits too.
+                if (why == Velmor::RequestEnd::Cleared) Pending().clear();
+                done();
+            }));
+    }
+};
 
 }  // namespace
 
@@ -122,13 +183,11 @@ void AdmobObject::Report(AdmobState state) {
 void AdmobObject::RequestBI(int status) {
     auto place = static_cast<int>(_admobType);
     if (place < kFirstPlace || place > kLastReportedPlace) return;
-    auto* net = Velmor::NetworkManager::Find();
-    if (!net) return;
     Velmor::System::ADStatusReq req;
     req.set_status(static_cast<Velmor::System::Ad_Status>(status));
     req.set_place(static_cast<Velmor::System::Ad_Place>(place));
     if (_rewardedAd) req.set_adnetwork(_rewardedAd->AdapterName());
-    net->Request<Velmor::System::ADStatusRes>(req);
+    StatusReports::Send(std::move(req));
 }
 
 void AdmobObject::OnLoaded() {

@@ -275,6 +275,8 @@ void UIQuest::SetQuestInfo(engine::Node* obj, QuestInfoList& info) {
         YUUtils::SetEnable(b, "QuestCheckGrid", false);
         YUUtils::SetEnable(b, "Label_CheckCount", false);
         YUUtils::SetEnable(b, "Label_Desc", false);
+        // The advert's own picture, not what a quest row drawn here before left in the slot.
+        SetSprite(b, "Texture_Icon", "icon_store_advert");
         SetLabelText(b, "Label_Advertisement",
                      "[c43b7a]" + GetText("text_ad_quest_1") + "\n[e273b3]" + GetText("text_ad_quest_2"));
         SetLabelText(b, "Label_ButtonAd", GetText("text_ad_common_1"));

@@ -213,7 +213,8 @@ void UIRazorivEvent::UpdateStage(engine::Node* step, UIRazorivEventStageInfo& in
     const bool goal = info.stage == _run.toStageNo + 1;
     SetEnable(step, "Sprite_Stage_Goal", goal);
     if (goal) {
-        SetLabelText(step, "Label_Stage_Number", YUUtils::GetText("text_event_razoriv_goal"));
+        // The finish line reads the same in every language.
+        SetLabelText(step, "Label_Stage_Number", std::string("GOAL"));
         SetLabelColor(step, "Label_Stage_Number", GetColorFromString("ffef39"), GetColorFromString("f13d5d"));
         SetSprite(step, "Sprite_Stage_BG", "frm_120_event_razoriv_stage_goal");
         SetEnable(step, "Sprite_Clear", false);

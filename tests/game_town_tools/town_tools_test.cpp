@@ -506,7 +506,7 @@ protected:
     Notices notices;
 };
 
-TEST_F(QuestFolder, StepAfterInputEnableBlocksTheSaveAndTheFixedSaveKeepsABackup) {
+TEST_F(QuestFolder, StepAfterInputEnableBlocksTheSaveAndTheFixedSaveLeavesADatedCopy) {
     WriteQuests({Quest("First", 1, 1, 1, 1, {Step(E_SUBQUEST_TYPE_WAIT_TIME)}), Quest("Second", 1, 1, 1, 2)});
     const std::string original = Read(File());
     WorldEventBook book(notices.Fn());
@@ -531,7 +531,9 @@ TEST_F(QuestFolder, StepAfterInputEnableBlocksTheSaveAndTheFixedSaveKeepsABackup
     EXPECT_EQ(notices.last(), "이벤트 리스트가 저장되었습니다.");
     const auto backups = FilesIn(root / "TableExcel" / "Backup");
     ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(Read(root / "TableExcel" / "Backup" / backups[0]), original);
+    // The dated copy is of what this save wrote.
+    EXPECT_NE(Read(File()), original);
+    EXPECT_EQ(Read(root / "TableExcel" / "Backup" / backups[0]), Read(File()));
     WorldEventBook again;
     again.LoadEventDataList();
     ASSERT_EQ(again.CurTownQuests().size(), 2u);

@@ -194,23 +194,19 @@ bool WorldEventBook::SaveEventDataList(bool showNoti) {
         if (showNoti) Notice(fmt::format(kIdRepeat, repeated));
         return false;
     }
-    // The old document goes to the backup first; only then is the file replaced.
-    if (ToolPaths::Exists(file)) {
-        const std::string stamp = ToolPaths::LocalStamp();
-        const fs::path backup = ToolPaths::Under("TableExcel/Backup") /
-                                fmt::format("quest_data_xml_{}_{}.xml", stamp.substr(0, 8), stamp.substr(8, 4));
-        auto old = ToolPaths::ReadText(file);
-        std::string error;
-        if (!old || !ToolPaths::WriteAtomically(backup, *old, &error)) {
-            Notice(old ? error : "cannot read " + file.string());
-            return false;
-        }
-    }
     // Through the tools' file store, which makes the folder when it is missing.
-    const std::string error = XMLUtil::SaveQuestXmlData(
-        file.string(), AllQuests(), [](const std::string& path, const std::string& text, std::string* why) {
-            return ToolPaths::WriteAtomically(path, text, why);
-        });
+    auto write = [](const std::string& path, const std::string& text, std::string* why) {
+        return ToolPaths::WriteAtomically(path, text, why);
+    };
+    const std::vector<WorldQuestInfoPtr> quests = AllQuests();
+    const std::string error = XMLUtil::SaveQuestXmlData(file.string(), quests, write);
+    // Every save leaves its own dated copy beside the file, whether or not the file was written;
+    // a copy that cannot be written does not undo the save.
+    const std::string stamp = ToolPaths::LocalStamp();
+    const fs::path backup = ToolPaths::Under("TableExcel/Backup") /
+                            fmt::format("quest_data_xml_{}_{}.xml", stamp.substr(0, 8), stamp.substr(8, 4));
+    if (const std::string failed = XMLUtil::SaveQuestXmlData(backup.string(), quests, write); !failed.empty())
+        engine::Log::Warning("quest editor backup: {}", failed);
     if (!error.empty()) {
         Notice(error);
         return false;

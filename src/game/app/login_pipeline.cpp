@@ -360,6 +360,10 @@ engine::Routine UILogin::EnterWorld(std::shared_ptr<WorldEntry> entry) {
     MetrovaManager::SendMetrovaEvent("ENTER_WORLD_S");
     entry->hold->Release();
     while (entry->waiting) co_await engine::EndOfFrame();
+    // The step ends in the frame after its answer is read, as when the answer came in later:
+    // what the game does by its frames from here on (the boards dealt by the clock, the clips'
+    // phases) stays where it was.
+    co_await engine::EndOfFrame();
     MetrovaManager::SendMetrovaEvent("ENTER_WORLD_E");
 }
 

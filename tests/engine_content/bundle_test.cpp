@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "engine/content/asset_library.h"
@@ -252,6 +253,31 @@ TEST(BundleCacheTest, AssetsNamedAheadAreInflatedAndKeptWithTheirBundle) {
     ASSERT_TRUE(plain);
     EXPECT_EQ(*plain->Asset("b.txt"), Text("beta"));
     EXPECT_FALSE(plain->Keep("image.bytes"));
+}
+
+// The work given to bundles read ahead is done on each once open, beside its load, on the very
+// bundle the load returns; work that fails leaves the bundle as it was.
+TEST(BundleCacheTest, WorkAheadIsDoneOnTheBundlesTheLoadsReturn) {
+    TempFolder temp;
+    BundleCache cache(temp.path);
+    const Bytes first = MakeBundle({{"a.txt", "alpha"}}), second = MakeBundle({{"b.txt", "beta"}});
+    const std::string firstHash = Sha256Hex(first), secondHash = Sha256Hex(second);
+    ASSERT_TRUE(cache.Store("first", firstHash, first));
+    ASSERT_TRUE(cache.Store("second", secondHash, second));
+    std::promise<const Bundle*> worked;
+    cache.WorkAhead([&](const std::shared_ptr<const Bundle>& bundle) {
+        if (bundle->Name() == "second") throw std::runtime_error("no room");
+        worked.set_value(bundle.get());
+    });
+    cache.ReadAllAhead();
+    auto loaded = cache.Load("first", firstHash);
+    ASSERT_TRUE(loaded);
+    auto done = worked.get_future();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(done.get(), loaded.get());
+    auto failed = cache.Load("second", secondHash);
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(*failed->Asset("b.txt"), Text("beta"));
 }
 
 // Every stored version read ahead before any is asked for: a file that does not match the

@@ -433,3 +433,38 @@ TEST_F(NetTest, ARequestClearedFromTheQueueHasNoReplyHandledAndIsNotResent) {
         EXPECT_EQ(events, (std::vector<std::string>{"old ended: cleared", "next"})) << c.name;
     }
 }
+
+// A request asked ahead goes on the wire at once, but its reply waits, input free and the queue
+// behind it, until its hold is released or let go; then it is read as any other.
+TEST_F(NetTest, ARequestAskedAheadIsReadOnlyOnceItsHoldEnds) {
+    FakeServer fake([&](int32_t code, const RequestFrame& frame, httplib::Response& res) {
+        const int32_t response =
+            code == GetMsgCode<Auth::LoginReq>() ? GetMsgCode<Auth::LoginRes>() : GetMsgCode<System::GetAllOptionRes>();
+        FakeServer::Reply(
+            res, BuildReplyFrame(code, frame.msgSeq, {{GetMsgCode<System::NoticePush>(), {}}, {response, {}}}, {}));
+    });
+    net->SetURL(fake.Url());
+    net->RegisterPushDispatcher<System::NoticePush>(
+        Push<System::NoticePush>::Dispatch([this](const System::NoticePush&) { events.push_back("notice"); }));
+    for (const bool released : {true, false}) {
+        events.clear();
+        const size_t attempts = fake.Attempts();
+        std::shared_ptr<ReplyHold> hold =
+            net->RequestAhead<Auth::LoginRes>(Auth::LoginReq(), Record<Auth::LoginRes>("ahead"), Ended("ahead"));
+        net->Request<System::GetAllOptionRes>(System::GetAllOptionReq(), Record<System::GetAllOptionRes>("behind"));
+        ASSERT_TRUE(RunUntil([&] { return fake.Attempts() > attempts; })) << released;
+        RunUntil([] { return false; }, 0.3);  // the reply has come by now
+        EXPECT_TRUE(events.empty()) << released;
+        EXPECT_EQ(inputLocks, 0) << released;
+        EXPECT_EQ(fake.Attempts(), attempts + 1) << released;  // the request behind waits
+        EXPECT_TRUE(net->IsSending()) << released;
+        if (released)
+            hold->Release();
+        else
+            hold.reset();
+        ASSERT_TRUE(Idle()) << released;
+        EXPECT_EQ(events, (std::vector<std::string>{"notice", "ahead", "notice", "behind"})) << released;
+        EXPECT_EQ(fake.Attempts(), attempts + 2) << released;
+        EXPECT_EQ(inputLocks, 0) << released;
+    }
+}

@@ -76,3 +76,22 @@ TEST_F(TownSheetsTest, TheReadingStandsOnlyForTheBundleTheLoaderReads) {
 }
 
 }  // namespace
+
+// Sheets read as their bundle opened stand for that very bundle alone: one loaded in its place,
+// of the same name, is read afresh; the one read ahead is registered as the reading would have
+// made it, and the town takes it.
+TEST_F(TownSheetsTest, SheetsReadAheadServeOnlyTheirOwnBundle) {
+    const auto ahead = BundleWith("first", "sky");
+    shell::ReadSheetsAhead(ahead);
+    Start({BundleWith("first", "island")});
+    ASSERT_NE(UIResources::FindAtlas("townkit"), nullptr);
+    EXPECT_TRUE(UIResources::FindAtlas("townkit")->Find("island"));
+    EXPECT_FALSE(UIResources::FindAtlas("townkit")->Find("sky"));
+
+    shell::ReadSheetsAhead(ahead);
+    Start({ahead});
+    const AtlasPtr read = shell::BundleSheetRead("townkit");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read, UIResources::FindAtlas("townkit"));
+    EXPECT_TRUE(read->Find("sky"));
+}

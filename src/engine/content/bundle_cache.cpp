@@ -204,15 +204,30 @@ void BundleCache::ReadAhead(const std::vector<std::pair<std::string, std::string
         auto file = File(bundle, hash);
         if (!file || _ahead.contains(*file) || !Has(bundle, hash)) continue;
         try {
-            _ahead.emplace(
-                *file, std::async(std::launch::async, [name = bundle, hash, file = *file, inflate = _inflatedAhead] {
-                    Ahead ahead;
-                    ahead.sum = SumOf(file, hash);
-                    if (ahead.sum.hex == hash) ahead.bundle = Bundle::FromFile(name, file, &ahead.error, false);
-                    if (ahead.bundle)
-                        for (const std::string& asset : inflate) ahead.bundle->Keep(asset);
-                    return ahead;
-                }));
+            _ahead.emplace(*file, std::async(std::launch::async, [name = bundle, hash, file = *file,
+                                                                  inflate = _inflatedAhead, work = _workAhead] {
+                Ahead ahead;
+                ahead.sum = SumOf(file, hash);
+                if (ahead.sum.hex == hash) ahead.bundle = Bundle::FromFile(name, file, &ahead.error, false);
+                if (ahead.bundle) {
+                    for (const std::string& asset : inflate) ahead.bundle->Keep(asset);
+                    // On a thread of its own, so that the load does not wait for it: only a head
+                    // start, and what fails of it is done again when it is wanted.
+                    auto run = [work, name](const std::shared_ptr<const Bundle>& opened) {
+                        try {
+                            work(opened);
+                        } catch (const std::exception& e) {
+                            Log::Warning("bundle {}: the work ahead failed: {}", name, e.what());
+                        }
+                    };
+                    if (work) try {
+                            ahead.work = std::async(std::launch::async, run, ahead.bundle);
+                        } catch (const std::system_error&) {
+                            run(ahead.bundle);  // no thread: done here, before the load takes it
+                        }
+                }
+                return ahead;
+            }));
         } catch (const std::system_error&) {
             return;  // the rest are checked and opened by their Load
         }
@@ -235,6 +250,7 @@ std::optional<BundleCache::Ahead> BundleCache::TakeAhead(const fs::path& file) {
     if (found == _ahead.end()) return std::nullopt;
     Ahead ahead = found->second.get();
     _ahead.erase(found);
+    if (ahead.work.valid()) _working.push_back(std::move(ahead.work));
     std::error_code sizeError, timeError;
     const auto size = fs::file_size(file, sizeError);
     const auto time = fs::last_write_time(file, timeError);

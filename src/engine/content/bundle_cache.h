@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -72,6 +73,10 @@ public:
     // Assets that a bundle read ahead inflates, and keeps (Bundle::Keep), as soon as it is
     // open, on its own thread: big ones a start asks for at once.
     void InflateAhead(std::vector<std::string> assets) { _inflatedAhead = std::move(assets); }
+    // Work that a bundle read ahead gets on a thread of its own once it is open, beside its Load:
+    // a start reads what it will want of the bundles as they open. Set before ReadAhead; the
+    // cache waits for it as it is destroyed.
+    void WorkAhead(std::function<void(const std::shared_ptr<const Bundle>&)> work) { _workAhead = std::move(work); }
     // ReadAhead of every version stored, before anything asks for them (a start, before the
     // manifest names the versions it wants).
     void ReadAllAhead();
@@ -101,13 +106,16 @@ private:
         Sum sum;
         std::shared_ptr<const Bundle> bundle;
         std::string error;
+        std::future<void> work;  // the work ahead on the bundle
     };
     // What was read ahead of `file`, while it still has the size and time it had then.
     std::optional<Ahead> TakeAhead(const std::filesystem::path& file);
 
     std::filesystem::path _root;
     std::map<std::filesystem::path, std::future<Ahead>> _ahead;
+    std::vector<std::future<void>> _working;  // the work ahead on the bundles loaded
     std::vector<std::string> _inflatedAhead;
+    std::function<void(const std::shared_ptr<const Bundle>&)> _workAhead;
 };
 
 }  // namespace engine

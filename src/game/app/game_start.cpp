@@ -176,6 +176,7 @@ bool PrepareGame(const StartOptions& options) {
     AssetBundleManager::CdnServerUrl = base + "/cdn";
     AssetBundleManager::s_mainVersion = MyApplication::mainVersion();
     AssetBundleManager::s_cacheRoot = options.dataDir / "bundles";
+    AssetBundleManager::s_workAhead = shell::ReadSheetsAhead;
     AssetBundleManager::ReadCacheAhead();
     AssetBundleManager::s_language = [] {
         auto* root = VXCommon::Existing();

@@ -66,6 +66,9 @@ engine::Routine UILogin::StartLoginPipeline() {
     SetStatus("Init Asset...(3/4)", 0);  // 8
     co_await InitAssetBundle();
     setProgress(1);  // 9
+    // The world entry depends on the login alone: it is asked now and answered while the
+    // bundles load and the masters reload, and its reply is read at its own step below.
+    const std::shared_ptr<WorldEntry> world = AskWorldAhead();
     co_await engine::EndOfFrame();
     SetStatus(_hasDowndloadAsset ? "Download Asset...(4/4)" : "Load Asset...(4/4)", 0);  // 10
     co_await DownloadAssetBundle();
@@ -80,7 +83,7 @@ engine::Routine UILogin::StartLoginPipeline() {
     // The screen manager takes the currency flight's template from the bundles just loaded.
     UIManager::instance()->InitMoneyEffect();
     if (auto* sound = VXCommon::instance()->soundManager) sound->Clear();
-    co_await EnterWorld();
+    co_await EnterWorld(world);
     setProgress(1);  // 13
     co_await WaitFirstDownloadCompletedPopup();
     co_await engine::EndOfFrame();  // 14
@@ -329,21 +332,38 @@ engine::Routine UILogin::WaitPopup() {
     while (UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) > 0) co_await engine::Seconds(0.1);
 }
 
-engine::Routine UILogin::EnterWorld() {
-    // The master data is loaded now: the loading screen shows a tip while the world is entered.
-    if (auto* tips = _progressGroup->GetComponent<UILoading>()) tips->ReloadTips();
-    auto step = std::make_shared<StepRecord>();
-    MetrovaManager::SendMetrovaEvent("ENTER_WORLD_S");
+std::shared_ptr<UILogin::WorldEntry> UILogin::AskWorldAhead() {
+    auto entry = std::make_shared<WorldEntry>();
     Velmor::World::EnterWorldReq req;
     req.set_isfirstenterworld(true);
     req.set_worldtype(Velmor::Enum::WORLD_USER_LAST);
     req.set_ismoveworld(true);
-    Velmor::NetworkManager::Instance().Request<Velmor::World::EnterWorldRes>(
+    // The pipeline that asked holds the record: once it is stopped (a reset, a failed step),
+    // the reply is read as it comes and these answer no one.
+    std::weak_ptr<WorldEntry> asked = entry;
+    entry->hold = Velmor::NetworkManager::Instance().RequestAhead<Velmor::World::EnterWorldRes>(
         req,
-        Velmor::Response<Velmor::World::EnterWorldRes>::Dispatch(
-            this, [step](const Velmor::World::EnterWorldRes&) { step->waiting = false; }),
-        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { Refresh(); }));
-    while (step->waiting) co_await engine::EndOfFrame();
+        Velmor::Response<Velmor::World::EnterWorldRes>::Dispatch(this,
+                                                                 [asked](const Velmor::World::EnterWorldRes&) {
+                                                                     if (auto entry = asked.lock())
+                                                                         entry->waiting = false;
+                                                                 }),
+        Velmor::OnUnanswered(this, [this, asked](Velmor::RequestEnd) {
+            if (asked.lock()) Refresh();
+        }));
+    return entry;
+}
+
+engine::Routine UILogin::EnterWorld(std::shared_ptr<WorldEntry> entry) {
+    // The master data is loaded now: the loading screen shows a tip while the world is entered.
+    if (auto* tips = _progressGroup->GetComponent<UILoading>()) tips->ReloadTips();
+    MetrovaManager::SendMetrovaEvent("ENTER_WORLD_S");
+    entry->hold->Release();
+    while (entry->waiting) co_await engine::EndOfFrame();
+    // The step ends in the frame after its answer is read, as when the answer came in later:
+    // what the game does by its frames from here on (the boards dealt by the clock, the clips'
+    // phases) stays where it was.
+    co_await engine::EndOfFrame();
     MetrovaManager::SendMetrovaEvent("ENTER_WORLD_E");
 }
 

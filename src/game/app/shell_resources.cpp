@@ -4,6 +4,7 @@
 #include <atomic>
 #include <future>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -98,11 +99,76 @@ engine::AtlasPtr ReadSheet(const std::shared_ptr<const engine::Bundle>& bundle, 
     }
 }
 
+// The sheets of one bundle read as it opened (shell::ReadSheetsAhead), in its order, a name's
+// first: each is claimed by whichever thread comes to it first, the one that opened the bundle
+// or one that registers the loaded bundles' sheets, so that none is read twice.
+struct BundleReading {
+    std::weak_ptr<const engine::Bundle> bundle;
+    std::vector<std::string> sheets;
+    std::unique_ptr<std::atomic<bool>[]> claimed;
+    std::vector<std::promise<engine::AtlasPtr>> read;
+    std::vector<std::shared_future<engine::AtlasPtr>> done;
+
+    BundleReading(const std::shared_ptr<const engine::Bundle>& from, std::vector<std::string> names)
+        : bundle(from), sheets(std::move(names)), claimed(new std::atomic<bool>[sheets.size()]()), read(sheets.size()) {
+        for (auto& promise : read) done.push_back(promise.get_future().share());
+    }
+    // Reads sheet `i` unless another thread claimed it; `from` is the bundle itself.
+    void ReadOne(const std::shared_ptr<const engine::Bundle>& from, size_t i) {
+        if (claimed[i].exchange(true)) return;
+        try {
+            read[i].set_value(ReadSheet(from, sheets[i]));
+        } catch (...) {
+            read[i].set_exception(std::current_exception());
+        }
+    }
+    void ReadAll(const std::shared_ptr<const engine::Bundle>& from) {
+        for (size_t i = 0; i < sheets.size(); ++i) ReadOne(from, i);
+    }
+    // The place of `sheet`, or the count of sheets when it is not one of them.
+    size_t Find(std::string_view sheet) const {
+        return static_cast<size_t>(std::ranges::find(sheets, sheet) - sheets.begin());
+    }
+};
+
+// The bundles being read as they opened, until the next reading of the loaded bundles' sheets
+// takes what it wants of them and lets the rest go.
+struct ReadingsAhead {
+    std::mutex lock;
+    std::map<const engine::Bundle*, std::shared_ptr<BundleReading>> readings;
+};
+ReadingsAhead& Ahead() {
+    static ReadingsAhead ahead;
+    return ahead;
+}
+
+// The reading begun as this very bundle opened, if one was.
+std::shared_ptr<BundleReading> ReadingAhead(const std::shared_ptr<const engine::Bundle>& bundle) {
+    auto& ahead = Ahead();
+    std::lock_guard lock(ahead.lock);
+    auto found = ahead.readings.find(bundle.get());
+    // A bundle at the address of one read ahead and gone since is another bundle.
+    if (found == ahead.readings.end() || found->second->bundle.lock() != bundle) return nullptr;
+    return found->second;
+}
+
+// Reads a sheet of the bundle, or takes it as it was read ahead (waiting for the thread that
+// is reading it).
+engine::AtlasPtr ReadSheetOnce(const std::shared_ptr<const engine::Bundle>& bundle, const std::string& sheet) {
+    if (auto reading = ReadingAhead(bundle)) {
+        if (const size_t i = reading->Find(sheet); i < reading->sheets.size()) {
+            reading->ReadOne(bundle, i);
+            return reading->done[i].get();
+        }
+    }
+    return ReadSheet(bundle, sheet);
+}
+
 // Registers the bundle's sheet for the widgets; false when one of that name is registered
 // already (built in, or from a bundle before) and keeps its texture, as widgets hold it.
 bool RegisterBundleSheet(const std::shared_ptr<const engine::Bundle>& bundle, const std::string& sheet) {
     if (engine::UIResources::FindAtlas(sheet)) return false;
-    auto atlas = ReadSheet(bundle, sheet);
+    auto atlas = ReadSheetOnce(bundle, sheet);
     if (!atlas) return false;
     engine::UIResources::AddAtlas(sheet, atlas);
     ReadSheets()[sheet] = {bundle, atlas};
@@ -150,11 +216,13 @@ void ReadBundleAtlases() {
     struct Candidate {
         std::shared_ptr<const engine::Bundle> bundle;
         std::string sheet;
-        std::optional<std::future<engine::AtlasPtr>> ahead;
+        std::optional<std::shared_future<engine::AtlasPtr>> ahead;
     };
     struct Reading {
         std::vector<Candidate> candidates;
         std::vector<std::pair<size_t, std::promise<engine::AtlasPtr>>> jobs;
+        // The readings begun as the bundles opened, which the readers help through.
+        std::vector<std::pair<std::shared_ptr<const engine::Bundle>, std::shared_ptr<BundleReading>>> begun;
         std::atomic<size_t> next{0};
         std::vector<std::thread> readers;
         void Read() {
@@ -166,6 +234,7 @@ void ReadBundleAtlases() {
                     jobs[job].second.set_exception(std::current_exception());
                 }
             }
+            for (const auto& [bundle, reading] : begun) reading->ReadAll(bundle);
         }
         // Reads what no reader has taken yet, then waits for the readers.
         void Join() {
@@ -188,11 +257,26 @@ void ReadBundleAtlases() {
     for (size_t i = 0; i < reading->candidates.size(); ++i) {
         Candidate& candidate = reading->candidates[i];
         if (engine::UIResources::FindAtlas(candidate.sheet) || !first.insert(candidate.sheet).second) continue;
+        // One of a reading begun as its bundle opened is that reading's.
+        if (auto begun = ReadingAhead(candidate.bundle)) {
+            if (const size_t at = begun->Find(candidate.sheet); at < begun->sheets.size()) {
+                candidate.ahead = begun->done[at];
+                if (std::ranges::find(reading->begun, begun, [](const auto& pair) { return pair.second; }) ==
+                    reading->begun.end())
+                    reading->begun.emplace_back(candidate.bundle, begun);
+                continue;
+            }
+        }
         reading->jobs.emplace_back(i, std::promise<engine::AtlasPtr>());
-        candidate.ahead = reading->jobs.back().second.get_future();
+        candidate.ahead = reading->jobs.back().second.get_future().share();
+    }
+    {
+        auto& ahead = Ahead();
+        std::lock_guard lock(ahead.lock);
+        ahead.readings.clear();
     }
     const unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, kSheetReaders);
-    for (unsigned i = 0; i < threads && i < reading->jobs.size(); ++i) {
+    for (unsigned i = 0; i < threads && (i < reading->jobs.size() || !reading->begun.empty()); ++i) {
         try {
             reading->readers.emplace_back([raw = reading.get()] { raw->Read(); });
         } catch (const std::system_error&) {
@@ -203,7 +287,7 @@ void ReadBundleAtlases() {
         reading->Join();
         for (Candidate& candidate : reading->candidates) {
             if (engine::UIResources::FindAtlas(candidate.sheet)) continue;
-            auto atlas = candidate.ahead ? candidate.ahead->get() : ReadSheet(candidate.bundle, candidate.sheet);
+            auto atlas = candidate.ahead ? candidate.ahead->get() : ReadSheetOnce(candidate.bundle, candidate.sheet);
             if (!atlas) continue;
             engine::UIResources::AddAtlas(candidate.sheet, atlas);
             ReadSheets()[candidate.sheet] = {candidate.bundle, atlas};
@@ -215,6 +299,25 @@ void ReadBundleAtlases() {
 }
 
 void FinishBundleAtlases() { engine::UIResources::FinishPendingAtlases(); }
+
+void ReadSheetsAhead(const std::shared_ptr<const engine::Bundle>& bundle) {
+    std::vector<std::string> sheets;
+    for (const auto& asset : bundle->AssetNames()) {
+        if (!asset.ends_with(kAtlasSuffix)) continue;
+        std::string sheet = asset.substr(0, asset.size() - kAtlasSuffix.size());
+        // The built-in sheets are registered before any bundle's; a name's first sheet is the one read.
+        if (std::ranges::count(kBuiltInSheets, sheet) || std::ranges::count(sheets, sheet)) continue;
+        sheets.push_back(std::move(sheet));
+    }
+    if (sheets.empty()) return;
+    auto reading = std::make_shared<BundleReading>(bundle, std::move(sheets));
+    {
+        auto& ahead = Ahead();
+        std::lock_guard lock(ahead.lock);
+        ahead.readings[bundle.get()] = reading;
+    }
+    reading->ReadAll(bundle);
+}
 
 engine::AtlasPtr BundleSheetRead(std::string_view name) {
     auto found = ReadSheets().find(name);

@@ -8,9 +8,11 @@
 // loaded their copies win, and every other art sheet of the bundles is registered for the
 // widgets.
 
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "engine/content/bundle.h"
 #include "engine/render/atlas.h"
 
 namespace shell {
@@ -24,6 +26,11 @@ void InstallResourceSources();
 // the download is done, and FinishBundleAtlases before it moves to the town.
 void ReadBundleAtlases();
 void FinishBundleAtlases();
+// Reads the art sheets of a cached bundle as it is opened ahead, on the thread that opens it
+// (AssetBundleManager::s_workAhead), so that the next ReadBundleAtlases, and the sheets of the
+// town registered before it, take them read once that very bundle is loaded; what none takes
+// is let go then.
+void ReadSheetsAhead(const std::shared_ptr<const engine::Bundle>& bundle);
 // Both at once: the sheets are registered on return (the editors, which load the bundles
 // themselves).
 void RegisterBundleAtlases();

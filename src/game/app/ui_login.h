@@ -12,6 +12,9 @@
 #include "game/platform/platform_manager.h"
 
 class ShellBar;
+namespace Velmor {
+class ReplyHold;
+}  // namespace Velmor
 namespace engine {
 class Node;
 class UILabel;
@@ -46,6 +49,12 @@ private:
         bool waiting = true;
         int answers = 0;  // kit answers so far: each one starts the time-out again
     };
+    // The world entry asked ahead of the bundles' loading and the masters' reload: its reply
+    // is held for the step that reads it, and let go with this record.
+    struct WorldEntry {
+        bool waiting = true;
+        std::shared_ptr<Velmor::ReplyHold> hold;
+    };
 
     void InitUI();
     engine::Routine CheckLanguage();
@@ -68,7 +77,8 @@ private:
     engine::Routine InitAssetBundle();
     engine::Routine DownloadAssetBundle();
     engine::Routine WaitPopup();
-    engine::Routine EnterWorld();
+    std::shared_ptr<WorldEntry> AskWorldAhead();
+    engine::Routine EnterWorld(std::shared_ptr<WorldEntry> entry);
     engine::Routine WaitFirstDownloadCompletedPopup();
     engine::Routine MoveScene();
     // OK on the download question: on a local network the download starts, on mobile data the

@@ -73,6 +73,7 @@ engine::BundleCache& AssetBundleManagerDownload::Cache() {
         _cache->Sweep();
         // The master image, which the login reads as soon as the bundles are loaded.
         _cache->InflateAhead({"doveziv.bytes"});
+        _cache->WorkAhead(s_workAhead);
     }
     return *_cache;
 }

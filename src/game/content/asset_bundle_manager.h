@@ -80,6 +80,9 @@ public:
         s_retryPopup;
     // Quits the application (the shell's).
     static inline std::function<void()> s_quit;
+    // What a cached bundle read ahead gets done on its own thread once it is open
+    // (engine::BundleCache::WorkAhead): set before ReadCacheAhead.
+    static inline std::function<void(const std::shared_ptr<const engine::Bundle>&)> s_workAhead;
 
     static constexpr std::string_view AssetBundleManifestName = "AOS";
     // The bundles' base address by phase: "{cdn}/{main version}/AOS/" when staging or

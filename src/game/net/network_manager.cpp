@@ -154,6 +154,14 @@ engine::Routine NetworkManager::RequestRoutine() {
             co_await engine::Until([http] { return http->IsDone(); });
             // 3. Completed.
             _delayHandler.StopWaitBarRoutine();
+            if (!Abandoned(*context) && context->ReplyHeld()) {
+                // Asked ahead: the reply, or the failed transfer, waits for the step that reads
+                // it, and the player is not kept from the screens meanwhile; then it is read as
+                // any reply is, input locked until it is.
+                SetInputEnable(true);
+                co_await engine::Until([context] { return !context->ReplyHeld(); });
+                SetInputEnable(false);
+            }
             if (Abandoned(*context)) {
                 DropAbandoned(*context);
                 done = true;

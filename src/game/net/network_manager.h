@@ -72,6 +72,20 @@ public:
         Enqueue(std::make_shared<TypedRequestContext<T>>(_sequencer.NextSeq(), reqMsg, timeoutSec, std::move(dispatch),
                                                          std::move(unanswered)));
     }
+    // Sends a request ahead of the step that reads its answer: it is queued and goes on the
+    // wire as any other, and its reply, once it has come, waits (its messages undispatched, its
+    // error block unread, and every request queued after it) until the hold returned is released
+    // or let go. Player input is not locked while it waits.
+    template <class T>
+    std::shared_ptr<ReplyHold> RequestAhead(const google::protobuf::Message& reqMsg,
+                                            typename Response<T>::Dispatch dispatch, OnUnanswered unanswered = {}) {
+        auto hold = std::make_shared<ReplyHold>();
+        auto context = std::make_shared<TypedRequestContext<T>>(_sequencer.NextSeq(), reqMsg, _requestTimeoutSec,
+                                                                std::move(dispatch), std::move(unanswered));
+        context->HoldReply(hold);
+        Enqueue(std::move(context));
+        return hold;
+    }
     // True while any request is queued, the one in flight or waiting for an answer included.
     bool IsSending() const { return _queue.Count() > 0; }
     // Drops every queued request (the restart path); their unanswered callbacks run. The

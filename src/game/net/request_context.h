@@ -46,6 +46,18 @@ enum class RequestEnd {
 const char* ToString(RequestEnd end);
 using OnUnanswered = engine::Callback<RequestEnd>;
 
+// The hold on the reply of a request sent ahead of the step that reads it
+// (NetworkManager::RequestAhead): the reply is handled once the hold is released, or once its
+// last owner lets it go.
+class ReplyHold {
+public:
+    void Release() { _released = true; }
+    bool Released() const { return _released; }
+
+private:
+    bool _released = false;
+};
+
 class RequestContext {
 public:
     RequestContext(int32_t msgSeq, const google::protobuf::Message& reqMsg, int timeoutSec, OnUnanswered unanswered);
@@ -66,6 +78,13 @@ public:
     bool EndUnanswered(RequestEnd why);
     bool Answered() const { return _answered; }
 
+    // Holds the reply back while `hold` is alive and not released.
+    void HoldReply(const std::shared_ptr<ReplyHold>& hold) { _hold = hold; }
+    bool ReplyHeld() const {
+        auto hold = _hold.lock();
+        return hold && !hold->Released();
+    }
+
 protected:
     void MarkAnswered() { _answered = true; }
 
@@ -76,6 +95,7 @@ private:
     Bytes _body;
     int _timeoutSec;
     OnUnanswered _unanswered;
+    std::weak_ptr<ReplyHold> _hold;
     bool _answered = false;
     bool _ended = false;
 };

@@ -46,11 +46,11 @@ void QuestDocument(tools::MemoryToolStore& store, const std::string& text) {
         if (saved || notice.find(WorldEventBook::kQuestFile) == std::string::npos) std::abort();
         if (ToolPaths::ReadText(file) != text || store.files().size() != 1) std::abort();
     } else if (saved) {
-        // The old document went to the backup, and the new one reads back as saved.
-        const auto backups = ToolPaths::FilesIn(ToolPaths::Under("TableExcel/Backup"));
-        if (backups.size() != 1 || ToolPaths::ReadText(backups.front()) != text) std::abort();
+        // The new document reads back as saved, and its dated copy holds the same.
         const auto again = ToolPaths::ReadText(file);
         if (!again || XMLUtil::QuestXmlText(XMLUtil::LoadQuestXMLData(*again)) != *again) std::abort();
+        const auto backups = ToolPaths::FilesIn(ToolPaths::Under("TableExcel/Backup"));
+        if (backups.size() != 1 || ToolPaths::ReadText(backups.front()) != again) std::abort();
     } else if (ToolPaths::ReadText(file) != text) {
         std::abort();  // a refused save (a repeated id) writes nothing
     }

@@ -1212,12 +1212,23 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
         EXPECT_GE(counts, 2);
     }
     if (c.mode == Z::SUCCESSVICTORY_STAGE && c.kind == 0) {
-        // The streak is written on the clear banner.
+        // The lowered clear banner keeps its title in sight; the streak stands on its plate
+        // under it, clear of the banner and of the way home.
         UIBase* clear = Screen(E_UI_LAYER_MAIN, c.screen);
         engine::Node* banner = clear ? clear->GetControl("Clear") : nullptr;
         engine::Node* streak = clear ? clear->GetControl("Label_Success") : nullptr;
-        ASSERT_TRUE(banner && streak);
-        EXPECT_NEAR(streak->LocalPosition().y, banner->LocalPosition().y, 10);
+        engine::Node* plate = clear ? clear->GetControl("Sprite_Success_BG") : nullptr;
+        engine::Node* title = clear ? clear->GetControl("Sprite_ClearAni") : nullptr;
+        engine::Node* home = clear ? clear->GetControl("Button_Home_Wide") : nullptr;
+        ASSERT_TRUE(banner && streak && plate && title && home);
+        EXPECT_EQ(banner->LocalPosition().y, 72);
+        EXPECT_TRUE(title->ActiveInHierarchy() && plate->ActiveInHierarchy() && streak->ActiveInHierarchy());
+        EXPECT_NE(plate->Parent(), banner) << "the plate would cover the banner's title";
+        auto bounds = [clear](engine::Node* n) { return engine::RelativeWidgetBounds(*clear->GetNode(), *n); };
+        const engine::Rect banners = bounds(banner), plates = bounds(plate), homes = bounds(home);
+        EXPECT_LT(plates.Max().y, banners.Min().y) << "the plate stands under the banner";
+        EXPECT_GT(plates.Min().y, homes.Max().y) << "and above the way home";
+        EXPECT_NEAR(bounds(streak).Center().y, plates.Center().y, 2);
     } else if (c.mode == Z::SUCCESSVICTORY_STAGE) {
         // The server's streak after the loss, once the screen is up.
         EXPECT_EQ(EventStageState::Victories::MySuccessiveVictories, 0);

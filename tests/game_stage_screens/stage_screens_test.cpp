@@ -1786,6 +1786,11 @@ TEST_F(StageScreens, OverABoardTheStartPopupLeadsToNoCharacterRoom) {
     engine::Node* empty = UIGameStart::instance->GetControl("GotoCharacterGroup");
     ASSERT_TRUE(empty && empty->ActiveInHierarchy()) << "no puzzle pal is equipped";
     EXPECT_FALSE(empty->FindDeep("Label_Replace", true)->ActiveSelf());
+    // The slot says it is empty rather than standing blank.
+    engine::Node* none = empty->FindDeep("Label_NoPal", true);
+    ASSERT_TRUE(none && none->ActiveInHierarchy());
+    EXPECT_EQ(none->GetComponent<engine::UILabel>()->Text(), YUUtils::GetText("text_gamestart_no_pal"));
+    EXPECT_NE(none->GetComponent<engine::UILabel>()->Text(), "text_gamestart_no_pal");
     EXPECT_FALSE(Shown(UIGameStart::instance, "Button_Mini_Replace"));
     TapNode(empty->FindDeep("Button_Replace", true));
     EXPECT_FALSE(RunUntil([this] { return Popup("UI_CharacterManage") != nullptr; }, 3));

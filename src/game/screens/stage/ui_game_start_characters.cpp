@@ -105,10 +105,11 @@ void UIGameStart::UpdatePuzzleCharacterInfo() {
     engine::Node* group = GetControl("EquippedCharacterGroup");
     SetActive("GotoCharacterGroup", !info);
     // The way to the character room, here the empty slot's "+", is only offered while no
-    // puzzle runs: over a board the slot stays, empty and still.
+    // puzzle runs: over a board the slot takes no tap and says that it is empty.
     if (engine::Node* empty = GetControl("GotoCharacterGroup")) {
         const bool canReplace = !StageFlow::InPuzzle();
         UIBase::SetEnable(empty, "Label_Replace", canReplace);
+        UIBase::SetEnable(empty, "Label_NoPal", !canReplace);
         UIBase::SetEnableCollider(empty, "Button_Replace", canReplace);
     }
     if (group) group->SetActive(static_cast<bool>(info));

@@ -34,9 +34,8 @@ namespace {
 
 constexpr float kRoomDecoIconScale = 0.8f;
 constexpr int kTowerMusicFloors = 9;  // the tower's first floors clear to their own music
-// The challenge's clear banner stands lower, with the streak on it; a banner's text sits this
-// much above its middle.
-constexpr float kStreakBannerY = 72, kBannerTextLift = 4;
+// The challenge's clear banner stands lower; the streak's plate is under it.
+constexpr float kStreakBannerY = 72;
 // The events' last stages: only the wide home button is left there.
 constexpr int kTilviLast = 10, kDessertLast = 8, kSecretToolLast = 12;
 
@@ -173,9 +172,6 @@ void UIResultClearEventStage::EnableInfo() {
             if (objClear) {
                 engine::Vec3 p = objClear->LocalPosition();
                 objClear->SetLocalPosition(engine::Vec3(p.x, kStreakBannerY, p.z));
-                // The streak is written on the banner, as its title is on the others' banner.
-                if (engine::Node* streak = GetControl("Label_Success"))
-                    streak->SetLocalPosition(engine::Vec3(p.x, kStreakBannerY + kBannerTextLift, p.z));
             }
             break;
         default:

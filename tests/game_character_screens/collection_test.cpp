@@ -174,16 +174,17 @@ TEST_F(Collection, TheTabsStayClearOfTheSortListAndHoldTheirCaptions) {
     EXPECT_LT(right, sort->WorldCorners()[0].x);
 }
 
-// On a taller screen (4:3) the collection parts its rows evenly: the gaps under the title, under
-// the slots' shelf and under the draw and book buttons each take a share of the extra height
-// (none takes it all, which left the tabs floating in an empty band); the tabs and the list keep
-// their distance from the screen's foot, and so does the level-up view's card list; the grade-up
+// On a taller screen (4:3) the collection's card list grows, and the gaps under the title, under
+// the slots' shelf and under the draw and book buttons take even shares of the rest of the extra
+// height (none takes it all, which left the tabs floating in an empty band); the list keeps its
+// distance from the screen's foot, and so does the level-up view's grown card list, with the
+// hint above it and the materials' decks above the hint, none of them overlapping; the grade-up
 // button stands on the guide's board at both shapes, and the grade-up view's cards and panel
 // leave no band wider than the design's under the title or over the board.
 TEST_F(Collection, ATallerScreenPartsItsRowsEvenly) {
     struct Rows {
         float gaps[3];
-        float listFoot, levelUpFoot, extra;
+        float listFoot, listHeight, levelUpFoot, levelUpHeight, extra;
         float gradeUpAbove, gradeUpBelow;  // the grade-up view's bands under the title and over the board
     };
     auto measure = [this](int width, int height) {
@@ -216,10 +217,19 @@ TEST_F(Collection, ATallerScreenPartsItsRowsEvenly) {
         rows.gaps[1] = draw.first - shelf.second;
         rows.gaps[2] = tabs.first - draw.second;
         rows.listFoot = screenHeight - list.second;
+        rows.listHeight = list.second - list.first;
+        EXPECT_LT(tabs.second, list.first) << width << "x" << height;
         screen->targetCostumeInfo = User().GetCharacterCostumeInfoByUUID(2);
         screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
         Frames(2);
-        rows.levelUpFoot = screenHeight - edges("CardListViewRoot").second;
+        const auto materials = edges("CardListViewRoot"), hint = edges("Label_LevelUpDesc"),
+                   deck = edges("SelectedVictims_1"), levelUp = edges("Button_LevelUp");
+        rows.levelUpFoot = screenHeight - materials.second;
+        rows.levelUpHeight = materials.second - materials.first;
+        EXPECT_LT(hint.second, materials.first) << width << "x" << height;
+        EXPECT_LT(levelUp.second, materials.first) << width << "x" << height;
+        EXPECT_LT(deck.second, hint.first) << width << "x" << height;
+        EXPECT_GT(deck.first, title.second) << width << "x" << height;
         // The grade-up button stands on the guide's board, not across its top edge.
         screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_GRADEUP);
         Frames(2);
@@ -243,11 +253,14 @@ TEST_F(Collection, ATallerScreenPartsItsRowsEvenly) {
     const Rows design = measure(1136, 640), tall = measure(1024, 768);
     engine::Renderer::SetScreenSize(1136, 640);
     ASSERT_GT(tall.extra, 200);
+    EXPECT_GT(tall.listHeight, design.listHeight * 1.2f);
+    EXPECT_GT(tall.levelUpHeight, design.levelUpHeight * 1.2f);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const float grown = tall.gaps[i] - design.gaps[i];
-        EXPECT_GT(grown, tall.extra / 4);
+        EXPECT_GT(grown, tall.extra / 8);
         EXPECT_LT(grown, tall.extra / 2);
+        EXPECT_NEAR(grown, tall.gaps[0] - design.gaps[0], 2);
     }
     EXPECT_NEAR(tall.listFoot, design.listFoot, 1);
     EXPECT_NEAR(tall.levelUpFoot, design.levelUpFoot, 1);

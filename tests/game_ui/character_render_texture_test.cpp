@@ -68,9 +68,8 @@ TEST_F(PortraitTest, TwoPortraitsOfOneCharacterStandApartAndDrawIntoTheirOwnTarg
     ASSERT_NE(b->Player(), nullptr);
     EXPECT_EQ(loads, 1);  // the template is shared
     EXPECT_EQ(UICharacterRenderTexture::instanceID, first + 2);
-    const float u = UICharacterRenderTexture::kPlaceUnit;
-    EXPECT_EQ(a->Player()->Position(), Vec3(100 * u, -10 * u * first, 0));
-    EXPECT_EQ(b->Player()->Position(), Vec3(100 * u + 5, -10 * u * (first + 1), 0));
+    EXPECT_EQ(a->Player()->Position(), UICharacterRenderTexture::PlaceOf(first));
+    EXPECT_EQ(b->Player()->Position(), UICharacterRenderTexture::PlaceOf(first + 1) + Vec3(5, 0, 0));
     EXPECT_EQ(a->Player()->Name(), "Player");
     int layer = UICharacterRenderTexture::SpineObjectLayer();
     EXPECT_EQ(a->Player()->Find("Character")->Layer(), layer);
@@ -126,6 +125,31 @@ TEST_F(PortraitTest, ViewsDrawIntoTargetsDeadViewsLeftAndANewLoadKeepsItsOwn) {
     EXPECT_GT(UICharacterRenderTexture::PooledTargetCount(), 0u);
     UICharacterRenderTexture::ClearTemplates();
     EXPECT_EQ(UICharacterRenderTexture::PooledTargetCount(), 0u);
+}
+
+// However many portraits a long session has placed, each character stands far from the
+// screens on one of a few rows, and its camera stands on it within a unit of the widget's frame
+// under a 4:3 screen's scale: ever deeper places lost the float precision that holds the
+// camera there, and figures stood tens of units off their shelves.
+TEST_F(PortraitTest, ACameraStaysOnItsCharacterAfterManyPortraits) {
+    const float scale = 2.0f / 852;  // the UI world's scale on a 1024 x 768 window
+    const float u = UICharacterRenderTexture::kPlaceUnit;
+    for (int placed : {0, 7, 8, 1000, 123457}) {
+        SCOPED_TRACE(placed);
+        const Vec3 place = UICharacterRenderTexture::PlaceOf(placed);
+        EXPECT_EQ(place.x, 100 * u);
+        EXPECT_LE(place.y, 0);
+        EXPECT_GT(place.y, -10 * u * UICharacterRenderTexture::kPlaceRows);
+        UICharacterRenderTexture::instanceID = placed;
+        auto* rt = Slot("Slot", "chara_tall");
+        rt->GetNode()->SetLocalScale(scale);
+        Frames(1);
+        ASSERT_NE(rt->Player(), nullptr);
+        const Vec3 offset = (rt->CharacterCamera()->GetNode()->Position() - rt->Player()->Position()) / scale;
+        EXPECT_NEAR(offset.x, 0, 1);
+        EXPECT_NEAR(offset.y, 55, 1);
+        Engine::DestroyImmediate(rt->GetNode());
+    }
 }
 
 TEST_F(PortraitTest, MissingCharacterEmptiesTheNameAndStopsRetrying) {

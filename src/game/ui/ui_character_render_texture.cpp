@@ -209,7 +209,7 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
     if (player) {
         if (Component* behaviour = CharacterDisplay(player)) behaviour->SetEnabled(false);
         player->SetLocalScale(fScale);
-        player->SetPosition(Vec3(100 * kPlaceUnit, -10 * kPlaceUnit * static_cast<float>(instanceID), 0) + vecOffset);
+        player->SetPosition(PlaceOf(instanceID) + vecOffset);
         player->SetName("Player");
         int layer = SpineObjectLayer();
         player->SetLayerRecursive(layer);
@@ -240,6 +240,11 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
         FitCamera();
     }
     ++instanceID;
+}
+
+Vec3 UICharacterRenderTexture::PlaceOf(int instance) {
+    const int row = ((instance % kPlaceRows) + kPlaceRows) % kPlaceRows;
+    return Vec3(100 * kPlaceUnit, -10 * kPlaceUnit * static_cast<float>(row), 0);
 }
 
 void UICharacterRenderTexture::SetColor(Color col) {

@@ -81,8 +81,14 @@ public:
     static inline std::function<void(engine::Node*)> s_addSkeletonDisplay;
     // The layer only portrait cameras see.
     static int SpineObjectLayer();
-    // Where placed characters stand, far from the screens and the town (units of the scene).
+    // Where placed characters stand, far from the screens and the town (units of the scene):
+    // 100 kPlaceUnit along, on one of kPlaceRows rows 10 kPlaceUnit apart, taken in turn by the
+    // characters placed. The rows are reused, as each camera films only its own character:
+    // ever deeper rows left a float too little precision to hold a camera on its character,
+    // and the figures of a long session stood tens of pixels off their shelves.
     static constexpr float kPlaceUnit = 320;
+    static constexpr int kPlaceRows = 8;
+    static engine::Vec3 PlaceOf(int instance);
     // Size of the private target when the texture widget shows none yet and has no size.
     static constexpr int kDefaultTargetSize = 256;
 

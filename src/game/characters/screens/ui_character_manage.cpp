@@ -285,6 +285,7 @@ void UICharacterManage::Start() {
     // The ticket panel stands counted before the mini tab first shows it.
     UpdateMiniKobTicketCount();
     UpdateMiniKobGoldenTicket();
+    FitToHeight();
     ApplyWidthLayout();
 }
 
@@ -314,22 +315,104 @@ void UICharacterManage::ApplyWidthLayout() {
     ShowMiniLayout(m_nCurSortFriend == kFilterMini && m_eMode == E_CHARACTERMANAGE_MODE_NORMAL);
 }
 
+namespace {
+// The lists' growth per unit of extra height (a share of the design's height), up to a cap
+// that keeps five whole cards in a 4:3 screen's width; the lists' and the board's heights;
+// the level-up view's parts that keep above its list, and those that share out the rest.
+constexpr float kListGrowth = 1.05f, kMaxListScale = 1.4f;
+constexpr float kOwnedListHeight = 230, kMaterialListHeight = 220, kBoardHeight = 250, kCellHalf = 138;
+constexpr const char* kShelfParts[] = {"Sprite_BG_Top", "CharacterGroup", "PuzzleCharacterInfo", "MiniCharacterInfo",
+                                       "Popup_Info"};
+constexpr const char* kLevelUpFoot[] = {"Label_LevelUpDesc", "Button_LevelUp"};
+constexpr const char* kLevelUpRow[] = {"Card_LvUp", "Card_LvUp_Extras", "LevelUpCardGrid", "LevelUpInfoGroup"};
+// The share of the level-up view's free height that goes above its row of cards.
+constexpr float kLevelUpRowShare = 0.4f;
+
+void MoveAnchorBy(engine::Node* node, float dy) {
+    if (auto* anchor = node ? node->GetComponent<engine::UIAnchor>() : nullptr) anchor->pixelOffset.y += dy;
+}
+void MoveBy(engine::Node* node, float dy) {
+    if (!node) return;
+    const engine::Vec3 p = node->LocalPosition();
+    node->SetLocalPosition(engine::Vec3(p.x, p.y + dy, p.z));
+}
+}  // namespace
+
+void UICharacterManage::FitToHeight() {
+    const engine::UIRoot* root = engine::UIRoot::Find(GetNode());
+    const float extra = root ? std::max(0.0f, root->ActiveHeight() - engine::UIRoot::kDesignHeight) : 0;
+    if (extra < 1) return;
+    const float s = std::min(kMaxListScale, 1 + kListGrowth * extra / engine::UIRoot::kDesignHeight);
+    m_fListScale = s;
+    // The owned list grows up from the screen's foot; the tabs and the sort drop-down ride on
+    // it, and what is left of the extra height parts the title, the shelf, the buttons and
+    // the tabs in three even gaps.
+    m_fListRise = kOwnedListHeight * (s - 1);
+    const float gap = (extra - m_fListRise) / 3;
+    for (const char* name : kShelfParts) MoveAnchorBy(GetControl(name), -gap);
+    MoveAnchorBy(GetControl("Anchor_TopLeft"), -2 * gap);
+    MoveAnchorBy(objCharacterListGroup.Get(), m_fListRise);
+    if (objCharacterCardListRoot) {
+        objCharacterCardListRoot->SetLocalScale(s);
+        MoveBy(objCharacterCardListRoot.Get(), -m_fListRise / 2);
+    }
+    MoveBy(objMiniCharacterTicketInfo.Get(), -m_fListRise / 2);
+    FitListBoard(m_eMode != E_CHARACTERMANAGE_MODE_CARD_GRADEUP);
+
+    // The level-up view stands centred: its list grows up from the foot, the hint and the
+    // button keep above it, and the row of cards takes its share of the free height.
+    engine::Node* group = objCardLevelUpListGroup.Get();
+    if (!group) return;
+    const float materialRise = kMaterialListHeight * (s - 1);
+    if (objLevelUpCardListRoot) {
+        // Its clip and grid keep to the design's width in the scaled list's units.
+        objLevelUpCardListRoot->SetLocalScale(s);
+        MoveAnchorBy(objLevelUpCardListRoot.Get(), materialRise / 2);
+        const float listW = engine::UIRoot::kDesignWidth / s;
+        if (engine::Node* view = group->FindDeep("CardListView", true))
+            if (auto* panel = view->GetComponent<engine::UIPanel>()) {
+                const engine::Vec4 clip = panel->BaseClipRegion();
+                panel->SetBaseClipRegion(engine::Vec4(clip.x, clip.y, listW, clip.w));
+            }
+        if (engine::Node* grid = group->FindDeep("CardListViewGrid", true))
+            grid->SetLocalPosition(
+                engine::Vec3(-listW / 2 + kCellHalf, grid->LocalPosition().y, grid->LocalPosition().z));
+    }
+    MoveAnchorBy(group->FindDeep("Label_LevelUpNoCard", true), materialRise / 2);
+    const float footMove = materialRise - extra / 2;
+    for (const char* name : kLevelUpFoot) MoveBy(group->FindDeep(name, true), footMove);
+    const float rowMove = extra / 2 - kLevelUpRowShare * (extra - materialRise);
+    for (const char* name : kLevelUpRow) MoveBy(group->FindDeep(name, true), rowMove);
+}
+
+void UICharacterManage::FitListBoard(bool grown) {
+    engine::Node* back = GetControl("Sprite_Tree_Back_05");
+    auto* widget = back ? back->GetComponent<engine::UIWidget>() : nullptr;
+    if (!widget) return;
+    const float rise = grown ? m_fListRise : 0;
+    widget->SetSize(engine::Vec2(widget->Width(), kBoardHeight + rise));
+    const engine::Vec3 p = back->LocalPosition();
+    back->SetLocalPosition(engine::Vec3(p.x, rise / 2, p.z));
+}
+
 void UICharacterManage::ShowMiniLayout(bool mini) {
     // The board behind the list and the list's clip keep kBoardMargin from the screen's edges.
-    constexpr float kTicketPanel = 194, kCellHalf = 138, kBoardMargin = 8;
+    constexpr float kTicketPanel = 194, kBoardMargin = 8;
     const float w = mini ? m_fWidthSize - kTicketPanel : m_fWidthSize;
+    // The clip and the grid stand in the list's own units, which a taller screen scales.
+    const float listW = w / m_fListScale;
     if (objCharacterCardListRoot) {
         engine::Vec3 p = objCharacterCardListRoot->LocalPosition();
         objCharacterCardListRoot->SetLocalPosition(engine::Vec3(mini ? -kTicketPanel / 2 : 0, p.y, p.z));
     }
     if (mainPanel) {
         engine::Vec4 clip = mainPanel->BaseClipRegion();
-        mainPanel->SetBaseClipRegion(engine::Vec4(clip.x, clip.y, w - 2 * kBoardMargin, clip.w));
+        mainPanel->SetBaseClipRegion(engine::Vec4(clip.x, clip.y, listW - 2 * kBoardMargin / m_fListScale, clip.w));
     }
     if (mainGrid) {
         engine::Node* grid = mainGrid->GetNode();
         engine::Vec3 p = grid->LocalPosition();
-        grid->SetLocalPosition(engine::Vec3(-w / 2 + kCellHalf, p.y, p.z));
+        grid->SetLocalPosition(engine::Vec3(-listW / 2 + kCellHalf, p.y, p.z));
     }
     // The list's backing board spans the list, whatever the screen's width.
     if (engine::Node* back = GetControl("Sprite_Tree_Back_05"))
@@ -393,6 +476,7 @@ void UICharacterManage::SetMode(E_CHARACTERMANAGE_MODE eMode) {
     SetActive("Button_Close", normal);
     SetActive("Button_Back", !normal);
     SetActive("Sprite_Tree_Back_05", !levelUp);
+    FitListBoard(!gradeUp);
     // The level-up and grade-up views take the whole screen below the title: the slots'
     // shelf, the puzzle and mini panels and the draw and book buttons are the normal mode's.
     for (const char* group : kNormalModeGroups) SetActive(group, normal);

@@ -151,6 +151,12 @@ private:
     void SetUpLists();
     void ApplyWidthLayout();
     void ShowMiniLayout(bool mini);
+    // On a screen taller than the design's the owned and the material lists grow with the
+    // extra height, and the rest of it parts the views' other parts evenly.
+    void FitToHeight();
+    // The board behind the owned list reaches round the grown list; the grade-up view, whose
+    // guide it holds, keeps the design's board.
+    void FitListBoard(bool grown);
 
     // ---- rows
     void SetCharacterCardInfo(engine::Node* row, UIListBaseInfo& info);
@@ -269,6 +275,9 @@ private:
     engine::RoutineHandle coRemainBuffTime;
     bool isInfoPopupOpen = false;
     float m_fWidthSize = 1136;
+    // The card lists' scale on a taller screen (FitToHeight), and the owned list's growth.
+    float m_fListScale = 1;
+    float m_fListRise = 0;
     int m_nCurSortFriend = kFilterAll;
     int m_nLevelUpPrice = 0;
     int m_nCharacterMaxInventory = 0;

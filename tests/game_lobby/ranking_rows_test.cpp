@@ -8,11 +8,14 @@
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
 #include "engine/ui/widget.h"
+#include "game/content/masters.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
 #include "game/social/ui_ranking_list.h"
 #include "game/ui/vx_scroll_view.h"
+#include "game/ui/yu_utils.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -110,10 +113,31 @@ TEST_F(RankingRows, TheDecorationPointsStartWhereTheStageDoesClearOfTheBadge) {
     }
 }
 
+// The title table holds one title, so that a row naming it draws its tag.
+class TitledRankingRows : public RankingRows {
+protected:
+    static constexpr int kTitle = 70000001;
+    void SetUp() override {
+        RankingRows::SetUp();
+        auto& masters = SQLiteDataManager::instance();
+        auto* titles = masters.GetMasterData<TitledataMaster>();
+        if (!titles) titles = masters.RegistMasterData<TitledataMaster>();
+        auto row = std::make_shared<TitledataSQLData>();
+        row->id = kTitle;
+        row->bonusdeco_name = "text_title_tag_puzzler";
+        row->spritetag_name = "title_tag_pink";
+        titles->GetDataList().Set(kTitle, row);
+    }
+    void TearDown() override {
+        RankingRows::TearDown();
+        SQLiteDataManager::instance().UnInit();
+    }
+};
+
 // The name, the score and the title tag stand inside the row's frame, with and without a tag,
 // on both boards: the words clear of the frame's rim (a score drawn over the lower edge reads
-// as cut), the tag within the frame.
-TEST_F(RankingRows, NameScoreAndTitleStayInsideTheRow) {
+// as cut); the tag within the frame, naming its title, clear of the score and of the heart.
+TEST_F(TitledRankingRows, NameScoreAndTitleStayInsideTheRow) {
     UIRankingListItem* first = FirstRow();
     ASSERT_TRUE(first);
     engine::Node* node = first->GetNode();
@@ -134,7 +158,12 @@ TEST_F(RankingRows, NameScoreAndTitleStayInsideTheRow) {
     row.nScore = 40;
     row.userNick = "Ann";
     row.userKey = "f-ann";
-    for (int title : {0, 70000001})
+    auto across = [](engine::UIWidget* w, float width) {
+        auto c = w->WorldCorners();
+        const float pixel = (c[1].x - c[0].x) / w->Width();
+        return std::pair{c[0].x / pixel, c[0].x / pixel + width};
+    };
+    for (int title : {0, kTitle})
         for (E_FRIENDSLIST_TAB tab : {E_FRIENDSLIST_TAB_STAGE, E_FRIENDSLIST_TAB_DECO_POINT}) {
             row.titleTag = title;
             first->SetUserInfo(row, tab);
@@ -146,13 +175,21 @@ TEST_F(RankingRows, NameScoreAndTitleStayInsideTheRow) {
                 EXPECT_GE(middle(label) - words, -half + kRim) << name;
                 EXPECT_LE(middle(label) + words, half - kRim) << name;
             }
-            // A tag the title table names stays within the frame (the test's tables hold no
-            // title rows: the tag is then hidden and the name block stands as without one).
             engine::Node* tag = node->FindDeep("Sprite_TitleTag", true);
-            if (tag->ActiveSelf()) {
-                auto* sprite = tag->GetComponent<engine::UIWidget>();
-                EXPECT_LE(middle(sprite) + sprite->Height() / 2, half + 0.01f) << "Sprite_TitleTag";
-            }
+            ASSERT_EQ(tag->ActiveSelf(), title == kTitle);
+            if (title != kTitle) continue;
+            auto* sprite = tag->GetComponent<engine::UIWidget>();
+            EXPECT_LE(middle(sprite) + sprite->Height() / 2, half + 0.01f) << "Sprite_TitleTag";
+            EXPECT_GE(middle(sprite) - sprite->Height() / 2, -half - 0.01f) << "Sprite_TitleTag";
+            auto* name = tag->FindDeep("Label_TitleTag", true)->GetComponent<engine::UILabel>();
+            EXPECT_EQ(name->Text(), YUUtils::GetText("text_title_tag_puzzler"));
+            EXPECT_NE(name->Text(), "text_title_tag_puzzler");
+            auto* score = node->FindDeep(tab == E_FRIENDSLIST_TAB_STAGE ? "Label_Stage" : "Label_Deco", true)
+                              ->GetComponent<engine::UILabel>();
+            auto* heart = node->FindDeep("Sprite_HeartTreeGift", true)->GetComponent<engine::UIWidget>();
+            const auto [tagLeft, tagRight] = across(sprite, sprite->Width());
+            EXPECT_GT(tagLeft, across(score, score->PrintedSize().x).second) << "over the score";
+            EXPECT_LT(tagRight, across(heart, 0).first) << "over the heart";
         }
 }
 

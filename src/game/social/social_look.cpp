@@ -8,6 +8,7 @@
 #include "game/app/vx_common.h"
 #include "game/content/masters.h"
 #include "game/core/user_data_manager.h"
+#include "game/ui/ui_base.h"
 #include "game/ui/yu_utils.h"
 
 namespace SocialLook {
@@ -30,11 +31,19 @@ std::string BadgeSprite(int badgeId, int badgeDecoId) {
     return sprite;
 }
 
-std::string TitleTagSprite(int titleTagId) {
+bool ShowTitleTag(engine::Node* root, int titleTagId) {
     auto* user = UserDataManager::instance();
     TitledataMaster* titles = user && titleTagId >= 1 ? user->GetTitledataMaster() : nullptr;
     auto row = titles ? titles->Find(titleTagId) : nullptr;
-    return row ? row->spritetag_name : std::string();
+    const bool shown = row && !row->spritetag_name.empty();
+    engine::Node* tag = root ? root->FindDeep("Sprite_TitleTag", true) : nullptr;
+    if (!tag) return shown;
+    tag->SetActive(shown);
+    if (shown) {
+        UIBase::SetSprite(root, "Sprite_TitleTag", row->spritetag_name);
+        UIBase::SetLabelText(tag, "Label_TitleTag", YUUtils::GetText(row->bonusdeco_name));
+    }
+    return shown;
 }
 
 void SetName(engine::Node* root, std::string_view labelName, const std::string& name) {

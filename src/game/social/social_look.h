@@ -19,8 +19,10 @@ std::string BadgeSetSprite(int badgeId);
 std::string BadgeSprite(int badgeId, int badgeDecoId);
 // Whether the badge id is a row of "badge_data".
 bool IsBadge(int badgeId);
-// The sprite of a title tag row, empty when the id is below 1 or has no row.
-std::string TitleTagSprite(int titleTagId);
+// Shows the title tag under root ("Sprite_TitleTag" with the row's sprite, its "Label_TitleTag"
+// with the title's name) when the id is a row of "title_data"; hides it otherwise. Returns
+// whether it is shown.
+bool ShowTitleTag(engine::Node* root, int titleTagId);
 // A name on the label of that object (searched under root), with markup off.
 void SetName(engine::Node* root, std::string_view labelName, const std::string& name);
 // Shortens a name to `limit` characters with "..." appended when longer.

@@ -120,11 +120,9 @@ void UIPopupUserProfile::Draw() {
 
     SetSpriteName("Sprite_BadgeIcon", SocialLook::BadgeSprite(info.badgeId, info.badgeDecoItemUId));
 
-    std::string tag = SocialLook::TitleTagSprite(info.titleTagId);
-    SetActive("Sprite_TitleTag", !tag.empty());
-    if (!tag.empty()) SetSpriteName("Sprite_TitleTag", tag);
+    const bool titled = SocialLook::ShowTitleTag(GetNode(), info.titleTagId);
     if (engine::Node* table = GetControl("CharacterInfoTable"))
-        table->SetLocalPosition(tag.empty() ? kTableNoTitle : kTableWithTitle);
+        table->SetLocalPosition(titled ? kTableWithTitle : kTableNoTitle);
 
     SetLabelText("Label_Point", engine::Format("{0:N0}", info.decoCount));
     SetLabelText("Label_Star", engine::Format("{0:N0}", info.starQty));

@@ -44,8 +44,6 @@ constexpr const char* kTabOff = "#0B7397FF";
 constexpr const char* kTabOnRim = "#A86924FF";
 constexpr const char* kTabOffRim = "#A8692400";
 constexpr float kLockedAlpha = 0.3f;
-const engine::Vec3 kNamePlain(0, 0, 0), kNameWithTitle(0, -11, 0);
-const engine::Vec3 kDecoPlain(47.7f, -33, 0), kDecoWithTitle(47.7f, -40, 0);
 
 struct TabLook {
     const char* button;
@@ -91,9 +89,6 @@ std::string MyKey() { return PlatformManager::instance().userKey(); }
 
 void Show(engine::Node* root, std::string_view name, bool on) {
     if (engine::Node* n = root ? root->FindDeep(name, true) : nullptr) n->SetActive(on);
-}
-void Place(engine::Node* root, std::string_view name, engine::Vec3 at) {
-    if (engine::Node* n = root ? root->FindDeep(name, true) : nullptr) n->SetLocalPosition(at);
 }
 engine::UITexture* TextureOf(engine::Node* root, std::string_view name) {
     engine::Node* n = root ? root->FindDeep(name, true) : nullptr;
@@ -270,16 +265,11 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
         Show(row, "Texture_Portrait", false);
         Show(row, "Sprite_TitleTag", false);
         SetRankText(row, "-");
-        Place(row, "NameBlock", kNamePlain);
     } else {
         Show(row, "Sprite_Badge", true);
         SetRankText(row, std::to_string(info.nRank));
         UIBase::SetSprite(row, "Sprite_Badge", SocialLook::BadgeSprite(info.nBadgeId, info.nBadgeDecoItemUId));
-        std::string tag = SocialLook::TitleTagSprite(info.titleTag);
-        Show(row, "Sprite_TitleTag", !tag.empty());
-        if (!tag.empty()) UIBase::SetSprite(row, "Sprite_TitleTag", tag);
-        Place(row, "NameBlock", tag.empty() ? kNamePlain : kNameWithTitle);
-        Place(row, "Label_Deco", tag.empty() ? kDecoPlain : kDecoWithTitle);
+        SocialLook::ShowTitleTag(row, info.titleTag);
     }
     // Every row but the invite row draws its portrait, the NPCs' built-in pictures included.
     ProfilePicture::Show(TextureOf(row, "Texture_Portrait"), info.nProfileDecoItemUId, info.userPhotoURL);

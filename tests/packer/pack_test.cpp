@@ -338,6 +338,27 @@ TEST(ArtSheets, EverySkillIconHasItsDimmedForms) {
 
 // A palette colours the inside of a filled element of its class and the line of an outline
 // of that class (fill="none"): a ring once came out as a solid disc of the palette's colour.
+// The status bar shows its heart-time picture while a heart-time coupon or an unlimited-heart
+// event runs: a picture of its own on the lobby's page, not a second name for the plain heart,
+// or the player could not tell the timed hearts from the counted ones.
+TEST(ArtSheets, TheHeartTimeMarkIsDrawnApartFromThePlainHeart) {
+    const fs::path assets = MABREL_ASSETS_DIR;
+    std::ifstream art(assets / "art" / "icons.art");
+    const auto sheet = nlohmann::json::parse(art);
+    EXPECT_FALSE(sheet.at("names").contains("icon_heartTime_small"));
+    std::map<std::string, std::string> drawingOf;
+    for (const auto& sprite : sheet.at("sprites"))
+        drawingOf[sprite.at("name").get<std::string>()] = sprite.value("drawing", std::string());
+    ASSERT_TRUE(drawingOf.contains("icon_heartTime_small"));
+    ASSERT_TRUE(drawingOf.contains("icon_heart_small"));
+    const std::string& drawing = drawingOf["icon_heartTime_small"];
+    EXPECT_NE(drawing, drawingOf["icon_heart_small"]);
+    ASSERT_TRUE(sheet.at("drawings").contains(drawing));
+    EXPECT_TRUE(fs::exists(assets / "art" / sheet.at("drawings").at(drawing).at("svg").get<std::string>()));
+    const auto& lobby = sheet.at("pages").at("icons_lobby");
+    EXPECT_NE(std::find(lobby.begin(), lobby.end(), "icon_heartTime_small"), lobby.end());
+}
+
 TEST(ArtSheets, APaletteKeepsAnOutlineHollow) {
     packer::Source sheet{"art/ring.art", R"({"drawings": {"ring": {"svg": "ring/ring.svg", "size": [40, 40]}},
         "palettes": {"red": {"line": "#ff0000"}},

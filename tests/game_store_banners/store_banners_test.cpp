@@ -758,4 +758,59 @@ TEST_F(StoreTabsTest, TheListTakesTheBackingsWidthAndTheFingerAcrossIt) {
     engine::UIRoot::SetSafeArea({0, 0, screen.x, screen.y});
 }
 
+// The gem tab during a gem bonus event, with the starter gems on offer.
+class GemOffersTest : public StoreBannersTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 100, "bell": 0, "hp": 5}},
+            "events": [
+              {"type": "START_GEM", "pushes": [{"type": "Velmor.Event.StartGemEvent_NotiPush", "on": ["store"],
+                "body": {"period": {}}}]},
+              {"type": "GEM_BONUS", "pushes": [{"type": "Velmor.Event.GemBonusEvent_NotiPush", "on": ["store"],
+                "body": {"packageIds": ["qzmvta_01_s1", "qzmvta_02_s1", "qzmvta_03_s1", "qzmvta_04_s1",
+                  "qzmvta_05_s1"]}}]}]})";
+    }
+};
+
+// Each gem cell keeps its counts clear of one another and of its marks: the count before the
+// bonus, struck out above or beside the count, and the count itself stand outside the bonus
+// pill and the starter's ribbon, so that neither hides a figure the player pays for.
+TEST_F(GemOffersTest, TheCountsOfABonusCellStandClearOfItsPillAndRibbon) {
+    UIIntegratedStore* store = Open();
+    ASSERT_NE(store, nullptr);
+    store->SetTab(UIIntegratedStore::E_STORE_TAB_GEM);
+    Frames(2);
+    engine::Node* group = nullptr;
+    for (auto& child : store->GetControl("Table")->Children())
+        if (!child->IsDestroying() && child->Name() == "GemGroup") group = child.get();
+    ASSERT_NE(group, nullptr);
+    auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    int struck = 0;
+    for (int slot = 1; slot <= 6; ++slot) {
+        SCOPED_TRACE(slot);
+        engine::Node* cell = YUUtils::FindGameObject(group, "Gem_" + std::to_string(slot));
+        ASSERT_NE(cell, nullptr);
+        ASSERT_TRUE(cell->ActiveSelf());
+        auto box = [cell](const char* name) -> std::optional<engine::Rect> {
+            engine::Node* node = YUUtils::FindGameObject(cell, name);
+            if (!node || !node->ActiveInHierarchy()) return std::nullopt;
+            return engine::RelativeWidgetBounds(*cell, *node);
+        };
+        const auto count = box("Label_CurCount"), before = box("Label_OrgCount");
+        ASSERT_TRUE(count);
+        std::vector<engine::Rect> marks;
+        for (const char* mark : {"Bonus_Count", "Starter_Ribbon"})
+            if (auto r = box(mark)) marks.push_back(*r);
+        for (const engine::Rect& mark : marks) EXPECT_FALSE(overlap(*count, mark));
+        if (!before) continue;
+        ++struck;
+        EXPECT_FALSE(overlap(*before, *count));
+        for (const engine::Rect& mark : marks) EXPECT_FALSE(overlap(*before, mark));
+    }
+    EXPECT_EQ(struck, 5);  // every bonus product and the starter gems
+    EXPECT_EQ(LabelIn(YUUtils::FindGameObject(group, "Gem_6"), "Label_CurCount"), "500");
+}
+
 }  // namespace

@@ -256,4 +256,37 @@ TEST_F(MarketServerTest, AOneOffPackageSellsOnceAndAStepOnlyItsOwnStep) {
     }
 }
 
+// The starter gems of the store's sixth gem slot sell only while their offer runs, and once:
+// after the grant the store's visit no longer brings the offer's notice.
+TEST_F(MarketServerTest, TheStarterGemsSellOnceWhileTheirOfferRuns) {
+    auto buy = [&] {
+        const std::string order = Open("qzmvta_p1_24");
+        if (order.empty()) return false;
+        EXPECT_EQ(Report(order, "mabrel.aos.qzmvta_p1_24", kKey, kKey), 200);
+        return !Finish(order).mustretry();
+    };
+    auto offered = [&] {
+        Messages messages;
+        Response<Store::EnterIntegratedStoreRes>(Store::EnterIntegratedStoreReq(), &messages);
+        for (auto& [code, bytes] : messages)
+            if (code == GetMsgCode<Event::StartGemEvent_NotiPush>()) return true;
+        return false;
+    };
+    EXPECT_FALSE(offered());
+    EXPECT_FALSE(buy());  // no offer runs
+    server->GetScenario() = local::Scenario::FromJson({{"events",
+                                                        {{{"type", "START_GEM"},
+                                                          {"pushes",
+                                                           {{{"type", "Velmor.Event.StartGemEvent_NotiPush"},
+                                                             {"on", {"store"}},
+                                                             {"body", {{"period", Json::object()}}}}}}}}}});
+    EXPECT_TRUE(offered());
+    const int64_t gems = State()["purse"].value("gem", int64_t{0});
+    EXPECT_TRUE(buy());
+    EXPECT_EQ(State()["purse"].value("gem", int64_t{0}), gems + 500);
+    EXPECT_FALSE(buy());
+    EXPECT_FALSE(offered());
+    EXPECT_EQ(State()["marketLedger"].size(), 1u);
+}
+
 }  // namespace

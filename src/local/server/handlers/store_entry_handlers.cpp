@@ -49,8 +49,10 @@ const PackageEventRow kPackageEvents[] = {
     {Velmor::Enum::FIZZMO_PACKAGE, "FizzmoPackage"},
 };
 
-// The packages sold once that no banner row names: the opening pack of the game's start.
+// The packages sold once that no banner row names: the opening pack of the game's start, and
+// the starter gems of the store's sixth gem slot, sold only while their offer runs.
 constexpr const char* kOpeningPackage = "qzmvta_p1_01";
+constexpr const char* kStarterGems = "qzmvta_p1_24";
 
 const PackageEventRow* RowOf(Velmor::Enum::EventType type) {
     for (const PackageEventRow& row : kPackageEvents)
@@ -112,6 +114,7 @@ bool local::store::PackageEventOnOffer(const HandlerContext& ctx, Velmor::Enum::
         type == Velmor::Enum::RANDOM_TIME_PASS_PACKAGE)
         return GemPackageOnOffer(ctx, type);
     if (type == Velmor::Enum::GAME_OPENING_PACKAGE) return !PackageGranted(ctx, kOpeningPackage);
+    if (type == Velmor::Enum::START_GEM) return !PackageGranted(ctx, kStarterGems);
     const PackageEventRow* row = RowOf(type);
     if (!row || row->type == Velmor::Enum::FIZZMO_PACKAGE) return true;  // the Fizzmo boxes keep their own count
     if (row->steps) return StepsBought(ctx, *row->steps) < kSteps;
@@ -136,6 +139,7 @@ bool local::store::PackageOrderable(const HandlerContext& ctx, const std::string
     // A one-off paid and not finished yet counts as held: its finish grants it.
     auto held = [&ctx](const std::string& id) { return PackageGranted(ctx, id) || PackagePaid(ctx, id); };
     if (packageId == kOpeningPackage) return !held(packageId);
+    if (packageId == kStarterGems) return RunningEvent(ctx, Velmor::Enum::START_GEM) && !held(packageId);
     for (const PackageEventRow& row : kPackageEvents) {
         if (row.steps) {
             const auto& steps = *row.steps;

@@ -78,15 +78,16 @@ bool PackagePaid(const HandlerContext& ctx, const std::string& packageId);
 bool GemPackageOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type);
 
 // Whether a package event still sells to this player: a one-off package (the fixed package of
-// a package event, the opening and beginner packs) until it is granted, a step event until its
-// three steps are, a gem-priced bundle until bought in this run; any other event always. A
-// package event no longer on offer shows no lobby button and sends no notices
-// (store_entry_handlers.cpp).
+// a package event, the opening and beginner packs, the starter gems) until it is granted, a
+// step event until its three steps are, a gem-priced bundle until bought in this run; any
+// other event always. A package event no longer on offer shows no lobby button and sends no
+// notices (store_entry_handlers.cpp).
 bool PackageEventOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type);
 // The same for a scenario event entry (its "type" a name or a number).
 bool PackageEventOnOffer(const HandlerContext& ctx, const Json& event);
 // Whether an order may open for the package: one of the market table that is not a one-off
-// the player holds already, nor a step other than the one on offer.
+// the player holds already, nor a step other than the one on offer, nor the starter gems while
+// their offer does not run.
 bool PackageOrderable(const HandlerContext& ctx, const std::string& packageId);
 
 // The integrated store's package banners: the running package events, each with the package

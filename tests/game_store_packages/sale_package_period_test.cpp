@@ -199,6 +199,10 @@ TEST_F(SalePackagePeriodTest, TheBeginnerPackageFromTheStoreCountsDownToItsIcon)
         ASSERT_NE(screen, nullptr);
         const std::string kept = Text(screen, "Label_Period");
         EXPECT_EQ(kept == YUUtils::GetTextFormat("text_event_date_4", 2, 1, 1), withIcon) << kept;
+        // Without a time to count down to, its strip goes rather than stand empty.
+        engine::Node* strip = YUUtils::FindGameObject(screen->GetNode(), "Period");
+        ASSERT_NE(strip, nullptr);
+        EXPECT_EQ(strip->ActiveSelf(), withIcon);
         screen->OnCloseUINow();
         Frames(1);
     }

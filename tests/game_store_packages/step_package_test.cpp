@@ -117,6 +117,28 @@ TEST_F(StepPackageTest, TheStepDisplayFollowsTheServersStep) {
                 EXPECT_EQ(first->LocalPosition(), firstBefore);
                 if (plus) EXPECT_EQ(plus->LocalPosition(), plusBefore);
             }
+            // On the screen the plus stands in the gap between the two boxes shown, clear of
+            // both, at about the gems' height.
+            if (plus) {
+                engine::Node* shown = withCharacter ? character : item;
+                auto at = [root](engine::Node* node) {
+                    engine::Vec2 p(0, 0);
+                    for (engine::Node* n = node; n && n != root; n = n->Parent())
+                        p += engine::Vec2(n->LocalPosition().x, n->LocalPosition().y);
+                    return p;
+                };
+                auto halfWidth = [](engine::Node* box) {
+                    engine::Node* slot = YUUtils::FindGameObject(box, "Sprite_Slot");
+                    auto* widget = slot ? slot->GetComponent<engine::UIWidget>() : nullptr;
+                    return widget ? widget->Width() * 0.5f : 0.0f;
+                };
+                auto* glyph = plus->GetComponent<engine::UIWidget>();
+                const float glyphHalf = glyph ? glyph->Width() * 0.5f : 0;
+                const engine::Vec2 p = at(plus), gems = at(first), other = at(shown);
+                EXPECT_GE(p.x - glyphHalf, gems.x + halfWidth(first)) << step;
+                EXPECT_LE(p.x + glyphHalf, other.x - halfWidth(shown)) << step;
+                EXPECT_NEAR(p.y, gems.y, 40) << step;
+            }
             screen->OnCloseUINow();
             Frames(2);
         }

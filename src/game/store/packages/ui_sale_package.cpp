@@ -38,6 +38,7 @@ using Velmor::Enum::EventType;
 
 constexpr float kCountdownSeconds = 1;
 constexpr const char* kEndedKey = "1.1.0_event_common_15";
+constexpr const char* kPeriodStrip = "Period";  // the template's strip behind "Label_Period"
 constexpr const char* kOddsScreen = "UI_GachaPercentageByType";
 constexpr int kGemItem = Velmor::Enum::GEM_ITEM;
 constexpr int kCharacterItem = Velmor::Enum::CHARACTER_ITEM;
@@ -320,7 +321,10 @@ engine::Routine MakeWithIcon(const SalePackageMember* member) {
         (ui = Manager()) ? dynamic_cast<UISalePackage*>(ui->GetUIBase(E_UI_LAYER_POPUP, member->screen)) : nullptr;
     if (!screen || !user) co_return;
     const auto* icon = user->m_EventIcons.Find(static_cast<Velmor::Enum::EventType>(member->iconType));
-    if (icon && *icon) screen->SetPeriodInfo(**icon);
+    if (icon && *icon)
+        screen->SetPeriodInfo(**icon);
+    else if (engine::Node* strip = YUUtils::FindGameObject(screen->GetNode(), kPeriodStrip))
+        strip->SetActive(false);  // no time to count down to: no empty strip either
 }
 }  // namespace
 

@@ -13,7 +13,6 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
-#include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/content/item_util.h"
 #include "game/core/extension.h"
@@ -71,11 +70,6 @@ void ShowCommonLayer(bool show) {
 int64_t Balance(int costType) {
     auto* user = UserDataManager::instance();
     return user ? user->GetMoney(static_cast<ItemType>(costType)) : 0;
-}
-
-void PlaySound(const std::string& name) {
-    if (VXCommon* root = VXCommon::Existing())
-        if (root->soundManager) root->soundManager->PlayEffSound(name);
 }
 
 engine::Node* Child(engine::Node* card, std::string_view name) { return card ? card->FindDeep(name, true) : nullptr; }
@@ -347,9 +341,8 @@ void UIBuildingSetting::SelectVariation(engine::Node* card, int index) {
     TownObjectManager::Get().SelectTownVariation(_objectId, _variationId);
     if (WorldControl* root = WorldControl::instance())
         root->GetWorldNormalObject(_objectId, [](WorldObject* visual) {
-            if (!visual) return;
-            visual->SetSpritePikaCustom(true);
-            PlaySound("sfx_019");
+            // The building under preview is picked: its highlight on, and the pick's sound.
+            if (visual) YUUtils::PlayPickedObjAnimation(&visual->node(), true, false);
         });
 }
 

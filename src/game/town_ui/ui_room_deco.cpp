@@ -8,6 +8,7 @@
 #include "engine/anim/skeleton.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
@@ -418,8 +419,71 @@ void UIRoomDeco::ShowRoomDecoInventory() {
         StartRoutine(ScrollStripTo(ScrollValueOf(chosen, count)));
     }
     if (Node* cell = _selectedVariObject.Get()) SetButtonState(cell, true);
+    LiftRooms(RoomLift());
+    PlaceStripRibbon();
     if (Node* strip = GetControl("Variation"))
         if (auto* anim = strip->GetComponent<engine::ClipPlayer>()) anim->Play("UIRoomDeco_Up");
+}
+
+float UIRoomDeco::RoomLift() {
+    Node* place = _selectedDecoInfo ? _selectedDecoInfo->root() : nullptr;
+    Node* anchor = GetControl("Anchor_Variation_Deco");
+    Node* rooms = GetControl("Anchor_Rooms");
+    Node* space = rooms ? rooms->Parent() : nullptr;
+    if (!place || !anchor || !space) return 0;
+    // Heights in the rooms' parent, as the rooms stand without any rise.
+    auto height = [space](const Node& node, float y) { return space->WorldToLocal(node.LocalToWorld({0, y})).y; };
+    const float placeFoot = height(*place, -kPlaceHalf) - _roomsLift;
+    const float need = height(*anchor, kStripTop) + kLiftMargin - placeFoot;
+    if (need <= 0) return 0;
+    float roomsTop = -1e9f;
+    for (const auto& room : lstRoom)
+        if (Node* picture = Part(room._goRoot.Get(), "Sprite_Room"))
+            if (auto* widget = picture->GetComponent<engine::UIWidget>())
+                for (engine::Vec2 corner : widget->WorldCorners())
+                    roomsTop = std::max(roomsTop, space->WorldToLocal(corner).y - _roomsLift);
+    float barFoot = 1e9f;
+    for (const char* name : {"Sprite_TimeBG", "Ribbon", "Button_Deco_Count"})
+        if (Node* part = GetControl(name))
+            if (auto* widget = part->GetComponent<engine::UIWidget>())
+                for (engine::Vec2 corner : widget->WorldCorners())
+                    barFoot = std::min(barFoot, space->WorldToLocal(corner).y);
+    if (roomsTop < -1e8f || barFoot > 1e8f) return 0;
+    return std::clamp(need, 0.0f, std::max(0.0f, barFoot - kLiftMargin - roomsTop));
+}
+
+// The strip's title ribbon stands at its top corner away from the place being chosen for, so
+// that it never hides the place's preview.
+void UIRoomDeco::PlaceStripRibbon() {
+    Node* place = _selectedDecoInfo ? _selectedDecoInfo->root() : nullptr;
+    Node* strip = GetControl("Variation");
+    if (!place || !strip) return;
+    const float side = strip->WorldToLocal(place->LocalToWorld({0, 0})).x < 0 ? 1.0f : -1.0f;
+    for (const char* name : {"Ribbon_Strip", "Label_Unlocked"})
+        if (Node* part = Part(strip, name)) {
+            const engine::Vec3 at = part->LocalPosition();
+            part->SetLocalPosition(engine::Vec3(side * kRibbonX, at.y, at.z));
+        }
+}
+
+void UIRoomDeco::LiftRooms(float lift) {
+    if (_roomsMove) StopRoutine(*_roomsMove);
+    _roomsMove = std::make_shared<engine::RoutineHandle>(StartRoutine(MoveRooms(lift)));
+}
+
+engine::Routine UIRoomDeco::MoveRooms(float lift) {
+    Node* rooms = GetControl("Anchor_Rooms");
+    if (!rooms) co_return;
+    engine::Ref<Node> held(rooms);
+    const float from = _roomsLift;
+    for (float t = 0; t < kLiftSeconds && held; t += engine::Time::Delta()) {
+        const float k = t / kLiftSeconds;
+        _roomsLift = from + (lift - from) * (1 - (1 - k) * (1 - k));
+        held->SetLocalPosition(engine::Vec2(0, _roomsLift));
+        co_await engine::NextFrame();
+    }
+    _roomsLift = lift;
+    if (held) held->SetLocalPosition(engine::Vec2(0, lift));
 }
 
 engine::Routine UIRoomDeco::ScrollStripTo(float value) {
@@ -559,6 +623,7 @@ void UIRoomDeco::HideDecoInventory(bool changed) {
     _selectedListInfo = nullptr;
     _selectedVariObject.Reset();
     SetActive("Anchor_Bottom_Deco", true);
+    LiftRooms(0);
     StartRoutine(OpenGate());
 }
 

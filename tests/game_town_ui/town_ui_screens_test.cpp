@@ -563,7 +563,8 @@ TEST_F(TownScreens, ARoomsShortStripStaysCentredAndOpensAgainDuringItsSlide) {
 
 // On a wide window the strip covers the rooms' floor: while it is open for a place the rooms
 // rise until the place stands above the strip, or as far as the top bar lets them, and the
-// strip's title ribbon stands on the other side; closed, the rooms stand where they were.
+// strip's title ribbon stands on the other side; its previewed cell stands higher; closed, the
+// rooms stand where they were.
 TEST_F(TownScreens, TheRoomsRiseOverTheStripAndTheRibbonStandsAwayFromThePlace) {
     ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle"));
     SQLiteDataManager::instance().Init();
@@ -620,6 +621,19 @@ TEST_F(TownScreens, TheRoomsRiseOverTheStripAndTheRibbonStandsAwayFromThePlace) 
     EXPECT_TRUE(foot >= stripTop || roomsTop() >= barFoot - UIRoomDeco::kLiftMargin - 0.5f);
     const bool placeLeft = at(lowest->root(), {0, 0}).x < 0;
     EXPECT_EQ(ribbon->LocalPosition().x > 0, placeLeft);
+    // A previewed cell rises as the building strip's selected card does; the one before settles.
+    engine::Node* strip = screen->FindDeep("Variation", true);
+    engine::Node* first = strip->FindDeep("Variation_0", true);
+    engine::Node* second = strip->FindDeep("Variation_1", true);
+    ASSERT_TRUE(first && second);
+    auto rise = [](engine::Node* cell) { return cell->FindDeep("SelectBuildingAnimRoot", true)->LocalPosition().y; };
+    const float rest = rise(second);
+    room->SelectVariation(first, 0);
+    Frames(20);
+    room->SelectVariation(second, 1);
+    Frames(20);
+    EXPECT_NEAR(rise(second), rest + UIBuildingSetting::kCardLift, 0.01f);
+    EXPECT_NEAR(rise(first), rest, 0.01f);
     room->HideDecoInventory(false);
     Frames(30);
     EXPECT_NEAR(rooms->LocalPosition().y, 0.0f, 0.01f);

@@ -5,6 +5,8 @@
 #include "consts/Enum.pb.h"
 #include "content/Mission.pb.h"
 #include "content/World.pb.h"
+#include "engine/anim/clip_player.h"
+#include "engine/anim/tween.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -312,14 +314,25 @@ void UIBuildingSetting::UpdateListItem(engine::Node* card, ListDecoInfo& info) {
 
 void UIBuildingSetting::SetButtonState(engine::Node* card, bool selected, bool special) {
     if (!card) return;
-    // The selected card stands a little higher (the "select" and "back" moves).
-    if (engine::Node* root = Child(card, "SelectBuildingAnimRoot"))
-        root->SetLocalPosition(engine::Vec2(0, selected ? 12.0f : 0.0f));
+    PlayCardMove(card, selected);
     Show(card, "Button_BuyConfirm", selected);
     bool gold = selected && !special;
     SetSprite(card, "Sprite_DotLine", gold ? "frm_objectSelect_cell_line_02" : "frm_objectSelect_cell_line_01");
     SetSprite(card, "Sprite_BuildingSelectBG", gold ? "frm_objectSelect_cell_02" : "frm_objectSelect_cell_01");
     Tint(card, "Sprite_InStorage", gold ? ColorHex::ToColor(kSelectedTint) : ColorHex::blueText());
+}
+
+void UIBuildingSetting::PlayCardMove(engine::Node* card, bool selected, float restY) {
+    const char* clip = selected ? "selectBuildingGroup_select" : "selectBuildingGroup_back";
+    if (auto* clips = card ? card->GetComponentInChildren<engine::ClipPlayer>(true) : nullptr)
+        if (clips->HasClip(clip)) return (void)clips->Play(clip);
+    engine::Node* root = Child(card, "SelectBuildingAnimRoot");
+    if (!root) return;
+    const engine::Vec3 at = root->LocalPosition();
+    const engine::Vec3 to(at.x, restY + (selected ? kCardLift : 0), at.z);
+    engine::Tweens::Kill(root);
+    if (at == to) return;
+    engine::Tweens::LocalMove(root, to, kCardMoveSeconds)->SetEase(engine::Ease::OutQuad);
 }
 
 // ---- selecting and applying ----------------------------------------------------------------------

@@ -40,6 +40,7 @@
 #include "game/platform/screen_shot.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/town_ui/town_ui_hooks.h"
+#include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_room_deco_reward.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
@@ -144,6 +145,9 @@ void UIRoomDeco::InitUI() {
     _listView->ScrollViewName = "ListView";
     _listView->MaxObjectInPage = 10;
     _listView->setInfo = [this](Node* cell, UIListBaseInfo& info) { UpdateListItem(cell, info); };
+    // Where a cell's tap target stands in the cell: a highlighted cell rises from there.
+    if (Node* ori = GetControl("ListViewOri"))
+        if (Node* target = ori->FindDeep("SelectBuildingAnimRoot", true)) _cellRestY = target->LocalPosition().y;
     _listView->Init(GetControl("ListViewRoot"), 20);
     // The strip's bar follows its list and moves it.
     if (auto* view = _listView->GetScrollView())
@@ -553,8 +557,7 @@ void UIRoomDeco::SelectVariation(Node* cell, int key) {
 
 void UIRoomDeco::SetButtonState(Node* cell, bool on) {
     if (!cell) return;
-    if (auto* anim = cell->GetComponentInChildren<engine::ClipPlayer>(true))
-        anim->Play(on ? "selectBuildingGroup_select" : "selectBuildingGroup_back");
+    UIBuildingSetting::PlayCardMove(cell, on, _cellRestY);
     if (cell == _selectedVariObject.Get()) {
         SetSprite(cell, "Sprite_DotLine", on ? "frm_objectSelect_cell_line_02" : "frm_objectSelect_cell_line_01");
         SetSprite(cell, "Sprite_BuildingSelectBG", on ? "frm_objectSelect_cell_02" : "frm_objectSelect_cell_01");

@@ -158,5 +158,6 @@ private:
     std::shared_ptr<engine::RoutineHandle> _countdown;
     std::shared_ptr<engine::RoutineHandle> _roomsMove;
     float _roomsLift = 0;  // the rooms' current rise above their place in the layout
+    float _cellRestY = 0;  // a strip cell's tap target's place in its cell
     static inline int _silverNo = 0;
 };

@@ -561,6 +561,88 @@ TEST_F(TownScreens, ARoomsShortStripStaysCentredAndOpensAgainDuringItsSlide) {
     SQLiteDataManager::instance().Reset();
 }
 
+// On a wide window the strip covers the rooms' floor: while it is open for a place the rooms
+// rise until the place stands above the strip, or as far as the top bar lets them, and the
+// strip's title ribbon stands on the other side; its previewed cell stands higher; closed, the
+// rooms stand where they were.
+TEST_F(TownScreens, TheRoomsRiseOverTheStripAndTheRibbonStandsAwayFromThePlace) {
+    ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle"));
+    SQLiteDataManager::instance().Init();
+    Velmor::Mission::StickerDeco_EnterRes res;
+    res.set_themeno(1);
+    res.set_active(true);
+    auto* room = static_cast<UIRoomDeco*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RoomDeco", E_UI_CREATE_MODE_ADDITIVE, true));
+    ASSERT_TRUE(room);
+    room->SetInfo(res);
+    Frames(2);
+    engine::Node* screen = room->GetNode();
+    engine::Node* rooms = screen->FindDeep("Anchor_Rooms", true);
+    engine::Node* stripAnchor = screen->FindDeep("Anchor_Variation_Deco", true);
+    engine::Node* ribbon = screen->FindDeep("Ribbon_Strip", true);
+    ASSERT_TRUE(rooms && stripAnchor && ribbon);
+    // Heights and sides in the screen's own space.
+    auto at = [&](engine::Node* node, engine::Vec2 local) { return screen->WorldToLocal(node->LocalToWorld(local)); };
+    const float stripTop = at(stripAnchor, {0, UIRoomDeco::kStripTop}).y;
+    float barFoot = 1e9f;
+    for (const char* name : {"Sprite_TimeBG", "Ribbon", "Button_Deco_Count"})
+        for (engine::Vec2 corner : screen->FindDeep(name, true)->GetComponent<engine::UIWidget>()->WorldCorners())
+            barFoot = std::min(barFoot, screen->WorldToLocal(corner).y);
+    // The first room as its template stands in the grid, with a place on its floor at the left.
+    ASSERT_FALSE(room->rooms().empty());
+    ASSERT_FALSE(room->rooms()[0].dicDeco.Empty());
+    engine::Node* grid = screen->FindDeep("RoomGrid", true);
+    engine::Node* model = screen->FindDeep("goOrgDeco", true);
+    ASSERT_TRUE(grid && model);
+    engine::Node* made = grid->AddChild("DecoRoom_1");
+    made->AddChild("Sprite_Room")->AddComponent<engine::UISprite>()->SetSize(engine::Vec2(660, 320));
+    engine::Node* marker = made->AddChild("Deco_1");
+    marker->SetLocalPosition(engine::Vec2(-200, -110));
+    const_cast<ListRoomInfo&>(room->rooms()[0]).SetRoot(made);
+    ListRoomDecoInfo* lowest = room->rooms()[0].dicDeco.begin()->second.get();
+    engine::Node* widget = engine::Instantiate(*model, marker);
+    widget->SetActive(true);
+    lowest->SetRoot(widget);
+    auto roomsTop = [&] {
+        float top = -1e9f;
+        for (engine::Vec2 corner :
+             grid->FindDeep("Sprite_Room", true)->GetComponent<engine::UIWidget>()->WorldCorners())
+            top = std::max(top, screen->WorldToLocal(corner).y);
+        return top;
+    };
+    const float restFoot = at(lowest->root(), {0, -UIRoomDeco::kPlaceHalf}).y;
+    ASSERT_LT(restFoot, stripTop);  // covered by the strip as the rooms stand
+    ASSERT_TRUE(room->SelectRoomDeco(lowest->decoId()));
+    room->ShowRoomDecoInventory();
+    Frames(30);
+    const float foot = at(lowest->root(), {0, -UIRoomDeco::kPlaceHalf}).y;
+    EXPECT_GT(foot, restFoot + 1);
+    EXPECT_LE(roomsTop(), barFoot);
+    EXPECT_TRUE(foot >= stripTop || roomsTop() >= barFoot - UIRoomDeco::kLiftMargin - 0.5f);
+    const bool placeLeft = at(lowest->root(), {0, 0}).x < 0;
+    EXPECT_EQ(ribbon->LocalPosition().x > 0, placeLeft);
+    // A previewed cell rises as the building strip's selected card does; the one before settles.
+    engine::Node* strip = screen->FindDeep("Variation", true);
+    engine::Node* first = strip->FindDeep("Variation_0", true);
+    engine::Node* second = strip->FindDeep("Variation_1", true);
+    ASSERT_TRUE(first && second);
+    auto rise = [](engine::Node* cell) { return cell->FindDeep("SelectBuildingAnimRoot", true)->LocalPosition().y; };
+    const float rest = rise(second);
+    room->SelectVariation(first, 0);
+    Frames(20);
+    room->SelectVariation(second, 1);
+    Frames(20);
+    EXPECT_NEAR(rise(second), rest + UIBuildingSetting::kCardLift, 0.01f);
+    EXPECT_NEAR(rise(first), rest, 0.01f);
+    room->HideDecoInventory(false);
+    Frames(30);
+    EXPECT_NEAR(rooms->LocalPosition().y, 0.0f, 0.01f);
+    EXPECT_NEAR(at(lowest->root(), {0, -UIRoomDeco::kPlaceHalf}).y, restFoot, 0.01f);
+    room->OnCloseUI();
+    Frames(30);
+    SQLiteDataManager::instance().Reset();
+}
+
 // Camera mode leaves the rooms bare for the photo: every place's button, count balloon and
 // new mark go with the bottom bar, and leaving it brings them back as the count toggle has them.
 TEST_F(TownScreens, RoomCameraModeHidesEveryPlacesButtonBalloonAndMark) {

@@ -5,6 +5,8 @@
 #include "consts/Enum.pb.h"
 #include "content/Mission.pb.h"
 #include "content/World.pb.h"
+#include "engine/anim/clip_player.h"
+#include "engine/anim/tween.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -13,7 +15,6 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
-#include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
 #include "game/content/item_util.h"
 #include "game/core/extension.h"
@@ -71,11 +72,6 @@ void ShowCommonLayer(bool show) {
 int64_t Balance(int costType) {
     auto* user = UserDataManager::instance();
     return user ? user->GetMoney(static_cast<ItemType>(costType)) : 0;
-}
-
-void PlaySound(const std::string& name) {
-    if (VXCommon* root = VXCommon::Existing())
-        if (root->soundManager) root->soundManager->PlayEffSound(name);
 }
 
 engine::Node* Child(engine::Node* card, std::string_view name) { return card ? card->FindDeep(name, true) : nullptr; }
@@ -318,14 +314,25 @@ void UIBuildingSetting::UpdateListItem(engine::Node* card, ListDecoInfo& info) {
 
 void UIBuildingSetting::SetButtonState(engine::Node* card, bool selected, bool special) {
     if (!card) return;
-    // The selected card stands a little higher (the "select" and "back" moves).
-    if (engine::Node* root = Child(card, "SelectBuildingAnimRoot"))
-        root->SetLocalPosition(engine::Vec2(0, selected ? 12.0f : 0.0f));
+    PlayCardMove(card, selected);
     Show(card, "Button_BuyConfirm", selected);
     bool gold = selected && !special;
     SetSprite(card, "Sprite_DotLine", gold ? "frm_objectSelect_cell_line_02" : "frm_objectSelect_cell_line_01");
     SetSprite(card, "Sprite_BuildingSelectBG", gold ? "frm_objectSelect_cell_02" : "frm_objectSelect_cell_01");
     Tint(card, "Sprite_InStorage", gold ? ColorHex::ToColor(kSelectedTint) : ColorHex::blueText());
+}
+
+void UIBuildingSetting::PlayCardMove(engine::Node* card, bool selected, float restY) {
+    const char* clip = selected ? "selectBuildingGroup_select" : "selectBuildingGroup_back";
+    if (auto* clips = card ? card->GetComponentInChildren<engine::ClipPlayer>(true) : nullptr)
+        if (clips->HasClip(clip)) return (void)clips->Play(clip);
+    engine::Node* root = Child(card, "SelectBuildingAnimRoot");
+    if (!root) return;
+    const engine::Vec3 at = root->LocalPosition();
+    const engine::Vec3 to(at.x, restY + (selected ? kCardLift : 0), at.z);
+    engine::Tweens::Kill(root);
+    if (at == to) return;
+    engine::Tweens::LocalMove(root, to, kCardMoveSeconds)->SetEase(engine::Ease::OutQuad);
 }
 
 // ---- selecting and applying ----------------------------------------------------------------------
@@ -347,9 +354,8 @@ void UIBuildingSetting::SelectVariation(engine::Node* card, int index) {
     TownObjectManager::Get().SelectTownVariation(_objectId, _variationId);
     if (WorldControl* root = WorldControl::instance())
         root->GetWorldNormalObject(_objectId, [](WorldObject* visual) {
-            if (!visual) return;
-            visual->SetSpritePikaCustom(true);
-            PlaySound("sfx_019");
+            // The building under preview is picked: its highlight on, and the pick's sound.
+            if (visual) YUUtils::PlayPickedObjAnimation(&visual->node(), true, false);
         });
 }
 

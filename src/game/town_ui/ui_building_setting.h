@@ -80,6 +80,12 @@ public:
     void UpdateListItem(engine::Node* card, ListDecoInfo& info);
     void SelectVariation(engine::Node* card, int index);
     void SetButtonState(engine::Node* card, bool selected, bool special);
+    // A card's "select" or "back" move, which the room's sticker strip shares: the card's clip
+    // of that name when it has one, else its tap target rises over a moment from its place in
+    // the card (`restY`) when selected and settles back when not.
+    static void PlayCardMove(engine::Node* card, bool selected, float restY = 0);
+    static constexpr float kCardLift = 12;
+    static constexpr float kCardMoveSeconds = 0.12f;
     void RequestChangeVariation(int index);
     void RequestChangeDeco();
     engine::Routine PurchaseQuestSpeicailDeco(ListDecoInfo card, std::function<void()> completion);

@@ -8,6 +8,7 @@
 #include "engine/anim/skeleton.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
@@ -39,6 +40,7 @@
 #include "game/platform/screen_shot.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/town_ui/town_ui_hooks.h"
+#include "game/town_ui/ui_building_setting.h"
 #include "game/town_ui/ui_room_deco_reward.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_button_base.h"
@@ -143,6 +145,9 @@ void UIRoomDeco::InitUI() {
     _listView->ScrollViewName = "ListView";
     _listView->MaxObjectInPage = 10;
     _listView->setInfo = [this](Node* cell, UIListBaseInfo& info) { UpdateListItem(cell, info); };
+    // Where a cell's tap target stands in the cell: a highlighted cell rises from there.
+    if (Node* ori = GetControl("ListViewOri"))
+        if (Node* target = ori->FindDeep("SelectBuildingAnimRoot", true)) _cellRestY = target->LocalPosition().y;
     _listView->Init(GetControl("ListViewRoot"), 20);
     // The strip's bar follows its list and moves it.
     if (auto* view = _listView->GetScrollView())
@@ -418,8 +423,71 @@ void UIRoomDeco::ShowRoomDecoInventory() {
         StartRoutine(ScrollStripTo(ScrollValueOf(chosen, count)));
     }
     if (Node* cell = _selectedVariObject.Get()) SetButtonState(cell, true);
+    LiftRooms(RoomLift());
+    PlaceStripRibbon();
     if (Node* strip = GetControl("Variation"))
         if (auto* anim = strip->GetComponent<engine::ClipPlayer>()) anim->Play("UIRoomDeco_Up");
+}
+
+float UIRoomDeco::RoomLift() {
+    Node* place = _selectedDecoInfo ? _selectedDecoInfo->root() : nullptr;
+    Node* anchor = GetControl("Anchor_Variation_Deco");
+    Node* rooms = GetControl("Anchor_Rooms");
+    Node* space = rooms ? rooms->Parent() : nullptr;
+    if (!place || !anchor || !space) return 0;
+    // Heights in the rooms' parent, as the rooms stand without any rise.
+    auto height = [space](const Node& node, float y) { return space->WorldToLocal(node.LocalToWorld({0, y})).y; };
+    const float placeFoot = height(*place, -kPlaceHalf) - _roomsLift;
+    const float need = height(*anchor, kStripTop) + kLiftMargin - placeFoot;
+    if (need <= 0) return 0;
+    float roomsTop = -1e9f;
+    for (const auto& room : lstRoom)
+        if (Node* picture = Part(room._goRoot.Get(), "Sprite_Room"))
+            if (auto* widget = picture->GetComponent<engine::UIWidget>())
+                for (engine::Vec2 corner : widget->WorldCorners())
+                    roomsTop = std::max(roomsTop, space->WorldToLocal(corner).y - _roomsLift);
+    float barFoot = 1e9f;
+    for (const char* name : {"Sprite_TimeBG", "Ribbon", "Button_Deco_Count"})
+        if (Node* part = GetControl(name))
+            if (auto* widget = part->GetComponent<engine::UIWidget>())
+                for (engine::Vec2 corner : widget->WorldCorners())
+                    barFoot = std::min(barFoot, space->WorldToLocal(corner).y);
+    if (roomsTop < -1e8f || barFoot > 1e8f) return 0;
+    return std::clamp(need, 0.0f, std::max(0.0f, barFoot - kLiftMargin - roomsTop));
+}
+
+// The strip's title ribbon stands at its top corner away from the place being chosen for, so
+// that it never hides the place's preview.
+void UIRoomDeco::PlaceStripRibbon() {
+    Node* place = _selectedDecoInfo ? _selectedDecoInfo->root() : nullptr;
+    Node* strip = GetControl("Variation");
+    if (!place || !strip) return;
+    const float side = strip->WorldToLocal(place->LocalToWorld({0, 0})).x < 0 ? 1.0f : -1.0f;
+    for (const char* name : {"Ribbon_Strip", "Label_Unlocked"})
+        if (Node* part = Part(strip, name)) {
+            const engine::Vec3 at = part->LocalPosition();
+            part->SetLocalPosition(engine::Vec3(side * kRibbonX, at.y, at.z));
+        }
+}
+
+void UIRoomDeco::LiftRooms(float lift) {
+    if (_roomsMove) StopRoutine(*_roomsMove);
+    _roomsMove = std::make_shared<engine::RoutineHandle>(StartRoutine(MoveRooms(lift)));
+}
+
+engine::Routine UIRoomDeco::MoveRooms(float lift) {
+    Node* rooms = GetControl("Anchor_Rooms");
+    if (!rooms) co_return;
+    engine::Ref<Node> held(rooms);
+    const float from = _roomsLift;
+    for (float t = 0; t < kLiftSeconds && held; t += engine::Time::Delta()) {
+        const float k = t / kLiftSeconds;
+        _roomsLift = from + (lift - from) * (1 - (1 - k) * (1 - k));
+        held->SetLocalPosition(engine::Vec2(0, _roomsLift));
+        co_await engine::NextFrame();
+    }
+    _roomsLift = lift;
+    if (held) held->SetLocalPosition(engine::Vec2(0, lift));
 }
 
 engine::Routine UIRoomDeco::ScrollStripTo(float value) {
@@ -489,8 +557,7 @@ void UIRoomDeco::SelectVariation(Node* cell, int key) {
 
 void UIRoomDeco::SetButtonState(Node* cell, bool on) {
     if (!cell) return;
-    if (auto* anim = cell->GetComponentInChildren<engine::ClipPlayer>(true))
-        anim->Play(on ? "selectBuildingGroup_select" : "selectBuildingGroup_back");
+    UIBuildingSetting::PlayCardMove(cell, on, _cellRestY);
     if (cell == _selectedVariObject.Get()) {
         SetSprite(cell, "Sprite_DotLine", on ? "frm_objectSelect_cell_line_02" : "frm_objectSelect_cell_line_01");
         SetSprite(cell, "Sprite_BuildingSelectBG", on ? "frm_objectSelect_cell_02" : "frm_objectSelect_cell_01");
@@ -559,6 +626,7 @@ void UIRoomDeco::HideDecoInventory(bool changed) {
     _selectedListInfo = nullptr;
     _selectedVariObject.Reset();
     SetActive("Anchor_Bottom_Deco", true);
+    LiftRooms(0);
     StartRoutine(OpenGate());
 }
 

@@ -36,6 +36,14 @@ public:
     static constexpr float kCloseDelay = 0.3f;
     static constexpr float kRoomClipMinWidth = 1136;
     static constexpr float kRoomClipHeight = 900;
+    // The strip's top edge above its anchor, the room between a place and the strip, a
+    // place's half height and the rooms' rise in seconds.
+    static constexpr float kStripTop = 140;
+    static constexpr float kLiftMargin = 6;
+    static constexpr float kPlaceHalf = 48;
+    static constexpr float kLiftSeconds = 0.25f;
+    // The strip's title ribbon stands this far from the strip's middle, left or right.
+    static constexpr float kRibbonX = 300;
     // The rigs stand about 150 units tall: the friend fills a good part of its corner.
     static constexpr float kCharacterScale = 0.75f;
     // The rig of the main friend, whom a plain (costume-less) friend in the room stands for.
@@ -123,6 +131,12 @@ private:
     engine::Routine ShowBalloon(size_t index);
     engine::Routine OpenGate();
     engine::Routine ScrollStripTo(float value);
+    // How far the rooms rise for the selected place: enough to bring it above the strip, never
+    // past the top bar's foot; 0 when it stands clear already (a tall window).
+    float RoomLift();
+    void LiftRooms(float lift);
+    void PlaceStripRibbon();
+    engine::Routine MoveRooms(float lift);
     void BindButton(engine::Node* node, int slot);
     void SetPlayLabel(bool existTryStage);
 
@@ -142,5 +156,8 @@ private:
     bool _canShowCamera = false;
     bool _showCamera = false;
     std::shared_ptr<engine::RoutineHandle> _countdown;
+    std::shared_ptr<engine::RoutineHandle> _roomsMove;
+    float _roomsLift = 0;  // the rooms' current rise above their place in the layout
+    float _cellRestY = 0;  // a strip cell's tap target's place in its cell
     static inline int _silverNo = 0;
 };

@@ -356,6 +356,39 @@ TEST_F(StoreBannersTest, ThePurchaseTermsButtonsStandClearOfTheDecorationBanner)
     EXPECT_EQ(first->LocalPosition().x, home);
 }
 
+// A gem bonus event's own list fills the gem slots by position: a slot it leaves without a
+// product (an id without its package row, a place past the list's end) stands hidden, not as an
+// empty card. A bonus cell's count before the bonus stands above the count to pay for, and that
+// count above the bonus pill.
+TEST_F(StoreBannersTest, TheGemSlotsShowOnlyProductsWithTheirCountsClearOfTheBonusPill) {
+    Velmor::Event::GemBonusEvent_NotiPush bonus;
+    for (const char* id : {"qzmvta_01_s1", "no_such_package", "qzmvta_03_s1"}) bonus.add_packageids(id);
+    PushCache::Set(bonus);
+    UIIntegratedStore* store = Open();
+    ASSERT_NE(store, nullptr);
+    engine::Node* group = nullptr;
+    for (auto& child : store->GetControl("Table")->Children())
+        if (!child->IsDestroying() && child->Name() == "GemGroup") group = child.get();
+    ASSERT_NE(group, nullptr);
+    for (int n = 1; n <= 6; ++n) EXPECT_EQ(ShownIn(group, ("Gem_" + std::to_string(n)).c_str()), n == 1 || n == 3) << n;
+
+    engine::Node* cell = YUUtils::FindGameObject(group, "Gem_3");
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(ShownIn(cell, "Label_OrgCount") && ShownIn(cell, "Bonus_Count"));
+    auto bounds = [cell](const char* name) {
+        return engine::RelativeWidgetBounds(*cell, *YUUtils::FindGameObject(cell, name));
+    };
+    const engine::Rect before = bounds("Label_OrgCount"), count = bounds("Label_CurCount"),
+                       pill = bounds("Bonus_Count");
+    EXPECT_GE(count.y, pill.y + pill.height);
+    EXPECT_GT(before.Center().y, count.Center().y);
+    EXPECT_LE(before.y + before.height, cell->GetComponent<engine::UIWidget>()->Height() / 2);
+    store->OnCloseUINow();
+    PushCache::Remove<Velmor::Event::GemBonusEvent_NotiPush>();
+    Frames(5);
+    EXPECT_TRUE(Idle());
+}
+
 // A player with medals enough for the exchanges below.
 class MedalExchangeTest : public StoreBannersTest {
 protected:

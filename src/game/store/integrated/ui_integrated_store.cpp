@@ -251,6 +251,12 @@ void UIIntegratedStore::ShowGemInfo() {
     engine::Node* group = objGemGroup.Get();
     if (!group) return;
     UIBase::SetLabelText(group, "Label_GroupTitle", YUUtils::GetText("text_180_shop_main_ui_2"));
+    // A slot without a product (a shorter list, an id without its package row) stands hidden,
+    // not as an empty card with a button that sells nothing.
+    for (int slot = 0; slot < kGemSlots; ++slot)
+        if (!m_dicBuyGemInfo.contains(slot))
+            if (engine::Node* cell = YUUtils::FindGameObject(group, "Gem_" + std::to_string(slot + 1)))
+                cell->SetActive(false);
     for (const auto& [slot, product] : m_dicBuyGemInfo) {
         if (slot >= kGemSlots) continue;
         engine::Node* cell = YUUtils::FindGameObject(group, "Gem_" + std::to_string(slot + 1));

@@ -69,8 +69,9 @@ TEST_F(PortraitTest, TwoPortraitsOfOneCharacterStandApartAndDrawIntoTheirOwnTarg
     EXPECT_EQ(loads, 1);  // the template is shared
     EXPECT_EQ(UICharacterRenderTexture::instanceID, first + 2);
     const float u = UICharacterRenderTexture::kPlaceUnit;
-    EXPECT_EQ(a->Player()->Position(), Vec3(100 * u, -10 * u * first, 0));
-    EXPECT_EQ(b->Player()->Position(), Vec3(100 * u + 5, -10 * u * (first + 1), 0));
+    const int places = UICharacterRenderTexture::kPlaces;
+    EXPECT_EQ(a->Player()->Position(), Vec3(100 * u, -10 * u * (first % places), 0));
+    EXPECT_EQ(b->Player()->Position(), Vec3(100 * u + 5, -10 * u * ((first + 1) % places), 0));
     EXPECT_EQ(a->Player()->Name(), "Player");
     int layer = UICharacterRenderTexture::SpineObjectLayer();
     EXPECT_EQ(a->Player()->Find("Character")->Layer(), layer);
@@ -90,6 +91,24 @@ TEST_F(PortraitTest, TwoPortraitsOfOneCharacterStandApartAndDrawIntoTheirOwnTarg
     EXPECT_EQ(ca->GetNode()->LocalPosition(), a->Player()->LocalPosition() + Vec3(0, 55, -100));
     // The screens' camera stays the main one.
     EXPECT_EQ(Camera::Main()->GetNode()->Name(), "UI Camera");
+}
+
+// However many characters a session has filmed, a portrait under the screens' small scale
+// keeps its camera at its offset above the character: a place far out would round the
+// offset away and slide the figure in its picture.
+TEST_F(PortraitTest, TheCameraKeepsItsOffsetAfterHundredsOfPortraits) {
+    constexpr float kScreenScale = 0.0025f;  // a window's UI root, in world units per layout unit
+    UICharacterRenderTexture::instanceID = 400;
+    auto* a = Slot("SlotA", "chara_tall");
+    a->GetNode()->SetLocalScale(Vec3(kScreenScale, kScreenScale, 1));
+    Frames(2);
+    ASSERT_NE(a->Player(), nullptr);
+    Camera* camera = a->CharacterCamera();
+    ASSERT_NE(camera, nullptr);
+    const float rise = (camera->GetNode()->Position().y - a->Player()->Position().y) / kScreenScale;
+    EXPECT_NEAR(rise, 55, 1);
+    EXPECT_GE(a->Player()->Position().y,
+              -10 * UICharacterRenderTexture::kPlaceUnit * UICharacterRenderTexture::kPlaces);
 }
 
 TEST_F(PortraitTest, ViewsDrawIntoTargetsDeadViewsLeftAndANewLoadKeepsItsOwn) {

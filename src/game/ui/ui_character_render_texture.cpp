@@ -209,7 +209,11 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
     if (player) {
         if (Component* behaviour = CharacterDisplay(player)) behaviour->SetEnabled(false);
         player->SetLocalScale(fScale);
-        player->SetPosition(Vec3(100 * kPlaceUnit, -10 * kPlaceUnit * static_cast<float>(instanceID), 0) + vecOffset);
+        // The places come round again: the count of characters filmed grows all session, and a
+        // place far out leaves too little precision for the camera's small offset (the
+        // figure slid off its shelf once a few hundred had been filmed).
+        const auto place = static_cast<float>(instanceID % kPlaces);
+        player->SetPosition(Vec3(100 * kPlaceUnit, -10 * kPlaceUnit * place, 0) + vecOffset);
         player->SetName("Player");
         int layer = SpineObjectLayer();
         player->SetLayerRecursive(layer);

@@ -83,6 +83,9 @@ public:
     static int SpineObjectLayer();
     // Where placed characters stand, far from the screens and the town (units of the scene).
     static constexpr float kPlaceUnit = 320;
+    // How many places there are; each camera films only its own character, so a place may
+    // be shared.
+    static constexpr int kPlaces = 8;
     // Size of the private target when the texture widget shows none yet and has no size.
     static constexpr int kDefaultTargetSize = 256;
 

@@ -113,6 +113,33 @@ TEST_F(RankingRows, TheDecorationPointsStartWhereTheStageDoesClearOfTheBadge) {
     }
 }
 
+// A row's score reads "Stage n" or "DecoPoint n" in every language; an NPC's row shows none.
+TEST_F(RankingRows, TheScoreReadsTheSameInEveryLanguage) {
+    UIRankingListItem* first = FirstRow();
+    ASSERT_TRUE(first);
+    engine::Node* node = first->GetNode();
+    auto text = [node](const char* name) {
+        return node->FindDeep(name, true)->GetComponent<engine::UILabel>()->Text();
+    };
+    RankingListInfo row;
+    row.nRank = 5;
+    row.nScore = 40;
+    row.userNick = "Ann";
+    row.userKey = "f-ann";
+    for (const char* language : {"EN", "KR", "JP", "TW"}) {
+        ScopedLanguage scoped(language);
+        SCOPED_TRACE(language);
+        first->SetUserInfo(row, E_FRIENDSLIST_TAB_STAGE);
+        EXPECT_EQ(text("Label_Stage"), "Stage 40");
+        first->SetUserInfo(row, E_FRIENDSLIST_TAB_DECO_POINT);
+        EXPECT_EQ(text("Label_Deco"), "DecoPoint 40");
+    }
+    RankingListInfo npc = row;
+    npc.userKey = "NPC_CLOUD_ROBOT";
+    first->SetUserInfo(npc, E_FRIENDSLIST_TAB_DECO_POINT);
+    EXPECT_EQ(text("Label_Deco"), "");
+}
+
 // The title table holds one title, so that a row naming it draws its tag.
 class TitledRankingRows : public RankingRows {
 protected:

@@ -40,6 +40,7 @@ constexpr int kWhiteFadeDepth = 5000;
 constexpr float kWhiteFadeExtent = 6000;
 constexpr const char* kGaugeFront = "gauge_card_front";
 constexpr const char* kGaugeMax = "gauge_card_max";
+constexpr const char* kGaugeRim = "#985206FF";  // the percentage's brown rim over the gauge
 const engine::Vec3 kSkillIconScale{0.8f, 0.8f, 1};
 const engine::Vec3 kFigureCameraOffset{0, -5, 0};
 
@@ -198,6 +199,7 @@ void UIFriendsLevelUp::RefreshInfo() {
     SetProgressBarValue(root, "Progress_Exp", Share(before.charExp, before.charTotalExp));
     SetLabelText("Label_Progress_Exp", engine::Format("{0}%", Percent(before.charExp, before.charTotalExp)));
     SetGaugeFill(root, kGaugeFront);
+    if (engine::UILabel* value = GetLabel("Label_Progress_Exp")) value->SetEffectColor(GetColorFromString(kGaugeRim));
     ShowGrade(root, after.charGrade, false);
     HappyFigure(SetSpineCharacterRenderTexture(root, "Texture_Char", after.spinePath, 1, true, kFigureCameraOffset));
     SkillRows(GetControl("SkillGroup_BeforeLv"), before);

@@ -67,6 +67,7 @@
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_result_level_up.h"
+#include "game/screens/stage/ui_stage_master_popup.h"
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/store/shops/ui_heart_shop.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
@@ -2389,6 +2390,73 @@ TEST_F(StageScreens, APopupOverTheClearSweepsItsConfetti) {
         engine::Engine::DestroyImmediate(UIResultClear::instance->GetNode());
         Frames(2);
     }
+}
+
+// The stage master's popup: the player's name cut to fifteen characters, the stage line the
+// same in every language, the cached notice spent, and a chosen decoration whose row is
+// missing leaving the portrait as the template has it.
+TEST_F(StageScreens, TheStageMasterPopupNamesThePlayerAndTheLastStage) {
+    struct Case {
+        const char* name;
+        int decoId;
+        const char* language;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNOPQRST", 0, "EN", "ABCDEFGHIJKLMNO..."},
+        {"ABCDEFGHIJKLMNO", 0, "KR", "ABCDEFGHIJKLMNO"},
+        {"WWWWWWWWWWWWWWWWWWWW", 987654, "JP", "WWWWWWWWWWWWWWW..."},
+    };
+    auto& profiles = UserProfileManager::instance();
+    const auto saved = profiles.myFenwaProfile;
+    for (const Case& c : cases) {
+        ScopedLanguage language(c.language);
+        Velmor::Struct::UserProfile me;
+        me.set_userkey("stage-master");
+        me.set_displayname(c.name);
+        me.set_ispublicpi(true);
+        me.set_profilephotodecoid(c.decoId);
+        profiles.myFenwaProfile = me;
+        Velmor::Social::StageMasterPush master;
+        master.set_stageno(2650);
+        PushCache::Set(master);
+        auto* popup = dynamic_cast<UIStageMasterPopup*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "UI_StageMasterPopup", E_UI_CREATE_MODE_ADDITIVE));
+        ASSERT_TRUE(popup) << c.name;
+        popup->SetInfo(master.stageno());
+        Frames(2);
+        EXPECT_FALSE(PushCache::Get<Velmor::Social::StageMasterPush>()) << c.name;
+        auto* name = popup->GetControl("Label_UserName")->GetComponent<engine::UILabel>();
+        auto* stage = popup->GetControl("Label_UserStage")->GetComponent<engine::UILabel>();
+        EXPECT_EQ(name->Text(), c.shown) << c.language;
+        EXPECT_EQ(stage->Text(), "Stage 2650") << c.language;
+        for (engine::UILabel* label : {name, stage})
+            EXPECT_LE(label->PrintedSize().x, label->Size().x + 0.5f) << c.language << " " << label->Text();
+        if (c.decoId != 0) {
+            auto* portrait = popup->GetControl("Texture_Portrait")->GetComponent<engine::UITexture>();
+            EXPECT_FALSE(portrait->GetTexture()) << "no row for the decoration: the template's portrait";
+        }
+        ASSERT_TRUE(Tap(popup, "Button_Confirm"));
+        Frames(30);
+        EXPECT_FALSE(UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, "UI_StageMasterPopup")) << c.name;
+    }
+    profiles.myFenwaProfile = saved;
+}
+
+// The skill balloon opened with no board about keeps its template place; a tap on its
+// background closes it.
+TEST_F(StageScreens, TheSkillBalloonWithoutABoardKeepsItsPlaceAndClosesOnATap) {
+    ASSERT_FALSE(game::puzzle::GameUIControl::instance);
+    auto* balloon =
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_SkillInfo", E_UI_CREATE_MODE_ADDITIVE, true);
+    ASSERT_TRUE(balloon);
+    Frames(30);
+    EXPECT_EQ(balloon->GetControl("Anchor_Desc")->LocalPosition(), engine::Vec3(0, 0, 0));
+    EXPECT_EQ(balloon->GetControl("Label_Desc")->GetComponent<engine::UILabel>()->Text(),
+              YUUtils::GetText("text_straight_challenge_desc_17"));
+    ASSERT_TRUE(Tap(balloon, "Button_Background"));
+    Frames(30);
+    EXPECT_FALSE(UIManager::instance()->GetUIBase(E_UI_LAYER_POPUP, "UI_SkillInfo"));
 }
 
 // The streak's reward popup opens over the clear on its own: confetti already falling is swept,

@@ -457,6 +457,117 @@ TEST_F(StageScreens, TheStartPopupsStreakBadgeCoversNeitherTheRibbonNorTheGoals)
     ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
 }
 
+// Each event variant relabels the start popup as its row of the family's table gives: the
+// stage line, the strip's counts and pictures, and the parts of the popup it hides.
+TEST_F(StageScreens, TheEventVariantsRelabelTheStartPopupAsTheirRowsSay) {
+    namespace ev = Velmor::Event;
+    const std::string stageWord = YUUtils::GetText("1.1.0_event_stage_space_2");
+    struct Case {
+        const char* name;
+        std::function<void(engine::Node*)> attach;
+        std::vector<std::pair<const char*, std::string>> labels;
+        std::vector<std::pair<const char*, bool>> shown;
+        std::pair<const char*, const char*> sprite;
+    };
+    const Case cases[] = {
+        {"cartoon",
+         [](engine::Node* n) { n->AddComponent<UIGameStartCartoonStage>()->SetInfo(7, false); },
+         {{"Label_Level", stageWord + " 7"}},
+         {{"MissionGroup", true}},
+         {}},
+        {"bingo tile",
+         [](engine::Node* n) { n->AddComponent<UIGameStartEventBingo>()->SetInfo(3); },
+         {{"Label_Level", stageWord + " 3"}},
+         {},
+         {}},
+        {"dessert",
+         [](engine::Node* n) { n->AddComponent<UIGameStartDessert>()->SetInfo(3); },
+         {{"Label_Balloon", YUUtils::GetText("text_event_reward_1")}},
+         {},
+         {"Sprite_Ingredients", "icon_140_bakeryItem_03"}},
+        {"melon buns none",
+         [](engine::Node* n) {
+             ev::TilviStageEvent_ReadyStageRes res;
+             res.set_stageno(2);
+             n->AddComponent<UIGameStartTilviEvent>()->SetInfo(res);
+         },
+         {{"Label_RewardCount", "x0"},
+          {"Label_RewardTitle", YUUtils::GetText("1.1.0_event_stage_space_7")},
+          {"Label_Level", stageWord + " 2"}},
+         {},
+         {}},
+        {"melon buns twelve",
+         [](engine::Node* n) {
+             ev::TilviStageEvent_ReadyStageRes res;
+             res.set_stageno(2);
+             res.set_melonbreadcnts(12);
+             n->AddComponent<UIGameStartTilviEvent>()->SetInfo(res);
+         },
+         {{"Label_RewardCount", "x12"}},
+         {},
+         {}},
+        {"no streak",
+         [](engine::Node* n) {
+             ev::ChallengeSuccessiveVictoriesEvent_ReadyStageRes res;
+             res.set_stageno(4);
+             n->AddComponent<UIGameStartChallengeSuccessiveVictoriesEvent>()->SetInfo(res);
+         },
+         {{"Label_Level", stageWord}},
+         {{"Balloon", false}, {"MyPuzzleCharacter", false}},
+         {}},
+        {"streak of five",
+         [](engine::Node* n) {
+             ev::ChallengeSuccessiveVictoriesEvent_ReadyStageRes res;
+             res.set_stageno(4);
+             res.set_nowsuccessivevictories(5);
+             n->AddComponent<UIGameStartChallengeSuccessiveVictoriesEvent>()->SetInfo(res);
+         },
+         {{"Label_Desc", YUUtils::GetTextFormat("text_straight_challenge_desc_6", 5)}, {"Label_Level", stageWord}},
+         {{"Balloon", true}},
+         {}},
+        {"tower",
+         [](engine::Node* n) { n->AddComponent<UIGameStartPankoroTower>()->SetInfo(); },
+         {{"Label_Desc_01", YUUtils::GetText("pankoro_start_text_1")},
+          {"Label_Title", YUUtils::GetText("pankoro_start_text_main")}},
+         {{"Label_Level", false}, {"MissionGroup", false}},
+         {}},
+        {"crown",
+         [](engine::Node* n) {
+             ev::BattleForCloudKingdomCrownEvent_ReadyStageRes res;
+             res.set_mytrysuccessivevictories(2);
+             res.set_mybestsuccessivevictories(6);
+             n->AddComponent<UIGameStartEndContents>()->SetInfo(res);
+         },
+         {{"Label_Level", ""},
+          {"Label_EndContentsTitle",
+           YUUtils::GetTextFormat("1.1.0_endcontent_12", 2) + YUUtils::GetText("1.1.0_endcontent_13")},
+          {"Label_EndContentsDesc", YUUtils::GetTextFormat("1.1.0_endcontent_14", 6)}},
+         {{"MissionGroup", false}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIBase* popup = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE,
+                                                           false, false);
+        ASSERT_TRUE(popup);
+        c.attach(popup->GetNode());
+        Frames(2);
+        for (const auto& [name, text] : c.labels) {
+            engine::Node* node = popup->GetControl(name);
+            ASSERT_TRUE(node) << name;
+            EXPECT_EQ(node->GetComponent<engine::UILabel>()->Text(), text) << name;
+        }
+        for (const auto& [name, on] : c.shown) EXPECT_EQ(Shown(popup, name), on) << name;
+        if (c.sprite.first) {
+            engine::Node* node = popup->GetControl(c.sprite.first);
+            ASSERT_TRUE(node) << c.sprite.first;
+            EXPECT_EQ(node->GetComponent<engine::UISprite>()->SpriteName(), c.sprite.second);
+        }
+        popup->OnCloseUINow();
+        Frames(2);
+    }
+}
+
 // The secret-tool strip draws its tool at the picture's own size, and the picture stands
 // inside its tag under the caption.
 TEST_F(StageScreens, TheSecretToolStandsInsideItsTagAtItsOwnSize) {

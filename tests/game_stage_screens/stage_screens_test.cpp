@@ -67,6 +67,7 @@
 #include "game/screens/stage/ui_result_clear.h"
 #include "game/screens/stage/ui_result_fail.h"
 #include "game/screens/stage/ui_result_level_up.h"
+#include "game/screens/stage/ui_stage_master_popup.h"
 #include "game/screens/stage/ui_star_map_popup.h"
 #include "game/store/shops/ui_heart_shop.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
@@ -454,6 +455,117 @@ TEST_F(StageScreens, TheStartPopupsStreakBadgeCoversNeitherTheRibbonNorTheGoals)
     }
     ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Close"));
     ASSERT_TRUE(RunUntil([] { return UIGameStart::instance == nullptr; }));
+}
+
+// Each event variant relabels the start popup as its row of the family's table gives: the
+// stage line, the strip's counts and pictures, and the parts of the popup it hides.
+TEST_F(StageScreens, TheEventVariantsRelabelTheStartPopupAsTheirRowsSay) {
+    namespace ev = Velmor::Event;
+    const std::string stageWord = YUUtils::GetText("1.1.0_event_stage_space_2");
+    struct Case {
+        const char* name;
+        std::function<void(engine::Node*)> attach;
+        std::vector<std::pair<const char*, std::string>> labels;
+        std::vector<std::pair<const char*, bool>> shown;
+        std::pair<const char*, const char*> sprite;
+    };
+    const Case cases[] = {
+        {"cartoon",
+         [](engine::Node* n) { n->AddComponent<UIGameStartCartoonStage>()->SetInfo(7, false); },
+         {{"Label_Level", stageWord + " 7"}},
+         {{"MissionGroup", true}},
+         {}},
+        {"bingo tile",
+         [](engine::Node* n) { n->AddComponent<UIGameStartEventBingo>()->SetInfo(3); },
+         {{"Label_Level", stageWord + " 3"}},
+         {},
+         {}},
+        {"dessert",
+         [](engine::Node* n) { n->AddComponent<UIGameStartDessert>()->SetInfo(3); },
+         {{"Label_Balloon", YUUtils::GetText("text_event_reward_1")}},
+         {},
+         {"Sprite_Ingredients", "icon_140_bakeryItem_03"}},
+        {"melon buns none",
+         [](engine::Node* n) {
+             ev::TilviStageEvent_ReadyStageRes res;
+             res.set_stageno(2);
+             n->AddComponent<UIGameStartTilviEvent>()->SetInfo(res);
+         },
+         {{"Label_RewardCount", "x0"},
+          {"Label_RewardTitle", YUUtils::GetText("1.1.0_event_stage_space_7")},
+          {"Label_Level", stageWord + " 2"}},
+         {},
+         {}},
+        {"melon buns twelve",
+         [](engine::Node* n) {
+             ev::TilviStageEvent_ReadyStageRes res;
+             res.set_stageno(2);
+             res.set_melonbreadcnts(12);
+             n->AddComponent<UIGameStartTilviEvent>()->SetInfo(res);
+         },
+         {{"Label_RewardCount", "x12"}},
+         {},
+         {}},
+        {"no streak",
+         [](engine::Node* n) {
+             ev::ChallengeSuccessiveVictoriesEvent_ReadyStageRes res;
+             res.set_stageno(4);
+             n->AddComponent<UIGameStartChallengeSuccessiveVictoriesEvent>()->SetInfo(res);
+         },
+         {{"Label_Level", stageWord}},
+         {{"Balloon", false}, {"MyPuzzleCharacter", false}},
+         {}},
+        {"streak of five",
+         [](engine::Node* n) {
+             ev::ChallengeSuccessiveVictoriesEvent_ReadyStageRes res;
+             res.set_stageno(4);
+             res.set_nowsuccessivevictories(5);
+             n->AddComponent<UIGameStartChallengeSuccessiveVictoriesEvent>()->SetInfo(res);
+         },
+         {{"Label_Desc", YUUtils::GetTextFormat("text_straight_challenge_desc_6", 5)}, {"Label_Level", stageWord}},
+         {{"Balloon", true}},
+         {}},
+        {"tower",
+         [](engine::Node* n) { n->AddComponent<UIGameStartPankoroTower>()->SetInfo(); },
+         {{"Label_Desc_01", YUUtils::GetText("pankoro_start_text_1")},
+          {"Label_Title", YUUtils::GetText("pankoro_start_text_main")}},
+         {{"Label_Level", false}, {"MissionGroup", false}},
+         {}},
+        {"crown",
+         [](engine::Node* n) {
+             ev::BattleForCloudKingdomCrownEvent_ReadyStageRes res;
+             res.set_mytrysuccessivevictories(2);
+             res.set_mybestsuccessivevictories(6);
+             n->AddComponent<UIGameStartEndContents>()->SetInfo(res);
+         },
+         {{"Label_Level", ""},
+          {"Label_EndContentsTitle",
+           YUUtils::GetTextFormat("1.1.0_endcontent_12", 2) + YUUtils::GetText("1.1.0_endcontent_13")},
+          {"Label_EndContentsDesc", YUUtils::GetTextFormat("1.1.0_endcontent_14", 6)}},
+         {{"MissionGroup", false}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIBase* popup = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE,
+                                                           false, false);
+        ASSERT_TRUE(popup);
+        c.attach(popup->GetNode());
+        Frames(2);
+        for (const auto& [name, text] : c.labels) {
+            engine::Node* node = popup->GetControl(name);
+            ASSERT_TRUE(node) << name;
+            EXPECT_EQ(node->GetComponent<engine::UILabel>()->Text(), text) << name;
+        }
+        for (const auto& [name, on] : c.shown) EXPECT_EQ(Shown(popup, name), on) << name;
+        if (c.sprite.first) {
+            engine::Node* node = popup->GetControl(c.sprite.first);
+            ASSERT_TRUE(node) << c.sprite.first;
+            EXPECT_EQ(node->GetComponent<engine::UISprite>()->SpriteName(), c.sprite.second);
+        }
+        popup->OnCloseUINow();
+        Frames(2);
+    }
 }
 
 // The secret-tool strip draws its tool at the picture's own size, and the picture stands
@@ -2394,6 +2506,73 @@ TEST_F(StageScreens, APopupOverTheClearSweepsItsConfetti) {
         engine::Engine::DestroyImmediate(UIResultClear::instance->GetNode());
         Frames(2);
     }
+}
+
+// The stage master's popup: the player's name cut to fifteen characters, the stage line the
+// same in every language, the cached notice spent, and a chosen decoration whose row is
+// missing leaving the portrait as the template has it.
+TEST_F(StageScreens, TheStageMasterPopupNamesThePlayerAndTheLastStage) {
+    struct Case {
+        const char* name;
+        int decoId;
+        const char* language;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"ABCDEFGHIJKLMNOPQRST", 0, "EN", "ABCDEFGHIJKLMNO..."},
+        {"ABCDEFGHIJKLMNO", 0, "KR", "ABCDEFGHIJKLMNO"},
+        {"WWWWWWWWWWWWWWWWWWWW", 987654, "JP", "WWWWWWWWWWWWWWW..."},
+    };
+    auto& profiles = UserProfileManager::instance();
+    const auto saved = profiles.myFenwaProfile;
+    for (const Case& c : cases) {
+        ScopedLanguage language(c.language);
+        Velmor::Struct::UserProfile me;
+        me.set_userkey("stage-master");
+        me.set_displayname(c.name);
+        me.set_ispublicpi(true);
+        me.set_profilephotodecoid(c.decoId);
+        profiles.myFenwaProfile = me;
+        Velmor::Social::StageMasterPush master;
+        master.set_stageno(2650);
+        PushCache::Set(master);
+        auto* popup = dynamic_cast<UIStageMasterPopup*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "UI_StageMasterPopup", E_UI_CREATE_MODE_ADDITIVE));
+        ASSERT_TRUE(popup) << c.name;
+        popup->SetInfo(master.stageno());
+        Frames(2);
+        EXPECT_FALSE(PushCache::Get<Velmor::Social::StageMasterPush>()) << c.name;
+        auto* name = popup->GetControl("Label_UserName")->GetComponent<engine::UILabel>();
+        auto* stage = popup->GetControl("Label_UserStage")->GetComponent<engine::UILabel>();
+        EXPECT_EQ(name->Text(), c.shown) << c.language;
+        EXPECT_EQ(stage->Text(), "Stage 2650") << c.language;
+        for (engine::UILabel* label : {name, stage})
+            EXPECT_LE(label->PrintedSize().x, label->Size().x + 0.5f) << c.language << " " << label->Text();
+        if (c.decoId != 0) {
+            auto* portrait = popup->GetControl("Texture_Portrait")->GetComponent<engine::UITexture>();
+            EXPECT_FALSE(portrait->GetTexture()) << "no row for the decoration: the template's portrait";
+        }
+        ASSERT_TRUE(Tap(popup, "Button_Confirm"));
+        Frames(30);
+        EXPECT_FALSE(UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, "UI_StageMasterPopup")) << c.name;
+    }
+    profiles.myFenwaProfile = saved;
+}
+
+// The skill balloon opened with no board about keeps its template place; a tap on its
+// background closes it.
+TEST_F(StageScreens, TheSkillBalloonWithoutABoardKeepsItsPlaceAndClosesOnATap) {
+    ASSERT_FALSE(game::puzzle::GameUIControl::instance);
+    auto* balloon =
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_SkillInfo", E_UI_CREATE_MODE_ADDITIVE, true);
+    ASSERT_TRUE(balloon);
+    Frames(30);
+    EXPECT_EQ(balloon->GetControl("Anchor_Desc")->LocalPosition(), engine::Vec3(0, 0, 0));
+    EXPECT_EQ(balloon->GetControl("Label_Desc")->GetComponent<engine::UILabel>()->Text(),
+              YUUtils::GetText("text_straight_challenge_desc_17"));
+    ASSERT_TRUE(Tap(balloon, "Button_Background"));
+    Frames(30);
+    EXPECT_FALSE(UIManager::instance()->GetUIBase(E_UI_LAYER_POPUP, "UI_SkillInfo"));
 }
 
 // The streak's reward popup opens over the clear on its own: confetti already falling is swept,

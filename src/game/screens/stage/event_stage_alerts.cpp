@@ -1,31 +1,10 @@
 // The speech-balloon notes of the continuous-clear and successive-victories stages.
 #include "game/screens/stage/event_stage_alerts.h"
 
-#include <algorithm>
-#include <array>
-
-#include "content/Event.pb.h"
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/core/node.h"
-#include "engine/core/random.h"
-#include "engine/core/time.h"
-#include "engine/ui/sprite.h"
-#include "engine/ui/widget.h"
-#include "engine/values/format.h"
-#include "game/app/network_control.h"
-#include "game/app/sound_manager.h"
-#include "game/core/sound.h"
-#include "game/core/user_data_manager.h"
-#include "game/core/user_types.h"
 #include "game/events/event_stage_state.h"
-#include "game/net/network_manager.h"
 #include "game/screens/stage/result_common.h"
-#include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start_component.h"
-#include "game/ui/message_popup_manager.h"
-#include "game/ui/ui_hooks.h"
-#include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
 namespace {

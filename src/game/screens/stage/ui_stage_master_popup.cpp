@@ -92,7 +92,8 @@ void UIStageMasterPopup::SetPortrait(const Velmor::Struct::UserProfile& profile)
 }
 
 void UIStageMasterPopup::SetInfo(int stageNo) {
-    SetLabelText("Label_UserStage", YUUtils::GetTextFormat("text_rank_score_stage", stageNo));
+    // The stage line reads the same in every language, as the road's other stage words do.
+    SetLabelText("Label_UserStage", engine::Format("Stage {0}", stageNo));
 }
 
 void UIStageMasterPopup::OnClicked(engine::Node* obj, int SlotNum) {

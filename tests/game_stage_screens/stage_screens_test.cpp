@@ -567,7 +567,7 @@ TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
         engine::Node* caution = UIGamePause::instance->GetControl("Label_Caution");
         engine::Node* toggle = UIGamePause::instance->GetControl("Toggle_BGM");
         ASSERT_TRUE(caution && caution->ActiveInHierarchy() && toggle);
-        EXPECT_EQ(Text(UIGamePause::instance, "Label_Caution"), "Giving up costs the heart.");
+        EXPECT_EQ(Text(UIGamePause::instance, "Label_Caution"), "Giving up won't return a heart spent here.");
         constexpr float kRim = 12;
         const float cardBottom = -root->Find("Background")->GetComponent<engine::UIWidget>()->Size().y / 2;
         const float toggleBottom = toggle->Parent()->LocalPosition().y + toggle->LocalPosition().y -

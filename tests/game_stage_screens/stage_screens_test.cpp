@@ -679,7 +679,7 @@ TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
         engine::Node* caution = UIGamePause::instance->GetControl("Label_Caution");
         engine::Node* toggle = UIGamePause::instance->GetControl("Toggle_BGM");
         ASSERT_TRUE(caution && caution->ActiveInHierarchy() && toggle);
-        EXPECT_EQ(Text(UIGamePause::instance, "Label_Caution"), "Giving up costs the heart.");
+        EXPECT_EQ(Text(UIGamePause::instance, "Label_Caution"), "Giving up won't return a heart spent here.");
         constexpr float kRim = 12;
         const float cardBottom = -root->Find("Background")->GetComponent<engine::UIWidget>()->Size().y / 2;
         const float toggleBottom = toggle->Parent()->LocalPosition().y + toggle->LocalPosition().y -
@@ -953,9 +953,10 @@ TEST_F(StageScreens, ARefreshedContinueOfferKeepsOneNoteOfEachEvent) {
     UICakeCollectIngameInfo::isOpenEvent = false;
 }
 
-// The offer stands right of the middle, beside the board: the point-block note beside it comes
-// left as far as it must to stand whole on the screen, its tail still on the left, and writes
-// the stage's count under its text.
+// The offer stands right of the middle, beside the board: on a screen too narrow for the
+// point-block note beside it, the offer comes left with the note, which stands whole on the
+// screen at its own place beside the card, clear of the price button, its tail still on the
+// left, and writes the stage's count under its text.
 TEST_F(StageScreens, ThePointBlockNoteBesideTheOfferStandsWholeOnTheScreen) {
     EnterStage();
     UICakeCollectIngameInfo::isOpenEvent = true;
@@ -973,7 +974,10 @@ TEST_F(StageScreens, ThePointBlockNoteBesideTheOfferStandsWholeOnTheScreen) {
     const engine::Rect balloon = engine::RelativeWidgetBounds(root->node(), *note->FindDeep("Sprite_AlertBack"));
     EXPECT_LE(balloon.x + balloon.width, visible.x + visible.width);
     EXPECT_GE(balloon.x, visible.x);
-    EXPECT_LT(note->LocalPosition().x, 275);  // this screen is too narrow for the note's own place
+    EXPECT_EQ(note->LocalPosition().x, 275);
+    EXPECT_LT(offer->GetNode()->LocalPosition().x, 170) << "this screen is too narrow for the offer's own place";
+    const engine::Rect button = engine::RelativeWidgetBounds(root->node(), *offer->GetControl("Confirm_Button"));
+    EXPECT_GE(balloon.x, button.x + button.width) << "the balloon covers the price button";
     EXPECT_TRUE(note->FindDeep("Sprite_AlertTail_Left")->ActiveSelf());
     EXPECT_EQ(note->FindDeep("Label_Count")->GetComponent<engine::UILabel>()->Text(), "6");
     UICakeCollectIngameInfo::isOpenEvent = false;

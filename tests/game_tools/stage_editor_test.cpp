@@ -138,6 +138,23 @@ TEST_F(StageEditor, AModeListsItsStagesAndATypedMoveCountIsSavedWithTheStage) {
 
 // Showing a stage arranges nothing and the panel's refresh is no edit: every stage of a mode
 // shown in turn and saved keeps its file byte for byte (the content round trip needs it).
+// The panel's board size is the board the player sees: not the grid, which also holds the
+// entrance row over the top where new blocks wait.
+TEST_F(StageEditor, TheBoardSizeCountsTheColumnsAndRowsInPlay) {
+    const struct {
+        int map;
+        const char* size;
+    } cases[] = {{0, "7 x 7"}, {13, "9 x 9"}};  // stage 1, stage 14 (a walled pen in the middle)
+    editor->OnNormalModeClicked();
+    for (const auto& c : cases) {
+        editor->SelectMap(c.map);
+        GameUIControl* board = GameUIControl::instance;
+        ASSERT_TRUE(board);
+        EXPECT_EQ(LabelText(info->GetNode(), "Label_Board"), c.size) << "map " << c.map;
+        EXPECT_EQ(board->BOARD_HEIGHT, std::stoi(std::string(c.size).substr(4)) + 1) << "map " << c.map;
+    }
+}
+
 TEST_F(StageEditor, StagesShownAndSavedWithoutAnEditKeepTheirFiles) {
     std::map<fs::path, std::string> before;
     for (const auto& file : fs::directory_iterator(toolRoot / "VXMapData"))

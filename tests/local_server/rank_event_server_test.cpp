@@ -153,6 +153,39 @@ TEST_F(RankEventServerTest, GiftRewardIsGrantedOnceAfterTheEnd) {
     EXPECT_FALSE(listed());
 }
 
+// The gifts of a failed stage count as those of a cleared one, once; a stage given up from the
+// pause screen (its exit) counts none, as the pause note warns.
+TEST_F(RankEventServerTest, FailedStagesKeepTheirGiftsAndGivenUpOnesLoseThem) {
+    Start({{"endInMillis", kHour}, {"scores", Json::object()}}, "XMAS_GIFT_COLLECT");
+    auto score = [this] {
+        auto res = Call(Event::XMasGiftCollectEvent_EnterReq()).One<Event::XMasGiftCollectEvent_EnterRes>();
+        for (const auto& row : res.leaderboard())
+            if (row.userkey() != "f-ann" && row.userkey() != "f-bo" && row.userkey() != "f-cy") return row.score();
+        return 0;
+    };
+    auto play = [this](auto end) {
+        Game::StartMainStageReq start;
+        start.set_stageno(12);
+        end.set_stageno(12);
+        end.set_stageuid(Call(start).One<Game::StartMainStageRes>().stageuid());
+        (*end.mutable_clearblockmap())["XMAS_BALL"] = 7;
+        return std::pair{Call(end), end};
+    };
+
+    auto [failed, fail] = play(Game::FailMainStageReq());
+    ASSERT_EQ(failed.error, 0);
+    EXPECT_EQ(failed.One<Event::XMasGiftCollectEvent_CollectedGiftNotiPush>().giftcnt(), 7);
+    EXPECT_EQ(score(), 7);
+    // The same report again matches no play and gives nothing.
+    EXPECT_TRUE(Call(fail).Pushes<Event::XMasGiftCollectEvent_CollectedGiftNotiPush>().empty());
+    EXPECT_EQ(score(), 7);
+
+    auto [left, exit] = play(Game::ExitMainStageReq());
+    ASSERT_EQ(left.error, 0);
+    EXPECT_TRUE(left.Pushes<Event::XMasGiftCollectEvent_CollectedGiftNotiPush>().empty());
+    EXPECT_EQ(score(), 7);
+}
+
 // A player who collected nothing earns nothing, however the ranges read.
 TEST_F(RankEventServerTest, NoGiftsNoReward) {
     Start({{"endInMillis", kHour}, {"scores", Json::object()}}, "XMAS_GIFT_COLLECT");

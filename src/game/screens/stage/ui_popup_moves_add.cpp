@@ -1,5 +1,7 @@
 #include "game/screens/stage/ui_popup_moves_add.h"
 
+#include <algorithm>
+
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
 #include "engine/core/engine.h"
@@ -169,21 +171,32 @@ namespace {
 // balloon's place right of a tail on the left, and half its width).
 constexpr float kBalloonRight = 140 + 125;
 constexpr float kScreenMargin = 6;
+constexpr float kCardHalfWidth = 280;  // half the offer card's width
 }  // namespace
 
 void UIPopupMovesAdd::KeepNoteOnScreen(engine::Node* note) {
     // The offer stands right of the screen's middle, beside the board: on a narrow screen a
-    // note beside it would run past the right edge, so it comes left, over the offer's edge,
-    // just enough to show whole.
+    // note beside it would run past the right edge. The offer comes left with its note, as far
+    // as the screen's left edge allows, so that the note keeps its place beside the price
+    // button and never covers it; only what is still missing then moves the note itself.
     engine::UIRoot* root = engine::UIRoot::Find(GetNode());
     if (!note || !root) return;
-    const engine::Vec2 self = engine::RelativePosition(root->node(), *GetNode());
+    engine::Node* card = GetNode();
+    const engine::Vec2 self = engine::RelativePosition(root->node(), *card);
     const engine::Vec2 at = engine::RelativePosition(root->node(), *note);
     const float local = note->LocalPosition().x;
     const float scale = local > 0 ? (at.x - self.x) / local : 0;
+    if (scale <= 0) return;
     const engine::Rect visible = root->VisibleRect();
-    const float overflow = at.x + kBalloonRight * scale - (visible.x + visible.width - kScreenMargin);
-    if (overflow > 0 && scale > 0) note->SetLocalPosition(note->LocalPosition() - engine::Vec3(overflow / scale, 0, 0));
+    float overflow = at.x + kBalloonRight * scale - (visible.x + visible.width - kScreenMargin);
+    if (overflow <= 0) return;
+    const float room = std::max(0.0f, self.x - kCardHalfWidth * scale - (visible.x + kScreenMargin));
+    const float shift = std::min(overflow, room);
+    // The card's own scale (its opening clip) stands between its parent and its children.
+    const float cardScale = card->LocalScale().x > 0 ? card->LocalScale().x : 1;
+    card->SetLocalPosition(card->LocalPosition() - engine::Vec3(shift / scale * cardScale, 0, 0));
+    overflow -= shift;
+    if (overflow > 0) note->SetLocalPosition(note->LocalPosition() - engine::Vec3(overflow / scale, 0, 0));
 }
 
 void UIPopupMovesAdd::UpdateEventInfo() {

@@ -17,6 +17,7 @@
 #include "game/app/vx_common.h"
 #include "game/puzzle/board/board_types.h"
 #include "game/puzzle/board/game_ui_control.h"
+#include "game/puzzle/cell/cell.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/tools/common/browser_window.h"
@@ -560,8 +561,27 @@ void MapToolListControl::ReadSettings() {
     GameUIControl* board = GameUIControl::instance;
     if (!board || !stageInfo) return;
     if (engine::Node* n = stageInfo->FindDeep("Label_Board"))
-        if (auto* label = n->GetComponent<engine::UILabel>())
-            label->SetText(fmt::format("{} x {}", board->BOARD_WIDTH, board->BOARD_HEIGHT));
+        if (auto* label = n->GetComponent<engine::UILabel>()) {
+            const auto [columns, rows] = PlayedSize(*board);
+            label->SetText(fmt::format("{} x {}", columns, rows));
+        }
+}
+
+std::pair<int, int> MapToolListControl::PlayedSize(const GameUIControl& board) {
+    // The board as it is drawn and played: the grid also holds the entrance row over the top,
+    // where new blocks wait, and the holes a stage leaves, none of which the player sees.
+    int left = board.BOARD_WIDTH, right = -1, bottom = board.BOARD_HEIGHT, top = -1;
+    for (int x = 0; x < board.BOARD_WIDTH; ++x)
+        for (int y = 0; y < board.BOARD_HEIGHT; ++y) {
+            const game::puzzle::BoardTile* tile = board.GetBoardTile(x, y);
+            if (!tile || tile->IsNotExist() || tile->state() == game::puzzle::TileState::Enterance) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+    if (right < 0) return {0, 0};
+    return {right - left + 1, top - bottom + 1};
 }
 
 void MapToolListControl::UpdateTileInfo(game::puzzle::BoardTile* tile) {

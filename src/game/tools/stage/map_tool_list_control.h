@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -27,7 +28,8 @@ class UISprite;
 
 namespace game::puzzle {
 class BoardTile;
-}
+class GameUIControl;
+}  // namespace game::puzzle
 
 namespace tools::stage {
 
@@ -190,6 +192,9 @@ public:
 
     // The row label of a stage's goal ("블럭수집"); empty for none or an unknown one.
     static std::string MissionLabel(const nlohmann::ordered_json* stage);
+    // The columns and rows the board draws and plays (the settings panel's "9 x 9"): the span of
+    // its cells in play, without the entrance row over the top and the stage's holes.
+    static std::pair<int, int> PlayedSize(const game::puzzle::GameUIControl& board);
 
     engine::Ref<engine::UILabel> totalLabel, modeLabel, pageLabel, noticeLabel;
     engine::Ref<engine::Node> rowTable, rowTemplate, noticePopup, modePopup, stageInfo;

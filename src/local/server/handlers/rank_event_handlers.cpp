@@ -196,9 +196,11 @@ void GiftNotice(HandlerContext& ctx, int) {
     if (ev::Running(ctx, kGift)) ctx.AddPush(XMasGiftCollectEvent_NotiPush{});
 }
 
-void GiftCredit(HandlerContext& ctx, int, bool cleared, bool, const google::protobuf::Map<std::string, int32_t>& map) {
+// The gifts of a stage's end, cleared or failed (the fail result shows them too); a stage given up
+// ends with no report here, and its gifts are lost, as the pause note warns.
+void GiftCredit(HandlerContext& ctx, int, bool, bool, const google::protobuf::Map<std::string, int32_t>& map) {
     const Json* e = ev::Running(ctx, kGift);
-    if (!e || !cleared) return;
+    if (!e) return;
     Json& state = ev::State(ctx, kGift, *e);
     const bool boosted = ev::BoostRemain(ctx, state) > 0;
     const int gifts = local::counts::Scaled(ev::ClearCount(map, "XMAS_BALL"), boosted ? kBoostFactor : 1);

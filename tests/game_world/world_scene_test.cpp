@@ -905,6 +905,18 @@ TEST_F(WorldSceneTest, TownPointsAndTheMainBuildingsPlaceOutOfView) {
     EXPECT_EQ(WorldControl::GetAreaFocusPosition(WorldTownType::COMMON), Vec2(155, -66));
     EXPECT_EQ(WorldControl::GetAreaFocusPosition(19), Vec2(0));
 
+    // A town's distance is its first record's from the camera's place; a town without one is -1.
+    WorldObjectInfo* first = nullptr;
+    for (auto& record : root->townControl()->objects())
+        if (record->townType() == WorldTownType::TOWN2) {
+            first = record.get();
+            break;
+        }
+    ASSERT_NE(first, nullptr);
+    root->GotoWorldPosition(Vec3(-first->pos() + Vec2(30, 40), 0), 1.0f);
+    EXPECT_NEAR(root->GetTownDistanceFromCenter(WorldTownType::TOWN2), 50, 0.5f);
+    EXPECT_EQ(root->GetTownDistanceFromCenter(WorldTownType::TOWN9_SEASON2), -1);
+
     // The main building of a town far from the camera has no visual yet, but its place is known.
     EXPECT_EQ(root->GetTownAbsPosition(1), Vec3(0));
     WorldObjectInfo* hall = root->GetWorldObjectInfo(WorldControl::GetTownMainID(8));

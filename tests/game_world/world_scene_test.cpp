@@ -19,6 +19,7 @@
 #include "engine/ui/panel.h"
 #include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
+#include "game/core/extension.h"
 #include "game/core/player_place.h"
 #include "game/ui/tool_presence.h"
 #include "game/world/world_assets.h"
@@ -34,6 +35,7 @@
 #include "game/world/world_simple_object.h"
 #include "game/world/world_sound.h"
 #include "game/world/world_tool_hooks.h"
+#include "game/world/world_visit_info.h"
 #include "game_ui/sound_log.h"
 #include "world_fixture.h"
 
@@ -225,6 +227,37 @@ TEST_F(WorldSceneTest, AVisitAnsweredAfterTheTownWasLeftRestoresTheVisitFlags) {
     EXPECT_FALSE(PlayerPlace::Visiting());
     EXPECT_FALSE(WorldVisitInfo::instance().isNPC);
     EXPECT_EQ(result, 0);
+}
+
+// A visited friend's current town has walkers of its episode's group (the towns before it those
+// of a finished town), each with something to say: none stands there with an empty balloon.
+TEST_F(WorldSceneTest, AVisitedFriendsTownHasWalkersInEveryEpisode) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldVisitInfo& visit = WorldVisitInfo::instance();
+    PlayerPlace::SetVisiting(true);
+    auto shown = [&](int town) {
+        std::vector<int> groups;
+        for (auto& record : root->GetWorldObjectInfo(WorldObjectType::PLAYER))
+            if (!record->IsWayPointInfo() && Extension::ToFriendsIndex(static_cast<int>(record->townType())) == town &&
+                !record->isHidden())
+                groups.push_back(record->groupId());
+        return groups;
+    };
+    for (int town = 1; town <= 9; ++town)
+        for (int episode = 1; episode <= 4; ++episode) {
+            SCOPED_TRACE(testing::Message() << "town " << town << " episode " << episode);
+            visit.friendTown = town;
+            visit.friendEpisode = episode;
+            root->LoadFriendsGroupId();
+            const int group = town * 1000 + episode * 100 + 1;
+            std::vector<int> here = shown(town);
+            ASSERT_FALSE(here.empty());
+            for (int g : here) EXPECT_EQ(g, group);
+            for (int c = 1; c <= 5; ++c) EXPECT_NE(root->GetDialog(group, c), "");
+            if (town > 1) EXPECT_FALSE(shown(town - 1).empty());
+        }
+    PlayerPlace::SetVisiting(false);
 }
 
 TEST_F(WorldSceneTest, SeasonChangeRebuildsTheOtherWorld) {

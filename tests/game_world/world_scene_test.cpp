@@ -19,6 +19,7 @@
 #include "engine/ui/panel.h"
 #include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
+#include "game/core/extension.h"
 #include "game/core/player_place.h"
 #include "game/ui/tool_presence.h"
 #include "game/world/world_assets.h"
@@ -34,6 +35,7 @@
 #include "game/world/world_simple_object.h"
 #include "game/world/world_sound.h"
 #include "game/world/world_tool_hooks.h"
+#include "game/world/world_visit_info.h"
 #include "game_ui/sound_log.h"
 #include "world_fixture.h"
 
@@ -225,6 +227,37 @@ TEST_F(WorldSceneTest, AVisitAnsweredAfterTheTownWasLeftRestoresTheVisitFlags) {
     EXPECT_FALSE(PlayerPlace::Visiting());
     EXPECT_FALSE(WorldVisitInfo::instance().isNPC);
     EXPECT_EQ(result, 0);
+}
+
+// A visited friend's current town has walkers of its episode's group (the towns before it those
+// of a finished town), each with something to say: none stands there with an empty balloon.
+TEST_F(WorldSceneTest, AVisitedFriendsTownHasWalkersInEveryEpisode) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WorldVisitInfo& visit = WorldVisitInfo::instance();
+    PlayerPlace::SetVisiting(true);
+    auto shown = [&](int town) {
+        std::vector<int> groups;
+        for (auto& record : root->GetWorldObjectInfo(WorldObjectType::PLAYER))
+            if (!record->IsWayPointInfo() && Extension::ToFriendsIndex(static_cast<int>(record->townType())) == town &&
+                !record->isHidden())
+                groups.push_back(record->groupId());
+        return groups;
+    };
+    for (int town = 1; town <= 9; ++town)
+        for (int episode = 1; episode <= 4; ++episode) {
+            SCOPED_TRACE(testing::Message() << "town " << town << " episode " << episode);
+            visit.friendTown = town;
+            visit.friendEpisode = episode;
+            root->LoadFriendsGroupId();
+            const int group = town * 1000 + episode * 100 + 1;
+            std::vector<int> here = shown(town);
+            ASSERT_FALSE(here.empty());
+            for (int g : here) EXPECT_EQ(g, group);
+            for (int c = 1; c <= 5; ++c) EXPECT_NE(root->GetDialog(group, c), "");
+            if (town > 1) EXPECT_FALSE(shown(town - 1).empty());
+        }
+    PlayerPlace::SetVisiting(false);
 }
 
 TEST_F(WorldSceneTest, SeasonChangeRebuildsTheOtherWorld) {
@@ -904,6 +937,18 @@ TEST_F(WorldSceneTest, TownPointsAndTheMainBuildingsPlaceOutOfView) {
         EXPECT_EQ(WorldControl::GetAreaFocusPosition(c.p), c.expect) << c.p.x << "," << c.p.y;
     EXPECT_EQ(WorldControl::GetAreaFocusPosition(WorldTownType::COMMON), Vec2(155, -66));
     EXPECT_EQ(WorldControl::GetAreaFocusPosition(19), Vec2(0));
+
+    // A town's distance is its first record's from the camera's place; a town without one is -1.
+    WorldObjectInfo* first = nullptr;
+    for (auto& record : root->townControl()->objects())
+        if (record->townType() == WorldTownType::TOWN2) {
+            first = record.get();
+            break;
+        }
+    ASSERT_NE(first, nullptr);
+    root->GotoWorldPosition(Vec3(-first->pos() + Vec2(30, 40), 0), 1.0f);
+    EXPECT_NEAR(root->GetTownDistanceFromCenter(WorldTownType::TOWN2), 50, 0.5f);
+    EXPECT_EQ(root->GetTownDistanceFromCenter(WorldTownType::TOWN9_SEASON2), -1);
 
     // The main building of a town far from the camera has no visual yet, but its place is known.
     EXPECT_EQ(root->GetTownAbsPosition(1), Vec3(0));

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/callback.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "game/core/player_place.h"
@@ -199,6 +200,8 @@ public:
     static float GetVisitTownScale(int town) { return (void)town, DEFAULT_TOWN_SCALE; }
     static int GetTownMainID(int town);
     engine::Vec3 GetTownAbsPosition(int town) const;
+    // How far a town's first record lies from the camera's current place; -1 without one.
+    float GetTownDistanceFromCenter(WorldTownType type) const;
     void GotoWorldPosition(engine::Vec3 position, float scale, engine::Vec3 offset = engine::Vec3(0));
     engine::Routine GotoWorldPosition(engine::Vec3 position, float scale, float duration, engine::Vec3 offset);
     void GotoCurrentTown();
@@ -210,6 +213,8 @@ public:
     void GoToWorldObject(int objectId, float scale, engine::Vec2 offset);
     engine::Routine GoToWorldObjectAsync(int objectId, float scale, float duration, engine::Vec2 offset);
     engine::Vec3 GetLocalMousePos() const;
+    // The pointer's town-layout point, as GetLocalMousePos gives it.
+    engine::Vec3 GetWorldMousePos() const { return GetLocalMousePos(); }
     // The tutorial's double tap: the panel zooms as a player's double tap would.
     void OnTutorialDoubleClicked();
 
@@ -242,11 +247,17 @@ public:
     void UseFriendsSlot(int town, int friendType);
     bool ReturnFriendsSlot(int town, int friendType, bool isUsingInQuest);
     int GetRandomFriendsSlot(int town) const;
+    void ResetFriendsGroupId();
     void SetFriendsGroupId(int town, int groupId);
     int GetFriendsGroupId(int town) const;
     bool CheckFriendsGroupId(int town, int groupId) const;
     void RemoveRoamingCharacter();
     std::string GetDialog(int groupId, int friendsType) const;
+    // A listener told which character indexes changed their equipped character (registered once).
+    void AddUpdateFriends(engine::Callback<const std::vector<int>&> callback);
+    void RemoveUpdateFriends(const engine::Callback<const std::vector<int>&>& callback);
+    // An idle balloon: the layer opens it with `show`, keeps it up and closes it with `close`.
+    void ShowBalloon(std::function<void()> show, std::function<void(bool)> close);
     // `state` is an E_WORLDPLAYER_STATE; index 0 names every quest character.
     void PlayFriendsAction(int friendIndex, int state);
 

@@ -92,6 +92,10 @@ Vec3 WorldControl::GetTownAbsPosition(int town) const {
     return layer ? Vec3(layer->LocalToWorld(record->pos()), layer->WorldZ()) : Vec3(0);
 }
 
+float WorldControl::GetTownDistanceFromCenter(WorldTownType type) const {
+    return townControl() ? townControl()->GetTownDistanceFromCenter(worldPosition(), type) : -1;
+}
+
 void WorldControl::GotoWorldPosition(Vec3 position, float scale, Vec3 offset) {
     if (dragPanel()) dragPanel()->SetPositionAndScale(position + offset, scale);
 }
@@ -274,6 +278,9 @@ bool WorldControl::ReturnFriendsSlot(int town, int friendType, bool isUsingInQue
 int WorldControl::GetRandomFriendsSlot(int town) const {
     return playerControl() ? playerControl()->GetRandomFriendsSlot(town) : 0;
 }
+void WorldControl::ResetFriendsGroupId() {
+    if (playerControl()) playerControl()->ResetFriendsGroupId();
+}
 void WorldControl::SetFriendsGroupId(int town, int groupId) {
     if (playerControl()) playerControl()->SetFriendsGroupId(town, groupId);
 }
@@ -288,6 +295,16 @@ void WorldControl::RemoveRoamingCharacter() {
 }
 std::string WorldControl::GetDialog(int groupId, int friendsType) const {
     return playerControl() ? playerControl()->GetDialog(groupId, friendsType) : std::string();
+}
+
+void WorldControl::AddUpdateFriends(Callback<const std::vector<int>&> callback) {
+    if (playerControl()) playerControl()->AddUpdateFriends(std::move(callback));
+}
+void WorldControl::RemoveUpdateFriends(const Callback<const std::vector<int>&>& callback) {
+    if (playerControl()) playerControl()->RemoveUpdateFriends(callback);
+}
+void WorldControl::ShowBalloon(std::function<void()> show, std::function<void(bool)> close) {
+    if (playerControl()) playerControl()->ShowBalloon(std::move(show), std::move(close));
 }
 
 void WorldControl::PlayFriendsAction(int friendIndex, int state) {

@@ -119,8 +119,7 @@ void WorldPlayerObject::Awake() {
     if (WorldControl* root = WorldControl::instance()) {
         _worldScale = root->worldScale();
         _worldPosition = Vec3(root->worldPosition(), 0);
-        if (WorldPlayerControl* layer = root->playerControl())
-            layer->AddUpdateFriends(Callback<const std::vector<int>&>(this, &WorldPlayerObject::UpdateFriendsCustom));
+        root->AddUpdateFriends(Callback<const std::vector<int>&>(this, &WorldPlayerObject::UpdateFriendsCustom));
     }
     if (Node* balloon = _balloonNode.Get()) {
         balloon->SetActive(false);
@@ -136,9 +135,7 @@ void WorldPlayerObject::Awake() {
 
 void WorldPlayerObject::OnDestroy() {
     if (WorldControl* root = WorldControl::instance())
-        if (WorldPlayerControl* layer = root->playerControl())
-            layer->RemoveUpdateFriends(
-                Callback<const std::vector<int>&>(this, &WorldPlayerObject::UpdateFriendsCustom));
+        root->RemoveUpdateFriends(Callback<const std::vector<int>&>(this, &WorldPlayerObject::UpdateFriendsCustom));
     // Both tweens die and the pending quest mark is cancelled: none may run on a dead object.
     if (_tweenMove) _tweenMove->Kill(false);
     if (_tweenAlpha) _tweenAlpha->Kill(false);
@@ -460,8 +457,8 @@ void WorldPlayerObject::ShowBalloon() {
     WorldControl* root = WorldControl::instance();
     std::string text = root ? root->GetDialog(_groupId, _friendsType) : std::string();
     Ref<WorldPlayerObject> self(this);
-    if (root && root->playerControl())
-        root->playerControl()->ShowBalloon(
+    if (root)
+        root->ShowBalloon(
             [self, text] {
                 if (self) self->OpenBalloon(text);
             },

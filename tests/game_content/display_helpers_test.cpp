@@ -19,6 +19,8 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/character_info.h"
 #include "game/core/player_place.h"
+#include "game/core/preferences.h"
+#include "game/core/user_data_manager.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_widgets.h"
@@ -207,6 +209,67 @@ TEST_F(DisplayHelpersTest, ARewardWithoutACostumePictureShowsItsIcon) {
     EXPECT_FALSE(Shown("Texture"));
     EXPECT_EQ(SpriteOf("Sprite"), "icon_180_chaLevelup_bottle_s_big");
     EXPECT_EQ(LabelOf(), "x2");
+}
+
+// A picture from the content: its own file first; when that is missing, the language's copy,
+// or, for a caller that names a built-in default, that default and never the language's copy.
+// Each set names the widget in the log, the missing ones too.
+TEST_F(DisplayHelpersTest, AContentPictureFallsBackInItsOrder) {
+    engine::Image dot;
+    dot.width = dot.height = 4;
+    dot.rgba.assign(4 * 4 * 4, 200);
+    auto png = std::make_shared<const engine::Bytes>(dot.EncodePng());
+    engine::Image wide = dot;
+    wide.width = 8;
+    wide.rgba.assign(8 * 4 * 4, 90);
+    auto widePng = std::make_shared<const engine::Bytes>(wide.EncodePng());
+    auto* content = scene->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back("own.png", png);
+    content->lstObject().emplace_back("told_kr.png", widePng);
+    engine::Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
+    const std::string language = Preferences::GetString("Localization", "");
+    Preferences::SetString("Localization", "kr");
+    const auto fallback = engine::AssetLibrary::Main().BuiltIn("Prefabs_UI/Texture/icon_version_error");
+    ASSERT_NE(fallback, nullptr);
+    const int fallbackWidth =
+        engine::Texture::FromMemory(std::span<const uint8_t>(fallback->data(), fallback->size()))->Width();
+    struct Case {
+        std::string path, defaultPath;
+        int width;  // 0: cleared
+    };
+    const Case cases[] = {
+        {"own", "", 4},    {"own", "Prefabs_UI/Texture/icon_version_error", 4},
+        {"told", "", 8},   {"told", "Prefabs_UI/Texture/icon_version_error", fallbackWidth},
+        {"absent", "", 0}, {"", "Prefabs_UI/Texture/icon_version_error", 0},
+    };
+    auto* texture = YUUtils::FindGameObject(slot, "Texture")->GetComponent<UITexture>();
+    for (const Case& c : cases) {
+        texture->SetTexture(engine::Texture::White());
+        std::vector<std::string> errors;
+        const int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Error) errors.emplace_back(line);
+        });
+        EXPECT_EQ(UIBase::SetUITexture(slot, "Texture", c.path, false, c.defaultPath), texture) << c.path;
+        engine::Log::RemoveSink(sink);
+        ASSERT_EQ(errors.size(), 1u) << c.path;
+        EXPECT_NE(errors[0].find("*************** SetUITexture Texture"), std::string::npos) << errors[0];
+        if (c.width == 0) {
+            EXPECT_EQ(texture->GetTexture(), nullptr) << c.path;
+            continue;
+        }
+        ASSERT_NE(texture->GetTexture(), nullptr) << c.path;
+        EXPECT_EQ(texture->GetTexture()->Width(), c.width) << c.path << " / " << c.defaultPath;
+    }
+    // No widget: nothing to set and nothing logged.
+    slot->AddChild("Bare");
+    int logged = 0;
+    const int sink = engine::Log::AddSink(
+        [&](engine::LogLevel level, std::string_view) { logged += level == engine::LogLevel::Error; });
+    EXPECT_EQ(UIBase::SetUITexture(slot, "Bare", "own"), nullptr);
+    EXPECT_EQ(UIBase::SetUITexture(slot, "Nowhere", "own"), nullptr);
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(logged, 0);
+    Preferences::SetString("Localization", language);
 }
 
 TEST_F(DisplayHelpersTest, CardShelvesAndGradeGlow) {

@@ -100,6 +100,7 @@ UITexture* UIBase::SetUITexture(Node* root, std::string_view strName, const std:
         }
     }
     if (!widget) return nullptr;
+    Log::Error("*************** SetUITexture {}", node->Name());
     widget->SetTexture(picture);
     if (bMakePixelPerfect) widget->MakePixelPerfect();
     return widget;

@@ -369,8 +369,8 @@ TEST_F(GameRoad, TheLoginTipShowsItsPictures) {
     Shot("login_tip.png");
 }
 
-// At the first start the tips show before anything is downloaded: their pictures come with
-// the program.
+// At the first start the tips show before anything is downloaded: their pictures and the
+// arrow between two of them come with the program.
 TEST_F(GameRoad, TheFirstStartsTipsShowTheirPicturesBeforeTheDownload) {
     ASSERT_TRUE(LoginUntilText("TEXT_FILEDOWNLOAD_CONFIRM"));
     engine::Node* group = Find("ProgressBar");
@@ -386,6 +386,17 @@ TEST_F(GameRoad, TheFirstStartsTipsShowTheirPicturesBeforeTheDownload) {
         ASSERT_TRUE(tips->ShowTip(id));
         EXPECT_TRUE(texture("Texture_TipImg_1")) << id;
         EXPECT_EQ(texture("Texture_TipImg_2"), id == 4) << id;
+        engine::Node* arrow = group->FindDeep("Sprite_Arrow");
+        EXPECT_EQ(arrow->ActiveSelf(), id == 4) << id;
+        if (id == 4) EXPECT_TRUE(arrow->GetComponent<engine::UISprite>()->GetAtlas()) << "the arrow is drawn";
+    }
+    // The table taken again while the screen shows keeps the tip on screen.
+    ASSERT_TRUE(tips->ShowTip(2));
+    const std::string text = shell::LabelText(group->FindDeep("Label_Tip"));
+    for (int i = 0; i < 5; ++i) {
+        tips->ReloadTips();
+        EXPECT_EQ(tips->ShownTip(), 2);
+        EXPECT_EQ(shell::LabelText(group->FindDeep("Label_Tip")), text);
     }
 }
 

@@ -94,7 +94,7 @@ void UILogin::InitUI() {
         node->AddComponent<engine::UITexture>()->SetDepth(7);
     }
     engine::Node* arrow = tip->AddChild("Sprite_Arrow");
-    shell::AddGadgetSprite(arrow, "gadget_badge_red", 8);
+    shell::AddGadgetSprite(arrow, UILoading::kArrowSprite, 8, Vec2(UILoading::kArrowSize, UILoading::kArrowSize));
     arrow->SetActive(false);
     _progressGroup->AddComponent<UILoading>();
     // Both lines start empty through the screens' label setter; they keep their own white ink

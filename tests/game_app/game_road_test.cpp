@@ -3,6 +3,9 @@
 // login reaches the server again and keeps nothing of the first session.
 
 #include "game_road.h"
+
+#include <limits>
+
 #include "engine/anim/draw_atlases.h"
 #include "engine/anim/library.h"
 #include "engine/platform/application.h"
@@ -397,6 +400,29 @@ TEST_F(GameRoad, TheFirstStartsTipsShowTheirPicturesBeforeTheDownload) {
         tips->ReloadTips();
         EXPECT_EQ(tips->ShownTip(), 2);
         EXPECT_EQ(shell::LabelText(group->FindDeep("Label_Tip")), text);
+    }
+}
+
+// The login's percentage: one decimal place and the sign right after the number, a full bar
+// beyond 1, and "0%" for a value that is no number.
+TEST_F(GameRoad, TheLoginShowsItsProgressAsAPercentage) {
+    ASSERT_TRUE(LoginUntilText("TEXT_FILEDOWNLOAD_CONFIRM"));
+    UILogin* login = UILogin::instance();
+    ASSERT_TRUE(login);
+    auto* label = Find("Progress Label")->GetComponent<engine::UILabel>();
+    const struct {
+        float value;
+        const char* shown;
+        float bar;
+    } cases[] = {{0.123f, "12.3%", 0.123f},
+                 {0, "0.0%", 0},
+                 {1.7f, "100.0%", 1},
+                 {std::numeric_limits<float>::quiet_NaN(), "0%", -1},
+                 {std::numeric_limits<float>::infinity(), "100.0%", 1}};
+    for (const auto& c : cases) {
+        login->setProgress(c.value);
+        EXPECT_EQ(label->Text(), c.shown) << c.value;
+        if (c.bar >= 0) EXPECT_NEAR(login->progress(), c.bar, 1e-4f) << c.value;
     }
 }
 

@@ -403,6 +403,19 @@ TEST_F(GameRoad, TheFirstStartsTipsShowTheirPicturesBeforeTheDownload) {
     }
 }
 
+// The title's own sounds come with the program: the start and the taps on the start buttons
+// are heard before the content is loaded, at the first start as at every other.
+TEST_F(GameRoad, TheTitlesSoundsPlayBeforeTheContentIsLoaded) {
+    ASSERT_TRUE(LoginUntilText("TEXT_FILEDOWNLOAD_CONFIRM"));
+    SoundManager* sound = SoundManager::instance();
+    ASSERT_TRUE(sound);
+    for (const char* name : {"sfx_login_start", "sfx_003-01"}) {
+        engine::AudioSource* player = sound->PlayEffSound(name);
+        ASSERT_TRUE(player) << name;
+        EXPECT_GT(player->Clip()->Length(), 0) << name;
+    }
+}
+
 // The login's percentage: one decimal place and the sign right after the number, a full bar
 // beyond 1, and "0%" for a value that is no number.
 TEST_F(GameRoad, TheLoginShowsItsProgressAsAPercentage) {

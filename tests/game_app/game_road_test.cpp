@@ -3,6 +3,9 @@
 // login reaches the server again and keeps nothing of the first session.
 
 #include "game_road.h"
+
+#include <limits>
+
 #include "engine/anim/draw_atlases.h"
 #include "engine/anim/library.h"
 #include "engine/platform/application.h"
@@ -369,8 +372,8 @@ TEST_F(GameRoad, TheLoginTipShowsItsPictures) {
     Shot("login_tip.png");
 }
 
-// At the first start the tips show before anything is downloaded: their pictures come with
-// the program.
+// At the first start the tips show before anything is downloaded: their pictures and the
+// arrow between two of them come with the program.
 TEST_F(GameRoad, TheFirstStartsTipsShowTheirPicturesBeforeTheDownload) {
     ASSERT_TRUE(LoginUntilText("TEXT_FILEDOWNLOAD_CONFIRM"));
     engine::Node* group = Find("ProgressBar");
@@ -386,6 +389,53 @@ TEST_F(GameRoad, TheFirstStartsTipsShowTheirPicturesBeforeTheDownload) {
         ASSERT_TRUE(tips->ShowTip(id));
         EXPECT_TRUE(texture("Texture_TipImg_1")) << id;
         EXPECT_EQ(texture("Texture_TipImg_2"), id == 4) << id;
+        engine::Node* arrow = group->FindDeep("Sprite_Arrow");
+        EXPECT_EQ(arrow->ActiveSelf(), id == 4) << id;
+        if (id == 4) EXPECT_TRUE(arrow->GetComponent<engine::UISprite>()->GetAtlas()) << "the arrow is drawn";
+    }
+    // The table taken again while the screen shows keeps the tip on screen.
+    ASSERT_TRUE(tips->ShowTip(2));
+    const std::string text = shell::LabelText(group->FindDeep("Label_Tip"));
+    for (int i = 0; i < 5; ++i) {
+        tips->ReloadTips();
+        EXPECT_EQ(tips->ShownTip(), 2);
+        EXPECT_EQ(shell::LabelText(group->FindDeep("Label_Tip")), text);
+    }
+}
+
+// The title's own sounds come with the program: the start and the taps on the start buttons
+// are heard before the content is loaded, at the first start as at every other.
+TEST_F(GameRoad, TheTitlesSoundsPlayBeforeTheContentIsLoaded) {
+    ASSERT_TRUE(LoginUntilText("TEXT_FILEDOWNLOAD_CONFIRM"));
+    SoundManager* sound = SoundManager::instance();
+    ASSERT_TRUE(sound);
+    for (const char* name : {"sfx_login_start", "sfx_003-01"}) {
+        engine::AudioSource* player = sound->PlayEffSound(name);
+        ASSERT_TRUE(player) << name;
+        EXPECT_GT(player->Clip()->Length(), 0) << name;
+    }
+}
+
+// The login's percentage: one decimal place and the sign right after the number, a full bar
+// beyond 1, and "0%" for a value that is no number.
+TEST_F(GameRoad, TheLoginShowsItsProgressAsAPercentage) {
+    ASSERT_TRUE(LoginUntilText("TEXT_FILEDOWNLOAD_CONFIRM"));
+    UILogin* login = UILogin::instance();
+    ASSERT_TRUE(login);
+    auto* label = Find("Progress Label")->GetComponent<engine::UILabel>();
+    const struct {
+        float value;
+        const char* shown;
+        float bar;
+    } cases[] = {{0.123f, "12.3%", 0.123f},
+                 {0, "0.0%", 0},
+                 {1.7f, "100.0%", 1},
+                 {std::numeric_limits<float>::quiet_NaN(), "0%", -1},
+                 {std::numeric_limits<float>::infinity(), "100.0%", 1}};
+    for (const auto& c : cases) {
+        login->setProgress(c.value);
+        EXPECT_EQ(label->Text(), c.shown) << c.value;
+        if (c.bar >= 0) EXPECT_NEAR(login->progress(), c.bar, 1e-4f) << c.value;
     }
 }
 

@@ -46,6 +46,8 @@ void UILoading::OnEnable() {
 
 void UILoading::ReloadTips() {
     InitUI();
+    // One tip for each showing: the one on screen stays, drawn again from the new rows.
+    if (_shown != 0 && ShowTip(_shown)) return;
     if (const int n = RowCount(); n > 0) ShowTip(engine::Random::Range(1, n + 1));
 }
 
@@ -58,7 +60,6 @@ bool UILoading::ShowTip(int id) {
     SetPicture("Texture_TipImg_1", row.tip1_img, row.tip1_localization == 1, row.tip1_offset_x, row.tip1_offset_y);
     SetPicture("Texture_TipImg_2", row.tip2_img, row.tip2_localization == 1, row.tip2_offset_x, row.tip2_offset_y);
     if (engine::Node* arrow = GetNode()->FindDeep("Sprite_Arrow")) {
-        // The arrow's picture comes with the downloaded icons: until they are there it stays hidden.
         auto* sprite = arrow->GetComponent<engine::UISprite>();
         if (row.show_arrow == 1 && sprite && sprite->SpriteName() != kArrowSprite)
             if (auto atlas = engine::UIResources::AtlasOfSprite(kArrowSprite)) {
@@ -66,8 +67,7 @@ bool UILoading::ShowTip(int id) {
                 sprite->SetSpriteName(kArrowSprite);
                 sprite->SetSize(engine::Vec2(kArrowSize, kArrowSize));
             }
-        const bool dressed = sprite && sprite->SpriteName() == kArrowSprite;
-        arrow->SetActive(row.show_arrow == 1 && dressed);
+        arrow->SetActive(row.show_arrow == 1);
         if (row.show_arrow == 1)
             arrow->SetLocalPosition(engine::Vec3(static_cast<float>(row.arrow_x), static_cast<float>(row.arrow_y), 0));
     }

@@ -21,16 +21,20 @@ public:
     // Shows the tip of row `id`; false (nothing changed) when no row has it.
     bool ShowTip(int id);
     int RowCount() const { return static_cast<int>(dicLoadingData.size()); }
-    // Takes the table again and draws a tip: the login screen is up before the master data
-    // is loaded, and calls this once the pipeline has loaded it.
+    // The id of the tip on screen; 0 before the first.
+    int ShownTip() const { return _shown; }
+    // Takes the table again: the login screen is up before the master data is loaded, and
+    // calls this once the pipeline has loaded it. The tip on screen stays (its row read
+    // again); a tip is drawn only when none is shown.
     void ReloadTips();
 
     // Where the tip pictures live in the content bundles.
     static constexpr const char* kPictureFolder = "Assets/AssetBundles/UI_Loading/";
     // The same pictures among the program's own resources, for the tips before the download.
     static constexpr const char* kBuiltInFolder = "ui_loading/";
-    // The arrow between two pictures.
-    static constexpr const char* kArrowSprite = "icon_arrow";
+    // The arrow between two pictures, from the program's own sheet: the first start shows it
+    // before anything is downloaded.
+    static constexpr const char* kArrowSprite = "gadget_arrow";
     static constexpr float kArrowSize = 44;
     // The tip's text: beside the pictures (to their right), or alone across the card.
     static constexpr float kTextBesideX = 135;

@@ -94,7 +94,7 @@ void UILogin::InitUI() {
         node->AddComponent<engine::UITexture>()->SetDepth(7);
     }
     engine::Node* arrow = tip->AddChild("Sprite_Arrow");
-    shell::AddGadgetSprite(arrow, "gadget_badge_red", 8);
+    shell::AddGadgetSprite(arrow, UILoading::kArrowSprite, 8, Vec2(UILoading::kArrowSize, UILoading::kArrowSize));
     arrow->SetActive(false);
     _progressGroup->AddComponent<UILoading>();
     // Both lines start empty through the screens' label setter; they keep their own white ink
@@ -228,6 +228,14 @@ void UILogin::OnClicked(const std::string& name) {
     }
 }
 
+std::string UILogin::PercentText(float value) {
+    // The percent sign follows the number at once in the cultures of every language the game
+    // speaks; the formatter's own pattern (the neutral culture's) puts a space before it.
+    std::string text = engine::Format("{0:P1}", value);
+    if (text.ends_with(" %")) text.erase(text.size() - 2, 1);
+    return text;
+}
+
 float UILogin::progress() const { return _progressBar ? _progressBar->Value() : 0; }
 
 void UILogin::setProgress(float value) {
@@ -237,7 +245,7 @@ void UILogin::setProgress(float value) {
     if (std::isnan(value) || std::isinf(value))
         _progressLabel->SetText("0%");
     else
-        _progressLabel->SetText(engine::Format("{0:P1}", value));
+        _progressLabel->SetText(PercentText(value));
 }
 
 std::string UILogin::StatusText() const { return _statusLabel ? _statusLabel->Text() : ""; }

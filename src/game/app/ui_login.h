@@ -34,6 +34,8 @@ public:
 
     float progress() const;
     void setProgress(float value);
+    // A fraction as the percentage label shows it, with one decimal place: 0.5 gives "50.0%".
+    static std::string PercentText(float value);
     void Refresh();
     void OnClicked(const std::string& name);
     std::string StatusText() const;

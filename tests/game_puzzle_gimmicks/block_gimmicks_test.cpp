@@ -660,3 +660,42 @@ TEST_F(BlockGimmickTest, APopcornFlightRunsItsActionOnceOnLandingAndNeverWithout
     RunUntil([] { return false; }, 120);
     EXPECT_EQ(landed, 1);
 }
+
+// Each kind's record is written back as it was read, with the part's current values: a
+// bomb's timer as it stands, a cooler's first count however far it has run down. A kind
+// without a name of its own goes out as its number and comes back whole.
+TEST_F(BlockGimmickTest, BlockRecordsWriteBackWhatTheyRead) {
+    LoadStage(Board());
+    const std::vector<std::string> records = {
+        R"({"Category":"Red","Feature":"Bomb","Timer":7,"Bubbled":false})",
+        R"({"Category":"None","Feature":"Cooler","Direction":"West","Turn":3,"Bubbled":false})",
+        R"({"Category":"Blue","Feature":"Dice","Durability":4,"Bubbled":true})",
+        R"({"Category":"None","Feature":"PopcornPot","PopcornState":"FILLED","Bubbled":false})",
+        // No rail under the cell: the kind stays, but no switch and the colour is kept.
+        R"({"Category":"Pink","Feature":"Switch","Bubbled":false})",
+        R"({"Category":"Yellow","Feature":"4194561","Bubbled":false})",
+    };
+    gp::Block* b = BlockAt({0, 0});
+    for (const std::string& record : records) {
+        b->SetBlockData(Json::parse(record));
+        EXPECT_EQ(b->GetBlockData().dump(), record);
+    }
+    EXPECT_EQ(b->feature(), static_cast<FeatureCategory>(0x400101));
+
+    b->SetBlockData(Json::parse(R"({"Category":"Red","Feature":"Bomb","Timer":7})"));
+    ASSERT_NE(b->bombTimer(), nullptr);
+    b->bombTimer()->SetTimer(2);
+    EXPECT_EQ(b->GetBlockData()["Timer"], 2);
+    b->SetBlockData(Json::parse(R"({"Category":"None","Feature":"Cooler","Turn":3})"));
+    ASSERT_NE(b->cooler(), nullptr);
+    b->cooler()->SetRemainTurn(1);
+    EXPECT_EQ(b->GetBlockData()["Turn"], 3);
+    EXPECT_EQ(b->GetBlockData()["Direction"], "South");
+
+    // A number block put out of play takes the colour Max and counts as no colour.
+    b->SetBlockData(Json::parse(R"({"Category":"Pink","Feature":"Number","BlockNumber":"2"})"));
+    b->SetNumberState(0);
+    b->UpdateCategory();
+    EXPECT_EQ(b->category(), Category::Max);
+    EXPECT_TRUE(b->GetBurstCategory().empty());
+}

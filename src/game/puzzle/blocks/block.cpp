@@ -194,7 +194,7 @@ void Block::UpdateCategory() {
     _feature = CheckFeature(_category, _feature);
     if (_feature == FeatureCategory::Number)
         if (NumberBlock* n = blockNumber()) {
-            if (n->state() == NumberState::Enable) {
+            if (n->state() != NumberState::Disable) {
                 n->SetCategory(_category);
             } else {
                 _category = Category::Max;

@@ -76,6 +76,14 @@ bool ReadBool(const Json& info, const char* key, bool fallback) {
     return it == info.end() ? fallback : it->get<bool>();
 }
 
+// A member's name; a value without one (a kind that carries a second kind's bits) as its
+// decimal number, which the reader takes back.
+template <class E>
+std::string NameOrNumber(E value) {
+    const std::string_view name = Name(value);
+    return name.empty() ? std::to_string(static_cast<int>(value)) : std::string(name);
+}
+
 }  // namespace
 
 void Block::SetBlockData(const Json& info) {
@@ -138,9 +146,9 @@ void Block::SetBlockData(const Json& info) {
 
 Json Block::GetBlockData() const {
     Json r = Json::object();
-    r["Category"] = std::string(Name(_category));
+    r["Category"] = NameOrNumber(_category);
     if (_feature != FeatureCategory::None) {
-        r["Feature"] = std::string(Name(_feature));
+        r["Feature"] = NameOrNumber(_feature);
         switch (_feature) {
             case FeatureCategory::Bomb:
                 if (BombTimer* b = bombTimer()) r["Timer"] = b->timer();

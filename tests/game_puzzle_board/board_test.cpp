@@ -62,6 +62,25 @@ TEST_F(BoardTest, ADragOntoADiagonalOrAFarCellMakesNoSwap) {
     EXPECT_EQ(board->turnCount(), 20);
 }
 
+// A press that travels past the swap distance while still over its own block swaps nothing,
+// and keeps the block held: dragged on to a neighbour in the same press, it swaps.
+TEST_F(BoardTest, ADragStillOverItsOwnBlockWaitsForTheNeighbour) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    const engine::Vec2 start = ScreenOf({2, 1});
+    pointerNow = {true, start};
+    Frames(1);
+    pointerNow = {true, {start.x, start.y + 30}};  // 900 squared pixels, the same cell
+    Frames(3);
+    EXPECT_EQ(control->CurrentState(), TurnState::Waiting_Swap);
+    EXPECT_EQ(std::count(control->trail.begin(), control->trail.end(), TurnState::Waiting_Match), 0);
+    pointerNow = {true, ScreenOf({2, 2})};
+    Frames(1);
+    pointerNow = {false, ScreenOf({2, 2})};
+    ASSERT_TRUE(RunUntil([&] { return control->CurrentState() == TurnState::Bursting; }));
+    EXPECT_EQ(board->turnCount(), 19);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+}
+
 // Match scans on drawn boards: the shape found and the special it earns.
 struct ShapeCase {
     const char* name;

@@ -388,6 +388,24 @@ TEST_F(BoardTest, TheStartReplyOverridesTheFileOnlyWhereItSpeaks) {
     board->selectedStage = 1;
 }
 
+// A stage that gives only its colours and moves: a 9 x 11 board with the file's defaults, which
+// differ from the board's reset for the fish's miss range; colours above 7 are 7.
+TEST_F(BoardTest, AStageWithOnlyItsRequiredKeysTakesTheFileDefaults) {
+    const Json stage = {{"MaxCategory", 9}, {"TurnCount", 12}};
+    control->LoadStageData(&stage);
+    EXPECT_EQ(board->BOARD_WIDTH, 9);
+    EXPECT_EQ(board->BOARD_HEIGHT, 11);
+    EXPECT_EQ(board->maxCategory(), 7);
+    EXPECT_EQ(board->turnCount(), 12);
+    EXPECT_EQ((std::array<int, 3>{board->conLevel1, board->conLevel2, board->conLevel3}),
+              (std::array<int, 3>{3, 30, 60}));
+    EXPECT_EQ(board->fishMissMin, 3);
+    EXPECT_EQ(board->fishMissMax, 3);
+    EXPECT_FALSE(board->fishSkipWaiting);
+    EXPECT_EQ(control->missionControl.type(), gp::MissionType::CollectBlock);
+    EXPECT_EQ(control->SaveStageData()["MapData"].size(), 99u);
+}
+
 // A stage object with no keys is no stage: a whole board of defaults at the size it had,
 // never a board with no cells under a redrawn boundary.
 TEST_F(BoardTest, AStageObjectWithNoKeysBuildsTheDefaultBoard) {

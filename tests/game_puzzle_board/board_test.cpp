@@ -62,6 +62,25 @@ TEST_F(BoardTest, ADragOntoADiagonalOrAFarCellMakesNoSwap) {
     EXPECT_EQ(board->turnCount(), 20);
 }
 
+// A press that travels past the swap distance while still over its own block swaps nothing,
+// and keeps the block held: dragged on to a neighbour in the same press, it swaps.
+TEST_F(BoardTest, ADragStillOverItsOwnBlockWaitsForTheNeighbour) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    const engine::Vec2 start = ScreenOf({2, 1});
+    pointerNow = {true, start};
+    Frames(1);
+    pointerNow = {true, {start.x, start.y + 30}};  // 900 squared pixels, the same cell
+    Frames(3);
+    EXPECT_EQ(control->CurrentState(), TurnState::Waiting_Swap);
+    EXPECT_EQ(std::count(control->trail.begin(), control->trail.end(), TurnState::Waiting_Match), 0);
+    pointerNow = {true, ScreenOf({2, 2})};
+    Frames(1);
+    pointerNow = {false, ScreenOf({2, 2})};
+    ASSERT_TRUE(RunUntil([&] { return control->CurrentState() == TurnState::Bursting; }));
+    EXPECT_EQ(board->turnCount(), 19);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+}
+
 // Match scans on drawn boards: the shape found and the special it earns.
 struct ShapeCase {
     const char* name;
@@ -367,6 +386,24 @@ TEST_F(BoardTest, TheStartReplyOverridesTheFileOnlyWhereItSpeaks) {
     control->serverTurnCount = 0;
     board->stageType = 1;
     board->selectedStage = 1;
+}
+
+// A stage that gives only its colours and moves: a 9 x 11 board with the file's defaults, which
+// differ from the board's reset for the fish's miss range; colours above 7 are 7.
+TEST_F(BoardTest, AStageWithOnlyItsRequiredKeysTakesTheFileDefaults) {
+    const Json stage = {{"MaxCategory", 9}, {"TurnCount", 12}};
+    control->LoadStageData(&stage);
+    EXPECT_EQ(board->BOARD_WIDTH, 9);
+    EXPECT_EQ(board->BOARD_HEIGHT, 11);
+    EXPECT_EQ(board->maxCategory(), 7);
+    EXPECT_EQ(board->turnCount(), 12);
+    EXPECT_EQ((std::array<int, 3>{board->conLevel1, board->conLevel2, board->conLevel3}),
+              (std::array<int, 3>{3, 30, 60}));
+    EXPECT_EQ(board->fishMissMin, 3);
+    EXPECT_EQ(board->fishMissMax, 3);
+    EXPECT_FALSE(board->fishSkipWaiting);
+    EXPECT_EQ(control->missionControl.type(), gp::MissionType::CollectBlock);
+    EXPECT_EQ(control->SaveStageData()["MapData"].size(), 99u);
 }
 
 // A stage object with no keys is no stage: a whole board of defaults at the size it had,

@@ -1320,6 +1320,36 @@ TEST_F(ItemsTest, TheBottomBoardsWidgetsShowTheItemModes) {
 
 namespace {
 
+// A friend's extra moves draw their trail from the friend to the move counter: the trail hangs
+// under the counter and starts at the friend however the counter's panel is scaled.
+TEST_F(ItemsTest, AFriendsMovesTrailStartsAtTheFriendUnderAScaledCounter) {
+    Play(kBoard);
+    engine::Node* hud = scene->CreateRoot("Hud");
+    hud->SetLocalScale(0.5f);
+    engine::Node* counter = hud->AddChild("TurnBoard");
+    counter->SetLocalPosition(engine::Vec3(100, 400, 0));
+    engine::Node* friendAnchor = scene->CreateRoot("Friend");
+    friendAnchor->SetLocalPosition(engine::Vec3(-150, -60, 0));
+    board->SetTrailSources(counter, friendAnchor, nullptr);
+    const int before = board->turnCount();
+    bool done = false;
+    auto run = [](gp::GameUIControl* b, bool* flag) -> engine::Routine {
+        co_await b->ShowPlusMoveEff(2, true);
+        *flag = true;
+    };
+    board->StartRoutine(run(board, &done));
+    auto* trail = counter->GetComponentInChildren<gp::EquipItemEff>();
+    ASSERT_NE(trail, nullptr);
+    engine::Node* head = trail->GetNode()->Find("Anchor_Line/Sprite_Line");
+    ASSERT_NE(head, nullptr);
+    const engine::Vec3 start = head->Position(), from = friendAnchor->Position();
+    EXPECT_NEAR(start.x, from.x, 1.0f);
+    EXPECT_NEAR(start.y, from.y, 1.0f);
+    RunUntil([&] { return done; }, 600);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(board->turnCount(), before + 2);
+}
+
 TEST_F(ItemsTest, AJewelTrailMakesAFakeBlockAndFreesItsCell) {
     Play(kBoard);
     gp::BoardTile* cell = board->GetBoardTile(1, 1);

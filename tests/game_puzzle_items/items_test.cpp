@@ -1345,6 +1345,16 @@ TEST_F(ItemsTest, AFriendsMovesTrailStartsAtTheFriendUnderAScaledCounter) {
     const engine::Vec3 start = head->Position(), from = friendAnchor->Position();
     EXPECT_NEAR(start.x, from.x, 1.0f);
     EXPECT_NEAR(start.y, from.y, 1.0f);
+    // The streak lies along its path, its bright head (the picture's right) towards the counter.
+    engine::Node* streak = head->Find("Streak");
+    ASSERT_NE(streak, nullptr);
+    const engine::Vec2 headEnd = streak->LocalToWorld(engine::Vec2(1, 0)),
+                       tailEnd = streak->LocalToWorld(engine::Vec2(-1, 0));
+    const engine::Vec3 to = counter->Position();
+    const engine::Vec2 along(headEnd.x - tailEnd.x, headEnd.y - tailEnd.y), path(to.x - from.x, to.y - from.y);
+    const float cosine =
+        (along.x * path.x + along.y * path.y) / (std::hypot(along.x, along.y) * std::hypot(path.x, path.y));
+    EXPECT_GT(cosine, 0.99f);
     RunUntil([&] { return done; }, 600);
     ASSERT_TRUE(done);
     EXPECT_EQ(board->turnCount(), before + 2);

@@ -13,6 +13,7 @@
 #include "game/puzzle/blocks/block_move_control.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/board/board_pool.h"
+#include "game/puzzle/object_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/vx_common_popup.h"
@@ -303,6 +304,44 @@ TEST_F(BoardTest, TheBoardTakesAndGivesItsCopiesThroughTheScenesPool) {
     gp::BoardPool::Give("BoardTile", tile);
     EXPECT_EQ(gp::BoardPool::ReadyCount("BoardTile"), 1u);
     EXPECT_NE(fresh->FindTemplate("BoardTile"), nullptr);
+}
+
+// A part container keeps the first object recorded under a name, forgets a name without
+// giving its object back when told so, and gives every child back to the pool under its name.
+TEST_F(BoardTest, APartContainerKeepsItsFirstChildAndGivesChildrenBackUnderTheirNames) {
+    gp::BoardPool::Register("TestPart", [](engine::Node& root) { root.AddChild("Glow"); });
+    gp::BoardPool::Register("TestMark", [](engine::Node&) {});
+    engine::Node* owner = scene->CreateRoot("Owner");
+    auto* parts = owner->AddComponent<gp::GameObjectControl>();
+    parts->RemoveAllChild();  // nothing to give back
+    EXPECT_FALSE(parts->HasChildren());
+
+    engine::Node* first = gp::BoardPool::Take("TestPart", owner);
+    engine::Node* second = gp::BoardPool::Take("TestPart", owner);
+    engine::Node* mark = gp::BoardPool::Take("TestMark", owner);
+    ASSERT_TRUE(first && second && mark);
+    parts->AddChild("TestPart", first);
+    parts->AddChild("TestPart", second);
+    parts->AddChild("TestMark", mark);
+    EXPECT_EQ(parts->GetChild("TestPart"), first) << "the first object stays";
+    EXPECT_TRUE(second->ActiveSelf()) << "the refused one is not released";
+    EXPECT_EQ(parts->GetChildCollection(), (std::vector<std::string>{"TestPart", "TestMark"}));
+
+    const size_t readyParts = gp::BoardPool::ReadyCount("TestPart"), readyMarks = gp::BoardPool::ReadyCount("TestMark");
+    parts->RemoveChild("TestMark", false);
+    EXPECT_FALSE(parts->ContainChild("TestMark"));
+    EXPECT_TRUE(mark->ActiveSelf() && mark->Parent() == owner) << "kept where it is";
+    EXPECT_EQ(gp::BoardPool::ReadyCount("TestMark"), readyMarks);
+    parts->RemoveChild("NoSuchPart", true);  // an absent name does nothing
+
+    parts->AddChild("TestMark", mark);
+    parts->Initialize();
+    EXPECT_FALSE(parts->HasChildren());
+    EXPECT_EQ(parts->GetChild("TestPart"), nullptr);
+    EXPECT_EQ(gp::BoardPool::ReadyCount("TestPart"), readyParts + 1);
+    EXPECT_EQ(gp::BoardPool::ReadyCount("TestMark"), readyMarks + 1);
+    EXPECT_FALSE(first->ActiveSelf());
+    EXPECT_TRUE(second->ActiveSelf()) << "never recorded, never given back";
 }
 
 // The goal's type is read from its member name, or its number, as text or as a number; the

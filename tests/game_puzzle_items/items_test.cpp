@@ -1320,6 +1320,46 @@ TEST_F(ItemsTest, TheBottomBoardsWidgetsShowTheItemModes) {
 
 namespace {
 
+// A friend's extra moves draw their trail from the friend to the move counter: the trail hangs
+// under the counter and starts at the friend however the counter's panel is scaled.
+TEST_F(ItemsTest, AFriendsMovesTrailStartsAtTheFriendUnderAScaledCounter) {
+    Play(kBoard);
+    engine::Node* hud = scene->CreateRoot("Hud");
+    hud->SetLocalScale(0.5f);
+    engine::Node* counter = hud->AddChild("TurnBoard");
+    counter->SetLocalPosition(engine::Vec3(100, 400, 0));
+    engine::Node* friendAnchor = scene->CreateRoot("Friend");
+    friendAnchor->SetLocalPosition(engine::Vec3(-150, -60, 0));
+    board->SetTrailSources(counter, friendAnchor, nullptr);
+    const int before = board->turnCount();
+    bool done = false;
+    auto run = [](gp::GameUIControl* b, bool* flag) -> engine::Routine {
+        co_await b->ShowPlusMoveEff(2, true);
+        *flag = true;
+    };
+    board->StartRoutine(run(board, &done));
+    auto* trail = counter->GetComponentInChildren<gp::EquipItemEff>();
+    ASSERT_NE(trail, nullptr);
+    engine::Node* head = trail->GetNode()->Find("Anchor_Line/Sprite_Line");
+    ASSERT_NE(head, nullptr);
+    const engine::Vec3 start = head->Position(), from = friendAnchor->Position();
+    EXPECT_NEAR(start.x, from.x, 1.0f);
+    EXPECT_NEAR(start.y, from.y, 1.0f);
+    // The streak lies along its path, its bright head (the picture's right) towards the counter.
+    engine::Node* streak = head->Find("Streak");
+    ASSERT_NE(streak, nullptr);
+    const engine::Vec2 headEnd = streak->LocalToWorld(engine::Vec2(1, 0)),
+                       tailEnd = streak->LocalToWorld(engine::Vec2(-1, 0));
+    const engine::Vec3 to = counter->Position();
+    const engine::Vec2 along(headEnd.x - tailEnd.x, headEnd.y - tailEnd.y), path(to.x - from.x, to.y - from.y);
+    const float cosine =
+        (along.x * path.x + along.y * path.y) / (std::hypot(along.x, along.y) * std::hypot(path.x, path.y));
+    EXPECT_GT(cosine, 0.99f);
+    RunUntil([&] { return done; }, 600);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(board->turnCount(), before + 2);
+}
+
 TEST_F(ItemsTest, AJewelTrailMakesAFakeBlockAndFreesItsCell) {
     Play(kBoard);
     gp::BoardTile* cell = board->GetBoardTile(1, 1);

@@ -40,21 +40,22 @@ bool Contains(const std::vector<StageBuffItemSId>& list, StageBuffItemSId item) 
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// Distance and angle (degrees about z, turning "up" towards the target) from a source to a
-// cell, in the cell anchor's units.
+// Distance and angle (degrees about z, turning "up" towards the target) from a source to the
+// node the trail hangs under, in that node's units: the trail reaches back that far in them.
 struct Trail {
     float distance = 0, angle = 0;
 };
-Trail TrailTo(engine::Node* source, BoardTile* cell) {
-    if (!source || !cell || !cell->anchor()) return {};
+Trail TrailTo(engine::Node* source, engine::Node* holder) {
+    if (!source || !holder) return {};
     const Vec3 w = source->Position();
-    const Vec2 local = cell->anchor()->WorldToLocal(Vec2(w.x, w.y));
+    const Vec2 local = holder->WorldToLocal(Vec2(w.x, w.y));
     const Vec2 dir(-local.x, -local.y);  // from the source to the cell
     Trail t;
     t.distance = std::sqrt(dir.x * dir.x + dir.y * dir.y);
     t.angle = t.distance > 0 ? std::atan2(-dir.x, dir.y) * 180.0f / 3.14159265f : 0;
     return t;
 }
+Trail TrailTo(engine::Node* source, BoardTile* cell) { return TrailTo(source, cell ? cell->anchor() : nullptr); }
 
 }  // namespace
 
@@ -603,14 +604,9 @@ engine::Routine GameUIControl::ShowPlusMoveEff(int plusCount, bool bSkill) {
         Sound::Play("sfx_item_05");
         if (engine::Node* obj = BoardPool::Take(EquipItemEff::kPool, holder)) {
             obj->SetLocalPosition(Vec3(0, 0, -51));
-            float distance = 0, angle = 0;
-            if (engine::Node* src = anchorFriends()) {
-                const Vec3 a = src->Position(), b = holder->Position();
-                const float dx = b.x - a.x, dy = b.y - a.y;
-                distance = std::sqrt(dx * dx + dy * dy);
-                angle = std::atan2(-dx, dy) * 180.0f / 3.14159265f;
-            }
-            if (auto* eff = obj->GetComponent<EquipItemEff>()) co_await eff->SetEquipEff(holder, distance, angle);
+            const Trail trail = TrailTo(anchorFriends(), holder);
+            if (auto* eff = obj->GetComponent<EquipItemEff>())
+                co_await eff->SetEquipEff(holder, trail.distance, trail.angle);
             BoardPool::Give(EquipItemEff::kPool, obj);
         }
     }

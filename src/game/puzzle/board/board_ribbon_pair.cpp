@@ -6,6 +6,7 @@
 // The area runs as a routine on the board and holds `effCount` above zero while it does,
 // so the turn waits for it.
 #include <algorithm>
+#include <string>
 
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -115,9 +116,10 @@ engine::Routine GameUIControl::_showBurstCombiRR(BlockRef lhs, BlockRef rhs, Ord
                [](const TileRef& a, const TileRef& c) { return a && c && CompareBurstPriority(a.Get(), c.Get()) < 0; });
     if (lhsTile) SetTileImpacted(lhsTile.Get(), lhsTile->GetBoardTileInRange(3, 0, false), tiles, 5);
     for (const BlockRef& b : lstTargetBlocks) {
-        if (!b || !b->tile()) continue;
+        // A block the area flashed keeps no white cast, also when it has left its cell since.
+        if (!b) continue;
         if (b->feature() == FeatureCategory::Foot)
-            engine::Log::Error("************** name : {}", b->tile()->node().Name());
+            engine::Log::Error("************** name : {}", b->tile() ? b->tile()->node().Name() : std::string());
         b->SetDefaultColor();
     }
     lstTargetBlocks.clear();

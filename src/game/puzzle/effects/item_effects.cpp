@@ -67,7 +67,12 @@ const bool kRegistered = [] {
     BoardPool::Register(EquipItemEff::kPool, [](engine::Node& root) {
         engine::Node* line = root.AddChild("Anchor_Line");
         engine::Node* sprite = line->AddChild("Sprite_Line");
-        auto* beam = sprite->AddComponent<engine::SpriteRenderer>();
+        // The line runs along its y axis (it grows in y and slides down it onto the target);
+        // the streak is drawn along x with its bright head at the right, so it is turned to
+        // lie along the line with the head leading.
+        engine::Node* streak = sprite->AddChild("Streak");
+        streak->SetLocalRotation(-90);
+        auto* beam = streak->AddComponent<engine::SpriteRenderer>();
         beam->SetSortingOrder(kBoardSortingOrder);
         ShowBoardFrame(*beam, "fx_trail");
         engine::Node* halo = root.AddChild("Halo");

@@ -223,8 +223,12 @@ void PuzzleScene::WireNextFloor() {
         const nlohmann::ordered_json& stage = common->GetStageData(ZELT_StageType::KOBTOWER_STAGE, floor);
         return stage.is_object() && !stage.empty() ? &stage : nullptr;
     };
+    // The next floor is a stage of its own: it is selected and its play starts now.
     hooks.selectStage = [](int floor) {
-        if (UserDataManager* user = UserDataManager::instance()) user->SetSelectStage(floor);
+        if (UserDataManager* user = UserDataManager::instance()) {
+            user->SetSelectStage(floor);
+            user->SetGameStartTime();
+        }
     };
     hooks.setPlayMoveCount = [](int moves) { StageFlow::Data().SetMoveCount(moves); };
     hooks.setGameFailCount = [](int count) { StageFlow::Data().SetGameFailedCount(count); };

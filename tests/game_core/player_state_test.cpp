@@ -306,6 +306,15 @@ TEST_F(PlayerStateTest, EventIconsRejectARepeatedTypeKeepingEarlierOnes) {
     EXPECT_THROW(user->UpdateEventIcons(bare), std::invalid_argument);
     EXPECT_TRUE(user->GetEventIcons().Empty());
     EXPECT_EQ(buttons, 1);
+
+    // An icon past its end stays readable in the map, but the event no longer counts as on.
+    Event::EventIconSyncPush lapsed;
+    auto* old = lapsed.add_eventicons();
+    old->set_eventtype(Enum::ITEM_STAMP);
+    old->set_endepochmills(EpochMillis(DeviceUtcNow()) - 1000);
+    user->SetEventIcons(lapsed);
+    EXPECT_TRUE(user->GetEventIcons().Contains(Enum::ITEM_STAMP));
+    EXPECT_FALSE(user->HasEventIcon(Enum::ITEM_STAMP));
 }
 
 // A quest's state looks at the world the player is in, unless the caller names one: with

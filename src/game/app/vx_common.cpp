@@ -251,9 +251,10 @@ void VXCommon::InstallUIHooks() {
     auto& ui = UIHooks::Get();
     engine::Ref<VXCommon> self(this);
     ui.commonRootExists = [self] { return static_cast<bool>(self); };
-    // Pictures from addresses, through the file cache; the routines live on the root.
-    ui.setTextureFromUrl = [self](engine::UITexture* tex, const std::string& url) {
-        if (self && tex) self->StartRoutine(UrlTextures::SetTextureFromUrlAsync(tex, url));
+    // Pictures from addresses, through the file cache; the routines live on the resource
+    // loader, which outlasts every screen that asks for one.
+    ui.setTextureFromUrl = [](engine::UITexture* tex, const std::string& url) {
+        if (tex) UrlTextures::SetTextureFromUrl(&tex->node(), url);
     };
     ui.downloadTexture = [self](const std::string& url, int width, int height,
                                 std::function<void(std::shared_ptr<engine::Texture>)> done) {

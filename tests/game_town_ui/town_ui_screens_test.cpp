@@ -68,6 +68,22 @@ protected:
         TutorialHooks::Get().isTutorialOnProgressIndex = [](int index) { return index == kSpecialDecoLesson; };
     }
 
+    // The room decoration screen on the first theme, running, with the built-in art and the
+    // masters loaded; null when the art or the screen cannot be had.
+    UIRoomDeco* OpenFirstTheme() {
+        if (!engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle")) return nullptr;
+        SQLiteDataManager::instance().Init();
+        Velmor::Mission::StickerDeco_EnterRes res;
+        res.set_themeno(1);
+        res.set_active(true);
+        auto* room = static_cast<UIRoomDeco*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RoomDeco", E_UI_CREATE_MODE_ADDITIVE, true));
+        if (!room) return nullptr;
+        room->SetInfo(res);
+        Frames(2);
+        return room;
+    }
+
 private:
     std::function<bool(int)> _lessons = TutorialHooks::Get().isTutorialOnProgressIndex;
 };
@@ -566,16 +582,8 @@ TEST_F(TownScreens, ARoomsShortStripStaysCentredAndOpensAgainDuringItsSlide) {
 // strip's title ribbon stands on the other side; its previewed cell stands higher; closed, the
 // rooms stand where they were.
 TEST_F(TownScreens, TheRoomsRiseOverTheStripAndTheRibbonStandsAwayFromThePlace) {
-    ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle"));
-    SQLiteDataManager::instance().Init();
-    Velmor::Mission::StickerDeco_EnterRes res;
-    res.set_themeno(1);
-    res.set_active(true);
-    auto* room = static_cast<UIRoomDeco*>(
-        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RoomDeco", E_UI_CREATE_MODE_ADDITIVE, true));
+    UIRoomDeco* room = OpenFirstTheme();
     ASSERT_TRUE(room);
-    room->SetInfo(res);
-    Frames(2);
     engine::Node* screen = room->GetNode();
     engine::Node* rooms = screen->FindDeep("Anchor_Rooms", true);
     engine::Node* stripAnchor = screen->FindDeep("Anchor_Variation_Deco", true);
@@ -646,16 +654,8 @@ TEST_F(TownScreens, TheRoomsRiseOverTheStripAndTheRibbonStandsAwayFromThePlace) 
 // Camera mode leaves the rooms bare for the photo: every place's button, count balloon and
 // new mark go with the bottom bar, and leaving it brings them back as the count toggle has them.
 TEST_F(TownScreens, RoomCameraModeHidesEveryPlacesButtonBalloonAndMark) {
-    ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle"));
-    SQLiteDataManager::instance().Init();
-    Velmor::Mission::StickerDeco_EnterRes res;
-    res.set_themeno(1);
-    res.set_active(true);
-    auto* room = static_cast<UIRoomDeco*>(
-        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_RoomDeco", E_UI_CREATE_MODE_ADDITIVE, true));
+    UIRoomDeco* room = OpenFirstTheme();
     ASSERT_TRUE(room);
-    room->SetInfo(res);
-    Frames(2);
     // Each place's widget from the screen's own model, in a marker as a room holds it.
     engine::Node* model = room->GetNode()->FindDeep("goOrgDeco", true);
     ASSERT_TRUE(model);

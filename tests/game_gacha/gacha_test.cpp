@@ -15,6 +15,7 @@
 #include "game/characters/gacha/ui_receive_gacha_ticket.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/push_cache.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
@@ -74,6 +75,24 @@ TEST_F(GachaScreen, TheOffersShowTheStoresPricesAndAShortPurseSendsNothing) {
     ASSERT_TRUE(TopMessage());
     EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
     EXPECT_EQ(User().GetBellCount(), 5000);
+}
+
+// The first-draw lesson offers the normal single draw alone, free, its price in capitals and
+// without a currency; the other three offers stay hidden.
+TEST_F(GachaScreen, TheFirstDrawLessonOffersOneFreeDrawAlone) {
+    struct Restore {
+        std::function<void(std::function<void(bool)>)>& hook;
+        std::function<void(std::function<void(bool)>)> saved = hook;
+        ~Restore() { hook = saved; }
+    } restore{TutorialHooks::Get().startGachaLesson};
+    TutorialHooks::Get().startGachaLesson = [](std::function<void(bool)> ready) { ready(true); };
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(Shown(g, "Button_Gacha (1)"));
+    EXPECT_EQ(OfferText(g, "Button_Gacha (1)", "Label_GachaPrice"), "FREE");
+    EXPECT_EQ(OfferText(g, "Button_Gacha (1)", "Label_GachaCount"), "1x");
+    EXPECT_FALSE(g->GetControl("Button_Gacha (1)")->FindDeep("Sprite_PriceType", true)->ActiveSelf());
+    for (const char* b : {"Button_Gacha (2)", "Button_Gacha (3)", "Button_Gacha (4)"}) EXPECT_FALSE(Shown(g, b)) << b;
 }
 
 TEST_F(GachaScreen, TheBackKeyIsLeftToTheDrawAndAsksNothing) {

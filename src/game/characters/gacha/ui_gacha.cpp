@@ -415,7 +415,8 @@ void UIGacha::SetTutorialInfo() {
     engine::Node* button = normalInfo.gameObject ? normalInfo.gameObject.Get() : GetControl("Button_Gacha (1)");
     if (!button) return;
     Show(button, "Sprite_PriceType", false);
-    SetLabelText(button, "Label_GachaPrice", YUUtils::GetText("text_common_free"));
+    // The lesson's draw reads in capitals, as the one more's free price: "FREE" in English.
+    SetLabelText(button, "Label_GachaPrice", YUUtils::GetText("gacha_onemore_free"));
     Place(button, "Label_GachaPrice", kPriceTutorial);
     SetLabelText(button, "Label_GachaCount", YUUtils::GetTextFormat("common_count", 1));
     for (const char* name :

@@ -300,14 +300,20 @@ TEST(Campaign, GimmicksComeInOneAtATimeAndLessonsMeetTheirOwn) {
 // The forced swap of a lesson makes the very match its words ask for, whatever the board
 // draws around it: a drawn cell of the same colour next to the run would make four where the
 // lesson says three (a sweep that can end the stage under the lesson), or five where it says
-// four. What the board draws there follows the frames the earlier stages' falls took.
+// four. What the board draws there follows the frames the earlier stages' falls took. The
+// chain lesson (stage 21) names no length: its swap has only to reach the chained pair, so a
+// drawn cell may lengthen its run.
 TEST(Campaign, ALessonsForcedSwapMakesTheMatchItAsksForWhateverTheBoardDraws) {
     struct Lesson {
         int stage, ax, ay, bx, by;
         std::string colour;
         int length;
+        bool exact = true;
     };
-    const Lesson kLessons[] = {{3, 2, 6, 2, 5, "Happiness", 3}, {4, 3, 6, 2, 6, "Pink", 4}, {5, 4, 6, 4, 5, "Blue", 5}};
+    const Lesson kLessons[] = {{3, 2, 6, 2, 5, "Happiness", 3},
+                               {4, 3, 6, 2, 6, "Pink", 4},
+                               {5, 4, 6, 4, 5, "Blue", 5},
+                               {21, 7, 6, 6, 6, "Yellow", 3, false}};
     for (const Lesson& l : kLessons) {
         SCOPED_TRACE("stage " + std::to_string(l.stage));
         const std::string path = "stages/mapfile_normal_" + std::to_string(l.stage) + ".grid";
@@ -342,6 +348,7 @@ TEST(Campaign, ALessonsForcedSwapMakesTheMatchItAsksForWhateverTheBoardDraws) {
         };
         const bool across = run(1, 0, false) >= run(0, 1, false);
         EXPECT_EQ(run(across ? 1 : 0, across ? 0 : 1, false), l.length) << "placed cells alone";
+        if (!l.exact) continue;
         EXPECT_EQ(run(across ? 1 : 0, across ? 0 : 1, true), l.length) << "a drawn cell lengthens the run";
         EXPECT_LT(run(across ? 0 : 1, across ? 1 : 0, true), 3) << "a drawn cell may add a crossing run";
     }

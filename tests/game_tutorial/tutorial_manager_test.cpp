@@ -6,8 +6,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -656,6 +659,59 @@ TEST_F(Tutorials, EveryHomeTownsGuideHasAPictureInEveryPose) {
     EXPECT_EQ(guides.size(), 8u);  // zorri speaks for the fourth town and for the eighth's other pick
     user->m_eCurMyHouse = E_FRIENDS_TOWN_TYPE_NONE;
     EXPECT_EQ(TutorialTask::GetSelectedCharName(true), "");
+}
+
+// Every stage lesson written as rows names content the game ships: a text for each speech,
+// a picture for each portrait, a template for each guide page (whose title and text are text
+// keys of their own), and a mask for each hole. A renamed key or file shows "Key not found",
+// an empty guide window or no hole in the middle of a new player's first stages.
+TEST_F(Tutorials, EveryStageLessonNamesTextsPagesPortraitsAndHolesThatExist) {
+    const std::string assets = MABREL_ASSETS;
+    std::set<std::string> keys;
+    for (const auto& file : std::filesystem::directory_iterator(assets + "/tables"))
+        if (file.path().filename().string().starts_with("text_data")) {
+            std::ifstream in(file.path());
+            for (std::string line; std::getline(in, line);) keys.insert(line.substr(0, line.find(',')));
+        }
+    auto hasText = [&](std::string key) {
+        std::ranges::transform(key, key.begin(), [](unsigned char c) { return std::tolower(c); });
+        return keys.contains(key);
+    };
+    auto exists = [&](const std::string& path) { return std::filesystem::exists(assets + path); };
+    const std::regex pageKey(R"((title|desc)=\"([^\"]+)\")");
+    int lessons = 0;
+    for (int i = E_TUTORIALINGAME_STAGE_2; i <= E_TUTORIALINGAME_STAGE_JEWELBOX; ++i) {
+        const auto index = static_cast<E_TUTORIAL_INDEX>(i);
+        engine::Node* node = engine::Scenes::Active()->CreateRoot(std::string(TutorialName(index)));
+        auto* lesson = dynamic_cast<TutorialTaskInGame*>(TutorialManager::AddScript(index, *node));
+        if (!lesson) continue;  // no script: the index runs no lesson
+        SCOPED_TRACE(std::string(TutorialName(index)));
+        const auto steps = lesson->Steps();
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps.back().kind, LessonStep::Close) << "a lesson ends with its closing sequence";
+        ++lessons;
+        for (const LessonStep& step : steps) switch (step.kind) {
+                case LessonStep::Speech:
+                case LessonStep::SpeechNow:
+                    EXPECT_TRUE(hasText(step.key)) << step.key;
+                    EXPECT_TRUE(exists("/art/" + step.portrait + ".art")) << step.portrait;
+                    break;
+                case LessonStep::Guide: {
+                    std::ifstream in(assets + "/templates/tutorial/" + step.key + ".xml");
+                    ASSERT_TRUE(in) << step.key;
+                    const std::string page((std::istreambuf_iterator<char>(in)), {});
+                    int named = 0;
+                    for (std::sregex_iterator m(page.begin(), page.end(), pageKey), end; m != end; ++m, ++named)
+                        EXPECT_TRUE(hasText((*m)[2])) << step.key << ": " << (*m)[2];
+                    EXPECT_EQ(named, 2) << step.key << " names its title and its text";
+                    EXPECT_LE(step.number, step.pages);
+                    break;
+                }
+                case LessonStep::Hole: EXPECT_TRUE(exists("/art/" + step.key + ".art")) << step.key; break;
+                default: break;
+            }
+    }
+    EXPECT_EQ(lessons, 20);  // stages 2 to 9, 11, 21, 41, 101, 151, 201, 261, 1121, 1661 and the three gimmicks
 }
 
 // The scale follows the screen's own safe area: its bottom inset in pixels.

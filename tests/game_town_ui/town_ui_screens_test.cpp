@@ -30,6 +30,7 @@
 #include "game/social/ui_popup_user_profile.h"
 #include "game/town_ui/ui_bonus_deco_select.h"
 #include "game/town_ui/ui_building_setting.h"
+#include "game/town_ui/ui_heart_tree.h"
 #include "game/town_ui/ui_room_deco.h"
 #include "game/town_ui/ui_room_deco_reward.h"
 #include "game/town_ui/ui_special_deco_event.h"
@@ -866,6 +867,69 @@ TEST_F(TownScreens, TheSpecialDecoEventShowsItsRewardButtonWithItsCaptionInBothF
     UISpecialDecoEvent::m_EventStageList = {};
     UISpecialDecoEvent::m_eEventType = E_SPECIAL_DECO_EVENT_TYPE_NONE;
     UISpecialDecoEvent::m_nGachaCount = UISpecialDecoEvent::m_nGachaMaxCount = 0;
+}
+
+// The own visitor book with three visitors today: the rewards for one and for three visitors
+// are ready to take.
+class VisitorBook : public TownScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "bell": 100, "hp": 3}},
+            "friends": [{"userKey": "friend-pia", "name": "Pia", "stage": 4},
+                        {"userKey": "friend-olli", "name": "Olli", "stage": 6},
+                        {"userKey": "friend-tami", "name": "Tami", "stage": 8}]})";
+    }
+};
+
+// A claim holds its button until it ends: a refused claim (the reward taken meanwhile, on
+// another device) gives the button back, an answered one turns its slot received.
+TEST_F(VisitorBook, AClaimHoldsItsButtonUntilTheServerAnswersOrRefuses) {
+    UIHeartTree::RequestEnter(nullptr);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_HeartTree") != nullptr; }));
+    Frames(30);  // the popup's opening
+    UIBase* book = Popup("UI_HeartTree");
+    auto part = [book](int slot, const char* name) {
+        engine::Node* reward = book->GetControl("Reward (" + std::to_string(slot) + ")");
+        return reward ? reward->FindDeep(name, true) : nullptr;
+    };
+    auto takesTaps = [](engine::Node* button) {
+        auto* collider = button ? button->GetComponent<engine::Collider>() : nullptr;
+        return collider && collider->Enabled();
+    };
+    for (int slot : {1, 2}) {
+        ASSERT_TRUE(part(slot, "Reward Button") && part(slot, "Reward Button")->ActiveInHierarchy()) << slot;
+        EXPECT_TRUE(takesTaps(part(slot, "Reward Button"))) << slot;
+    }
+
+    // Refused: the first reward was taken elsewhere after the book opened.
+    auto* data = book->GetControl("Reward (1)")->GetComponentInChildren<DataComponent>(true);
+    ASSERT_TRUE(data);
+    Velmor::Social::GetTotalVisitorRewardReq elsewhere;
+    elsewhere.set_rewardid(data->intData);
+    net->Request<Velmor::Social::GetTotalVisitorRewardRes>(elsewhere);
+    ASSERT_TRUE(Idle());
+    engine::Node* first = part(1, "Reward Button");
+    ASSERT_TRUE(TapNode(first));
+    ASSERT_TRUE(RunUntil([&] { return !takesTaps(first); })) << "a second tap would claim again";
+    // The refusal's message, closed as the player closes it.
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    EXPECT_TRUE(takesTaps(first));
+    EXPECT_TRUE(first->ActiveInHierarchy());
+    EXPECT_FALSE(part(1, "Reward Check")->ActiveInHierarchy());
+
+    // Answered: the slot turns received and its button goes.
+    engine::Node* second = part(2, "Reward Button");
+    ASSERT_TRUE(TapNode(second));
+    ASSERT_TRUE(RunUntil([&] { return !takesTaps(second); }));
+    ASSERT_TRUE(Idle());
+    Frames(2);
+    EXPECT_FALSE(second->ActiveInHierarchy());
+    EXPECT_TRUE(part(2, "Reward Check")->ActiveInHierarchy());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "consts/Enum.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
@@ -277,12 +278,23 @@ void UIHeartTree::RequestGetReward(int rewardId, engine::Node* button) {
     Velmor::Social::GetTotalVisitorRewardReq req;
     req.set_rewardid(rewardId);
     engine::Ref<engine::Node> slot(button ? button->Parent() : nullptr);
+    // The button takes no second tap while its claim is out; a claim that ends without an
+    // answer (refused, timed out, the queue cleared) gives it back.
+    engine::Ref<engine::Node> held(button);
+    auto takesTaps = [held](bool on) {
+        if (held)
+            if (auto* collider = held->GetComponent<engine::Collider>()) collider->SetEnabled(on);
+    };
+    takesTaps(false);
     Velmor::NetworkManager::Instance().Request<Velmor::Social::GetTotalVisitorRewardRes>(
-        req, {this, [this, slot](const Velmor::Social::GetTotalVisitorRewardRes& res) {
-                  if (slot) ShowReceived(slot.Get());
-                  MessagePopupManager::instance()->MessageBox(YUUtils::GetTextFormat(
-                      "text_hearttree_received_a", ItemUtil::GetItemName(&res.reward()), res.reward().itemqty()));
-              }});
+        req,
+        {this,
+         [this, slot](const Velmor::Social::GetTotalVisitorRewardRes& res) {
+             if (slot) ShowReceived(slot.Get());
+             MessagePopupManager::instance()->MessageBox(YUUtils::GetTextFormat(
+                 "text_hearttree_received_a", ItemUtil::GetItemName(&res.reward()), res.reward().itemqty()));
+         }},
+        {this, [takesTaps](Velmor::RequestEnd) { takesTaps(true); }});
 }
 
 void UIHeartTree::ShowReceived(engine::Node* slot) {

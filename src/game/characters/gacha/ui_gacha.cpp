@@ -569,11 +569,7 @@ void UIGacha::OpenBook() {
              root->ExecuteCircleSceneChangeEffect_FadeIn([kept] {
                  VXCommon* common = VXCommon::Existing();
                  if (!UIManager::Exists() || !common) return Lock(false);
-                 UIFriendsBook::listHaveFriendsID.clear();
-                 UIFriendsBook::lstCollectionCharUIds.assign(kept->charuids().begin(), kept->charuids().end());
-                 UIFriendsBook::lstClosedCharUIds.assign(kept->closedcharuid().begin(), kept->closedcharuid().end());
-                 UIFriendsBook::isMyBook = true;
-                 UIFriendsBook::m_nCharacterMaxInventory = kept->charactermaxinventory();
+                 UIFriendsBook::SetOwnCollection(*kept);
                  // The gacha steps aside first: the book's list then never draws over its popups.
                  if (instance) UIManager::instance()->AddBackButtonList(instance, [] { RequestEnterGacha(); });
                  UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UIFriendsBook::kTemplate,

@@ -828,11 +828,7 @@ void UICharacterManage::OnFriendsBook() {
              root->ExecuteCircleSceneChangeEffect_FadeIn([kept] {
                  VXCommon* common = Common();
                  if (!UIManager::Exists() || !common) return SetPacketInput(true);
-                 UIFriendsBook::listHaveFriendsID.clear();
-                 UIFriendsBook::lstCollectionCharUIds.assign(kept->charuids().begin(), kept->charuids().end());
-                 UIFriendsBook::lstClosedCharUIds.assign(kept->closedcharuid().begin(), kept->closedcharuid().end());
-                 UIFriendsBook::isMyBook = true;
-                 UIFriendsBook::m_nCharacterMaxInventory = kept->charactermaxinventory();
+                 UIFriendsBook::SetOwnCollection(*kept);
                  // The collection steps aside first, so that the book takes the lowest place and
                  // its list never draws over the popups opened above it.
                  if (instance) UIManager::instance()->AddBackButtonList(instance, &RequestEnterCharacterManage);

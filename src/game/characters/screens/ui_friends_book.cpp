@@ -37,6 +37,14 @@
 void UIFriendsBook::Describe(engine::Type<UIFriendsBook>& type) { type.Base<UIBase>(); }
 MABREL_COMPONENT(UIFriendsBook)
 
+void UIFriendsBook::SetOwnCollection(const Velmor::Character::EnterCharacterCollectionRes& res) {
+    listHaveFriendsID.clear();
+    lstCollectionCharUIds.assign(res.charuids().begin(), res.charuids().end());
+    lstClosedCharUIds.assign(res.closedcharuid().begin(), res.closedcharuid().end());
+    isMyBook = true;
+    m_nCharacterMaxInventory = res.charactermaxinventory();
+}
+
 namespace {
 
 constexpr const char* kTabPrefix = "Button_CharSelect_";

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/Character.pb.h"
 #include "game/characters/character_types.h"
 #include "game/core/character_info.h"
 #include "game/ui/ui_base.h"
@@ -40,6 +41,9 @@ public:
     static inline std::vector<int> lstClosedCharUIds;      // kinds never listed
     static inline bool isMyBook = true;
     static inline int m_nCharacterMaxInventory = 0;
+    // The player's own book from the collection answer: its collected and closed kinds and
+    // the owned limit; the kinds owned now come from the owned list when the book opens.
+    static void SetOwnCollection(const Velmor::Character::EnterCharacterCollectionRes& res);
 
     // Filter values (m_nCurSortFriend): 0 all, 1-5 a main friend's kinds, 7 minis, 9
     // level-up materials and the special characters.

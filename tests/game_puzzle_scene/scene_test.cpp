@@ -1071,7 +1071,8 @@ TEST_F(PuzzleSceneTest, TheSkillBalloonStandsOverItsQuestionMark) {
     ASSERT_NE(mark, nullptr);
     ASSERT_NE(anchor, nullptr);
     Frames(1);
-    const engine::Vec3 at = anchor->Position(), under = mark->Position();
+    const engine::Vec3 at = board->GetSKillInfoPos(), under = mark->Position();
+    EXPECT_EQ(at, anchor->Position());
     EXPECT_NEAR(at.x, under.x, 0.5f);
     EXPECT_GT(at.y, under.y);
     EXPECT_LT(at.y - under.y, 120.0f);

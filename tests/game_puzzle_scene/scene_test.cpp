@@ -1071,7 +1071,8 @@ TEST_F(PuzzleSceneTest, TheSkillBalloonStandsOverItsQuestionMark) {
     ASSERT_NE(mark, nullptr);
     ASSERT_NE(anchor, nullptr);
     Frames(1);
-    const engine::Vec3 at = anchor->Position(), under = mark->Position();
+    const engine::Vec3 at = board->GetSKillInfoPos(), under = mark->Position();
+    EXPECT_EQ(at, anchor->Position());
     EXPECT_NEAR(at.x, under.x, 0.5f);
     EXPECT_GT(at.y, under.y);
     EXPECT_LT(at.y - under.y, 120.0f);
@@ -1096,9 +1097,10 @@ TEST_F(PuzzleSceneTest, TheStatusBarOverAStageMovesTheLeftColumnClearOfIt) {
 }
 
 // An event's ribbon under the move counter, and the winning streak's "Go for win" band, get
-// the room of their height: the goal and happiness cards step down while one shows, and back
-// up once it is gone. A point board in the counter's corner takes no room.
-TEST_F(PuzzleSceneTest, ARibbonUnderTheMovesPushesTheCardsBelowDown) {
+// the room of their height: the move counter steps up while one shows, and back down once it
+// is gone, while the cards below keep their places. A point board in the counter's corner
+// takes no room.
+TEST_F(PuzzleSceneTest, ARibbonUnderTheMovesLiftsTheCounterOverIt) {
     Open(2);
     ASSERT_TRUE(RunUntil([&] { return Settled(); }));
     engine::Node* left = scene->hud()->node().Find("Left");
@@ -1107,7 +1109,7 @@ TEST_F(PuzzleSceneTest, ARibbonUnderTheMovesPushesTheCardsBelowDown) {
     engine::Node* goal = left->Find("GoalBoard");
     engine::Node* score = left->Find("ScoreBoard");
     ASSERT_TRUE(turn && goal && score);
-    const float goalY = goal->LocalPosition().y, scoreY = score->LocalPosition().y;
+    const float turnY = turn->LocalPosition().y, goalY = goal->LocalPosition().y, scoreY = score->LocalPosition().y;
     const struct {
         const char* name;
         float room;
@@ -1117,12 +1119,12 @@ TEST_F(PuzzleSceneTest, ARibbonUnderTheMovesPushesTheCardsBelowDown) {
     for (const auto& board : kBoards) {
         engine::Node* ribbon = turn->AddChild(board.name);
         Frames(2);
-        EXPECT_FLOAT_EQ(goal->LocalPosition().y, goalY - board.room) << board.name;
-        EXPECT_FLOAT_EQ(score->LocalPosition().y, scoreY - board.room) << board.name;
-        ribbon->SetActive(false);
-        Frames(2);
+        EXPECT_FLOAT_EQ(turn->LocalPosition().y, turnY + board.room) << board.name;
         EXPECT_FLOAT_EQ(goal->LocalPosition().y, goalY) << board.name;
         EXPECT_FLOAT_EQ(score->LocalPosition().y, scoreY) << board.name;
+        ribbon->SetActive(false);
+        Frames(2);
+        EXPECT_FLOAT_EQ(turn->LocalPosition().y, turnY) << board.name;
     }
 }
 
@@ -1287,41 +1289,49 @@ TEST_F(PuzzleSceneTest, ABoardKeepsClearOfItsEventPanelAtEveryShape) {
 // moves the camera up), under the left column's cards and clear of the character panel beside it.
 TEST_F(PuzzleSceneTest, TheItemHintStandsOnTheScreenUnderTheCardsAtEveryShape) {
     engine::Templates::AddDirectory(MABREL_ASSETS "/templates");  // the bottom board's template
-    for (auto [w, h] : {std::pair{1024, 768}, {1136, 640}, {2400, 1080}}) {
-        SCOPED_TRACE(testing::Message() << w << "x" << h);
-        engine::Renderer::SetScreenSize(w, h);
-        Open(2);
-        ASSERT_TRUE(RunUntil([&] { return Settled(); }));
-        ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
-        board->SetSelectItemType(gp::StageGameItemSId::Bat);
-        board->UpdateButtonState(false);
-        Frames(30);
-        engine::Node& hud = scene->hud()->node();
-        engine::Node* balloon = hud.FindDeep("Anim_ItemBallon");
-        ASSERT_TRUE(balloon && balloon->ActiveInHierarchy());
-        auto corners = [&](engine::Node* n) {
-            float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-            for (Vec2 c : n->GetComponent<engine::UIWidget>()->WorldCorners()) {
-                const Vec2 p = scene->camera()->WorldToScreen(c);
-                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-            }
-            return std::array<float, 4>{x0, x1, y0, y1};
-        };
-        const auto [left, right, low, high] = corners(balloon);
-        EXPECT_GE(left, 0);
-        EXPECT_LE(right, w);
-        EXPECT_GE(std::min(low, high), 0);
-        EXPECT_LE(std::max(low, high), h);
-        // Apart from the happiness card above it (screen rows grow either up or down) and from
-        // the mini character's box to its right.
-        const auto card = corners(hud.Find("Left")->Find("ScoreBoard")->Find("Sprite_TopBG"));
-        EXPECT_TRUE(high <= card[2] || low >= card[3])
-            << low << ".." << high << " against " << card[2] << ".." << card[3];
-        engine::Node* mini = hud.FindDeep("MiniCharacterPanel");
-        if (mini && mini->ActiveInHierarchy()) EXPECT_LE(right, corners(mini->FindDeep("Sprite_MiniBG"))[0]);
-        board->SetSelectItemType(gp::StageGameItemSId::Unused);
-        board->UpdateButtonState(false);
-    }
+    for (auto [w, h] : {std::pair{1024, 768}, {1136, 640}, {2400, 1080}})
+        for (bool ribbon : {false, true}) {
+            // With an event's ribbon under the move counter too (the cake collect's strip).
+            SCOPED_TRACE(testing::Message() << w << "x" << h << (ribbon ? " with a ribbon" : ""));
+            engine::Renderer::SetScreenSize(w, h);
+            Open(2);
+            ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+            ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
+            engine::Node& hud = scene->hud()->node();
+            engine::Node* left = hud.Find("Left");
+            if (ribbon) left->Find("TurnBoard")->AddChild("CakeCollectIngameInfo");
+            board->SetSelectItemType(gp::StageGameItemSId::Bat);
+            board->UpdateButtonState(false);
+            Frames(30);
+            engine::Node* balloon = hud.FindDeep("Anim_ItemBallon");
+            ASSERT_TRUE(balloon && balloon->ActiveInHierarchy());
+            auto corners = [&](engine::Node* n) {
+                float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+                for (Vec2 c : n->GetComponent<engine::UIWidget>()->WorldCorners()) {
+                    const Vec2 p = scene->camera()->WorldToScreen(c);
+                    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+                }
+                return std::array<float, 4>{x0, x1, y0, y1};
+            };
+            const auto [leftEdge, right, low, high] = corners(balloon);
+            EXPECT_GE(leftEdge, 0);
+            EXPECT_LE(right, w);
+            EXPECT_GE(std::min(low, high), 0);
+            EXPECT_LE(std::max(low, high), h);
+            // Apart from the happiness card above it (screen rows grow either up or down) and from
+            // the mini character's box to its right.
+            const auto card = corners(left->Find("ScoreBoard")->Find("Sprite_TopBG"));
+            EXPECT_TRUE(high <= card[2] || low >= card[3])
+                << low << ".." << high << " against " << card[2] << ".." << card[3];
+            engine::Node* mini = hud.FindDeep("MiniCharacterPanel");
+            if (mini && mini->ActiveInHierarchy()) EXPECT_LE(right, corners(mini->FindDeep("Sprite_MiniBG"))[0]);
+            // The move counter, lifted over a ribbon, stays whole on the screen.
+            const auto counter = corners(left->Find("TurnBoard"));
+            EXPECT_GE(counter[2], 0);
+            EXPECT_LE(counter[3], h);
+            board->SetSelectItemType(gp::StageGameItemSId::Unused);
+            board->UpdateButtonState(false);
+        }
     engine::Renderer::SetScreenSize(kWidth, kHeight);
     engine::Templates::Clear();
 }

@@ -107,7 +107,6 @@ void GameHUD::Awake() {
     _moves->node().AddComponent<engine::ClipPlayer>();
 
     engine::Node* goal = Box(_left, "GoalBoard", Vec2(0, kGoalBoardY), Vec2(kWidth, 180), "gadget_popup_card", 0);
-    _goalBoard = goal;
     Text(goal, "Label_GoalTitle", Vec2(0, 62), 24, kInk, 2)->SetText(YUUtils::GetText("text_ingame_hud_goal"));
     // The goal's help button, top right of the goal card, for the goals that have guide pages.
     _missionInfo = Box(goal, "Button_MissionInfo", Vec2(kWidth * 0.5f - 34, 62), Vec2(kInfoSize, kInfoSize),
@@ -287,8 +286,7 @@ void GameHUD::Layout() {
     const Vec2 half = scene ? scene->HalfView() : Vec2(568, 320);
     _left->SetLocalPosition(Vec2(-half.x + kWidth * 0.5f + 24, -StatusBarRoom()));
     const float ribbon = RibbonUnderMoves() ? kRibbonRoom : 0;
-    if (_goalBoard) _goalBoard->SetLocalPosition(Vec2(0, kGoalBoardY - ribbon));
-    if (_counter) _counter->SetLocalPosition(Vec2(0, kScoreBoardY - ribbon));
+    if (_turnBoard) _turnBoard->SetLocalPosition(Vec2(0, kTurnBoardY + ribbon));
     _pause->SetLocalPosition(Vec2(half.x - kPauseSize * 0.5f - kPauseRight, half.y - kPauseSize * 0.5f - kPauseTop));
     if (_praiseSprite) _praiseSprite->node().SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, 40, -50));
     _rightBottom->SetLocalPosition(Vec2(half.x, -half.y));

@@ -41,8 +41,10 @@ public:
     // How far the left column and the item strip step down while the common status bar
     // stands over the stage (the result screens), so the bar's pills clear their tops.
     static constexpr float kStatusBarRoom = 22;
-    // How far the goal and happiness cards step down while an event's ribbon hangs under the
-    // move counter, so that the ribbon has the room of its own height.
+    // How far the move counter steps up while an event's ribbon hangs under it, so that the
+    // ribbon has the room of its own height. The counter goes up rather than the cards below
+    // going down: the happiness card's foot already meets the item hint's top on a wide
+    // window, and the column has that room above it.
     static constexpr float kRibbonRoom = 22;
     // The ribbons that hang there, by a part of their names: the events' strips and the
     // winning streak's "Go for win" band.
@@ -117,7 +119,6 @@ private:
     engine::UILabel* _score = nullptr;
     engine::UILabel* _stage = nullptr;
     engine::Node* _turnBoard = nullptr;
-    engine::Node* _goalBoard = nullptr;
     engine::Node* _counter = nullptr;  // the happiness counter, drawn by the happiness control
     engine::Node* _goalRow = nullptr;  // the goal area: the goal objects stand under it
     engine::Node* _missionItemTemplate = nullptr;

@@ -48,7 +48,7 @@ void UISkillInfo::Start() {
     if (!hud || !own || !root) return;
     // Placed in the screen's own units (the popup's opening scale is not yet its own).
     const engine::Vec2 size(root->ActiveWidth(), root->ActiveHeight());
-    const engine::Vec2 viewport = own->ScreenToViewport(hud->WorldToScreen(engine::Vec2(anchor->Position())));
+    const engine::Vec2 viewport = own->ScreenToViewport(hud->WorldToScreen(engine::Vec2(board->GetSKillInfoPos())));
     engine::Vec2 at = (viewport - engine::Vec2(0.5f)) * size;
     const float top = size.y * 0.5f - kBalloonSize.y * 0.5f - kMargin;
     const float side = size.x * 0.5f - kBalloonSize.x * 0.5f - kMargin;

@@ -137,7 +137,8 @@ void UIQuest::InitQuestTab() {
         SetLabelText("Label_SubTitle", GetText(row->text_1));
         ShowPicture("Texture_Pic2", row->pic_1);
     }
-    SetLabelText("Label_QuestTitle", YUUtils::GetTextFormat("text_quest_title", m_nEpisodeNum));
+    // The card's heading is the board's own mark, the same in every language.
+    SetLabelText("Label_QuestTitle", "EPISODE." + std::to_string(m_nEpisodeNum));
     SetLabelText("Label_Title", YUUtils::GetTextFormat("TEXT_QUEST_TITLE", m_nEpisodeNum));
     StartRoutine(AddAllAvailableQuest());
     if (auto* panel = GetNode()->GetComponent<engine::UIPanel>()) panel->SetAlpha(0);

@@ -462,6 +462,40 @@ TEST_F(OpenMailbox, ReceiveAllKeepsAWhiteLabelAndDimsOnlyItsRim) {
     }
 }
 
+// The coupon rows are made anew from each reply of the box: a reply that brings no coupon
+// notice leaves no coupon row, while a mail taken out of the kept reply keeps the rows.
+class CouponMailbox : public OpenMailbox {
+protected:
+    std::string ScenarioJson() const override {
+        std::string json = OpenMailbox::ScenarioJson();
+        json.pop_back();  // the closing brace: the coupon event goes beside the player
+        return json + R"(, "events": [{"type": "HP_TIME_PASS_DISCOUNT_COUPON_MAIL", "pushes": [
+            {"type": "Velmor.Event.HPTimePassDiscountCouponEvent_NotiPush", "on": ["mailbox"],
+             "body": {"remainMillis": 7200000}}]}]})";
+    }
+};
+
+TEST_F(CouponMailbox, EachReplyMakesTheCouponRowsAnewAndATakenMailKeepsThem) {
+    ShowLobby();
+    ASSERT_TRUE(Tap(Menu(), "Button_Post"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Post") && TimeOf(Popup("UI_Post"), "x10") != "<none>"; }));
+    auto* post = dynamic_cast<UIPost*>(Popup("UI_Post"));
+    ASSERT_TRUE(post);
+    ASSERT_EQ(post->couponMails().size(), 1u);
+    EXPECT_EQ(post->couponMails()[0].mailtype(), Velmor::Enum::HP_TIME_PASS_DISCOUNT_COUPON);
+    EXPECT_FALSE(NetworkControl::IsCachedMessage<Velmor::Event::HPTimePassDiscountCouponEvent_NotiPush>());
+    // A mail taken: the rows are laid out again from the kept reply, the coupon with them.
+    ASSERT_TRUE(TapNode(RowOf(post, "x500")->FindDeep("Button_Receive", true), 2));
+    ASSERT_TRUE(RunUntil([this, post] { return RowOf(post, "x500") == nullptr; }));
+    EXPECT_EQ(post->couponMails().size(), 1u);
+    // A reply without the notice: the coupon has left the box.
+    post->SetInfo(post->enterMailBoxRes());
+    EXPECT_TRUE(post->couponMails().empty());
+    // The next reply that brings it shows it again.
+    post->RequestRefresh();
+    EXPECT_TRUE(RunUntil([post] { return post->couponMails().size() == 1u; }));
+}
+
 // A watched advert in the mailbox and on the quest board is thanked with the small popup, as in
 // the heart shop: the video's end is told in passing, not asked to be confirmed in a box.
 TEST_F(OpenMailbox, AWatchedAdvertIsThankedWithTheSmallPopup) {

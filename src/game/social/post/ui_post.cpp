@@ -251,13 +251,13 @@ void UIPost::RequestRefresh() {
 void UIPost::SetInfo(const Velmor::Mail::EnterMailBoxRes& res) {
     // The reply's countdowns run from its arrival, however often the lists are built again.
     _replyAtMillis = NowMillis();
-    Fill(res);
+    Fill(res, true);
     // The lists start at their top when the box first opens.
     if (!_shownOnce) ResetScrolls();
     _shownOnce = true;
 }
 
-void UIPost::Fill(const Velmor::Mail::EnterMailBoxRes& res) {
+void UIPost::Fill(const Velmor::Mail::EnterMailBoxRes& res, bool reply) {
     _enterMailBoxRes = res;
     if (_tapGroup[0])
         UIBase::SetLabelText(_tapGroup[0].Get(), "Label_Count", engine::FormatValue(res.giftmails_size(), "(0)"));
@@ -272,7 +272,9 @@ void UIPost::Fill(const Velmor::Mail::EnterMailBoxRes& res) {
         _adMails.push_back(ClientMail(Velmor::Enum::COMMON_GIFT, ad->adid(), kAdRemainMillis));
         NetworkControl::RemoveCachedMessage<Velmor::System::AdMailBoxNotiPush>();
     }
-    // Coupon rows come from their pushes once; the screen keeps the rows it holds.
+    // Coupon rows come from the notices that rode on the box's reply: each reply makes them
+    // anew, so a coupon the server no longer sends leaves the box. A mail taken out of the
+    // kept reply lays the rows out again and keeps them.
     std::vector<Mail> coupons;
     if (auto hp = NetworkControl::GetCachedMessage<Velmor::Event::HPTimePassDiscountCouponEvent_NotiPush>()) {
         coupons.push_back(ClientMail(Velmor::Enum::HP_TIME_PASS_DISCOUNT_COUPON, kCouponTitleKey, hp->remainmillis()));
@@ -283,7 +285,7 @@ void UIPost::Fill(const Velmor::Mail::EnterMailBoxRes& res) {
             ClientMail(Velmor::Enum::GACHA_TICKET_DISCOUNT_COUPON, kCouponTitleKey, gacha->remainmillis()));
         NetworkControl::RemoveCachedMessage<Velmor::Event::GachaTicketDiscountCouponEvent_NotiPush>();
     }
-    if (!coupons.empty()) {
+    if (reply || !coupons.empty()) {
         _giftMailsEvent = std::move(coupons);
         _couponsAtMillis = NowMillis();
     }
@@ -704,7 +706,7 @@ void UIPost::RefreshRemoveMail(int64_t mailId) {
     }
     KeepAdvert();
     Velmor::Mail::EnterMailBoxRes kept = _enterMailBoxRes;
-    Fill(kept);
+    Fill(kept, false);
 }
 
 // The advert row survives a redraw and a reload: its push goes back into the cache, where

@@ -77,6 +77,8 @@ public:
 
     const std::vector<Velmor::Struct::Mail>& giftMails() const { return _giftMails; }
     const std::vector<Velmor::Struct::Mail>& postMails() const { return _postMails; }
+    // The gift box's coupon rows, made from the coupon notices of the last reply.
+    const std::vector<Velmor::Struct::Mail>& couponMails() const { return _giftMailsEvent; }
     const Velmor::Mail::EnterMailBoxRes& enterMailBoxRes() const { return _enterMailBoxRes; }
 
     void InitUI() override;
@@ -84,8 +86,8 @@ public:
     void OnClicked(engine::Node* obj, int SlotNum) override;
 
 private:
-    // Shows a box: the last reply, or the kept one after a mail left it.
-    void Fill(const Velmor::Mail::EnterMailBoxRes& res);
+    // Shows a box: the last reply (`reply`), or the kept one after a mail left it.
+    void Fill(const Velmor::Mail::EnterMailBoxRes& res, bool reply);
     void BuildLists();
     void ResetScrolls();
     void UpdateMailCount();

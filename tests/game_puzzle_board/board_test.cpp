@@ -134,6 +134,33 @@ TEST_F(BoardTest, TheTopRowTakesPartInNoMatch) {
     EXPECT_FALSE(board->CheckBreakable(false));
 }
 
+// A row is walked whole from its east end, a column from the row below the top; a state other
+// than None keeps only the cells of exactly that state, and East or North give nothing. The
+// cells of one colour come column by column, bottom up.
+TEST_F(BoardTest, LinesAndColourQueriesWalkTheirCellsInOrder) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    using gp::TileProperty, gp::TileState, gp::VXDirection;
+    using Cells = std::vector<std::pair<int, int>>;
+    auto cells = [](const auto& tiles) {
+        Cells out;
+        for (const auto& t : tiles) out.emplace_back(t->x(), t->y());
+        return out;
+    };
+    gp::BoardTile* base = board->GetBoardTile(1, 1);
+    EXPECT_EQ(cells(board->GetBoardTileLine(base, VXDirection::West, TileState::None, TileProperty::None)),
+              (Cells{{3, 1}, {2, 1}, {1, 1}, {0, 1}}));
+    EXPECT_EQ(cells(board->GetBoardTileLine(base, VXDirection::South, TileState::None, TileProperty::None)),
+              (Cells{{1, 2}, {1, 1}, {1, 0}}))
+        << "the top row is no part of a column";
+    gp::BoardTile* top = board->GetBoardTile(0, 3);
+    EXPECT_EQ(board->GetBoardTileLine(top, VXDirection::West, TileState::None, TileProperty::None).Count(), 4u);
+    EXPECT_EQ(board->GetBoardTileLine(top, VXDirection::West, TileState::Normal, TileProperty::None).Count(), 0u)
+        << "the entrances are not Normal";
+    for (VXDirection d : {VXDirection::East, VXDirection::North})
+        EXPECT_EQ(board->GetBoardTileLine(base, d, TileState::None, TileProperty::None).Count(), 0u);
+    EXPECT_EQ(cells(board->GetSameCategoryBlocks(gp::Category::Pink)), (Cells{{0, 1}, {1, 1}, {2, 2}, {3, 1}}));
+}
+
 TEST_F(BoardTest, ADeadBoardShufflesIntoOneWithAMove) {
     gp::KRandom::InitState(1);  // a shuffle that finds a move at its first try
     // No swap makes a run here, but three colours have three blocks or more.

@@ -643,7 +643,8 @@ TEST_F(BlockGimmickTest, APopcornWithoutAFlightLeavesTheNextLandingItsOwnCount) 
 }
 
 // The board's popcorn flight counts nothing itself: its caller's action runs once, on landing,
-// and never when there is no goal panel to fly to.
+// and never when there is no goal panel to fly to. It takes off from the block, also when the
+// block stands off its cell's centre.
 TEST_F(BlockGimmickTest, APopcornFlightRunsItsActionOnceOnLandingAndNeverWithoutAPanel) {
     Json stage = Board();
     Put(stage, {4, 1}, {{"Category", "Blue"}, {"Feature", "Popcorn"}});
@@ -652,9 +653,18 @@ TEST_F(BlockGimmickTest, APopcornFlightRunsItsActionOnceOnLandingAndNeverWithout
     EXPECT_FALSE(board->GetPopcornEff(BlockAt({4, 1}), [&] { ++landed; }));
     RunUntil([] { return false; }, 120);
     EXPECT_EQ(landed, 0);
-    board->SetMissionItem(board->GetNode()->AddChild("MissionItem"));
+    engine::Node* panel = board->GetNode()->AddChild("MissionItem");
+    board->SetMissionItem(panel);
     EXPECT_FALSE(board->GetPopcornEff(nullptr, [&] { ++landed; }));
-    ASSERT_TRUE(board->GetPopcornEff(BlockAt({4, 1}), [&] { ++landed; }));
+    gp::Block* popcorn = BlockAt({4, 1});
+    popcorn->trans()->SetLocalPosition(engine::Vec3(0, 40, 0));
+    const engine::Vec3 from = popcorn->trans()->Position();
+    ASSERT_TRUE(board->GetPopcornEff(popcorn, [&] { ++landed; }));
+    const engine::Node* flight = panel->FindDeep("Block");
+    ASSERT_NE(flight, nullptr);
+    EXPECT_NEAR(flight->Position().x, from.x, 0.5f);
+    EXPECT_NEAR(flight->Position().y, from.y + 8, 0.5f) << "from the block, not from its cell";
+    popcorn->trans()->SetLocalPosition(engine::Vec3(0, 0, 0));
     EXPECT_EQ(landed, 0) << "not before it lands";
     EXPECT_TRUE(RunUntil([&] { return landed > 0; }, 600));
     RunUntil([] { return false; }, 120);

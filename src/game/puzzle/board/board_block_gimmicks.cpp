@@ -360,7 +360,6 @@ void GameUIControl::GetDiceEff(BoardTile* tile) {
 
 bool GameUIControl::GetPopcornEff(Block* block, std::function<void()> next) {
     engine::Node* panel = _missionItem.Get();
-    BoardTile* tile = block ? block->tile() : nullptr;
     if (!panel || !block || !CanHostRoutines()) return false;
     engine::Node* obj = BoardPool::Take(GetPopcorn::kPool, panel);
     auto* pickup = obj ? obj->GetComponent<GetPopcorn>() : nullptr;
@@ -368,7 +367,8 @@ bool GameUIControl::GetPopcornEff(Block* block, std::function<void()> next) {
         if (obj) BoardPool::Give(GetPopcorn::kPool, obj);
         return false;
     }
-    pickup->ShowGetPopcorn(panel, tile ? tile->node().Position() : block->trans()->Position());
+    // It takes off from the block itself, wherever the block stands in its cell.
+    pickup->ShowGetPopcorn(panel, block->trans()->Position());
     engine::Ref<engine::Node> ref(obj);
     pickup->PlayGetPopcorn(nullptr, [ref, next = std::move(next)] {
         if (next) next();

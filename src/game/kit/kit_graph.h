@@ -265,7 +265,9 @@ public:
     }
     void setDebugLevel(DebugLevel level) { OrvaneGraphPluginPINVOKE::GraphService_setDebugLevel(swigCPtr, level); }
     // The service's type as the graph library reports it.
-    ServiceType type() const { return static_cast<ServiceType>(OrvaneGraphPluginPINVOKE::GraphService_type(swigCPtr)); }
+    ServiceType type() const override {
+        return static_cast<ServiceType>(OrvaneGraphPluginPINVOKE::GraphService_type(swigCPtr));
+    }
 
     Ptr<GraphProvider> getCurrentGraphProvider() {
         return WrapOrNone<GraphProvider>(OrvaneGraphPluginPINVOKE::GraphService_getCurrentGraphProvider(swigCPtr),

@@ -58,7 +58,10 @@ using UserProfileList = KitList<UserProfileListEntries, RecordElement<UserProfil
     class C : public Wrapper, public std::enable_shared_from_this<C> {                                           \
     public:                                                                                                      \
         C() : C(OrvaneGraphPluginPINVOKE::new_##C##__SWIG_0(), true) {}                                          \
-        explicit C(const C& other) : C(OrvaneGraphPluginPINVOKE::new_##C##__SWIG_1(other.swigCPtr), true) {}     \
+        explicit C(const C& other)                                                                               \
+            : C(Deferred([&] { return OrvaneGraphPluginPINVOKE::new_##C##__SWIG_1(other.swigCPtr); }), true) {   \
+            RaiseDeferred();                                                                                     \
+        }                                                                                                        \
         C(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)                                 \
             : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}                                               \
         int32_t offset() const { return OrvaneGraphPluginPINVOKE::C##_offset_get(swigCPtr); }                    \

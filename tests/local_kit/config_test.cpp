@@ -68,6 +68,9 @@ TEST_F(KitTest, AChainFillsTheFirstConfigurationAndItsPartsAreLive) {
     config->setLogvikConfiguration(logvik);
     EXPECT_TRUE(config->logvikConfiguration()->Equals(*logvik));
     EXPECT_THROW(config->setLogvikConfiguration(nullptr), KitException);
+    // A configuration without an application id raises the library's refusal, and leaves none.
+    EXPECT_THROW(OrvaneConfiguration{Text()}, KitException);
+    EXPECT_FALSE(CoreModule().Pending());
 
     // Whole configurations compare and copy.
     auto other = std::make_shared<OrvaneConfiguration>(std::string("OTHER"));

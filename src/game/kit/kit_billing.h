@@ -90,6 +90,7 @@ public:
 
     BillingService(void* cPtr, bool own) : Service(OrvanePINVOKE::BillingService_SWIGUpcast(cPtr), cPtr, own) {}
     static ServiceType serviceType() { return ServiceBilling; }
+    ServiceType type() const override { return static_cast<ServiceType>(OrvanePINVOKE::BillingService_type(swigCPtr)); }
 
     // What the store reports through it, and when, is the kit's.
     void initialize(BillingPurchaseCallbackDelegate callback, Via via = true);

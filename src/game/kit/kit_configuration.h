@@ -30,8 +30,10 @@ private:                                                                        
                                                                                                                \
 public:
 // A part adds the owned native copy.
-#define ORVANE_CONFIGURATION_PART(C)                                                      \
-    explicit C(const C& rhs) : C(OrvanePINVOKE::new_##C##__SWIG_1(rhs.swigCPtr), true) {} \
+#define ORVANE_CONFIGURATION_PART(C)                                                                               \
+    explicit C(const C& rhs) : C(Deferred([&] { return OrvanePINVOKE::new_##C##__SWIG_1(rhs.swigCPtr); }), true) { \
+        RaiseDeferred();                                                                                           \
+    }                                                                                                              \
     ORVANE_CONFIGURATION_COMMON(C)
 // A chained setter F of part C taking T, calling entry C_E with the converted value V.
 #define ORVANE_CHAIN_SETTER(C, F, T, E, V) \
@@ -85,8 +87,11 @@ public:
 // every setter answers a second wrapper of the same record, so a chain fills the first.
 class OrvaneConfiguration : public Wrapper, public std::enable_shared_from_this<OrvaneConfiguration> {
 public:
+    // A record the library made before it reported an error is wrapped first, so that it is deleted.
     explicit OrvaneConfiguration(const Text& appId)
-        : OrvaneConfiguration(OrvanePINVOKE::new_OrvaneConfiguration(CText(appId)), true) {}
+        : OrvaneConfiguration(Deferred([&] { return OrvanePINVOKE::new_OrvaneConfiguration(CText(appId)); }), true) {
+        RaiseDeferred();
+    }
     ORVANE_CONFIGURATION_COMMON(OrvaneConfiguration)
 
     // Setters: those taking a text, a list or a part raise an error the library left.

@@ -58,7 +58,10 @@ using UserProfileList = KitList<UserProfileListEntries, RecordElement<UserProfil
     class C : public Wrapper, public std::enable_shared_from_this<C> {                                           \
     public:                                                                                                      \
         C() : C(OrvaneGraphPluginPINVOKE::new_##C##__SWIG_0(), true) {}                                          \
-        explicit C(const C& other) : C(OrvaneGraphPluginPINVOKE::new_##C##__SWIG_1(other.swigCPtr), true) {}     \
+        explicit C(const C& other)                                                                               \
+            : C(Deferred([&] { return OrvaneGraphPluginPINVOKE::new_##C##__SWIG_1(other.swigCPtr); }), true) {   \
+            RaiseDeferred();                                                                                     \
+        }                                                                                                        \
         C(void* cPtr, bool own, std::shared_ptr<const void> keepAlive = nullptr)                                 \
             : Wrapper(cPtr, own, &Delete, std::move(keepAlive)) {}                                               \
         int32_t offset() const { return OrvaneGraphPluginPINVOKE::C##_offset_get(swigCPtr); }                    \
@@ -265,7 +268,9 @@ public:
     }
     void setDebugLevel(DebugLevel level) { OrvaneGraphPluginPINVOKE::GraphService_setDebugLevel(swigCPtr, level); }
     // The service's type as the graph library reports it.
-    ServiceType type() const { return static_cast<ServiceType>(OrvaneGraphPluginPINVOKE::GraphService_type(swigCPtr)); }
+    ServiceType type() const override {
+        return static_cast<ServiceType>(OrvaneGraphPluginPINVOKE::GraphService_type(swigCPtr));
+    }
 
     Ptr<GraphProvider> getCurrentGraphProvider() {
         return WrapOrNone<GraphProvider>(OrvaneGraphPluginPINVOKE::GraphService_getCurrentGraphProvider(swigCPtr),

@@ -11,7 +11,7 @@ public:
     LogvikService(void* cPtr, bool own) : Service(OrvanePINVOKE::LogvikService_SWIGUpcast(cPtr), cPtr, own) {}
     explicit LogvikService(void* cPtr) : LogvikService(cPtr, false) {}
     static ServiceType serviceType() { return ServiceLogvik; }
-    ServiceType type() const { return static_cast<ServiceType>(OrvanePINVOKE::LogvikService_type(swigCPtr)); }
+    ServiceType type() const override { return static_cast<ServiceType>(OrvanePINVOKE::LogvikService_type(swigCPtr)); }
     void setDebugLevel(DebugLevel level) { OrvanePINVOKE::LogvikService_setDebugLevel(swigCPtr, level); }
     // Answers the service's flag: whether the record was taken.
     bool sendLogvikLog(LogvikServiceLogType logType, const Text& stabilityValue, const Text& errorCode,

@@ -337,7 +337,9 @@ public:
         OrvanePINVOKE::MZNoticeService_addValidUserHosts(swigCPtr, Wrapper::getCPtr(hostList));
     }
     Text moduleVersion() const { return OrvanePINVOKE::MZNoticeService_moduleVersion(swigCPtr); }
-    ServiceType type() const { return static_cast<ServiceType>(OrvanePINVOKE::MZNoticeService_type(swigCPtr)); }
+    ServiceType type() const override {
+        return static_cast<ServiceType>(OrvanePINVOKE::MZNoticeService_type(swigCPtr));
+    }
     void setNoticeLanguage(const Text&) {}  // the kit follows its UI language
     void setDebugLevel(DebugLevel level) { OrvanePINVOKE::MZNoticeService_setDebugLevel(swigCPtr, level); }
     bool isWhiteListUser() const { return OrvanePINVOKE::MZNoticeService_isWhiteListUser(swigCPtr) != 0; }

@@ -11,12 +11,14 @@ namespace Orvane {
 
 // ---- sign-in adapters -------------------------------------------------------------------------------------------
 // A configuration that can stand for "none": `Null()` is the library's own empty record.
-#define ORVANE_ADAPTER_CLASS(C, CTOR_PARAMS, CTOR_ARGS)                                  \
-    class C : public Wrapper, public std::enable_shared_from_this<C> {                   \
-    public:                                                                              \
-        explicit C CTOR_PARAMS : C(OrvanePINVOKE::new_##C##__SWIG_0 CTOR_ARGS, true) {}  \
-        ORVANE_CONFIGURATION_PART(C)                                                     \
-        static Ptr<C> Null() { return WrapOrNone<C>(OrvanePINVOKE::C##_Null(), false); } \
+#define ORVANE_ADAPTER_CLASS(C, CTOR_PARAMS, CTOR_ARGS)                                                          \
+    class C : public Wrapper, public std::enable_shared_from_this<C> {                                           \
+    public:                                                                                                      \
+        explicit C CTOR_PARAMS : C(Deferred([&] { return OrvanePINVOKE::new_##C##__SWIG_0 CTOR_ARGS; }), true) { \
+            RaiseDeferred();                                                                                     \
+        }                                                                                                        \
+        ORVANE_CONFIGURATION_PART(C)                                                                             \
+        static Ptr<C> Null() { return WrapOrNone<C>(OrvanePINVOKE::C##_Null(), false); }                         \
         bool isNull() const { return OrvanePINVOKE::C##_isNull(swigCPtr) != 0; }
 #define ORVANE_ADAPTER_TEXT(C, F)                                       \
     Text get##F() const { return OrvanePINVOKE::C##_get##F(swigCPtr); } \

@@ -13,7 +13,8 @@ public:
     Service(void* cPtr, bool own) : Service(cPtr, cPtr, own) {}
     // A derived service: its own handle, and the base's from the library's upcast entry.
     Service(void* serviceCPtr, void* cPtr, bool own) : Wrapper(cPtr, own, nullptr), _serviceCPtr(serviceCPtr) {}
-    ServiceType type() const { return static_cast<ServiceType>(OrvanePINVOKE::Service_type(_serviceCPtr)); }
+    // A service whose library has its own type entry answers through that entry.
+    virtual ServiceType type() const { return static_cast<ServiceType>(OrvanePINVOKE::Service_type(_serviceCPtr)); }
     // Refused for a wrapper that owns (the kit keeps its services): it keeps both handles.
     void Dispose() override {
         Wrapper::Dispose();

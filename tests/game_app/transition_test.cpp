@@ -1,6 +1,8 @@
 // The iris transition of the common root, frame by frame on a steady clock, and its picture.
 
 #include "app_fixture.h"
+#include "engine/render/camera.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/app/circle_scene_change_effect.h"
 #include "game/app/screen_transitions.h"
@@ -120,6 +122,33 @@ TEST_F(Transition, NextStageSlideMovesTheCaptureAwayAndBringsTheBoardDown) {
         if (board) engine::Engine::Destroy(board);
         Frames(1);
     }
+}
+
+// The puzzle's camera keeps the bottom of the design in view, so on a tall screen it stands
+// above the origin: the picture stands at the centre of that camera's view and covers it whole,
+// in a panel drawn over the board and the head-up display.
+TEST_F(Transition, NextStageSlidePictureCoversTheViewOfACameraOffTheOrigin) {
+    GameUIRoot* slide = GameUIRoot::instance();
+    engine::Node* eye = engine::Scenes::Persistent().CreateRoot("Main Camera");
+    eye->SetLocalPosition(engine::Vec3(0, 106, 0));
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->SetOrthographicSize(426);
+    camera->SetDepth(-100);  // first of every camera, so that it is the one that draws the root
+    slide->ShowNextStageScene({}, {});
+    Frames(2);
+    engine::Node* shot = slide->GetNode()->Find("KobTowerScreenShot");
+    ASSERT_TRUE(shot);
+    const engine::UIPanel* panel = engine::UIPanel::Find(*shot);
+    ASSERT_TRUE(panel);
+    EXPECT_GT(panel->SortingOrder(), 100);
+    EXPECT_FLOAT_EQ(slide->GetNode()->Position().y, 106);
+    auto* picture = shot->GetComponent<engine::UITexture>();
+    ASSERT_TRUE(picture);
+    EXPECT_FLOAT_EQ(picture->Size().y, 852);
+    EXPECT_FLOAT_EQ(picture->Size().x, 852 * camera->Aspect());
+    Seconds(1.8f);
+    engine::Engine::Destroy(eye);
+    Frames(1);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "game/app/my_application.h"
 #include "game/app/network_control.h"
 #include "game/app/ui_private_setting_popup.h"
 #include "game/content/item_util.h"
@@ -88,6 +89,41 @@ protected:
 private:
     std::function<bool(int)> _lessons = TutorialHooks::Get().isTutorialOnProgressIndex;
 };
+
+// The room's opening marks this version as seen; however the room then goes (its close button
+// or the back key), the lobby's new-deco mark is drawn again from the seen list and is gone.
+TEST_F(TownScreens, TheLobbysNewDecoMarkGoesWithTheRoomHoweverItCloses) {
+    ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle"));
+    SQLiteDataManager::instance().Init();
+    for (bool byBackKey : {false, true}) {
+        SCOPED_TRACE(byBackKey ? "the back key" : "the close button");
+        DataControl* seen = DataControl::instance();
+        while (seen->RemoveData(DataControl::kRoomDeco, MyApplication::version())) {
+        }
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+        Frames(2);
+        UIBase* menu = Screen(E_UI_LAYER_MAIN, "ui_mainmenu");
+        ASSERT_TRUE(menu);
+        engine::Node* mark = menu->GetControl("Sprite_RoomDeco_New");
+        ASSERT_TRUE(mark);
+        ASSERT_TRUE(mark->ActiveSelf());
+        UIRoomDeco* room = OpenFirstTheme();
+        ASSERT_TRUE(room);
+        if (byBackKey)
+            BackKey();
+        else
+            ASSERT_TRUE(Tap(room, "Button_Close"));
+        Frames(30);  // the room's closing clip
+        EXPECT_FALSE(Screen(E_UI_LAYER_POPUP, "UI_RoomDeco"));
+        // The close button may bring the lobby back anew: the mark of the lobby now shown.
+        menu = Screen(E_UI_LAYER_MAIN, "ui_mainmenu");
+        ASSERT_TRUE(menu);
+        mark = menu->GetControl("Sprite_RoomDeco_New");
+        ASSERT_TRUE(mark);
+        EXPECT_FALSE(mark->ActiveSelf());
+    }
+    SQLiteDataManager::instance().Reset();  // the tests after this one build their own rows
+}
 
 TEST_F(TownScreens, AScreenThatGoesWhileItHoldsTheInputGivesItBack) {
     struct Case {

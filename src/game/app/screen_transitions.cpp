@@ -10,9 +10,11 @@
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/render/layers.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/app/vx_common.h"
 
@@ -100,16 +102,33 @@ void GameUIRoot::ShowNextStageScene(std::function<void()> onStart, std::function
     StartRoutine(NextStageScene(std::move(onStart), std::move(onFinish)));
 }
 
+engine::Vec2 GameUIRoot::StandOverView() {
+    engine::Node* root = GetNode();
+    auto* panel = root->GetComponent<engine::UIPanel>();
+    if (!panel) panel = root->AddComponent<engine::UIPanel>();
+    panel->SetSortingOrder(kCaptureSortingOrder);
+    // The root stands where the screen's centre is, so that the picture's place 0 covers the
+    // screen as the player saw it; the puzzle's camera keeps the bottom of the design in view
+    // and is not at the origin on every screen shape.
+    engine::Camera* camera = engine::Camera::ForNode(*root);
+    if (!camera) camera = engine::Camera::Main();
+    if (!camera || !camera->GetNode()) return VXCommon::GetResolution();
+    const engine::Vec3 centre = camera->GetNode()->Position();
+    root->SetLocalPosition(engine::Vec3(centre.x, centre.y, root->LocalPosition().z));
+    return camera->HalfExtents() * 2.0f;
+}
+
 engine::Routine GameUIRoot::NextStageScene(std::function<void()> onStart, std::function<void()> onFinish) {
     co_await engine::EndOfFrame();
     engine::Image picture = engine::Renderer::CaptureNow();
+    const engine::Vec2 view = StandOverView();
     engine::Node* shot = GetNode()->AddChild("KobTowerScreenShot");
     shot->SetLocalScale(1);
     shot->SetLocalPosition(engine::Vec3(0, 0, 0));
     if (int layer = engine::Layers::NameToLayer("IngameUI"); layer >= 0) shot->SetLayer(layer);
     auto* texture = shot->AddComponent<engine::UITexture>();
     if (picture.width > 0 && picture.height > 0) texture->SetTexture(engine::Texture::FromImage(std::move(picture)));
-    texture->SetSize(VXCommon::GetResolution());
+    texture->SetSize(view);
     engine::Log::Info("{}", "_captureScreenShot");
     if (onStart) onStart();
 

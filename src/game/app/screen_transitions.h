@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "game/app/circle_scene_change_effect.h"
 #include "game/core/singleton.h"
@@ -56,10 +57,16 @@ private:
 class GameUIRoot : public MonoSingleton<GameUIRoot> {
 public:
     static constexpr float kSlideDistance = 1040, kSlideSeconds = 1.2f, kCaptureSeconds = 1.7f;
+    // The picture of the old floor is drawn over the whole puzzle scene, its board, background
+    // and head-up display.
+    static constexpr int kCaptureSortingOrder = 500;
 
     // Runs the slide on this root; either action may be absent.
     void ShowNextStageScene(std::function<void()> onStart, std::function<void()> onFinish);
 
 private:
+    // Puts the root at the centre of the view that draws it, with the panel its picture is drawn
+    // in; gives the size of that view in its units (the design resolution without a camera).
+    engine::Vec2 StandOverView();
     engine::Routine NextStageScene(std::function<void()> onStart, std::function<void()> onFinish);
 };

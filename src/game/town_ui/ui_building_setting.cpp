@@ -17,6 +17,7 @@
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/content/item_util.h"
+#include "game/content/master_data.h"
 #include "game/core/extension.h"
 #include "game/core/josa.h"
 #include "game/core/tutorial_hooks.h"
@@ -41,7 +42,6 @@ using Velmor::Enum::ItemType;
 
 namespace {
 
-constexpr int kSpecialDecoLockId = 1107040;
 const char* const kSelectedTint = "DED54D";
 const engine::Vec3 kPicPos(0, 5, 0), kPicPosFree(0, -20, 0);
 // The strip's travel below the screen while it is out.
@@ -104,7 +104,7 @@ bool ListDecoInfo::isSecretTool() const {
 }
 bool ListDecoInfo::isCollectionLock() const { return table && table->vari_type == 3 && !isPurchased; }
 bool ListDecoInfo::isSpecialDecoLock() const {
-    return UIBuildingSetting::isQuest && id() == kSpecialDecoLockId && table && table->vari_type >= 2 &&
+    return UIBuildingSetting::isQuest && id() == Const::LockSpecailDecoVariID && table && table->vari_type >= 2 &&
            !TownLessonRuns(kSpecialDecoLesson);
 }
 

@@ -204,6 +204,9 @@ void UIRoomDeco::OnDestroy() {
     NetworkControl::RemoveMessageObserver(Velmor::Mission::StickerDecoIconPush::descriptor()->full_name(),
                                           engine::Callback<>(this, &UIRoomDeco::UpdateRoomDeco));
     if (!DataControl::IsInstanceNull()) DataControl::instance()->SaveAll();
+    // However the room goes, the lobby's new-deco mark is redrawn from the seen list: the
+    // room's opening put this version in it.
+    if (UIMainMenu* menu = UIMainMenu::instance) menu->UpdateNewDeco();
     if (VXCommon* root = VXCommon::Existing())
         if (root->soundManager) root->soundManager->PlayBGMSound(Sound::TownMusic());
     // However the room goes (its close button, the back key, a lesson or the town closing
@@ -931,9 +934,7 @@ void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
     } else if (name == "Button_Character") {
         if (SlotNum >= 0 && SlotNum < static_cast<int>(lstRoom.size())) PlayHappy(lstRoom[SlotNum]);
     } else if (name == "Button_Close") {
-        // The lobby's new-deco mark is redrawn, the town forgets the event return and the
-        // status bar counts its usual bells again.
-        if (UIMainMenu* menu = UIMainMenu::instance) menu->UpdateNewDeco();
+        // The town forgets the event return and the status bar counts its usual bells again.
         EventStateManager::customEventType.clear();
         if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::NORMAL);
         OnCloseUI();

@@ -15,6 +15,7 @@
 #include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
+#include "game/content/master_data.h"
 #include "game/core/game_data_manager.h"
 #include "game/core/game_option_manager.h"
 #include "game/core/sound.h"
@@ -55,7 +56,7 @@ constexpr float kPlayArrowTurn = 90;
 // The material's flight into the bell and the bell's pulse.
 constexpr float kBellFlightSpeed = 0.6f, kBellPulse = 1.3f, kBellPulseSeconds = 0.2f;
 // The special-deco lesson's building, its special variation's card and slot.
-constexpr int kSpecialDecoBuilding = 1107010, kSpecialSlot = 3;
+constexpr int kSpecialDecoBuilding = Const::TutorialSpecailDecoObejctID, kSpecialSlot = 3;
 constexpr const char* kSpecialCard = "Variation_3";
 // The visit bar's way home stands at the screen's top edge: the arrow stands under the button,
 // turned to point up at it (above it, its tail left the screen).
@@ -507,7 +508,7 @@ Routine TutorialTask_Lobby_Ranking::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) 
 
     // The visited heart tree's gift, shown without a request.
     if (WorldControl* world = WorldControl::instance())
-        co_await world->GoToWorldObjectAsync(WorldHeartTreeObject::kObjectId, 1.5f, 1, kHeartTreeView);
+        co_await world->GoToWorldObjectAsync(Const::TutorialFriendsHeartTreeID, 1.5f, 1, kHeartTreeView);
     co_await manager->WaitForTouch(Vec2(8, 120), Vec2(200, 200));
     manager->ClearUI();
     if (UITutorial* overlay = manager->uiTutorial()) {
@@ -517,7 +518,7 @@ Routine TutorialTask_Lobby_Ranking::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) 
     }
     WorldControl* world = WorldControl::instance();
     auto* tree =
-        world ? dynamic_cast<WorldHeartTreeObject*>(world->GetWorldObject(WorldHeartTreeObject::kObjectId)) : nullptr;
+        world ? dynamic_cast<WorldHeartTreeObject*>(world->GetWorldObject(Const::TutorialFriendsHeartTreeID)) : nullptr;
     if (!tree) {
         AbandonTutorial("the visited town has no heart tree");
         co_return;

@@ -95,25 +95,33 @@ TEST_F(QuestServerTest, AnEpisodesPhotoKeepsTheTimeItsLastQuestWasReported) {
     EXPECT_EQ(Album()[1], lastReport);
 }
 
-// A report names a quest of the tables and the town's own objects, or it is refused and
-// nothing of it kept: made-up ids would stay in the record for ever.
+// A report names a quest of the tables, in its own town and group, and the town's own objects,
+// or it is refused and nothing of it kept: made-up ids would stay in the record for ever, and a
+// quest reported for another town would be granted that town's episode rewards a second time.
 TEST_F(QuestServerTest, AReportOfAQuestOrObjectThatDoesNotExistIsRefused) {
     Login({{"stage", 1}, {"purse", {{"bell", 100000}}}});
-    const auto* group = FirstEpisode().at(0);
+    const auto episode = FirstEpisode();
+    const auto* group = episode.at(0);
+    ASSERT_GE(episode.size(), 2u);
     const int article = masters->objects.at(0).id;
     struct Case {
         int quest, article;
         bool kept;
+        Enum::TownType town = Enum::TOWN_1;
+        int group = 0;  // the quest's own group when 0
     };
-    const Case cases[] = {
-        {990000001, 0, false}, {group->quests[0], 990000001, false}, {group->quests[0], article, true}};
+    const Case cases[] = {{990000001, 0, false},
+                          {group->quests.back(), 0, false, Enum::TOWN_2},
+                          {group->quests.back(), 0, false, Enum::TOWN_1, episode[1]->id},
+                          {group->quests[0], 990000001, false},
+                          {group->quests[0], article, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.quest) + " " + std::to_string(c.article));
+        SCOPED_TRACE(std::to_string(c.quest) + " " + std::to_string(c.article) + " town " + std::to_string(c.town));
         Mission::CompleteQuestReq req;
         req.set_worldtype(Enum::WORLD_1);
-        req.set_towntype(Enum::TOWN_1);
+        req.set_towntype(c.town);
         req.set_episodeno(1);
-        req.set_questid(group->id);
+        req.set_questid(c.group ? c.group : group->id);
         req.set_questsubid(c.quest);
         if (c.article) req.add_articles()->set_articleid(c.article);
         EXPECT_EQ(Call<Mission::CompleteQuestRes>(req).error == 0, c.kept);

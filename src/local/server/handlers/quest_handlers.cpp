@@ -264,6 +264,14 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
             return ctx.Fail(kErrorBadQuest, "text_svr_err_quest");
         }
     const QuestGroup* group = m.GroupOf(req.questsubid());
+    // The town and group come from the quest's own row: a report naming another town would be
+    // granted that town's episode rewards, which its own last quest grants again later.
+    if (group && (MasterTown(world, town) != group->town || req.questid() != group->id)) {
+        local::counts::LogRefusal(ctx, "quest " + std::to_string(req.questsubid()) + " reported for town " +
+                                           std::to_string(MasterTown(world, town)) + " group " +
+                                           std::to_string(req.questid()) + "; not recorded");
+        return ctx.Fail(kErrorBadQuest, "text_svr_err_quest");
+    }
     res.set_questcompletedtype(Velmor::Enum::QUEST_COMPLETED);
     // A repeated report of the same quest grants nothing twice and changes nothing.
     const bool repeated = Known(quests, req.questsubid());

@@ -7,10 +7,12 @@
 #include "engine/core/node.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "engine/ui/widget.h"
 #include "game/quest/ui_quest.h"
+#include "game/ui/ui_widgets.h"
 
 namespace {
 
@@ -154,4 +156,30 @@ TEST(QuestBoardLayout, TheRowsStandRightOfTheEpisodeCard) {
     engine::Templates::Clear();
 }
 
+// Each list's clipping panel draws just above the board, wherever the manager stacks the board.
+TEST(QuestBoardLayout, TheListsStayJustAboveTheBoardAsItMoves) {
+    engine::Templates::Clear();
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    engine::Node* board = engine::Templates::Load("UI_Quest");
+    ASSERT_NE(board, nullptr);
+    auto* root = board->GetComponent<engine::UIPanel>();
+    ASSERT_NE(root, nullptr);
+    for (const char* path :
+         {"Anchor_Quest/QuestListViewRoot/QuestListView", "Anchor_Inventory/InventoryListViewRoot/InventoryListView"}) {
+        SCOPED_TRACE(path);
+        engine::Node* view = board->Find(path);
+        ASSERT_NE(view, nullptr);
+        auto* watcher = view->GetComponent<UIPanelWatcher>();
+        auto* panel = view->GetComponent<engine::UIPanel>();
+        ASSERT_TRUE(watcher && panel);
+        EXPECT_EQ(watcher->targetPanel.Get(), root);
+        root->SetDepth(20);
+        watcher->Start();
+        EXPECT_EQ(panel->Depth(), 21);
+        root->SetDepth(60);  // the board moved up the stack
+        watcher->Update();
+        EXPECT_EQ(panel->Depth(), 61);
+    }
+    engine::Templates::Clear();
+}
 }  // namespace

@@ -69,6 +69,7 @@
 #include "game/screens/stage/ui_result_level_up.h"
 #include "game/screens/stage/ui_stage_master_popup.h"
 #include "game/screens/stage/ui_star_map_popup.h"
+#include "game/store/packages/ui_slot_package.h"
 #include "game/store/shops/ui_heart_shop.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
 #include "game/ui/screens.h"
@@ -1762,6 +1763,43 @@ TEST_F(StageScreens, TheHeartShopsAdvertStandsClearOfTheLiftedRefillBlock) {
         EXPECT_FALSE(overlap) << name;
     }
     shop->OnCloseUI();
+}
+
+// The limited sale's tag labels itself from its template; the pass of the day shows no tag.
+TEST_F(StageScreens, TheHeartShopsLimitedSaleWearsItsSelfLabelledTag) {
+    for (bool sale : {true, false}) {
+        SCOPED_TRACE(sale ? "limited sale" : "pass of the day");
+        PushCache::Remove<Velmor::Event::HPTimePassSaleEvent_NotiPush>();
+        PushCache::Remove<Velmor::Event::HPTimePassDailySaleEvent_NotiPush>();
+        if (sale) {
+            Velmor::Event::HPTimePassSaleEvent_NotiPush push;
+            push.mutable_period()->set_remainmills(3600 * 1000);
+            push.set_itemtype(Velmor::Enum::HP_TIME_PASS_ITEM);
+            push.set_costgem(30);
+            PushCache::Set(push);
+        } else {
+            Velmor::Event::HPTimePassDailySaleEvent_NotiPush push;
+            push.mutable_period()->set_remainmills(3600 * 1000);
+            push.set_itemtype(Velmor::Enum::HP_TIME_PASS_ITEM);
+            push.set_costgem(15);
+            push.set_isablepurchasetoday(true);
+            PushCache::Set(push);
+        }
+        auto* shop = dynamic_cast<UIHeartShop*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_HeartShop", E_UI_CREATE_MODE_ADDITIVE, false));
+        ASSERT_TRUE(shop);
+        shop->SetHeartShopInfo(5, 10, "store-1");
+        Frames(5);
+        ASSERT_TRUE(Shown(shop, "LimitedBuyHPTimePass"));
+        engine::Node* tag = shop->GetControl("Sprite_LimitedTag");
+        ASSERT_TRUE(tag && tag->GetComponent<UIHPTimePassTicketLimitedEvent>());
+        EXPECT_EQ(Shown(shop, "Sprite_LimitedTag"), sale);
+        EXPECT_EQ(Text(shop, "Label_LimitedTicketDesc"),
+                  YUUtils::GetText(sale ? "text_item_heartticket_purchase_4" : "text_package_todayheart_3"));
+        if (sale) EXPECT_EQ(Text(shop, "Label_LimitedTag"), YUUtils::GetText("text_item_heartticket_purchase_3"));
+        shop->OnCloseUI();
+        Frames(2);
+    }
 }
 
 TEST_F(NoHearts, TheHeartShopRefillsForGemsOnceAndThePlayStarts) {

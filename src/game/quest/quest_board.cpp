@@ -151,12 +151,6 @@ void UIQuest::Start() {
 }
 
 void UIQuest::Update() {
-    // The lists' clipping panels draw just above the board, wherever the manager stacks it.
-    if (auto* root = GetNode()->GetComponent<engine::UIPanel>())
-        for (const char* name : {"QuestListView", "InventoryListView"})
-            if (engine::Node* view = GetControl(name))
-                if (auto* panel = view->GetComponent<engine::UIPanel>(); panel && panel != root)
-                    panel->SetDepth(root->Depth() + 1);
     // The board fades in after its creation.
     if (!_fadeIn) return;
     if (auto* panel = GetNode()->GetComponent<engine::UIPanel>()) {

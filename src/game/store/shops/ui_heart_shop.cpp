@@ -210,9 +210,8 @@ void UIHeartShop::DrawTimePassOffer() {
     const int sid = sale ? pushHPTimePassSale->hptimepasssid() : pushHPTimePassDaily->hptimepasssid();
     SetLabelText(root, "Label_LimitedTicketDesc",
                  YUUtils::GetText(sale ? "text_item_heartticket_purchase_4" : "text_package_todayheart_3"));
-    // The limited sale wears its tag; the pass of the day does not.
+    // The limited sale wears its tag (the tag labels itself); the pass of the day does not.
     SetActive("Sprite_LimitedTag", sale);
-    if (sale) SetLabelText(root, "Label_LimitedTag", YUUtils::GetText("text_item_heartticket_purchase_3"));
     engine::Node* button = GetControl("Button_BuyLimited");
     SetLabelText(button, "Label_CurPrice", engine::Format("{0:n0}", costGem));
     std::string ticket = ItemUtil::GetSpriteName(itemType, sid);

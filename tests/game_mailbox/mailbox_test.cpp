@@ -214,3 +214,35 @@ TEST(MailboxRowTest, ACouponsPictureStandsClearOfTheSendersFrame) {
     }
     engine::Engine::Shutdown();
 }
+
+// A reward's count stays inside its row in both boxes: the post box's icon stands lower, and a
+// count hung under it crossed the row's bottom edge.
+TEST(MailboxRowTest, ARewardsCountStaysInsideItsRowInBothBoxes) {
+    engine::Scenes::Register("MailboxCountRowTest", [](engine::Scene&) {});
+    engine::Scenes::LoadNow("MailboxCountRowTest");
+    engine::Templates::Clear();
+    engine::Templates::SetSource([](std::string_view name) -> std::optional<std::string> {
+        if (name != "mailbox_box") return std::nullopt;
+        return std::string(R"(<widget name="mailbox_box"><include template="ui_styles"/>)"
+                           R"(<include template="post_list" name="List"/></widget>)");
+    });
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    engine::Node* list = engine::Templates::Instantiate("mailbox_box", nullptr);
+    ASSERT_TRUE(list);
+    engine::Node* row = list->FindDeep("Post", true);
+    ASSERT_TRUE(row);
+    auto* box = row->GetComponent<engine::UIWidget>();
+    auto* count = row->FindDeep("Label_ItemCount", true)->GetComponent<engine::UILabel>();
+    ASSERT_TRUE(box && count);
+    Velmor::Struct::Reward reward;
+    reward.set_itemtype(Velmor::Enum::DECO_BELL_ITEM);
+    reward.set_itemqty(20);
+    for (bool gift : {true, false}) {
+        UIPost::DrawReward(row, reward, Velmor::Enum::COMMON_GIFT, gift);
+        ASSERT_TRUE(count->GetNode()->ActiveSelf()) << gift;
+        const auto inner = count->WorldCorners(), outer = box->WorldCorners();
+        EXPECT_GE(inner[0].y, outer[0].y) << (gift ? "gift box" : "post box");
+        EXPECT_LE(inner[2].y, outer[2].y) << (gift ? "gift box" : "post box");
+    }
+    engine::Engine::Shutdown();
+}

@@ -307,3 +307,60 @@ TEST_F(MailServerTest, CharacterAndTicketMailsBringOneCharacterEach) {
     EXPECT_EQ(Call<Mail::ReceiveCharacterGachaTicketMailRes>(draw).error, Error::ALREADY_RECV_MAIL);
     EXPECT_EQ(Box().giftmails_size(), 0);
 }
+
+// Mails that bring time or a decoration: a heart time pass (its id its minutes), a boost pass
+// and golden tickets each add their time once and push it, a heart-tree decoration is owned
+// from then on; a boost pass naming no boost and a decoration the tables lack are refused and
+// stay; receive-all takes the boost pass, the tickets and the decoration but leaves the heart
+// pass, which the mailbox asks about first.
+TEST_F(MailServerTest, PassTicketAndDecorationMailsAreGrantedOnce) {
+    auto row = [](int itemType, int sid, int qty) {
+        Json mail = MailRow("gift", "COMMON_GIFT", itemType, qty);
+        mail["reward"]["sid"] = sid;
+        return mail;
+    };
+    Start(Json::array({row(Enum::HP_TIME_PASS_ITEM, 30, 2), row(Enum::STAGE_BUFF_TIME_PASS_ITEM, 2030, 1),
+                       row(Enum::MINI_CHARACTER_GOLDEN_TICKET, 1, 2), row(Enum::STAGE_BUFF_TIME_PASS_ITEM, 9030, 1),
+                       row(Enum::HEART_TREE_DECO_ITEM, 2, 1), row(Enum::HEART_TREE_DECO_ITEM, 99, 1)}));
+    Mail::EnterMailBoxRes box = Box();
+    ASSERT_EQ(box.giftmails_size(), 6);
+    auto idOf = [&](int itemType, int sid) {
+        for (const auto& m : box.giftmails())
+            if (m.reward().itemtype() == itemType && m.reward().itemsid() == sid) return m.mailid();
+        return int64_t{0};
+    };
+
+    EXPECT_EQ(Receive(idOf(Enum::STAGE_BUFF_TIME_PASS_ITEM, 9030)).error, Error::INVALID_MAIL_ATTACHMENT);
+    EXPECT_EQ(Receive(idOf(Enum::HEART_TREE_DECO_ITEM, 99)).error, Error::INVALID_MAIL_ATTACHMENT);
+
+    Mail::ReceiveAllMailReq all;
+    all.set_mailboxtype(Enum::GIFT_BOX);
+    auto taken = Call<Mail::ReceiveAllMailRes>(all);
+    ASSERT_EQ(taken.error, Error::OK);
+    EXPECT_EQ(taken.res.mailids_size(), 3);
+    const auto boosts = taken.Pushes<Item::StageBuffTimePassNotiPush>();
+    ASSERT_EQ(boosts.size(), 1u);
+    ASSERT_EQ(boosts[0].stagebuffitemsids_size(), 1);
+    EXPECT_EQ(boosts[0].stagebuffitemsids(0), Enum::RAINBOW);
+    EXPECT_EQ(boosts[0].remainmillis(0), 30 * 60 * 1000);
+    const auto golden = taken.Pushes<Item::MiniCharacterGoldenTicketInventorySyncPush>();
+    ASSERT_EQ(golden.size(), 1u);
+    const int64_t ticketEnd = State()["goldenTicketEnd"].get<int64_t>();
+    EXPECT_EQ(golden[0].remainmills(), ticketEnd - now);
+    EXPECT_GT(ticketEnd, now);
+
+    auto pass = Receive(idOf(Enum::HP_TIME_PASS_ITEM, 30));
+    ASSERT_EQ(pass.error, Error::OK);
+    EXPECT_EQ(State()["hpPassEndMillis"].get<int64_t>(), now + 60 * 60 * 1000);
+    const auto hearts = pass.Pushes<Item::HPInventorySyncPush>();
+    ASSERT_EQ(hearts.size(), 1u);
+    EXPECT_TRUE(hearts[0].istimepass());
+
+    // Every one of them once: a repeat grants nothing more.
+    EXPECT_EQ(Receive(idOf(Enum::HP_TIME_PASS_ITEM, 30)).error, Error::ALREADY_RECV_MAIL);
+    EXPECT_EQ(Call<Mail::ReceiveAllMailRes>(all).res.mailids_size(), 0);
+    EXPECT_EQ(State()["goldenTicketEnd"].get<int64_t>(), ticketEnd);
+    EXPECT_EQ(State()["hpPassEndMillis"].get<int64_t>(), now + 60 * 60 * 1000);
+    EXPECT_EQ(State()["heartTree"]["owned"], Json::array({500002}));
+    EXPECT_EQ(Box().giftmails_size(), 2);
+}

@@ -46,6 +46,9 @@ constexpr const char* kTabNames[] = {"Button_Tab (1)", "Button_Tab (2)"};
 constexpr const char* kSortNames[] = {"Button_Sort (1)", "Button_Sort (2)"};
 constexpr float kTabShiftX = 8;
 constexpr float kCountBelowIcon = 34;
+// The post box's icon stands lower in its row: under it the count would cross the row's
+// bottom edge, so it sits at the icon's lower right corner instead.
+constexpr engine::Vec2 kPostCountAtCorner{26, -22};
 
 constexpr const char* kCostumePictures = "Assets/AssetBundles/Character_Costume/";
 constexpr const char* kTreeDecoPictures = "Assets/AssetBundles/BonusDeco_Thumbnail/";
@@ -415,8 +418,10 @@ void UIPost::DrawReward(engine::Node* row, const Velmor::Struct::Reward& reward,
                           : (t == Velmor::Enum::HP_ITEM || question) ? engine::Vec3(-258, 0, 0)
                                                                      : engine::Vec3(-258, 11, 0);
         if (engine::Node* n = row->FindDeep("Sprite_ItemIcon", true)) n->SetLocalPosition(at);
-        if (engine::Node* n = row->FindDeep("Label_ItemCount", true))
-            n->SetLocalPosition(engine::Vec3(at.x, at.y - kCountBelowIcon, 0));
+        if (engine::Node* n = row->FindDeep("Label_ItemCount", true)) {
+            const engine::Vec2 count = gift ? engine::Vec2(0, -kCountBelowIcon) : kPostCountAtCorner;
+            n->SetLocalPosition(engine::Vec3(at.x + count.x, at.y + count.y, 0));
+        }
     };
     Show(row, "Sprite_ItemIcon", false);
     if (showIcon) showSprite();

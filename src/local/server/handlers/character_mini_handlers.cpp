@@ -282,4 +282,11 @@ void PushMiniState(HandlerContext& ctx) {
     }
 }
 
+void AddGoldenTickets(HandlerContext& ctx, int count) {
+    if (count < 1) return;
+    const int64_t from = std::max(ctx.nowMillis, ctx.player.value("goldenTicketEnd", int64_t{0}));
+    ctx.player["goldenTicketEnd"] = from + GoldenTicketMillis(ctx) * count;
+    PushGoldenTicket(ctx);
+}
+
 }  // namespace local::character

@@ -125,6 +125,8 @@ inline constexpr double kMiniSkillCoolDownMillis = 30.0 * 60 * 1000;
 // Tickets held, the golden ticket's time left and the mini skill's cool-down while it runs
 // (character_mini_handlers.cpp).
 void PushMiniState(HandlerContext& ctx);
+// Lengthens the golden ticket by `count` tickets' time (from now when none runs) and pushes it.
+void AddGoldenTickets(HandlerContext& ctx, int count);
 // Seconds between two products of the character in a normal slot; 0 when it makes none.
 double ProductionSeconds(const Json& c);
 

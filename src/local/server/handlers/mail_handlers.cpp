@@ -17,6 +17,7 @@
 #include "local/server/handlers/scenario_pushes.h"
 #include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
+#include "local/server/handlers/town_rules.h"
 
 namespace local::mail {
 namespace {
@@ -128,10 +129,27 @@ const char* Wallet(int type) {
     }
 }
 
+// The passes and the golden ticket add time rather than a count.
+bool AddsTime(int type) {
+    return type == Velmor::Enum::HP_TIME_PASS_ITEM || type == Velmor::Enum::STAGE_BUFF_TIME_PASS_ITEM ||
+           type == Velmor::Enum::MINI_CHARACTER_GOLDEN_TICKET;
+}
+
 bool Grantable(int type) {
-    return Wallet(type) || type == Velmor::Enum::STAGE_BUFF_ITEM || type == Velmor::Enum::STAGE_GAME_ITEM ||
+    return Wallet(type) || AddsTime(type) || type == Velmor::Enum::HEART_TREE_DECO_ITEM ||
+           type == Velmor::Enum::STAGE_BUFF_ITEM || type == Velmor::Enum::STAGE_GAME_ITEM ||
            type == Velmor::Enum::BADGE_DECO_ITEM || type == Velmor::Enum::PROFILE_PHOTO_DECO_ITEM ||
            type == Velmor::Enum::CHARACTER_ITEM;
+}
+
+// A mail whose reward this server cannot give as it stands: a boost pass naming no boost, a
+// heart-tree decoration the tables lack.
+bool BadAttachment(const HandlerContext& ctx, const Json& mail) {
+    const Json& r = mail["reward"];
+    const int type = stage::Int(r, "type"), sid = stage::Int(r, "sid");
+    if (type == Velmor::Enum::STAGE_BUFF_TIME_PASS_ITEM) return !stage::IsBoostPass(sid);
+    if (type == Velmor::Enum::HEART_TREE_DECO_ITEM) return !town::IsTreeDeco(ctx, sid);
+    return false;
 }
 
 // A character mail's kind: its sub-id past the kinds' base (a whole kind id is taken as it
@@ -164,6 +182,18 @@ void Grant(HandlerContext& ctx, const Json& mail, std::set<int>& changed) {
                 character::Fill(character::Grant(ctx, *kind, 1), 0, increase.add_characters());
         if (increase.characters_size() > 0) ctx.AddPush(increase);
         return;
+    } else if (type == Velmor::Enum::HP_TIME_PASS_ITEM) {
+        // The id within the type is the pass's minutes; each copy adds its time.
+        stage::AddHeartPass(ctx, sid * std::max(1, qty));
+    } else if (type == Velmor::Enum::STAGE_BUFF_TIME_PASS_ITEM) {
+        for (int i = 0; i < std::max(1, qty); ++i) stage::AddBoostPass(ctx, sid);
+    } else if (type == Velmor::Enum::HEART_TREE_DECO_ITEM) {
+        // Owned from now on: the tree's inventory offers it free.
+        town::GrantTreeDeco(ctx, sid);
+        return;
+    } else if (type == Velmor::Enum::MINI_CHARACTER_GOLDEN_TICKET) {
+        character::AddGoldenTickets(ctx, std::max(1, qty));  // pushed there
+        return;
     } else if (type == Velmor::Enum::STAGE_BUFF_ITEM || type == Velmor::Enum::STAGE_GAME_ITEM) {
         const char* bag = type == Velmor::Enum::STAGE_BUFF_ITEM ? "buffItems" : "gameItems";
         stage::SetItemCount(ctx, bag, sid, stage::ItemCount(ctx, bag, sid) + qty);
@@ -190,6 +220,8 @@ void PushChanged(HandlerContext& ctx, const std::set<int>& changed) {
                 ctx.AddPush(push);
                 break;
             }
+            case Velmor::Enum::HP_TIME_PASS_ITEM: stage::PushHearts(ctx); break;
+            case Velmor::Enum::STAGE_BUFF_TIME_PASS_ITEM: stage::PushBoostPasses(ctx); break;
             case Velmor::Enum::STAGE_BUFF_ITEM: stage::PushBuffItems(ctx); break;
             case Velmor::Enum::STAGE_GAME_ITEM: stage::PushGameItems(ctx); break;
             default: character::PushHolding(ctx, type);
@@ -263,7 +295,7 @@ void ReceiveMail(HandlerContext& ctx, const Velmor::Mail::ReceiveMailReq& req, V
         const int rewardType = RewardType(*mail);
         // The ticket opens as a draw through its own request.
         if (rewardType == Velmor::Enum::CHARACTER_GACHA_TICKET_ITEM) return ctx.Fail(err::INVALID_RECV_MAIL_REQ);
-        if (!Grantable(rewardType)) return ctx.Fail(err::INVALID_MAIL_ATTACHMENT);
+        if (!Grantable(rewardType) || BadAttachment(ctx, *mail)) return ctx.Fail(err::INVALID_MAIL_ATTACHMENT);
         if (rewardType == Velmor::Enum::CHARACTER_ITEM) {
             if (!MailKind(ctx, *mail)) return ctx.Fail(err::INVALID_MAIL_ATTACHMENT);
             if (!CharactersFit(ctx, *mail)) return ctx.Fail(err::EXCEED_CHARACTER_INVENTORY);
@@ -280,8 +312,9 @@ void ReceiveMail(HandlerContext& ctx, const Velmor::Mail::ReceiveMailReq& req, V
     PushMailCount(ctx);
 }
 
-// Takes what can be taken without asking: hearts (which the cap could waste), tickets (a draw),
-// heart requests (a heart given away) and coupons stay for a receipt of their own.
+// Takes what can be taken without asking: hearts (which the cap could waste), heart time passes
+// (asked for, and refused while hearts are free), tickets (a draw), heart requests (a heart
+// given away) and coupons stay for a receipt of their own.
 void ReceiveAllMail(HandlerContext& ctx, const Velmor::Mail::ReceiveAllMailReq& req,
                     Velmor::Mail::ReceiveAllMailRes& res) {
     const char* box = req.mailboxtype() == Velmor::Enum::GIFT_BOX   ? "gift"
@@ -296,7 +329,7 @@ void ReceiveAllMail(HandlerContext& ctx, const Velmor::Mail::ReceiveAllMailReq& 
         const MailType type = TypeOf(m);
         const int rewardType = RewardType(m);
         if (type == Velmor::Enum::REQUEST_HP || IsCoupon(type) || rewardType == Velmor::Enum::HP_ITEM ||
-            !Grantable(rewardType))
+            rewardType == Velmor::Enum::HP_TIME_PASS_ITEM || !Grantable(rewardType) || BadAttachment(ctx, m))
             continue;
         if (rewardType == Velmor::Enum::CHARACTER_ITEM && (!MailKind(ctx, m) || !CharactersFit(ctx, m))) continue;
         Grant(ctx, m, changed);

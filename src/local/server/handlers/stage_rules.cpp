@@ -195,9 +195,14 @@ int64_t BoostPassEnd(const HandlerContext& ctx, int boostSId) {
 }
 }  // namespace
 
-bool AddBoostPass(HandlerContext& ctx, int passSId) {
+bool IsBoostPass(int passSId) {
     const int boost = Velmor::Enum::MOVE_3 - 1 + passSId / 1000, minutes = passSId % 1000;
-    if (minutes < 1 || std::ranges::find(kBoosts, boost) == kBoosts.end()) return false;
+    return minutes >= 1 && std::ranges::find(kBoosts, boost) != kBoosts.end();
+}
+
+bool AddBoostPass(HandlerContext& ctx, int passSId) {
+    if (!IsBoostPass(passSId)) return false;
+    const int boost = Velmor::Enum::MOVE_3 - 1 + passSId / 1000, minutes = passSId % 1000;
     const int64_t from = std::max(ctx.nowMillis, BoostPassEnd(ctx, boost));
     Json& passes = ctx.player[kBoostPasses];
     if (!passes.is_object()) passes = Json::object();

@@ -93,6 +93,8 @@ void SetItemCount(HandlerContext& ctx, const char* bag, int sid, int count);
 // minutes in the rest, 2030 a rainbow for 30 minutes) plays its boost free until it ends; a
 // second pass of the same boost lengthens the running one. False for an id naming no boost.
 bool AddBoostPass(HandlerContext& ctx, int passSId);
+// Whether the id names a boost and some minutes (what AddBoostPass accepts).
+bool IsBoostPass(int passSId);
 bool BoostPassRunning(const HandlerContext& ctx, int boostSId);
 // Every running boost pass with its time left; it replaces all the client knows.
 void PushBoostPasses(HandlerContext& ctx);

@@ -57,15 +57,17 @@ const Masters& Load(const std::filesystem::path& contentDir) {
                   [&](sqlite3_stmt* s) {
                       masters.variations[sqlite3_column_int(s, 0)] = {sqlite3_column_int(s, 1), Text(s, 2), Text(s, 3)};
                   });
-        db.Select("select id, install_price_type, install_price_value from bonus_deco_data", [&](sqlite3_stmt* s) {
-            BonusDeco deco{sqlite3_column_int(s, 0)};
-            Velmor::Enum::ItemType type;
-            if (Velmor::Enum::ItemType_Parse(Text(s, 1), &type)) {
-                deco.costType = type;
-                deco.costQty = std::atoi(Text(s, 2).c_str());
-            }
-            masters.bonusDecos.push_back(deco);
-        });
+        db.Select("select id, install_price_type, install_price_value, itemsid from bonus_deco_data",
+                  [&](sqlite3_stmt* s) {
+                      BonusDeco deco{sqlite3_column_int(s, 0)};
+                      deco.itemSId = sqlite3_column_int(s, 3);
+                      Velmor::Enum::ItemType type;
+                      if (Velmor::Enum::ItemType_Parse(Text(s, 1), &type)) {
+                          deco.costType = type;
+                          deco.costQty = std::atoi(Text(s, 2).c_str());
+                      }
+                      masters.bonusDecos.push_back(deco);
+                  });
         db.Select(
             "select id, heart_tree_reward_get_count, heart_tree_reward_type, "
             "heart_tree_reward_value from heart_tree_reward_data order by id",

@@ -44,8 +44,14 @@ struct BonusDeco {
     int id = 0;
     int costType = 0;
     int costQty = 0;
+    int itemSId = 0;  // its id within the item type, as rewards name it
 };
 std::vector<BonusDeco> BonusDecos(const HandlerContext& ctx);
+// Gives the player the decoration a reward names by its id within the type (or by its whole
+// id), owned from now on without its price; false when no decoration has that id.
+bool GrantTreeDeco(HandlerContext& ctx, int itemSId);
+// Whether a decoration has that id within the type (or that whole id).
+bool IsTreeDeco(const HandlerContext& ctx, int itemSId);
 
 // The heart tree's rewards for visitor totals, "heart_tree_reward_data" in id order: the
 // total that earns one, the item kind (Velmor::Enum::ItemType) and quantity it gives.

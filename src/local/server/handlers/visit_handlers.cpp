@@ -355,6 +355,25 @@ const bool registered = Handlers::Add(&VisitWorld) && Handlers::Add(&GetDecoBell
 
 }  // namespace
 
+namespace {
+const BonusDeco* TreeDecoOf(const std::vector<BonusDeco>& decos, int itemSId) {
+    for (const BonusDeco& d : decos)
+        if (d.itemSId == itemSId || d.id == itemSId) return &d;
+    return nullptr;
+}
+}  // namespace
+
+bool IsTreeDeco(const HandlerContext& ctx, int itemSId) { return TreeDecoOf(BonusDecos(ctx), itemSId) != nullptr; }
+
+bool GrantTreeDeco(HandlerContext& ctx, int itemSId) {
+    const std::vector<BonusDeco> decos = BonusDecos(ctx);
+    const BonusDeco* deco = TreeDecoOf(decos, itemSId);
+    if (!deco) return false;
+    Json& owned = Tree(ctx)["owned"];
+    if (!Listed(owned, deco->id)) owned.push_back(deco->id);
+    return true;
+}
+
 void PushTownExtras(HandlerContext& ctx) {
     Velmor::Social::HeartTreeGiftTypeSyncPush gift;
     gift.set_hearttreegifttype(kGiftType);

@@ -1,6 +1,7 @@
 // What bursts do to the cells around them: dust beside a sweep, the batter's spread, the
 // light under a cell and a highlighted cell's gimmick.
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "engine/anim/library.h"
@@ -250,18 +251,31 @@ TEST_F(CellHitTest, TheCutOutEffectsDrawInsideTheBoardsCells) {
          {"# # # # #", "# b y w r", "# r p b y", "# w r p b", "# y w r p", "# b y w r"},
          {67 - 33.5f, -33.5f, 4 * 67.0f, 5 * 67.0f}},
     };
-    for (const Case& c : cases) {
-        Load(c.rows, {});
-        TileAt({2, 2})->ShowBreakSpecialEff();
-        auto* effect = TileAt({2, 2})->anchor()->GetComponentInChildren<engine::SkeletonRenderer>();
-        ASSERT_NE(effect, nullptr) << c.name;
-        EXPECT_EQ(effect->ClipFrame(), board->anchor()) << c.name;
-        const engine::Rect r = effect->ClipRect();
-        EXPECT_FLOAT_EQ(r.x, c.box.x) << c.name;
-        EXPECT_FLOAT_EQ(r.y, c.box.y) << c.name;
-        EXPECT_FLOAT_EQ(r.width, c.box.width) << c.name;
-        EXPECT_FLOAT_EQ(r.height, c.box.height) << c.name;
-    }
+    // The Special's flash on its cell, and the flash of two ribbons swapped together.
+    const std::vector<std::pair<const char*, std::function<void()>>> flashes = {
+        {"special", [this] { TileAt({2, 2})->ShowBreakSpecialEff(); }},
+        {"ribbon pair",
+         [this] {
+             gp::Block* ribbon = BlockAt({2, 2});
+             ribbon->SetFeature(gp::FeatureCategory::CombiRR);
+             BlockAt({3, 2})->SetFeature(gp::FeatureCategory::Combi);
+             board->SetBurstCombiRR(ribbon, nullptr, true);
+         }},
+    };
+    for (const Case& c : cases)
+        for (const auto& [flash, play] : flashes) {
+            Load(c.rows, {});
+            play();
+            auto* effect = TileAt({2, 2})->anchor()->GetComponentInChildren<engine::SkeletonRenderer>();
+            ASSERT_NE(effect, nullptr) << c.name << ", " << flash;
+            EXPECT_EQ(effect->ClipFrame(), board->anchor()) << c.name << ", " << flash;
+            const engine::Rect r = effect->ClipRect();
+            EXPECT_FLOAT_EQ(r.x, c.box.x) << c.name << ", " << flash;
+            EXPECT_FLOAT_EQ(r.y, c.box.y) << c.name << ", " << flash;
+            EXPECT_FLOAT_EQ(r.width, c.box.width) << c.name << ", " << flash;
+            EXPECT_FLOAT_EQ(r.height, c.box.height) << c.name << ", " << flash;
+            Frames(120);
+        }
     // The same pooled effect played by the board itself draws unclipped again.
     Frames(120);
     engine::Node* again = gp::PlaySkeletalEffect("cap_effect", "rainbow_effect", TileAt({2, 2})->anchor(), {0, 0, 0});

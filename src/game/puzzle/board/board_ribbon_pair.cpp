@@ -100,7 +100,8 @@ engine::Routine GameUIControl::_showBurstCombiRR(BlockRef lhs, BlockRef rhs, Ord
                 if (ref) ref->ShowBreakLight();
             });
     }
-    if (lhsTile) PlaySkeletalEffect("cap_effect", "cap_cap_effect", lhsTile->anchor(), {0, 0, -80});
+    // The flash keeps to the board, as a single ribbon's does.
+    if (lhsTile) ClipToBoard(PlaySkeletalEffect("cap_effect", "cap_cap_effect", lhsTile->anchor(), {0, 0, -80}));
 
     co_await engine::Seconds(0.1f);
 

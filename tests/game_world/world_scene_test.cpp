@@ -790,6 +790,7 @@ TEST_F(WorldSceneTest, ABuildingIsDrawnFromItsOwnSheetAtTheFirstSeasonsSize) {
     EXPECT_EQ(WorldAssets::AtlasOf("world_cloud"), world_test::LoadAtlas("townkit_cloud"));
     // What every town sets out is a page of its own, so that an idle town holds no first sheet.
     EXPECT_EQ(WorldAssets::AtlasOf("world_lamp"), world_test::LoadAtlas("townkit_street"));
+    EXPECT_EQ(WorldAssets::AtlasOf("hearttree_arrow"), world_test::LoadAtlas("townkit_street"));  // the door's
     // Two sheets; the first's nine town pages and twenty-two of its kinds, the second's eight.
     EXPECT_EQ(WorldAssets::Sheets().size(), 41u);
     ASSERT_NE(Load(), nullptr);

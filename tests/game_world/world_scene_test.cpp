@@ -1066,6 +1066,9 @@ TEST_F(WorldSceneTest, QuestMarksAndBalloonsSoundOnceAndAMarkTakenBackNeverShows
     EXPECT_TRUE(markA->ActiveSelf());
     EXPECT_TRUE(markB->ActiveSelf());
     EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{{"sfx_042", true}}));
+    // Each picture of the mark is found on the sheet or page that holds it.
+    for (const char* part : {"QuestMark", "Exclamation", "Arrow"})
+        EXPECT_NE(markA->FindDeep(part)->GetComponent<SpriteRenderer>()->Frame(), nullptr) << part;
 
     // A talking balloon sounds guarded; a voice is not.
     heard.clear();

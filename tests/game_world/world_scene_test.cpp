@@ -790,6 +790,7 @@ TEST_F(WorldSceneTest, ABuildingIsDrawnFromItsOwnSheetAtTheFirstSeasonsSize) {
     EXPECT_EQ(WorldAssets::AtlasOf("world_cloud"), world_test::LoadAtlas("townkit_cloud"));
     // What every town sets out is a page of its own, so that an idle town holds no first sheet.
     EXPECT_EQ(WorldAssets::AtlasOf("world_lamp"), world_test::LoadAtlas("townkit_street"));
+    EXPECT_EQ(WorldAssets::AtlasOf("hearttree_arrow"), world_test::LoadAtlas("townkit_street"));  // the door's
     // Two sheets; the first's nine town pages and twenty-two of its kinds, the second's eight.
     EXPECT_EQ(WorldAssets::Sheets().size(), 41u);
     ASSERT_NE(Load(), nullptr);
@@ -1065,6 +1066,9 @@ TEST_F(WorldSceneTest, QuestMarksAndBalloonsSoundOnceAndAMarkTakenBackNeverShows
     EXPECT_TRUE(markA->ActiveSelf());
     EXPECT_TRUE(markB->ActiveSelf());
     EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{{"sfx_042", true}}));
+    // Each picture of the mark is found on the sheet or page that holds it.
+    for (const char* part : {"QuestMark", "Exclamation", "Arrow"})
+        EXPECT_NE(markA->FindDeep(part)->GetComponent<SpriteRenderer>()->Frame(), nullptr) << part;
 
     // A talking balloon sounds guarded; a voice is not.
     heard.clear();

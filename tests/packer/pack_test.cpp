@@ -359,6 +359,35 @@ TEST(ArtSheets, TheHeartTimeMarkIsDrawnApartFromThePlainHeart) {
     EXPECT_NE(std::find(lobby.begin(), lobby.end(), "icon_heartTime_small"), lobby.end());
 }
 
+// What the idle town's first frame draws stands on the pages that frame decodes ahead: one
+// picture elsewhere has the start decode and upload its whole sheet in that frame. The lobby's
+// copy of a picture is the same drawing as the screen's own, so that both look alike.
+TEST(ArtSheets, TheFirstTownFramesPicturesAreOnItsPages) {
+    const fs::path art = fs::path(MABREL_ASSETS_DIR) / "art";
+    auto read = [&](const char* name) { return nlohmann::json::parse(std::ifstream(art / name)); };
+    const auto icons = read("icons.art"), townkit = read("townkit.art"), store = read("store.art");
+    const struct {
+        const nlohmann::json& sheet;
+        const char* page;
+        const char* sprite;
+    } cases[] = {
+        {icons, "icons_lobby", "lobby_store_advert"},    // the video gift button
+        {townkit, "townkit_street", "hearttree_arrow"},  // the door's arrow
+        {townkit, "townkit_street", "WorldDoor"},
+    };
+    for (const auto& c : cases) {
+        const auto& page = c.sheet.at("pages").at(c.page);
+        EXPECT_NE(std::find(page.begin(), page.end(), c.sprite), page.end()) << c.sprite;
+    }
+    auto svgOf = [](const nlohmann::json& sheet, const std::string& sprite) {
+        for (const auto& s : sheet.at("sprites"))
+            if (s.at("name") == sprite) return sheet.at("drawings").at(s.at("drawing").get<std::string>()).dump();
+        return std::string();
+    };
+    EXPECT_EQ(svgOf(icons, "lobby_store_advert"), svgOf(store, "icon_store_advert"));
+    EXPECT_NE(svgOf(store, "icon_store_advert"), "");
+}
+
 TEST(ArtSheets, APaletteKeepsAnOutlineHollow) {
     packer::Source sheet{"art/ring.art", R"({"drawings": {"ring": {"svg": "ring/ring.svg", "size": [40, 40]}},
         "palettes": {"red": {"line": "#ff0000"}},

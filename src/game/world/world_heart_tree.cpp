@@ -101,7 +101,8 @@ SpriteRenderer* AddSprite(Node* parent, const std::string& name, const std::stri
     Node* node = parent->AddChild(name);
     node->SetLocalPosition(at);
     auto* sprite = node->AddComponent<SpriteRenderer>();
-    sprite->SetAtlas(WorldAssets::Atlas());
+    // A picture on a page of the town art (the arrow) is drawn from there.
+    sprite->SetAtlas(frame.empty() ? WorldAssets::Atlas() : WorldAssets::AtlasOf(frame));
     if (!frame.empty()) sprite->SetFrame(frame);
     sprite->SetSortingOrder(order);
     return sprite;

@@ -97,7 +97,8 @@ std::unique_ptr<Node> WorldPlayerObject::BuildTemplate(const AtlasPtr& atlas) {
     arrow->SetLocalPosition(kArrowPos);
     arrow->SetLocalScale(kArrowScale);
     auto* pointer = arrow->AddComponent<SpriteRenderer>();
-    pointer->SetFrame(atlas, "hearttree_arrow");
+    // The arrow stands on the page every town draws, beside the door it points at elsewhere.
+    pointer->SetFrame(WorldAssets::AtlasOf("hearttree_arrow"), "hearttree_arrow");
     pointer->SetSortingOrder(kBalloonDepth + 3);
     quest->SetActive(false);
     // The grade emblem never shows in the town; the position label is the layout editor's.

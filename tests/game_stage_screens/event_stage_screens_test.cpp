@@ -931,8 +931,8 @@ TEST_F(EventStageScreens, TheFlowerPopupShowsTiersBarAndMarker) {
 }
 
 // The basket screen at step 2: half the bar, two baskets ticked in the reached outline, the
-// second bouncing, the others ahead; at a step past the fourth all ticked and the bar full; and
-// the time left told by its size.
+// second bouncing, the others ahead; at a step past the fourth all ticked and the bar empty, as
+// at step 0; and the time left told by its size.
 TEST_F(EventStageScreens, TheBasketScreenShowsTheBasketsReached) {
     const int savedStep = UIBasketEvent::nStep;
     const int64_t savedEnd = UIBasketEvent::dtEndDateTime;
@@ -958,15 +958,19 @@ TEST_F(EventStageScreens, TheBasketScreenShowsTheBasketsReached) {
     EXPECT_EQ(UIBasketEvent::RemainText(4 * 60'000 + 9'000), YUUtils::GetTextFormat("text_post_desc_17", 4, 9));
     UIBasketEvent::instance->OnCloseUI();
     Frames(60);
-    // A step past the fourth: every basket ticked and the bar full.
-    UIBasketEvent::nStep = 5;
-    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_BasketEvent", E_UI_CREATE_MODE_ADDITIVE, false);
-    ASSERT_TRUE(UIBasketEvent::instance);
-    root = UIBasketEvent::instance->GetNode();
-    EXPECT_FLOAT_EQ(root->FindDeep("Sprite_Progress")->GetComponent<engine::UISprite>()->FillAmount(), 1.0f);
-    for (const char* name : names) EXPECT_TRUE(root->FindDeep(name)->FindDeep("Sprite_Check")->ActiveSelf()) << name;
-    UIBasketEvent::instance->OnCloseUI();
-    Frames(60);
+    // A step past the fourth: every basket ticked, the bar empty; step 0 empties it too.
+    for (int step : {5, 0}) {
+        UIBasketEvent::nStep = step;
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_BasketEvent", E_UI_CREATE_MODE_ADDITIVE, false);
+        ASSERT_TRUE(UIBasketEvent::instance);
+        root = UIBasketEvent::instance->GetNode();
+        EXPECT_FLOAT_EQ(root->FindDeep("Sprite_Progress")->GetComponent<engine::UISprite>()->FillAmount(), 0.0f)
+            << step;
+        for (const char* name : names)
+            EXPECT_EQ(root->FindDeep(name)->FindDeep("Sprite_Check")->ActiveSelf(), step > 0) << name;
+        UIBasketEvent::instance->OnCloseUI();
+        Frames(60);
+    }
     UIBasketEvent::nStep = savedStep;
     UIBasketEvent::dtEndDateTime = savedEnd;
 }

@@ -1,7 +1,5 @@
 #include "game/events/ui_basket_event.h"
 
-#include <algorithm>
-
 #include "content/Event.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -90,8 +88,8 @@ engine::Routine UIBasketEvent::UpdateTime() {
 }
 
 void UIBasketEvent::UpdateBasketStep() {
-    // A quarter a step; a step past the fourth keeps the bar full, as its four ticks are.
-    const float fill = static_cast<float>(std::clamp(nStep, 0, kBaskets)) / kBaskets;
+    // A quarter a step; a step the event does not have leaves the bar empty.
+    const float fill = nStep >= 1 && nStep <= kBaskets ? static_cast<float>(nStep) / kBaskets : 0.0f;
     SetSpriteFillAmount(GetNode(), "Sprite_Progress", fill);
     for (int i = 1; i <= kBaskets; ++i) {
         engine::Node* basket = GetNode()->FindDeep(kBasketNames[i - 1]);

@@ -41,6 +41,7 @@
 #include "game/app/url_textures.h"
 #include "game/content/atlas_pool.h"
 #include "game/core/core_hooks.h"
+#include "game/core/core_utils.h"
 #include "game/core/data_control.h"
 #include "game/core/date_time.h"
 #include "game/core/extension.h"
@@ -555,10 +556,9 @@ bool VXCommon::GetSpecialRewardPopState(int objectId) const {
 }
 
 std::string VXCommon::GetSupportedString(const std::string& text, int length) {
-    if (text.empty()) return "";
-    size_t count = engine::TextLength(text);
-    if (length < 0 || static_cast<size_t>(length) >= count) return text;
-    return engine::TextLeft(text, static_cast<size_t>(length)) + "...";
+    // -1 keeps the whole text; the cut itself is the labels' own.
+    if (length < 0) return text;
+    return CoreUtils::GetSupportedString(text, static_cast<size_t>(length));
 }
 
 std::string VXCommon::AESDecrypt256(const std::string& text) {

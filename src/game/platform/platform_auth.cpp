@@ -527,7 +527,7 @@ void PlatformManager::SetMetrovaInfo(Velmor::Auth::LoginReq& loginReq) {
         loginReq.set_country(Orvane::OrEmpty(device->getCountryCode()));
         loginReq.set_language(Orvane::OrEmpty(device->getLocaleLanguage()));
         loginReq.set_market("gp");
-        loginReq.set_ostype(static_cast<Velmor::Enum::OSType>(2));  // AndroidOs
+        loginReq.set_ostype(Velmor::Enum::ANDROID_OS);
     });
     std::string carrier;
     Orvane::KitLibrary::Try([&] {

@@ -104,17 +104,24 @@ TEST_F(BlockGimmickTest, AContinueGivesEveryBombFiveTurnsAndTheNewNumberGlowsThe
     Json stage = Board();
     Put(stage, {4, 1}, {{"Category", "White"}, {"Feature", "Bomb"}, {"Timer", 2}});
     Put(stage, {0, 4}, {{"Category", "Red"}, {"Feature", "Bomb"}, {"Timer", 7}});
+    Put(stage, {1, 4}, {{"Category", "Red"}, {"Feature", "Bomb"}, {"Timer", 1}});
     LoadStage(stage);
+    // A wormhole's end is a cell in play that the countdown reaches: its bomb gets the turns too.
+    gp::BoardTile* exit = board->GetBoardTile(1, 4);
+    exit->SetState(static_cast<gp::TileState>(static_cast<int>(exit->state()) | static_cast<int>(gp::TileState::Exit)));
     gp::BombTimer* low = BlockAt({4, 1})->bombTimer();
     gp::BombTimer* high = BlockAt({0, 4})->bombTimer();
+    gp::BombTimer* atExit = BlockAt({1, 4})->bombTimer();
     ASSERT_NE(low, nullptr);
     ASSERT_NE(high, nullptr);
+    ASSERT_NE(atExit, nullptr);
     ASSERT_TRUE(low->isWarnning());
     auto* label = low->GetNode()->Find("Timer")->GetComponent<gp::GimmickDigits>();
     ASSERT_NE(label, nullptr);
     board->AddBombCount();
     EXPECT_EQ(low->timer(), 7);
     EXPECT_EQ(high->timer(), 12);
+    EXPECT_EQ(atExit->timer(), 6);
     EXPECT_FALSE(low->isWarnning()) << "above 3 again, the warning goes out";
     EXPECT_EQ(label->text(), "7");
     EXPECT_LT(label->tint().b, 0.6f) << "the added turns glow";

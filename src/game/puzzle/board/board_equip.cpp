@@ -301,9 +301,12 @@ engine::Routine GameUIControl::_setEquipContinueItem(int continueType) {
 }
 
 void GameUIControl::AddBombCount() {
-    for (BoardTile* t : GetBreakableBoardTiles())
-        if (Block* b = t->block(); b && b->feature() == FeatureCategory::Bomb && b->bombTimer())
-            b->bombTimer()->ShowPlusTime(5);
+    // Every bomb the countdown reaches, wormhole ends and passages included.
+    for (int x = 0; x < BOARD_WIDTH; ++x)
+        for (int y = 0; y < BOARD_HEIGHT; ++y)
+            if (BoardTile* t = GetBoardTile(x, y))
+                if (Block* b = t->block(); b && b->feature() == FeatureCategory::Bomb && b->bombTimer())
+                    b->bombTimer()->ShowPlusTime(5);
     // The package goes on with its specials: only its end lets play go on, else the player
     // could swap under a flying trail.
 }

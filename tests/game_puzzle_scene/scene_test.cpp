@@ -1323,6 +1323,8 @@ TEST_F(PuzzleSceneTest, TheItemHintStandsOnTheScreenUnderTheCardsAtEveryShape) {
             const auto card = corners(left->Find("ScoreBoard")->Find("Sprite_TopBG"));
             EXPECT_TRUE(high <= card[2] || low >= card[3])
                 << low << ".." << high << " against " << card[2] << ".." << card[3];
+            // Right under it, also where a tall view leaves room below (not alone at the corner).
+            EXPECT_LE(high <= card[2] ? card[2] - high : low - card[3], 16.0f);
             engine::Node* mini = hud.FindDeep("MiniCharacterPanel");
             if (mini && mini->ActiveInHierarchy()) EXPECT_LE(right, corners(mini->FindDeep("Sprite_MiniBG"))[0]);
             // The move counter, lifted over a ribbon, stays whole on the screen.

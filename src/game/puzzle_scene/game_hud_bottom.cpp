@@ -1,6 +1,7 @@
 // The bottom board of the head-up display: built from the template "UI_IngameBottom" and
 // placed beside the board; its item widgets are bound to the board controller, which shows
 // the items on them, and its presses are routed here. Also the board's dark curtain.
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -33,8 +34,11 @@ namespace {
 // between that column and the widest board (nine cells) at the design size.
 constexpr float kColumnGap = 52;
 // The balloons stand under the left column (as wide as it, clear of the character panels
-// beside it), their centre this high over the view's bottom edge.
-constexpr float kBalloonHalfWidth = 150, kBalloonBottomGap = 33;
+// beside it), just under its last card where the view leaves room for them, else their centre
+// this high over the view's bottom edge.
+constexpr float kBalloonHalfWidth = 150, kBalloonHalfHeight = 31, kBalloonBottomGap = 33, kBalloonUnderCard = 10;
+// Half the height of the left column's last card, the happiness counter.
+constexpr float kCounterHalfHeight = 85;
 // The board's part of the curtain stands between resting cells (-5) and lifted ones (-65);
 // the display's part reaches past every edge of any window.
 constexpr float kCurtainZ = -30;
@@ -76,10 +80,18 @@ void GameHUD::LayoutBottomBoard(Vec2 half) {
     // view's half size about its centre), which is the world's only while the camera is centred.
     if (engine::Node* cancel = Bottom("Button_Cancel"))
         cancel->SetLocalPosition(_bottom->WorldToLocal(PauseButtonPosition()));
+    // A tall view (4:3) leaves room under the cards: the hint stays by the items it speaks of
+    // rather than alone at the bottom corner.
+    float y = -half.y + kBalloonBottomGap;
+    if (_counter) {
+        const Vec3 counter = _counter->Position();
+        const float underCards = node().WorldToLocal(Vec2(counter.x, counter.y)).y - kCounterHalfHeight -
+                                 kBalloonUnderCard - kBalloonHalfHeight;
+        y = std::max(y, underCards);
+    }
     for (const char* b : {"Anim_ItemBallon", "Anim_MiniBallon"})
         if (engine::Node* n = Bottom(b))
-            n->SetLocalPosition(_bottom->WorldToLocal(
-                node().LocalToWorld(Vec2(-half.x + 24 + kBalloonHalfWidth, -half.y + kBalloonBottomGap))));
+            n->SetLocalPosition(_bottom->WorldToLocal(node().LocalToWorld(Vec2(-half.x + 24 + kBalloonHalfWidth, y))));
 }
 
 float GameHUD::LeftColumnShare() const {

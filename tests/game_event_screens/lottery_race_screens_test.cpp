@@ -6,9 +6,11 @@
 
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
 #include "game/events/screens/ui_new_year_lottery.h"
 #include "game/events/screens/ui_racing_event.h"
+#include "game/screens/stage/ui_game_start.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
@@ -242,6 +244,27 @@ TEST_F(RaceScreen, TheRoadTheRefusalsAndTheClaimOnce) {
     ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") == nullptr; }));
     EXPECT_FALSE(net->IsSending());
+}
+
+// The play button remembers the race for the return to the town; leaving the screen by its
+// close button or by the back key forgets it, so a later play does not reopen the race.
+TEST_F(RaceScreen, LeavingByTheBackKeyForgetsTheRaceAsTheCloseButtonDoes) {
+    ShowLobby();
+    for (const bool byKey : {false, true}) {
+        Open();
+        Frames(60);
+        ASSERT_TRUE(Tap(Race(), "Button_Play"));
+        ASSERT_TRUE(RunUntil([this] { return UIGameStart::instance != nullptr && !net->IsSending(); }));
+        EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::STAGE_GROUP_RANK_MATCH);
+        UIGameStart::instance->OnCloseUINow();
+        Frames(5);
+        if (byKey)
+            Race()->OnBackButtonClicked();
+        else
+            ASSERT_TRUE(Tap(Race(), "Button_Close"));
+        ASSERT_TRUE(RunUntil([this] { return Race() == nullptr; }));
+        EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE) << (byKey ? "back key" : "close button");
+    }
 }
 
 TEST(RacingRules, ScrollValueAndTheLastTier) {

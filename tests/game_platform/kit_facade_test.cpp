@@ -6,6 +6,9 @@
 #include "content/Auth.pb.h"
 #include "content/Store.pb.h"
 #include "engine/core/log.h"
+#include "engine/platform/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/label.h"
 #include "engine/values/format.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
@@ -220,6 +223,57 @@ TEST_F(KitFacadeTest, NoticesOfferTheirOwnButtons) {
         Seconds(0.5f);
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(restarts, c.restarts);
+        Orvane::OrvanePINVOKE::Desktop_shutdown();
+    }
+    PlatformHooks::Get().restartToLogin = nullptr;
+}
+
+// A maintenance notice's link is marked under its text: a tap on the link's words opens it in
+// the browser, a tap elsewhere on the message opens nothing, and a link that is no web address
+// is never opened.
+TEST_F(KitFacadeTest, AMaintenanceLinkOpensFromItsOwnWordsOnly) {
+    PlatformHooks::Get().restartToLogin = [] {};
+    for (const std::string link : {"https://mabrel.example/news", "file:///etc/passwd"}) {
+        SCOPED_TRACE(link);
+        const Orvane::Json notice = {{"noticeId", 4}, {"revision", 1}, {"type", 1},
+                                     {"status", 0},   {"link", link},  {"content", "Closed for now."}};
+        StartKit({{"notices", {notice}}});
+        BQNManager::UpdateNotice([](bool) {});
+        ASSERT_NE(AwaitMessage(), nullptr);
+        UIMessagePopup* popup = TopMessage();
+        engine::UILabel* label = popup->GetLabel("Label_Message");
+        ASSERT_NE(label, nullptr);
+        Frames(2);
+        // The printed link, found on the message as a finger would find it.
+        std::optional<engine::Vec2> onLink;
+        const engine::Vec2 half = label->Size() * 0.5f;
+        for (float y = -half.y; y <= half.y && !onLink; y += 4)
+            for (float x = -half.x; x <= half.x && !onLink; x += 4) {
+                const engine::Vec2 world = label->GetNode()->LocalToWorld(engine::Vec2(x, y));
+                if (!label->GetUrlAtPosition(world).empty()) onLink = world;
+            }
+        ASSERT_TRUE(onLink.has_value());
+        auto tapAt = [&](engine::Vec2 world) {
+            const engine::Vec2 at = engine::Camera::Main()->WorldToScreen(world);
+            engine::Input::InjectPointerMove(at);
+            Frames(1);
+            engine::Input::InjectPointerButton(0, true, at);
+            Frames(1);
+            engine::Input::InjectPointerButton(0, false, at);
+            Frames(2);
+        };
+        const auto& opened = local::DesktopState().opened;
+        const size_t before = opened.size();
+        // The message's first line is no link.
+        tapAt(label->GetNode()->LocalToWorld(engine::Vec2(0, half.y - 20)));
+        EXPECT_EQ(opened.size(), before);
+        tapAt(*onLink);
+        const bool web = link.starts_with("https://");
+        ASSERT_EQ(opened.size(), before + (web ? 1 : 0));
+        if (web) EXPECT_EQ(opened.back(), link);
+        EXPECT_EQ(TopMessage(), popup);  // the notice stays for its answer
+        EXPECT_TRUE(Tap(popup, "Confirm_Button"));
+        Seconds(0.5f);
         Orvane::OrvanePINVOKE::Desktop_shutdown();
     }
     PlatformHooks::Get().restartToLogin = nullptr;

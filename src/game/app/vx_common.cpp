@@ -54,6 +54,7 @@
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
+#include "game/platform/bqn_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/ui_hooks.h"
@@ -277,6 +278,8 @@ void VXCommon::InstallUIHooks() {
     };
     // The quit question's answer ends the application.
     ui.quitGame = [] { MyApplication::Quit(); };
+    // A link a notice marks in its message opens in the browser, as the notice's store link does.
+    ui.openLink = [](const std::string& url) { BQNManager::OpenWebLink(url); };
 }
 
 void VXCommon::BuildOverlay() {

@@ -20,15 +20,6 @@ void RestartToLogin() {
     if (auto& restart = PlatformHooks::Get().restartToLogin) restart();
 }
 
-// Links from the notice service open in the browser only when they are web addresses.
-void OpenStore(const std::string& link) {
-    if (link.rfind("http://", 0) != 0 && link.rfind("https://", 0) != 0) {
-        engine::Log::Warning("store link refused: not a web address");
-        return;
-    }
-    if (auto& activity = device::Get().activity) activity->OpenURL(link);
-}
-
 UIBqnUpdatePopup* OpenUpdatePopup(const std::string& message, std::function<void()> yes, std::function<void()> no) {
     auto* ui = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_BqnUpdatePopup", E_UI_CREATE_MODE_ADDITIVE);
     auto* popup = ui ? ui->GetNode()->GetComponent<UIBqnUpdatePopup>() : nullptr;
@@ -104,6 +95,14 @@ void BQNManager::UpdateNotice(std::function<void(bool)> onCompleted) {
     if (!started) onCompleted(false);
 }
 
+void BQNManager::OpenWebLink(const std::string& link) {
+    if (link.rfind("http://", 0) != 0 && link.rfind("https://", 0) != 0) {
+        engine::Log::Warning("link refused: not a web address");
+        return;
+    }
+    if (auto& activity = device::Get().activity) activity->OpenURL(link);
+}
+
 bool BQNManager::IsAvailableNotice(const Orvane::Json& notice) {
     std::string key = "BQN_IS_SHOW_" + std::to_string(notice.value("noticeId", int64_t{0})) + "_" +
                       std::to_string(notice.value("revision", int64_t{0}));
@@ -128,7 +127,7 @@ void BQNManager::HandleNotices(const Orvane::Json& payload, std::function<void(b
             continue;
         std::string content = notice.value("content", "");
         if (type == Notice::TypeForceupdate) {
-            OpenUpdatePopup(content, [storeLink] { OpenStore(storeLink); }, nullptr);
+            OpenUpdatePopup(content, [storeLink] { BQNManager::OpenWebLink(storeLink); }, nullptr);
             return;
         }
         if (type == Notice::TypeMaintenance) {
@@ -148,7 +147,8 @@ void BQNManager::HandleNotices(const Orvane::Json& payload, std::function<void(b
         }
         if (type == Notice::TypeUpdate) {
             if (!IsAvailableNotice(notice)) continue;
-            OpenUpdatePopup(content, [storeLink] { OpenStore(storeLink); }, [onCompleted] { onCompleted(true); });
+            OpenUpdatePopup(
+                content, [storeLink] { BQNManager::OpenWebLink(storeLink); }, [onCompleted] { onCompleted(true); });
             return;
         }
         // A system message: one OK, which the back key answers too, lets the game go on.

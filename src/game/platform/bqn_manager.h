@@ -16,6 +16,9 @@ public:
     static void UpdateNotice(std::function<void(bool)> onCompleted);
     // True the first time this revision of a notice is asked about on this device.
     static bool IsAvailableNotice(const Orvane::Json& notice);
+    // Opens a link of a notice (a store page, a maintenance notice's page) in the device's
+    // browser; anything but a web address is refused.
+    static void OpenWebLink(const std::string& link);
     // Acts on one answer of the notice service (exposed for tests).
     static void HandleNotices(const Orvane::Json& payload, std::function<void(bool)> onCompleted);
 };

@@ -77,6 +77,11 @@ struct UIHooks {
     std::function<bool()> stageBackKey;
     std::function<void()> pressStagePause;
 
+    // ---- links -------------------------------------------------------------------------------
+    // Opens a link marked in a message ("[url=...]") in the device's browser. The common root
+    // fills it; unset, a marked link shows but opens nothing.
+    std::function<void(const std::string& url)> openLink;
+
     // ---- the back key ----------------------------------------------------------------------
     // A scene of the town's quests plays (the opening's among them); the town fills it.
     std::function<bool()> questScenePlays;

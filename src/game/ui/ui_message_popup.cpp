@@ -1,6 +1,9 @@
 #include "game/ui/ui_message_popup.h"
 
 #include "engine/physics/collider.h"
+#include "engine/platform/input.h"
+#include "engine/render/camera.h"
+#include "engine/ui/events.h"
 #include "engine/ui/label.h"
 #include "game/core/sound.h"
 #include "game/ui/ui_hooks.h"
@@ -59,6 +62,34 @@ void UIMessagePopup::InitUI() {
     SetActive("Rhs", !single);
     SetActive("Close_Button", popupData->eSizeState != E_MSG_POPUP_STATE_OKCANCEL);
     ShowTone(popupData->tone);
+    EnableLinks();
+}
+
+void UIMessagePopup::EnableLinks() {
+    UILabel* label = GetLabel("Label_Message");
+    if (!label) return;
+    Node* node = label->GetNode();
+    const bool linked = popupData && popupData->message.find("[url=") != std::string::npos;
+    auto* box = node->GetComponent<BoxCollider>();
+    if (!linked) {
+        if (box) box->SetEnabled(false);
+        return;
+    }
+    if (!box) box = node->AddComponent<BoxCollider>();
+    box->SetSize(label->Size());
+    box->SetEnabled(true);
+    if (_linksListened) return;
+    _linksListened = true;
+    // Only the link's own words open it; the rest of the message takes the tap and does nothing.
+    Ref<UILabel> held(label);
+    UIEventListener::Get(node)->onClick.Add(Callback<Node*>(this, [held](Node*) {
+        UICamera* ui = UICamera::Current();
+        Camera* camera = ui ? ui->GetCamera() : nullptr;
+        if (!held || !camera) return;
+        const std::string url = held->GetUrlAtPosition(camera->ScreenToWorld(Input::MousePosition()));
+        if (url.empty()) return;
+        if (const auto& open = UIHooks::Get().openLink) open(url);
+    }));
 }
 
 void UIMessagePopup::Start() {

@@ -29,4 +29,7 @@ private:
     // The ribbon, title and title outline of the message's kind.
     void ShowTone(MessageTone tone);
     void Answer(engine::Node* button, bool confirm);
+    // A message with a marked link takes taps on its words: one on the link opens it.
+    void EnableLinks();
+    bool _linksListened = false;
 };

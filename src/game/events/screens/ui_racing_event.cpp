@@ -375,6 +375,12 @@ void UIRacingEvent::OnClicked(engine::Node* obj, int SlotNum) {
     }
 }
 
+void UIRacingEvent::OnBackButtonClicked() {
+    // Left by the key, the race is not reopened by the next return to the town.
+    EventStateManager::SetEventType(Velmor::Enum::NONE);
+    EventScreen::OnBackButtonClicked();
+}
+
 void UIRacingEvent::RequestGameStartPopup(int stageNo) {
     // The frame's row: no quest skipped, no start popup closed, every refusal dropped.
     PlayMainStage({}, stageNo);

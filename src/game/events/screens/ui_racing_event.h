@@ -44,6 +44,8 @@ public:
     void InitUI() override;
     void OnDestroy() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
+    // The device's back key leaves the race as its close button does.
+    void OnBackButtonClicked() override;
 
     void SetInfo(const EnterRes& res);
     void UpdateRanking();

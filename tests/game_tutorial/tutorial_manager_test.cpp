@@ -25,6 +25,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/render/atlas.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
@@ -760,6 +761,43 @@ TEST(TutorialBonusItems, CountsShowNinetyNinePlusFromAHundred) {
     EXPECT_STREQ(LessonItemButtonName(StageGameItemSId::Bat), "ButtonB");
     EXPECT_STREQ(LessonItemButtonName(StageGameItemSId::Shuffle), "ButtonC");
     EXPECT_STREQ(LessonItemButtonName(StageGameItemSId::Claw), "");
+}
+
+// The stage-14 lesson counts its bonuses up on a copy of the item buttons, taken while the
+// board's buttons rest switched off (grey): a button that receives its bonus lights up in its
+// own colours with its new count; one whose reward is no number keeps its grey and its count.
+TEST_F(Tutorials, TheAllItemsLessonLightsEachButtonAsItsBonusIsCounted) {
+    engine::Node* group = engine::Scenes::Active()->CreateRoot("Items");
+    struct Part {
+        engine::UISprite *face, *icon;
+        engine::UILabel* count;
+    };
+    auto button = [group](const char* name) {
+        engine::Node* b = group->AddChild(name);
+        Part p{b->AddComponent<engine::UISprite>(), b->AddChild("Sprite_Icon")->AddComponent<engine::UISprite>(),
+               b->AddChild("Label_Count")->AddComponent<engine::UILabel>()};
+        for (engine::UISprite* s : {p.face, p.icon}) {
+            s->SetShader(engine::ShaderMode::Grey);
+            s->SetColor(engine::UIButton::kDisabledFace);
+        }
+        p.count->SetText("0");
+        p.count->SetDisabledLook(true);
+        return p;
+    };
+    const Part hammer = button("Button_Hammer"), bat = button("Button_ColorStick");
+
+    TutorialTaskInGame_Stage_14::SetRewardData(StageGameItemSId::Hammer, "2", group, "ButtonA_Text", "ButtonA");
+    TutorialTaskInGame_Stage_14::SetRewardData(StageGameItemSId::Bat, "two", group, "ButtonB_Text", "ButtonB");
+
+    for (engine::UISprite* s : {hammer.face, hammer.icon}) {
+        EXPECT_EQ(s->Shader(), engine::ShaderMode::Normal);
+        EXPECT_EQ(s->GetColor(), engine::Color(1, 1, 1, 1));
+    }
+    EXPECT_EQ(hammer.count->Text(), "2");
+    EXPECT_FALSE(hammer.count->DisabledLook());
+    for (engine::UISprite* s : {bat.face, bat.icon}) EXPECT_EQ(s->Shader(), engine::ShaderMode::Grey);
+    EXPECT_EQ(bat.count->Text(), "0");
+    EXPECT_TRUE(bat.count->DisabledLook());
 }
 
 // The first lessons point at a colour through the board's own blink: it takes the place of a

@@ -481,13 +481,21 @@ void TutorialTaskInGame_Stage_14::SetRewardData(StageGameItemSId itemType, const
     if (!reward) return;
     UpdateItemDisplayCount(itemType, *reward);
     if (Node* label = GroupPart(rootObj, objName))
-        if (auto* text = label->GetComponent<engine::UILabel>())
+        if (auto* text = label->GetComponent<engine::UILabel>()) {
             text->SetText(TutorialBonusItemEff::CountText(owned + *reward));
+            text->SetDisabledLook(false);
+        }
     if (Node* eff = GroupPart(rootObj, objEffName)) {
-        // The copy stands lit over the darkening, though the board's own buttons rest dimmed.
-        if (auto* sprite = eff->GetComponent<engine::UISprite>()) sprite->SetColor(engine::Color(1, 1, 1, 1));
-        if (Node* icon = GroupPart(rootObj, objEffName + "/ButtonGraphic"))
-            if (auto* sprite = icon->GetComponent<engine::UISprite>()) sprite->SetColor(engine::Color(1, 1, 1, 1));
+        // The copy was taken while the board's buttons rest switched off (grey) for the lesson:
+        // a button that receives its bonus lights up in its own colours over the darkening.
+        auto light = [](Node* part) {
+            if (auto* sprite = part ? part->GetComponent<engine::UISprite>() : nullptr) {
+                sprite->SetColor(engine::Color(1, 1, 1, 1));
+                sprite->SetShader(engine::ShaderMode::Normal);
+            }
+        };
+        light(eff);
+        light(GroupPart(rootObj, objEffName + "/ButtonGraphic"));
         if (TutorialManager* manager = TutorialManager::instance()) manager->ShowScaleAni(eff);
     }
 }

@@ -72,9 +72,11 @@ constexpr float kSpecialTabArrowTurn = -90;
 const Vec3 kPopupOkArrowOffset(0, -178, 0);
 // The status bar's bell is its whole counter: the arrow stands under it, not over its number.
 const Vec3 kBellArrowOffset(0, -45, 0);
-// The row's visit button (60 high): the arrow stands clear above it, pointing down at it, not
-// over its label.
-const Vec3 kVisitArrowOffset(0, 70, 0);
+// The row's visit button (60 high, the rows 88 apart): above it the arrow covered the visit
+// button of the row above, and on it the button's label. It stands at the button's right, in
+// the row's free end, turned to point left at it.
+const Vec3 kVisitArrowOffset(115, 0, 0);
+constexpr float kVisitArrowTurn = -90;
 // Our heart tree is tall: centred at the lesson's zoom, its crown stood under the visit bar at
 // the screen's top. The camera stands a little above the tree's foot, so that the crown shows
 // whole, inside the rectangle the lesson waits to have tapped.
@@ -484,7 +486,8 @@ Routine TutorialTask_Lobby_Ranking::DoTutorialTask(E_TUTORIAL_INDEX eTutoIndex) 
         co_return;
     }
     manager->SetDimming(true);
-    co_await manager->FocusUIForClick(visitButton, "Button_VisitHome", kVisitArrowOffset, true, {});
+    co_await manager->FocusUIForClick(visitButton, "Button_VisitHome", kVisitArrowOffset, true,
+                                      [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", kVisitArrowTurn); });
     manager->SetDimming(false);
     manager->ClearUI();
     // A refused visit shows its error's popup, which waits for the player's answer before the

@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/render/texture.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
@@ -36,6 +37,7 @@
 #include "game/town_ui/ui_room_deco_reward.h"
 #include "game/town_ui/ui_special_deco_event.h"
 #include "game/town_ui/ui_visit_world.h"
+#include "game/ui/button_presets.h"
 #include "game/ui/status_bar_state.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
@@ -855,6 +857,19 @@ TEST_F(TownScreens, TheSpecialDecoEventShowsItsRewardButtonWithItsCaptionInBothF
         auto* collider = button ? button->GetComponent<engine::Collider>() : nullptr;
         return collider && collider->Enabled();
     };
+    // The face a button's preset drew: yellow while it can be pressed, gray once it cannot.
+    auto face = [](engine::Node* button) -> std::string {
+        auto* widget = button ? button->GetComponent<engine::UIButton>() : nullptr;
+        auto* sprite = widget ? dynamic_cast<engine::UISprite*>(widget->TweenTarget()) : nullptr;
+        return sprite ? sprite->SpriteName() : "";
+    };
+    const std::string yellow = "gadget_button_price_normal", gray = "gadget_button_disabled_normal";
+    auto rim = [](engine::Node* button, const char* caption) {
+        auto* label = button->FindDeep(caption, true)->GetComponent<engine::UILabel>();
+        return label->EffectColor();
+    };
+    const engine::Color yellowRim = GetButtonPresetColors(ButtonColorPreset::Yellow).outline,
+                        grayRim = GetButtonPresetColors(ButtonColorPreset::Gray).outline;
     UISpecialDecoEvent::VariationID = 0;
     UISpecialDecoEvent::m_eEventType = E_SPECIAL_DECO_EVENT_TYPE_GACHA;
     UISpecialDecoEvent::m_nGachaCount = UISpecialDecoEvent::m_nGachaMaxCount = 3;
@@ -890,12 +905,16 @@ TEST_F(TownScreens, TheSpecialDecoEventShowsItsRewardButtonWithItsCaptionInBothF
         EXPECT_EQ(entry->FindDeep("Button_Label_Play", true)->GetComponent<engine::UILabel>()->Text(),
                   YUUtils::GetText("text_event_spdeco_play_3"));
         EXPECT_EQ(live(entry->FindDeep("Button_Play", true)), i == 1);
+        EXPECT_EQ(face(entry->FindDeep("Button_Play", true)), i == 1 ? yellow : gray);
+        EXPECT_EQ(rim(entry, "Button_Label_Play"), i == 1 ? yellowRim : grayRim);
         EXPECT_EQ(entry->FindDeep("Sprite_Complete", true)->ActiveSelf(), i == 0);
     }
     // The row stands centred on its place under the description.
     EXPECT_FLOAT_EQ(grid->Child(0)->LocalPosition().x, -grid->Child(1)->LocalPosition().x);
     engine::Node* take = stages->GetControl("EventStageGroup")->FindDeep("Button_ReceiveReward", true);
     EXPECT_FALSE(live(take));
+    EXPECT_EQ(face(take), gray);
+    EXPECT_EQ(rim(take, "Button_Label_Confirm"), grayRim);
     EXPECT_EQ(take->FindDeep("Button_Label_Confirm", true)->GetComponent<engine::UILabel>()->Text(),
               YUUtils::GetText("text_event_spdeco_play_5"));
     engine::Destroy(stages->GetNode());

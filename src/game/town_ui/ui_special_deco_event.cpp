@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/node.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
 #include "game/core/josa.h"
+#include "game/ui/button_presets.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_object_data.h"
 #include "game/world/world_pic_loader.h"
@@ -21,20 +23,15 @@ constexpr const char* kHighlight = "FFEB79";
 
 Node* Part(Node* root, std::string_view name) { return root ? root->FindDeep(name, true) : nullptr; }
 
-// A button of the event: lit yellow while it can be pressed, else greyed through the buttons'
-// shared disabled look (its face and caption alike) with its collider off.
+// A button of the event: the yellow presets on its face and caption while it can be pressed,
+// the gray ones with its collider off once it cannot.
 void ShowButton(Node* root, std::string_view name, std::string_view caption, bool live) {
-    if (Node* n = Part(root, name))
-        if (auto* button = n->GetComponent<engine::UIButton>())
-            button->SetStateSprites("gadget_button_price_normal", "gadget_button_price_normal",
-                                    "gadget_button_price_normal", "gadget_button_disabled_normal");
-    UIBase::SetButtonEnable(root, name, live);
-    if (Node* n = Part(root, caption))
-        if (auto* label = n->GetComponent<engine::UILabel>()) {
-            label->SetColor(ColorHex::ToColor("FFFFFF"));
-            label->SetEffect(engine::TextEffect::Outline);
-            label->SetEffectColor(ColorHex::ToColor("C27A00"));
-        }
+    const int preset = live ? static_cast<int>(ButtonColorPreset::Yellow) : static_cast<int>(ButtonColorPreset::Gray);
+    Node* button = root ? YUUtils::FindGameObject(root, name) : nullptr;
+    if (!button) return;
+    UIBase::SetButtonPreset(button, preset);
+    UIBase::SetLabelPreset(button, caption, preset);
+    if (auto* collider = button->GetComponent<engine::Collider>()) collider->SetEnabled(live);
 }
 
 }  // namespace

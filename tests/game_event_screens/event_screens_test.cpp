@@ -613,6 +613,31 @@ TEST_F(AccumulateBoost, TheGemDimsWhileTheBoostRunsAndLightsWhenItEnds) {
     EXPECT_FLOAT_EQ(GemAlpha(screen), 1.0f) << "the gem lights with the button when the boost runs out";
 }
 
+// The play button remembers the event for the return to the town; leaving the screen by its
+// close button or by the back key forgets it, so a later play does not reopen it.
+TEST_F(AccumulateBoost, LeavingByTheBackKeyForgetsTheEventAsTheCloseButtonDoes) {
+    ShowLobby();
+    for (const bool byKey : {false, true}) {
+        ASSERT_TRUE(UIEventBlockCollectAccumulateEvent::RequestEnter());
+        ASSERT_TRUE(RunUntil([this] { return Popup("UI_EventBlockCollectAccumulateEvent") && !net->IsSending(); }));
+        Frames(30);
+        UIBase* screen = Popup("UI_EventBlockCollectAccumulateEvent");
+        ASSERT_TRUE(Tap(screen, "Button_Play"));
+        ASSERT_TRUE(RunUntil([this] { return UIGameStart::instance != nullptr && !net->IsSending(); }));
+        EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::EVENT_BLOCK_COLLECT_ACCUMULATE);
+        UIGameStart::instance->OnCloseUINow();
+        Frames(5);
+        screen = Popup("UI_EventBlockCollectAccumulateEvent");
+        ASSERT_NE(screen, nullptr);
+        if (byKey)
+            screen->OnBackButtonClicked();
+        else
+            ASSERT_TRUE(Tap(screen, "Button_Close"));
+        ASSERT_TRUE(RunUntil([this] { return !Popup("UI_EventBlockCollectAccumulateEvent"); }));
+        EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE) << (byKey ? "back key" : "close button");
+    }
+}
+
 // The coin screen keeps a claimed row off until its refill; a refill refused with a message
 // draws the last answer's claims again, so that a product still in stock is not left dead.
 class AccumulateRefill : public EndingExchanges {

@@ -141,6 +141,12 @@ void UIEventBlockCollectAccumulateEvent::UpdateListItem(engine::Node* row,
     SetEnableCollider(row, "Button_Get", !product.isrewarded());
 }
 
+void UIEventBlockCollectAccumulateEvent::OnBackButtonClicked() {
+    // Left by the key, the event is not reopened by the next return to the town.
+    EventStateManager::SetEventType(Velmor::Enum::NONE);
+    EventScreen::OnBackButtonClicked();
+}
+
 void UIEventBlockCollectAccumulateEvent::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     if (HandleFrameClick(obj)) return;

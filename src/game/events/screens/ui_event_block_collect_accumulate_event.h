@@ -30,6 +30,8 @@ public:
     void UpdateListItem(engine::Node* row, const Velmor::Event::EventBlockCollectAccumulateEvent_BlockReward& item,
                         int index);
     void OnClicked(engine::Node* obj, int SlotNum) override;
+    // The device's back key leaves the screen as its close button does.
+    void OnBackButtonClicked() override;
 
 private:
     void MakeRows();

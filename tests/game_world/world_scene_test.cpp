@@ -326,10 +326,18 @@ TEST_F(WorldSceneTest, CloudsOpenUpToTheTownAndOnlyTheSeasonsFirstForAnEarlierOn
     sky = root->skyControl();
     sky->LoadCloud(E_FRIENDS_TOWN_TYPE_TOWN3);
     EXPECT_TRUE(user->IsOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN1_SEASON2));
-    for (int town = 11; town <= 18; ++town) {
+    // Every town of the season has its own cloud, a cloud of the catalogue drawn on the sky:
+    // the season's first is lifted, the others stay over their towns.
+    for (int town = 10; town <= 18; ++town) {
         SCOPED_TRACE(town);
-        EXPECT_FALSE(user->IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town)));
-        if (WorldObjectInfo* cloud = sky->GetCloudObject(town)) EXPECT_FALSE(cloud->isHidden());
+        WorldObjectInfo* cloud = sky->GetCloudObject(town);
+        ASSERT_NE(cloud, nullptr);
+        EXPECT_EQ(cloud->objectType(), WorldObjectType::CLOUD);
+        EXPECT_EQ(static_cast<int>(cloud->townType()), town);
+        EXPECT_EQ(cloud->anchorType(), WorldObjectAnchorType::SKY);
+        EXPECT_FALSE(cloud->prefabName().empty());
+        EXPECT_EQ(cloud->isHidden(), town == 10);
+        if (town > 10) EXPECT_FALSE(user->IsOpenCloud(static_cast<E_FRIENDS_TOWN_TYPE>(town)));
     }
 }
 

@@ -33,7 +33,7 @@ protected:
         fs::remove_all(root);
         ContentHttp::Install(
             std::make_shared<FolderHttp>(fs::path(MABREL_CONTENT_DIR) / "cdn", "http://cdn.test/cdn/"));
-        AssetBundleManager::CdnServerUrl = "http://cdn.test/cdn";
+        AssetBundleManager::CdnServerUrl = [] { return std::string("http://cdn.test/cdn"); };
         AssetBundleManager::s_cacheRoot = root / "bundles";
         AssetBundleManager::s_language = [] { return std::string("EN"); };
         ResourceManager::s_templateDecoder = nullptr;  // the toolkit's own loader

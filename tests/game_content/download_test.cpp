@@ -34,7 +34,7 @@ protected:
         fs::create_directories(root / "server/1.0/AOS");
         http = std::make_shared<FolderHttp>(root / "server", kPrefix);
         ContentHttp::Install(http);
-        AssetBundleManager::CdnServerUrl = "http://content.test/cdn";
+        AssetBundleManager::CdnServerUrl = [] { return std::string("http://content.test/cdn"); };
         AssetBundleManager::s_cacheRoot = root / "cache";
         AssetBundleManager::s_language = [] { return std::string("EN"); };
         AssetBundleManager::s_retryPopup = nullptr;
@@ -254,6 +254,16 @@ TEST_F(DownloadTest, LoadAssetFindsAnAssetByItsFileNameAlone) {
     EXPECT_EQ(ResourceManager::Load("Assets/AssetBundles/UI_Prefabs/MoneyEffectParticle"), nullptr);
 }
 
+// The manifest bundle's own key never hides an asset whose file name reads the same in lower case.
+TEST_F(DownloadTest, AnAssetNamedAsTheManifestBundleIsFound) {
+    bundles[0].second.emplace_back("aos", "plain");
+    Publish();
+    ASSERT_TRUE(Login());
+    auto found = AssetBundleManager::instance()->LoadAsset("AOS");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(std::string(found->begin(), found->end()), "plain");
+}
+
 TEST_F(DownloadTest, LoadAsyncTakesTheWholeNameAsKey) {
     ASSERT_TRUE(Login());
     int calls = 0;
@@ -297,7 +307,9 @@ namespace {
 TEST(AssetBundleUrl, EachPhaseHasItsServerAndFolder) {
     const auto saved = std::tuple(AssetBundleManager::s_phase, AssetBundleManager::CdnServerUrl,
                                   AssetBundleManager::s_devContentServer, AssetBundleManager::s_mainVersion);
-    AssetBundleManager::CdnServerUrl = "http://cdn.test/content/";
+    // The content address is the facade's as it stands when asked, not as it was at start.
+    std::string facade = "http://cdn.test/content/";
+    AssetBundleManager::CdnServerUrl = [&facade] { return facade; };
     AssetBundleManager::s_devContentServer = "http://dev.test:8080";
     AssetBundleManager::s_mainVersion = "1.0";
     const std::pair<int, std::string> cases[] = {{3, "http://cdn.test/content/1.0/AOS/"},
@@ -308,6 +320,9 @@ TEST(AssetBundleUrl, EachPhaseHasItsServerAndFolder) {
         AssetBundleManager::s_phase = phase;
         EXPECT_EQ(AssetBundleManager::AssetBundleURL(), url) << phase;
     }
+    facade = "http://moved.test/cdn";
+    AssetBundleManager::s_phase = 3;
+    EXPECT_EQ(AssetBundleManager::AssetBundleURL(), "http://moved.test/cdn/1.0/AOS/");
     std::tie(AssetBundleManager::s_phase, AssetBundleManager::CdnServerUrl, AssetBundleManager::s_devContentServer,
              AssetBundleManager::s_mainVersion) = saved;
 }

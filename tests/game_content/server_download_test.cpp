@@ -62,7 +62,7 @@ protected:
         ASSERT_TRUE(server->Start());
         http = std::make_shared<CountingHttp>(MakeEngineContentHttp());
         ContentHttp::Install(http);
-        AssetBundleManager::CdnServerUrl = server->BaseUrl() + "/cdn";
+        AssetBundleManager::CdnServerUrl = [url = server->BaseUrl() + "/cdn"] { return url; };
         AssetBundleManager::s_cacheRoot = root / "bundles";
         AssetBundleManager::s_language = [] { return std::string("EN"); };
     }

@@ -173,7 +173,7 @@ bool PrepareGame(const StartOptions& options) {
     engine::Scenes::Persistent().CreateRoot("AttributionManager")->AddComponent<AttributionManager>();
 
     ContentHttp::Install(MakeEngineContentHttp());
-    AssetBundleManager::CdnServerUrl = base + "/cdn";
+    AssetBundleManager::CdnServerUrl = [] { return PlatformManager::instance().cdnServerUrl(); };
     AssetBundleManager::s_mainVersion = MyApplication::mainVersion();
     AssetBundleManager::s_cacheRoot = options.dataDir / "bundles";
     AssetBundleManager::s_workAhead = shell::ReadSheetsAhead;

@@ -192,9 +192,9 @@ engine::Routine UILogin::LoginGameServer() {
         case NetworkReachability::ReachableViaLocalAreaNetwork: req.set_nettype(Velmor::Enum::NET_WIFI); break;
         default: req.set_nettype(Velmor::Enum::NET_OTHER); break;
     }
+    Velmor::NetworkManager::Instance().SetUserKey(kit.userKey());
     kit.SetMetrovaInfo(req);
     req.set_language(VXCommon::instance()->GetUserData()->GetLanguageCode());
-    Velmor::NetworkManager::Instance().SetUserKey(kit.userKey());
     if (kit.providerId() != AuthProviderGuest) {
         // A messenger account sends its profile and the friends who play; a missing answer
         // stops the login with the kit's error.

@@ -62,7 +62,8 @@ std::string AssetBundleManager::AssetBundleURL() {
         return trimmed(s_devContentServer) + engine::Format("/cdn/inhouse/{0}/{1}/", s_mainVersion, platform);
     if (s_phase == kDev)
         return trimmed(s_devContentServer) + engine::Format("/cdn/dev/{0}/{1}/", s_mainVersion, platform);
-    return engine::Format("{0}/{1}/{2}/", trimmed(CdnServerUrl), s_mainVersion, platform);
+    return engine::Format("{0}/{1}/{2}/", trimmed(CdnServerUrl ? CdnServerUrl() : std::string()), s_mainVersion,
+                          platform);
 }
 
 std::string AssetBundleManagerDownload::Language() { return engine::ToLower(s_language ? s_language() : ""); }
@@ -279,7 +280,7 @@ engine::Routine AssetBundleManagerDownload::StartDownload() {
 std::shared_ptr<const engine::Bytes> AssetBundleManagerDownload::LoadAsset(std::string_view assetName) {
     std::string key = engine::ToLower(engine::FileNameOf(assetName));
     auto it = _assetbundles.find(key);
-    if (it == _assetbundles.end() || key == engine::ToLower(AssetBundleManifestName)) {
+    if (it == _assetbundles.end()) {
         engine::Log::Error("********************** LoadAsset 2 assetName : {}", key);
         return nullptr;
     }

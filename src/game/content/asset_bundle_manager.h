@@ -61,8 +61,9 @@ public:
 
     // Settings of the process, set before the first check.
     // The content server's address in the staging and release phases, without the version
-    // folder ("http://host:port/cdn"): the platform facade's content address.
-    static inline std::string CdnServerUrl;
+    // folder ("http://host:port/cdn"): the platform facade's content address, asked at every
+    // check so that it follows the facade.
+    static inline std::function<std::string()> CdnServerUrl;
     // The build phase (0 development, 1 in-house, 2 staging, 3 release), the application's
     // own, and the development content server the first two use ("http://host:port").
     static inline int s_phase = static_cast<int>(kApplicationPhase);

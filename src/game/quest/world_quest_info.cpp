@@ -505,7 +505,7 @@ std::optional<std::vector<std::pair<std::string, std::string>>> WorldQuestInfo::
     return _lstSubQuest[static_cast<size_t>(index)]->GetData();
 }
 
-// ---- XMLUtil ----------------------------------------------------------------------------------
+// ---- WorldEventCharacter -------------------------------------------------------------------
 
 WorldEventCharacter::WorldEventCharacter(const WorldSubQuestInfo& first) : _prefabName(first.prefabName()) {
     SetWorldEventCharacter(first);
@@ -549,6 +549,8 @@ std::vector<std::pair<std::string, WorldEventCharacter>> WorldQuestInfo::GetEven
     }
     return characters;
 }
+
+// ---- XMLUtil ----------------------------------------------------------------------------------
 
 std::string XMLUtil::QuestXmlText(const std::vector<WorldQuestInfoPtr>& lstQuest) {
     pugi::xml_document doc;

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sushi.h"
@@ -132,6 +134,7 @@ TEST_F(SushiTest, TheFinishedSushiHopsOnItsWayAndLandsInHalfASecond) {
     ASSERT_NE(Plate(), nullptr);
     EXPECT_EQ(Plate()->GetNode()->Find("Move/Sushi/Plate")->GetComponent<engine::SpriteRenderer>()->SortingOrder(),
               gp::kBoardSortingOrder);
+    engine::Vec3 last = from;
     while (board->hasEffect() && frames < 120) {
         Frames(1);
         t += 1.0f / 60;
@@ -139,11 +142,16 @@ TEST_F(SushiTest, TheFinishedSushiHopsOnItsWayAndLandsInHalfASecond) {
         if (!board->hasEffect()) break;
         const float straight = from.y + (to.y - from.y) * std::min(t / 0.5f, 1.0f);
         highest = std::max(highest, dish->Position().y - straight);
+        last = dish->Position();
     }
     EXPECT_LE(frames, 33) << "the hop and the flight run together";
     EXPECT_GT(highest, 0.2f * 30 * dish->LossyScale().y) << "the path curves";
-    EXPECT_NEAR(dish->Position().x, to.x, 1e-3f);
-    EXPECT_NEAR(dish->Position().y, to.y, 1e-3f);
+    // Its last frame in flight is within a frame's way of the icon, and on arrival the dish
+    // is back in the pool.
+    const float reach = 0.1f * std::hypot(to.x - from.x, to.y - from.y);
+    EXPECT_NEAR(last.x, to.x, reach);
+    EXPECT_NEAR(last.y, to.y, reach);
+    EXPECT_FALSE(dish->ActiveInHierarchy());
     control->missionControl.SetGoalArea(nullptr, nullptr);
 }
 

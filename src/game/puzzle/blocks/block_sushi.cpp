@@ -253,9 +253,10 @@ engine::Routine SushiBlock::_complete() {
     } else if (board) {
         board->RemoveEffect(this);
     }
-    // The pool hides the dish; the next plate taken from it starts empty (Init).
-    co_await engine::NextFrame();
+    // The pool hides the dish on arrival; the next plate taken from it starts empty (Init).
+    // Giving back its host ends this routine; the engine lets the running body finish first.
     BoardPool::Give("SushiBlock", GetNode());
+    co_await engine::NextFrame();
 }
 
 // The finished sushi's hop before its flight.

@@ -234,3 +234,79 @@ TEST_F(QuestServerTest, TheLobbyHearsWhenACollectionRewardWaitsAndWhenItIsClaime
 }
 
 }  // namespace
+
+// A quest's building and a look chosen in the building settings reach the client as a world
+// change of that one object, listed as the next world sync lists it.
+TEST_F(QuestServerTest, ABuildingChangedIsPushedAsTheNextWorldSyncListsIt) {
+    Login({{"stage", 1}, {"purse", {{"bell", 100000}, {"decoBell", 100000}}}});
+    Json none = Json::object();
+    local::HandlerContext ctx{server->GetDatabase(), server->GetScenario(), "", none, 0, Options().contentDir};
+    int object = 0;
+    std::vector<local::town::Variation> looks;
+    for (int id : local::town::ObjectsOf(ctx, 1, 1)) {
+        looks = local::town::VariationsOf(ctx, id);
+        if (looks.size() > 1 && looks[1].variType != 3) {
+            object = id;
+            break;
+        }
+    }
+    ASSERT_NE(object, 0);
+    // The article as the world entry lists it, and the one change of it a reply carried.
+    auto synced = [&] {
+        auto pushes = Call<World::EnterWorldRes>(World::EnterWorldReq()).Pushes<World::WorldSyncPush>();
+        EXPECT_EQ(pushes.size(), 1u);
+        for (const auto& t : pushes.at(0).world().towns())
+            for (const auto& a : t.articles())
+                if (t.towntype() == Enum::TOWN_1 && a.articleid() == object) return a;
+        ADD_FAILURE() << "object " << object << " not in the sync";
+        return Struct::Article();
+    };
+    auto changed = [&](const std::vector<World::WorldChangePush>& pushes) {
+        EXPECT_EQ(pushes.size(), 1u);
+        if (pushes.empty()) return Struct::Article();
+        const auto& world = pushes[0].world();
+        EXPECT_EQ(world.worldtype(), Enum::WORLD_1);
+        EXPECT_EQ(world.towns_size(), 1);
+        EXPECT_EQ(world.towns(0).towntype(), Enum::TOWN_1);
+        EXPECT_EQ(world.towns(0).articles_size(), 1);
+        return world.towns(0).articles_size() ? world.towns(0).articles(0) : Struct::Article();
+    };
+
+    const auto* group = FirstEpisode().at(0);
+    Mission::CompleteQuestReq quest;
+    quest.set_worldtype(Enum::WORLD_1);
+    quest.set_towntype(Enum::TOWN_1);
+    quest.set_episodeno(1);
+    quest.set_questid(group->id);
+    quest.set_questsubid(group->quests[0]);
+    auto* built = quest.add_articles();
+    built->set_articleid(object);
+    built->set_decoid(looks[0].id);
+    built->set_status(Enum::BUILD_STATUS);
+    auto reported = Call<Mission::CompleteQuestRes>(quest);
+    ASSERT_EQ(reported.error, 0);
+    const Struct::Article afterQuest = changed(reported.Pushes<World::WorldChangePush>());
+    EXPECT_EQ(afterQuest.decoid(), looks[0].id);
+    EXPECT_EQ(afterQuest.SerializeAsString(), synced().SerializeAsString());
+
+    World::ChangeDecoReq look;
+    look.set_worldtype(Enum::WORLD_1);
+    look.set_towntype(Enum::TOWN_1);
+    look.set_articleid(object);
+    look.set_decoid(looks[1].id);
+    auto chosen = Call<World::ChangeDecoRes>(look);
+    ASSERT_EQ(chosen.error, 0);
+    const Struct::Article afterLook = changed(chosen.Pushes<World::WorldChangePush>());
+    EXPECT_EQ(afterLook.decoid(), looks[1].id);
+    EXPECT_EQ(afterLook.SerializeAsString(), synced().SerializeAsString());
+
+    // A look of the other world, not the one the player stands in, changes no cached world.
+    for (int id : local::town::ObjectsOf(ctx, 2, 1)) {
+        look.set_worldtype(Enum::WORLD_2);
+        look.set_articleid(id);
+        look.set_decoid(local::town::VariationsOf(ctx, id).at(0).id);
+        auto other = Call<World::ChangeDecoRes>(look);
+        EXPECT_TRUE(other.Pushes<World::WorldChangePush>().empty());
+        break;
+    }
+}

@@ -152,6 +152,32 @@ void PushWorldSync(HandlerContext& ctx, int entered) {
     PushCollectionReward(ctx);
 }
 
+void PushWorldChange(HandlerContext& ctx, int world, int town, const std::vector<int>& articleIds) {
+    constexpr int kTownsPerWorld = 9;
+    const Json& place = ctx.player["town"];
+    const int opened = std::clamp(place.value("world", 1), 1, 2);
+    const int current = std::clamp(place.value("town", 1), 1, kTownsPerWorld);
+    // Only the world the player stands in, and a town of it already reached: the client takes the
+    // change's world type for its own and adds a town it lacks.
+    if (world != std::clamp(place.value("lastWorld", opened), 1, opened) || town < 1) return;
+    if (town > (world < opened ? kTownsPerWorld : current)) return;
+    // Each article as the next world sync will list it: a look the building settings chose
+    // stands over the one a quest built.
+    Velmor::Struct::World full;
+    full.set_worldtype(static_cast<Velmor::Enum::WorldType>(world));
+    auto* whole = full.add_towns();
+    whole->set_towntype(static_cast<Velmor::Enum::TownType>(town));
+    town::AddArticles(ctx, world, town, *whole);
+    FillTownArticles(ctx, full);
+    Velmor::World::WorldChangePush change;
+    change.mutable_world()->set_worldtype(full.worldtype());
+    auto* changed = change.mutable_world()->add_towns();
+    changed->set_towntype(whole->towntype());
+    for (const auto& article : whole->articles())
+        if (std::ranges::count(articleIds, article.articleid())) *changed->add_articles() = article;
+    if (changed->articles_size() > 0) ctx.AddPush(change);
+}
+
 namespace {
 
 constexpr int kErrorBadQuest = 0x4000000 | 0x301;  // plain class: the message shows, the queue goes on
@@ -321,6 +347,10 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
             articles[std::to_string(a.articleid())] = {
                 {"world", world}, {"town", town}, {"decoId", a.decoid()}, {"status", static_cast<int>(a.status())}};
         }
+        std::vector<int> changedIds;
+        for (const auto& a : req.articles())
+            if (a.articleid() > 0) changedIds.push_back(a.articleid());
+        PushWorldChange(ctx, world, town, changedIds);
         if (group && group->quests.back() == req.questsubid()) {
             auto type = Completion(m, quests, *group);
             res.set_questcompletedtype(type);

@@ -62,5 +62,8 @@ void FillQuestSync(const HandlerContext& ctx, Velmor::Mission::QuestSyncPush& pu
 void FillTownArticles(const HandlerContext& ctx, Velmor::Struct::World& world);
 // Pushes the world sync of the world `entered` (1 or 2, at most the highest opened).
 void PushWorldSync(HandlerContext& ctx, int entered);
+// Pushes the change of the given articles of one town, as the next world sync will list them,
+// when the player stands in that world and has reached the town.
+void PushWorldChange(HandlerContext& ctx, int world, int town, const std::vector<int>& articleIds);
 
 }  // namespace local::quest

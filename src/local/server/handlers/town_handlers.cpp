@@ -10,6 +10,7 @@
 #include "content/Item.pb.h"
 #include "content/World.pb.h"
 #include "local/server/handlers/master_image.h"
+#include "local/server/handlers/quest_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace local::town {
@@ -260,6 +261,8 @@ void ChangeDeco(HandlerContext& ctx, const Velmor::World::ChangeDecoReq& req, Ve
     changed->set_articleid(req.articleid());
     changed->set_decoid(v.id);
     changed->set_status(Velmor::Enum::BUILD_STATUS);
+    auto [world, town] = PlaceOf(ctx, req.articleid());
+    quest::PushWorldChange(ctx, world, town, {req.articleid()});
 }
 
 const bool registered = Handlers::Add(&GetDecoInventory) && Handlers::Add(&ChangeDeco);

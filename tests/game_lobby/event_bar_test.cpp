@@ -342,4 +342,40 @@ TEST_F(EventBar, StageClearNotesAreMadeOnceFromTheirPushesAndThePassNoteGoesWith
     EXPECT_FALSE(Menu()->GetNode()->FindDeep("UI_MainMenu_StageClearPointNRoyalPassRewardEvent", true));
 }
 
+// The opened side menu stands beside the notes over the left-hand column and covers none of
+// them: each note's ribbon ends left of the menu's card, and its words stand inside the ribbon.
+TEST_F(EventBar, TheOpenedSideMenuLeavesTheStageClearNotesWhole) {
+    Velmor::Event::MainStageClearStampEvent_NotiPush stamp;
+    stamp.set_clearstageno(1234);
+    stamp.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+    stamp.mutable_reward()->set_itemqty(5);
+    PushCache::Set(stamp);
+    Velmor::Event::StageClearPointNRoyalPassRewardEvent_NotiPush points;
+    points.set_rewardpoint(30);
+    PushCache::Set(points);
+    Menu()->InitEventInfoes();
+    Press(Menu()->GetNode()->FindDeep("Button_Expand", true));
+    Frames(60);
+    ASSERT_TRUE(Menu()->isOpenMenu());
+    auto corners = [](engine::Node* node) {
+        auto* widget = node ? node->GetComponent<engine::UIWidget>() : nullptr;
+        EXPECT_TRUE(widget);
+        return widget ? widget->WorldCorners() : std::array<engine::Vec2, 4>{};
+    };
+    const float cardLeft = corners(Menu()->GetNode()->FindDeep("ExpandBG", true))[0].x;
+    for (const char* name :
+         {"UI_MainMenu_MainStageClearStampEvent", "UI_MainMenu_StageClearPointNRoyalPassRewardEvent"}) {
+        SCOPED_TRACE(name);
+        engine::Node* note = Menu()->GetControl("Left")->FindDeep(name, true);
+        ASSERT_TRUE(note);
+        const auto back = corners(note->FindDeep("Sprite_Back", true));
+        EXPECT_LT(back[2].x, cardLeft);
+        auto* desc = note->FindDeep("Label_Desc", true)->GetComponent<engine::UILabel>();
+        const auto words = corners(desc->GetNode());
+        EXPECT_GE(words[0].x, back[0].x);
+        EXPECT_LE(words[2].x, back[2].x);
+        EXPECT_LE(desc->PrintedSize().x, desc->Size().x + 0.5f);
+    }
+}
+
 }  // namespace

@@ -164,9 +164,11 @@ constexpr EventRow kEventRows[] = {
 constexpr size_t kShownWithoutScroll = 4;
 // Where the event notes sit: over the left-hand column, the right-hand side being full with
 // its buttons and the event bar, and the space under the column being the friends' gate and
-// its name; and how long the stage-open alert stays.
+// its name; centred on the column (its buttons span 10 to 190) and no wider than 190, so that the
+// opened side menu, whose card starts at 206, covers none of it; and how long the stage-open
+// alert stays.
 constexpr const char* kNoteParent = "Left";
-constexpr engine::Vec3 kNotePosition{126, 152, 0};
+constexpr engine::Vec3 kNotePosition{100, 152, 0};
 constexpr int kRewardGap = 4;
 constexpr float kOpenStageAlertSeconds = 5;
 // The side menu's back grows by one button when the cartoon introduction is offered.

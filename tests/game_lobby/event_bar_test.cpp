@@ -5,6 +5,7 @@
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
@@ -18,6 +19,7 @@
 #include "game/platform/web_view.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/screens.h"
+#include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
 #include "local/device/desktop.h"
 #include "stage_screen_fixture.h"
@@ -376,6 +378,40 @@ TEST_F(EventBar, TheOpenedSideMenuLeavesTheStageClearNotesWhole) {
         EXPECT_LE(words[2].x, back[2].x);
         EXPECT_LE(desc->PrintedSize().x, desc->Size().x + 0.5f);
     }
+}
+
+// The stage-open alert's words and number, however long, stand inside its ribbon clear of the
+// picture's margins and rounded ends, in every language and with a stage number of four digits.
+TEST_F(EventBar, TheStageOpenAlertHoldsItsWordsAndAFourDigitStage) {
+    const bool wasOpen = UIMainMenu::isOpenStage;
+    UIMainMenu::isOpenStage = true;
+    User().SetLastStage(2650);
+    engine::Node* alert = Menu()->GetControl("StageOpenAlert");
+    ASSERT_TRUE(alert);
+    auto* back = alert->FindDeep("AlertBack", true)->GetComponent<engine::UISprite>();
+    auto* words = alert->FindDeep("Label_OpenStage", true)->GetComponent<engine::UILabel>();
+    auto* number = alert->FindDeep("Label_OpenLevel", true)->GetComponent<engine::UILabel>();
+    for (const char* language : {"EN", "JP", "KR", "TW"}) {
+        SCOPED_TRACE(language);
+        YUUtils::s_languageSource = [language] { return std::string(language); };
+        words->SetText(YUUtils::GetText("text_stageopen_ui"));
+        Menu()->UpdateOpenStage();
+        Frames(2);
+        ASSERT_TRUE(alert->ActiveSelf());
+        EXPECT_EQ(number->Text(), "2650");
+        // In the alert's own units: the ribbon's ends less its clear margin and cap of 40.
+        const float left = back->GetNode()->LocalPosition().x - back->Size().x / 2 + 40;
+        const float right = back->GetNode()->LocalPosition().x + back->Size().x / 2 - 40;
+        const float wordsLeft = words->GetNode()->LocalPosition().x - words->PrintedSize().x / 2;
+        const float wordsRight = words->GetNode()->LocalPosition().x + words->PrintedSize().x / 2;
+        const float numberLeft = number->GetNode()->LocalPosition().x - number->PrintedSize().x / 2;
+        const float numberRight = number->GetNode()->LocalPosition().x + number->PrintedSize().x / 2;
+        EXPECT_GE(wordsLeft, left - 0.5f);
+        EXPECT_LE(wordsRight, numberLeft);
+        EXPECT_LE(numberRight, right + 0.5f);
+    }
+    YUUtils::s_languageSource = [] { return std::string("EN"); };
+    UIMainMenu::isOpenStage = wasOpen;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
 #include "engine/ui/button.h"
+#include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
@@ -18,6 +19,7 @@
 #include "game/platform/web_view.h"
 #include "game/ui/lobby_actions.h"
 #include "game/ui/screens.h"
+#include "game/ui/yu_utils.h"
 #include "game_ui/sound_log.h"
 #include "local/device/desktop.h"
 #include "stage_screen_fixture.h"
@@ -340,6 +342,76 @@ TEST_F(EventBar, StageClearNotesAreMadeOnceFromTheirPushesAndThePassNoteGoesWith
     Menu()->RemoveCustomEventIcon(EventType::STAGE_CLEAR_POINT_N_ROYAL_PASS_REWARD);
     Frames(2);
     EXPECT_FALSE(Menu()->GetNode()->FindDeep("UI_MainMenu_StageClearPointNRoyalPassRewardEvent", true));
+}
+
+// The opened side menu stands beside the notes over the left-hand column and covers none of
+// them: each note's ribbon ends left of the menu's card, and its words stand inside the ribbon.
+TEST_F(EventBar, TheOpenedSideMenuLeavesTheStageClearNotesWhole) {
+    Velmor::Event::MainStageClearStampEvent_NotiPush stamp;
+    stamp.set_clearstageno(1234);
+    stamp.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+    stamp.mutable_reward()->set_itemqty(5);
+    PushCache::Set(stamp);
+    Velmor::Event::StageClearPointNRoyalPassRewardEvent_NotiPush points;
+    points.set_rewardpoint(30);
+    PushCache::Set(points);
+    Menu()->InitEventInfoes();
+    Press(Menu()->GetNode()->FindDeep("Button_Expand", true));
+    Frames(60);
+    ASSERT_TRUE(Menu()->isOpenMenu());
+    auto corners = [](engine::Node* node) {
+        auto* widget = node ? node->GetComponent<engine::UIWidget>() : nullptr;
+        EXPECT_TRUE(widget);
+        return widget ? widget->WorldCorners() : std::array<engine::Vec2, 4>{};
+    };
+    const float cardLeft = corners(Menu()->GetNode()->FindDeep("ExpandBG", true))[0].x;
+    for (const char* name :
+         {"UI_MainMenu_MainStageClearStampEvent", "UI_MainMenu_StageClearPointNRoyalPassRewardEvent"}) {
+        SCOPED_TRACE(name);
+        engine::Node* note = Menu()->GetControl("Left")->FindDeep(name, true);
+        ASSERT_TRUE(note);
+        const auto back = corners(note->FindDeep("Sprite_Back", true));
+        EXPECT_LT(back[2].x, cardLeft);
+        auto* desc = note->FindDeep("Label_Desc", true)->GetComponent<engine::UILabel>();
+        const auto words = corners(desc->GetNode());
+        EXPECT_GE(words[0].x, back[0].x);
+        EXPECT_LE(words[2].x, back[2].x);
+        EXPECT_LE(desc->PrintedSize().x, desc->Size().x + 0.5f);
+    }
+}
+
+// The stage-open alert's words and number, however long, stand inside its ribbon clear of the
+// picture's margins and rounded ends, in every language and with a stage number of four digits.
+TEST_F(EventBar, TheStageOpenAlertHoldsItsWordsAndAFourDigitStage) {
+    const bool wasOpen = UIMainMenu::isOpenStage;
+    UIMainMenu::isOpenStage = true;
+    User().SetLastStage(2650);
+    engine::Node* alert = Menu()->GetControl("StageOpenAlert");
+    ASSERT_TRUE(alert);
+    auto* back = alert->FindDeep("AlertBack", true)->GetComponent<engine::UISprite>();
+    auto* words = alert->FindDeep("Label_OpenStage", true)->GetComponent<engine::UILabel>();
+    auto* number = alert->FindDeep("Label_OpenLevel", true)->GetComponent<engine::UILabel>();
+    for (const char* language : {"EN", "JP", "KR", "TW"}) {
+        SCOPED_TRACE(language);
+        YUUtils::s_languageSource = [language] { return std::string(language); };
+        words->SetText(YUUtils::GetText("text_stageopen_ui"));
+        Menu()->UpdateOpenStage();
+        Frames(2);
+        ASSERT_TRUE(alert->ActiveSelf());
+        EXPECT_EQ(number->Text(), "2650");
+        // In the alert's own units: the ribbon's ends less its clear margin and cap of 40.
+        const float left = back->GetNode()->LocalPosition().x - back->Size().x / 2 + 40;
+        const float right = back->GetNode()->LocalPosition().x + back->Size().x / 2 - 40;
+        const float wordsLeft = words->GetNode()->LocalPosition().x - words->PrintedSize().x / 2;
+        const float wordsRight = words->GetNode()->LocalPosition().x + words->PrintedSize().x / 2;
+        const float numberLeft = number->GetNode()->LocalPosition().x - number->PrintedSize().x / 2;
+        const float numberRight = number->GetNode()->LocalPosition().x + number->PrintedSize().x / 2;
+        EXPECT_GE(wordsLeft, left - 0.5f);
+        EXPECT_LE(wordsRight, numberLeft);
+        EXPECT_LE(numberRight, right + 0.5f);
+    }
+    YUUtils::s_languageSource = [] { return std::string("EN"); };
+    UIMainMenu::isOpenStage = wasOpen;
 }
 
 }  // namespace

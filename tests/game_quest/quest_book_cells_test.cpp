@@ -197,6 +197,57 @@ TEST_F(QuestScreenTest, AStartPressesBellsGlowOverThePriceNotOverStart) {
     EXPECT_TRUE(over);
 }
 
+// The captions of one album page read at one size: a title too long for one line wraps, and the
+// page's other captions take the size it fits at rather than standing larger beside it. A later
+// page on the same layout (a town with no photo yet) starts again from the template's size.
+TEST_F(QuestBookCellsTest, TheAlbumsCaptionsOfOnePageReadAtOneSize) {
+    auto& masters = SQLiteDataManager::instance();
+    auto* episodes = masters.GetMasterData<ClearepisodedataMaster>();
+    if (!episodes) episodes = masters.RegistMasterData<ClearepisodedataMaster>();
+    int id = 100;
+    for (int town : {1, 6})
+        for (int e = 1; e <= 5; ++e) {
+            auto row = std::make_shared<ClearepisodedataSQLData>();
+            row->id = ++id;
+            row->friendnum = town;
+            row->episodenum = e;
+            // Without the text tables a caption shows the missing key's notice: the first a long
+            // one, the others short.
+            row->text_1 = e == 1 ? "one, the first house in the woods" : "e" + std::to_string(e);
+            episodes->GetDataList().Set(row->id, row);
+        }
+    auto* board = dynamic_cast<UIQuest*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, false));
+    ASSERT_NE(board, nullptr);
+    auto page = [&](int town, bool photos) {
+        Velmor::Mission::GetStoryPhotoBookRes res;
+        res.set_worldtype(static_cast<Velmor::Enum::WorldType>(1));
+        res.set_towntype(static_cast<Velmor::Enum::TownType>(town));
+        for (int e = 1; photos && e <= 5; ++e) (*res.mutable_storyphotos())[e] = 0;
+        board->ShowAlbum(res);
+        engine::Node* layout = board->GetControl("Style (1)")->ActiveSelf() ? board->GetControl("Style (1)")
+                                                                            : board->GetControl("Style (2)");
+        std::vector<engine::UILabel*> captions;
+        for (int e = 1; e <= 5; ++e)
+            captions.push_back(YUUtils::FindComponent<engine::UILabel>(
+                YUUtils::FindGameObject(layout, "Episode (" + std::to_string(e) + ")"), "Label_Episode"));
+        return captions;
+    };
+    auto reached = [](engine::UILabel* l) { return std::lround(l->FontSize() * l->PrintedScale()); };
+    const auto woods = page(6, true);
+    ASSERT_EQ(woods.size(), 5u);
+    ASSERT_TRUE(woods[0]);
+    EXPECT_EQ(woods[0]->LineCount(), 3) << woods[0]->Text();
+    for (auto* caption : woods) {
+        ASSERT_TRUE(caption);
+        EXPECT_EQ(reached(caption), reached(woods[0])) << caption->Text();
+        EXPECT_GE(reached(caption), 12) << caption->Text();
+    }
+    page(1, false);                     // the other layout
+    const auto empty = page(1, false);  // the first layout again
+    for (auto* caption : empty) EXPECT_EQ(reached(caption), 15);
+}
+
 }  // namespace
 
 // The book's pages are counted by dots under the list: one a page, none for a single page,

@@ -515,6 +515,15 @@ struct Driver {
         auto* control = scene->control();
         return control->InputEnabled && control->CurrentState() == game::puzzle::TurnState::Waiting_Swap;
     }
+    // An in-game lesson is running and holds the board at rest, its input off: it waits for the
+    // player on a speech, a guide page or its own forced move.
+    static bool HeldByLesson() {
+        auto* lessons = TutorialManager::instance();
+        auto* scene = game::puzzle_scene::PuzzleScene::instance;
+        return lessons && lessons->IsInGameTutorialOnProgress() && scene && !scene->control()->InputEnabled &&
+               scene->control()->CurrentState() == game::puzzle::TurnState::Waiting_Swap;
+    }
+    static constexpr int kLessonHoldSeconds = 20;
     // Waits until the board takes a swap again or the stage is over.
     // With `heldByLesson`, a board that waits for a swap with its input held off counts too.
     bool Settle(double seconds = 60, bool heldByLesson = false) {
@@ -550,7 +559,7 @@ struct Driver {
     // times and plays on: a planned win that the falls of the blocks might deny at one shape.
     bool Bot(int maxSwaps = 0, game::puzzle::MoveChoice choice = game::puzzle::MoveChoice::Best, int buys = 0) {
         if (!game::puzzle_scene::PuzzleScene::instance && !WaitFor("GameHUD", 30)) return false;
-        int swaps = 0;
+        int swaps = 0, heldFrames = 0;
         for (int i = 0; i < kBotSeconds * 60; ++i) {
             // The last of a counted run of swaps plays out before the next command: a tap meant for
             // the board's buttons lands on a board at rest, as a player's after the move.
@@ -579,9 +588,20 @@ struct Driver {
                 return true;
             }
             if (!MayPlay()) {
+                // A lesson holds the board until its speeches and pages are confirmed, which the
+                // bot does not do for the script: said at once rather than after the bot's time.
+                if (HeldByLesson()) {
+                    if (++heldFrames > kLessonHoldSeconds * 60) {
+                        std::cerr << "bot: a lesson holds the board (tap through its speeches and pages first)\n";
+                        return false;
+                    }
+                } else {
+                    heldFrames = 0;
+                }
                 Frames(1);
                 continue;
             }
+            heldFrames = 0;
             auto* scene = game::puzzle_scene::PuzzleScene::instance;
             auto move = game::puzzle::FindBestMove(*scene->board(), scene->control(), choice);
             if (!move) {

@@ -135,6 +135,8 @@ public:
     void UpdateIntroduceCartoonEvent();
     void UpdateOpenStage();
     void HideOpenStageAlert();
+    // Centres the alert's words and number on its ribbon, widening it when they need more room.
+    void FitOpenStageAlert();
     // The notes of the running stage-clear events under the right-hand column, each once.
     void InitEventInfoes();
     void InitMainStageClearStampEvent();
@@ -220,6 +222,7 @@ private:
     engine::Ref<engine::ClipPlayer> _expandAnimation;  // the side menu's expand clip
     engine::Ref<UIMainNavigation> navigation;
     bool _isOpenMenu = false;
+    float _openAlertWidth = 0;  // the stage-open ribbon's template width, its least
     bool _isLoginProcess = false;
     std::string _pressAfterLogin;  // the button PressWhenFree holds for the sequence's end
     bool _readyInFlight = false;

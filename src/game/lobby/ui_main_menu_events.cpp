@@ -164,11 +164,17 @@ constexpr EventRow kEventRows[] = {
 constexpr size_t kShownWithoutScroll = 4;
 // Where the event notes sit: over the left-hand column, the right-hand side being full with
 // its buttons and the event bar, and the space under the column being the friends' gate and
-// its name; and how long the stage-open alert stays.
+// its name; centred on the column (its buttons span 10 to 190) and no wider than 190, so that the
+// opened side menu, whose card starts at 206, covers none of it; and how long the stage-open
+// alert stays.
 constexpr const char* kNoteParent = "Left";
-constexpr engine::Vec3 kNotePosition{126, 152, 0};
+constexpr engine::Vec3 kNotePosition{100, 152, 0};
 constexpr int kRewardGap = 4;
 constexpr float kOpenStageAlertSeconds = 5;
+// The stage-open alert: the space between its words and its number, and the room kept clear at
+// each end of its ribbon (the picture's clear margin and its rounded cap).
+constexpr float kOpenStageAlertGap = 8;
+constexpr float kOpenStageAlertCap = 40;
 // The side menu's back grows by one button when the cartoon introduction is offered.
 constexpr float kExpandBackHeight = 340, kExpandBackHeightWithCartoon = 406;
 
@@ -640,11 +646,34 @@ void UIMainMenu::UpdateOpenStage() {
     }
     auto* user = UserDataManager::instance();
     SetLabelText("Label_OpenLevel", std::to_string(user ? user->GetLastStage() : 0));
+    FitOpenStageAlert();
     engine::Ref<UIMainMenu> self(this);
     StartRoutine([](engine::Ref<UIMainMenu> self) -> engine::Routine {
         co_await engine::Seconds(kOpenStageAlertSeconds);
         if (self) self->HideOpenStageAlert();
     }(self));
+}
+
+// The alert's words and the stage number stand side by side, centred on its ribbon, which
+// grows past its template width when both need more room (a four-digit stage beside a long
+// phrase), so that neither reaches the ribbon's rounded ends.
+void UIMainMenu::FitOpenStageAlert() {
+    engine::Node* alert = GetControl("StageOpenAlert");
+    auto* back = alert ? YUUtils::FindComponent<engine::UISprite>(alert, "AlertBack") : nullptr;
+    auto* words = alert ? YUUtils::FindComponent<engine::UILabel>(alert, "Label_OpenStage") : nullptr;
+    auto* number = alert ? YUUtils::FindComponent<engine::UILabel>(alert, "Label_OpenLevel") : nullptr;
+    if (!back || !words || !number) return;
+    if (_openAlertWidth == 0) _openAlertWidth = back->Size().x;
+    const float wordsWidth = words->PrintedSize().x, numberWidth = number->PrintedSize().x;
+    const float content = wordsWidth + kOpenStageAlertGap + numberWidth;
+    back->SetSize(engine::Vec2(std::max(_openAlertWidth, content + 2 * kOpenStageAlertCap), back->Size().y));
+    const float centre = back->GetNode()->LocalPosition().x, start = centre - content / 2;
+    auto place = [](engine::UILabel* label, float x) {
+        engine::Node* node = label->GetNode();
+        node->SetLocalPosition(engine::Vec3(x, node->LocalPosition().y, node->LocalPosition().z));
+    };
+    place(words, start + wordsWidth / 2);
+    place(number, start + wordsWidth + kOpenStageAlertGap + numberWidth / 2);
 }
 
 void UIMainMenu::HideOpenStageAlert() {

@@ -1,6 +1,8 @@
 // The board's town tabs: the secret-tool book (nine tools a page, fetched per page), the
 // special-deco collection of a town with its reward, and the album of a town's story photos.
 // Each asks the server at every tab selection and every town change.
+#include <array>
+
 #include "content/Mission.pb.h"
 #include "engine/core/random.h"
 #include "engine/ui/button.h"
@@ -446,10 +448,18 @@ void UIQuest::ShowAlbum(const Velmor::Mission::GetStoryPhotoBookRes& res) {
     // the answer's world and town together name the row's town.
     const int town = Extension::ToFriendsIndex(static_cast<int>(res.worldtype()), static_cast<int>(res.towntype()));
     UpdateDecoTexture(layout, town);
+    // The captions of one page read at one size: each starts from the template's size (a page
+    // shown before may have lowered it) and all take the size the longest one fits at.
+    std::array<engine::UILabel*, kEpisodes> captions{};
     for (int e = 1; e <= kEpisodes; ++e) {
         engine::Node* episode = YUUtils::FindGameObject(layout, engine::Format("Episode ({0})", e));
         auto row = QuestTables::ClearEpisode(town, e);
         if (!episode || !row) continue;
+        if (auto* caption = YUUtils::FindComponent<engine::UILabel>(episode, "Label_Episode")) {
+            if (_albumCaptionSize == 0) _albumCaptionSize = caption->FontSize();
+            caption->SetFontSize(_albumCaptionSize);
+            captions[e - 1] = caption;
+        }
         auto photo = res.storyphotos().find(e);
         auto* picture = YUUtils::FindComponent<engine::UITexture>(episode, "Texutre_Album");
         if (photo != res.storyphotos().end()) {
@@ -469,6 +479,7 @@ void UIQuest::ShowAlbum(const Velmor::Mission::GetStoryPhotoBookRes& res) {
             YUUtils::SetEnable(episode, "Sprite_Arrow", false);
         }
     }
+    engine::FitToOneSize(captions);
 }
 
 void UIQuest::ShowAlbumPhoto(engine::UITexture* picture, const ClearepisodedataSQLData& row) {

@@ -179,6 +179,7 @@ public:
     bool isPlayingQuestAnimation() const { return _fadeIn; }
     std::shared_ptr<SecretToolInfo> _secretToolInfo;
     int _albumStyleRandomSeed = 0;
+    int _albumCaptionSize = 0;  // the captions' template font size, which each page starts from
 
 private:
     void InitQuestTab();

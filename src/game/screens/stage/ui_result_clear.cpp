@@ -184,6 +184,7 @@ void UIResultClear::InitUI() {
     SetLabelText("Label_Confirm", YUUtils::GetText("cm_bt_ok"));
     SetLabelText("Label_NextStage", YUUtils::GetText("TEXT_RESULT_NEXTSTAGE"));
     SetLabelText("Label_RetryStage", YUUtils::GetText("text_game_pause_2"));
+    SetLabelText("Label_SendPost", YUUtils::GetText("1.1.0_event_common_14"));
     SetLabelText("Label_SendPost3", YUUtils::GetText("1.1.0_event_stage_space_8"));
     StartRoutine(InitCommonStatus());
     Play("bgm_stageclear_02");

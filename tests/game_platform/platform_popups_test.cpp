@@ -14,6 +14,7 @@
 #include "game/platform/sticker_stamp.h"
 #include "game/platform/ui_device_panel.h"
 #include "game/platform/ui_migration_popup.h"
+#include "game/platform/web_view.h"
 #include "game/quest/ui_review_event.h"
 #include "game/ui/screens.h"
 #include "local/server/scenario.h"
@@ -253,6 +254,26 @@ TEST_F(PlatformPopupsTest, AWebPagePanelNamesThePageAndShowsOnlyAWebAddress) {
         ASSERT_TRUE(TapNode(panel->GetControl("Button_Close"), 30));
         Frames(2);
     }
+}
+
+// The web view screen's page covers the screen's ribbon: the panel carries that screen's title
+// (an event's page reads as the event's), and closing it closes the screen; a page opened while
+// no such screen stands is named as a page.
+TEST_F(PlatformPopupsTest, TheWebViewsPagePanelCarriesTheScreensTitle) {
+    UIDevicePanel::Install();
+    UIWebView::Open("Comic week", "https://pages.velmor.example/comic week");
+    Frames(3);
+    UIBase* panel = Popup("UI_DevicePanel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(Text(panel, "Label_Title"), "Comic week");
+    ASSERT_TRUE(TapNode(panel->GetControl("Button_Close"), 30));
+    Frames(2);
+    EXPECT_FALSE(UIWebView::instance);
+    device::Present({"web", "https://pages.velmor.example/comic%20week", "", nullptr});
+    Frames(2);
+    panel = Popup("UI_DevicePanel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(Text(panel, "Label_Title"), Text("text_webview_desktop_title"));
 }
 
 // A page the game opens outside itself stands on the device's panel, as a phone's browser

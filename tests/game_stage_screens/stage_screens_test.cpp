@@ -595,6 +595,26 @@ TEST_F(StageScreens, TheSecretToolStandsInsideItsTagAtItsOwnSize) {
     popup->OnCloseUINow();
 }
 
+// The streak's balloon stands inside the start card, clear of its play button.
+TEST_F(StageScreens, TheStreakBalloonStandsInsideTheCardBesideThePlayButton) {
+    UIBase* popup =
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE, false, false);
+    ASSERT_TRUE(popup);
+    Velmor::Event::ChallengeSuccessiveVictoriesEvent_ReadyStageRes res;
+    res.set_stageno(4);
+    res.set_nowsuccessivevictories(12);
+    popup->GetNode()->AddComponent<UIGameStartChallengeSuccessiveVictoriesEvent>()->SetInfo(res);
+    Frames(2);
+    engine::Node* root = popup->GetNode();
+    const engine::Rect card = engine::RelativeWidgetBounds(*root, *root);
+    const engine::Rect balloon = engine::RelativeWidgetBounds(*root, *root->FindDeep("Balloon", true));
+    const engine::Rect play = engine::RelativeWidgetBounds(*root, *popup->GetControl("Button_Play"));
+    EXPECT_GE(balloon.x, card.x);
+    EXPECT_LE(balloon.x + balloon.width, card.x + card.width);
+    EXPECT_GE(balloon.x, play.x + play.width);
+    popup->OnCloseUINow();
+}
+
 // The start popup and its puzzle-pal panel beside it keep a margin from the screen's edges at
 // every window shape, the design's width on a 4:3 window too.
 TEST_F(StageScreens, TheStartPopupsPalPanelKeepsOffTheScreensEdges) {

@@ -5,6 +5,7 @@
 #include "engine/content/file_util.h"
 #include "engine/render/texture.h"
 #include "engine/ui/sprite.h"
+#include "game/platform/web_view.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -24,6 +25,13 @@ std::string WebAddressLine(const std::string& url) {
     // A bracket would read as markup: such an address is shown plain.
     if (url.find('[') != std::string::npos) return "\n\n" + url;
     return "\n\n[c][8A7F95]" + url + "[-][/c]";
+}
+// The ribbon of a page: the web view screen's own title (an event's, a notice's) when the page
+// is the one that screen shows, which the panel covers; otherwise the page is named as a page.
+std::string PageTitle(const std::string& url) {
+    const bool ofWebView = UIWebView::instance && !UIWebView::title.empty() &&
+                           (url == web_view::EscapeBlanks(UIWebView::url) || url.starts_with("file://"));
+    return ofWebView ? UIWebView::title : YUUtils::GetText("text_webview_desktop_title");
 }
 }  // namespace
 
@@ -61,9 +69,9 @@ void UIDevicePanel::Show(device::Panel panel) {
     }
     bool web = panel.kind == "web";
     if (web) {
-        // A page: the ribbon names what it is, and the page's address stands under the line,
-        // faint; a page on the disk keeps its place there to itself, as the share sheet does.
-        SetLabelText("Label_Title", YUUtils::GetText("text_webview_desktop_title"));
+        // A page: the ribbon names it, and the page's address stands under the line, faint; a
+        // page on the disk keeps its place there to itself, as the share sheet does.
+        SetLabelText("Label_Title", PageTitle(panel.title));
         SetLabelText("Label_Body", YUUtils::GetText("text_webview_desktop") + WebAddressLine(panel.title));
     } else {
         SetLabelText("Label_Title", YUUtils::GetText(panel.title));

@@ -225,13 +225,11 @@ void UIRequestHeart::SendRequest(int slot) {
         req,
         engine::Callback<const Velmor::Social::RequestHPGiftRes&>(
             this, [this, slot](const Velmor::Social::RequestHPGiftRes&) { OnRequested(slot); }),
-        Velmor::OnUnanswered([self, slot](Velmor::RequestEnd) {
-            // Nothing was asked: the row's button comes back as it was, and the popup takes
-            // clicks again, its close included.
-            if (!self) return;
-            if (engine::Node* obj = self->m_ReqHeartList.GetObj(slot))
-                if (auto* info = self->m_ReqHeartList.GetInfo(slot)) self->SetReqHeartInfo(obj, *info);
-            if (!self->_clicksTaken) return;
+        Velmor::OnUnanswered([self](Velmor::RequestEnd) {
+            // The request layer has told the player; the row stays dimmed and untappable until
+            // the next opening asks the server again, and the popup takes clicks again, its
+            // close included.
+            if (!self || !self->_clicksTaken) return;
             self->_clicksTaken = false;
             Lock(false);
         }));

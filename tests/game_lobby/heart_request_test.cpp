@@ -176,9 +176,9 @@ protected:
     }
 };
 
-// A refused ask is not taken back on the row: it stays dimmed and untappable until the popup
-// opens again, while the popup takes clicks again, its close included, once the request's
-// message is closed.
+// A refused ask is not taken back on the row: it stays dimmed and untappable, also when drawn
+// again, until the popup opens again, while the popup takes clicks again, its close included,
+// once the request's message is closed.
 TEST_F(HeartRequestAskFails, ARefusedAskLeavesTheRowDimmedAndThePopupClosable) {
     UIRequestHeart* popup = Open();
     ASSERT_TRUE(popup);
@@ -194,11 +194,20 @@ TEST_F(HeartRequestAskFails, ARefusedAskLeavesTheRowDimmedAndThePopupClosable) {
     ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(Idle());
     EXPECT_FALSE(popup->Row(0)->bSentHeart);
-    EXPECT_FALSE(button->GetComponent<engine::Collider>()->Enabled());
-    auto* sprite = button->GetComponent<engine::UISprite>();
-    ASSERT_TRUE(sprite);
-    EXPECT_EQ(sprite->SpriteName(), "btn_dim_small");
     EXPECT_TRUE(root->IsInputEnable());
+    // Drawn again, as a row scrolled out and back is, it is still dimmed.
+    for (bool redrawn : {false, true}) {
+        if (redrawn) {
+            popup->RefreshFriendsList();
+            Frames(5);
+            ASSERT_TRUE(RowNode(popup, 0));
+            button = RowNode(popup, 0)->FindDeep("Button_Request", true);
+        }
+        EXPECT_FALSE(button->GetComponent<engine::Collider>()->Enabled()) << redrawn;
+        auto* sprite = button->GetComponent<engine::UISprite>();
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(sprite->SpriteName(), "btn_dim_small") << redrawn;
+    }
     Frames(30);  // the request's message closes
     ASSERT_TRUE(Tap(popup, "Button_Close", 10));
     EXPECT_EQ(Popup("UI_RequestHeart"), nullptr);

@@ -34,7 +34,7 @@ protected:
             p->set_ispublicpi(true);
         }
         UserProfileManager::instance().InitFenwaProfile(friends);
-        // The badge and title tables as the content holds them, in the part the card reads.
+        // The rows of the badge and title tables that the card reads, as the content holds them.
         auto& masters = SQLiteDataManager::instance();
         auto* badges = masters.GetMasterData<BadgedataMaster>();
         if (!badges) badges = masters.RegistMasterData<BadgedataMaster>();

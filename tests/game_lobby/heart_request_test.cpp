@@ -1,7 +1,7 @@
 // The heart-request popup over its real template and the local server: the friends' rows and
 // the question name a friend by the first five characters of a longer name, and a list that
 // never comes gives the popup back without claiming the player has no friends, a refused ask
-// gives the row's button back, and the ask button's heart keeps clear of its word in every
+// leaves its row dimmed, and the ask button's heart keeps clear of its word in every
 // language. The daily gift
 // popup over the same server: today's gift and its bare count, the close that asks before a
 // gift, a friend at the day's most refused with the row left open, a gift that dims its row.
@@ -176,9 +176,10 @@ protected:
     }
 };
 
-// A refused ask leaves nothing asked: the row, dimmed when the ask went out, is bright and takes
-// its tap again once the request's message is closed.
-TEST_F(HeartRequestAskFails, ARefusedAskGivesTheRowsButtonBack) {
+// A refused ask is not taken back on the row: it stays dimmed and untappable, also when drawn
+// again, until the popup opens again, while the popup takes clicks again, its close included,
+// once the request's message is closed.
+TEST_F(HeartRequestAskFails, ARefusedAskLeavesTheRowDimmedAndThePopupClosable) {
     UIRequestHeart* popup = Open();
     ASSERT_TRUE(popup);
     engine::Node* row = RowNode(popup, 0);
@@ -193,11 +194,23 @@ TEST_F(HeartRequestAskFails, ARefusedAskGivesTheRowsButtonBack) {
     ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(Idle());
     EXPECT_FALSE(popup->Row(0)->bSentHeart);
-    EXPECT_TRUE(button->GetComponent<engine::Collider>()->Enabled());
-    auto* sprite = button->GetComponent<engine::UISprite>();
-    ASSERT_TRUE(sprite);
-    EXPECT_EQ(sprite->SpriteName(), "btn_yellow_small");
     EXPECT_TRUE(root->IsInputEnable());
+    // Drawn again, as a row scrolled out and back is, it is still dimmed.
+    for (bool redrawn : {false, true}) {
+        if (redrawn) {
+            popup->RefreshFriendsList();
+            Frames(5);
+            ASSERT_TRUE(RowNode(popup, 0));
+            button = RowNode(popup, 0)->FindDeep("Button_Request", true);
+        }
+        EXPECT_FALSE(button->GetComponent<engine::Collider>()->Enabled()) << redrawn;
+        auto* sprite = button->GetComponent<engine::UISprite>();
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(sprite->SpriteName(), "btn_dim_small") << redrawn;
+    }
+    Frames(30);  // the request's message closes
+    ASSERT_TRUE(Tap(popup, "Button_Close", 10));
+    EXPECT_EQ(Popup("UI_RequestHeart"), nullptr);
 }
 
 class FriendsGift : public HeartRequest {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "game/core/master_source.h"
 #include "game/quest/ui_nru_mission.h"
@@ -155,6 +157,81 @@ TEST_F(NruMissionLook, TheColourCodesOfARowAndOfTheTimeBoxShowAsWritten) {
         auto* label = node ? node->GetComponent<engine::UILabel>() : nullptr;
         ASSERT_NE(label, nullptr) << c.label;
         for (uint32_t rgb : c.colours) EXPECT_TRUE(Drawn(*label, c.text, rgb)) << c.label << " " << std::hex << rgb;
+    }
+    MasterSource::Install(nullptr);
+}
+
+// The board over its real template: a locked step's toggle takes no tap and shows neither of
+// its sprites, a locked mission only its lock button, and with every reward claimed the board
+// shows "Completed" and no bonus area, whatever step is picked.
+class NruMissionBoard : public QuestScreenTest {
+protected:
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine::Engine::Tick(1.0f / 60);
+    }
+    static Velmor::Mission::NRUMission_EnterRes Reply(bool allRewarded) {
+        Velmor::Mission::NRUMission_EnterRes res;
+        for (int n = 1; n <= 4; ++n) {
+            auto* step = res.add_steps();
+            step->set_stepno(n);
+            step->set_lock(n > 2);
+            // The second step is open, its mission not yet.
+            *step->add_missions() = Make(n * 100 + 1, 0, 3, allRewarded, n > 1);
+            *step->mutable_bonusmission() =
+                Make(n * 100 + 99, 0, 1, allRewarded, n > 2, Velmor::Enum::TP_MISSION_BONUS_ALL_CLEAR);
+        }
+        res.set_curstepno(2);
+        res.set_existnextmission(true);
+        res.set_nextmissionremainmillis(3 * UINRUMission::kDayMillis);
+        res.set_allrewarded(allRewarded);
+        return res;
+    }
+    static bool Shown(engine::Node* root, const char* name) {
+        engine::Node* node = root ? root->FindDeep(name, true) : nullptr;
+        return node && node->ActiveSelf();
+    }
+};
+
+TEST_F(NruMissionBoard, LockedStepsAndMissionsAndTheCompletedBoard) {
+    testing_support::InstallTexts(MABREL_ASSETS "/tables");
+    auto* board = dynamic_cast<UINRUMission*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_NRUMission", E_UI_CREATE_MODE_ADDITIVE, false));
+    ASSERT_NE(board, nullptr);
+    board->SetInfo(Reply(false));
+    Frames(2);
+    EXPECT_EQ(board->CurrentTap(), 1);
+    for (int n = 1; n <= 4; ++n) {
+        engine::Node* toggle = board->GetControl("Toggle (" + std::to_string(n) + ")");
+        ASSERT_NE(toggle, nullptr) << n;
+        const bool locked = n > 2;
+        EXPECT_EQ(toggle->GetComponent<engine::Collider>()->Enabled(), !locked) << n;
+        EXPECT_EQ(Shown(toggle, "Sprite_ToggleDisable") || Shown(toggle, "Sprite_ToggleEnable"), !locked) << n;
+    }
+    EXPECT_TRUE(Shown(board->GetNode(), "Normal"));
+    EXPECT_FALSE(Shown(board->GetNode(), "Completed"));
+
+    // The open second step lists its locked mission behind its lock button alone.
+    engine::Node* list = board->GetControl("MissionList");
+    ASSERT_NE(list, nullptr);
+    // Whether a row on show has the named button on show (the row template stays hidden).
+    std::function<bool(const engine::Node*, std::string_view)> drawn = [&](const engine::Node* at,
+                                                                           std::string_view name) {
+        for (const auto& child : at->Children()) {
+            if (child->Name() == name && child->ActiveInHierarchy()) return true;
+            if (drawn(child.get(), name)) return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(drawn(list, "Button_Lock"));
+    for (const char* other : {"Button_Disable", "Button_Reward", "Button_Shortcut"})
+        EXPECT_FALSE(drawn(list, other)) << other;
+
+    board->SetInfo(Reply(true));
+    for (const char* toggle : {"Toggle (1)", "Toggle (2)"}) {
+        board->OnClickToggle(board->GetControl(toggle), true);
+        Frames(2);
+        EXPECT_FALSE(Shown(board->GetNode(), "Normal")) << toggle;
+        EXPECT_TRUE(Shown(board->GetNode(), "Completed")) << toggle;
     }
     MasterSource::Install(nullptr);
 }

@@ -171,7 +171,7 @@ void UIRequestHeart::SetReqHeartInfo(engine::Node* row, UIListBaseInfo& info) {
     Show(row, "Request_Text", false);
     SocialLook::SetName(row, "Label_UserName", ShortName(data->userNick));
     ProfilePicture::Show(TextureOf(row, "UserThumbnail"), data->profileDecoUId, data->strUserPicUrl);
-    const bool sent = data->bSentHeart;
+    const bool sent = data->bSentHeart || Contains(_failedAsks, data->userKey);
     UIBase::SetButtonSprite(row, "Button_Request", sent ? "btn_dim_small" : "btn_yellow_small");
     UIBase::SetSprite(row, "Button_Request", sent ? "btn_dim_small" : "btn_yellow_small");
     UIBase::SetEnableCollider(row, "Button_Request", !sent);
@@ -198,7 +198,9 @@ void UIRequestHeart::OnClicked(engine::Node* obj, int SlotNum) {
 
 void UIRequestHeart::AskHeart(engine::Node* button, int slot) {
     const RequestHeartInfoList* row = Row(slot);
-    if (!row || row->bSentHeart || _clicksTaken || !MessagePopupManager::Exists()) return;
+    if (!row || row->bSentHeart || Contains(_failedAsks, row->userKey) || _clicksTaken ||
+        !MessagePopupManager::Exists())
+        return;
     engine::Ref<engine::Node> clicked(button);
     auto setCollider = [clicked](bool on) {
         if (clicked)
@@ -225,12 +227,12 @@ void UIRequestHeart::SendRequest(int slot) {
         req,
         engine::Callback<const Velmor::Social::RequestHPGiftRes&>(
             this, [this, slot](const Velmor::Social::RequestHPGiftRes&) { OnRequested(slot); }),
-        Velmor::OnUnanswered([self, slot](Velmor::RequestEnd) {
-            // Nothing was asked: the row's button comes back as it was, and the popup takes
-            // clicks again, its close included.
+        Velmor::OnUnanswered([self, key = row->userKey](Velmor::RequestEnd) {
+            // The request layer has told the player; the row stays dimmed and untappable until
+            // the next opening asks the server again, and the popup takes clicks again, its
+            // close included.
             if (!self) return;
-            if (engine::Node* obj = self->m_ReqHeartList.GetObj(slot))
-                if (auto* info = self->m_ReqHeartList.GetInfo(slot)) self->SetReqHeartInfo(obj, *info);
+            if (!Contains(self->_failedAsks, key)) self->_failedAsks.push_back(key);
             if (!self->_clicksTaken) return;
             self->_clicksTaken = false;
             Lock(false);

@@ -65,6 +65,8 @@ private:
     std::vector<std::string> _lstUnableRequstHPUsers;
     bool _loading = false;
     bool _clicksTaken = false;  // a request is out: the popup takes no clicks
+    // Friends whose ask failed in this opening: their rows stay dimmed, also when redrawn.
+    std::vector<std::string> _failedAsks;
 };
 
 class UIFriendsGift : public UIBaseOf<UIFriendsGift> {

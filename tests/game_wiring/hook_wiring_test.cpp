@@ -189,6 +189,7 @@ const std::vector<Probe>& Probes() {
         SLOT(UIHooks, UIHooks::Get(), hideLoading),
         SLOT(UIHooks, UIHooks::Get(), setUIInputEnable),
         SLOT(UIHooks, UIHooks::Get(), commonRootExists),
+        SLOT(UIHooks, UIHooks::Get(), openLink),
         SLOT(UIHooks, UIHooks::Get(), setTownInputEnabled),
         SLOT(UIHooks, UIHooks::Get(), setTownSoundMute),
         SLOT(UIHooks, UIHooks::Get(), setPuzzleInputEnabled),

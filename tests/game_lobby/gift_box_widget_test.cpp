@@ -81,6 +81,11 @@ TEST_F(GiftBoxWidget, AStarBoxAloneTakesTheRowTemplateAndLeavesTheCacheInTheTown
     EXPECT_TRUE(Shown(row, "Progress"));
     EXPECT_FALSE(Shown(row, "Open"));
     EXPECT_FALSE(NetworkControl::IsCachedMessage<ev::StarGiftBoxEvent_NotiPush>());
+    // The boxes are drawn with the bar's own panel, so that wherever the bar stands among the
+    // screens (over a start popup's dark sheet or under a message) its boxes stand with its counts.
+    ASSERT_TRUE(UIMainStatus::instance);
+    EXPECT_EQ(row->GetComponentInParent<engine::UIPanel>(),
+              UIMainStatus::instance->GetNode()->GetComponent<engine::UIPanel>());
 }
 
 TEST_F(GiftBoxWidget, ATournamentRowIsNewUntilThreeStarsRegisterIt) {

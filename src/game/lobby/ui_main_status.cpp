@@ -449,8 +449,6 @@ void UIMainStatus::UpdateEvent() {
     widget->SetName(kGiftBoxWidget);
     widget->SetLocalScale(engine::Vec3(1, 1, 1));
     widget->SetLocalPosition(puzzle ? kGiftBoxInPuzzle : kGiftBoxInTown);
-    // The boxes' own panel takes its place among the open screens (under a result screen).
-    if (UIManager::Exists()) UIManager::instance()->RefreshCommonOrder();
     if (!puzzle) return;
     // Over the board the rows stack down the right-hand edge, below the pause button, so the
     // result screens' banners and the board's goal stay clear of them.

@@ -1481,7 +1481,7 @@ TEST_F(Lobby, EveryTownsNameSitsInsideItsButtonInEveryLanguage) {
     auto* label = button->Find("Label_Town")->GetComponent<engine::UILabel>();
     const engine::Vec2 plate = button->GetComponent<engine::UIWidget>()->Size();
     const engine::Vec2 at = engine::Vec2(button->Find("Label_Town")->LocalPosition());
-    constexpr float kRim = 8;  // the plate's rim, on each side
+    constexpr float kRim = 12;  // the plate's rim and its edge, on each side
     for (const char* language : {"EN", "JP", "TW", "KR"}) {
         YUUtils::s_languageSource = [language] { return std::string(language); };
         for (int town = 1; town <= 18; ++town) {

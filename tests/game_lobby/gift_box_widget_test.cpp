@@ -5,6 +5,7 @@
 #include "engine/text/markup.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
 #include "game/core/date_time.h"

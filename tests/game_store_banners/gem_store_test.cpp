@@ -174,7 +174,7 @@ TEST_F(GemStoreTest, AFourDigitBonusReadsInItsOwnLinesOnItsPill) {
                 auto* w = n ? n->GetComponent<engine::UIWidget>() : nullptr;
                 EXPECT_TRUE(w && n->ActiveSelf()) << name;
                 const engine::Vec2 at = n ? engine::Vec2(n->LocalPosition()) : engine::Vec2(0, 0);
-                const engine::Vec2 half = w ? w->Size() / 2 : engine::Vec2(0, 0);
+                const engine::Vec2 half = w ? w->Size() / 2.0f : engine::Vec2(0, 0);
                 return engine::Rect{at.x - half.x, at.y - half.y, 2 * half.x, 2 * half.y};
             };
             const engine::Rect pile = box("Sprite_Product"), tag = box("Bonus_Rate"), pill = box("Bonus_Count");

@@ -1472,4 +1472,29 @@ TEST_F(Lobby, NavigationNamesTheOpenTownsAndShowsThreeButtonsInTheSecondSeason) 
     EXPECT_GT(height("Season1Enable"), height("Season2Disable"));
 }
 
+// Every town's name sits inside its button's rim in every language: a long one takes a second
+// line at its word break and shrinks only as far as it must, never running onto the rim.
+TEST_F(Lobby, EveryTownsNameSitsInsideItsButtonInEveryLanguage) {
+    UIMainNavigation* bar = Menu()->Navigation();
+    ASSERT_TRUE(bar);
+    engine::Node* button = bar->GetControl("NavigationGrid")->Child(0);
+    auto* label = button->Find("Label_Town")->GetComponent<engine::UILabel>();
+    const engine::Vec2 plate = button->GetComponent<engine::UIWidget>()->Size();
+    const engine::Vec2 at = engine::Vec2(button->Find("Label_Town")->LocalPosition());
+    constexpr float kRim = 12;  // the plate's rim and its edge, on each side
+    for (const char* language : {"EN", "JP", "TW", "KR"}) {
+        YUUtils::s_languageSource = [language] { return std::string(language); };
+        for (int town = 1; town <= 18; ++town) {
+            label->SetText(YUUtils::GetTownName(town));
+            const engine::Vec2 printed = label->PrintedSize();
+            SCOPED_TRACE(std::string(language) + " " + label->Text());
+            EXPECT_LE(printed.x, plate.x - 2 * kRim);
+            EXPECT_LE(at.y - printed.y / 2, plate.y / 2 - 1);
+            EXPECT_GE(at.y - printed.y / 2, -plate.y / 2 + kRim);
+            EXPECT_GE(printed.y / label->LineCount(), 12) << "shrunk past reading";
+        }
+    }
+    YUUtils::s_languageSource = [] { return std::string("EN"); };
+}
+
 }  // namespace

@@ -168,6 +168,18 @@ TEST_F(GemStoreTest, AFourDigitBonusReadsInItsOwnLinesOnItsPill) {
             EXPECT_EQ(written, 2) << code << ": " << text;
             EXPECT_EQ(label->LineCount(), written) << code << ": " << text;
             EXPECT_GE(label->PrintedScale(), 0.85f) << code << ": " << text;
+            // The pile of gems stands clear of the red tag above it and of the pill beside it.
+            auto box = [&](const char* name) {
+                engine::Node* n = YUUtils::FindGameObject(cell, name);
+                auto* w = n ? n->GetComponent<engine::UIWidget>() : nullptr;
+                EXPECT_TRUE(w && n->ActiveSelf()) << name;
+                const engine::Vec2 at = n ? engine::Vec2(n->LocalPosition()) : engine::Vec2(0, 0);
+                const engine::Vec2 half = w ? w->Size() / 2.0f : engine::Vec2(0, 0);
+                return engine::Rect{at.x - half.x, at.y - half.y, 2 * half.x, 2 * half.y};
+            };
+            const engine::Rect pile = box("Sprite_Product"), tag = box("Bonus_Rate"), pill = box("Bonus_Count");
+            EXPECT_LE(pile.y + pile.height, tag.y - 2) << code << slot;
+            EXPECT_LE(pile.x + pile.width, pill.x - 4) << code << slot;
         }
     }
     YUUtils::s_languageSource = [] { return std::string("EN"); };

@@ -1,5 +1,7 @@
 #include "game/store/integrated/gem_products.h"
 
+#include <algorithm>
+
 #include "consts/Enum.pb.h"
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
@@ -52,11 +54,16 @@ int64_t GemCountOf(const GemProducts& products, const std::string& packageId) {
     return 0;
 }
 
-void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEvent, float arrowShiftY) {
+void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEvent, float arrowShiftY,
+                 float pictureBox) {
     if (!slot) return;
     if (auto* picture = YUUtils::FindComponent<engine::UISprite>(slot, "Sprite_Product")) {
         picture->SetSpriteName(product.strSprName);
         picture->MakePixelPerfect();
+        // The larger piles are drawn bigger than a small cell leaves room for.
+        const engine::Vec2 drawn = picture->Size();
+        const float longest = std::max(drawn.x, drawn.y);
+        if (pictureBox > 0 && longest > pictureBox) picture->SetSize(drawn * (pictureBox / longest));
     }
     UIBase::SetLabelText(slot, "Label_CurCount", engine::Format("{0:n0}", product.displayRealValue));
     Show(slot, "Label_CurCount", true);

@@ -36,10 +36,13 @@ int64_t GemCountOf(const GemProducts& products, const std::string& packageId);
 // The bonus arrow's place against the count before the bonus: the integrated store's, and the
 // gem store's a unit lower.
 inline constexpr float kBonusArrowShiftX = 2, kStoreBonusArrowShiftY = 0, kGemStoreBonusArrowShiftY = 1;
+// The square the gem store's smaller cells leave their picture, clear of the tag and the pill.
+inline constexpr float kGemStorePictureBox = 64;
 // Fills one slot: its picture, counts, bonus marks and price. `bonusEvent` shows the count
-// before the bonus with its arrow, moved by `arrowShiftY` above the count's own place.
+// before the bonus with its arrow, moved by `arrowShiftY` above the count's own place. A
+// `pictureBox` above 0 fits a larger picture into that square, keeping its shape.
 void FillGemSlot(engine::Node* slot, const GemProductInfo& product, bool bonusEvent,
-                 float arrowShiftY = kStoreBonusArrowShiftY);
+                 float arrowShiftY = kStoreBonusArrowShiftY, float pictureBox = 0);
 // The purchase row of a gem product: the end-of-billing warning, the gem's name in the
 // confirmation and the success popup, the count bought from `products`.
 PurchaseRow GemPurchaseRow(const GemProductInfo& product, const GemProducts& products);

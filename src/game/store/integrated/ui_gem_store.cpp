@@ -142,7 +142,7 @@ void UIGemStore::ShowGemInfo() {
         }
         if (engine::Node* buy = YUUtils::FindGameObject(cell, "Button_Buy"))
             if (auto* relay = buy->GetComponent<UIButtonBase>()) relay->SlotNumber = slot;
-        FillGemSlot(cell, product, bBonusEvent, kGemStoreBonusArrowShiftY);
+        FillGemSlot(cell, product, bBonusEvent, kGemStoreBonusArrowShiftY, kGemStorePictureBox);
         cell->SetLocalPosition(CellPosition(slot));
     }
 }

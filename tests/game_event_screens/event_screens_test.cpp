@@ -17,6 +17,7 @@
 #include "engine/ui/sprite.h"
 #include "game/app/event_state_manager.h"
 #include "game/content/resource_manager.h"
+#include "game/core/josa.h"
 #include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/screens/event_screen.h"
@@ -508,6 +509,10 @@ protected:
         auto* sprite = node ? node->GetComponent<engine::UISprite>() : nullptr;
         return sprite ? sprite->SpriteName() : "<none>";
     }
+    static engine::UILabel* Label(UIBase* screen, const char* name) {
+        engine::Node* node = screen ? screen->GetControl(name) : nullptr;
+        return node ? node->GetComponent<engine::UILabel>() : nullptr;
+    }
 };
 
 TEST_F(EndingExchanges, TheEndChangesOnlyTheLabel) {
@@ -528,6 +533,12 @@ TEST_F(EndingExchanges, TheEndChangesOnlyTheLabel) {
     ASSERT_TRUE(RunUntil([&] { return !net->IsSending() && !TopMessage(); }));
     EXPECT_FALSE(ColliderOn(blocks, "Button_Purchase"));  // the boost runs
     EXPECT_TRUE(ColliderOn(blocks, "Button_Play"));
+    // The buttons wear the game's named colours: the live play word brown, the dimmed price's
+    // outline grey, a price on sale outlined blue.
+    ASSERT_NE(Label(blocks, "Label_Play"), nullptr);
+    EXPECT_EQ(Label(blocks, "Label_Play")->GetColor(), ColorHex::brownText());
+    ASSERT_NE(Label(blocks, "Label_Purchase_Price"), nullptr);
+    EXPECT_EQ(Label(blocks, "Label_Purchase_Price")->EffectColor(), ColorHex::grayStroke());
 
     ASSERT_TRUE(UICakeCollect::RequestEnter());
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_CakeCollect") && !net->IsSending(); }));
@@ -535,6 +546,8 @@ TEST_F(EndingExchanges, TheEndChangesOnlyTheLabel) {
     UIBase* cake = Popup("UI_CakeCollect");
     ASSERT_FALSE(Ended(cake));
     EXPECT_TRUE(ColliderOn(cake, "Button_Purchase"));
+    ASSERT_NE(Label(cake, "Label_Purchase_Price"), nullptr);
+    EXPECT_EQ(Label(cake, "Label_Purchase_Price")->EffectColor(), ColorHex::blueStroke());
 
     ASSERT_TRUE(RunUntil([&] { return Ended(blocks) && Ended(cake); }));
     EXPECT_FALSE(ColliderOn(blocks, "Button_Purchase"));  // the boost still runs

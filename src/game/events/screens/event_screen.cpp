@@ -14,6 +14,7 @@
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
 #include "game/content/item_util.h"
+#include "game/core/josa.h"
 #include "game/core/sound.h"
 #include "game/core/time_manager.h"
 #include "game/core/user_data_manager.h"
@@ -34,11 +35,11 @@ constexpr int64_t kMillisPerMinute = 60 * kMillisPerSecond;
 constexpr int64_t kMillisPerHour = 60 * kMillisPerMinute;
 constexpr float kTickSeconds = 1;
 
-// The buttons' looks when on and off.
-const engine::Color kPlayText = UIBase::GetColorFromString("8C542E");
-const engine::Color kOffText = UIBase::GetColorFromString("ACACAC");
-const engine::Color kBlueStroke = UIBase::GetColorFromString("2566B8");
-const engine::Color kGreyStroke = UIBase::GetColorFromString("8C857A");
+// The buttons' looks when on and off: the game's named colours for live and dimmed buttons.
+const engine::Color kPlayText = ColorHex::brownText();
+const engine::Color kOffText = ColorHex::grayText();
+const engine::Color kBlueStroke = ColorHex::blueStroke();
+const engine::Color kGreyStroke = ColorHex::grayStroke();
 const engine::Color kWhite = UIBase::GetColorFromString("FFFFFF");
 
 std::string HoursMinutesSeconds(int64_t millis, bool hoursOfDay) {

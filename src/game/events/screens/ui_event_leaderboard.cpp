@@ -16,6 +16,7 @@
 #include "game/app/profile_picture.h"
 #include "game/content/item_util.h"
 #include "game/core/extension.h"
+#include "game/core/josa.h"
 #include "game/core/sound.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
@@ -45,10 +46,11 @@ constexpr int kNameLimit = 9;
 constexpr float kDimmedAlpha = 0.4f;
 
 const engine::Color kWhite = UIBase::GetColorFromString("FFFFFF");
-const engine::Color kGrey = UIBase::GetColorFromString("ACACAC");
-const engine::Color kGreyEdge = UIBase::GetColorFromString("8C857A");
-const engine::Color kBrown = UIBase::GetColorFromString("A0471D");
-const engine::Color kBlueEdge = UIBase::GetColorFromString("258EC0");
+// The game's named colours of live and dimmed buttons.
+const engine::Color kGrey = ColorHex::grayText();
+const engine::Color kGreyEdge = ColorHex::grayStroke();
+const engine::Color kBrown = ColorHex::brownText();
+const engine::Color kBlueEdge = ColorHex::blueStroke();
 const engine::Color kFirstName = UIBase::GetColorFromString("D67000");
 const engine::Color kFirstScore = UIBase::GetColorFromString("A44500");
 const engine::Color kOtherName = UIBase::GetColorFromString("0466BC");

@@ -111,6 +111,9 @@ TEST_F(TownScreens, TheLobbysNewDecoMarkGoesWithTheRoomHoweverItCloses) {
         ASSERT_TRUE(mark->ActiveSelf());
         UIRoomDeco* room = OpenFirstTheme();
         ASSERT_TRUE(room);
+        // The back key waits while a request is out (the lobby's own ones, answered by a server
+        // that may be slow on a busy machine).
+        ASSERT_TRUE(RunUntil([this] { return !net->IsSending(); }));
         if (byBackKey)
             BackKey();
         else

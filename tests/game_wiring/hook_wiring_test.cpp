@@ -265,6 +265,7 @@ const std::vector<Probe>& Probes() {
         FIELD("game/content/asset_bundle_manager.h", AssetBundleManager::s_retryPopup),
         FIELD("game/content/asset_bundle_manager.h", AssetBundleManager::s_quit),
         FIELD("game/content/asset_bundle_manager.h", AssetBundleManager::s_workAhead),
+        FIELD("game/content/asset_bundle_manager.h", AssetBundleManager::CdnServerUrl),
         FIELD("game/content/resource_manager.h", ResourceManager::s_templateDecoder),
         FIELD("game/content/sqlite_data_manager.h", SQLiteDataManager::s_openTown),
         FIELD("game/content/sqlite_data_manager.h", SQLiteDataManager::s_activeScene),

@@ -251,12 +251,16 @@ std::function<void()> MakeLedger(fs::path ledger, fs::path dataDir) {
     // Http::Active counts the transfers in flight; the server stores a request before it
     // answers, so with none in flight the stored state is the acknowledged one.
     auto wasActive = std::make_shared<int>(-1);
-    return [ledger = std::move(ledger), dataDir = std::move(dataDir), wasActive] {
+    auto sentSeen = std::make_shared<size_t>(engine::Http::Sent());
+    return [ledger = std::move(ledger), dataDir = std::move(dataDir), wasActive, sentSeen] {
         const int active = engine::Http::Active() > 0 ? 1 : 0;
-        if (active == *wasActive) return;
-        if (active) {
-            Append(ledger, std::string(kBusy));
-        } else {
+        // A request sent and answered between two frames leaves Active() at 0 both times: it
+        // is still a request, and the state it stored is the one acknowledged now.
+        const bool between = !active && *wasActive == 0 && engine::Http::Sent() != *sentSeen;
+        *sentSeen = engine::Http::Sent();
+        if (active == *wasActive && !between) return;
+        if (active || between) Append(ledger, std::string(kBusy));
+        if (!active) {
             const std::optional<Json> stored = Stored(dataDir);
             Append(ledger, std::string(kIdle) + (stored ? stored->dump() : "null"));
         }

@@ -81,6 +81,7 @@ struct ClientState {
     std::map<CURL*, std::shared_ptr<HttpRequest>> inFlight;
     std::vector<std::shared_ptr<HttpRequest>> localReads;  // finished in the next poll
     std::vector<std::shared_ptr<HttpRequest>> unsent;      // failed in the next poll: no libcurl
+    size_t sent = 0;                                       // every request ever sent
     bool stageInstalled = false;
 
     CURLM* Multi() {
@@ -200,6 +201,7 @@ float HttpRequest::DownloadProgress() const {
 void HttpRequest::Send() {
     if (_sent) return;
     _sent = true;
+    ++State().sent;
     InstallStage();
     std::string path;
     // Only a download may come from a local folder: a POST always goes to a server.
@@ -370,6 +372,8 @@ void Http::CloseConnections() {
     if (s.multi) Curl().curl_multi_cleanup(s.multi);
     s.multi = nullptr;  // made again at the next request
 }
+
+size_t Http::Sent() { return State().sent; }
 
 size_t Http::Active() { return State().inFlight.size() + State().localReads.size() + State().unsent.size(); }
 

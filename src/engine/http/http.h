@@ -94,6 +94,9 @@ public:
     static void OpenAhead();
     // Transfers in flight.
     static size_t Active();
+    // Requests sent since the start, finished or not: a transfer begun and ended between two
+    // looks at Active() still moves it.
+    static size_t Sent();
     // Aborts every transfer and closes the kept-alive connections (tests, shutdown).
     static void CloseConnections();
 

@@ -1228,6 +1228,32 @@ TEST_F(PuzzleSceneTest, TheCountersCopyShowsTheStarsNotYetReached) {
     engine::Templates::Clear();
 }
 
+// The copy wears the frame of the counter it covers: in a stage whose counter is a plain count
+// (a ladder, a tower, a bingo board) it has no gauge or stars either; it once drew a star gauge
+// over the ladder's plain counter.
+TEST_F(PuzzleSceneTest, TheCountersCopyIsPlainWhereTheCounterIs) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    for (auto [mode, plain] : {std::pair{ZELT_StageType::CONTINUOUSCLEAR_STAGE, true},
+                               {ZELT_StageType::TILVI_STAGE, true},
+                               {ZELT_StageType::NORMAL_STAGE, false}}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        StageFlow::SetSelectMode(mode);
+        Open(1);
+        engine::Node* score = scene->hud()->node().Find("Left")->Find("ScoreBoard");
+        ASSERT_TRUE(score);
+        ASSERT_EQ(score->Find("Gauge")->ActiveSelf(), !plain);
+        UIHappinessBox* box = UIHappinessBox::Create(&scene->hud()->node(), engine::Vec3(0, 0, 0));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->node().FindDeep("CountBG_Gauge")->GetComponent<engine::UISprite>()->SpriteName(),
+                  plain ? "frm_ingameUI_kobCount" : "gauge_ingame_starGauge_back");
+        EXPECT_EQ(box->node().FindDeep("Gauge_Panel")->ActiveInHierarchy(), !plain);
+        EXPECT_EQ(box->node().FindDeep("Stars")->ActiveInHierarchy(), !plain);
+        box->ClearUI();
+    }
+    StageFlow::SetSelectMode(ZELT_StageType::NORMAL_STAGE);
+    engine::Templates::Clear();
+}
+
 // The copy stands over the counter, and the puzzle character's card it carries hangs on the
 // copy's corner below the goal card: it once stood a third of its height over the goal card's
 // lower right corner, beside the goal's count.

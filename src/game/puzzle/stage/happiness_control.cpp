@@ -27,23 +27,6 @@ using engine::Vec3;
 namespace {
 
 constexpr int kSuccessVictoryStage = 16;
-// The modes whose counter is a plain count, without gauge and stars.
-bool PlainCounter(int stageType) {
-    switch (stageType) {
-        case 3:   // KOBTOWER_STAGE
-        case 4:   // ENDCONTENTS_STAGE
-        case 6:   // TILVI_STAGE
-        case 9:   // BINGO_STAGE
-        case 10:  // DESSERT_STAGE
-        case 11:  // CONTINUOUSCLEAR_STAGE
-        case 12:  // FINDSECRETTOOL_STAGE
-        case 13:  // MARCHING_STAGE
-        case 14:  // BIRTHDAY_STAGE
-        case 15:  // ROOMDECO_STAGE
-            return true;
-        default: return false;
-    }
-}
 
 // The five spots of the bonus fireworks, around the counter.
 constexpr engine::Vec2 kFireworkSpots[] = {{64.8f, 135}, {-60.2f, 82.8f}, {79.3f, 38}, {10, 160}, {-25, 39}};
@@ -63,6 +46,24 @@ void Show(const engine::Ref<engine::Node>& n, bool on) {
 }
 
 }  // namespace
+
+// The modes whose counter is a plain count, without gauge and stars.
+bool HappinessControl::PlainCounter(int stageType) {
+    switch (stageType) {
+        case 3:   // KOBTOWER_STAGE
+        case 4:   // ENDCONTENTS_STAGE
+        case 6:   // TILVI_STAGE
+        case 9:   // BINGO_STAGE
+        case 10:  // DESSERT_STAGE
+        case 11:  // CONTINUOUSCLEAR_STAGE
+        case 12:  // FINDSECRETTOOL_STAGE
+        case 13:  // MARCHING_STAGE
+        case 14:  // BIRTHDAY_STAGE
+        case 15:  // ROOMDECO_STAGE
+            return true;
+        default: return false;
+    }
+}
 
 HappinessControl::HappinessControl() { _instance = this; }
 HappinessControl::~HappinessControl() {

@@ -48,6 +48,9 @@ public:
 
     // The singleton; logs "instance is null" when there is none.
     static HappinessControl* instance();
+    // Whether a stage type's counter is a plain count, without gauge and stars; the popups'
+    // copy of the counter follows it too.
+    static bool PlainCounter(int stageType);
     // The singleton without the log (the board's hooks ask whether one exists).
     static HappinessControl* Find() { return _instance; }
 

@@ -47,12 +47,6 @@ engine::Node* HudCounter() {
     return nullptr;
 }
 
-// The modes whose box is a plain counter, without gauge and stars.
-bool PlainCounter(ST mode) {
-    return mode == ST::ENDCONTENTS_STAGE || mode == ST::TILVI_STAGE || mode == ST::BIRTHDAY_STAGE ||
-           mode == ST::MARCHING_STAGE || mode == ST::ROOMDECO_STAGE;
-}
-
 }  // namespace
 
 void UIHappinessBox::Describe(engine::Type<UIHappinessBox>& type) { type.Base<UIBase>(); }
@@ -115,7 +109,9 @@ void UIHappinessBox::InitUI() {
     engine::Node* hudStage = HudCounter() ? HudCounter()->FindDeep("Label_Stage", true) : nullptr;
     auto* stageLabel = hudStage ? hudStage->GetComponent<engine::UILabel>() : nullptr;
     SetLabelText(&node(), "Label_Stage", stageLabel ? stageLabel->Text() : std::string());
-    const bool plain = PlainCounter(mode);
+    // The copy takes the frame of the counter it covers: a plain count wherever the board's
+    // counter is one (a tower or ladder stage once showed a star gauge over a plain counter).
+    const bool plain = game::puzzle::HappinessControl::PlainCounter(static_cast<int>(mode));
     SetSprite(&node(), "CountBG_Gauge", plain ? "frm_ingameUI_kobCount" : "gauge_ingame_starGauge_back");
     SetEnable(&node(), "Gauge_Panel", !plain);
     SetEnable(&node(), "Stars", !plain);

@@ -1,6 +1,7 @@
 #include "kill.h"
 
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -235,6 +236,60 @@ bool KilledInside(const fs::path& ledger) {
     return inside;
 }
 
+// The program and the libraries of ours it has loaded, each with when it was written and its
+// size. Every play starts this program again from its files: a rebuild that rewrites some of
+// them while the rounds run starts a play on a mix of old and new libraries, whose shared
+// structs disagree on their layout (a hook read from another's place), and what that play
+// shows is the mix's fault, not the game's.
+struct BuildFile {
+    fs::path path;
+    fs::file_time_type written;
+    uintmax_t size = 0;
+};
+
+std::vector<BuildFile> BuildFiles() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    struct Found {
+        std::vector<fs::path> paths;
+        std::string tree;  // the build folder: bin/ holds the program, lib/ the libraries
+    } found{{program}, program.parent_path().parent_path().string() + "/"};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            auto* found = static_cast<Found*>(out);
+            if (info->dlpi_name && std::string_view(info->dlpi_name).starts_with(found->tree))
+                found->paths.push_back(info->dlpi_name);
+            return 0;
+        },
+        &found);
+    std::vector<BuildFile> files;
+    for (const fs::path& path : found.paths) {
+        std::error_code timeError, sizeError;
+        files.push_back({path, fs::last_write_time(path, timeError), fs::file_size(path, sizeError)});
+    }
+    return files;
+}
+
+// The first of `files` rewritten or gone since they were read; empty while all stand.
+std::string Rewritten(const std::vector<BuildFile>& files) {
+    for (const BuildFile& file : files) {
+        std::error_code timeError, sizeError;
+        const auto written = fs::last_write_time(file.path, timeError);
+        const uintmax_t size = fs::file_size(file.path, sizeError);
+        if (timeError || sizeError || written != file.written || size != file.size) return file.path.string();
+    }
+    return {};
+}
+
+// Whether the build was rewritten under the rounds: said once, and the rounds stop.
+bool BuildRewritten(const std::vector<BuildFile>& files) {
+    const std::string changed = Rewritten(files);
+    if (!changed.empty())
+        std::cerr << "kill: " << changed << " was rebuilt during the run; the rounds stop, as a play started now "
+                  << "would run old and new libraries together\n";
+    return !changed.empty();
+}
+
 // Spawns and waits; the exit status.
 int SpawnAndWait(const std::vector<std::string>& args, const fs::path& log) {
     const pid_t pid = Spawn(args, log);
@@ -358,13 +413,15 @@ int RunKill(const SessionOptions& session, const KillOptions& options) {
     if (fresh) fs::remove_all(dataDir);
     fs::create_directories(dataDir);
     const fs::path log = dataDir / "runs.log";
+    const std::vector<BuildFile> build = BuildFiles();
     std::mt19937_64 random(options.seed * 104729 + 3);
     std::uniform_real_distribution<double> wait(options.minSeconds, options.maxSeconds);
     std::vector<std::string> common{"--data-dir", dataDir.string(), "--language", session.language};
     if (!session.scenario.empty()) common.insert(common.end(), {"--scenario", session.scenario});
 
     int kills = 0, town = 0, lost = 0, doubled = 0, inFlight = 0, errors = 0;
-    for (int round = 0; round < options.kills; ++round) {
+    bool rebuilt = false;
+    for (int round = 0; round < options.kills && !(rebuilt = BuildRewritten(build)); ++round) {
         std::vector<std::string> play = common;
         const std::string seed = std::to_string(options.seed * 1000 + static_cast<uint64_t>(round));
         play.insert(play.end(),
@@ -387,6 +444,7 @@ int RunKill(const SessionOptions& session, const KillOptions& options) {
         }
         std::vector<std::string> check = common;
         check.push_back("restart-check");
+        if ((rebuilt = BuildRewritten(build))) break;
         // The restart's own log, so that a restart that printed nothing is not read as the last.
         const fs::path restartLog = dataDir / "restart.log";
         fs::remove(restartLog);
@@ -423,7 +481,8 @@ int RunKill(const SessionOptions& session, const KillOptions& options) {
     }
     std::map<std::string, Json> uncut;  // the purse each aim's whole play ends with
     int inside = 0, aimed = 0;
-    for (int round = 0; round < options.inside && !aims.empty(); ++round) {
+    for (int round = 0; round < options.inside && !aims.empty() && !rebuilt && !(rebuilt = BuildRewritten(build));
+         ++round) {
         const Aim& aim = aims[static_cast<size_t>(round) % aims.size()];
         std::vector<std::string> base{"--language", session.language, "--scenario", aim.scenario.string()};
         if (!uncut.count(aim.name)) {
@@ -504,8 +563,9 @@ int RunKill(const SessionOptions& session, const KillOptions& options) {
                   << "): " << verdict << "\n";
         if (clean) fs::remove_all(dir);  // a failed round keeps its folder, to be replayed
     }
-    const Json result{{"kills", kills},        {"reached_town", town}, {"lost", lost},   {"doubled", doubled},
-                      {"in_flight", inFlight}, {"inside", inside},     {"aimed", aimed}, {"errors", errors}};
+    const Json result{{"kills", kills},     {"reached_town", town},  {"lost", lost},
+                      {"doubled", doubled}, {"in_flight", inFlight}, {"inside", inside},
+                      {"aimed", aimed},     {"errors", errors},      {"rebuilt", rebuilt}};
     std::cout << result.dump() << std::endl;
     const bool ok =
         town == kills && kills == options.kills + options.inside && lost == 0 && doubled == 0 && errors == 0;

@@ -17,6 +17,7 @@
 #include "game/platform/web_view.h"
 #include "game/quest/ui_review_event.h"
 #include "game/ui/screens.h"
+#include "game/ui/ui_hooks.h"
 #include "local/server/scenario.h"
 #include "platform_fixture.h"
 
@@ -174,8 +175,17 @@ TEST_F(PlatformPopupsTest, TheMigrationQuestionAnswersOnceForEachWayOut) {
     }
 }
 
-TEST_F(PlatformPopupsTest, TheStoreReviewRecordsAGoodRatingAndStaysOpen) {
+TEST_F(PlatformPopupsTest, TheStoreReviewRecordsAGoodRatingAndOpensTheStorePage) {
     EXPECT_EQ(UIPopupStoreReview::instance(), nullptr);
+    // The browser the common root gives, seen from here; put back however the test ends.
+    auto& openLink = UIHooks::Get().openLink;
+    struct Restore {
+        std::function<void(const std::string&)>& hook;
+        std::function<void(const std::string&)> kept;
+        ~Restore() { hook = kept; }
+    } restore{openLink, openLink};
+    std::vector<std::string> opened;
+    openLink = [&opened](const std::string& url) { opened.push_back(url); };
     // No flow asks for it: it opens by its template name.
     ASSERT_TRUE(Screens::Open("UI_PopupStoreReview"));
     Frames(2);
@@ -196,12 +206,23 @@ TEST_F(PlatformPopupsTest, TheStoreReviewRecordsAGoodRatingAndStaysOpen) {
     ASSERT_TRUE(Tap(review, "Button_VeryGood"));
     EXPECT_EQ(Preferences::GetInt("StoreReview", 0), 1);
     Seconds(1);
-    EXPECT_EQ(UIPopupStoreReview::instance(), review);  // the deep-link hook does not close it
+    // The good rating takes the player to the store page, and the popup goes.
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"https://store.velmor.example/store/apps/details?id=com.ovvocorp.QZMVTA"}));
+    EXPECT_EQ(UIPopupStoreReview::instance(), nullptr);
+    // Without a browser nothing opens and the popup stays, to be closed by "Later".
+    openLink = nullptr;
+    ASSERT_TRUE(Screens::Open("UI_PopupStoreReview"));
+    Frames(2);
+    review = UIPopupStoreReview::instance();
+    ASSERT_NE(review, nullptr);
+    ASSERT_TRUE(Tap(review, "Button_VeryGood"));
+    Seconds(1);
+    EXPECT_EQ(UIPopupStoreReview::instance(), review);
     ASSERT_TRUE(Tap(review, "Button_Later"));
     Seconds(1);
     EXPECT_EQ(UIPopupStoreReview::instance(), nullptr);
-    EXPECT_EQ(UIPopupStoreReview::StorePage(),
-              "https://store.velmor.example/store/apps/details?id=com.ovvocorp.QZMVTA");
+    EXPECT_EQ(opened.size(), 1u);
 }
 
 // The desktop's share sheet shows a shared photo itself and never where it lies on the disk;

@@ -208,10 +208,10 @@ public:
     // it has filled it.
     UIBase* OpenStoreScreen(const std::string& resName, bool bForcedToPopup, UIAction onAbsent = {},
                             bool bringToTop = true);
-    void OpenDeepLink(const std::string& deepLinkUrl, UIAction onClose = {}) {
-        (void)deepLinkUrl;
-        (void)onClose;
-    }
+    // Opens a page of the application's own (its store page) in the device's browser, then
+    // runs `onClose`, which closes the screen that asked. Without a browser (the common root
+    // not up) nothing opens and the screen stays.
+    void OpenDeepLink(const std::string& deepLinkUrl, UIAction onClose = {});
     static constexpr float kMoveTownReentrySeconds = 0.4f;
 
     // ---- notices ----------------------------------------------------------------------------------------------

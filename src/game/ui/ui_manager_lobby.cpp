@@ -129,6 +129,13 @@ UIBase* UIManager::OpenStoreScreen(const std::string& resName, bool bForcedToPop
     return store;
 }
 
+void UIManager::OpenDeepLink(const std::string& deepLinkUrl, UIAction onClose) {
+    const auto& open = UIHooks::Get().openLink;
+    if (!open) return;
+    open(deepLinkUrl);
+    if (onClose) onClose();
+}
+
 void UIManager::OpenIntegratedStore(int storeTab, UIAction onClose) {
     // The integrated store registers its opening: its enter request, SetInfo and SetTab, and
     // the close action once the store has left.

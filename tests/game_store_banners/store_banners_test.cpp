@@ -475,6 +475,34 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     for (auto& child : YUUtils::FindGameObject(banners[3], "BonusGrid")->Children())
         if (child->ActiveSelf() && !child->IsDestroying()) ++rows;
     EXPECT_EQ(rows, 4);
+    {
+        // Its fourth row wraps onto a line of its own: centred under the first line's middle
+        // row, every picture and count clear of the others and of the buy button.
+        engine::Node* cheerUp = banners[3];
+        std::vector<engine::Rect> parts;
+        std::vector<float> centres;
+        for (auto& child : YUUtils::FindGameObject(cheerUp, "BonusGrid")->Children()) {
+            if (!child->ActiveSelf() || child->IsDestroying()) continue;
+            const engine::Rect icon =
+                engine::RelativeWidgetBounds(*cheerUp, *YUUtils::FindGameObject(child.get(), "Sprite_BonusIcon"));
+            parts.push_back(icon);
+            parts.push_back(
+                engine::RelativeWidgetBounds(*cheerUp, *YUUtils::FindGameObject(child.get(), "Label_BonusCount")));
+            centres.push_back(icon.Center().x);
+        }
+        ASSERT_EQ(centres.size(), 4u);
+        EXPECT_NEAR(centres[3], centres[1], 0.5f);
+        const engine::Rect button =
+            engine::RelativeWidgetBounds(*cheerUp, *YUUtils::FindGameObject(cheerUp, "Button_Buy"));
+        auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+            return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+        };
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_GE(parts[i].y, button.y + button.height) << i;
+            for (size_t j = i + 1; j < parts.size(); ++j)
+                if (i / 2 != j / 2) EXPECT_TRUE(apart(parts[i], parts[j])) << i << " " << j;
+        }
+    }
     auto slotOf = [](engine::Node* banner) {
         return YUUtils::FindComponent<UIButtonBase>(banner, "Button_Buy")->SlotNumber;
     };

@@ -150,14 +150,42 @@ std::string TimeLeftText(TimeSpan left) {
     return YUUtils::GetTextFormat("text_event_date_4", minutes / (24 * 60), minutes / 60 % 24, minutes % 60);
 }
 
+// A package of more rows than one line holds: its rows are smaller and its lines a little
+// further apart, so that a second line clears the first line's counts and the buy button.
+constexpr float kWrappedRowScale = 0.85f;
+constexpr float kWrappedLineGap = 6;
+
+// Centres a short last line under the full ones, each time the grid lays its rows out.
+void CentreLastLine(engine::UIGrid& layout) {
+    const std::vector<engine::Node*> rows = layout.GetChildList();
+    const int perLine = layout.maxPerLine;
+    const int count = static_cast<int>(rows.size());
+    if (perLine <= 0 || count <= perLine || count % perLine == 0) return;
+    const float shift = layout.cellWidth * static_cast<float>(perLine - count % perLine) / 2;
+    for (int i = count - count % perLine; i < count; ++i) {
+        const engine::Vec3 at = rows[static_cast<size_t>(i)]->LocalPosition();
+        rows[static_cast<size_t>(i)]->SetLocalPosition({at.x + shift, at.y, at.z});
+    }
+}
+
 // Lays the rows out again, a short line centred under the picture.
 void LayOutRows(engine::Node* grid, int rows) {
     auto* layout = grid ? grid->GetComponent<engine::UIGrid>() : nullptr;
     if (!layout) return;
+    const bool wraps = layout->maxPerLine > 0 && rows > layout->maxPerLine;
+    if (wraps) {
+        layout->cellHeight += kWrappedLineGap;
+        engine::Ref<engine::UIGrid> self(layout);
+        layout->onReposition.Add(engine::Callback<>([self] {
+            if (auto* live = self.Get()) CentreLastLine(*live);
+        }));
+    }
     layout->Reposition();
+    const float scale = wraps ? kWrappedRowScale : 1.0f;
+    grid->SetLocalScale(scale);
     const int perLine = std::clamp(rows, 1, layout->maxPerLine > 0 ? layout->maxPerLine : std::max(rows, 1));
     engine::Vec3 at = grid->LocalPosition();
-    grid->SetLocalPosition({-layout->cellWidth * static_cast<float>(perLine - 1) / 2, at.y, at.z});
+    grid->SetLocalPosition({-layout->cellWidth * scale * static_cast<float>(perLine - 1) / 2, at.y, at.z});
 }
 
 using PackageRowList = std::vector<std::shared_ptr<ProductpackagedataSQLData>>;

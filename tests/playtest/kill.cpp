@@ -307,6 +307,10 @@ std::function<void()> MakeLedger(fs::path ledger, fs::path dataDir) {
     // answers, so with none in flight the stored state is the acknowledged one.
     auto wasActive = std::make_shared<int>(-1);
     auto sentSeen = std::make_shared<size_t>(engine::Http::Sent());
+    // A request is marked as it is sent, so a kill before the next frame still finds it.
+    static fs::path watched;
+    watched = ledger;
+    engine::Http::WatchSends([](void*) { Append(watched, std::string(kBusy)); }, nullptr);
     return [ledger = std::move(ledger), dataDir = std::move(dataDir), wasActive, sentSeen] {
         const int active = engine::Http::Active() > 0 ? 1 : 0;
         // A request sent and answered between two frames leaves Active() at 0 both times: it

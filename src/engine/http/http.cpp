@@ -82,6 +82,8 @@ struct ClientState {
     std::vector<std::shared_ptr<HttpRequest>> localReads;  // finished in the next poll
     std::vector<std::shared_ptr<HttpRequest>> unsent;      // failed in the next poll: no libcurl
     size_t sent = 0;                                       // every request ever sent
+    void (*sendWatcher)(void*) = nullptr;
+    void* sendWatcherContext = nullptr;
     bool stageInstalled = false;
 
     CURLM* Multi() {
@@ -202,6 +204,7 @@ void HttpRequest::Send() {
     if (_sent) return;
     _sent = true;
     ++State().sent;
+    if (State().sendWatcher) State().sendWatcher(State().sendWatcherContext);
     InstallStage();
     std::string path;
     // Only a download may come from a local folder: a POST always goes to a server.
@@ -374,6 +377,11 @@ void Http::CloseConnections() {
 }
 
 size_t Http::Sent() { return State().sent; }
+
+void Http::WatchSends(void (*watcher)(void* context), void* context) {
+    State().sendWatcher = watcher;
+    State().sendWatcherContext = context;
+}
 
 size_t Http::Active() { return State().inFlight.size() + State().localReads.size() + State().unsent.size(); }
 

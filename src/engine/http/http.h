@@ -97,6 +97,9 @@ public:
     // Requests sent since the start, finished or not: a transfer begun and ended between two
     // looks at Active() still moves it.
     static size_t Sent();
+    // Called as each request is sent, before any byte leaves (a test harness's ledger); null
+    // for none.
+    static void WatchSends(void (*watcher)(void* context), void* context);
     // Aborts every transfer and closes the kept-alive connections (tests, shutdown).
     static void CloseConnections();
 

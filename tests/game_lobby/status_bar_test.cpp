@@ -101,9 +101,12 @@ TEST_F(StatusBar, TheSilverBellExplanationOpensUnderItsCounterAndClosesAway) {
     ASSERT_TRUE(Tap(Bar(), "SilverBell"));
     Frames(30);
     EXPECT_TRUE(Shown(Bar(), "Popup_Info"));
-    EXPECT_NEAR(Bar()->GetControl("Popup_Info")->Position().x, Bar()->GetControl("SilverBell")->Position().x, 1);
-    EXPECT_GT(std::abs(Bar()->GetControl("SilverBell")->Position().x - Bar()->GetNode()->Position().x), 20)
-        << "the counter stands off the middle, so the check can tell the two apart";
+    // In the bar's own units: the counter stands right of the middle, as the row puts it.
+    auto across = [this](const char* name) {
+        return Bar()->GetNode()->WorldToLocal(engine::Vec2(Bar()->GetControl(name)->Position())).x;
+    };
+    EXPECT_GT(std::abs(across("SilverBell")), 20) << "the counter stands off the middle, so the check tells them apart";
+    EXPECT_NEAR(across("Popup_Info"), across("SilverBell"), 1);
     EXPECT_FALSE(Touchable("SilverBell")) << "the open explanation holds the item";
     Bar()->OnClicked(Bar()->GetControl("Button_FullTouch"), 0);
     Frames(30);

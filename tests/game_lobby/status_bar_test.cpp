@@ -2,6 +2,8 @@
 // the bell kinds a tap walks through, the event marks, and the shop taps that must leave the
 // bar tappable whatever the server answers.
 
+#include <cmath>
+
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
 #include "engine/anim/tween_component.h"
@@ -89,15 +91,22 @@ TEST_F(StatusBar, TheBellTapWalksBetweenBellsAndDecoBellsOnly) {
     EXPECT_EQ(Bar()->bellType(), E_MAIN_BELL_TYPE::NORMAL);
 }
 
-// The silver bells' explanation: closed when the bar comes, opened by the silver bells,
-// closed by a touch anywhere, and then wholly gone.
-TEST_F(StatusBar, TheSilverBellExplanationOpensAndClosesAway) {
+// The silver bells' explanation: closed when the bar comes, opened by the silver bells under
+// their counter (not under the middle of the row), closed by a touch anywhere, and then wholly
+// gone.
+TEST_F(StatusBar, TheSilverBellExplanationOpensUnderItsCounterAndClosesAway) {
     EXPECT_FALSE(Shown(Bar(), "Popup_Info"));
     Bar()->set_bellType(E_MAIN_BELL_TYPE::SILVER);
     Frames(30);
     ASSERT_TRUE(Tap(Bar(), "SilverBell"));
     Frames(30);
     EXPECT_TRUE(Shown(Bar(), "Popup_Info"));
+    // In the bar's own units: the counter stands right of the middle, as the row puts it.
+    auto across = [this](const char* name) {
+        return Bar()->GetNode()->WorldToLocal(engine::Vec2(Bar()->GetControl(name)->Position())).x;
+    };
+    EXPECT_GT(std::abs(across("SilverBell")), 20) << "the counter stands off the middle, so the check tells them apart";
+    EXPECT_NEAR(across("Popup_Info"), across("SilverBell"), 1);
     EXPECT_FALSE(Touchable("SilverBell")) << "the open explanation holds the item";
     Bar()->OnClicked(Bar()->GetControl("Button_FullTouch"), 0);
     Frames(30);

@@ -1,5 +1,6 @@
 #include "game/lobby/ui_main_status.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/Event.pb.h"
@@ -12,6 +13,8 @@
 #include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/ui_root.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/app/vx_common.h"
@@ -50,6 +53,8 @@ constexpr float kTapLockSeconds = 0.3f;
 constexpr float kCloseMenuDelay = 1;
 constexpr float kPulseSeconds = 0.15f;
 constexpr float kPulseScale = 1.4f;
+// The silver bells' explanation keeps this far from the screen's sides.
+constexpr float kInfoMargin = 8;
 constexpr const char* kGiftBoxWidget = "UI_MainStatus_GiftBoxEvent";
 const engine::Vec3 kGiftBoxInPuzzle(-206, -61, 0), kGiftBoxInTown(720, -61, 0);
 
@@ -382,6 +387,7 @@ void UIMainStatus::PlayAnimateInfoPopup(bool isOpen) {
     isInfoPopupOpen = isOpen;
     // The explanation grows in and shrinks away; its clips switch it on and off themselves.
     if (engine::Node* popup = GetControl("Popup_Info")) {
+        if (isOpen) PlaceInfoPopup(popup);
         popup->SetActive(true);
         auto* clips = popup->GetComponent<engine::ClipPlayer>();
         if (!clips || !clips->Play(isOpen ? "UIRazorivInfoPopupOpen" : "UIRazorivInfoPopupClose"))
@@ -390,6 +396,28 @@ void UIMainStatus::PlayAnimateInfoPopup(bool isOpen) {
     SetActive("Button_FullTouch", isOpen);
     SetItemTouch("SilverBell", !isOpen);
     PlaySound(isOpen ? "sfx_001" : "sfx_002");
+}
+
+// The explanation hangs under the counter it explains, wherever the row has put it, and stays
+// whole on the screen.
+void UIMainStatus::PlaceInfoPopup(engine::Node* popup) {
+    auto* anchor = popup->GetComponent<engine::UIAnchor>();
+    engine::Node* item = _objSilverBell.Get();
+    engine::Node* parent = popup->Parent();
+    if (!anchor || !item || !parent) return;
+    anchor->pixelOffset.x = 0;
+    anchor->Apply();
+    const float centre = popup->LocalPosition().x;
+    float x = parent->WorldToLocal(engine::Vec2(item->Position())).x - centre;
+    const engine::UIRoot* root = engine::UIRoot::Find(GetNode());
+    auto* back = popup->FindDeep("InfoBack");
+    auto* widget = back ? back->GetComponent<engine::UIWidget>() : nullptr;
+    if (root && widget) {
+        const float room = std::max(0.0f, (root->ActiveWidth() - widget->Size().x) / 2 - kInfoMargin);
+        x = std::clamp(x, -room, room);
+    }
+    anchor->pixelOffset.x = x;
+    anchor->Apply();
 }
 
 // ---- sliding ---------------------------------------------------------------------------------

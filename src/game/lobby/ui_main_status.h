@@ -96,6 +96,7 @@ private:
     // Closes the shop that the other button opened.
     void OnRemoveMainUIPopup(const std::string& openPopup);
     void PlayAnimateInfoPopup(bool isOpen);
+    void PlaceInfoPopup(engine::Node* popup);
     void ShowInGameWarning();
     void SetItemTouch(const char* name, bool on);
 

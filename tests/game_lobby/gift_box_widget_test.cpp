@@ -5,7 +5,6 @@
 #include "engine/text/markup.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
-#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/app/network_control.h"
 #include "game/core/date_time.h"
@@ -82,11 +81,6 @@ TEST_F(GiftBoxWidget, AStarBoxAloneTakesTheRowTemplateAndLeavesTheCacheInTheTown
     EXPECT_TRUE(Shown(row, "Progress"));
     EXPECT_FALSE(Shown(row, "Open"));
     EXPECT_FALSE(NetworkControl::IsCachedMessage<ev::StarGiftBoxEvent_NotiPush>());
-    // The boxes are drawn with the bar's own panel, so that wherever the bar stands among the
-    // screens (over a start popup's dark sheet or under a message) its boxes stand with its counts.
-    ASSERT_TRUE(UIMainStatus::instance);
-    EXPECT_EQ(row->GetComponentInParent<engine::UIPanel>(),
-              UIMainStatus::instance->GetNode()->GetComponent<engine::UIPanel>());
 }
 
 TEST_F(GiftBoxWidget, ATournamentRowIsNewUntilThreeStarsRegisterIt) {

@@ -43,9 +43,8 @@
 
 namespace {
 using Velmor::Enum::EventType;
-// Where the first gift-box row stands in the puzzle, from the screen's top-left corner: under
-// the bar, left of the popups the bar is shown with.
-constexpr engine::Vec2 kPuzzleGiftBoxColumn{87, -141};
+// Where the gift-box rows start in the puzzle, from the widget's place under the top-right corner.
+constexpr engine::Vec3 kPuzzleGiftBoxColumn{130, -80, 0};
 // The hearts the regular refill holds: the player state's own bound.
 constexpr int kMaxHeart = UserDataManager::MAX_HEART_COUNT;
 constexpr float kTickSeconds = 1;
@@ -478,17 +477,15 @@ void UIMainStatus::UpdateEvent() {
     widget->SetName(kGiftBoxWidget);
     widget->SetLocalScale(engine::Vec3(1, 1, 1));
     widget->SetLocalPosition(puzzle ? kGiftBoxInPuzzle : kGiftBoxInTown);
+    // The boxes' own panel takes its place among the open screens (under a result screen).
+    if (UIManager::Exists()) UIManager::instance()->RefreshCommonOrder();
     if (!puzzle) return;
-    // The bar is shown over the board only with a popup (the start popup, the continue offer, a
-    // result), which fills the middle and, on the start popup, the right with its friend card:
-    // the rows stack down the left-hand edge, over the dimmed board's counters, at every shape.
+    // Over the board the rows stack down the right-hand edge, below the pause button, so the
+    // result screens' banners and the board's goal stay clear of them.
     if (engine::Node* gridNode = widget->FindDeep("Grid_GiftBox"))
         if (auto* grid = gridNode->GetComponent<engine::UIGrid>()) {
             grid->arrangement = engine::UIArrangement::Vertical;
-            auto* corner = gridNode->AddComponent<engine::UIAnchor>();
-            corner->side = engine::UIAnchorSide::TopLeft;
-            corner->pixelOffset = kPuzzleGiftBoxColumn;
-            corner->Apply();
+            gridNode->SetLocalPosition(kPuzzleGiftBoxColumn);
             grid->Reposition();
         }
 }

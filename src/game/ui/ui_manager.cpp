@@ -763,8 +763,8 @@ void UIManager::RefreshCommonOrder() {
     // lies above that popup cover it.
     const bool beside = onTop && question && keeper && keeperLayer == E_UI_LAYER_POPUP;
     onTop = onTop && !question && !CoversStatusBar(keeperRank);
-    // Only the screens' root panels are lifted: what a screen keeps on panels of its own stays
-    // under the popups.
+    // Only the screens' root panels are lifted: what a screen keeps on panels of its own (the
+    // status bar's gift boxes) stays under the popups.
     const int besideDepth = beside && RootPanel(keeper) ? RootPanel(keeper)->Depth() + kBesideKeeper : 0;
     int index = 0;
     for (auto& ref : m_dicUIObj[E_UI_LAYER_COMMON]) {
@@ -779,7 +779,7 @@ void UIManager::RefreshCommonOrder() {
     }
     // A screen of the main layer that holds the input (a stage's result over the board) lies
     // under the bar, which keeps its counts in sight for the rewards flying to them; the panels
-    // a common screen keeps of its own go under that screen and its dark sheet
+    // a common screen keeps of its own (the gift boxes) go under that screen and its dark sheet
     // with the rest of the board, drawn first by the screen's camera.
     Node* cover = nullptr;
     for (auto& ref : m_dicUIObj[E_UI_LAYER_MAIN]) {

@@ -110,7 +110,7 @@ void UIMainNavigation::UpdateNavigationButton(int index, engine::Node* go) {
     if (auto* s = sprite ? sprite->GetComponent<engine::UISprite>() : nullptr)
         s->SetSpriteName(open ? "btn_220_seaseon2_friendPark_select" : "btn_220_seaseon2_friendPark_lock");
     if (auto* label = go->Find("Label_Town"))
-        label->GetComponent<engine::UILabel>()->SetText(open ? YUUtils::GetText("town_" + std::to_string(town)) : "");
+        label->GetComponent<engine::UILabel>()->SetText(open ? YUUtils::GetTownName(town) : "");
     if (auto* lock = go->Find("Sprite_Lock")) lock->SetActive(!open);
     if (auto* picture = go->Find("Sprite_TownPic")) {
         picture->SetActive(open);

@@ -503,6 +503,18 @@ TEST_F(EventStageScreens, TheLadderShowsWhatItsReadyReplyHolds) {
     EXPECT_TRUE(shown("Button_Clear"));
     EXPECT_TRUE(shown("Sprite_Rewarded"));
     EXPECT_EQ(label(strip, "Label_Clear")->Text(), "CLEAR!");
+    // The received mark closes the reward row: level with it, just after its last reward, and
+    // clear of the boosts below (it read as a mark on a boost).
+    auto xSpan = [&](const char* name) {
+        auto* widget = strip->FindDeep(name)->GetComponent<engine::UIWidget>();
+        float lo = 1e9f, hi = -1e9f;
+        for (engine::Vec2 corner : widget->WorldCorners()) lo = std::min(lo, corner.x), hi = std::max(hi, corner.x);
+        return std::pair{lo, hi};
+    };
+    EXPECT_NEAR(strip->FindDeep("Sprite_Rewarded")->Position().y, strip->FindDeep("Reward_1")->Position().y, 0.01f);
+    EXPECT_GE(xSpan("Sprite_Rewarded").first, xSpan("Reward_1").second);
+    EXPECT_LE(xSpan("Sprite_Rewarded").first - xSpan("Reward_1").second,
+              (xSpan("Reward_1").second - xSpan("Reward_1").first) * 0.25f);
 
     // A reward of none is hidden like a missing one.
     Res few = reply(0, 2, 0, 1, 0);

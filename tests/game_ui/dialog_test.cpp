@@ -213,30 +213,42 @@ TEST_F(DialogTest, TheSkipMarkStaysInsideTheSpeechBoxUnderTheSpeech) {
     EXPECT_LE(skip.x + skip.width, confirm.x);
 }
 
-// The strip under each speech shows that speech's own answer, a speech without one the skip
-// hint, and a speech that hides its confirm mark nothing; no speech keeps the strip of the one
-// before.
+// The strip under each speech shows that speech's own answer; a speech without one the skip
+// hint while it types and the next hint once it stands whole; a speech that hides its confirm
+// mark nothing. No speech keeps the strip of the one before.
 TEST_F(DialogTest, TheStripUnderTheSpeechShowsItsButtonText) {
-    const std::string skip = YUUtils::GetText("ui_dialog_skip");
+    const std::string skip = YUUtils::GetText("ui_dialog_skip"), next = YUUtils::GetText("ui_dialog_next");
     ASSERT_FALSE(skip.empty());
+    ASSERT_FALSE(next.empty());
+    ASSERT_NE(skip, next);
     struct Case {
         const char* button;
         bool shown;
-        std::string text;
+        std::string typing, typed;
     };
-    const Case cases[] = {{"Got it!", true, "Got it!"},
-                          {"hide", false, skip},
-                          {"", true, skip},
-                          {"Let's go!", true, "Let's go!"},
-                          {"", true, skip}};
+    const Case cases[] = {{"Got it!", true, "Got it!", "Got it!"},
+                          {"hide", false, "", ""},
+                          {"", true, skip, next},
+                          {"Let's go!", true, "Let's go!", "Let's go!"},
+                          {"", true, skip, next}};
     for (const Case& c : cases) {
-        dialog->ShowDialog(1, "Hello there!", UIDialog::kDefaultLabelWidth, E_DIALOG_TYPE_NORMAL, false, c.button);
-        Seconds(1);
+        dialog->ShowDialog(1, "Hello there, friend of the meadow!", UIDialog::kDefaultLabelWidth, E_DIALOG_TYPE_NORMAL,
+                           false, c.button);
         Node* strip = Find(dialog, "Label_Skip");
         ASSERT_NE(strip, nullptr);
+        auto* label = strip->GetComponent<engine::UILabel>();
         EXPECT_EQ(strip->ActiveSelf(), c.shown) << c.button;
-        if (c.shown) EXPECT_EQ(strip->GetComponent<engine::UILabel>()->Text(), c.text) << c.button;
+        if (c.shown) EXPECT_EQ(label->Text(), c.typing) << c.button;
+        Seconds(2);
+        EXPECT_EQ(strip->ActiveSelf(), c.shown) << c.button;
+        if (c.shown) EXPECT_EQ(label->Text(), c.typed) << c.button;
     }
+    // A tap that completes the speech turns the hint at once.
+    dialog->ShowDialog(1, "Hello there, friend of the meadow!");
+    Node* strip = Find(dialog, "Label_Skip");
+    dialog->OnClicked(Find(dialog, "Button_Dialog"), 0);
+    Frames(2);
+    EXPECT_EQ(strip->GetComponent<engine::UILabel>()->Text(), next);
 }
 
 // A line that leaves the taps to a lesson's focus step switches off every blocker of the

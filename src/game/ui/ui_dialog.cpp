@@ -28,6 +28,7 @@ namespace {
 constexpr const char* kTypingSound = "sfx_014";
 constexpr const char* kTapSound = "sfx_003-01";
 constexpr const char* kTapHintKey = "ui_dialog_skip";
+constexpr const char* kTypedHintKey = "ui_dialog_next";
 constexpr const char* kUpState = "UI_Dialog_up";
 constexpr const char* kDownState = "UI_Dialog_down";
 constexpr const char* kPortraitPath = "Assets/AssetBundles/DialogCharacter_Textures/{0}.png";
@@ -258,15 +259,17 @@ void UIDialog::LayOutSpeech(bool besidePortrait) {
     place("Label_Dialog", _besideSpeech, !besidePortrait);
 }
 
-void UIDialog::ShowTapHint(const std::string& strButtonText) {
+void UIDialog::ShowTapHint(const std::string& strButtonText, bool typed) {
     // The strip under the speech says what a tap does: the speech's own answer ("Got it!"),
-    // else "Skip". A speech that hides its confirm mark waits for something else than a tap
-    // on the window, so the strip says nothing.
+    // else "Skip" while the speech types and "Next" once it stands whole. A speech that hides
+    // its confirm mark waits for something else than a tap on the window, so the strip says
+    // nothing.
     UILabel* hint = GetLabel("Label_Skip");
     if (!hint) return;
     const bool hidden = strButtonText == "hide";
     hint->node().SetActive(!hidden);
-    hint->SetText(strButtonText.empty() || hidden ? YUUtils::GetText(kTapHintKey) : strButtonText);
+    if (hidden) return;
+    hint->SetText(strButtonText.empty() ? YUUtils::GetText(typed ? kTypedHintKey : kTapHintKey) : strButtonText);
 }
 
 void UIDialog::ShowConfirmMark(const std::string& strButtonText) {
@@ -290,6 +293,7 @@ Routine UIDialog::ShowAnimateLabelText(std::string strText, std::string strButto
     };
     auto finish = [&] {
         ShowConfirmMark(strButtonText);
+        ShowTapHint(strButtonText, true);
         show(m_strLabelText);
         bTextEnded = true;
         bCoroutineEnded = true;
@@ -302,6 +306,7 @@ Routine UIDialog::ShowAnimateLabelText(std::string strText, std::string strButto
             Sound::Stop(kTypingSound);
             show(m_strLabelText);
             ShowConfirmMark(strButtonText);
+            ShowTapHint(strButtonText, true);
             co_await Seconds(kConfirmDelay);
             bConfirmNext = true;
             break;

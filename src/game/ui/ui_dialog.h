@@ -103,8 +103,9 @@ private:
 
     engine::Routine ShowAnimateLabelText(std::string strText, std::string strButtonText);
     engine::Routine CloseGracefully();
-    // "Label_Skip": the speech's button text, else "Skip"; none for a speech that hides its mark.
-    void ShowTapHint(const std::string& strButtonText);
+    // "Label_Skip": the speech's button text, else "Skip" while it types and "Next" once
+    // `typed`; none for a speech that hides its mark.
+    void ShowTapHint(const std::string& strButtonText, bool typed = false);
     void ShowConfirmMark(const std::string& strButtonText);
     void ShowPortrait();
     // The speech box and its text beside the portrait for a drawn speaker, or across the whole

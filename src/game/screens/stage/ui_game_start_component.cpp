@@ -597,6 +597,7 @@ constexpr engine::Color kCurrentStageColor{0xC4 / 255.0f, 0x41 / 255.0f, 0, 1}; 
 constexpr engine::Color kOtherStageColor{0x7E / 255.0f, 0x89 / 255.0f, 0xA7 / 255.0f, 1};  // 7E89A7
 constexpr float kItemRowY = -79;
 constexpr engine::Vec3 kCursorOverSlot{0, 38, 0};
+constexpr float kRewardedGap = 4;
 }  // namespace
 
 void UIGameStartStageContinuousClearEvent::Describe(engine::Type<UIGameStartStageContinuousClearEvent>& type) {
@@ -753,6 +754,7 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
     }
     if (engine::Node* table = strip->FindDeep("RewardTable"))
         if (auto* layout = table->GetComponent<engine::UILayoutBase>()) layout->Reposition();
+    PlaceRewardedMark(strip);
     text("Label_EventRemainTimeText", YUUtils::GetText("text_event_common_2"));
     text("Label_EventInfo", YUUtils::GetText("consecutive_event_1"));
     if (allRegular) {
@@ -795,6 +797,24 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
     // "Button_Clear" takes no taps.
     if (engine::Node* clear = strip->FindDeep("Button_Clear"))
         if (auto* relay = clear->GetComponent<UIButtonBase>()) relay->onClicked = nullptr;
+}
+
+void UIGameStartStageContinuousClearEvent::PlaceRewardedMark(engine::Node* strip) {
+    // The "received" mark closes the reward row, just after its last reward, so that it reads
+    // as the row's and not as a mark on the boost below.
+    engine::Node* mark = strip->FindDeep("Sprite_Rewarded", true);
+    engine::Node* last = nullptr;
+    for (int k = 1; k <= 3; ++k)
+        if (engine::Node* slot = strip->FindDeep(engine::Format("Reward_{0}", k)); slot && slot->ActiveSelf())
+            last = slot;
+    if (!mark || !last || !mark->Parent()) return;
+    auto* slotWidget = last->GetComponent<engine::UIWidget>();
+    auto* markWidget = mark->GetComponent<engine::UIWidget>();
+    const float halfSlot = slotWidget ? slotWidget->Size().x * 0.5f : 0;
+    const float halfMark = markWidget ? markWidget->Size().x * 0.5f : 0;
+    mark->SetPosition(last->Position());
+    const engine::Vec3 at = mark->LocalPosition();
+    mark->SetLocalPosition(engine::Vec3(at.x + halfSlot + halfMark + kRewardedGap, at.y, at.z));
 }
 
 void UIGameStartStageContinuousClearEvent::EndOfPeriod() {

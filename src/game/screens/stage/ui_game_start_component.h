@@ -240,5 +240,6 @@ protected:
 private:
     void Bind(const char* name, void (UIGameStartStageContinuousClearEvent::*handler)(engine::Node*, int));
     void EndOfPeriod();
+    void PlaceRewardedMark(engine::Node* strip);
     std::unique_ptr<Velmor::Event::StageContinuousClearEvent_ReadyStageRes> _res;
 };

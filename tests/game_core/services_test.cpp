@@ -314,6 +314,18 @@ TEST_F(ServicesTest, TemplatePoolsLoadByModeAndAnswerReservations) {
     pool->UnloadAll();
     EXPECT_FALSE(pool->isLoaded());
     EXPECT_EQ(pool->usingCount(), 0);
+
+    // A stopped load whose action starts another: that one is not stopped with it, and ends
+    // with its own action.
+    pool->InitTemplate(FlyWeightType::ASYNC);
+    for (int i = 0; i < 20; ++i) pool->AddTemplate("Block" + std::to_string(i), "block", 0);
+    int restarted = 0;
+    pool->LoadTemplates([&] { pool->LoadTemplates([&] { ++restarted; }); });
+    pool->StopLoading();
+    EXPECT_FALSE(pool->isLoaded());
+    for (int frames = 0; frames < 60 && !restarted; ++frames) Frames(1);
+    EXPECT_EQ(restarted, 1);
+    EXPECT_TRUE(pool->isLoaded());
     FlyTemplateObj::s_loader = nullptr;
     (void)loads;
 }

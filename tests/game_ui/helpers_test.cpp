@@ -37,6 +37,15 @@ TEST_F(HelpersTest, ButtonEnableStopsAndRestoresRealClicks) {
     UIBase::SetButtonEnable(root, "Button_Open", true);
     Click(open);
     EXPECT_EQ(screen->clicks, std::vector<std::string>{"Button_Open:0"});
+    // The form on the button itself does the same.
+    UIBase::SetButtonEnable(open, false);
+    EXPECT_EQ(open->GetComponent<UITexture>()->GetColor(), Color(0.5f, 0.5f, 0.5f, 1));
+    Click(open);
+    EXPECT_EQ(screen->clicks.size(), 1u);
+    UIBase::SetButtonEnable(open, true);
+    EXPECT_EQ(open->GetComponent<UITexture>()->GetColor(), Color(1, 1, 1, 1));
+    Click(open);
+    EXPECT_EQ(screen->clicks.size(), 2u);
     // Missing names and roots change nothing.
     UIBase::SetButtonEnable(root, "Button_Nowhere", false);
     UIBase::SetButtonEnable(nullptr, "Button_Open", false);

@@ -186,10 +186,11 @@ engine::RoutineHandle Flyweight::LoadTemplates(std::function<void()> completer) 
 }
 
 void Flyweight::StopLoading() {
-    // Moved out first: the action may start another load.
-    if (auto done = std::exchange(_completer, nullptr)) done();
-    if (_loader) StopRoutine(_loader);
-    _loader = {};
+    // Both taken first: the action may start another load, which then stands.
+    auto done = std::exchange(_completer, nullptr);
+    engine::RoutineHandle running = std::exchange(_loader, {});
+    if (done) done();
+    if (running) StopRoutine(running);
 }
 
 int Flyweight::CompareTempletePriority(const FlyTemplateObj& a, const FlyTemplateObj& b) {

@@ -172,12 +172,17 @@ public:
     static engine::Node* SetEnable(engine::Node* root, std::string_view objName, bool bEnable);
     static engine::Routine SetDelayEnable(engine::Ref<engine::Node> root, std::string objName, bool bEnable,
                                           float fDelayTime);
+    // The sprite component on or off; the object stays active.
+    static void SetEnableSpr(engine::Node* obj, bool bEnable);
     static void SetEnableSpr(engine::Node* root, std::string_view objName, bool bEnable);
     static bool GetEnableSpr(engine::Node* root, std::string_view objName);
+    static void SetEnableCollider(engine::Node* obj, bool bEnable);
     static void SetEnableCollider(engine::Node* root, std::string_view objName, bool bEnable);
     // On: white and touchable; off: grey and not touchable.
+    static void SetButtonEnable(engine::Node* obj, bool bEnable);
     static void SetButtonEnable(engine::Node* root, std::string_view objName, bool bEnable);
     static engine::UISprite* SetButtonTint(engine::Node* obj, engine::Color tintColor);
+    static void SetButtonSprite(engine::Node* obj, const std::string& strSpriteName);
     static void SetButtonSprite(engine::Node* root, std::string_view objName, const std::string& strSpriteName);
     // The button's colour preset (0 none, 1 yellow, 2 grey, 3 blue, 4 green): its sprites take
     // the gadgets' drawing of that colour; none leaves them.
@@ -185,13 +190,16 @@ public:
     static engine::UIButton* SetButtonPreset(engine::Node* obj, std::string_view strObjName, int preset);
     // The label's border in the preset's outline colour; none takes the border off.
     static engine::UILabel* SetLabelPreset(engine::Node* obj, std::string_view strLabelName, int preset);
+    static engine::UISprite* SetSprite(engine::Node* obj, const std::string& strSpriteName);
     static engine::UISprite* SetSprite(engine::Node* root, std::string_view objName, const std::string& strSpriteName);
     // The sprite on the object draws from the named built-in sheet; unchanged when no sheet
     // of that name is registered.
     static void SetAtlas(engine::Node* obj, std::string_view atlasName);
     static void SetAtlas(engine::Node* root, std::string_view strFindObjName, std::string_view atlasName);
     static engine::UISprite* SetSpriteFillAmount(engine::Node* root, std::string_view objName, float fAmount);
+    static engine::UISprite* SetSpriteTint(engine::Node* foundObj, engine::Color tintColor);
     static engine::UISprite* SetSpriteTint(engine::Node* root, std::string_view objName, engine::Color tintColor);
+    static engine::UILabel* SetLabelTint(engine::Node* foundObj, engine::Color tintColor);
     static engine::UILabel* SetLabelTint(engine::Node* root, std::string_view objName, engine::Color tintColor);
     static engine::UITexture* SetTextureTint(engine::Node* root, std::string_view objName, engine::Color tintColor);
     // The live character in the named texture widget (its component added when missing);

@@ -165,8 +165,12 @@ Routine UIBase::SetDelayEnable(Ref<Node> root, std::string objName, bool bEnable
     if (Node* n = node.Get()) n->SetActive(bEnable);
 }
 
+void UIBase::SetEnableSpr(Node* obj, bool bEnable) {
+    if (auto* s = obj ? obj->GetComponent<UISprite>() : nullptr) s->SetEnabled(bEnable);
+}
+
 void UIBase::SetEnableSpr(Node* root, std::string_view objName, bool bEnable) {
-    if (auto* s = Find<UISprite>(root, objName)) s->SetEnabled(bEnable);
+    SetEnableSpr(root ? YUUtils::FindGameObject(root, objName) : nullptr, bEnable);
 }
 
 bool UIBase::GetEnableSpr(Node* root, std::string_view objName) {
@@ -174,15 +178,23 @@ bool UIBase::GetEnableSpr(Node* root, std::string_view objName) {
     return s && s->Enabled();
 }
 
+void UIBase::SetEnableCollider(Node* obj, bool bEnable) {
+    if (auto* c = obj ? obj->GetComponent<Collider>() : nullptr) c->SetEnabled(bEnable);
+}
+
 void UIBase::SetEnableCollider(Node* root, std::string_view objName, bool bEnable) {
-    if (auto* c = Find<Collider>(root, objName)) c->SetEnabled(bEnable);
+    SetEnableCollider(root ? YUUtils::FindGameObject(root, objName) : nullptr, bEnable);
 }
 
 void UIBase::SetButtonEnable(Node* root, std::string_view objName, bool bEnable) {
-    Node* node = root ? YUUtils::FindGameObject(root, objName) : nullptr;
+    // The named button greys itself (its own colours and its own sprite).
+    SetButtonEnable(root ? YUUtils::FindGameObject(root, objName) : nullptr, bEnable);
+}
+
+void UIBase::SetButtonEnable(Node* node, bool bEnable) {
     if (!node) return;
     SetButtonTint(node, bEnable ? Color(1, 1, 1, 1) : Color(0.5f, 0.5f, 0.5f, 1));
-    if (auto* c = node->GetComponent<Collider>()) c->SetEnabled(bEnable);
+    SetEnableCollider(node, bEnable);
     // The button's own state greys its texts too, and keeps them grey whatever tint a
     // screen gives them afterwards; a face without a button greys them here.
     if (auto* button = node->GetComponent<UIButton>())
@@ -202,10 +214,14 @@ UISprite* UIBase::SetButtonTint(Node* obj, Color tintColor) {
     return sprite;
 }
 
-void UIBase::SetButtonSprite(Node* root, std::string_view objName, const std::string& strSpriteName) {
+void UIBase::SetButtonSprite(Node* obj, const std::string& strSpriteName) {
     // The normal, hover and pressed faces take the one name; a switched-off face stays.
-    if (auto* button = Find<UIButton>(root, objName))
+    if (auto* button = obj ? obj->GetComponent<UIButton>() : nullptr)
         button->SetStateSprites(strSpriteName, strSpriteName, strSpriteName, button->DisabledSprite());
+}
+
+void UIBase::SetButtonSprite(Node* root, std::string_view objName, const std::string& strSpriteName) {
+    SetButtonSprite(root ? YUUtils::FindGameObject(root, objName) : nullptr, strSpriteName);
 }
 
 UIButton* UIBase::SetButtonPreset(Node* obj, int preset) {
@@ -237,10 +253,14 @@ UILabel* UIBase::SetLabelPreset(Node* obj, std::string_view strLabelName, int pr
     return label;
 }
 
-UISprite* UIBase::SetSprite(Node* root, std::string_view objName, const std::string& strSpriteName) {
-    auto* s = Find<UISprite>(root, objName);
+UISprite* UIBase::SetSprite(Node* obj, const std::string& strSpriteName) {
+    auto* s = obj ? obj->GetComponent<UISprite>() : nullptr;
     if (s) s->SetSpriteName(strSpriteName);
     return s;
+}
+
+UISprite* UIBase::SetSprite(Node* root, std::string_view objName, const std::string& strSpriteName) {
+    return SetSprite(root ? YUUtils::FindGameObject(root, objName) : nullptr, strSpriteName);
 }
 
 void UIBase::SetAtlas(Node* obj, std::string_view atlasName) {
@@ -262,16 +282,24 @@ UISprite* UIBase::SetSpriteFillAmount(Node* root, std::string_view objName, floa
     return s;
 }
 
-UISprite* UIBase::SetSpriteTint(Node* root, std::string_view objName, Color tintColor) {
-    auto* s = Find<UISprite>(root, objName);
+UISprite* UIBase::SetSpriteTint(Node* foundObj, Color tintColor) {
+    auto* s = foundObj ? foundObj->GetComponent<UISprite>() : nullptr;
     if (s) s->SetColor(tintColor);
     return s;
 }
 
-UILabel* UIBase::SetLabelTint(Node* root, std::string_view objName, Color tintColor) {
-    auto* l = Find<UILabel>(root, objName);
+UISprite* UIBase::SetSpriteTint(Node* root, std::string_view objName, Color tintColor) {
+    return SetSpriteTint(root ? YUUtils::FindGameObject(root, objName) : nullptr, tintColor);
+}
+
+UILabel* UIBase::SetLabelTint(Node* foundObj, Color tintColor) {
+    auto* l = foundObj ? foundObj->GetComponent<UILabel>() : nullptr;
     if (l) l->SetColor(tintColor);
     return l;
+}
+
+UILabel* UIBase::SetLabelTint(Node* root, std::string_view objName, Color tintColor) {
+    return SetLabelTint(root ? YUUtils::FindGameObject(root, objName) : nullptr, tintColor);
 }
 
 UITexture* UIBase::SetTextureTint(Node* root, std::string_view objName, Color tintColor) {

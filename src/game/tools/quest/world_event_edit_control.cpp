@@ -76,7 +76,7 @@ struct GroupWidth {
 };
 constexpr GroupWidth kGroups[] = {
     {"Group_Position", 124},     {"Group_Duration", 70},    {"Group_Scale", 70},      {"Group_Depth", 70},
-    {"Group_BuildId", 86},       {"Group_QuestId", 100},    {"Group_TalkId", 110},    {"Group_TalkSlotId", 60},
+    {"Group_BuildId", 86},       {"Group_QuestId", 100},    {"Group_TalkId", 170},    {"Group_TalkSlotId", 60},
     {"Group_TalkTemplate", 150}, {"Group_SkipTalk", 80},    {"Group_FriendType", 70}, {"Group_TownType", 110},
     {"Group_State", 190},        {"Group_ScreenName", 130}, {"Group_UIPopup", 130},   {"Group_UILayer", 80},
     {"Group_GroupId", 70},

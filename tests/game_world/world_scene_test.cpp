@@ -17,6 +17,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "game/app/vx_common.h"
 #include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
 #include "game/core/extension.h"
@@ -869,6 +870,43 @@ TEST_F(WorldSceneTest, TheTownsCameraFitsTheDesignToTheWindow) {
         EXPECT_NEAR(camera->OrthographicSize(), shape.halfHeight, 0.5f) << shape.width << "x" << shape.height;
     }
     Renderer::SetScreenSize(1136, 640);
+}
+
+// The desktop's window resized under a standing town: the town's culling and the camera's
+// bounds take the new shape at once, so a wider view draws the buildings at its new edges and
+// the camera stops where the view's edge meets the world's.
+TEST_F(WorldSceneTest, AResizedWindowTakesTheTownsCullingAndBoundsWithIt) {
+    WorldControl* root = Load();
+    ASSERT_NE(root, nullptr);
+    WQWorldDragPanel* panel = root->dragPanel();
+    ASSERT_NE(panel, nullptr);
+    const struct {
+        int width, height;
+    } shapes[] = {{2400, 1080}, {1024, 768}, {1136, 640}};
+    for (const auto& shape : shapes) {
+        Renderer::SetScreenSize(shape.width, shape.height);
+        Frames(1);
+        const Vec2 screen = VXCommon::GetResolution();
+        SCOPED_TRACE(testing::Message() << shape.width << "x" << shape.height);
+        EXPECT_FLOAT_EQ(root->screenHalfWidth(), screen.x / 2);
+        EXPECT_FLOAT_EQ(root->screenHalfHeight(), screen.y / 2);
+        root->GotoWorldPosition(Vec3(-100000, 0, 0), 1, Vec3(0));
+        EXPECT_NEAR(panel->position().x, -root->worldWidth() / 2 + screen.x / 2, 0.5f);
+        root->GotoWorldPosition(Vec3(0), 1, Vec3(0));
+        int overlapping = 0, undrawn = 0;
+        for (const auto& record : root->townControl()->objects()) {
+            const Rect& r = record->rect();
+            if (r.width <= 0 || r.height <= 0) continue;
+            const Vec2 at = panel->position();
+            if (at.x + r.x + r.width < -screen.x / 2 || screen.x / 2 < at.x + r.x ||
+                at.y + r.y + r.height < -screen.y / 2 || screen.y / 2 < at.y + r.y)
+                continue;
+            ++overlapping;
+            if (!record->isObjectShown()) ++undrawn;
+        }
+        EXPECT_GT(overlapping, 0);
+        EXPECT_EQ(undrawn, 0);
+    }
 }
 
 // Two fingers zoom by how far they spread, and when one is lifted the zoom glides on by twice

@@ -313,7 +313,23 @@ void WorldControl::StartWorld(int index) {
     }
     Vec2 screen = VXCommon::GetResolution();
     SetWorld(&world, screen, false);
+    _windowShape = screen;
     _prevWorldType = index;
+}
+
+// A phone keeps its screen; the desktop's window may be resized while the town stands. The
+// culling of every layer and the camera's bounds then take the new shape at once, or the
+// wider view would show the town's edges empty.
+void WorldControl::Update() {
+    if (_windowShape == Vec2(0)) return;
+    const Vec2 screen = VXCommon::GetResolution();
+    if (screen == _windowShape) return;
+    _windowShape = screen;
+    _screenWidth = screen.x;
+    _screenHeight = screen.y;
+    _screenHalfWidth = screen.x * 0.5f;
+    _screenHalfHeight = screen.y * 0.5f;
+    if (WQWorldDragPanel* panel = _dragPanel.Get()) panel->SetScreenSize(screen.x, screen.y);
 }
 
 void WorldControl::SetWorld(const WorldData* world, Vec2 screenSize, bool useBatchedTile) {

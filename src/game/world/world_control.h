@@ -286,6 +286,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     // Every town load starts by closing the screens over the town and the visit bar, and
@@ -328,6 +329,9 @@ private:
     bool m_bTutorialInputEnable = true;
     std::string _worldName;
     float _screenWidth = 640, _screenHeight = 640, _screenHalfWidth = 320, _screenHalfHeight = 320;
+    // The window's shape the built world was measured for (zero before the first build): the
+    // window of the desktop can be resized under a standing town.
+    engine::Vec2 _windowShape{0};
     float _worldWidth = 10000, _worldHeight = 4792;
     bool _isInitialized = false;
     bool _loading = false;

@@ -72,6 +72,15 @@ Vec2 WQWorldDragPanel::ResrictPosition(Vec2 p, float s) const {
     return p;
 }
 
+void WQWorldDragPanel::SetScreenSize(float screenWidth, float screenHeight) {
+    _screenHalfWidth = screenWidth * 0.5f;
+    _screenHalfHeight = screenHeight * 0.5f;
+    _viewSize = Vec2(screenWidth, screenHeight);
+    Vec2 p = ResrictPosition(position(), _scale);
+    node().SetLocalPosition(Vec3(p, node().LocalPosition().z));
+    UpdatePosition();
+}
+
 void WQWorldDragPanel::UpdatePosition() {
     Vec3 p = node().LocalPosition();
     if (_OnUpdatePosition) _OnUpdatePosition(p, _scale);

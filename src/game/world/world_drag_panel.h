@@ -35,6 +35,9 @@ public:
     void OnPinch(float ratio);
     void OnPinchEnd();
     void UpdatePosition();
+    // The window took another shape: the bounds count on the new view, the camera stays where
+    // it looks (pushed back inside the world when the wider view would pass its edge).
+    void SetScreenSize(float screenWidth, float screenHeight);
     engine::Vec3 GetLocalMousePos() const;
     engine::Vec3 GetPosition() const;
     engine::Vec2 ResrictPosition(engine::Vec2 p, float s) const;

@@ -94,6 +94,8 @@ public:
     engine::Vec3 TownOffset(engine::Vec3 offset) const;
     // Forgets the sub-animations (a low-detail copy keeps its "Anim" node still).
     virtual void ConvertWorldMipmapObject();
+    // Gives the drawn parts their start look from the object's name; a plain visual has none.
+    virtual void SetAutoObject() {}
     const glm::quat& objectQuaternion() const { return _objectQuaternion; }
     // One unit per frame animation under the "Anim" child.
 

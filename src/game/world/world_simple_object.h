@@ -44,7 +44,7 @@ public:
     void CalcurateWorldObject() override;
     engine::Vec3 GetRewardPos() const override;
     // Gives each skeleton its start skin from the object's name ("<a>_<b>_<i><letter>").
-    void SetAutoObject();
+    void SetAutoObject() override;
 
     void Awake() override { CalcurateWorldObject(); }
     void OnDisable() override;

@@ -32,6 +32,8 @@ TEST_F(MiniGrowth, ALevelUpAnsweredAfterThePopupClosedReachesTheRecords) {
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     UIMessagePopup* question = TopMessage();
     Frames(30);
+    // A question: cancel beside OK.
+    for (const char* button : {"Lhs", "Rhs"}) EXPECT_TRUE(question->GetNode()->FindDeep(button, true)->ActiveSelf());
     question->OnClicked(question->GetNode()->FindDeep("Rhs", true), 0);
     engine::Destroy(popup->GetNode());
     Frames(1);

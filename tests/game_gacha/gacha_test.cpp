@@ -263,8 +263,8 @@ TEST_F(GachaSale, TheOneMoreAfterATenDrawTakesTheSinglesSale) {
     EXPECT_EQ(OneMoreText(g, "Label_OneMoreTime_OrgPrice"), std::to_string(g->oneMoreInfo.cost));
 }
 
-// A free normal draw of the bonus event: the offer and, after it, the one more name their price
-// in the player's language; in English the offer reads "Free" and the one more "FREE".
+// A free normal draw of the bonus event: the offer names its price in the player's language;
+// the one more after it reads "FREE" in every language.
 class GachaFreeBonus : public GachaScreen {
 protected:
     void SetUp() override {
@@ -289,13 +289,13 @@ protected:
     }
 };
 
-TEST_F(GachaFreeBonus, TheFreeDrawIsNamedInThePlayersLanguage) { DrawFree("JP", "無料", "無料"); }
+TEST_F(GachaFreeBonus, TheFreeDrawIsNamedInThePlayersLanguage) { DrawFree("JP", "無料", "FREE"); }
 
 TEST_F(GachaFreeBonus, InEnglishTheOfferIsFreeAndTheOneMoreFREE) { DrawFree("EN", "Free", "FREE"); }
 
-// The one more after a premium ten-draw is a premium single draw: the running bonus counts it
-// down on its badge as after a premium single draw, and the ten-draw offer itself shows none.
-TEST_F(GachaFreeBonus, TheOneMoreAfterAPremiumTenDrawShowsTheBonus) {
+// The premium bonus rides on the one more of a premium single draw only: after a premium
+// ten-draw its badge stays away, after a single draw it counts the remaining draws.
+TEST_F(GachaFreeBonus, ThePremiumBonusShowsOnTheOneMoreOfASingleDrawOnly) {
     UIGacha* g = Open();
     ASSERT_TRUE(g);
     EXPECT_TRUE(g->GetControl("Button_Gacha (3)")->FindDeep("Gacha_BonusEvent", true)->ActiveSelf());
@@ -305,6 +305,12 @@ TEST_F(GachaFreeBonus, TheOneMoreAfterAPremiumTenDrawShowsTheBonus) {
     Frames(30);
     engine::Node* badge = g->GetControl("Button_OneMoreTime")->FindDeep("OneMore_BonusEvent", true);
     ASSERT_TRUE(badge);
+    EXPECT_FALSE(badge->ActiveSelf());
+    ASSERT_TRUE(Tap(g, "Button_Back"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_IDLE));
+    ASSERT_TRUE(Tap(g, "Button_Gacha (3)"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
+    Frames(30);
     EXPECT_TRUE(badge->ActiveSelf());
     ASSERT_TRUE(g->bonusEventPush);
     EXPECT_EQ(OfferText(g, "Button_OneMoreTime", "Label_Bonus_Yellow_Remain"),

@@ -32,7 +32,9 @@ TEST_F(MiniGrowth, ALevelUpAnsweredAfterThePopupClosedReachesTheRecords) {
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     UIMessagePopup* question = TopMessage();
     Frames(30);
-    question->OnClicked(question->GetNode()->FindDeep("Confirm_Button", true), 0);
+    // A question: cancel beside OK.
+    for (const char* button : {"Lhs", "Rhs"}) EXPECT_TRUE(question->GetNode()->FindDeep(button, true)->ActiveSelf());
+    question->OnClicked(question->GetNode()->FindDeep("Rhs", true), 0);
     engine::Destroy(popup->GetNode());
     Frames(1);
     ASSERT_FALSE(UICharacterInfoPopup::instance);
@@ -42,15 +44,16 @@ TEST_F(MiniGrowth, ALevelUpAnsweredAfterThePopupClosedReachesTheRecords) {
     EXPECT_EQ(after->charLevel, 4);
 }
 
-// The cost stored when the player confirms decides, not the one the question showed: a cost
-// above the 500 tickets held sends nothing and says so; one equal to them is enough.
+// The question offers a cancel that sends nothing. The cost stored when the player confirms
+// decides, not the one the question showed: a cost above the 500 tickets held sends nothing
+// and says so; one equal to them is enough.
 TEST_F(MiniGrowth, TheConfirmMeetsTheBalanceWithTheCostStoredThen) {
     struct Case {
         int cost, level;
-        bool refused;
-    } cases[] = {{501, 3, true}, {500, 4, false}};
+        bool refused, cancelled;
+    } cases[] = {{501, 3, true, false}, {500, 3, false, true}, {500, 4, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.cost);
+        SCOPED_TRACE(testing::Message() << c.cost << (c.cancelled ? " cancelled" : ""));
         UICharacterInfoPopup::RequestEnter(User().GetCharacterCostumeInfoByUUID(9),
                                            E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
         ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
@@ -62,7 +65,7 @@ TEST_F(MiniGrowth, TheConfirmMeetsTheBalanceWithTheCostStoredThen) {
         UIMessagePopup* question = TopMessage();
         UICharacterInfoPopup::CostMiniCharacterTicket(c.cost);
         Frames(30);
-        question->OnClicked(question->GetNode()->FindDeep("Confirm_Button", true), 0);
+        question->OnClicked(question->GetNode()->FindDeep(c.cancelled ? "Lhs" : "Rhs", true), 0);
         Frames(2);
         ASSERT_TRUE(Idle());
         EXPECT_EQ(User().GetCharacterCostumeInfoByUUID(9)->charLevel, c.level);

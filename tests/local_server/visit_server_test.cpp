@@ -12,6 +12,7 @@
 #include "content/Item.pb.h"
 #include "content/Mail.pb.h"
 #include "content/Social.pb.h"
+#include "content/World.pb.h"
 #include "local/server/game_server.h"
 #include "local/server/handler.h"
 #include "server_fixture.h"
@@ -109,6 +110,34 @@ TEST_F(VisitServerTest, DecoBellsGoOnceADecorationAGameDay) {
     EXPECT_EQ(Taker(tomorrow, kSpecialObject), "");
     ASSERT_EQ(Take("f-juno", kSpecialObject), 0);
     EXPECT_EQ(decoBells, 6);
+}
+
+// In the player's own town a special decoration names who took its bells: a friend of the
+// scenario (today's visitors of the town, as at its heart tree); a plain look, or a town without
+// friends, names nobody.
+TEST_F(VisitServerTest, TheOwnSpecialDecorationNamesAFriendAsItsBellsTaker) {
+    struct Case {
+        int look;
+        bool friends;
+        bool named;
+    } cases[] = {{kSpecialDeco, true, true}, {kPlainDeco, true, false}, {kSpecialDeco, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.look << (c.friends ? " with friends" : " alone"));
+        Json town = {{"world", 1}, {"town", 1}, {"articles", {{"1107010", {{"built", c.look}}}}}};
+        Json scenario = {{"player", {{"stage", 30}, {"town", town}}}};
+        if (c.friends) scenario["friends"] = kFriends;
+        OpenAndLogIn(scenario);
+        auto syncs = ServerFixture::Call<World::EnterWorldRes>(World::EnterWorldReq()).Pushes<World::WorldSyncPush>();
+        ASSERT_EQ(syncs.size(), 1u);
+        std::string taker = "-";
+        for (const auto& t : syncs[0].world().towns())
+            for (const auto& a : t.articles())
+                if (a.articleid() == kSpecialObject) taker = a.takendecobelluserkey();
+        if (c.named)
+            EXPECT_TRUE(taker == "f-juno" || taker == "f-pia") << taker;
+        else
+            EXPECT_EQ(taker, "");
+    }
 }
 
 // Only a special decoration that stands in a friend's opened town holds bells; everything

@@ -41,7 +41,8 @@ constexpr int kSecretKindBase = 90000000;
 constexpr const char* kOpenClip = "UI_Gacha_Open_Spine";
 constexpr const char* kIdleClip = "UI_Gacha_Idle";
 constexpr const char* kCardAppearClip = "UI_Gacha_Card_Appear";
-constexpr float kRevealGrace = 0.5f;  // seconds past the opening clip's end
+constexpr const char* kFreePrice = "FREE";  // the one-more's free price, the same in every language
+constexpr float kRevealGrace = 0.5f;        // seconds past the opening clip's end
 const engine::Vec3 kBonusRemainAt{-41, -9, 0};
 const engine::Vec3 kBonusFreeAt{0, -9, 0};
 
@@ -340,8 +341,10 @@ void UIGacha::SetOneMore(bool premiumFamily) {
         chance("OneMore_SetRatioUp", GetText("text_percentup_secret"));
     } else {
         bonusEventPush = NetworkControl::GetCachedMessage<ev::CharacterGachaBonusEvent_NotiPush>();
-        // The one more is a single draw of the family just drawn, after a ten-draw too.
-        const bool shows = bonusEventPush && bonusEventPush->period().remainmills() >= 1;
+        // The premium bonus rides only on the one more of a premium single draw; the normal
+        // family's shows after its ten-draw as well.
+        const bool shows = bonusEventPush && bonusEventPush->period().remainmills() >= 1 &&
+                           (!premiumFamily || m_eGachaState == E_GACHA_STATE_OPEN_PREMIUM);
         if (shows) {
             engine::Node* badge = Find(root, "OneMore_BonusEvent");
             UpdateTime(bonusEventPush->period(), badge, "Label_Bonus_Yellow_Period", "Label_Bonus_Red_Period", false);
@@ -363,7 +366,7 @@ void UIGacha::SetOneMore(bool premiumFamily) {
                 SetLabelTint(badge, label, free ? UIGacha::kBonusFreeInk : UIGacha::kBonusCountInk, UIGacha::kBonusRim);
             }
             Show(root, "Sprite_OneMoreTimePriceType", !free);
-            if (free) SetLabelText(root, "Label_OneMoreTimePrice", YUUtils::GetText("gacha_onemore_free"));
+            if (free) SetLabelText(root, "Label_OneMoreTimePrice", std::string(kFreePrice));
         }
     }
     RefreshCustomTableNow(root, "PriceGroup");

@@ -56,6 +56,8 @@ void FillTownArticles(const HandlerContext& ctx, Velmor::Struct::World& world) {
         int status = value.value("status", 0);
         if (Velmor::Enum::ArticleStatus_IsValid(status))
             article->set_status(static_cast<Velmor::Enum::ArticleStatus>(status));
+        if (article->status() == Velmor::Enum::BUILD_STATUS)
+            article->set_takendecobelluserkey(town::DecoBellTaker(ctx, id, article->decoid()));
     }
 }
 

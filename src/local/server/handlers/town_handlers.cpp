@@ -11,6 +11,7 @@
 #include "content/World.pb.h"
 #include "local/server/handlers/master_image.h"
 #include "local/server/handlers/quest_rules.h"
+#include "local/server/handlers/social_rules.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace local::town {
@@ -155,7 +156,22 @@ void AddArticles(const HandlerContext& ctx, int world, int town, Velmor::Struct:
         a->set_articleid(id);
         a->set_decoid(article.value("built", 0));
         a->set_status(Velmor::Enum::BUILD_STATUS);
+        a->set_takendecobelluserkey(DecoBellTaker(ctx, id, a->decoid()));
     }
+}
+
+bool IsSpecialVariation(const HandlerContext& ctx, int articleId, int decoId) {
+    for (const Variation& v : VariationsOf(ctx, articleId))
+        if (v.id == decoId) return v.variType == 2 || v.variType == 3;
+    return false;
+}
+
+std::string DecoBellTaker(const HandlerContext& ctx, int articleId, int decoId) {
+    if (!IsSpecialVariation(ctx, articleId, decoId)) return {};
+    // Today's visitors of the player's town are the scenario's friends (as at its heart tree):
+    // one of them, picked by the object's id, took the decoration's bells.
+    const std::vector<social::Friend> visitors = social::Friends(ctx);
+    return visitors.empty() ? std::string() : visitors[static_cast<size_t>(articleId) % visitors.size()].key;
 }
 
 std::vector<int> ObjectsOf(const HandlerContext& ctx, int world, int town) {

@@ -36,6 +36,11 @@ std::pair<int, int> PlaceOf(const HandlerContext& ctx, int articleId);
 bool Owns(const HandlerContext& ctx, int articleId, int decoId);
 // Adds the built articles of a town to the message.
 void AddArticles(const HandlerContext& ctx, int world, int town, Velmor::Struct::Town& out);
+// A variation of the special or reward kind: its decoration holds deco bells for visitors.
+bool IsSpecialVariation(const HandlerContext& ctx, int articleId, int decoId);
+// Who took the deco bells of a special decoration standing in the player's own town: a friend
+// of the scenario; empty for any other look, or without friends.
+std::string DecoBellTaker(const HandlerContext& ctx, int articleId, int decoId);
 // Every object of a town with more than one variation, in table order.
 std::vector<int> ObjectsOf(const HandlerContext& ctx, int world, int town);
 

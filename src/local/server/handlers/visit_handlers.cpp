@@ -31,12 +31,6 @@ void Fill(const Friend& f, Velmor::Struct::UserProfile& p) { social::FillProfile
 // game day; the non-player towns hold none.
 constexpr int kVisitorDecoBells = 3;
 
-bool IsSpecialVariation(const HandlerContext& ctx, int articleId, int decoId) {
-    for (const Variation& v : VariationsOf(ctx, articleId))
-        if (v.id == decoId) return v.variType == 2 || v.variType == 3;
-    return false;
-}
-
 // The day-list entry of one decoration of one visited player.
 std::string BellKey(const std::string& owner, int articleId) { return owner + "/" + std::to_string(articleId); }
 

@@ -403,13 +403,15 @@ TEST_F(GameRoad, TheFirstStartsTipsShowTheirPicturesBeforeTheDownload) {
     }
 }
 
-// The title's own sounds come with the program: the start and the taps on the start buttons
-// are heard before the content is loaded, at the first start as at every other.
+// The title's own sounds come with the program: the start, the taps on the start buttons and
+// the opening and closing of its popups (the language question, the guest question, the
+// download question) are heard before the content is loaded, at the first start as at every
+// other.
 TEST_F(GameRoad, TheTitlesSoundsPlayBeforeTheContentIsLoaded) {
     ASSERT_TRUE(LoginUntilText("TEXT_FILEDOWNLOAD_CONFIRM"));
     SoundManager* sound = SoundManager::instance();
     ASSERT_TRUE(sound);
-    for (const char* name : {"sfx_login_start", "sfx_003-01"}) {
+    for (const char* name : {"sfx_login_start", "sfx_003-01", "sfx_001", "sfx_002"}) {
         engine::AudioSource* player = sound->PlayEffSound(name);
         ASSERT_TRUE(player) << name;
         EXPECT_GT(player->Clip()->Length(), 0) << name;

@@ -111,6 +111,29 @@ TEST_F(Notices, APictureComingDuringNotTodayPassesOverNoNotice) {
     EXPECT_FALSE(UINotice::instance);
 }
 
+// The back key stands for the close button, and like the buttons it waits while a notice
+// hidden for today is closing: the notice after it is shown, not passed over.
+TEST_F(Notices, TheBackKeyDuringNotTodayPassesOverNoNotice) {
+    std::string a = Picture(1), b = Picture(2), c = Picture(3);
+    Push({{31, a.c_str(), ""}, {32, b.c_str(), ""}, {33, c.c_str(), ""}});
+    auto back = [] {
+        if (UINotice::instance) UINotice::instance->OnBackButtonClicked();
+    };
+    UINotice* popup = Open();
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(Tap(popup, "NotToday"));
+    back();
+    EXPECT_EQ(ShownSeq(), 31);
+    Seconds(0.6f);
+    EXPECT_EQ(ShownSeq(), 32);
+    back();
+    Seconds(0.6f);
+    EXPECT_EQ(ShownSeq(), 33);
+    back();
+    Seconds(0.6f);
+    EXPECT_FALSE(UINotice::instance);
+}
+
 // The detail button opens the link of the notice it was tapped on, even the last one, whose
 // close leaves no notice shown, and the next due notice follows under the page.
 TEST_F(Notices, DetailOpensTheTappedNoticesLink) {

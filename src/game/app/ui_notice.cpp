@@ -107,6 +107,10 @@ engine::Routine UINotice::CloseLater() {
     OnCloseUI();
 }
 
+void UINotice::OnBackButtonClicked() {
+    if (GetClickable()) OnCloseUI();
+}
+
 void UINotice::OnCloseUI() {
     if (auto* sound = SoundManager::instance()) sound->PlayEffSound("sfx_002");
     ++NoticeListIndex;

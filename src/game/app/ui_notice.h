@@ -51,6 +51,9 @@ public:
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void OnCloseUI() override;
+    // The back key closes the shown notice as the close button does, and like the buttons it
+    // waits while the popup is not clickable: a notice hidden for today closes by itself.
+    void OnBackButtonClicked() override;
     bool SetNextNotice();
     const std::shared_ptr<NoticeInfo>& Shown() const { return m_NoticeInfo; }
 

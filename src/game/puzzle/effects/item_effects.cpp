@@ -38,6 +38,10 @@ constexpr float kWindowStretch = 2.6f;
 // The announcement windows draw over every order of the board (its effects at 2, the plates
 // raised over the curtain at 3); the head-up display stays above them.
 constexpr int kWindowSortingOrder = kBoardSortingOrder + 4;
+// The equip halo is a cell and a half across at scale 1; its clip swells it from 0.4 to 1.8,
+// so that the light spreads well past the block it stands behind.
+constexpr float kHaloPixelsPerUnit = 64.0f / (67.0f * 1.5f);
+const engine::Color kHaloTint(1, 0.9f, 0.55f, 1);
 
 // A picture child named "Sprite" under an effect (the clips move and fade it).
 engine::SpriteRenderer* Picture(engine::Node& root, const char* name, const char* frame, float ppu, float z) {
@@ -75,9 +79,11 @@ const bool kRegistered = [] {
         auto* beam = streak->AddComponent<engine::SpriteRenderer>();
         beam->SetSortingOrder(kBoardSortingOrder);
         ShowBoardFrame(*beam, "fx_trail");
+        // The halo is a warm light that swells behind the block and fades. A pointed sparkle
+        // there showed only its lower ray, as a pin under the block, which grows from its foot.
         engine::Node* halo = root.AddChild("Halo");
         halo->AddComponent<engine::ClipPlayer>();
-        Picture(*halo, "Sprite", "fx_sparkle", 1.0f, 0);
+        Picture(*halo, "Sprite", "fx_glow", kHaloPixelsPerUnit, 0)->SetTint(kHaloTint);
         root.AddComponent<EquipItemEff>();
     });
     BoardPool::Register("ItemBurstEff", [](engine::Node& root) {

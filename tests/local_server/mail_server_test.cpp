@@ -364,3 +364,16 @@ TEST_F(MailServerTest, PassTicketAndDecorationMailsAreGrantedOnce) {
     EXPECT_EQ(State()["heartTree"]["owned"], Json::array({500002}));
     EXPECT_EQ(Box().giftmails_size(), 2);
 }
+
+// A new player's welcome mails are titled by text keys, so that each reads in the player's
+// language: a mail written out in the operators' three languages shows a Korean player no
+// title at all.
+TEST_F(MailServerTest, ANewPlayersWelcomeMailsReadInEveryLanguage) {
+    OpenAndLogIn(Json::object());
+    Mail::EnterMailBoxRes box = Box();
+    ASSERT_EQ(box.giftmails_size(), 3);
+    for (const auto& mail : box.giftmails()) {
+        EXPECT_EQ(mail.mailtype(), Enum::COMMON_GIFT) << mail.ShortDebugString();
+        EXPECT_TRUE(mail.titlekey().starts_with("text_post_gift_")) << mail.ShortDebugString();
+    }
+}

@@ -41,13 +41,11 @@ Json DefaultPlayer() {
         {"characters", Json::array()},
         {"town", Json::object()},
         {"options", {{"isProfilePublic", true}, {"isOvvoMessageRecv", true}}},
-        // A new player's mailbox: a welcome from the team (see handlers/mail_rules.h).
-        {"mails", Json::array({{{"type", "DIRECT"},
-                                {"params",
-                                 {{"direct",
-                                   {{"en", "Welcome to Mabrel! A heart for your first stages."},
-                                    {"ja", "マブレルへようこそ!最初のステージにハートをどうぞ。"},
-                                    {"zh", "歡迎來到瑪布雷爾!送你一顆愛心。"}}}}},
+        // A new player's mailbox: a welcome from the team (see handlers/mail_rules.h). Its
+        // titles are text keys, read in every language: a mail written out in the operators'
+        // three languages has no title for a Korean player.
+        {"mails", Json::array({{{"type", "COMMON_GIFT"},
+                                {"titleKey", "text_post_gift_welcome_heart"},
                                 {"reward", {{"type", 200}, {"sid", 1}, {"qty", 1}}},
                                 {"remainMillis", 20LL * 3600 * 1000}},
                                {{"type", "COMMON_GIFT"},

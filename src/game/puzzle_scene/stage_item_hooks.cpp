@@ -38,7 +38,6 @@
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_start_component.h"
 #include "game/store/shops/ui_popup_item_purchase.h"
-#include "game/ui/message_popup_manager.h"
 #include "game/ui/popup_anchor.h"
 #include "game/ui/ui_base.h"
 #include "game/ui/ui_character_render_texture.h"
@@ -141,8 +140,6 @@ void StageItemHooks::Install() {
             });
     };
     h.inputBlocked = [] {
-        auto* popups = MessagePopupManager::instance();
-        if (popups && popups->IsPopupOpen()) return true;
         if (PopupAnchor::Exists() && PopupAnchor::instance()->IsActiveInputBlocker()) return true;
         // The stage editor plays under its own overlays.
         const gp::GameControl* control = gp::GameControl::instance;

@@ -156,7 +156,7 @@ void UICircleMover::Describe(Type<UICircleMover>& type) {
 
 void UICircleMover::Start() {
     vecInitialPos = node().LocalPosition();
-    fCurAngle = std::lerp(fStartAngle, fEndAngle, fCurPercentage);
+    fCurAngle = std::lerp(fStartAngle, fEndAngle, std::clamp(fCurPercentage, 0.0f, 1.0f));
     // The unit vector along (0, fRadius): down for a negative radius, none for 0.
     vecDir = fRadius > 0 ? Vec3(0, 1, 0) : fRadius < 0 ? Vec3(0, -1, 0) : Vec3(0, 0, 0);
     if (!parentSlider && node().Parent())

@@ -600,6 +600,22 @@ TEST_F(BlockGimmickTest, ARandomBoxOpensIntoTheContentItsWeightsDraw) {
     }
 }
 
+// A box that opens into a coloured special draws its colour from Pink up; a stage whose only
+// colour in play is Happiness has none to draw, and its box still opens, into a Pink one.
+TEST_F(BlockGimmickTest, ARandomBoxOnAHappinessOnlyStageOpensIntoAPinkSpecial) {
+    Json stage = Board();
+    stage["RandomBoxBlockRatioInfo"] = {{"BlockInfo", Json::array({{{"BlockName", "Ribbon"}, {"Ratio", 1}}})}};
+    Put(stage, {4, 0}, {{"Category", "White"}, {"Feature", "RandomBox"}});
+    LoadStage(stage);
+    board->SetMaxCategory(1);
+    gp::Block* box = BlockAt({4, 0});
+    ASSERT_NE(box, nullptr);
+    TileAt({4, 0})->Burst(nullptr, false, false);
+    EXPECT_EQ(BlockAt({4, 0}), box);
+    EXPECT_EQ(box->feature(), FeatureCategory::Ribbon);
+    EXPECT_EQ(box->category(), Category::Pink);
+}
+
 // A bubble takes the first hit for its block: the block stays, counts nothing, and only
 // the next hit breaks it, counting then. A bubbled block is not matched.
 TEST_F(BlockGimmickTest, ABubbleTakesTheFirstHitAndTheBlockCountsAtTheSecond) {

@@ -1,6 +1,8 @@
 #include "game/puzzle/blocks/block_burst_control.h"
 #include "game/puzzle/goals/mission_control.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/core/sound.h"
@@ -314,8 +316,10 @@ bool BlockBurstControl::SetRandom(const OrderedMap<std::string, int>& table) {
         b->SetIsBlockHidden(false);
         Category drawn = b->category();
         if (coloured) {
+            // The colours from Pink up to the stage's count; a stage of Happiness alone has
+            // none of them, and its box takes Pink (an empty range would stop the game).
             auto* board = Board();
-            drawn = static_cast<Category>(KRandom::Range(1, board ? board->maxCategory() : 7));
+            drawn = static_cast<Category>(KRandom::Range(1, std::max(board ? board->maxCategory() : 7, 2)));
             b->SetCategory(drawn);
         }
         if (c == "StripeEW")

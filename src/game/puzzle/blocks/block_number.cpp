@@ -21,6 +21,10 @@ const bool kRegistered = [] {
 }();
 
 constexpr engine::Color kGrey{0.4470589f, 0.4470589f, 0.4470589f, 1};
+// Where the block picture's tag stands from this part (which hangs 9 units under the
+// block's middle), and the badge's size that just covers it.
+constexpr engine::Vec3 kTagPlace{15.0f, -7.0f, 0};
+constexpr float kTagScale = 0.9f;
 
 int ToInt(std::string_view text) {
     int v = 0;
@@ -31,7 +35,11 @@ int ToInt(std::string_view text) {
 }  // namespace
 
 void NumberBlock::Build(engine::Node& root) {
+    // The badge sits on the round tag that the number block's own picture carries at its
+    // lower right, and covers it: one tag with the number, and the face left free.
     engine::Node* anchor = root.AddChild("Anchor");
+    anchor->SetLocalPosition(kTagPlace);
+    anchor->SetLocalScale(kTagScale);
     AddGimmickPicture(*anchor, "EffectA", engine::Vec3(0, -2, 0));
     AddGimmickPicture(*anchor, "EffectB", engine::Vec3(0, -2, -0.05f));
     GimmickDigits::Build(*anchor->AddChild("Number"));

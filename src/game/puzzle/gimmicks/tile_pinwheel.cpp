@@ -26,13 +26,17 @@ constexpr engine::Vec3 kSquareCentre{-33.5f, -33.5f, 0};
 constexpr float kSpinSeconds = 0.4f;
 // The wheel spans most of its square.
 constexpr float kPictureScale = 1.9f;
+// The stick's picture reaches 32.5 units below its middle: raised this far, its foot ends
+// just inside the square (67 units below the centre, scaled down by the picture's scale).
+constexpr float kStickY = -2.5f;
 
 const bool kRegistered = [] {
     BoardPool::Register("Pinwheel", [](engine::Node& root) {
         engine::Node* picture = root.AddChild("Picture");
         picture->SetLocalPosition(kSquareCentre);
         picture->SetLocalScale(kPictureScale);
-        AddGimmickSprite(*picture, "Stick", engine::Vec3(0, -20, 0.5f));
+        // The stick's foot stands on the square's bottom edge, not on the row below it.
+        AddGimmickSprite(*picture, "Stick", engine::Vec3(0, kStickY, 0.5f));
         engine::Node* wheel = picture->AddChild("Wheel");
         for (int i = 0; i < Pinwheel::kSlots; ++i) {
             engine::Node* slot = wheel->AddChild(fmt::format("Slot{}", i));

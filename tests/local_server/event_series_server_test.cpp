@@ -35,10 +35,12 @@ protected:
         OpenAndLogIn({{"player", player}, {"events", events}}, {.content = false});
     }
 
-    // Readies, starts and clears `stage` of the family whose messages start with `P`; the
-    // error of the first refused step, or the clear's answer.
+    // Readies, starts and clears `stage` of the family whose messages start with `P`, the play
+    // reporting `happiness` (enough for three stars by default); the error of the first refused
+    // step, or the clear's answer.
+    static constexpr int kThreeStarHappiness = 500;
     template <class ReadyReq, class ReadyRes, class StartReq, class StartRes, class ClearReq, class ClearRes>
-    Answer<ClearRes> Play(int stage) {
+    Answer<ClearRes> Play(int stage, int happiness = kThreeStarHappiness) {
         Answer<ClearRes> refused;
         ReadyReq ready;
         ready.set_stageno(stage);
@@ -57,13 +59,14 @@ protected:
         ClearReq clear;
         clear.set_stageno(stage);
         clear.set_stageuid(started.res.stageuid());
+        (*clear.mutable_clearblockmap())["PANKORO"] = happiness;
         return Call<ClearRes>(clear);
     }
-    Answer<Event::CartoonStageEvent_ClearStageRes> PlayCartoon(int stage) {
+    Answer<Event::CartoonStageEvent_ClearStageRes> PlayCartoon(int stage, int happiness = kThreeStarHappiness) {
         using namespace Velmor::Event;
         return Play<CartoonStageEvent_ReadyStageReq, CartoonStageEvent_ReadyStageRes, CartoonStageEvent_StartStageReq,
                     CartoonStageEvent_StartStageRes, CartoonStageEvent_ClearStageReq, CartoonStageEvent_ClearStageRes>(
-            stage);
+            stage, happiness);
     }
     Answer<Event::BirthdayStageEvent_ClearStageRes> PlayBirthday(int stage) {
         using namespace Velmor::Event;
@@ -104,6 +107,26 @@ TEST_F(EventSeriesServerTest, CartoonKeepsStarsAndOpensUpToTheFirstUnstarredStag
     EXPECT_FALSE(enter.res.isrewardedbonus());
     EXPECT_EQ(PlayCartoon(3).error, Error::UNABLE_NOT_OPENED_STAGE);
     EXPECT_EQ(PlayCartoon(2).error, 0);
+}
+
+// A clear earns the stars its happiness reached against the terms its start answered, at least
+// one: a stage short of three stars stays open for a better try, which keeps the best, and the
+// bonus waits for three everywhere.
+TEST_F(EventSeriesServerTest, CartoonStarsFollowTheHappinessOfThePlay) {
+    Start(Json::array({{{"type", "CARTOON_STAGE"}}}));
+    struct Case {
+        int happiness, stars, kept;
+    };
+    // Stage 1's terms without content are 4, 28 and 55.
+    for (const Case& c : {Case{0, 1, 1}, Case{30, 2, 2}, Case{10, 1, 2}, Case{55, 3, 3}}) {
+        auto played = PlayCartoon(1, c.happiness);
+        ASSERT_EQ(played.error, 0) << c.happiness;
+        EXPECT_EQ(played.res.rewardstarqty(), c.stars) << c.happiness;
+        EXPECT_EQ(CartoonEnter().res.stageinfos(0).starcnt(), c.kept) << c.happiness;
+    }
+    EXPECT_EQ(PlayCartoon(1).error, Error::UNABLE_NOT_OPENED_STAGE);
+    // A report past what the play could make earns no more than three.
+    EXPECT_EQ(PlayCartoon(2, 1 << 30).res.rewardstarqty(), 3);
 }
 
 // The bonus asks for three stars everywhere, and is granted once however often it is asked.

@@ -154,7 +154,12 @@ TEST_F(EventSeriesServerTest, CartoonBonusIsGrantedOnceAndOnlyWhenEveryStageHasT
 TEST_F(EventSeriesServerTest, BirthdayOpensInOrderCountsMedalsAndPaysTheBonusOnce) {
     Start(Json::array({{{"type", "BIRTHDAY_STAGE"}, {"targetMedals", 6}}}));
     EXPECT_EQ(PlayBirthday(2).error, Error::UNABLE_NOT_OPENED_STAGE);
-    ASSERT_EQ(PlayBirthday(1).error, 0);
+    auto first = PlayBirthday(1);
+    ASSERT_EQ(first.error, 0);
+    // The clear's medals travel in their own count, not again in the list of event rewards,
+    // where the clear screen would show them twice.
+    EXPECT_EQ(first.res.rewardpankoromedalqty(), 2);
+    EXPECT_EQ(first.res.rewards_size(), 0);
     auto early = Call<Event::BirthdayStageEvent_BonusRewardRes>(Event::BirthdayStageEvent_BonusRewardReq());
     EXPECT_EQ(early.error, Error::NOT_ENOUGH_COST_ITEM);
     ASSERT_EQ(PlayBirthday(1).error, 0);  // a replay counts too

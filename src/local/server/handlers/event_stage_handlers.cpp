@@ -129,20 +129,6 @@ std::vector<int> Ints(const Message& m, const char* name) {
     return out;
 }
 
-// The medal reward of a clear as a record, for families whose reply lists its rewards.
-void AddMedalRecord(Message& m, const char* name, int qty) {
-    const FieldDescriptor* f = m.GetDescriptor()->FindFieldByName(name);
-    if (!f || f->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE ||
-        f->message_type() != Velmor::Struct::Reward::descriptor())
-        return;
-    Message* record =
-        f->is_repeated() ? m.GetReflection()->AddMessage(&m, f) : m.GetReflection()->MutableMessage(&m, f);
-    auto* reward = static_cast<Velmor::Struct::Reward*>(record);
-    reward->set_rewardtype(Velmor::Enum::ITEM_REWARD);
-    reward->set_itemtype(Velmor::Enum::PANKORO_MEDAL_ITEM);
-    reward->set_itemqty(qty);
-}
-
 constexpr int kTodayPasses = 2;  // the ready replies' result for a rolled-over day
 constexpr int kFullStars = 3;
 
@@ -313,7 +299,6 @@ void Clear(HandlerContext& ctx, const Req& req, Res& res) {
     Set(res, "lastClearFloor", stage);
     Set(res, "rewardTrophyQty", F.clearReward);
     Set(res, "nowSuccessiveVictories", st::Int(p, "streak"));
-    AddMedalRecord(res, "rewards", F.clearMedals);
     series::OnClear(ctx, F.key, p, stage, firstClear, res);
 }
 

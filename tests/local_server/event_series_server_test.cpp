@@ -68,11 +68,11 @@ protected:
                     CartoonStageEvent_StartStageRes, CartoonStageEvent_ClearStageReq, CartoonStageEvent_ClearStageRes>(
             stage, happiness);
     }
-    Answer<Event::BirthdayStageEvent_ClearStageRes> PlayBirthday(int stage) {
+    Answer<Event::BirthdayStageEvent_ClearStageRes> PlayBirthday(int stage, int happiness = kThreeStarHappiness) {
         using namespace Velmor::Event;
         return Play<BirthdayStageEvent_ReadyStageReq, BirthdayStageEvent_ReadyStageRes,
                     BirthdayStageEvent_StartStageReq, BirthdayStageEvent_StartStageRes,
-                    BirthdayStageEvent_ClearStageReq, BirthdayStageEvent_ClearStageRes>(stage);
+                    BirthdayStageEvent_ClearStageReq, BirthdayStageEvent_ClearStageRes>(stage, happiness);
     }
     Answer<Event::UniverseStageEvent_ClearStageRes> PlayUniverse(int stage) {
         using namespace Velmor::Event;
@@ -149,10 +149,10 @@ TEST_F(EventSeriesServerTest, CartoonBonusIsGrantedOnceAndOnlyWhenEveryStageHasT
     EXPECT_GT(gems, 10);
 }
 
-// Birthday: up to one past the highest cleared, replays allowed; every clear adds its medals,
-// and the bonus waits for the target and comes once.
-TEST_F(EventSeriesServerTest, BirthdayOpensInOrderCountsMedalsAndPaysTheBonusOnce) {
-    Start(Json::array({{{"type", "BIRTHDAY_STAGE"}, {"targetMedals", 6}}}));
+// Birthday: up to one past the highest cleared, replays allowed; every clear adds its stars to
+// the count, and the bonus waits for the target and comes once.
+TEST_F(EventSeriesServerTest, BirthdayOpensInOrderCountsStarsAndPaysTheBonusOnce) {
+    Start(Json::array({{{"type", "BIRTHDAY_STAGE"}, {"targetMedals", 7}}}));
     EXPECT_EQ(PlayBirthday(2).error, Error::UNABLE_NOT_OPENED_STAGE);
     auto first = PlayBirthday(1);
     ASSERT_EQ(first.error, 0);
@@ -162,14 +162,15 @@ TEST_F(EventSeriesServerTest, BirthdayOpensInOrderCountsMedalsAndPaysTheBonusOnc
     EXPECT_EQ(first.res.rewards_size(), 0);
     auto early = Call<Event::BirthdayStageEvent_BonusRewardRes>(Event::BirthdayStageEvent_BonusRewardReq());
     EXPECT_EQ(early.error, Error::NOT_ENOUGH_COST_ITEM);
-    ASSERT_EQ(PlayBirthday(1).error, 0);  // a replay counts too
+    ASSERT_EQ(PlayBirthday(1).error, 0);     // a replay counts too
+    ASSERT_EQ(PlayBirthday(1, 0).error, 0);  // a one-star clear adds one
     EXPECT_EQ(PlayBirthday(3).error, Error::UNABLE_NOT_OPENED_STAGE);
 
     auto enter = Call<Event::BirthdayStageEvent_EnterRes>(Event::BirthdayStageEvent_EnterReq());
     ASSERT_EQ(enter.error, 0);
     EXPECT_EQ(enter.res.stageinfos_size(), local::events::series::kBirthdayStages);
-    EXPECT_EQ(enter.res.pankoromedalqty(), 6);
-    EXPECT_EQ(enter.res.targetpankoromedalqty(), 6);
+    EXPECT_EQ(enter.res.pankoromedalqty(), 7);
+    EXPECT_EQ(enter.res.targetpankoromedalqty(), 7);
     EXPECT_TRUE(enter.res.stageinfos(0).clear());
     EXPECT_FALSE(enter.res.stageinfos(1).clear());
 

@@ -305,8 +305,8 @@ TEST_F(ClearedCartoon, TheClearStampReadsInThePlayersLanguage) {
     EXPECT_FALSE(stamp("Stage_2")->ActiveSelf());
 }
 
-// The clear stamp of an entry, in the widest of the languages, leaves the play button's word and
-// the final stage's reward count uncovered.
+// The clear stamp of an entry, in the widest of the languages, leaves the play button's word,
+// the final stage's reward count and the stars earned uncovered.
 TEST_F(ClearedCartoon, TheClearStampCoversNoWordOfItsEntry) {
     const ScopedLanguage korean("KR");
     ShowLobby();
@@ -343,6 +343,15 @@ TEST_F(ClearedCartoon, TheClearStampCoversNoWordOfItsEntry) {
             EXPECT_FALSE(overlap(stamp, text))
                 << word << " at " << text.at.x << "," << text.at.y << " half " << text.half.x << "," << text.half.y
                 << "; stamp at " << stamp.at.x << "," << stamp.at.y;
+        }
+        // The disc against each star's shape (the inner part of its box, the points left out).
+        for (int k = 1; k <= 3; ++k) {
+            engine::Node* node = bubble->FindDeep("Sprite_Star (" + std::to_string(k) + ")", true);
+            const engine::Vec2 at = placeIn(bubble, node);
+            const float half = node->GetComponent<engine::UISprite>()->Size().x * 0.5f * 0.7f;
+            const float dx = std::max(std::abs(stamp.at.x - at.x) - half, 0.0f);
+            const float dy = std::max(std::abs(stamp.at.y - at.y) - half, 0.0f);
+            EXPECT_GE(std::hypot(dx, dy), reach) << "star " << k << " at " << at.x << "," << at.y;
         }
     }
 }

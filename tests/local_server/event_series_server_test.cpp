@@ -35,10 +35,12 @@ protected:
         OpenAndLogIn({{"player", player}, {"events", events}}, {.content = false});
     }
 
-    // Readies, starts and clears `stage` of the family whose messages start with `P`; the
-    // error of the first refused step, or the clear's answer.
+    // Readies, starts and clears `stage` of the family whose messages start with `P`, the play
+    // reporting `happiness` (enough for three stars by default); the error of the first refused
+    // step, or the clear's answer.
+    static constexpr int kThreeStarHappiness = 500;
     template <class ReadyReq, class ReadyRes, class StartReq, class StartRes, class ClearReq, class ClearRes>
-    Answer<ClearRes> Play(int stage) {
+    Answer<ClearRes> Play(int stage, int happiness = kThreeStarHappiness) {
         Answer<ClearRes> refused;
         ReadyReq ready;
         ready.set_stageno(stage);
@@ -57,19 +59,20 @@ protected:
         ClearReq clear;
         clear.set_stageno(stage);
         clear.set_stageuid(started.res.stageuid());
+        (*clear.mutable_clearblockmap())["PANKORO"] = happiness;
         return Call<ClearRes>(clear);
     }
-    Answer<Event::CartoonStageEvent_ClearStageRes> PlayCartoon(int stage) {
+    Answer<Event::CartoonStageEvent_ClearStageRes> PlayCartoon(int stage, int happiness = kThreeStarHappiness) {
         using namespace Velmor::Event;
         return Play<CartoonStageEvent_ReadyStageReq, CartoonStageEvent_ReadyStageRes, CartoonStageEvent_StartStageReq,
                     CartoonStageEvent_StartStageRes, CartoonStageEvent_ClearStageReq, CartoonStageEvent_ClearStageRes>(
-            stage);
+            stage, happiness);
     }
-    Answer<Event::BirthdayStageEvent_ClearStageRes> PlayBirthday(int stage) {
+    Answer<Event::BirthdayStageEvent_ClearStageRes> PlayBirthday(int stage, int happiness = kThreeStarHappiness) {
         using namespace Velmor::Event;
         return Play<BirthdayStageEvent_ReadyStageReq, BirthdayStageEvent_ReadyStageRes,
                     BirthdayStageEvent_StartStageReq, BirthdayStageEvent_StartStageRes,
-                    BirthdayStageEvent_ClearStageReq, BirthdayStageEvent_ClearStageRes>(stage);
+                    BirthdayStageEvent_ClearStageReq, BirthdayStageEvent_ClearStageRes>(stage, happiness);
     }
     Answer<Event::UniverseStageEvent_ClearStageRes> PlayUniverse(int stage) {
         using namespace Velmor::Event;
@@ -106,6 +109,26 @@ TEST_F(EventSeriesServerTest, CartoonKeepsStarsAndOpensUpToTheFirstUnstarredStag
     EXPECT_EQ(PlayCartoon(2).error, 0);
 }
 
+// A clear earns the stars its happiness reached against the terms its start answered, at least
+// one: a stage short of three stars stays open for a better try, which keeps the best, and the
+// bonus waits for three everywhere.
+TEST_F(EventSeriesServerTest, CartoonStarsFollowTheHappinessOfThePlay) {
+    Start(Json::array({{{"type", "CARTOON_STAGE"}}}));
+    struct Case {
+        int happiness, stars, kept;
+    };
+    // Stage 1's terms without content are 4, 28 and 55.
+    for (const Case& c : {Case{0, 1, 1}, Case{30, 2, 2}, Case{10, 1, 2}, Case{55, 3, 3}}) {
+        auto played = PlayCartoon(1, c.happiness);
+        ASSERT_EQ(played.error, 0) << c.happiness;
+        EXPECT_EQ(played.res.rewardstarqty(), c.stars) << c.happiness;
+        EXPECT_EQ(CartoonEnter().res.stageinfos(0).starcnt(), c.kept) << c.happiness;
+    }
+    EXPECT_EQ(PlayCartoon(1).error, Error::UNABLE_NOT_OPENED_STAGE);
+    // A report past what the play could make earns no more than three.
+    EXPECT_EQ(PlayCartoon(2, 1 << 30).res.rewardstarqty(), 3);
+}
+
 // The bonus asks for three stars everywhere, and is granted once however often it is asked.
 TEST_F(EventSeriesServerTest, CartoonBonusIsGrantedOnceAndOnlyWhenEveryStageHasThreeStars) {
     Start(Json::array({{{"type", "CARTOON_STAGE"}, {"bonusReward", {{"itemType", 100}, {"itemQty", 30}}}}}));
@@ -126,22 +149,28 @@ TEST_F(EventSeriesServerTest, CartoonBonusIsGrantedOnceAndOnlyWhenEveryStageHasT
     EXPECT_GT(gems, 10);
 }
 
-// Birthday: up to one past the highest cleared, replays allowed; every clear adds its medals,
-// and the bonus waits for the target and comes once.
-TEST_F(EventSeriesServerTest, BirthdayOpensInOrderCountsMedalsAndPaysTheBonusOnce) {
-    Start(Json::array({{{"type", "BIRTHDAY_STAGE"}, {"targetMedals", 6}}}));
+// Birthday: up to one past the highest cleared, replays allowed; every clear adds its stars to
+// the count, and the bonus waits for the target and comes once.
+TEST_F(EventSeriesServerTest, BirthdayOpensInOrderCountsStarsAndPaysTheBonusOnce) {
+    Start(Json::array({{{"type", "BIRTHDAY_STAGE"}, {"targetMedals", 7}}}));
     EXPECT_EQ(PlayBirthday(2).error, Error::UNABLE_NOT_OPENED_STAGE);
-    ASSERT_EQ(PlayBirthday(1).error, 0);
+    auto first = PlayBirthday(1);
+    ASSERT_EQ(first.error, 0);
+    // The clear's medals travel in their own count, not again in the list of event rewards,
+    // where the clear screen would show them twice.
+    EXPECT_EQ(first.res.rewardpankoromedalqty(), 2);
+    EXPECT_EQ(first.res.rewards_size(), 0);
     auto early = Call<Event::BirthdayStageEvent_BonusRewardRes>(Event::BirthdayStageEvent_BonusRewardReq());
     EXPECT_EQ(early.error, Error::NOT_ENOUGH_COST_ITEM);
-    ASSERT_EQ(PlayBirthday(1).error, 0);  // a replay counts too
+    ASSERT_EQ(PlayBirthday(1).error, 0);     // a replay counts too
+    ASSERT_EQ(PlayBirthday(1, 0).error, 0);  // a one-star clear adds one
     EXPECT_EQ(PlayBirthday(3).error, Error::UNABLE_NOT_OPENED_STAGE);
 
     auto enter = Call<Event::BirthdayStageEvent_EnterRes>(Event::BirthdayStageEvent_EnterReq());
     ASSERT_EQ(enter.error, 0);
     EXPECT_EQ(enter.res.stageinfos_size(), local::events::series::kBirthdayStages);
-    EXPECT_EQ(enter.res.pankoromedalqty(), 6);
-    EXPECT_EQ(enter.res.targetpankoromedalqty(), 6);
+    EXPECT_EQ(enter.res.pankoromedalqty(), 7);
+    EXPECT_EQ(enter.res.targetpankoromedalqty(), 7);
     EXPECT_TRUE(enter.res.stageinfos(0).clear());
     EXPECT_FALSE(enter.res.stageinfos(1).clear());
 

@@ -39,7 +39,7 @@ constexpr int kFullStars = 3;
 constexpr const char* kBonusClaim = "bonus";
 // The birthday counts three medals a clear, so that six clears make 18; the bonus asks for 12
 // unless the scenario says otherwise.
-constexpr int kBirthdayClearMedals = 3, kBirthdayTargetMedals = 12;
+constexpr int kBirthdayTargetMedals = 12;
 // The cartoon pages of the series when the scenario names none: after stages 3 and 6, and 9
 // (whose button stays shut: only the first two open).
 constexpr int kCartoonPageStages[] = {3, 6, 9};
@@ -275,9 +275,11 @@ void BirthdayBonus(HandlerContext& ctx, const BirthdayStageEvent_BonusRewardReq&
     Grant(ctx, res.reward());
 }
 
-// Every birthday clear, replays included, adds its medals to the event's count.
-void BirthdayClear(HandlerContext&, Json& record, int, bool, google::protobuf::Message&) {
-    series::AddCount(record, "medals", kBirthdayClearMedals);
+// Every birthday clear, replays included, adds the stars it earned to the event's count, the
+// player's star total over the series.
+void BirthdayClear(HandlerContext&, Json& record, int, bool, google::protobuf::Message& res) {
+    if (auto* clear = dynamic_cast<BirthdayStageEvent_ClearStageRes*>(&res))
+        series::AddCount(record, "medals", clear->rewardstarqty());
 }
 
 // ---- space -------------------------------------------------------------------------------------

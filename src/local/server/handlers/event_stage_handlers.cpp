@@ -129,23 +129,24 @@ std::vector<int> Ints(const Message& m, const char* name) {
     return out;
 }
 
-// The medal reward of a clear as a record, for families whose reply lists its rewards.
-void AddMedalRecord(Message& m, const char* name, int qty) {
-    const FieldDescriptor* f = m.GetDescriptor()->FindFieldByName(name);
-    if (!f || f->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE ||
-        f->message_type() != Velmor::Struct::Reward::descriptor())
-        return;
-    Message* record =
-        f->is_repeated() ? m.GetReflection()->AddMessage(&m, f) : m.GetReflection()->MutableMessage(&m, f);
-    auto* reward = static_cast<Velmor::Struct::Reward*>(record);
-    reward->set_rewardtype(Velmor::Enum::ITEM_REWARD);
-    reward->set_itemtype(Velmor::Enum::PANKORO_MEDAL_ITEM);
-    reward->set_itemqty(qty);
-}
+constexpr int kTodayPasses = 2;  // the ready replies' result for a rolled-over day
+constexpr int kFullStars = 3;
 
-constexpr int kTodayPasses = 2;
-// The stars of a clear: the start answers the stage's terms, and every clear meets all three.
-constexpr int kClearStars = 3;  // the ready replies' result for a rolled-over day
+// The stars of a clear, as the board's happiness bar showed them: the happiness the play
+// reports, bounded by what the play could make, against the terms its start answered. A clear
+// earns at least one, so that a cleared stage counts as reached where the first stage without
+// a star bounds the series.
+template <class Req>
+int ClearStars(HandlerContext& ctx, const Json& play, const Req& req, int stage) {
+    int happiness = 0;
+    if constexpr (requires { req.clearblockmap(); }) {
+        st::Report reported;
+        if (auto it = req.clearblockmap().find("PANKORO"); it != req.clearblockmap().end())
+            reported["PANKORO"] = it->second;
+        happiness = local::events::ClearCount(st::BoundReport(ctx, play, reported), "PANKORO");
+    }
+    return std::clamp(st::RateStars(st::StarTerms(ctx, stage), happiness), 1, kFullStars);
+}
 
 // ---- the family's state -----------------------------------------------------------------------
 
@@ -274,11 +275,12 @@ void Clear(HandlerContext& ctx, const Req& req, Res& res) {
     Json* play = OpenPlayOf(ctx, F, req);
     if (!play) return;
     int stage = st::Int(*play, "stage");
+    const int stars = ClearStars(ctx, *play, req, stage);
     Json& p = Progress(ctx, F);
     int next = st::Int(p, "stage", 1);
     if (stage >= next) p["stage"] = F.lastStage > 0 ? std::min(stage + 1, F.lastStage) : stage + 1;
     const bool firstClear = series::Clears(p, stage) == 0;
-    series::RecordStars(p, stage, kClearStars);
+    series::RecordStars(p, stage, stars);
     series::AddClear(p, stage);
     p["collected"] = st::Int(p, "collected") + F.clearReward;
     if (F.streak) {
@@ -291,13 +293,12 @@ void Clear(HandlerContext& ctx, const Req& req, Res& res) {
     st::PushMedals(ctx);
     st::PushHearts(ctx);
     Set(res, "stageNo", stage);
-    Set(res, "rewardStarQty", kClearStars);
+    Set(res, "rewardStarQty", stars);
     Set(res, "rewardPankoroMedalQty", F.clearMedals);
     Set(res, "melonBreadCnts", st::Int(p, "collected"));
     Set(res, "lastClearFloor", stage);
     Set(res, "rewardTrophyQty", F.clearReward);
     Set(res, "nowSuccessiveVictories", st::Int(p, "streak"));
-    AddMedalRecord(res, "rewards", F.clearMedals);
     series::OnClear(ctx, F.key, p, stage, firstClear, res);
 }
 

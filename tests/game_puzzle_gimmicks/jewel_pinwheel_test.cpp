@@ -123,6 +123,44 @@ TEST_F(SquareGimmickTest, AFreedJewelSwellsTheBoxAndItSettlesBackEasingOut) {
     EXPECT_FLOAT_EQ(scales.back(), 1.0f);
 }
 
+// A freed jewel flashes the case on the box's cell while the case's clip plays; the board
+// gives the flash back to the pool when the clip stops, so every release takes one afresh.
+TEST_F(SquareGimmickTest, TheCaseFlashStandsOnTheBoxWhileItsClipPlaysThenGoesBackToThePool) {
+    std::ifstream in(std::string(MABREL_STAGES_DIR) + "/../art/gimmicks.clips.json");
+    std::stringstream clips;
+    clips << in.rdbuf();
+    engine::AnimationLibrary::LoadClipFile(clips.str());
+    struct Forget {
+        ~Forget() { engine::AnimationLibrary::Clear(); }
+    } forget;
+    LoadWith({{"Property", "JewelBox"}, {"Durability", 3}});
+    gp::JewelBox* box = Feature<gp::JewelBox>({1, 1}, "JewelBox");
+    ASSERT_NE(box, nullptr);
+    for (int release = 0; release < 2; ++release) {
+        const size_t ready = gp::BoardPool::ReadyCount("JewelBoxCase");
+        FC({1, 1})->AddReserveLastCategory();
+        ASSERT_TRUE(box->Damage());
+        engine::Ref<engine::Node> flash(TileAt({1, 1})->GetNode()->Find("JewelBoxCase"));
+        ASSERT_TRUE(flash) << "release " << release;
+        EXPECT_TRUE(flash->ActiveSelf());
+        EXPECT_EQ(flash->LocalPosition(), engine::Vec3(-44, -28, -66));
+        Frames(5, 0.02f);
+        EXPECT_TRUE(flash && flash->ActiveSelf()) << "still within its 0.3 s clip";
+        Frames(20, 0.02f);
+        const engine::Node* still = TileAt({1, 1})->GetNode()->Find("JewelBoxCase");
+        EXPECT_TRUE(!still || !still->ActiveInHierarchy()) << "the clip has stopped";
+        EXPECT_GE(gp::BoardPool::ReadyCount("JewelBoxCase"), std::max<size_t>(ready, 1)) << "back in the pool";
+    }
+    // The last jewel empties the box, which leaves at once: its flash still plays out and goes.
+    FC({1, 1})->AddReserveLastCategory();
+    ASSERT_TRUE(box->Damage());
+    ASSERT_EQ(box->remain(), 0);
+    FC({1, 1})->RemoveJewelBoxAllLevel();
+    Frames(25, 0.02f);
+    const engine::Node* left = TileAt({1, 1})->GetNode()->Find("JewelBoxCase");
+    EXPECT_TRUE(!left || !left->ActiveInHierarchy()) << "no flash stays behind the emptied box";
+}
+
 // With no block to hide in, under a FindFake goal, the freed jewels burst out of the box and
 // fly to the goal counter one after another, each counting one fake and lifting the counter
 // over the curtain for a moment.

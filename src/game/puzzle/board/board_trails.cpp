@@ -2,6 +2,7 @@
 // jewel box, and the watcher that gives a clip's object back when the clip ends.
 #include <fmt/format.h>
 
+#include "engine/anim/clip_player.h"
 #include "engine/anim/frame_clip.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -132,7 +133,7 @@ engine::Routine GameUIControl::ShowJewelBoxEff(Vec3 position, TileRef target, Ca
     BoardPool::Give("JewelBoxTrailEff", obj);
 }
 
-engine::Routine GameUIControl::AniAutoDisble(std::string clipName, engine::Ref<engine::SpriteAnimator> animator,
+engine::Routine GameUIControl::AniAutoDisble(std::string clipName, engine::Ref<engine::ClipPlayer> animator,
                                              std::string poolName) {
     while (animator && animator->IsPlaying(clipName)) co_await engine::NextFrame();
     // The object goes back under its pool name (the clip's name unless told otherwise).

@@ -863,8 +863,8 @@ public:
     engine::Routine ShowJewelBoxEff(engine::Vec3 position, TileRef target, Category cat);
     engine::Routine ShowJewelBoxEff(TileRef target, engine::Vec3 position, Category cat);
     // Waits while `animator` plays `clipName`, then gives its object back to the pool under
-    // `poolName` (the clip's name when empty).
-    engine::Routine AniAutoDisble(std::string clipName, engine::Ref<engine::SpriteAnimator> animator,
+    // `poolName` (the clip's name when empty). The jewel box's case flash goes back this way.
+    engine::Routine AniAutoDisble(std::string clipName, engine::Ref<engine::ClipPlayer> animator,
                                   std::string poolName = {});
     // The goal panel's item picture (where found fakes fly), set by the head-up display.
     void SetMissionItem(engine::Node* item) { _missionItem = engine::Ref<engine::Node>(item); }

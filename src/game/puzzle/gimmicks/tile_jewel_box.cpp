@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/anim/clip_player.h"
 #include "engine/anim/ease.h"
 #include "engine/anim/frame_clip.h"
 #include "engine/core/log.h"
@@ -32,6 +33,8 @@ constexpr float kJewelScale = 0.42f;
 constexpr float kPulseScale = 1.2f, kPulseHalf = 0.2f;
 // The flash of a released jewel over the box, near the middle of its square.
 constexpr engine::Vec3 kCasePlace{-44, -28, -66};
+constexpr const char* kCasePool = "JewelBoxCase";
+constexpr const char* kCaseClip = "BurstJewelBoxCase";
 
 engine::Vec3 SlotPlace(int i) { return {-36.0f + 36.0f * (i % 3), i < 3 ? 14.0f : -18.0f, -1}; }
 
@@ -50,7 +53,7 @@ const bool kRegistered = [] {
     });
     BoardPool::Register("SubJewelBox", [](engine::Node& root) { root.AddComponent<SubJewelBox>(); });
     // The case's flash, the jewel's burst and the removal: one sprite each, given back when done.
-    BoardPool::Register("JewelBoxCase", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
+    BoardPool::Register(kCasePool, [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
     BoardPool::Register("BurstJewelBox", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
     BoardPool::Register("JewelBox_Remove", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
     return true;
@@ -223,13 +226,26 @@ bool JewelBox::Damage() {
     waitBurst.push_back({jewel._goEff ? jewel._goEff->Position() : node().Position(), jewel._category});
     Sound::Play("sfx_mission_24_1");
     if (CanHostRoutines()) StartRoutine(_pulse());
-    if (_tile && CanHostRoutines())
-        StartRoutine(
-            Flash("JewelBoxCase", "block_jewelbox_case", _tile->GetNode(), kCasePlace, 0.3f, "BurstJewelBoxCase"));
+    ShowCaseFlash();
     jewel.SetClear(true);
     --_remain;
     _lstReserved.clear();
     return true;
+}
+
+// The case's flash on the box's cell, from its first frame; the board gives it back to the
+// pool once its clip has stopped.
+void JewelBox::ShowCaseFlash() {
+    GameUIControl* board = GameUIControl::instance;
+    if (!_tile || !board || !board->CanHostRoutines()) return;
+    engine::Node* obj = BoardPool::Take(kCasePool, _tile->GetNode());
+    if (!obj) return;
+    obj->SetLocalPosition(kCasePlace);
+    obj->SetLocalScale(1.0f);
+    ShowGimmickFrame(GimmickSprite(*obj, "Sprite"), "block_jewelbox_case");
+    PlayGimmickClip(obj, kCaseClip);
+    board->StartRoutine(board->AniAutoDisble(
+        kCaseClip, engine::Ref<engine::ClipPlayer>(obj->GetComponent<engine::ClipPlayer>()), kCasePool));
 }
 
 engine::Routine JewelBox::_pulse() {

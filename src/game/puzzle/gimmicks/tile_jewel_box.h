@@ -91,6 +91,7 @@ private:
     engine::Routine ShowBurstJewelBox(engine::Ref<BoardTile> target, engine::Vec3 position, Category category,
                                       float delay);
     engine::Routine _pulse();
+    void ShowCaseFlash();
     void Register(bool on);
 
     BoardTile* _tile = nullptr;

@@ -140,38 +140,59 @@ TEST_F(Collection, TheGuideButtonOpensTheFriendsGuide) {
     EXPECT_TRUE(RunUntil([this] { return Screen(E_UI_LAYER_POPUP, "UI_GuideBook") != nullptr; }));
 }
 
-// On the narrowest screen the filter tabs' row stays on the screen's backing and ends clear of
-// the sort drop-down beside it, and each caption keeps inside its own tab.
-TEST_F(Collection, TheTabsStayClearOfTheSortListAndHoldTheirCaptions) {
-    UICharacterManage* screen = Open();
-    ASSERT_TRUE(screen);
-    engine::Node* root = screen->GetNode();
-    auto widget = [root](const char* name) {
-        engine::Node* n = root->FindDeep(name, true);
-        return n ? n->GetComponent<engine::UIWidget>() : nullptr;
+// The filter tabs' row keeps to the screen's left edge at every width, as far from it on a wide
+// screen as on the design's (it stood centred, away from the buttons and the list under it), and
+// ends clear of the sort drop-down beside it; each caption keeps inside its own tab.
+TEST_F(Collection, TheTabsKeepToTheLeftEdgeClearOfTheSortListAndHoldTheirCaptions) {
+    auto measure = [this](int width, int height) {
+        SCOPED_TRACE(width);
+        engine::Renderer::SetScreenSize(width, height);
+        Frames(2);
+        float gap = -1;
+        UICharacterManage* screen = Open();
+        EXPECT_TRUE(screen);
+        if (!screen) return gap;
+        engine::Node* root = screen->GetNode();
+        auto widget = [root](const char* name) {
+            engine::Node* n = root->FindDeep(name, true);
+            return n ? n->GetComponent<engine::UIWidget>() : nullptr;
+        };
+        auto* back = widget("Sprite_Back");
+        auto* sort = widget("CustomPopupList");
+        engine::Node* row = root->FindDeep("CharSelectBtns", true);
+        EXPECT_TRUE(back && sort && row && row->ChildCount() > 0);
+        if (!back || !sort || !row) return gap;
+        // World corners: bottom left first, top right third.
+        float left = 1e9f, right = -1e9f;
+        for (size_t i = 0; i < row->ChildCount(); ++i) {
+            engine::Node* tab = row->Child(i);
+            auto* frame = tab->GetComponent<engine::UIWidget>();
+            engine::Node* caption = tab->FindDeep("Label_CharSelect", true);
+            if (!caption || !tab->ActiveSelf()) continue;
+            EXPECT_TRUE(frame) << tab->Name();
+            if (!frame) continue;
+            const auto outer = frame->WorldCorners();
+            const auto inner = caption->GetComponent<engine::UIWidget>()->WorldCorners();
+            EXPECT_GT(inner[0].x, outer[0].x) << tab->Name();
+            EXPECT_LT(inner[2].x, outer[2].x) << tab->Name();
+            left = std::min(left, outer[0].x);
+            right = std::max(right, outer[2].x);
+        }
+        EXPECT_LT(left, right);
+        EXPECT_GE(left, back->WorldCorners()[0].x);
+        EXPECT_LT(right, sort->WorldCorners()[0].x);
+        // The gap in the root's units, which the wider screen does not scale.
+        const engine::UIRoot* ui = engine::UIRoot::Find(root);
+        if (ui) gap = ui->GetNode()->WorldToLocal(engine::Vec2(left, 0)).x + ui->ActiveWidth() / 2;
+        EXPECT_TRUE(Tap(screen, "Button_Close"));
+        EXPECT_TRUE(RunUntil([] { return !UICharacterManage::instance; }));
+        EXPECT_TRUE(Idle());
+        return gap;
     };
-    auto* back = widget("Sprite_Back");
-    auto* sort = widget("CustomPopupList");
-    engine::Node* row = root->FindDeep("CharSelectBtns", true);
-    ASSERT_TRUE(back && sort && row && row->ChildCount() > 0);
-    // World corners: bottom left first, top right third.
-    float left = 1e9f, right = -1e9f;
-    for (size_t i = 0; i < row->ChildCount(); ++i) {
-        engine::Node* tab = row->Child(i);
-        auto* frame = tab->GetComponent<engine::UIWidget>();
-        engine::Node* caption = tab->FindDeep("Label_CharSelect", true);
-        if (!caption || !tab->ActiveSelf()) continue;
-        ASSERT_TRUE(frame) << tab->Name();
-        const auto outer = frame->WorldCorners();
-        const auto inner = caption->GetComponent<engine::UIWidget>()->WorldCorners();
-        EXPECT_GT(inner[0].x, outer[0].x) << tab->Name();
-        EXPECT_LT(inner[2].x, outer[2].x) << tab->Name();
-        left = std::min(left, outer[0].x);
-        right = std::max(right, outer[2].x);
-    }
-    ASSERT_LT(left, right);
-    EXPECT_GE(left, back->WorldCorners()[0].x);
-    EXPECT_LT(right, sort->WorldCorners()[0].x);
+    const float design = measure(1136, 640), wide = measure(2400, 1080);
+    engine::Renderer::SetScreenSize(1136, 640);
+    EXPECT_GT(design, 0);
+    EXPECT_NEAR(wide, design, 2);
 }
 
 // On a taller screen (4:3) the collection's card list grows, and the gaps under the title, under

@@ -311,6 +311,14 @@ void UICharacterManage::ApplyWidthLayout() {
     constexpr float kDropDownFromEdge = 88, kTicketPanelFromEdge = 101;
     for (engine::Node* group : {objCharacterListGroup.Get(), objCardLevelUpListGroup.Get()})
         if (group) placeX(group->FindDeep("CustomPopupList", true), m_fWidthSize / 2 - kDropDownFromEdge);
+    // The tabs keep to the left edge, under the draw and book buttons and over the list's
+    // first card: "All" stays as far from the edge as the template sets it at the design's
+    // width (its centre at -W/2 + 72, as our tabs are 100 wide), the other tabs follow it.
+    if (engine::Node* tabs =
+            objCharacterListGroup ? objCharacterListGroup->FindDeep("CharSelectBtns", true) : nullptr) {
+        if (!m_fTabRowX) m_fTabRowX = tabs->LocalPosition().x;
+        placeX(tabs, *m_fTabRowX - (m_fWidthSize - engine::UIRoot::kDesignWidth) / 2);
+    }
     placeX(objMiniCharacterTicketInfo.Get(), m_fWidthSize / 2 - kTicketPanelFromEdge);
     ShowMiniLayout(m_nCurSortFriend == kFilterMini && m_eMode == E_CHARACTERMANAGE_MODE_NORMAL);
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,8 @@ private:
     engine::RoutineHandle coRemainBuffTime;
     bool isInfoPopupOpen = false;
     float m_fWidthSize = 1136;
+    // The tab row's x in the template (at the design's width), taken when first laid out.
+    std::optional<float> m_fTabRowX;
     // The card lists' scale on a taller screen (FitToHeight), and the owned list's growth.
     float m_fListScale = 1;
     float m_fListRise = 0;

@@ -492,6 +492,57 @@ TEST_F(Collection, ARemovedMaterialGoesBackOnlyToARowThatHoldsIt) {
     locked->isLocked = false;
 }
 
+// The level-up view has its own sort drop-down, on the hint's row between the hint and the
+// level-up button: it opens there and orders the material list by level or by grade.
+TEST_F(Collection, TheLevelUpViewsOwnDropDownOrdersTheMaterials) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    screen->targetCostumeInfo = User().GetCharacterCostumeInfoByUUID(2);
+    ASSERT_TRUE(screen->targetCostumeInfo);
+    for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isLevelUpMaterial = true;
+    Velmor::Character::EnterCharacterLevelUpRes res;
+    for (int l = 1; l <= 30; ++l) res.add_growthinfos()->set_totalexp(1000000);
+    screen->SetLevelUpInfo(res);
+    screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
+    Frames(10);
+    engine::Node* group = screen->GetControl("CardLevelUpGroup");
+    ASSERT_TRUE(group);
+    engine::Node* list = group->FindDeep("CustomPopupList", true);
+    ASSERT_TRUE(list && list->ActiveInHierarchy());
+    ASSERT_GE(screen->Materials().size(), 3u);
+    auto corners = [group](const char* name) {
+        engine::Node* n = group->FindDeep(name, true);
+        auto* w = n ? n->GetComponent<engine::UIWidget>() : nullptr;
+        EXPECT_TRUE(w) << name;
+        return w ? w->WorldCorners() : std::array<engine::Vec2, 4>{};
+    };
+    const auto drop = corners("PopupBtn"), hint = corners("Label_LevelUpDesc"), button = corners("Button_LevelUp");
+    EXPECT_GT(drop[0].x, hint[2].x);
+    EXPECT_LT(drop[2].x, button[0].x);
+
+    auto pick = [&](const char* entry) {
+        ASSERT_TRUE(TapNode(list->FindDeep("PopupBtn", true), 30));
+        engine::Node* item = list->FindDeep(entry, true);
+        ASSERT_TRUE(item && item->ActiveInHierarchy()) << entry;
+        ASSERT_TRUE(TapNode(item, 30)) << entry;
+    };
+    auto order = [screen] {
+        std::vector<int64_t> ids;
+        for (const auto& c : screen->Materials()) ids.push_back(c->charUUID);
+        return ids;
+    };
+    pick("PopupList_0");
+    std::vector<int> levels;
+    for (const auto& c : screen->Materials()) levels.push_back(c->charLevel);
+    EXPECT_TRUE(std::is_sorted(levels.rbegin(), levels.rend())) << ::testing::PrintToString(levels);
+    const std::vector<int64_t> byLevel = order();
+    pick("PopupList_1");
+    std::vector<int> grades;
+    for (const auto& c : screen->Materials()) grades.push_back(c->charGrade);
+    EXPECT_TRUE(std::is_sorted(grades.rbegin(), grades.rend())) << ::testing::PrintToString(grades);
+    EXPECT_NE(order(), byLevel);  // the scenario's materials tell the two orders apart
+}
+
 // A level-up material stands in its deck as its flat picture, a character as its live figure;
 // a deck that held the material and then takes a character shows the figure again.
 class MaterialDeck : public Collection {

@@ -140,38 +140,59 @@ TEST_F(Collection, TheGuideButtonOpensTheFriendsGuide) {
     EXPECT_TRUE(RunUntil([this] { return Screen(E_UI_LAYER_POPUP, "UI_GuideBook") != nullptr; }));
 }
 
-// On the narrowest screen the filter tabs' row stays on the screen's backing and ends clear of
-// the sort drop-down beside it, and each caption keeps inside its own tab.
-TEST_F(Collection, TheTabsStayClearOfTheSortListAndHoldTheirCaptions) {
-    UICharacterManage* screen = Open();
-    ASSERT_TRUE(screen);
-    engine::Node* root = screen->GetNode();
-    auto widget = [root](const char* name) {
-        engine::Node* n = root->FindDeep(name, true);
-        return n ? n->GetComponent<engine::UIWidget>() : nullptr;
+// The filter tabs' row keeps to the screen's left edge at every width, as far from it on a wide
+// screen as on the design's (it stood centred, away from the buttons and the list under it), and
+// ends clear of the sort drop-down beside it; each caption keeps inside its own tab.
+TEST_F(Collection, TheTabsKeepToTheLeftEdgeClearOfTheSortListAndHoldTheirCaptions) {
+    auto measure = [this](int width, int height) {
+        SCOPED_TRACE(width);
+        engine::Renderer::SetScreenSize(width, height);
+        Frames(2);
+        float gap = -1;
+        UICharacterManage* screen = Open();
+        EXPECT_TRUE(screen);
+        if (!screen) return gap;
+        engine::Node* root = screen->GetNode();
+        auto widget = [root](const char* name) {
+            engine::Node* n = root->FindDeep(name, true);
+            return n ? n->GetComponent<engine::UIWidget>() : nullptr;
+        };
+        auto* back = widget("Sprite_Back");
+        auto* sort = widget("CustomPopupList");
+        engine::Node* row = root->FindDeep("CharSelectBtns", true);
+        EXPECT_TRUE(back && sort && row && row->ChildCount() > 0);
+        if (!back || !sort || !row) return gap;
+        // World corners: bottom left first, top right third.
+        float left = 1e9f, right = -1e9f;
+        for (size_t i = 0; i < row->ChildCount(); ++i) {
+            engine::Node* tab = row->Child(i);
+            auto* frame = tab->GetComponent<engine::UIWidget>();
+            engine::Node* caption = tab->FindDeep("Label_CharSelect", true);
+            if (!caption || !tab->ActiveSelf()) continue;
+            EXPECT_TRUE(frame) << tab->Name();
+            if (!frame) continue;
+            const auto outer = frame->WorldCorners();
+            const auto inner = caption->GetComponent<engine::UIWidget>()->WorldCorners();
+            EXPECT_GT(inner[0].x, outer[0].x) << tab->Name();
+            EXPECT_LT(inner[2].x, outer[2].x) << tab->Name();
+            left = std::min(left, outer[0].x);
+            right = std::max(right, outer[2].x);
+        }
+        EXPECT_LT(left, right);
+        EXPECT_GE(left, back->WorldCorners()[0].x);
+        EXPECT_LT(right, sort->WorldCorners()[0].x);
+        // The gap in the root's units, which the wider screen does not scale.
+        const engine::UIRoot* ui = engine::UIRoot::Find(root);
+        if (ui) gap = ui->GetNode()->WorldToLocal(engine::Vec2(left, 0)).x + ui->ActiveWidth() / 2;
+        EXPECT_TRUE(Tap(screen, "Button_Close"));
+        EXPECT_TRUE(RunUntil([] { return !UICharacterManage::instance; }));
+        EXPECT_TRUE(Idle());
+        return gap;
     };
-    auto* back = widget("Sprite_Back");
-    auto* sort = widget("CustomPopupList");
-    engine::Node* row = root->FindDeep("CharSelectBtns", true);
-    ASSERT_TRUE(back && sort && row && row->ChildCount() > 0);
-    // World corners: bottom left first, top right third.
-    float left = 1e9f, right = -1e9f;
-    for (size_t i = 0; i < row->ChildCount(); ++i) {
-        engine::Node* tab = row->Child(i);
-        auto* frame = tab->GetComponent<engine::UIWidget>();
-        engine::Node* caption = tab->FindDeep("Label_CharSelect", true);
-        if (!caption || !tab->ActiveSelf()) continue;
-        ASSERT_TRUE(frame) << tab->Name();
-        const auto outer = frame->WorldCorners();
-        const auto inner = caption->GetComponent<engine::UIWidget>()->WorldCorners();
-        EXPECT_GT(inner[0].x, outer[0].x) << tab->Name();
-        EXPECT_LT(inner[2].x, outer[2].x) << tab->Name();
-        left = std::min(left, outer[0].x);
-        right = std::max(right, outer[2].x);
-    }
-    ASSERT_LT(left, right);
-    EXPECT_GE(left, back->WorldCorners()[0].x);
-    EXPECT_LT(right, sort->WorldCorners()[0].x);
+    const float design = measure(1136, 640), wide = measure(2400, 1080);
+    engine::Renderer::SetScreenSize(1136, 640);
+    EXPECT_GT(design, 0);
+    EXPECT_NEAR(wide, design, 2);
 }
 
 // On a taller screen (4:3) the collection's card list grows, and the gaps under the title, under
@@ -469,6 +490,57 @@ TEST_F(Collection, ARemovedMaterialGoesBackOnlyToARowThatHoldsIt) {
     ASSERT_EQ(screen->SelectedVictims().size(), 1u);
     EXPECT_EQ(screen->SelectedVictims()[0], locked);
     locked->isLocked = false;
+}
+
+// The level-up view has its own sort drop-down, on the hint's row between the hint and the
+// level-up button: it opens there and orders the material list by level or by grade.
+TEST_F(Collection, TheLevelUpViewsOwnDropDownOrdersTheMaterials) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    screen->targetCostumeInfo = User().GetCharacterCostumeInfoByUUID(2);
+    ASSERT_TRUE(screen->targetCostumeInfo);
+    for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isLevelUpMaterial = true;
+    Velmor::Character::EnterCharacterLevelUpRes res;
+    for (int l = 1; l <= 30; ++l) res.add_growthinfos()->set_totalexp(1000000);
+    screen->SetLevelUpInfo(res);
+    screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
+    Frames(10);
+    engine::Node* group = screen->GetControl("CardLevelUpGroup");
+    ASSERT_TRUE(group);
+    engine::Node* list = group->FindDeep("CustomPopupList", true);
+    ASSERT_TRUE(list && list->ActiveInHierarchy());
+    ASSERT_GE(screen->Materials().size(), 3u);
+    auto corners = [group](const char* name) {
+        engine::Node* n = group->FindDeep(name, true);
+        auto* w = n ? n->GetComponent<engine::UIWidget>() : nullptr;
+        EXPECT_TRUE(w) << name;
+        return w ? w->WorldCorners() : std::array<engine::Vec2, 4>{};
+    };
+    const auto drop = corners("PopupBtn"), hint = corners("Label_LevelUpDesc"), button = corners("Button_LevelUp");
+    EXPECT_GT(drop[0].x, hint[2].x);
+    EXPECT_LT(drop[2].x, button[0].x);
+
+    auto pick = [&](const char* entry) {
+        ASSERT_TRUE(TapNode(list->FindDeep("PopupBtn", true), 30));
+        engine::Node* item = list->FindDeep(entry, true);
+        ASSERT_TRUE(item && item->ActiveInHierarchy()) << entry;
+        ASSERT_TRUE(TapNode(item, 30)) << entry;
+    };
+    auto order = [screen] {
+        std::vector<int64_t> ids;
+        for (const auto& c : screen->Materials()) ids.push_back(c->charUUID);
+        return ids;
+    };
+    pick("PopupList_0");
+    std::vector<int> levels;
+    for (const auto& c : screen->Materials()) levels.push_back(c->charLevel);
+    EXPECT_TRUE(std::is_sorted(levels.rbegin(), levels.rend())) << ::testing::PrintToString(levels);
+    const std::vector<int64_t> byLevel = order();
+    pick("PopupList_1");
+    std::vector<int> grades;
+    for (const auto& c : screen->Materials()) grades.push_back(c->charGrade);
+    EXPECT_TRUE(std::is_sorted(grades.rbegin(), grades.rend())) << ::testing::PrintToString(grades);
+    EXPECT_NE(order(), byLevel);  // the scenario's materials tell the two orders apart
 }
 
 // A level-up material stands in its deck as its flat picture, a character as its live figure;

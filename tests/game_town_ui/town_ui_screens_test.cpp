@@ -1,6 +1,7 @@
 // The town screens over the real common root and templates: a screen that goes in the middle
 // of a step that took the common input lock gives the lock back, the building strip's lesson
-// look, the visit bar's pages, the profile card's tree gift and the tree decorations' strip.
+// look, the visit bar's pages, the visitor book's rows and its empty notice, the profile card's
+// tree gift and the tree decorations' strip.
 
 #include "common/Struct.pb.h"
 #include "content/Mission.pb.h"
@@ -24,6 +25,7 @@
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/data_control.h"
+#include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
@@ -395,6 +397,100 @@ TEST_F(TownScreens, TheVisitBarKeepsItsPageAndShowsHeartsOnlyForAGivingTree) {
 
 // The profile card's tree gift: the ranking's list decides for its rows, while the visitor book
 // lets the profile reply say whether that player's tree holds a gift for the player.
+// The visitor book lists the visitors that have a profile, in the reply's order; the player's
+// own row has no visit button and a visitor whose tree gift is taken no heart. A book without
+// visitors shows its notice: the own book in place with the ranking button, a visited one with
+// the notice moved down by 40, the ranking button hidden and the visited player's name.
+TEST_F(TownScreens, TheVisitorBookListsItsVisitorsOrSaysNobodyCame) {
+    const std::string me = PlatformManager::instance().userKey();
+    auto profile = [](const std::string& key, const std::string& name) {
+        Velmor::Struct::UserProfile p;
+        p.set_userkey(key);
+        p.set_displayname(name);
+        p.set_ispublicpi(true);
+        p.set_mainstageno(7);
+        return p;
+    };
+    struct Opened {
+        UIHeartTree* book;
+        engine::Vec3 noticeAt;
+    };
+    auto open = [&](bool visiting, const Velmor::Social::EnterHeartTreeVisitorBookRes& res) -> Opened {
+        PlayerPlace::SetVisiting(visiting);
+        auto* book = dynamic_cast<UIHeartTree*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_HeartTree", E_UI_CREATE_MODE_ADDITIVE, false));
+        EXPECT_TRUE(book);
+        if (!book) return {nullptr, {}};
+        const engine::Vec3 before = book->GetControl("NoFriend")->LocalPosition();
+        book->SetInfo(res);
+        Frames(2);
+        return {book, before};
+    };
+    auto close = [this](UIHeartTree* book) {
+        book->OnCloseUI();
+        EXPECT_TRUE(RunUntil([this] { return !Popup("UI_HeartTree"); }, 5));
+    };
+    auto text = [](UIBase* screen, engine::Node* root, const char* name) {
+        engine::Node* n = root ? root->FindDeep(name, true) : nullptr;
+        auto* label = n ? n->GetComponent<engine::UILabel>() : nullptr;
+        return label ? label->Text() : std::string();
+    };
+    Velmor::Social::HeartTreeGiftTypeSyncPush gift;
+    gift.set_hearttreegifttype(Velmor::Enum::HP_GIFT);
+    PushCache::Set(gift);
+
+    // Three keys, one without a profile: two rows, the player's own without a visit button,
+    // the one whose gift is taken without a heart.
+    Velmor::Social::EnterHeartTreeVisitorBookRes res;
+    for (const char* key : {"pia", "ghost", me.c_str()}) res.add_visioruserkeys(key);
+    *res.add_profiles() = profile("pia", "Pia");
+    *res.add_profiles() = profile(me, "Me");
+    res.add_nohearttreegiftuserkeys(me);
+    Opened own = open(false, res);
+    ASSERT_TRUE(own.book);
+    EXPECT_FALSE(Shown(own.book, "NoFriend"));
+    std::vector<engine::Node*> rows;
+    for (auto& row : own.book->GetControl("Grid")->Children())
+        if (row->ActiveSelf()) rows.push_back(row.get());
+    ASSERT_EQ(rows.size(), 2u);
+    std::sort(rows.begin(), rows.end(),
+              [](engine::Node* a, engine::Node* b) { return a->LocalPosition().y > b->LocalPosition().y; });
+    EXPECT_EQ(text(own.book, rows[0], "Friend Name"), "Pia");
+    EXPECT_TRUE(rows[0]->FindDeep("Visit Button", true)->ActiveSelf());
+    EXPECT_TRUE(rows[0]->FindDeep("Visit Heart", true)->ActiveSelf());
+    EXPECT_FALSE(rows[1]->FindDeep("Visit Button", true)->ActiveSelf());
+    EXPECT_FALSE(rows[1]->FindDeep("Visit Heart", true)->ActiveSelf());
+    close(own.book);
+
+    const Velmor::Social::EnterHeartTreeVisitorBookRes empty;
+    Opened mine = open(false, empty);
+    ASSERT_TRUE(mine.book);
+    EXPECT_TRUE(Shown(mine.book, "NoFriend"));
+    EXPECT_TRUE(Shown(mine.book, "Show Friend Ranking"));
+    EXPECT_EQ(mine.book->GetControl("NoFriend")->LocalPosition().y, mine.noticeAt.y);
+    const std::string ownNotice = text(mine.book, mine.book->GetNode(), "NoFriend Desc");
+    close(mine.book);
+
+    WorldVisitInfo& visit = WorldVisitInfo::instance();
+    const std::string keptKey = visit.targetUserKey;
+    const auto keptProfiles = visit.Profiles;
+    visit.targetUserKey = "pia";
+    visit.Profiles = {std::make_shared<Velmor::Struct::UserProfile>(profile("pia", "Pia"))};
+    Opened theirs = open(true, empty);
+    ASSERT_TRUE(theirs.book);
+    EXPECT_TRUE(Shown(theirs.book, "NoFriend"));
+    EXPECT_FALSE(Shown(theirs.book, "Show Friend Ranking"));
+    EXPECT_FLOAT_EQ(theirs.book->GetControl("NoFriend")->LocalPosition().y, theirs.noticeAt.y - 40);
+    const std::string theirNotice = text(theirs.book, theirs.book->GetNode(), "NoFriend Desc");
+    EXPECT_NE(theirNotice.find("Pia"), std::string::npos) << theirNotice;
+    EXPECT_NE(theirNotice, ownNotice);
+    close(theirs.book);
+    visit.targetUserKey = keptKey;
+    visit.Profiles = keptProfiles;
+    PlayerPlace::SetVisiting(false);
+    PushCache::Remove<Velmor::Social::HeartTreeGiftTypeSyncPush>();
+}
+
 TEST_F(TownScreens, TheProfileCardsTreeGiftFollowsTheOpenersListOrTheReply) {
     UserDataManager::instance()->heartTreeGiftType = Velmor::Enum::HP_GIFT;
     struct Case {

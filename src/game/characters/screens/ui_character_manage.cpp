@@ -211,9 +211,14 @@ void UICharacterManage::FindObjects() {
         characterGrid = engine::Ref<engine::UIGrid>(grid->GetComponent<engine::UIGrid>());
     if (engine::Node* tabs = GetControl("CharSelectBtns"))
         charFilterRadioBtn = engine::Ref<UIRadioButton>(tabs->GetComponent<UIRadioButton>());
-    if (engine::Node* list = GetControl("CustomPopupList"))
-        _popupButtonList = engine::Ref<UICustomPopupList>(list->GetComponent<UICustomPopupList>());
+    // Each list has its drop-down: the owned list's in its group, the materials' in the level-up view.
+    auto dropDown = [](engine::Node* group) {
+        engine::Node* list = group ? group->FindDeep("CustomPopupList", true) : nullptr;
+        return engine::Ref<UICustomPopupList>(list ? list->GetComponent<UICustomPopupList>() : nullptr);
+    };
+    _popupButtonList = dropDown(objCharacterListGroup.Get());
     objCardLevelUpListGroup = ref("CardLevelUpGroup");
+    _levelUpPopupList = dropDown(objCardLevelUpListGroup.Get());
     objLevelUpChar = ref("Card_LvUp");
     objLevelUpInfo = ref("LevelUpInfoGroup");
     objCardGradeUpGroup = ref("CradGradeUpGroup");
@@ -309,8 +314,17 @@ void UICharacterManage::ApplyWidthLayout() {
         node->SetLocalPosition(engine::Vec3(x, p.y, p.z));
     };
     constexpr float kDropDownFromEdge = 88, kTicketPanelFromEdge = 101;
-    for (engine::Node* group : {objCharacterListGroup.Get(), objCardLevelUpListGroup.Get()})
-        if (group) placeX(group->FindDeep("CustomPopupList", true), m_fWidthSize / 2 - kDropDownFromEdge);
+    // The level-up view's drop-down keeps its place beside the level-up button, which stands in
+    // the view's own centred width.
+    if (_popupButtonList) placeX(_popupButtonList->GetNode(), m_fWidthSize / 2 - kDropDownFromEdge);
+    // The tabs keep to the left edge, under the draw and book buttons and over the list's
+    // first card: "All" stays as far from the edge as the template sets it at the design's
+    // width (its centre at -W/2 + 72, as our tabs are 100 wide), the other tabs follow it.
+    if (engine::Node* tabs =
+            objCharacterListGroup ? objCharacterListGroup->FindDeep("CharSelectBtns", true) : nullptr) {
+        if (!m_fTabRowX) m_fTabRowX = tabs->LocalPosition().x;
+        placeX(tabs, *m_fTabRowX - (m_fWidthSize - engine::UIRoot::kDesignWidth) / 2);
+    }
     placeX(objMiniCharacterTicketInfo.Get(), m_fWidthSize / 2 - kTicketPanelFromEdge);
     ShowMiniLayout(m_nCurSortFriend == kFilterMini && m_eMode == E_CHARACTERMANAGE_MODE_NORMAL);
 }
@@ -323,7 +337,7 @@ constexpr float kListGrowth = 1.05f, kMaxListScale = 1.4f;
 constexpr float kOwnedListHeight = 230, kMaterialListHeight = 220, kBoardHeight = 250, kCellHalf = 138;
 constexpr const char* kShelfParts[] = {"Sprite_BG_Top", "CharacterGroup", "PuzzleCharacterInfo", "MiniCharacterInfo",
                                        "Popup_Info"};
-constexpr const char* kLevelUpFoot[] = {"Label_LevelUpDesc", "Button_LevelUp"};
+constexpr const char* kLevelUpFoot[] = {"Label_LevelUpDesc", "Button_LevelUp", "CustomPopupList"};
 constexpr const char* kLevelUpRow[] = {"Card_LvUp", "Card_LvUp_Extras", "LevelUpCardGrid", "LevelUpInfoGroup"};
 // The share of the level-up view's free height that goes above its row of cards.
 constexpr float kLevelUpRowShare = 0.4f;
@@ -483,6 +497,11 @@ void UICharacterManage::SetMode(E_CHARACTERMANAGE_MODE eMode) {
     if (objCharacterListGroup) objCharacterListGroup->SetActive(normal);
     if (objCardLevelUpListGroup) objCardLevelUpListGroup->SetActive(levelUp);
     if (objCardGradeUpGroup) objCardGradeUpGroup->SetActive(gradeUp);
+    // A drop-down left open closes with its view; the materials' one shows the order the
+    // material list is built in (the mini tab's sort may have changed it).
+    for (UICustomPopupList* list : {_popupButtonList.Get(), _levelUpPopupList.Get()})
+        if (list && list->IsOpen()) list->SetOpenList(false);
+    if (levelUp) ShowLevelUpOrder();
     if (normal)
         SortCardAndRefresh(m_eSortMode);
     else if (levelUp)

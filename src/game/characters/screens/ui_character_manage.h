@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,7 @@ public:
     void JustRefreshData();
     void SortCardAndRefresh(E_CARD_SORT_MODE eSortMode);
     const std::vector<CharacterRef>& Cards() const { return listFriendsCardInfo; }
+    const std::vector<CharacterRef>& Materials() const { return listLevelUpCardInfo; }
     // The bound card list: its rows are named "CharCardDeck_" + data index.
     const UIListBase& CardList() const { return m_CharacterCardList; }
     // Scrolls the owned list so that the card of a data index stands in the middle of its
@@ -208,6 +210,8 @@ private:
     bool FitsAsMaterial(const CharacterCostumeInfo& record) const;
     bool IsChosen(const CharacterCostumeInfo& record) const;
     void ShowLevelUpView();
+    // The materials' drop-down shows the order the material list is in.
+    void ShowLevelUpOrder();
     void ShowLevelUpTarget();
     // The chosen materials, the preview level, gauge, skills and price.
     void RefreshSelectedVictims();
@@ -246,6 +250,8 @@ private:
     std::map<int, engine::Ref<engine::Node>> m_dicEquippedFriendsObj;
     std::map<int, int64_t> m_dicOriginalEquippedChar;
     engine::Ref<UICustomPopupList> _popupButtonList;
+    // The level-up view's own drop-down, which orders the material list.
+    engine::Ref<UICustomPopupList> _levelUpPopupList;
     engine::Ref<engine::Node> objEquipEff;
     engine::Ref<engine::Node> objPuzzleEquipEff;
     engine::Ref<engine::Node> objMiniEquipEff;
@@ -275,6 +281,8 @@ private:
     engine::RoutineHandle coRemainBuffTime;
     bool isInfoPopupOpen = false;
     float m_fWidthSize = 1136;
+    // The tab row's x in the template (at the design's width), taken when first laid out.
+    std::optional<float> m_fTabRowX;
     // The card lists' scale on a taller screen (FitToHeight), and the owned list's growth.
     float m_fListScale = 1;
     float m_fListRise = 0;

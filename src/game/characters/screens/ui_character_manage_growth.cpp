@@ -33,6 +33,7 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_character_render_texture.h"
+#include "game/ui/ui_custom_popup_list.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -239,6 +240,17 @@ void UICharacterManage::ShowLevelUpView() {
     ShowLevelUpTarget();
     RefreshSelectedVictims();
     SortLevelUpCardAndRefresh(m_eLevelUpSortMode, true);
+}
+
+void UICharacterManage::ShowLevelUpOrder() {
+    UICustomPopupList* list = _levelUpPopupList.Get();
+    if (!list || list->ItemList.size() < 2) return;
+    const std::string& entry = list->ItemList[m_eLevelUpSortMode == E_CARD_SORT_MODE_LEVEL ? 0 : 1];
+    if (list->selectedItem == entry) return;
+    list->selectedItem = entry;
+    if (engine::UILabel* label = list->SelectedLabel.Get())
+        UIBase::SetLabelText(label->GetNode(), list->isTextKey ? GetText(entry) : entry);
+    list->Refresh();
 }
 
 void UICharacterManage::ShowLevelUpTarget() {

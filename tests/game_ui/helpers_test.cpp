@@ -52,6 +52,10 @@ TEST_F(HelpersTest, ButtonEnableStopsAndRestoresRealClicks) {
     EXPECT_EQ(UIBase::SetEnable(root, "Button_Nowhere", false), nullptr);
     EXPECT_EQ(UIBase::SetEnable(root, "Row", false), screen->GetControl("Row"));
     EXPECT_FALSE(screen->GetControl("Row")->ActiveSelf());
+    // The screen's own controls by name.
+    EXPECT_EQ(screen->SetEnable("Row", true), screen->GetControl("Row"));
+    EXPECT_TRUE(screen->GetControl("Row")->ActiveSelf());
+    EXPECT_EQ(screen->SetEnable("Row_Nowhere", true), nullptr);
 }
 
 // A label found by name takes the text given, an empty one included. Literal text there
@@ -90,9 +94,9 @@ TEST_F(HelpersTest, RegisteredLabelsNameThePlayer) {
     EXPECT_NE(label->Text().find("Pelmy"), std::string::npos) << label->Text();
     EXPECT_NE(label->Text().find("FFEB79"), std::string::npos) << label->Text();
     EXPECT_EQ(label->Text().find("$username"), std::string::npos);
-    ASSERT_TRUE(screen->SetLabelText("Label_Greeting", std::string("plain")));
+    EXPECT_EQ(screen->SetLabelText("Label_Greeting", std::string("plain")), label);
     EXPECT_EQ(label->Text(), "plain");
-    EXPECT_FALSE(screen->SetLabelText("Label_Nowhere", std::string("x")));
+    EXPECT_EQ(screen->SetLabelText("Label_Nowhere", std::string("x")), nullptr);
     // A caller may name the player in a colour of its own, by any of the three forms.
     ASSERT_TRUE(screen->SetLabelText("Label_Greeting", std::string("$username"), false, "A0FFA0"));
     EXPECT_NE(label->Text().find("[A0FFA0]Pelmy"), std::string::npos) << label->Text();
@@ -144,6 +148,28 @@ TEST_F(HelpersTest, ButtonAndLabelPresets) {
     UIBase::SetButtonSprite(root, "Button_Confirm", "btn_yellow_small");
     button->SetIsEnabled(false);
     EXPECT_EQ(sprite->SpriteName(), "btn_yellow_small");
+    button->SetIsEnabled(true);
+
+    // A tint named apart: the button's own colours, and the colour of the sprite under it.
+    auto* icon = buttonNode->AddChild("Sprite_Icon")->AddComponent<UISprite>();
+    const Color red(1, 0.2f, 0.2f, 1);
+    EXPECT_EQ(UIBase::SetButtonTint(buttonNode, "Sprite_Icon", red), icon);
+    EXPECT_EQ(icon->GetColor(), red);
+    EXPECT_EQ(sprite->GetColor(), red);
+    button->SetState(UIButtonState::Pressed);
+    EXPECT_EQ(sprite->GetColor(), red);
+    EXPECT_EQ(UIBase::SetButtonTint(buttonNode, "Sprite_Nowhere", red), nullptr);
+    EXPECT_EQ(UIBase::SetButtonTint(nullptr, "Sprite_Icon", red), nullptr);
+
+    // A price type given as its number draws what the named type draws.
+    for (E_PRICE_TYPE type : {E_PRICE_TYPE_HEART, E_PRICE_TYPE_GEM, E_PRICE_TYPE_MATERIAL}) {
+        ASSERT_EQ(UIBase::SetPriceTypeSprite(buttonNode, "Sprite_Icon", static_cast<int>(type)), icon);
+        const std::string byNumber = icon->SpriteName();
+        icon->SetSpriteName("");
+        UIBase::SetPriceTypeSprite(buttonNode, "Sprite_Icon", type);
+        EXPECT_EQ(icon->SpriteName(), byNumber) << type;
+        EXPECT_FALSE(byNumber.empty()) << type;
+    }
 }
 
 TEST_F(HelpersTest, AnimationEventsArriveAsClicksAndTheClosingClipRedrawsTheFade) {

@@ -266,7 +266,7 @@ void PlatformManager::SetUILanguage() {
 void PlatformManager::Initialize(std::function<void(bool)> onCompleted) {
     engine::Log::Info("Orvane Initialize");
     auto sdk = Orvane::KitLibrary::Sdk();
-    if (!sdk || !Orvane::KitLibrary::Auth()) {
+    if (!sdk) {
         PlatformExtension::errorMessage = PlatformExtension::kKitAbsent;
         onCompleted(false);
         return;

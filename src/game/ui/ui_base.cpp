@@ -147,13 +147,18 @@ UILabel* UIBase::GetLabel(std::string_view name) const {
     return it == m_Labels.end() ? nullptr : it->second.Get();
 }
 
-bool UIBase::SetLabelText(std::string_view name, const std::string& text, bool bUseSupportedString,
-                          std::string_view strUserNameColorCode) {
+UILabel* UIBase::SetLabelText(std::string_view name, const std::string& text, bool bUseSupportedString,
+                              std::string_view strUserNameColorCode) {
     UILabel* label = GetLabel(name);
-    if (!label) return false;
+    if (!label) return nullptr;
     // The shared label setter, so that "$username" names the player here as on any label.
-    SetLabelText(&label->node(), text, bUseSupportedString, strUserNameColorCode);
-    return true;
+    return SetLabelText(&label->node(), text, bUseSupportedString, strUserNameColorCode);
+}
+
+Node* UIBase::SetEnable(std::string_view objName, bool bEnable) {
+    Node* node = GetControl(objName);
+    if (node) node->SetActive(bEnable);
+    return node;
 }
 
 void UIBase::SetColliderEnabled(std::string_view name, bool enabled) {

@@ -126,15 +126,17 @@ public:
     engine::UILabel* GetLabel(std::string_view name) const;
     // The colour a label's "$username" names the player in, unless a caller gives another.
     static constexpr std::string_view kUserNameColor = "FFEB79";
-    // A registered label's text; false when no such label.
-    bool SetLabelText(std::string_view name, const std::string& text, bool bUseSupportedString = false,
-                      std::string_view strUserNameColorCode = kUserNameColor);
+    // A registered label's text; the label, or null when no such label.
+    engine::UILabel* SetLabelText(std::string_view name, const std::string& text, bool bUseSupportedString = false,
+                                  std::string_view strUserNameColorCode = kUserNameColor);
     // Literal text must not turn into a bool: SetLabelText("Label", "text") picks the string form.
     template <class B>
         requires std::is_same_v<B, bool>
     void SetActive(std::string_view name, B active) {
         if (engine::Node* node = GetControl(name)) node->SetActive(active);
     }
+    // Shows or hides a registered control; the control, or null when no such control.
+    engine::Node* SetEnable(std::string_view objName, bool bEnable);
     void SetColliderEnabled(std::string_view name, bool enabled);
     void SetSpriteName(std::string_view name, const std::string& spriteName);
 
@@ -182,6 +184,8 @@ public:
     static void SetButtonEnable(engine::Node* obj, bool bEnable);
     static void SetButtonEnable(engine::Node* root, std::string_view objName, bool bEnable);
     static engine::UISprite* SetButtonTint(engine::Node* obj, engine::Color tintColor);
+    // The button colours of `FindObj` itself; the colour of the sprite on its descendant `objName`.
+    static engine::UISprite* SetButtonTint(engine::Node* FindObj, std::string_view objName, engine::Color tintColor);
     static void SetButtonSprite(engine::Node* obj, const std::string& strSpriteName);
     static void SetButtonSprite(engine::Node* root, std::string_view objName, const std::string& strSpriteName);
     // The button's colour preset (0 none, 1 yellow, 2 grey, 3 blue, 4 green): its sprites take
@@ -281,6 +285,9 @@ public:
     static void ReceiveReward(int nRewardID, int nRewardCount);
     static int GetRewardItemID(int nRewardID);
     static engine::UISprite* SetPriceTypeSprite(engine::Node* root, std::string_view objName, E_PRICE_TYPE ePriceType,
+                                                int nItemID = 0);
+    // The same with the price type as a number.
+    static engine::UISprite* SetPriceTypeSprite(engine::Node* root, std::string_view objName, int nPriceType,
                                                 int nItemID = 0);
     static engine::UISprite* SetPriceTypeSprite(engine::Node* root, std::string_view objName,
                                                 Velmor::Enum::ItemType ePriceType, int nItemID = 0, bool isBig = false);

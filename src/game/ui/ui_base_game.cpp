@@ -352,6 +352,10 @@ UISprite* UIBase::SetPriceTypeSprite(Node* root, std::string_view objName, E_PRI
     return YUUtils::SetPriceTypeSprite(root, objName, ePriceType, nItemID);
 }
 
+UISprite* UIBase::SetPriceTypeSprite(Node* root, std::string_view objName, int nPriceType, int nItemID) {
+    return SetPriceTypeSprite(root, objName, static_cast<E_PRICE_TYPE>(nPriceType), nItemID);
+}
+
 UISprite* UIBase::SetPriceTypeSprite(Node* root, std::string_view objName, ItemType ePriceType, int nItemID,
                                      bool isBig) {
     return YUUtils::SetPriceTypeSprite(root, objName, ePriceType, nItemID, isBig);

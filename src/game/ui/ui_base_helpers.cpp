@@ -214,6 +214,15 @@ UISprite* UIBase::SetButtonTint(Node* obj, Color tintColor) {
     return sprite;
 }
 
+UISprite* UIBase::SetButtonTint(Node* FindObj, std::string_view objName, Color tintColor) {
+    if (!FindObj) return nullptr;
+    if (auto* button = FindObj->GetComponent<UIButton>()) {
+        button->SetStateColors(tintColor, tintColor, tintColor);
+        if (UIWidget* target = button->TweenTarget()) target->SetColor(tintColor);
+    }
+    return SetSpriteTint(FindObj, objName, tintColor);
+}
+
 void UIBase::SetButtonSprite(Node* obj, const std::string& strSpriteName) {
     // The normal, hover and pressed faces take the one name; a switched-off face stays.
     if (auto* button = obj ? obj->GetComponent<UIButton>() : nullptr)

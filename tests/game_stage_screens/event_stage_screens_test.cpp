@@ -1390,14 +1390,18 @@ TEST_F(StageEndScenario, ASpaceStageFirstAfterTheStartShowsTheGoalsOfTheStageItP
     engine::DestroyImmediate(tools);
 }
 
-TEST_F(StageEndScenario, ASpaceClearsNextStageSaysThereIsNoneAndGoesToTheTown) {
+TEST_F(StageEndScenario, ASpaceClearOffersOnlyTheWayHome) {
     Ready(Z::SPACE_STAGE, 1);
     PlayAndClear();
     auto* clear = UIResultClearEventStage::instance;
     ASSERT_TRUE(clear);
     Frames(60);  // the card's opening
-    ASSERT_TRUE(clear->GetControl("Button_NextStage")->ActiveInHierarchy());
-    ASSERT_TRUE(Tap(clear, "Button_NextStage", 0));
+    // The universe path has no next stage to ask for: no button offers one.
+    EXPECT_FALSE(clear->GetControl("Button_NextStage")->ActiveInHierarchy());
+    EXPECT_FALSE(clear->GetControl("Button_Home")->ActiveInHierarchy());
+    ASSERT_TRUE(clear->GetControl("Button_Home_Wide")->ActiveInHierarchy());
+    // Asked directly all the same, it says so, and its OK goes to the town.
+    clear->PlayNextLevel();
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     EXPECT_FALSE(UIGameStart::instance);
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_error_eventstage_nextstage"));
@@ -1612,10 +1616,10 @@ TEST_F(EventNextStages, APauseRestartAfterTheDayRolledOverOpensTheSeriesStartPop
     }
 }
 
-// The successive-victories challenge answers a rolled-over day with the reset alert only on
-// the fail screen's retry: a next stage from the clear screen gives its way home back and the
-// pause screen's restart leaves the pause screen standing, both without a message.
-TEST_F(EventNextStages, TheChallengeShowsTheResetAlertOnlyOnTheFailScreensRetry) {
+// The successive-victories challenge answers a rolled-over day with the reset alert, whose OK
+// goes to the town, from the clear screen's next stage and the fail screen's retry; the pause
+// screen's restart leaves the pause screen standing without a message.
+TEST_F(EventNextStages, TheChallengeShowsTheResetAlertEverywhereButOnItsPause) {
     const Z mode = Z::SUCCESSVICTORY_STAGE;
     auto freshDay = [this] {
         server->GetScenario() = local::Scenario::FromJson(nlohmann::ordered_json::parse(Events(0)));
@@ -1631,15 +1635,13 @@ TEST_F(EventNextStages, TheChallengeShowsTheResetAlertOnlyOnTheFailScreensRetry)
         Frames(60);
         // The challenge's card shows only the way home; its next stage is asked for directly.
         clear->PlayNextLevel();
-        ASSERT_TRUE(Idle());
-        Frames(30);
-        EXPECT_FALSE(TopMessage());
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+        EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_event_reset_alert"));
         EXPECT_FALSE(UIGameStart::instance);
-        ASSERT_TRUE(UIResultClearEventStage::instance);
-        engine::Node* home = UIResultClearEventStage::instance->GetControl("Button_Home_Wide");
-        EXPECT_TRUE(home && home->ActiveInHierarchy());
-        UIResultClearEventStage::instance->OnCloseUINow();
-        Frames(2);
+        EXPECT_TRUE(root->IsInputEnable());
+        ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+        ASSERT_TRUE(Idle());
+        EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
     }
     {
         SCOPED_TRACE("pause restart");

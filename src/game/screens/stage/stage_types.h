@@ -95,9 +95,8 @@ bool IsEventStage(ZELT_StageType mode);
 // popup and, where the play is over (the pause, clear and fail screens), close and leave
 // for the town, whose return shows the event's new day.
 bool ShowsResetAlert(ZELT_StageType mode);
-// Whether the pause screen's restart and the clear screen's next stage show that alert: the
-// successive-victories challenge shows it only on the fail screen's retry, and otherwise stays
-// where it is.
+// Whether the pause screen's restart shows that alert: the successive-victories challenge's
+// pause stays open instead.
 bool ShowsResetAlertGoingOn(ZELT_StageType mode);
 // Sends the ready request of the family of `mode` (which the caller has set as the selected
 // mode) for `stageNo` (ignored by the families that name no stage). OK selects the reply's

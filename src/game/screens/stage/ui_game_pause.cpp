@@ -156,8 +156,6 @@ void UIGamePause::Describe(engine::Type<UIGamePause>& type) {
 
 void UIGamePause::InitUI() {
     UIBase::InitUI();
-    // The pause button locked input to open this screen.
-    StageFlow::SetInputEnable(true);
     SetLabelText("Label_Title", YUUtils::GetText("text_pause_title"));
     SetLabelText("Label_Continue", YUUtils::GetText("TEXT_GAME_PAUSE_1"));
     SetLabelText("Label_Restart", YUUtils::GetText("TEXT_GAME_PAUSE_2"));
@@ -206,6 +204,13 @@ void UIGamePause::InitUI() {
         SetActive("Button_GotoLobby", true);
     }
     PlaceEventNote();
+}
+
+void UIGamePause::Start() {
+    UIBase::Start();
+    // The pause button locked input to open this screen; a restart or a leave tapped in the
+    // frame it opened keeps its own lock.
+    if (!_ending) StageFlow::SetInputEnable(true);
 }
 
 void UIGamePause::CreateHappinessBox() {

@@ -17,6 +17,7 @@ public:
     static void Describe(engine::Type<UIGamePause>& type);
 
     void InitUI() override;
+    void Start() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void OnBackButtonClicked() override { OnContinueButtonClicked(); }
     void OnCloseUI() override;

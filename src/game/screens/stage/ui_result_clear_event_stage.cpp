@@ -41,7 +41,8 @@ constexpr int kTilviLast = 10, kDessertLast = 8, kSecretToolLast = 12;
 
 // How each family with a next stage asks for it from this screen. The dessert, secret-tool and
 // room-deco screens open the start popup for the reply's stage whatever its result, without
-// a chime; the others open it only on OK, with "sfx_004".
+// a chime; the others open it only on OK, with "sfx_004", and answer a day that rolled over
+// with the reset alert, whose OK goes to the town.
 struct NextStageRule {
     Z mode;
     bool asksStage;  // the request names the cleared stage + 1
@@ -56,6 +57,12 @@ constexpr std::array<NextStageRule, 6> kNextStageRules = {{
     {Z::ROOMDECO_STAGE, true, true, false},
     {Z::SUCCESSVICTORY_STAGE, false, false, false},
 }};
+
+const NextStageRule* NextStageRuleOf(Z mode) {
+    const auto* rule = std::find_if(kNextStageRules.begin(), kNextStageRules.end(),
+                                    [mode](const NextStageRule& r) { return r.mode == mode; });
+    return rule == kNextStageRules.end() ? nullptr : rule;
+}
 
 }  // namespace
 
@@ -174,10 +181,14 @@ void UIResultClearEventStage::EnableInfo() {
                 objClear->SetLocalPosition(engine::Vec3(p.x, kStreakBannerY, p.z));
             }
             break;
-        default:
-            buttons(false, true, false);
+        default: {
+            // Next is offered only where the event has a next stage to ask for (the crown's
+            // run); the universe path has none, and its card keeps only the way home.
+            const bool next = NextStageRuleOf(mode) != nullptr;
+            buttons(false, next, !next);
             SetLabelText("Label_EventStage", YUUtils::GetText("1.1.0_event_common_01"));
             break;
+        }
     }
     SetActive("Sprite_ClearBG", clearBg);
     SetActive("Sprite_ClearAni", clearBg);
@@ -245,9 +256,8 @@ void UIResultClearEventStage::PlayNextLevel() {
         self->completeMoneyEff = true;
         self->SetActive("Button_Home_Wide", true);
     };
-    const auto* rule = std::find_if(kNextStageRules.begin(), kNextStageRules.end(),
-                                    [mode](const NextStageRule& r) { return r.mode == mode; });
-    if (rule == kNextStageRules.end()) {
+    const NextStageRule* rule = NextStageRuleOf(mode);
+    if (!rule) {
         // A series with no next stage of its own (the space series) says so; its OK goes to
         // the town, and the way home stays for a player who closes the message otherwise.
         HideNextAndHome();
@@ -258,10 +268,12 @@ void UIResultClearEventStage::PlayNextLevel() {
         return;
     }
     bool anyResult = rule->anyResult;
+    // Every family that reads the answer here shows the reset alert on a rolled-over day.
+    const bool resetAlert = !anyResult;
     StageFlow::RequestReadyEvent(
         mode, rule->asksStage ? stageNo + 1 : 0,
         {this,
-         [self, mode, anyResult, giveWayHome](int result) {
+         [self, anyResult, resetAlert, giveWayHome](int result) {
              if (!self) return;
              self->HideNextAndHome();
              self->ReleasePacketLock();
@@ -269,10 +281,10 @@ void UIResultClearEventStage::PlayNextLevel() {
                  self->OnCloseUINow();
                  return;
              }
-             // A reset leads to the town through its alert, where the family shows one here.
-             if (result != StageFlow::kReadyTodayPasses || !StageFlow::ShowsResetAlertGoingOn(mode)) giveWayHome();
+             // A reset leads to the town through its alert; any other refusal gives the way home back.
+             if (result != StageFlow::kReadyTodayPasses || !resetAlert) giveWayHome();
          }},
-        rule->transparent, anyResult ? "" : "sfx_004", anyResult, StageFlow::ShowsResetAlertGoingOn(mode));
+        rule->transparent, anyResult ? "" : "sfx_004", anyResult, resetAlert);
 }
 
 MABREL_COMPONENT(UIResultClearEventStage)

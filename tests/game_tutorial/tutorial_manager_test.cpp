@@ -383,18 +383,18 @@ TEST_F(Tutorials, CompletionWaitsForAnAcceptedAnswerAndFeedsTheFunnel) {
     EXPECT_EQ(funnel, std::vector<std::string>{"E_TUTORIAL_S"});
     EXPECT_EQ(registered.back(), "E_TUTORIAL_S");
 
-    // All funnel tutorials but two done: the first of the two sends its own step only; the
-    // confirmed last one, counted as done, sends its step and closes the series, whose end
-    // marker reaches the server.
+    // All funnel tutorials but one done: completing it sends its own step only, as the series
+    // check runs before it is stored; completed again (the room decoration's guide replays
+    // from its button) with the whole series done, it closes the series.
     for (int i = 0; i < E_TUTORIAL_INDEX_MAX; ++i)
-        if (auto t = static_cast<E_TUTORIAL_INDEX>(i);
-            IsFunnelIndex(t) && t != E_TUTORIAL_LOBBY_ROOMDECO && t != E_TUTORIAL_LOBBY_RANKING)
+        if (auto t = static_cast<E_TUTORIAL_INDEX>(i); IsFunnelIndex(t) && t != E_TUTORIAL_LOBBY_ROOMDECO)
             manager->SetCompleteTutorial(t);
     funnel.clear();
-    manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_RANKING, true);
+    manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_ROOMDECO, true);
     Answer();
-    EXPECT_EQ(funnel, std::vector<std::string>{"E_TUTORIAL_LOBBY_RANKING"});
-    EXPECT_EQ(registered.back(), "E_TUTORIAL_LOBBY_RANKING");
+    EXPECT_EQ(funnel, std::vector<std::string>{"E_TUTORIAL_LOBBY_ROOMDECO"});
+    EXPECT_EQ(registered.back(), "E_TUTORIAL_LOBBY_ROOMDECO");
+    EXPECT_TRUE(manager->IsCompledted(E_TUTORIAL_LOBBY_ROOMDECO));
     funnel.clear();
     manager->OnCompleteTutorial(E_TUTORIAL_LOBBY_ROOMDECO, true);
     Answer();

@@ -271,11 +271,13 @@ void TutorialManager::SendMetrovaEvent(E_TUTORIAL_INDEX index) {
     auto& s = server();
     if (IsFunnelIndex(index)) {
         if (s.funnel) s.funnel(std::string(TutorialName(index)));
-        // The confirmed one counts as done, though it is stored only after this.
+        // The series check runs before the confirmed one is stored: the last lesson of the
+        // series still counts as open here, and the end marker goes out with the next
+        // confirmed funnel lesson (the room decoration's guide, replayed from its button).
         bool all = true;
         for (int i = 0; i < E_TUTORIAL_INDEX_MAX && all; ++i) {
             const auto t = static_cast<E_TUTORIAL_INDEX>(i);
-            if (IsFunnelIndex(t) && t != index && !IsCompledted(t)) all = false;
+            if (IsFunnelIndex(t) && !IsCompledted(t)) all = false;
         }
         if (all) {
             StartRoutine(RegisterMarkerNextFrame(this, E_TUTORIAL_E));

@@ -248,7 +248,7 @@ TEST_F(BoardScreens, ClosingTheBandBringsTheTownsMusicBack) {
     for (bool reopened : {false, true}) {
         SCOPED_TRACE(reopened);
         sounds.music.clear();
-        EventStateManager::SetEventType(reopened ? Velmor::Enum::GROUP_STAGE_CLEAR : Velmor::Enum::NONE);
+        EventStateManager::instance().SetEventType(reopened ? Velmor::Enum::GROUP_STAGE_CLEAR : Velmor::Enum::NONE);
         ASSERT_TRUE(UIGroupStageClearEvent::RequestEnter());
         ASSERT_TRUE(RunUntil([this] { return Band() != nullptr && !net->IsSending(); }));
         Frames(5);
@@ -259,7 +259,7 @@ TEST_F(BoardScreens, ClosingTheBandBringsTheTownsMusicBack) {
         Frames(30);
         EXPECT_EQ(sounds.music.back(), Sound::TownMusic());
     }
-    EventStateManager::Clear();
+    EventStateManager::instance().Clear();
 }
 
 // A member's rest ends at its moment on the game clock: a clock the server sets forward past

@@ -329,7 +329,7 @@ TEST_F(GameRoad, AVisitFromTheReopenedEventScreenGetsTheLobbyOnceHome) {
                                                             PlayerPlace::SetVisiting(true);
                                                             return false;
                                                         }}));
-    EventStateManager::customEventType = "UIRoomDeco";
+    EventStateManager::instance().customEventType = "UIRoomDeco";
     VXCommon::instance()->MoveScene("VXWorld");
     ASSERT_TRUE(WaitScene("VXWorld"));
     auto menu = [] { return UIManager::instance()->GetUIObject(E_UI_LAYER_MAIN, "UI_MainMenu"); };

@@ -248,7 +248,7 @@ TEST_F(BoardScreens, ClosingTheBandBringsTheTownsMusicBack) {
     for (bool reopened : {false, true}) {
         SCOPED_TRACE(reopened);
         sounds.music.clear();
-        EventStateManager::SetEventType(reopened ? Velmor::Enum::GROUP_STAGE_CLEAR : Velmor::Enum::NONE);
+        EventStateManager::instance().SetEventType(reopened ? Velmor::Enum::GROUP_STAGE_CLEAR : Velmor::Enum::NONE);
         ASSERT_TRUE(UIGroupStageClearEvent::RequestEnter());
         ASSERT_TRUE(RunUntil([this] { return Band() != nullptr && !net->IsSending(); }));
         Frames(5);
@@ -259,7 +259,7 @@ TEST_F(BoardScreens, ClosingTheBandBringsTheTownsMusicBack) {
         Frames(30);
         EXPECT_EQ(sounds.music.back(), Sound::TownMusic());
     }
-    EventStateManager::Clear();
+    EventStateManager::instance().Clear();
 }
 
 // A member's rest ends at its moment on the game clock: a clock the server sets forward past
@@ -470,6 +470,20 @@ TEST_F(BoardScreens, TheSecretToolRowsNameTheirStagesInThePlayersLanguage) {
     hunt->SetInfo(res);
     EXPECT_EQ(stageOf(2), "ステージ 2");
     EXPECT_EQ(stageOf(3), "ステージ 3");
+
+    // A shorter list makes as many rows: the rows past it stand hidden until a full list again.
+    auto rowShown = [&](int row) {
+        engine::Node* n = hunt->GetNode()->FindDeep(engine::Format("Stage_{0}", row), true);
+        return n && n->ActiveSelf();
+    };
+    UIFindSecretToolEvent::EnterRes shorter = res;
+    shorter.mutable_secrettools()->DeleteSubrange(10, 2);
+    hunt->SetInfo(shorter);
+    EXPECT_TRUE(rowShown(10));
+    EXPECT_FALSE(rowShown(11));
+    EXPECT_FALSE(rowShown(12));
+    hunt->SetInfo(res);
+    EXPECT_TRUE(rowShown(12));
 }
 
 // Below the event's stage the bakery stays shut with the limit named, and the town goes on.

@@ -98,9 +98,9 @@ TEST_F(EventScreens, TheExchangeRoadIsClaimedInOrderAndARefusalLeavesItUsable) {
     EXPECT_EQ(Sprite(Place(2), "Sprite_Bg"), "img_130_clover_cell_select");
 
     // Closing forgets the screen for the return after a stage.
-    EventStateManager::customEventType = "UIEventBlockCollect";
+    EventStateManager::instance().customEventType = "UIEventBlockCollect";
     ASSERT_TRUE(Tap(Exchange(), "Button_Close"));
-    EXPECT_TRUE(EventStateManager::customEventType.empty());
+    EXPECT_TRUE(EventStateManager::instance().customEventType.empty());
 }
 
 // The boost's question shows the status bar over the screen, under the question and its dark
@@ -637,7 +637,7 @@ TEST_F(AccumulateBoost, LeavingByTheBackKeyForgetsTheEventAsTheCloseButtonDoes) 
         UIBase* screen = Popup("UI_EventBlockCollectAccumulateEvent");
         ASSERT_TRUE(Tap(screen, "Button_Play"));
         ASSERT_TRUE(RunUntil([this] { return UIGameStart::instance != nullptr && !net->IsSending(); }));
-        EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::EVENT_BLOCK_COLLECT_ACCUMULATE);
+        EXPECT_EQ(EventStateManager::instance().eventType(), Velmor::Enum::EVENT_BLOCK_COLLECT_ACCUMULATE);
         UIGameStart::instance->OnCloseUINow();
         Frames(5);
         screen = Popup("UI_EventBlockCollectAccumulateEvent");
@@ -647,7 +647,8 @@ TEST_F(AccumulateBoost, LeavingByTheBackKeyForgetsTheEventAsTheCloseButtonDoes) 
         else
             ASSERT_TRUE(Tap(screen, "Button_Close"));
         ASSERT_TRUE(RunUntil([this] { return !Popup("UI_EventBlockCollectAccumulateEvent"); }));
-        EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE) << (byKey ? "back key" : "close button");
+        EXPECT_EQ(EventStateManager::instance().eventType(), Velmor::Enum::NONE)
+            << (byKey ? "back key" : "close button");
     }
 }
 

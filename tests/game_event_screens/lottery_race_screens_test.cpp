@@ -255,7 +255,7 @@ TEST_F(RaceScreen, LeavingByTheBackKeyForgetsTheRaceAsTheCloseButtonDoes) {
         Frames(60);
         ASSERT_TRUE(Tap(Race(), "Button_Play"));
         ASSERT_TRUE(RunUntil([this] { return UIGameStart::instance != nullptr && !net->IsSending(); }));
-        EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::STAGE_GROUP_RANK_MATCH);
+        EXPECT_EQ(EventStateManager::instance().eventType(), Velmor::Enum::STAGE_GROUP_RANK_MATCH);
         UIGameStart::instance->OnCloseUINow();
         Frames(5);
         if (byKey)
@@ -263,7 +263,8 @@ TEST_F(RaceScreen, LeavingByTheBackKeyForgetsTheRaceAsTheCloseButtonDoes) {
         else
             ASSERT_TRUE(Tap(Race(), "Button_Close"));
         ASSERT_TRUE(RunUntil([this] { return Race() == nullptr; }));
-        EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE) << (byKey ? "back key" : "close button");
+        EXPECT_EQ(EventStateManager::instance().eventType(), Velmor::Enum::NONE)
+            << (byKey ? "back key" : "close button");
     }
 }
 

@@ -87,13 +87,13 @@ TEST_F(EventTimerTest, HoursFormIsNotCutAtADay) {
 TEST(EventStateManagerTest, OwnMusicEventsAndClear) {
     for (auto [type, lobbyMusic] : std::initializer_list<std::pair<int, bool>>{
              {0, true}, {2000700, false}, {2001600, false}, {2002000, false}, {2003100, false}, {2002900, true}}) {
-        EventStateManager::SetEventType(static_cast<Velmor::Enum::EventType>(type));
-        EXPECT_EQ(EventStateManager::isDefaultBGM(), lobbyMusic) << type;
+        EventStateManager::instance().SetEventType(static_cast<Velmor::Enum::EventType>(type));
+        EXPECT_EQ(EventStateManager::instance().isDefaultBGM(), lobbyMusic) << type;
     }
-    EventStateManager::customEventType = "UIRoomDeco";
-    EventStateManager::Clear();
-    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
-    EXPECT_TRUE(EventStateManager::customEventType.empty());
+    EventStateManager::instance().customEventType = "UIRoomDeco";
+    EventStateManager::instance().Clear();
+    EXPECT_EQ(EventStateManager::instance().eventType(), Velmor::Enum::NONE);
+    EXPECT_TRUE(EventStateManager::instance().customEventType.empty());
 }
 
 // The return record run as the town runs it: entries that open no screen (as when their
@@ -111,18 +111,18 @@ protected:
         user = scene->CreateRoot("User")->AddComponent<UserDataManager>();
         ASSERT_TRUE(UIManager::instance());
         saved = EventStateManager::Registered();
-        EventStateManager::Clear();
+        EventStateManager::instance().Clear();
     }
     void TearDown() override {
         EventStateManager::Registered() = saved;
-        EventStateManager::Clear();
+        EventStateManager::instance().Clear();
         engine::Engine::Shutdown();
     }
     // Runs the return to its end; false when it is still waiting after `ticks` quarter seconds.
     bool Return(int ticks = 240) {
         bool done = false;
         auto run = [](bool* flag) -> engine::Routine {
-            co_await EventStateManager::ShowEventPopup();
+            co_await EventStateManager::instance().ShowEventPopup();
             *flag = true;
         };
         host->StartRoutine(run(&done));
@@ -155,12 +155,12 @@ TEST_F(EventReturnTest, TypedScreenFirstThenTheNamedOneThenTheRecordIsEmpty) {
                                                                                     return true;
                                                                                 },
                                                                                 ""}));
-    EventStateManager::SetEventType(static_cast<Velmor::Enum::EventType>(2002700));
-    EventStateManager::customEventType = "UIEventBlockCollect";
+    EventStateManager::instance().SetEventType(static_cast<Velmor::Enum::EventType>(2002700));
+    EventStateManager::instance().customEventType = "UIEventBlockCollect";
     ASSERT_TRUE(Return());
     EXPECT_EQ(opened, (std::vector<std::string>{"accumulate", "exchange"}));
-    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
-    EXPECT_TRUE(EventStateManager::customEventType.empty());
+    EXPECT_EQ(EventStateManager::instance().eventType(), Velmor::Enum::NONE);
+    EXPECT_TRUE(EventStateManager::instance().customEventType.empty());
 }
 
 TEST_F(EventReturnTest, TypesAndNamesOutsideTheTableOpenNothingAndAreCleared) {
@@ -174,12 +174,12 @@ TEST_F(EventReturnTest, TypesAndNamesOutsideTheTableOpenNothingAndAreCleared) {
                                                                              return true;
                                                                          },
                                                                          ""}));
-    EventStateManager::SetEventType(static_cast<Velmor::Enum::EventType>(2000600));
-    EventStateManager::customEventType = "UISomewhere";
+    EventStateManager::instance().SetEventType(static_cast<Velmor::Enum::EventType>(2000600));
+    EventStateManager::instance().customEventType = "UISomewhere";
     ASSERT_TRUE(Return());
     EXPECT_TRUE(opened.empty());
-    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
-    EXPECT_TRUE(EventStateManager::customEventType.empty());
+    EXPECT_EQ(EventStateManager::instance().eventType(), Velmor::Enum::NONE);
+    EXPECT_TRUE(EventStateManager::instance().customEventType.empty());
 }
 
 // Every screen of the table has its entry (the ladder's start popup, the decoration room and
@@ -196,10 +196,10 @@ TEST_F(EventReturnTest, EveryEventScreenIsRegisteredAndAnUnbuiltOneIsPassedAtOnc
         if (!series && std::ranges::find(kRegisteredElsewhere, row.type) == std::end(kRegisteredElsewhere))
             EXPECT_TRUE(EventStateManager::HasReturn(row.type)) << row.screen;
     }
-    EventStateManager::SetEventType(Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET);
+    EventStateManager::instance().SetEventType(Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET);
     ASSERT_TRUE(Return(1));
-    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
-    EXPECT_TRUE(EventStateManager::customEventType.empty());
+    EXPECT_EQ(EventStateManager::instance().eventType(), Velmor::Enum::NONE);
+    EXPECT_TRUE(EventStateManager::instance().customEventType.empty());
 }
 
 TEST(EventStateManagerTest, EveryReturnScreenHasItsTemplate) {

@@ -133,7 +133,7 @@ TEST_F(EventStageScreens, TilviStagesGoOnFromTheirClearScreen) {
     EXPECT_EQ(Text(UIGameStart::instance, "Label_Level"), "Event Stage 1");
     PlayAndClear();
     EXPECT_EQ(User().GetHeartCount(), 4);  // one start for three taps
-    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::TILVI_STAGE);
+    EXPECT_EQ(EventStateManager::instance().eventType(), Velmor::Enum::TILVI_STAGE);
     auto* clear = UIResultClearEventStage::instance;
     ASSERT_TRUE(clear);
     EXPECT_TRUE(clear->GetControl("Button_NextStage")->ActiveInHierarchy());
@@ -204,7 +204,7 @@ TEST_F(EventStagesLastHeart, FreeStagesStartWithoutHeartsAndOthersOpenTheHeartSh
     Tap(UIGameStart::instance, "Button_Play");
     ASSERT_TRUE(Idle());
     EXPECT_NE(StageFlow::Data().StageUniqueID, play);
-    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::CARTOON_STAGE);
+    EXPECT_EQ(EventStateManager::instance().eventType(), Velmor::Enum::CARTOON_STAGE);
 }
 
 TEST_F(EventStageScreens, ABingoTileIsPlayedAsItsStageAcrossTheBoards) {
@@ -621,7 +621,7 @@ protected:
 };
 
 TEST_F(ChristmasOnMainStage, AStartFromTheTownLeavesNoEventToReopen) {
-    EventStateManager::SetEventType(Velmor::Enum::NONE);
+    EventStateManager::instance().SetEventType(Velmor::Enum::NONE);
     StageFlow::SetSelectMode(Z::NORMAL_STAGE);
     StageFlow::RequestReadyMain(3, Velmor::Game::ReadyMainStageReq::WORLD);
     ASSERT_TRUE(Idle());
@@ -633,7 +633,7 @@ TEST_F(ChristmasOnMainStage, AStartFromTheTownLeavesNoEventToReopen) {
     ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
     ASSERT_TRUE(Idle());
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
-    EXPECT_EQ(EventStateManager::eventType(), Velmor::Enum::NONE);
+    EXPECT_EQ(EventStateManager::instance().eventType(), Velmor::Enum::NONE);
 }
 
 // Notices riding on a normal stage past the basket's first stage: the basket one step up, the

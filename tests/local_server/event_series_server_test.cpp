@@ -458,6 +458,29 @@ TEST_F(EventSeriesServerTest, SecretToolsAndDessertSetsAreExchangedForWhatWasGat
     EXPECT_EQ(dessert.res.currewardcnt(), 1);
 }
 
+// A mission that names one kind twice asks two of it: one held is refused and spends nothing,
+// two held are both spent, and no count goes below zero.
+TEST_F(EventSeriesServerTest, SecretToolMissionNamingAKindTwiceSpendsTwo) {
+    Start(Json::array(
+        {{{"type", "FIND_SECRET_TOOL"}, {"missions", Json::array({Json::array({3, 3, 6})})}, {"maxRewardCnt", 2}}}));
+    using namespace Velmor::Event;
+    auto exchange = [&] { return Call<FindSecretToolEvent_RewardRes>(FindSecretToolEvent_RewardReq()); };
+    auto held = [&](int kind) {
+        return Call<FindSecretToolEvent_EnterRes>(FindSecretToolEvent_EnterReq()).res.secrettools(kind - 1).count();
+    };
+    ASSERT_EQ(MABREL_PLAY(FindSecretToolEvent)(3).error, 0);
+    ASSERT_EQ(MABREL_PLAY(FindSecretToolEvent)(6).error, 0);
+    EXPECT_EQ(exchange().error, Error::NOT_ENOUGH_COST_ITEM);
+    EXPECT_EQ(held(3), 1);
+    EXPECT_EQ(held(6), 1);
+    ASSERT_EQ(MABREL_PLAY(FindSecretToolEvent)(3).error, 0);
+    EXPECT_EQ(exchange().error, 0);
+    EXPECT_EQ(held(3), 0);
+    EXPECT_EQ(held(6), 0);
+    EXPECT_EQ(exchange().error, Error::NOT_ENOUGH_COST_ITEM);
+    EXPECT_EQ(held(3), 0);
+}
+
 // The crown ranks the player among its rivals with a profile for every row, still answers in
 // its claim phase, and pays both rewards once, only after the play period.
 TEST_F(EventSeriesServerTest, CrownRanksEveryRowAndPaysOnceAfterItsEnd) {

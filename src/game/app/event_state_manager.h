@@ -1,7 +1,8 @@
 #pragma once
 // Remembers which event the player left the town for, so that entering the town again
 // reopens that event's screen. The start popups of event stages set it; the common root's
-// town entry runs ShowEventPopup first of all, and the return to login clears it.
+// town entry runs ShowEventPopup first of all, and the return to login clears it. The record
+// is one object, made on first use, that lives for the whole process.
 //
 // The screens that can be returned to register their entry (which sends their enter
 // request and opens them on its answer) and their template name; a type without an entry
@@ -14,11 +15,13 @@
 #include "consts/Enum.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
+#include "game/core/singleton.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/ui/ui_manager.h"
 
-struct EventStateManager {
+class EventStateManager : public Singleton<EventStateManager> {
+public:
     struct ReturnScreen {
         // Sends the screen's enter request (the screen opens on its answer); false when no
         // screen is on its way, so that the return does not wait for it.
@@ -27,13 +30,13 @@ struct EventStateManager {
     };
 
     // A screen without an event type of its own: "UIEventBlockCollect" or "UIRoomDeco".
-    static inline std::string customEventType;
+    std::string customEventType;
 
     // The typed event to return to; NONE for none.
-    static Velmor::Enum::EventType eventType() { return _eventType; }
-    static void SetEventType(Velmor::Enum::EventType type) { _eventType = type; }
+    Velmor::Enum::EventType eventType() const { return _eventType; }
+    void SetEventType(Velmor::Enum::EventType type) { _eventType = type; }
     // False for the events whose screens play their own music.
-    static bool isDefaultBGM() {
+    bool isDefaultBGM() const {
         switch (static_cast<int>(_eventType)) {
             case 2000700:  // UNIVERSE_STAGE
             case 2001600:  // BINGO
@@ -43,7 +46,7 @@ struct EventStateManager {
             default: return true;
         }
     }
-    static void Clear() {
+    void Clear() {
         _eventType = Velmor::Enum::NONE;
         customEventType.clear();
     }
@@ -127,7 +130,7 @@ struct EventStateManager {
     // the town goes on: at once when its enter request was refused (a request ended without
     // its answer and none is in flight), else once nothing was in flight for a while (the
     // entry showed a message instead).
-    static engine::Routine ShowEventPopup() {
+    engine::Routine ShowEventPopup() {
         if (auto it = returns().find(static_cast<int>(_eventType)); it != returns().end()) co_await Open(it->second);
         if (auto it = customReturns().find(customEventType); it != customReturns().end()) co_await Open(it->second);
         Clear();
@@ -137,7 +140,7 @@ struct EventStateManager {
     static constexpr float kGiveUpSeconds = 3.0f;
 
 private:
-    static inline Velmor::Enum::EventType _eventType = Velmor::Enum::NONE;
+    Velmor::Enum::EventType _eventType = Velmor::Enum::NONE;
 
     static std::map<int, ReturnScreen>& returns() { return Registered().typed; }
     static std::map<std::string, ReturnScreen>& customReturns() { return Registered().custom; }

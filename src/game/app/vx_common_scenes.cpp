@@ -170,7 +170,7 @@ engine::Routine VXCommon::PostMove(std::string next) {
     co_await engine::NextFrame();
     if (move != s_moveCount) co_return;
     if (next == "VXWorld") {
-        if (!EventStateManager::isDefaultBGM()) {
+        if (!EventStateManager::instance().isDefaultBGM()) {
             // The event's own screen plays its music.
         } else if (NetworkControl::IsCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>()) {
             if (setLobbyXmas) setLobbyXmas();
@@ -205,7 +205,7 @@ void VXCommon::StartEnterWorld() {
 engine::Routine VXCommon::OnEnterWorld() {
     engine::Log::Info("OnEnterWorld");
     const bool enteredAsVisit = PlayerPlace::Visiting();
-    co_await EventStateManager::ShowEventPopup();
+    co_await EventStateManager::instance().ShowEventPopup();
     if (enteredAsVisit) co_return;
     // A visit begun from the reopened event screen (its leaderboard's towns) comes home without
     // a scene move, so nothing else builds this town's lobby: the entry goes on once home.
@@ -292,7 +292,7 @@ void VXCommon::GotoIntroScene() {
     if (_circleSceneChangeEffect) _circleSceneChangeEffect->Reset();
     MoveScene("LoginScene");
     if (soundManager) soundManager->PlayBGMFadeOut(0.1f);
-    EventStateManager::Clear();
+    EventStateManager::instance().Clear();
 }
 
 void VXCommon::OnDisconnect(const std::string& msg) {

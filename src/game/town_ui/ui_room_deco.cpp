@@ -935,7 +935,7 @@ void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
         if (SlotNum >= 0 && SlotNum < static_cast<int>(lstRoom.size())) PlayHappy(lstRoom[SlotNum]);
     } else if (name == "Button_Close") {
         // The town forgets the event return and the status bar counts its usual bells again.
-        EventStateManager::customEventType.clear();
+        EventStateManager::instance().customEventType.clear();
         if (UIMainStatus* status = UIMainStatus::instance) status->set_bellType(E_MAIN_BELL_TYPE::NORMAL);
         OnCloseUI();
     } else if (name == "Button_OnOff") {

@@ -86,8 +86,8 @@ void EventScreen::OnDestroy() {
     // when the town reopened it after such a stage (the event is remembered until it closes).
     if (const StageSeriesEvent* series = Row().series; series && series->restoreLobby) {
         const VXCommon* root = VXCommon::Existing();
-        const bool toOwnStage =
-            root && root->IsMoving() && static_cast<int>(EventStateManager::eventType()) == series->eventType;
+        const bool toOwnStage = root && root->IsMoving() &&
+                                static_cast<int>(EventStateManager::instance().eventType()) == series->eventType;
         if (!toOwnStage) PlayLobbyMusic();
     }
 }

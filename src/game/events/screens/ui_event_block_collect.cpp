@@ -135,10 +135,10 @@ void UIEventBlockCollect::OnClicked(engine::Node* obj, int SlotNum) {
     if (HandleFrameClick(obj)) return;
     const std::string& name = obj->Name();
     if (name == "Button_Close") {
-        EventStateManager::customEventType.clear();
+        EventStateManager::instance().customEventType.clear();
         OnCloseUI();
     } else if (name == "Button_Play") {
-        EventStateManager::customEventType = kCustomReturn;
+        EventStateManager::instance().customEventType = kCustomReturn;
         PlayMainStage([] {
             if (UIGameStart::instance) UIGameStart::instance->GetNode()->AddComponent<UIGameStartEventBlockCollect>();
         });

@@ -143,7 +143,7 @@ void UIEventBlockCollectAccumulateEvent::UpdateListItem(engine::Node* row,
 
 void UIEventBlockCollectAccumulateEvent::OnBackButtonClicked() {
     // Left by the key, the event is not reopened by the next return to the town.
-    EventStateManager::SetEventType(Velmor::Enum::NONE);
+    EventStateManager::instance().SetEventType(Velmor::Enum::NONE);
     EventScreen::OnBackButtonClicked();
 }
 
@@ -152,10 +152,10 @@ void UIEventBlockCollectAccumulateEvent::OnClicked(engine::Node* obj, int SlotNu
     if (HandleFrameClick(obj)) return;
     const std::string& name = obj->Name();
     if (name == "Button_Close") {
-        EventStateManager::SetEventType(Velmor::Enum::NONE);
+        EventStateManager::instance().SetEventType(Velmor::Enum::NONE);
         OnCloseUI();
     } else if (name == "Button_Play") {
-        EventStateManager::SetEventType(static_cast<Velmor::Enum::EventType>(kType));
+        EventStateManager::instance().SetEventType(static_cast<Velmor::Enum::EventType>(kType));
         PlayMainStage([] {
             if (UIGameStart::instance) UIGameStart::instance->GetNode()->AddComponent<UIGameStartEventBlockCollect>();
         });

@@ -90,9 +90,13 @@ void UIFindSecretToolEvent::SetInfo(const EnterRes& res) {
     _res = std::make_shared<EnterRes>(res);
     StartPeriod(res.period());
     const bool open = res.period().remainmills() > 0 && res.currewardcnt() < res.maxrewardcnt();
+    // One row per entry: the template's rows past the list stand hidden, so that none of them
+    // offers a stage the answer does not name.
+    for (int i = res.secrettools_size(); i < kStageSlots; ++i) SetActive(engine::Format("Stage_{0}", i + 1), false);
     for (int i = 0; i < res.secrettools_size(); ++i) {
         engine::Node* row = GetControl(engine::Format("Stage_{0}", i + 1));
         if (!row) continue;
+        row->SetActive(true);
         // Rows stand in stage order: row i is event stage i + 1, the stage its play button asks for.
         SetLabelText(row, "Label_Stage", YUUtils::StageNumberText(i + 1));
         SetLabelText(row, "Label_CollectCount", engine::Format("x{0}", res.secrettools(i).count()));

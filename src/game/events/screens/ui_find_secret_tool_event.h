@@ -23,6 +23,7 @@ public:
 
     // ---- rules, apart from the drawing ---------------------------------------------------------
     static constexpr int kMissionSlots = 4;
+    static constexpr int kStageSlots = 12;  // the event's stages, one row each
     // How many of a kind the player holds; a kind outside the list (UNKNOWN, or past its end)
     // counts as none.
     static int HeldOf(const EnterRes& res, int kind);

@@ -362,10 +362,10 @@ void UIRacingEvent::OnClicked(engine::Node* obj, int SlotNum) {
     if (HandleFrameClick(obj)) return;
     const std::string& name = obj->Name();
     if (name == "Button_Close") {
-        EventStateManager::SetEventType(Velmor::Enum::NONE);
+        EventStateManager::instance().SetEventType(Velmor::Enum::NONE);
         OnCloseUI();
     } else if (name == "Button_Play") {
-        EventStateManager::SetEventType(Velmor::Enum::STAGE_GROUP_RANK_MATCH);
+        EventStateManager::instance().SetEventType(Velmor::Enum::STAGE_GROUP_RANK_MATCH);
         auto* user = UserDataManager::instance();
         if (user) RequestGameStartPopup(user->m_nCurStage);
     } else if (name == "Button_Reward") {
@@ -377,7 +377,7 @@ void UIRacingEvent::OnClicked(engine::Node* obj, int SlotNum) {
 
 void UIRacingEvent::OnBackButtonClicked() {
     // Left by the key, the race is not reopened by the next return to the town.
-    EventStateManager::SetEventType(Velmor::Enum::NONE);
+    EventStateManager::instance().SetEventType(Velmor::Enum::NONE);
     EventScreen::OnBackButtonClicked();
 }
 

@@ -303,7 +303,7 @@ void UIStarTournamentEventStartPopup::SetInfo(const ev::StarTournamentEvent_Regi
 
 void UIStarTournamentEventStartPopup::OnConfirm() {
     // The town's entry opens the tournament's screen for the remembered event.
-    EventStateManager::SetEventType(static_cast<Velmor::Enum::EventType>(Velmor::Enum::STAR_TOURNAMENT));
+    EventStateManager::instance().SetEventType(static_cast<Velmor::Enum::EventType>(Velmor::Enum::STAR_TOURNAMENT));
     if (VXCommon* common = VXCommon::Existing()) common->MoveScene("VXWorld", engine::LoadMode::Single);
 }
 

@@ -126,7 +126,7 @@ void SendStart(UIGameStartComponent* member, const Row& row, Req req, std::funct
              if (popup) popup->PlayAnimationGameStart();
              ApplyStart(res, selectedStage(res), row.stars);
              if (row.eventType != 0)
-                 EventStateManager::SetEventType(static_cast<Velmor::Enum::EventType>(row.eventType));
+                 EventStateManager::instance().SetEventType(static_cast<Velmor::Enum::EventType>(row.eventType));
              if (more) more(res);
              if (popup) popup->StartGame();
          }},
@@ -534,7 +534,7 @@ bool ChristmasPopupOpen() {
 
 void UIGameStartEventChristmas::OnPlayButtonClicked(engine::Node*, int) {
     engine::Log::Info("OnPlayButtonClicked");
-    if (ChristmasPopupOpen()) EventStateManager::SetEventType(Velmor::Enum::XMAS_GIFT_COLLECT);
+    if (ChristmasPopupOpen()) EventStateManager::instance().SetEventType(Velmor::Enum::XMAS_GIFT_COLLECT);
     if (UIGameStart* host = Host()) host->OnPlayButtonClicked();
 }
 
@@ -564,7 +564,9 @@ void UIGameStartRoomDeco::OnPlayButtonClicked(engine::Node*, int) {
     req.set_themeno(themeNo ? themeNo() : 0);
     SendStart<Velmor::Mission::StickerDeco_StartStageRes>(
         this, kRoomDeco, req, ReplyStage<Velmor::Mission::StickerDeco_StartStageRes>(),
-        [](const Velmor::Mission::StickerDeco_StartStageRes&) { EventStateManager::customEventType = "UIRoomDeco"; });
+        [](const Velmor::Mission::StickerDeco_StartStageRes&) {
+            EventStateManager::instance().customEventType = "UIRoomDeco";
+        });
 }
 
 void UIGameStartEventBlockCollect::Describe(engine::Type<UIGameStartEventBlockCollect>& type) {

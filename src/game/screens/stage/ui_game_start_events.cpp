@@ -369,11 +369,11 @@ void UIGameStart::SetEventInfo() {
     bool pass = Cached<ev::EventBlockCollectNRoyalPassRewardEvent_NotiPush>() != nullptr;
     UIEventBlockCollectNRoyalPassRewardIngameInfo::isOpenEvent = pass && play;
     if (pass && UIEventBlockCollectNRoyalPassRewardIngameInfo::IsEventScreenOpen())
-        EventStateManager::SetEventType(static_cast<EventType>(2003000));
+        EventStateManager::instance().SetEventType(static_cast<EventType>(2003000));
     UIChristmasIngameInfo::isOpenChrismasEvent = Cached<ev::XMasGiftCollectEvent_NotiPush>() != nullptr && play;
     if (auto battle = Cached<ev::SpecialBlockBattleEvent_NotiPush>()) {
         if (UISpecialBlockBattleIngameInfo::IsEventPopupOpen())
-            EventStateManager::SetEventType(static_cast<EventType>(2001100));
+            EventStateManager::instance().SetEventType(static_cast<EventType>(2001100));
         UISpecialBlockBattleIngameInfo::fromTargetStageNo = battle->fromtargetstageno();
         UISpecialBlockBattleIngameInfo::isOpenSpecialBlockEvent = play;
     } else {
@@ -388,7 +388,8 @@ void UIGameStart::SetEventInfo() {
     UIRazorivEventIngameInfo::isOpenEvent = Cached<ev::RazorivEvent_StageRewardNotiPush>() != nullptr && play;
     UIEventBlockCollectIngameInfo::isOpenEvent =
         Cached<ev::EventBlockCollectAccumulateEvent_NotiPush>() != nullptr && play;
-    if (StageClearPointPass::IsScreenOpen()) EventStateManager::SetEventType(static_cast<EventType>(2002800));
+    if (StageClearPointPass::IsScreenOpen())
+        EventStateManager::instance().SetEventType(static_cast<EventType>(2002800));
     if (Cached<ev::StageClearPointNRoyalPassRewardEvent_NotiPush>()) {
         StageClearPointPass::isOpenEvent = play;
         Remove<ev::StageClearPointNRoyalPassRewardEvent_NotiPush>();

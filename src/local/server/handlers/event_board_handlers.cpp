@@ -16,6 +16,7 @@
 //   "targetStageNo", "rankingRewards", "trophyRewards", "leaderBoard" the crown's table
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -296,7 +297,8 @@ bool SecretComplete(HandlerContext& ctx, const Json& record) {
     return event && series::Count(record, "exchanges") >= Exchanges(*event);
 }
 
-// The exchange spends one of each kind the mission asks for.
+// The exchange spends one tool for each entry of the mission: a kind the mission names twice
+// costs two, and the exchange is refused unless every one of them is held.
 void SecretReward(HandlerContext& ctx, const FindSecretToolEvent_RewardReq&, FindSecretToolEvent_RewardRes& res) {
     const Json* event = events::Running(ctx, Velmor::Enum::FIND_SECRET_TOOL);
     if (!event) return events::FailExpired(ctx);
@@ -305,9 +307,11 @@ void SecretReward(HandlerContext& ctx, const FindSecretToolEvent_RewardReq&, Fin
     if (done >= Exchanges(*event)) return events::FailTaken(ctx);
     const std::vector<int> kinds = Mission(*event, done);
     if (kinds.empty()) return events::FailShort(ctx);
-    for (int k : kinds)
-        if (series::Count(record, KindKey("tool", k)) < 1) return events::FailShort(ctx);
-    for (int k : kinds) series::AddCount(record, KindKey("tool", k), -1);
+    std::map<int, int> asked;
+    for (int k : kinds) ++asked[k];
+    for (const auto& [k, n] : asked)
+        if (series::Count(record, KindKey("tool", k)) < n) return events::FailShort(ctx);
+    for (const auto& [k, n] : asked) series::AddCount(record, KindKey("tool", k), -n);
     series::AddCount(record, "exchanges", 1);
     FillReward(event->value("reward", Item(Velmor::Enum::GEM_ITEM, 10)), res.mutable_reward());
     Grant(ctx, res.reward());

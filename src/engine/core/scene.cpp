@@ -20,11 +20,13 @@ namespace {
 // first such block is freed, and later ones then stay in the heap, which cannot shrink past
 // the highest block still in use.
 const bool bigBlocksMapped = [] { return mallopt(M_MMAP_THRESHOLD, 256 * 1024) == 1; }();
-// Two heaps in all, whatever the number of threads. By default each thread that allocates
+// Eight heaps in all, whatever the number of threads. By default each thread that allocates
 // gets a heap of its own, kept when the thread ends and handed to the next one: the start's
 // reading threads left the tables they made in one, among the holes of what the threads after
-// them freed there, and every other thread a part-filled heap.
-const bool fewHeaps = [] { return mallopt(M_ARENA_MAX, 2) == 1; }();
+// them freed there, and every other thread a part-filled heap. Fewer than eight make the main
+// thread share its heap's lock with the threads that read ahead at the start, and wait for it
+// whenever one of them is preempted while it holds it.
+const bool fewHeaps = [] { return mallopt(M_ARENA_MAX, 8) == 1; }();
 #endif
 
 struct PendingLoad {

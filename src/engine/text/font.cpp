@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/system_library.h"
 #include "engine/render/renderer.h"
+#include "engine/text/font_file.h"
 
 namespace engine {
 
@@ -22,7 +23,7 @@ namespace {
 #define MABREL_TTF_ENTRIES(X)    \
     X(TTF_Init)                  \
     X(TTF_Quit)                  \
-    X(TTF_OpenFontIndex)         \
+    X(TTF_OpenFontIndexRW)       \
     X(TTF_CloseFont)             \
     X(TTF_SetFontHinting)        \
     X(TTF_SetFontSize)           \
@@ -181,7 +182,9 @@ OpenFace* FaceAt(Family& family, size_t index) {
     if (!slot.tried) {
         slot.tried = true;
         const FontFace& face = family.faces[index];
-        slot.font = Ttf().TTF_OpenFontIndex(face.path.c_str(), kOpeningSize, face.index);
+        SDL_RWops* file = OpenFontFile(face.path);
+        // The glyph library closes the file, opened or not.
+        slot.font = file ? Ttf().TTF_OpenFontIndexRW(file, 1, kOpeningSize, face.index) : nullptr;
         if (!slot.font) {
             Log::Error("fonts: cannot open {}: {}", face.path, TTF_GetError());
         } else {

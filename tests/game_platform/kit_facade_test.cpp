@@ -432,7 +432,7 @@ TEST_F(KitFacadeTest, TheEndOfBillingWarnsBeforeAndRefusesAfter) {
     push.set_remainmills(3'600'000);
     facade.SetEndEpochMills(push);
     EXPECT_TRUE(facade.isPurchasePossible());
-    for (const char* button : {"Close_Button", "Confirm_Button"}) {
+    for (const char* button : {"Lhs", "Rhs"}) {
         std::optional<bool> answer;
         facade.CheckEndDate([&](bool go) { answer = go; });
         EXPECT_EQ(TopMessageText(), engine::Format(YUUtils::GetText("text_fin_pay_popup_1"), 3, 14));
@@ -440,7 +440,7 @@ TEST_F(KitFacadeTest, TheEndOfBillingWarnsBeforeAndRefusesAfter) {
         ASSERT_TRUE(Tap(TopMessage(), button)) << button;
         Seconds(1.5f);
         ASSERT_TRUE(answer.has_value()) << button;
-        EXPECT_EQ(*answer, std::string(button) == "Confirm_Button") << button;
+        EXPECT_EQ(*answer, std::string(button) == "Rhs") << button;
     }
     push.set_remainmills(0);
     facade.SetEndEpochMills(push);

@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <optional>
 
+#include "content/Store.pb.h"
+#include "engine/values/format.h"
 #include "game/kit/kit_root.h"
 #include "game/kit/kit_tables.h"
 #include "game/platform/bqn_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/store/purchase/real_money_purchase.h"
+#include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -51,7 +54,7 @@ TEST_F(PurchasePopupsTest, AConfirmationWipedByASceneMoveEndsTheOrderAndTheNextB
     UIMessagePopup* again = Confirmation();
     ASSERT_NE(again, nullptr);
     EXPECT_TRUE(purchase.Busy());
-    ASSERT_TRUE(Tap(again, "Close_Button"));
+    ASSERT_TRUE(Tap(again, "Lhs"));
     Frames(30);
     EXPECT_FALSE(purchase.Busy());
     EXPECT_EQ(ends, 2);
@@ -84,7 +87,7 @@ TEST_F(PurchasePopupsTest, ANoticeThatNeverAnswersEndsTheOrderBeforeItOpens) {
         ASSERT_TRUE(RunUntil([&] { return started.has_value(); }));
 
         purchase.Buy({}, Row());
-        ASSERT_TRUE(Tap(Confirmation(), "Confirm_Button"));
+        ASSERT_TRUE(Tap(Confirmation(), "Rhs"));
         if (type == 0) {
             ASSERT_TRUE(RunUntil([] { return UIBqnUpdatePopup::instance != nullptr; }));
         } else {
@@ -110,7 +113,7 @@ TEST_F(PurchasePopupsTest, ANoticeThatNeverAnswersEndsTheOrderBeforeItOpens) {
         UIMessagePopup* again = Confirmation();
         ASSERT_NE(again, nullptr);
         EXPECT_TRUE(purchase.Busy());
-        ASSERT_TRUE(Tap(again, "Close_Button"));
+        ASSERT_TRUE(Tap(again, "Lhs"));
         Frames(30);
         EXPECT_FALSE(purchase.Busy());
         EXPECT_EQ(ends, 2);
@@ -134,7 +137,7 @@ TEST_F(PurchasePopupsTest, ACheckWithoutANoticeServiceStopsWithTheGeneralError) 
     RealMoneyPurchase& purchase = RealMoneyPurchase::instance();
 
     purchase.Buy({}, Row());
-    ASSERT_TRUE(Tap(Confirmation(), "Confirm_Button"));
+    ASSERT_TRUE(Tap(Confirmation(), "Rhs"));
     ASSERT_TRUE(RunUntil([this] { return !RealMoneyPurchase::instance().Busy() && TopMessage(); }));
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("err_etc"));
     EXPECT_EQ(ends, 1);
@@ -175,7 +178,7 @@ TEST_F(PurchasePopupsTest, ARequestLockHeldForTheAttemptGoesAtEachOfItsEnds) {
         PurchaseRow row = Row();
         row.holdsRequestLock = true;
         purchase.Buy({}, std::move(row));
-        ASSERT_TRUE(Tap(Confirmation(), "Confirm_Button"));
+        ASSERT_TRUE(Tap(Confirmation(), "Rhs"));
         ASSERT_TRUE(RunUntil([&] { return !purchase.Busy(); }));
         EXPECT_EQ(ends, 1);
         ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
@@ -189,6 +192,53 @@ TEST_F(PurchasePopupsTest, ARequestLockHeldForTheAttemptGoesAtEachOfItsEnds) {
         Orvane::OrvanePINVOKE::Desktop_shutdown();
     }
     std::filesystem::remove_all(home);
+}
+
+// The purchase's questions ask with two buttons, Cancel on the left and OK on the right, and
+// no close button; Cancel leaves the purchase as it stood before the question. The end of
+// sales stays announced for the process, so this test comes after the others here that buy.
+TEST_F(PurchasePopupsTest, ThePurchaseQuestionsOfferCancelAndOk) {
+    PlatformManager& platform = PlatformManager::instance();
+    platform.inappBillingSupported(true);
+    RealMoneyPurchase& purchase = RealMoneyPurchase::instance();
+    std::optional<bool> goOn;
+    const struct {
+        const char* name;
+        std::function<void()> ask;
+        std::string message;
+        std::function<bool()> cancelled;
+    } kQuestions[] = {
+        {"buy", [&] { purchase.Buy({}, Row()); },
+         engine::Format(YUUtils::GetText("text_gem_shop_3"), "Opening ceremony package",
+                        RealMoneyPurchase::PriceText(RealMoneyPurchase::ProductIdOf(Row().packageId))),
+         [&] { return !purchase.Busy() && ends == 1; }},
+        {"end of sales",
+         [&] {
+             Velmor::Store::EndOfBillingPush push;
+             push.set_endepochmills(1805025600000);  // noon UTC on 14 March: the 14th in every zone
+             push.set_remainmills(3'600'000);
+             platform.SetEndEpochMills(push);
+             platform.CheckEndDate([&](bool go) { goOn = go; });
+         },
+         engine::Format(YUUtils::GetText("text_fin_pay_popup_1"), 3, 14), [&] { return goOn == false; }},
+    };
+    for (const auto& q : kQuestions) {
+        SCOPED_TRACE(q.name);
+        ends = 0;
+        q.ask();
+        UIMessagePopup* popup = Confirmation();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(Text(popup, "Label_Message"), q.message);
+        EXPECT_FALSE(Shown(popup, "Confirm_Button"));
+        EXPECT_FALSE(Shown(popup, "Close_Button"));
+        EXPECT_TRUE(Shown(popup, "Lhs"));
+        EXPECT_TRUE(Shown(popup, "Rhs"));
+        EXPECT_EQ(Text(popup, "Label_LeftButton"), YUUtils::GetText("cm_bt_cancel"));
+        EXPECT_EQ(Text(popup, "Label_RightButton"), YUUtils::GetText("cm_bt_ok"));
+        ASSERT_TRUE(Tap(popup, "Lhs"));
+        EXPECT_TRUE(RunUntil([&] { return q.cancelled() && TopMessage() == nullptr; }));
+        Frames(30);
+    }
 }
 
 }  // namespace

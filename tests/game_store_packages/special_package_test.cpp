@@ -477,7 +477,7 @@ TEST_F(FizzmoPackageTest, EachBoxAsksForItsOwnPriceAndTheHelpLeavesTheScreenOpen
         Frames(30);
         EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetTextFormat("text_fizznopack_popup_1", prices[k]));
         EXPECT_FALSE(screen->GetClickable());
-        ASSERT_TRUE(Tap(TopMessage(), "Close_Button"));
+        ASSERT_TRUE(Tap(TopMessage(), "Lhs"));
         ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
         Frames(30);
         EXPECT_TRUE(screen->GetClickable());

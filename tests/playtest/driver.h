@@ -30,6 +30,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/http/http.h"
+#include "engine/physics/collider.h"
 #include "engine/platform/application.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
@@ -223,6 +224,12 @@ struct Driver {
         }
         return nullptr;
     }
+    // A button shown and taking taps.
+    bool Answerable(const std::string& name) {
+        Node* node = Find(name);
+        auto* collider = node ? node->GetComponent<engine::Collider>() : nullptr;
+        return node && (!collider || collider->Enabled());
+    }
     Node* Find(const std::string& name) {
         // "Parent/Child": the child found below the parent found first.
         if (size_t cut = name.find('/'); cut != std::string::npos) {
@@ -391,10 +398,13 @@ struct Driver {
                     : language == "KR" ? "Button_Korean"
                                        : "Button_Japanese");
                 Tap("Confirm_Button");
-            } else if (Find("Confirm_Button")) {
-                Tap("Confirm_Button");
-            } else if (Find("Rhs")) {
-                Tap("Rhs");
+            } else if (Find("Confirm_Button") || Find("Rhs")) {
+                // An answered popup's buttons are off while it closes, and the next message may
+                // open where a tap would land: only a button that takes taps is pressed.
+                if (Answerable("Confirm_Button"))
+                    Tap("Confirm_Button");
+                else if (Answerable("Rhs"))
+                    Tap("Rhs");
             } else if (Find("Start Button (Guest)")) {
                 Tap(account ? "Start Button" : "Start Button (Guest)");
             }

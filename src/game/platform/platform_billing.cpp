@@ -208,11 +208,10 @@ engine::RoutineHandle PlatformManager::CheckEndDate(std::function<void(bool)> ne
 
 engine::Routine PlatformManager::EndDateRoutine(std::function<void(bool)> next) {
     auto answer = std::make_shared<std::optional<bool>>();
-    // One OK that goes on; the close button and the back key both answer "no": the player
-    // never waits for ever.
-    MessagePopupManager::instance()->PushMessage(
+    // OK goes on; Cancel and the back key both answer "no": the player never waits for ever.
+    MessagePopupManager::instance()->MessageBox(
         engine::Format(YUUtils::GetText("text_fin_pay_popup_1"), _endDateMonth, _endDateDay),
-        UIAction([answer] { *answer = true; }), UIAction([answer] { *answer = false; }), YUUtils::GetText("cm_bt_ok"));
+        UIAction([answer] { *answer = true; }), UIAction([answer] { *answer = false; }));
     while (!answer->has_value()) co_await engine::Seconds(1);
     next(**answer);
 }

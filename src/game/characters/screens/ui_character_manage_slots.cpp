@@ -590,7 +590,7 @@ void UICharacterManage::RequestBuyMiniCharacterGoldenTicket() {
                            {});
         return;
     }
-    popups->PushMessage(
+    popups->MessageBox(
         GetText("text_minikob_golden_4"),
         {Lasting(nullptr),
          [] {

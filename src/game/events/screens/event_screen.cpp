@@ -201,10 +201,7 @@ void EventScreen::ConfirmClaim(const Velmor::Struct::ItemPack& item, int cost, i
         if (balance < cost) return MessagePopupManager::instance()->MessageBox(YUUtils::GetText(shortKey));
         send();
     });
-    if (Row().claimAsksCancel)
-        MessagePopupManager::instance()->MessageBox(text, std::move(confirm), UIAction([] {}));
-    else
-        MessagePopupManager::instance()->PushMessage(text, std::move(confirm));
+    MessagePopupManager::instance()->MessageBox(text, std::move(confirm), {});
 }
 
 std::string EventScreen::ClaimQuestion(const EventRow& row, const std::string& itemName, int quantity, int cost) {
@@ -272,13 +269,13 @@ void EventScreen::BuyBoost(int cost, std::function<void()> send) {
         return;
     }
     ShowStatusOver(false);
-    MessagePopupManager::instance()->PushMessage(YUUtils::GetText(Row().boostConfirm),
-                                                 UIAction(this,
-                                                          [hide, send = std::move(send)] {
-                                                              hide();
-                                                              send();
-                                                          }),
-                                                 UIAction(this, hide));
+    MessagePopupManager::instance()->MessageBox(YUUtils::GetText(Row().boostConfirm),
+                                                UIAction(this,
+                                                         [hide, send = std::move(send)] {
+                                                             hide();
+                                                             send();
+                                                         }),
+                                                UIAction(this, hide));
 }
 
 void EventScreen::BoostBought(std::function<void()> refresh) {

@@ -159,8 +159,8 @@ void RealMoneyPurchase::Confirm(engine::Ref<UIBase> screen, PurchaseRow row) {
     _current = Order{std::move(screen), std::move(row), {}};
     ++_orderSerial;
     auto watch = WatchPopup();
-    MessagePopupManager::instance()->PushMessage(text, Answer(watch, [this] { OnBuyGem(); }),
-                                                 Answer(watch, [this] { End(); }));
+    MessagePopupManager::instance()->MessageBox(text, Answer(watch, [this] { OnBuyGem(); }),
+                                                Answer(watch, [this] { End(); }));
 }
 
 // ---- step 2: the notice check ----------------------------------------------------------------

@@ -354,17 +354,21 @@ void UIHeartShop::OnCharge() {
         return;
     }
     if (user->GetGemCount() < m_nCostGem) {
-        StartRoutine(
-            ui->PushPopupMessage(YUUtils::GetText("TEXT_HEARTSHOP_9"), {this, &UIHeartShop::OnPopupJewelShop}));
+        StartRoutine(ui->PushPopupMessage(YUUtils::GetText("TEXT_HEARTSHOP_9"), {this, &UIHeartShop::OnPopupJewelShop},
+                                          {}, YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
+                                          E_MSG_POPUP_STATE_OKCANCEL));
         return;
     }
     SetClickable(false);
     engine::Ref<UIHeartShop> self(this);
     StartRoutine(ui->PushPopupMessage(YUUtils::GetText("TEXT_HEARTSHOP_8"), {this, &UIHeartShop::OnConfirmBuy},
-                                      UIAction(this, [self] {
-                                          if (self) self->SetClickable(true);
-                                          PacketInput(true);
-                                      })));
+                                      UIAction(this,
+                                               [self] {
+                                                   if (self) self->SetClickable(true);
+                                                   PacketInput(true);
+                                               }),
+                                      YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
+                                      E_MSG_POPUP_STATE_OKCANCEL));
 }
 
 void UIHeartShop::OnConfirmBuy() {
@@ -411,8 +415,9 @@ void UIHeartShop::OnBuyLimited() {
     if (!sale && !daily) return;
     const int costGem = sale ? pushHPTimePassSale->costgem() : pushHPTimePassDaily->costgem();
     if (user->GetGemCount() < costGem) {
-        StartRoutine(
-            ui->PushPopupMessage(YUUtils::GetText("TEXT_HEARTSHOP_9"), {this, &UIHeartShop::OnPopupJewelShop}));
+        StartRoutine(ui->PushPopupMessage(YUUtils::GetText("TEXT_HEARTSHOP_9"), {this, &UIHeartShop::OnPopupJewelShop},
+                                          {}, YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
+                                          E_MSG_POPUP_STATE_OKCANCEL));
         return;
     }
     const std::string question =
@@ -424,10 +429,14 @@ void UIHeartShop::OnBuyLimited() {
     engine::Ref<UIHeartShop> self(this);
     UIAction confirm = sale ? UIAction(this, &UIHeartShop::OnConfirmBuyHPTimePassSale)
                             : UIAction(this, &UIHeartShop::OnConfirmBuyHPTimePassDaily);
-    StartRoutine(ui->PushPopupMessage(question, confirm, UIAction(this, [self] {
-                                          if (self) self->SetClickable(true);
-                                          PacketInput(true);
-                                      })));
+    StartRoutine(ui->PushPopupMessage(question, confirm,
+                                      UIAction(this,
+                                               [self] {
+                                                   if (self) self->SetClickable(true);
+                                                   PacketInput(true);
+                                               }),
+                                      YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
+                                      E_MSG_POPUP_STATE_OKCANCEL));
 }
 
 void UIHeartShop::OnConfirmBuyHPTimePassSale() {

@@ -304,7 +304,7 @@ void UIQuest::OnNextWorld() {
             if (UIManager* ui = UIManager::instance()) ui->UpdateMoveTownIcon(false);
             if (self) self->OnCloseUI();
         },
-        [] {}, GetText("cm_bt_cancel"), GetText("cm_bt_ok"));
+        [] {}, GetText("cm_bt_cancel"), GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
 }
 
 void UIQuest::OnBackButtonClicked() {

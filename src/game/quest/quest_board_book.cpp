@@ -89,13 +89,15 @@ void ShowTool(engine::UISprite* sprite, const SecretToolInfo& tool, engine::Colo
     sprite->SetColor(tool.isCompleted ? kWhite : locked);
 }
 
+// A small popup: one OK, and the close button, which cancels.
 void SmallMessage(const std::string& text, UIAction ok = {}, UIAction cancel = {}) {
-    if (MessagePopupManager* popups = MessagePopupManager::instance()) {
-        if (cancel)
-            popups->MessageBox(text, std::move(ok), std::move(cancel));
-        else
-            popups->MessageBox(text, std::move(ok));
-    }
+    if (MessagePopupManager* popups = MessagePopupManager::instance())
+        popups->PushMessage(text, std::move(ok), std::move(cancel));
+}
+
+// A message box: one OK, no close button.
+void Notice(const std::string& text) {
+    if (MessagePopupManager* popups = MessagePopupManager::instance()) popups->MessageBox(text);
 }
 
 }  // namespace
@@ -389,7 +391,7 @@ void UIQuest::OnClickedSpecialDeco(engine::Node* obj) {
         WorldControl* world = WorldControl::instance();
         WorldObjectInfo* record = world ? world->GetWorldObjectInfo(objectId) : nullptr;
         if (record && record->isHidden())
-            SmallMessage(YUUtils::GetTextFormat("text_special_deco_alert_1", d));
+            Notice(YUUtils::GetTextFormat("text_special_deco_alert_1", d));
         else
             SmallMessage(YUUtils::GetTextFormat("text_special_deco_alert_4", d), goTo, UIAction([] {}));
         return;
@@ -416,7 +418,7 @@ void UIQuest::OnClickedSpecialDeco(engine::Node* obj) {
                                    }));
                   }});
     } else {
-        SmallMessage(YUUtils::GetTextFormat("text_special_deco_alert_2", d));
+        Notice(YUUtils::GetTextFormat("text_special_deco_alert_2", d));
     }
 }
 

@@ -214,13 +214,14 @@ void UIFriendsInvite::OnClicked(engine::Node* obj, int SlotNum) {
 void UIFriendsInvite::AskInvite(int slot) {
     const InviteFriendInfo* row = Row(slot);
     if (!row || row->isInvited || !MessagePopupManager::Exists()) return;
+    // The refusal and the question are small popups, as the other friend screens ask theirs:
+    // one OK, and the close button, which cancels.
     if (OverTodayLimit(_invitedCountToday, _inviteMaxCountToday)) {
-        MessagePopupManager::instance()->MessageBox(GetText("text_friends_invite_21"));
+        MessagePopupManager::instance()->PushMessage(GetText("text_friends_invite_21"));
         return;
     }
     std::string question = YUUtils::GetTextFormat("text_friends_invite_13", CutName(row->userProfile.displayName));
-    MessagePopupManager::instance()->MessageBox(question, UIAction(this, [this, slot] { SendInvite(slot); }),
-                                                UIAction());
+    MessagePopupManager::instance()->PushMessage(question, UIAction(this, [this, slot] { SendInvite(slot); }));
 }
 
 void UIFriendsInvite::SendInvite(int slot) {

@@ -9,6 +9,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/core/preferences.h"
 #include "game/core/user_data_manager.h"
@@ -71,10 +72,12 @@ TEST_F(KitFacadeTest, FailedPurchasesShowTheirTextAndAnswerTheCaller) {
         Orvane::Json settings;
         const char* text;
         int32_t code;
+        const char* ribbon;  // the player's own cancel is a notice, a refusal an error
     };
     const Case cases[] = {
-        {{{"purchase", "cancel"}}, "text_gem_shop_5", -62273},
-        {{{"missingServices", {4}}}, "text_gem_shop_8", -3841},
+        {{{"purchase", "cancel"}}, "text_gem_shop_5", -62273, "gadget_ribbon_pink"},
+        {{{"purchase", "fail"}}, "text_gem_shop_8", -62305, "gadget_ribbon_red"},
+        {{{"missingServices", {4}}}, "text_gem_shop_8", -3841, "gadget_ribbon_red"},
     };
     for (const auto& c : cases) {
         StartKit(c.settings);
@@ -89,6 +92,7 @@ TEST_F(KitFacadeTest, FailedPurchasesShowTheirTextAndAnswerTheCaller) {
         EXPECT_EQ(failed->first, R"({"PackageId":"gem_1","ShopOrderId":"MO7"})");
         EXPECT_EQ(failed->second, c.code);
         EXPECT_EQ(TopMessageText(), YUUtils::GetText(c.text));
+        EXPECT_EQ(TopMessage()->GetControl("Sprite_Ribbon")->GetComponent<engine::UISprite>()->SpriteName(), c.ribbon);
         ConfirmMessage();
         Frames(5);
         Orvane::OrvanePINVOKE::Desktop_shutdown();

@@ -256,6 +256,8 @@ TEST_F(FrameTest, EachTableOpensItsOwnLibraryByName) {
 TEST_F(FrameTest, AnUnknownKeyRaisesTheLibrarysText) {
     Orvane::StringStringMap map;
     map.setitem("known", std::string("1"));
+    EXPECT_TRUE(map.ContainsKey("known"));
+    EXPECT_FALSE(map.ContainsKey("unknown"));
     try {
         map.getitem("unknown");
         FAIL() << "no error raised";

@@ -241,6 +241,10 @@ public:
     void Add(const std::string& key, const Text& value) {
         OrvanePINVOKE::StringStringMap_Add(swigCPtr, key.c_str(), CText(value));
     }
+    // Whether the map holds the key: asked before a read, it spares the missing key's error.
+    bool ContainsKey(const std::string& key) {
+        return OrvanePINVOKE::StringStringMap_ContainsKey(swigCPtr, key.c_str()) != 0;
+    }
     bool Remove(const std::string& key) { return OrvanePINVOKE::StringStringMap_Remove(swigCPtr, key.c_str()) != 0; }
     // The keys in the order the map gives them; an empty map makes no iterator.
     std::vector<std::string> Keys() {

@@ -20,6 +20,14 @@ constexpr size_t kBatch = 20;
 // The code a purchase fails with when the kit offers no billing.
 constexpr int32_t kNoBillingService = -3841;
 
+// The player's own cancel is a notice; every other failed charge shows on the error ribbon.
+void ShowPurchaseFailure(int32_t code) {
+    const bool cancelled = code == kBillingAppStoreCancelError;
+    MessagePopupManager::instance()->PushMessage(YUUtils::GetText(cancelled ? "text_gem_shop_5" : "text_gem_shop_8"),
+                                                 {}, {}, {}, {}, false, E_MSG_POPUP_STATE_SMALL,
+                                                 cancelled ? MessageTone::Notice : MessageTone::Error);
+}
+
 int64_t NowMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(TimeManager::UtcNow().time_since_epoch()).count();
 }
@@ -138,7 +146,7 @@ void PlatformManager::IABPurchase(const std::string& packageId, const std::strin
     auto billing = Orvane::KitLibrary::Service<Orvane::BillingService>();
     auto refuse = [&] {
         // No billing service: the store must not stay locked waiting for an answer.
-        MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_gem_shop_8"));
+        ShowPurchaseFailure(kNoBillingService);
         if (isFailed) isFailed(returnParam, kNoBillingService);
     };
     if (!billing) return refuse();
@@ -177,8 +185,7 @@ void PlatformManager::IABPurchase(const std::string& packageId, const std::strin
                 engine::Log::Error("BillingService - DoPurchase error {}: {}", code,
                                    error ? Orvane::OrEmpty(error->getMessage()) : std::string());
                 PlatformExtension::Log(error);
-                MessagePopupManager::instance()->PushMessage(
-                    YUUtils::GetText(code == kBillingAppStoreCancelError ? "text_gem_shop_5" : "text_gem_shop_8"));
+                ShowPurchaseFailure(code);
                 if (isFailed) isFailed(returnParam, code);
             },
             Orvane::Text(returnParam), Orvane::Text(billingShopOrderId), Orvane::Text(comment));

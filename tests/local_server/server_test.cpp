@@ -1341,13 +1341,32 @@ TEST_F(ServerTest, ADiskWithNoRoomIsToldAsSuchAndTheRequestRunsOnceThereIsRoom) 
 }
 
 // The special package: each pack sold once (the free one too), gems charged for the others,
-// the reward given once and only after all three; a package enter answers while its event runs.
+// the reward given once and only after all three, the lobby's button and the notice kept until
+// then; a package enter answers while its event runs.
 TEST_F(ServerTest, TheSpecialPackageSellsEachPackOnceAndGivesItsRewardOnceAfterAllThree) {
     server->GetScenario() = local::Scenario::FromJson(
         {{"player", {{"purse", {{"gem", 80}}}}},
-         {"events", {{{"type", "SPECIAL_PACKAGE"}}, {{"type", "ACHIEVE_STAGE_PACKAGE"}, {"stageNo", 120}}}}});
+         {"events",
+          {{{"type", "SPECIAL_PACKAGE"},
+            {"pushes", {{{"type", "Velmor.Event.SpecialPackageEvent_PopupNotiPush"}, {"on", {"enter"}}}}}},
+           {{"type", "ACHIEVE_STAGE_PACKAGE"}, {"stageNo", 120}}}}});
     std::string token = Login("finn");
     int32_t seq = 10;
+    // What the town entry tells of the package: its lobby button and its notice.
+    auto entry = [&] {
+        bool button = false, notice = false;
+        for (auto& [code, bytes] : Send(World::EnterWorldReq(), seq++, "finn", token).messages) {
+            if (code == GetMsgCode<Event::EventIconSyncPush>()) {
+                Event::EventIconSyncPush icons;
+                icons.ParseFromString(bytes);
+                for (const auto& icon : icons.eventicons())
+                    button = button || icon.eventtype() == Enum::SPECIAL_PACKAGE;
+            }
+            notice = notice || code == GetMsgCode<Event::SpecialPackageEvent_PopupNotiPush>();
+        }
+        return std::make_pair(button, notice);
+    };
+    EXPECT_EQ(entry(), std::make_pair(true, true));
     Reply entered = Send(Event::SpecialPackageEvent_EnterReq(), seq++, "finn", token);
     ASSERT_EQ(entered.error, Error::OK);
     Event::SpecialPackageEvent_EnterRes offer;
@@ -1394,6 +1413,7 @@ TEST_F(ServerTest, TheSpecialPackageSellsEachPackOnceAndGivesItsRewardOnceAfterA
     bought.ParseFromString(last.messages.back().second);
     EXPECT_EQ(bought.purchasedcnt(), 3);
     EXPECT_EQ(Gems("finn"), 0);
+    EXPECT_EQ(entry(), std::make_pair(true, true));  // the bonus still waits
 
     Reply reward = Send(Event::SpecialPackageEvent_RewardReq(), seq++, "finn", token);
     ASSERT_EQ(reward.error, Error::OK);
@@ -1401,6 +1421,7 @@ TEST_F(ServerTest, TheSpecialPackageSellsEachPackOnceAndGivesItsRewardOnceAfterA
     given.ParseFromString(reward.messages.back().second);
     EXPECT_EQ(Gems("finn"), given.reward().itemtype() == Enum::GEM_ITEM ? given.reward().itemqty() : 0);
     EXPECT_EQ(Send(Event::SpecialPackageEvent_RewardReq(), seq++, "finn", token).error, Error::ALREADY_REWARDED);
+    EXPECT_EQ(entry(), std::make_pair(false, false));
 
     Reply stage = Send(Event::AchieveStagePackageEvent_EnterReq(), seq++, "finn", token);
     ASSERT_EQ(stage.error, Error::OK);

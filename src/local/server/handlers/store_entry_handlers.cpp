@@ -113,6 +113,7 @@ bool local::store::PackageEventOnOffer(const HandlerContext& ctx, Velmor::Enum::
     if (type == Velmor::Enum::TIME_PASS_PACKAGE || type == Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET_PACKAGE ||
         type == Velmor::Enum::RANDOM_TIME_PASS_PACKAGE)
         return GemPackageOnOffer(ctx, type);
+    if (type == Velmor::Enum::SPECIAL_PACKAGE) return SpecialPackageOnOffer(ctx);
     if (type == Velmor::Enum::GAME_OPENING_PACKAGE) return !PackageGranted(ctx, kOpeningPackage);
     if (type == Velmor::Enum::START_GEM) return !PackageGranted(ctx, kStarterGems);
     const PackageEventRow* row = RowOf(type);

@@ -505,6 +505,15 @@ void local::store::OnMainStageEnd(HandlerContext& ctx, int stage, bool cleared) 
     if (losses == kLossesToOffer && !PackageGranted(ctx, kFailureCarePackage)) care["packageDue"] = true;
 }
 
+bool local::store::SpecialPackageOnOffer(const HandlerContext& ctx) {
+    const Json* e = RunningEvent(ctx, Velmor::Enum::SPECIAL_PACKAGE);
+    if (!e) return false;
+    if (!ctx.player.contains("specialPackage") || !ctx.player["specialPackage"].is_object()) return true;
+    const Json& all = ctx.player["specialPackage"];
+    auto mine = all.find(std::to_string(e->value("startMillis", int64_t{0})));
+    return mine == all.end() || !mine->is_object() || !mine->value("rewarded", false);
+}
+
 bool local::store::GemPackageOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type) {
     if (type == Velmor::Enum::RANDOM_TIME_PASS_PACKAGE) {
         const Json* e = RunningEvent(ctx, type);

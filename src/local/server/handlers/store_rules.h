@@ -76,12 +76,16 @@ bool PackagePaid(const HandlerContext& ctx, const std::string& packageId);
 // on offer: its event runs and the player has not bought it in this run
 // (store_package_handlers.cpp).
 bool GemPackageOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type);
+// Whether the special package still has something for the player: its event runs and the
+// bonus of this run has not been taken (store_package_handlers.cpp).
+bool SpecialPackageOnOffer(const HandlerContext& ctx);
 
 // Whether a package event still sells to this player: a one-off package (the fixed package of
 // a package event, the opening and beginner packs, the starter gems) until it is granted, a
-// step event until its three steps are, a gem-priced bundle until bought in this run; any
-// other event always. A package event no longer on offer shows no lobby button and sends no
-// notices (store_entry_handlers.cpp).
+// step event until its three steps are, a gem-priced bundle until bought in this run, the
+// special package until its bonus is taken in this run; any other event always. A package
+// event no longer on offer shows no lobby button and sends no notices
+// (store_entry_handlers.cpp).
 bool PackageEventOnOffer(const HandlerContext& ctx, Velmor::Enum::EventType type);
 // The same for a scenario event entry (its "type" a name or a number).
 bool PackageEventOnOffer(const HandlerContext& ctx, const Json& event);

@@ -188,9 +188,11 @@ void UIRacingEvent::SetInfo(const EnterRes& res) {
         group->SetActive(true);
         const auto& tier = res.rankingrewards(i);
         const bool single = tier.from() == tier.to();
-        SetEnable(group, "Sprite_RewrdRank", single);
+        // Only the podium's places have a medal; a single place below them shows its words alone.
+        const bool medal = single && tier.to() >= 1 && tier.to() <= kTopRanks;
+        SetEnable(group, "Sprite_RewrdRank", medal);
         if (single) {
-            SetSprite(group, "Sprite_RewrdRank", engine::Format("icon_160_racing_reward_{0}", tier.to()));
+            if (medal) SetSprite(group, "Sprite_RewrdRank", engine::Format("icon_160_racing_reward_{0}", tier.to()));
             SetLabelText(group, "Label_RewardRank", engine::Format("{0}{1}", tier.to(), rankWord));
         } else {
             SetLabelText(group, "Label_RewardRank", engine::Format("{0}~{1}{2}", tier.from(), tier.to(), rankWord));

@@ -294,6 +294,19 @@ TEST(RacingRules, ScrollValueAndTheLastTier) {
     EXPECT_FALSE(UIRacingEvent::RewardOf(res, 12, {false, false, true}).has_value());
     EXPECT_EQ(UIRacingEvent::RewardOf(res, 1, all)->itemqty(), 9);
     EXPECT_FALSE(UIRacingEvent::RewardOf(res, 0, all).has_value());
+
+    // A medal for a single place on the podium only: the art has none below third place.
+    const struct {
+        int from, to;
+        const char* medal;
+    } medals[] = {
+        {1, 1, "icon_160_racing_reward_1"}, {3, 3, "icon_160_racing_reward_3"}, {2, 3, ""}, {4, 4, ""}, {0, 0, ""}};
+    for (const auto& m : medals) {
+        Velmor::Struct::RewardRange tier;
+        tier.set_from(m.from);
+        tier.set_to(m.to);
+        EXPECT_EQ(UIRacingEvent::MedalOf(tier), m.medal) << m.from << "~" << m.to;
+    }
     EXPECT_FALSE(UIRacingEvent::RewardOf(res, 60, all).has_value());
 }
 

@@ -21,9 +21,6 @@ public:
     static std::string TokenOf(const std::string& eventId);
     // The service's start configuration for a build phase, with the app secret setting.
     static device::AttributionConfig Config(bool release, const char* secret);
-
-    static void TrackEvent(const std::string& eventName) { trackEvent(eventName); }
-    static void TrackRevenue(double amount, const std::string& currency) { trackRevenue(amount, currency); }
 };
 
 // The analytics funnel steps and custom events, sent to the kit's analytics service.

@@ -421,9 +421,9 @@ void PlatformManager::OnCredentialsChanged(bool signedIn, const Orvane::Text& us
             Preferences::SetInt(registered, 1);
             Preferences::Save();
             if (provider == AuthProviderGuest || provider == AuthProviderOVVO) {
-                AttributionManager::TrackEvent(provider == AuthProviderGuest ? "registration_guest"
+                AttributionManager::trackEvent(provider == AuthProviderGuest ? "registration_guest"
                                                                              : "registration_ovvo");
-                AttributionManager::TrackEvent("registration_all");
+                AttributionManager::trackEvent("registration_all");
             }
         }
     } else if (_isShowSignoutMessage) {

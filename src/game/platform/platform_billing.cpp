@@ -175,10 +175,10 @@ void PlatformManager::IABPurchase(const std::string& packageId, const std::strin
                             const std::string& text = it->second.price;
                             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), price);
                             if (ec == std::errc() && end == text.data() + text.size())
-                                AttributionManager::TrackRevenue(price, it->second.currency);
+                                AttributionManager::trackRevenue(price, it->second.currency);
                         }
                     }
-                    AttributionManager::TrackEvent("purchase");
+                    AttributionManager::trackEvent("purchase");
                     return;
                 }
                 int32_t code = error ? error->getCode() : kNoBillingService;

@@ -103,6 +103,12 @@ std::optional<Reward> UIRacingEvent::RewardOf(const EnterRes& res, int rank, con
     return reward;
 }
 
+std::string UIRacingEvent::MedalOf(const Velmor::Struct::RewardRange& tier) {
+    // Only the podium's places have a medal; a single place below them shows its words alone.
+    if (tier.from() != tier.to() || tier.to() < 1 || tier.to() > kTopRanks) return {};
+    return engine::Format("icon_160_racing_reward_{0}", tier.to());
+}
+
 bool UIRacingEvent::RequestEnter() {
     if (!UIManager::Exists()) return false;
     Velmor::NetworkManager::Instance().Request<EnterRes>(
@@ -188,9 +194,10 @@ void UIRacingEvent::SetInfo(const EnterRes& res) {
         group->SetActive(true);
         const auto& tier = res.rankingrewards(i);
         const bool single = tier.from() == tier.to();
-        SetEnable(group, "Sprite_RewrdRank", single);
+        const std::string medal = MedalOf(tier);
+        SetEnable(group, "Sprite_RewrdRank", !medal.empty());
+        if (!medal.empty()) SetSprite(group, "Sprite_RewrdRank", medal);
         if (single) {
-            SetSprite(group, "Sprite_RewrdRank", engine::Format("icon_160_racing_reward_{0}", tier.to()));
             SetLabelText(group, "Label_RewardRank", engine::Format("{0}{1}", tier.to(), rankWord));
         } else {
             SetLabelText(group, "Label_RewardRank", engine::Format("{0}~{1}{2}", tier.from(), tier.to(), rankWord));

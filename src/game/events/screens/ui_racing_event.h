@@ -37,6 +37,10 @@ public:
     static std::optional<Velmor::Struct::Reward> RewardOf(const EnterRes& res, int myRank,
                                                           const std::vector<bool>& onScreen);
 
+    // The medal picture of a reward row: a single place on the podium has one; any other row
+    // none (empty).
+    static std::string MedalOf(const Velmor::Struct::RewardRange& tier);
+
     // Sends the enter request and opens the screen on its answer; false when nothing was sent.
     static bool RequestEnter();
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/sound.h"
@@ -535,5 +536,9 @@ engine::Routine Cooler::_blowRoutine() {
 void Cooler::ShowCoolerLight(BoardTile*) { Sound::Play("sfx_mission_22_3"); }
 
 void Cooler::Clip(bool isShowing, float ypos, float) { SetAlphaCooler(ClipAlpha(isShowing, ypos)); }
+
+MABREL_COMPONENT(BombTimer)
+MABREL_COMPONENT(Cooler)
+MABREL_COMPONENT(StarBlock)
 
 }  // namespace game::puzzle

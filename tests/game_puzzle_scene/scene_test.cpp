@@ -1128,6 +1128,38 @@ TEST_F(PuzzleSceneTest, ARibbonUnderTheMovesLiftsTheCounterOverIt) {
     }
 }
 
+// A point board in the move counter's corner (the friend points, the lottery's) keeps a gap from
+// the widest two-digit count and stays inside the counter's rim, with its points inside it.
+TEST_F(PuzzleSceneTest, APointBoardStandsClearOfTheMoveCountAndTheRim) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    Open(2);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    engine::Node* turn = scene->hud()->node().Find("Left")->Find("TurnBoard");
+    ASSERT_TRUE(turn);
+    auto* count = turn->FindDeep("Label_Turn")->GetComponent<engine::UILabel>();
+    const float cardHalf = turn->GetComponent<engine::UISprite>()->Size().x / 2;
+    constexpr float kGap = 8, kRim = 10;
+    for (const char* name : {"FriendPointBG", "NewYearLotteryPointBG"}) {
+        engine::Node* made = engine::Templates::Instantiate(name, turn);
+        ASSERT_TRUE(made) << name;
+        made->SetLocalPosition(engine::Vec3(0, -84, -1));  // where the board puts it
+        engine::Node* board = made->Find("Board");
+        const float boardX = made->LocalPosition().x + board->LocalPosition().x;
+        const float half = board->GetComponent<engine::UIWidget>()->Size().x / 2;
+        auto* points = made->FindDeep("PointText")->GetComponent<engine::UILabel>();
+        points->SetText("+100");
+        EXPECT_LE(points->PrintedSize().x, points->Size().x) << name;
+        for (const char* moves : {"25", "88", "99"}) {
+            count->SetText(moves);
+            const float countRight = count->node().Parent()->LocalPosition().x + count->PrintedSize().x / 2;
+            EXPECT_GE(boardX - half, countRight + kGap) << name << " " << moves;
+        }
+        EXPECT_LE(boardX + half, cardHalf - kRim) << name;
+        engine::DestroyImmediate(made);
+    }
+    engine::Templates::Clear();
+}
+
 // The stage line under the happiness gauge ("STAGE 2", a tower floor's "1F") stands between
 // the gauge and the card's frame, clear of both, and the copy the pause screen lays over the
 // card writes it at the same height.

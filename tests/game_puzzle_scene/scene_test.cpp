@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <tuple>
 
 #include "content/Game.pb.h"
 #include "engine/anim/clip_player.h"
@@ -1078,22 +1079,30 @@ TEST_F(PuzzleSceneTest, TheSkillBalloonStandsOverItsQuestionMark) {
     EXPECT_LT(at.y - under.y, 120.0f);
 }
 
-// The common status bar over a stage (the result screens) keeps clear of the left column and
-// the item strip: both step down under it while it stands, and back up once it is gone.
+// The common status bar over a stage (the result screens, the item popup) keeps clear of the
+// left column and the item strip: where it would cover their tops both step down under it while
+// it stands, and back up once it is gone; a 4:3 view has the room over them and nothing moves.
 TEST_F(PuzzleSceneTest, TheStatusBarOverAStageMovesTheLeftColumnClearOfIt) {
-    Open(2);
-    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
-    ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
-    const Vec2 hammer = scene->hud()->ButtonPosition("Button_Hammer");
-    engine::Node* bar = engine::Scenes::Persistent().CreateRoot("UI_MainStatus");
-    bar->AddComponent<UIBase>();
-    UIManager::instance()->AddUI(E_UI_LAYER_COMMON, bar);
-    Frames(60);
-    EXPECT_NEAR(scene->hud()->ButtonPosition("Button_Hammer").y, hammer.y - ps::GameHUD::kStatusBarRoom, 0.01f);
-    EXPECT_FLOAT_EQ(scene->hud()->ButtonPosition("Button_Hammer").x, hammer.x);
-    UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, bar, true);
-    Frames(60);
-    EXPECT_NEAR(scene->hud()->ButtonPosition("Button_Hammer").y, hammer.y, 0.01f);
+    for (auto [w, h, room] : {std::tuple{1136, 640, ps::GameHUD::kStatusBarRoom},
+                              {2400, 1080, ps::GameHUD::kStatusBarRoom},
+                              {1024, 768, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        engine::Renderer::SetScreenSize(w, h);
+        Open(2);
+        ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+        ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
+        const Vec2 hammer = scene->hud()->ButtonPosition("Button_Hammer");
+        engine::Node* bar = engine::Scenes::Persistent().CreateRoot("UI_MainStatus");
+        bar->AddComponent<UIBase>();
+        UIManager::instance()->AddUI(E_UI_LAYER_COMMON, bar);
+        Frames(60);
+        EXPECT_NEAR(scene->hud()->ButtonPosition("Button_Hammer").y, hammer.y - room, 0.01f);
+        EXPECT_FLOAT_EQ(scene->hud()->ButtonPosition("Button_Hammer").x, hammer.x);
+        UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, bar, true);
+        Frames(60);
+        EXPECT_NEAR(scene->hud()->ButtonPosition("Button_Hammer").y, hammer.y, 0.01f);
+    }
+    engine::Renderer::SetScreenSize(kWidth, kHeight);
 }
 
 // An event's ribbon under the move counter, and the winning streak's "Go for win" band, get

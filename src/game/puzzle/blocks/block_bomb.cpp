@@ -478,6 +478,8 @@ engine::Routine Cooler::_shot() {
 }
 
 void Cooler::UpdateCoolerCountCheck() {
+    // Only a cooler the board set up counts: a copy (a lesson's picture of its cell) has no block.
+    if (!_block) return;
     if (_remainTurn > 0) SetRemainTurn(_remainTurn - 1);
     if (_remainTurn != 0) {
         if (CanHostRoutines() && !_animShot) _animShot = StartRoutine(_shot());

@@ -6,6 +6,7 @@
 
 #include "board_fixture.h"
 #include "content/Event.pb.h"
+#include "engine/core/reflect.h"
 #include "engine/ui/panel.h"
 #include "game/core/push_cache.h"
 #include "game/core/tutorial_hooks.h"
@@ -13,6 +14,7 @@
 #include "game/puzzle/blocks/block_move_control.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/board/board_pool.h"
+#include "game/puzzle/gimmicks/gimmick_art.h"
 #include "game/puzzle/object_control.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game/ui/popup_anchor.h"
@@ -283,6 +285,53 @@ TEST_F(BoardTest, DiceRollWithinTheirBoundsWhicheverWayRoundTheStageGivesThem) {
         EXPECT_EQ(*seen.begin(), std::min(low, high)) << low << ".." << high;
         EXPECT_EQ(*seen.rbegin(), std::max(low, high)) << low << ".." << high;
     }
+}
+
+// A lesson copies board cells over its darkening with everything on them: every object a cell
+// can carry (each of the pool's templates) copies whole, with no part left out of the copy.
+TEST_F(BoardTest, EveryPoolTemplateCopiesWhole) {
+    engine::Node* parent = scene->CreateRoot("Copies");
+    for (const std::string& name : gp::BoardPool::Names()) {
+        engine::Node* made = gp::BoardPool::Take(name, parent);
+        ASSERT_TRUE(made) << name;
+        std::vector<engine::Node*> nodes{made};
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            for (const auto& component : nodes[i]->Components()) {
+                const engine::TypeInfo* type = component->GetTypeInfo();
+                EXPECT_TRUE(type && type->create)
+                    << name << ": " << nodes[i]->Path() << " " << typeid(*component).name();
+            }
+            for (const auto& child : nodes[i]->Children()) nodes.push_back(child.get());
+        }
+        gp::BoardPool::Give(name, made);
+    }
+}
+
+// The copy of a cell keeps what its pictures are drawn from: the block's colour and kind (its
+// picture drawn again from them matches the board's), and a gimmick's count.
+TEST_F(BoardTest, ACopiedCellDrawsItsBlockAndCountAsTheBoardDoes) {
+    Load({"b y p y", "p p w p", "y w b w"});
+    gp::Block* source = BlockAt({1, 0});
+    ASSERT_TRUE(source && source->tile());
+    source->SetFeature(FeatureCategory::Ribbon);
+    source->UpdateBlockSprite();
+    engine::Node* overlay = scene->CreateRoot("Overlay");
+    engine::Node* copy = engine::Instantiate(*source->tile()->GetNode(), overlay);
+    auto* block = copy->GetComponentInChildren<gp::Block>(true);
+    ASSERT_TRUE(block && block->spriteControl());
+    EXPECT_EQ(block->category(), source->category());
+    EXPECT_EQ(block->feature(), FeatureCategory::Ribbon);
+    block->UpdateBlockSprite();
+    EXPECT_FALSE(block->spriteControl()->clip().empty());
+    EXPECT_EQ(block->spriteControl()->clip(), source->spriteControl()->clip());
+
+    engine::Node* count = scene->CreateRoot("Count");
+    gp::GimmickDigits::Build(*count);
+    count->GetComponent<gp::GimmickDigits>()->SetNumber(12);
+    auto* digits = engine::Instantiate(*count, overlay)->GetComponent<gp::GimmickDigits>();
+    ASSERT_TRUE(digits);
+    EXPECT_EQ(digits->text(), "12");
+    EXPECT_TRUE(digits->visible());
 }
 
 // A board taken down gives its blocks back to the scene's pool for the next stage to reuse.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+#include <tuple>
 
 #include "content/Game.pb.h"
 #include "engine/anim/clip_player.h"
@@ -1078,22 +1079,30 @@ TEST_F(PuzzleSceneTest, TheSkillBalloonStandsOverItsQuestionMark) {
     EXPECT_LT(at.y - under.y, 120.0f);
 }
 
-// The common status bar over a stage (the result screens) keeps clear of the left column and
-// the item strip: both step down under it while it stands, and back up once it is gone.
+// The common status bar over a stage (the result screens, the item popup) keeps clear of the
+// left column and the item strip: where it would cover their tops both step down under it while
+// it stands, and back up once it is gone; a 4:3 view has the room over them and nothing moves.
 TEST_F(PuzzleSceneTest, TheStatusBarOverAStageMovesTheLeftColumnClearOfIt) {
-    Open(2);
-    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
-    ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
-    const Vec2 hammer = scene->hud()->ButtonPosition("Button_Hammer");
-    engine::Node* bar = engine::Scenes::Persistent().CreateRoot("UI_MainStatus");
-    bar->AddComponent<UIBase>();
-    UIManager::instance()->AddUI(E_UI_LAYER_COMMON, bar);
-    Frames(60);
-    EXPECT_NEAR(scene->hud()->ButtonPosition("Button_Hammer").y, hammer.y - ps::GameHUD::kStatusBarRoom, 0.01f);
-    EXPECT_FLOAT_EQ(scene->hud()->ButtonPosition("Button_Hammer").x, hammer.x);
-    UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, bar, true);
-    Frames(60);
-    EXPECT_NEAR(scene->hud()->ButtonPosition("Button_Hammer").y, hammer.y, 0.01f);
+    for (auto [w, h, room] : {std::tuple{1136, 640, ps::GameHUD::kStatusBarRoom},
+                              {2400, 1080, ps::GameHUD::kStatusBarRoom},
+                              {1024, 768, 0.0f}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        engine::Renderer::SetScreenSize(w, h);
+        Open(2);
+        ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+        ASSERT_TRUE(scene->hud()->bottomBoardBuilt());
+        const Vec2 hammer = scene->hud()->ButtonPosition("Button_Hammer");
+        engine::Node* bar = engine::Scenes::Persistent().CreateRoot("UI_MainStatus");
+        bar->AddComponent<UIBase>();
+        UIManager::instance()->AddUI(E_UI_LAYER_COMMON, bar);
+        Frames(60);
+        EXPECT_NEAR(scene->hud()->ButtonPosition("Button_Hammer").y, hammer.y - room, 0.01f);
+        EXPECT_FLOAT_EQ(scene->hud()->ButtonPosition("Button_Hammer").x, hammer.x);
+        UIManager::instance()->RemoveUI(E_UI_LAYER_COMMON, bar, true);
+        Frames(60);
+        EXPECT_NEAR(scene->hud()->ButtonPosition("Button_Hammer").y, hammer.y, 0.01f);
+    }
+    engine::Renderer::SetScreenSize(kWidth, kHeight);
 }
 
 // An event's ribbon under the move counter, and the winning streak's "Go for win" band, get
@@ -1126,6 +1135,38 @@ TEST_F(PuzzleSceneTest, ARibbonUnderTheMovesLiftsTheCounterOverIt) {
         Frames(2);
         EXPECT_FLOAT_EQ(turn->LocalPosition().y, turnY) << board.name;
     }
+}
+
+// A point board in the move counter's corner (the friend points, the lottery's) keeps a gap from
+// the widest two-digit count and stays inside the counter's rim, with its points inside it.
+TEST_F(PuzzleSceneTest, APointBoardStandsClearOfTheMoveCountAndTheRim) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    Open(2);
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    engine::Node* turn = scene->hud()->node().Find("Left")->Find("TurnBoard");
+    ASSERT_TRUE(turn);
+    auto* count = turn->FindDeep("Label_Turn")->GetComponent<engine::UILabel>();
+    const float cardHalf = turn->GetComponent<engine::UISprite>()->Size().x / 2;
+    constexpr float kGap = 8, kRim = 10;
+    for (const char* name : {"FriendPointBG", "NewYearLotteryPointBG"}) {
+        engine::Node* made = engine::Templates::Instantiate(name, turn);
+        ASSERT_TRUE(made) << name;
+        made->SetLocalPosition(engine::Vec3(0, -84, -1));  // where the board puts it
+        engine::Node* board = made->Find("Board");
+        const float boardX = made->LocalPosition().x + board->LocalPosition().x;
+        const float half = board->GetComponent<engine::UIWidget>()->Size().x / 2;
+        auto* points = made->FindDeep("PointText")->GetComponent<engine::UILabel>();
+        points->SetText("+100");
+        EXPECT_LE(points->PrintedSize().x, points->Size().x) << name;
+        for (const char* moves : {"25", "88", "99"}) {
+            count->SetText(moves);
+            const float countRight = count->node().Parent()->LocalPosition().x + count->PrintedSize().x / 2;
+            EXPECT_GE(boardX - half, countRight + kGap) << name << " " << moves;
+        }
+        EXPECT_LE(boardX + half, cardHalf - kRim) << name;
+        engine::DestroyImmediate(made);
+    }
+    engine::Templates::Clear();
 }
 
 // The stage line under the happiness gauge ("STAGE 2", a tower floor's "1F") stands between

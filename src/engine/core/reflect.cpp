@@ -1,7 +1,10 @@
 #include "engine/core/reflect.h"
 
+#include <cxxabi.h>
+
 #include <charconv>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -130,6 +133,14 @@ void Component::Invoke(std::string method, float delaySeconds) {
 
 namespace {
 
+// The C++ name of a component's type, for the log.
+std::string TypeName(const Component& component) {
+    const char* mangled = typeid(component).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : mangled;
+}
+
 std::unique_ptr<Node> CloneTree(const Node& source, CopyMap& map,
                                 std::vector<std::pair<const Component*, Component*>>& pairs) {
     auto copy = std::make_unique<Node>(source.Name());
@@ -143,7 +154,8 @@ std::unique_ptr<Node> CloneTree(const Node& source, CopyMap& map,
         if (component->IsDestroyed()) continue;
         const TypeInfo* type = component->GetTypeInfo();
         if (!type || !type->create) {
-            Log::Error("cannot copy a component of an undescribed type on {}", source.Path());
+            Log::Error("cannot copy a component of an undescribed type ({}) on {}", TypeName(*component),
+                       source.Path());
             continue;
         }
         std::unique_ptr<Component> c = type->create();

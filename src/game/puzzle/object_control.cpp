@@ -1,5 +1,6 @@
 #include "game/puzzle/object_control.h"
 
+#include "engine/core/reflect.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/cell/cell.h"
@@ -100,5 +101,9 @@ void BoardTileObjectControl::SetState(TileState s) {
 int BoardTileObjectControl::x() const { return tile() ? _tile->x() : 0; }
 int BoardTileObjectControl::y() const { return tile() ? _tile->y() : 0; }
 engine::Node* BoardTileObjectControl::anchor() const { return tile() ? _tile->anchor() : nullptr; }
+
+MABREL_COMPONENT(BlockChildControl)
+MABREL_COMPONENT(BlockObjectControl)
+MABREL_COMPONENT(BoardTileObjectControl)
 
 }  // namespace game::puzzle

@@ -263,7 +263,13 @@ Vec2 GameHUD::PauseButtonPosition() const {
 float GameHUD::StatusBarRoom() {
     UIManager* ui = UIManager::instance();
     engine::Node* bar = ui ? ui->GetUIObject(E_UI_LAYER_COMMON, "UI_MainStatus") : nullptr;
-    const float target = bar && bar->ActiveInHierarchy() ? kStatusBarRoom : 0;
+    // The column stands at fixed heights from the view's centre: at the design's height the bar
+    // reaches kStatusBarRoom into its top, and a taller view (4:3) has that much more room over
+    // it, so the column steps down only by what the bar would still cover.
+    PuzzleScene* scene = PuzzleScene::instance;
+    const float extra = scene ? scene->HalfView().y - PuzzleScene::kDesignHalfHeight : 0;
+    const float covered = std::clamp(kStatusBarRoom - extra, 0.0f, kStatusBarRoom);
+    const float target = bar && bar->ActiveInHierarchy() ? covered : 0;
     constexpr float kEaseRate = 12;  // per second: the step is all but done in a quarter second
     const float t = std::min(1.0f, engine::Time::UnscaledDelta() * kEaseRate);
     _statusRoom += (target - _statusRoom) * t;

@@ -104,7 +104,8 @@ private:
     engine::UILabel* Text(engine::Node* parent, const std::string& name, engine::Vec2 at, int size, engine::Color color,
                           int depth);
     void Layout();
-    // The room kept under the status bar this frame, eased towards kStatusBarRoom or 0.
+    // The room kept under the status bar this frame, eased towards what the bar would cover of
+    // the column (kStatusBarRoom at the design's height, less on a taller view) or 0.
     float StatusBarRoom();
     // Whether an event's ribbon hangs under the move counter (its panel a child of "TurnBoard").
     bool RibbonUnderMoves() const;

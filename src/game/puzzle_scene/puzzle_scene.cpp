@@ -61,7 +61,6 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kDesignHalfWidth = 568, kDesignHalfHeight = 320;
 constexpr float kBoardCameraDepth = -10;
 
 // Whether a stage of an event kind may be played from the common root's loader. A stage
@@ -82,7 +81,7 @@ void BuildScene(engine::Scene& scene) {
     engine::Node* cameraNode = scene.CreateRoot("Main Camera");
     cameraNode->SetLocalPosition(Vec3(0, 0, -1000));
     auto* camera = cameraNode->AddComponent<engine::Camera>();
-    camera->SetOrthographicSize(kDesignHalfHeight);
+    camera->SetOrthographicSize(PuzzleScene::kDesignHalfHeight);
     camera->SetClearColor(engine::Color(0.16f, 0.12f, 0.22f, 1));
     // The board draws first; the screens of the common root's camera stand over it.
     camera->SetDepth(kBoardCameraDepth);
@@ -91,8 +90,8 @@ void BuildScene(engine::Scene& scene) {
     // mark at the centre, scaled down by the screens' root.
     camera->SetOwnSceneOnly(true);
     auto* scaler = cameraNode->AddComponent<GameUICamera>();
-    scaler->desiredWidth = 2 * kDesignHalfWidth;
-    scaler->desiredHeight = 2 * kDesignHalfHeight;
+    scaler->desiredWidth = 2 * PuzzleScene::kDesignHalfWidth;
+    scaler->desiredHeight = 2 * PuzzleScene::kDesignHalfHeight;
     scaler->scalePolicy = GameUICamera::ScalePolicy::FIXED_HEIGHT;
     scaler->Rescale();
 

@@ -68,6 +68,8 @@ public:
     static constexpr float kCurtainAlpha = 0.7f;
     // Where the board goes on the design screen: centre and the largest size it may take.
     static inline const engine::Vec2 kBoardCentre{170, -8}, kBoardArea{760, 600};
+    // The view the scene is designed for, in half extents.
+    static constexpr float kDesignHalfWidth = 568, kDesignHalfHeight = 320;
     static constexpr float kMaxBoardScale = 1.0f;
 
     void Awake() override;

@@ -251,12 +251,13 @@ void TutorialTaskInGame::CreateBoardTile(const std::vector<Vec2>& cells, bool sw
         // Our cell's outline is its piece of the board's border: beside a lone copy it would
         // float as a stray strip of frame, so no copy takes it.
         if (Node* outline = copy->Find("BoardTileOutline")) outline->SetActive(false);
+        // The cell's block (its node is named by the pool's template, "Block"), its picture
+        // drawn again from the colour and kind the copy kept.
         if (sweat)
-            if (Node* blockNode = copy->FindDeep("block"))
-                if (auto* block = blockNode->GetComponent<Block>()) {
-                    block->UpdateBlockSprite();
-                    lstBlock.emplace_back(block);
-                }
+            if (auto* block = copy->GetComponentInChildren<Block>(true)) {
+                block->UpdateBlockSprite();
+                lstBlock.emplace_back(block);
+            }
         TutorialManager::ChangeSpriteOrder(copy, kTileOrder, layer);
         // Only the overlay's own camera draws over the darkening (the board's camera draws the
         // stage's scene alone), so the copy takes the overlay's layer, its hidden parts too.

@@ -11,6 +11,7 @@
 #include "engine/ui/sprite.h"
 #include "engine/values/format.h"
 #include "game/content/item_util.h"
+#include "game/core/josa.h"
 #include "game/core/player_prefs_secure.h"
 #include "game/events/event_stage_state.h"
 #include "game/net/network_manager.h"
@@ -263,7 +264,7 @@ void UIChallengeSuccessiveVictoriesEvent::UpdatePlayButton() {
     const bool open = PlayOpen(Victories::MyBestSuccessiveVictories);
     SetColliderEnabled("Button_Play", open);
     SetSpriteName("Sprite_Play", open ? "btn_yellow_small" : "btn_dim_small");
-    SetLabelTint(GetNode(), "Label_Play", GetColorFromString(open ? "8C542E" : "ACACAC"));
+    SetLabelTint(GetNode(), "Label_Play", open ? ColorHex::brownText() : ColorHex::grayText());
     const bool streak = open && Victories::MySuccessiveVictories >= 1;
     SetActive("Sprite_Success", streak);
     if (streak)

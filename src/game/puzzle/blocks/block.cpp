@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "game/core/sound.h"
 #include "game/puzzle/blocks/block_burst_control.h"
@@ -55,6 +56,10 @@ FeatureCategory CheckFeature(Category category, FeatureCategory feature) {
 }
 
 Block::Block() { _state = BlockState::None; }
+
+void Block::Describe(engine::Type<Block>& type) {
+    type.Field("category", &Block::_category).Field("feature", &Block::_feature).Field("state", &Block::_state);
+}
 
 void Block::Awake() {
     _moveControl = node().GetComponent<BlockMoveControl>();
@@ -774,5 +779,7 @@ void Block::RemoveChild(const std::string& type) {
     if (_childControl) _childControl->RemoveChild(type, true);
 }
 bool Block::HasChild(const std::string& type) const { return _childControl && _childControl->ContainChild(type); }
+
+MABREL_COMPONENT(Block)
 
 }  // namespace game::puzzle

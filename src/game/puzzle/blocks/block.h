@@ -25,6 +25,11 @@
 #include "game/puzzle/blocks/block_parts.h"
 #include "game/puzzle/board/board_types.h"
 
+namespace engine {
+template <class C>
+class Type;
+}  // namespace engine
+
 namespace game::puzzle {
 
 class BoardTile;
@@ -48,6 +53,8 @@ public:
     static inline int burstPopcornCount = 0;
 
     Block();
+    // A copy (a lesson's copy of a cell) keeps the colour, kind and state its picture is drawn from.
+    static void Describe(engine::Type<Block>& type);
     void Awake() override;
     void OnDestroy() override;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/sound.h"
@@ -477,6 +478,8 @@ engine::Routine Cooler::_shot() {
 }
 
 void Cooler::UpdateCoolerCountCheck() {
+    // Only a cooler the board set up counts: a copy (a lesson's picture of its cell) has no block.
+    if (!_block) return;
     if (_remainTurn > 0) SetRemainTurn(_remainTurn - 1);
     if (_remainTurn != 0) {
         if (CanHostRoutines() && !_animShot) _animShot = StartRoutine(_shot());
@@ -535,5 +538,9 @@ engine::Routine Cooler::_blowRoutine() {
 void Cooler::ShowCoolerLight(BoardTile*) { Sound::Play("sfx_mission_22_3"); }
 
 void Cooler::Clip(bool isShowing, float ypos, float) { SetAlphaCooler(ClipAlpha(isShowing, ypos)); }
+
+MABREL_COMPONENT(BombTimer)
+MABREL_COMPONENT(Cooler)
+MABREL_COMPONENT(StarBlock)
 
 }  // namespace game::puzzle

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/reflect.h"
 #include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_parts.h"
@@ -505,5 +506,7 @@ void BlockBurstControl::ShowFootBurst(const std::string& pool, bool isOpen) {
     // The routine runs on the cell: the block may leave before the foot lands.
     cell->StartRoutine(RunFootBurst(foot->SetBurstAni(cell, b, isOpen), pool, engine::Ref<engine::Node>(obj)));
 }
+
+MABREL_COMPONENT(BlockBurstControl)
 
 }  // namespace game::puzzle

@@ -4,6 +4,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/values/format.h"
@@ -318,5 +319,11 @@ bool PopcornPot::BurstPopcornPot() {
         default: return true;
     }
 }
+
+MABREL_COMPONENT(Bubble)
+MABREL_COMPONENT(DiceBlock)
+MABREL_COMPONENT(Foot)
+MABREL_COMPONENT(PopcornPot)
+MABREL_COMPONENT(TintedPart)
 
 }  // namespace game::puzzle

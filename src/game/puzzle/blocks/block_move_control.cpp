@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/reflect.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
 #include "game/puzzle/cell/cell.h"
@@ -120,5 +121,7 @@ bool BlockMoveControl::CheckMoveBlock(BoardTile* tile, float deltaTime) {
     node().SetLocalPosition(engine::Vec3(0, 0, z));
     return false;
 }
+
+MABREL_COMPONENT(BlockMoveControl)
 
 }  // namespace game::puzzle

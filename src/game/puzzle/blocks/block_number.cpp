@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/sound.h"
@@ -217,5 +218,7 @@ NumberState NumberBlockOrder::GetNumberState() const {
     Block* b = block();
     return b ? static_cast<NumberState>(b->GetNumberState()) : NumberState::Disable;
 }
+
+MABREL_COMPONENT(NumberBlock)
 
 }  // namespace game::puzzle

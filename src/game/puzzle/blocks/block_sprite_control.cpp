@@ -11,6 +11,7 @@
 #include "engine/anim/frame_clip.h"
 #include "engine/anim/library.h"
 #include "engine/core/log.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/extension.h"
@@ -575,5 +576,7 @@ void BlockSpriteControl::ShowScaleDownAni(std::function<void()> complete) {
     PlayAni(Player::Center, "block_scaledown");
     Run(*this, nullptr, _timedAni("block_scaledown", BlockClips::Length("block_scaledown"), true, std::move(complete)));
 }
+
+MABREL_COMPONENT(BlockSpriteControl)
 
 }  // namespace game::puzzle

@@ -3,6 +3,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/extension.h"
@@ -281,5 +282,7 @@ void SushiBlock::UnClip() {
     for (const char* part : {"Move/Sushi/Plate", "Move/Sushi/Rice"})
         if (engine::SpriteRenderer* s = GimmickSprite(node(), part)) s->SetClipRect(engine::Rect{0, 0, 1, 1});
 }
+
+MABREL_COMPONENT(SushiBlock)
 
 }  // namespace game::puzzle

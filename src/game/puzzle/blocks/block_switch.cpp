@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/sound.h"
@@ -163,5 +164,7 @@ void SwitchBlock::UnClip() {
         lever->SetTint(tint);
     }
 }
+
+MABREL_COMPONENT(SwitchBlock)
 
 }  // namespace game::puzzle

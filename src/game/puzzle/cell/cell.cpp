@@ -5,6 +5,7 @@
 
 #include "engine/core/time.h"
 
+#include "engine/core/reflect.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_parts.h"
@@ -484,5 +485,8 @@ void ImpactMover::StopImpact() {
     if ((_delayedStart || _moving) && Moved()) Moved()->SetLocalPosition(kRest);
     _delayedStart = _moving = false;
 }
+
+MABREL_COMPONENT(BoardTile)
+MABREL_COMPONENT(ImpactMover)
 
 }  // namespace game::puzzle

@@ -1,4 +1,5 @@
 // The three layers of a hit on a cell, and the cell's burst forwarders.
+#include "engine/core/reflect.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
@@ -290,5 +291,7 @@ void BoardTile::RemoveTileBurst(const std::string& type) {
 bool BoardTile::HasTileBurst(const std::string& type) const {
     return _burstControl && _burstControl->ContainChild(type);
 }
+
+MABREL_COMPONENT(BoardTileBurstControl)
 
 }  // namespace game::puzzle

@@ -4,6 +4,7 @@
 
 #include "engine/anim/draw_atlases.h"
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/cell/cell.h"
@@ -213,5 +214,7 @@ void BoardTileOutLine::SetInfo(bool isNormal, bool hasNorth, bool hasSouth, bool
         Show(e.piece, !e.neighbour);
     }
 }
+
+MABREL_COMPONENT(BoardTileOutLine)
 
 }  // namespace game::puzzle

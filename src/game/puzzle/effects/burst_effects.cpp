@@ -11,6 +11,7 @@
 #include "engine/anim/frame_clip.h"
 #include "engine/anim/tween.h"
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/values/format.h"
@@ -872,5 +873,17 @@ engine::Routine ReadyToBurstMark::_pulse() {
         co_await engine::NextFrame();
     }
 }
+
+MABREL_COMPONENT(BurstColorStone)
+MABREL_COMPONENT(BurstFake)
+MABREL_COMPONENT(BurstFootEff)
+MABREL_COMPONENT(BurstMole)
+MABREL_COMPONENT(BurstNumberBlock)
+MABREL_COMPONENT(BurstRandomBox)
+MABREL_COMPONENT(BurstRibbonArea)
+MABREL_COMPONENT(BurstSpecialArea)
+MABREL_COMPONENT(BurstSpecialMain)
+MABREL_COMPONENT(BurstStripe)
+MABREL_COMPONENT(ReadyToBurstMark)
 
 }  // namespace game::puzzle

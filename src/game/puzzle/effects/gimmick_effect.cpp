@@ -1,6 +1,7 @@
 #include "game/puzzle/effects/gimmick_effect.h"
 
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board/board_pool.h"
@@ -66,5 +67,7 @@ engine::Routine GimmickEffect::_playRoutine(float fromScale, float toScale) {
     if (_sprite) _sprite->SetEnabled(false);
     BoardPool::Give(_poolName, GetNode());
 }
+
+MABREL_COMPONENT(GimmickEffect)
 
 }  // namespace game::puzzle

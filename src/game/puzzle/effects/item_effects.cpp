@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
@@ -537,5 +538,13 @@ engine::Routine CharacterSkillWindow::HideWindow() {
     co_await WhilePlaying(_windowAni, "SkillWindowDisappear");
     BoardPool::Give(kPool, &node());
 }
+
+MABREL_COMPONENT(CharacterSkillWindow)
+MABREL_COMPONENT(ColorStickItemEff)
+MABREL_COMPONENT(ContinueClearItemWindow)
+MABREL_COMPONENT(CrawEff)
+MABREL_COMPONENT(EquipItemEff)
+MABREL_COMPONENT(HammerItemEff)
+MABREL_COMPONENT(PlusMoveItemEff)
 
 }  // namespace game::puzzle

@@ -5,6 +5,7 @@
 #include "engine/anim/tween.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "game/core/sound.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/effects/effect_helpers.h"
@@ -125,5 +126,7 @@ void LotteryEff::ReturnPlates() {
         if (p) p->ReturnObject();
     if (_anchor) _anchor->SetLocalPosition(Vec3(0, 0, 0));
 }
+
+MABREL_COMPONENT(LotteryEff)
 
 }  // namespace game::puzzle

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/sound.h"
@@ -485,5 +486,13 @@ void ShowStageEffectArt(engine::Node& root) {
 }
 
 MABREL_COMPONENT(GameClearEff)
+
+MABREL_COMPONENT(BackLightEff)
+MABREL_COMPONENT(BonusTimeEff)
+MABREL_COMPONENT(ComboEff)
+MABREL_COMPONENT(DeferredFrame)
+MABREL_COMPONENT(GameComboEffect)
+MABREL_COMPONENT(GameFailEff)
+MABREL_COMPONENT(PopcornTimeEff)
 
 }  // namespace game::puzzle

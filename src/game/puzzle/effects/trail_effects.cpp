@@ -7,6 +7,7 @@
 #include "engine/anim/clip_player.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/blocks/block.h"
@@ -187,5 +188,8 @@ engine::Routine PopcornTrailEff::_fly(engine::Ref<Block> target) {
     }
     Leave(this);
 }
+
+MABREL_COMPONENT(GiftBoxTrailEff)
+MABREL_COMPONENT(PopcornTrailEff)
 
 }  // namespace game::puzzle

@@ -4,6 +4,7 @@
 
 #include "engine/anim/clip_player.h"
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board/board_draw.h"
 
@@ -73,6 +74,12 @@ void GimmickDigits::Build(engine::Node& root) {
     root.AddComponent<GimmickDigits>();
 }
 
+void GimmickDigits::Describe(engine::Type<GimmickDigits>& type) {
+    type.Field("text", &GimmickDigits::_text)
+        .Field("tint", &GimmickDigits::_tint)
+        .Field("visible", &GimmickDigits::_visible);
+}
+
 void GimmickDigits::Awake() {
     _digits.clear();
     for (int i = 0; i < kMaxDigits; ++i)
@@ -118,5 +125,7 @@ void GimmickDigits::Refresh() {
         s->SetTint(_tint);
     }
 }
+
+MABREL_COMPONENT(GimmickDigits)
 
 }  // namespace game::puzzle

@@ -14,6 +14,8 @@
 namespace engine {
 class Node;
 class SpriteRenderer;
+template <class C>
+class Type;
 }  // namespace engine
 
 namespace game::puzzle {
@@ -32,6 +34,8 @@ public:
 
     // Adds the digit sprites under `root` (a template builder's call).
     static void Build(engine::Node& root);
+    // A copy (a lesson's copy of a cell) shows the same number.
+    static void Describe(engine::Type<GimmickDigits>& type);
 
     void Awake() override;
     void SetNumber(int value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/board/board_pool.h"
@@ -283,5 +284,8 @@ engine::Routine SquareColorStone::ShowBreakColorStone() {
     Remove();
     BoardPool::Give("SquareColorStone", GetNode());
 }
+
+MABREL_COMPONENT(ColorStone)
+MABREL_COMPONENT(SquareColorStone)
 
 }  // namespace game::puzzle

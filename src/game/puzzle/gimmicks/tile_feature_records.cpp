@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/core/reflect.h"
 #include "game/puzzle/blocks/block_part.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/gimmicks/tile_color_stone.h"
@@ -308,5 +309,7 @@ Json BoardTileFeatureControl::GetFeatureData() const {
     }
     return list;
 }
+
+MABREL_COMPONENT(BoardTileFeatureControl)
 
 }  // namespace game::puzzle

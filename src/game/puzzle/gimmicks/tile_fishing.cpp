@@ -2,6 +2,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/sound.h"
@@ -328,5 +329,9 @@ engine::Routine CatchFishEff::_play(std::function<void()> done) {
     if (done) done();
     BoardPool::Give("CatchFishEff", GetNode());
 }
+
+MABREL_COMPONENT(CatchFishEff)
+MABREL_COMPONENT(FishingHole)
+MABREL_COMPONENT(RandomFish)
 
 }  // namespace game::puzzle

@@ -6,6 +6,7 @@
 
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/core/reflect.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/sound.h"
 #include "game/puzzle/board/board_pool.h"
@@ -314,5 +315,8 @@ void Paper::ResetPaper() {
     SetRemainBlock(_initBlock);
     SetRemainDurability(_initDurability);
 }
+
+MABREL_COMPONENT(GiftBox)
+MABREL_COMPONENT(Paper)
 
 }  // namespace game::puzzle

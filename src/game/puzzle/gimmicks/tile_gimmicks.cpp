@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/random.h"
+#include "engine/core/reflect.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/values/format.h"
 #include "game/core/sound.h"
@@ -426,5 +427,19 @@ void BlockCreator::SetBlockFeature(Block* block) {
         return;
     bubbleStep();
 }
+
+// A plain tile gimmick (a chain) is the base class itself.
+MABREL_COMPONENT(TileFeature)
+MABREL_COMPONENT(BlockCreator)
+MABREL_COMPONENT(Chimney)
+MABREL_COMPONENT(ConnectHeartTile)
+MABREL_COMPONENT(Dust)
+MABREL_COMPONENT(HeartSignal)
+MABREL_COMPONENT(HeartTile)
+MABREL_COMPONENT(Jelly)
+MABREL_COMPONENT(LonelyFriends)
+MABREL_COMPONENT(Stone)
+MABREL_COMPONENT(Wall)
+MABREL_COMPONENT(Wormhole)
 
 }  // namespace game::puzzle

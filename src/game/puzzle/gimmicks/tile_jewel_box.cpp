@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/sound.h"
@@ -497,5 +498,8 @@ bool GameUIControl::CheckJewelBoxCompleted() const {
     engine::Log::Info("CheckJewelBoxCompleted true");
     return true;
 }
+
+MABREL_COMPONENT(JewelBox)
+MABREL_COMPONENT(SubJewelBox)
 
 }  // namespace game::puzzle

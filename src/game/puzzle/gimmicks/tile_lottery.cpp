@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/values/format.h"
@@ -212,5 +213,8 @@ void LotteryCover::SetDurability(int v) {
         ShowGimmickFrame(_picture, _sprite);
     }
 }
+
+MABREL_COMPONENT(Lottery)
+MABREL_COMPONENT(LotteryCover)
 
 }  // namespace game::puzzle

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/sound.h"
@@ -321,5 +322,8 @@ bool BoardTileFeatureControl::BurstMole(int damage) {
 void BoardTileFeatureControl::ShowRandomMole() {
     if (Mole* m = GetTileFeature<Mole>("Mole")) m->ShowRandomAni();
 }
+
+MABREL_COMPONENT(Mole)
+MABREL_COMPONENT(MoleHammerEff)
 
 }  // namespace game::puzzle

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/sound.h"
@@ -352,5 +353,8 @@ bool GameUIControl::CheckPinwheelCompleted() {
     BurstWheel();
     return true;
 }
+
+MABREL_COMPONENT(Pinwheel)
+MABREL_COMPONENT(SubPinwheel)
 
 }  // namespace game::puzzle

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_pool.h"
@@ -311,5 +312,7 @@ Rail* BoardTileFeatureControl::EquipRailTile() {
     AddChild("Rail", obj);
     return r;
 }
+
+MABREL_COMPONENT(Rail)
 
 }  // namespace game::puzzle

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/node.h"
+#include "engine/core/reflect.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/sound.h"
@@ -198,5 +199,7 @@ void Waffle::GetAllWaffles(std::vector<Waffle*>& lstWaffle) {
 bool Waffle::CheckWaffleMixed(const std::vector<Waffle*>& lstWaffles) {
     return std::none_of(lstWaffles.begin(), lstWaffles.end(), [](Waffle* w) { return w->state() == S::Empty; });
 }
+
+MABREL_COMPONENT(Waffle)
 
 }  // namespace game::puzzle

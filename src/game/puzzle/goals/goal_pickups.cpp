@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/random.h"
+#include "engine/core/reflect.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/core/sound.h"
 #include "game/puzzle/board/board_draw.h"
@@ -356,5 +357,11 @@ engine::Routine GetHappiness::_sparkle(int i, float delay) {
     co_await engine::Seconds(star->Length("GetHappinessStar"));
     if (star) star->GetNode()->SetActive(false);
 }
+
+MABREL_COMPONENT(CatchFish)
+MABREL_COMPONENT(GetDice)
+MABREL_COMPONENT(GetFoot)
+MABREL_COMPONENT(GetHappiness)
+MABREL_COMPONENT(GetPopcorn)
 
 }  // namespace game::puzzle

@@ -1259,4 +1259,12 @@ TEST(TownEditorRows, ObjectsChoiceSortsDeepestFirstAndCallsBackOnce) {
     popups->OnSelectEventTextPopup("A");
     EXPECT_EQ(texts, std::vector<std::string>{"B"});
     EXPECT_TRUE(popups->isPopupShown());
+
+    // The tooltip list opens where the controller stands, wherever it was left.
+    popups->_worldTooltipPopup = root.AddChild("Popup_WorldTooltip");
+    popups->_worldTooltipPopup->SetLocalPosition(engine::Vec3(40, -30, 0));
+    popups->_worldTooltipPopup->SetActive(false);
+    popups->OpenWorldTooltipPopup();
+    EXPECT_TRUE(popups->tooltipShown());
+    EXPECT_EQ(popups->_worldTooltipPopup->LocalPosition(), engine::Vec3(0));
 }

@@ -338,7 +338,10 @@ void WorldPopupControl::OpenWorldTooltipPopup() {
     SetWorldInput(false);
     _isPopupShown = true;
     DestroyRows(_tooltipRowNodes);
-    if (_worldTooltipPopup) _worldTooltipPopup->SetActive(true);
+    if (_worldTooltipPopup) {
+        _worldTooltipPopup->SetLocalPosition(engine::Vec3(0));
+        _worldTooltipPopup->SetActive(true);
+    }
     if (!_tooltipRows || !_tooltipRowTemplate) return;
     const int count = static_cast<int>(_lstTooltips.size());
     for (int i = 0; i < count; ++i) {

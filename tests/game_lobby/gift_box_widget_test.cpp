@@ -193,6 +193,9 @@ TEST_F(GiftBoxWidget, InAPuzzleTheStarsJustWonCountUpAndThenTheBoxOpens) {
     EXPECT_TRUE(button->IsEnabled());
     EXPECT_TRUE(Shown(row, "Effects"));
     EXPECT_FALSE(Shown(row, "Progress"));
+    // The open box still names the stars that filled it, not an empty line over its time.
+    EXPECT_TRUE(Shown(row, "Label_Count"));
+    EXPECT_EQ(Label(row, "Label_Count"), "5/10");
 }
 
 // A box left unopened while the stars went on counting: the stars just won count up on a bar

@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(TapNode(Place(n)->FindDeep("Button_Get", true)));
         ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
         Frames(20);
-        ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+        ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     }
 };
 
@@ -124,8 +124,11 @@ TEST_F(EventScreens, TheBoostsQuestionShowsTheGemsOverTheScreen) {
     EXPECT_EQ(bar->SortingOrder(), question->SortingOrder());
     EXPECT_GT(bar->Depth(), screen->Depth());
     EXPECT_LT(bar->Depth(), question->Depth() - 1) << "under the question's dark sheet";
+    // A small question: one OK and the close button, which cancels.
+    EXPECT_TRUE(Shown(TopMessage(), "Confirm_Button"));
+    EXPECT_FALSE(Shown(TopMessage(), "Lhs"));
 
-    ASSERT_TRUE(Tap(TopMessage(), "Lhs"));
+    ASSERT_TRUE(Tap(TopMessage(), "Close_Button"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
     Frames(20);
     EXPECT_LT(bar->Depth(), screen->Depth());
@@ -526,7 +529,7 @@ TEST_F(EndingExchanges, TheEndChangesOnlyTheLabel) {
     ASSERT_TRUE(Tap(blocks, "Button_Purchase"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     Frames(20);
-    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() != nullptr; }));
     Frames(20);
     ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
@@ -614,7 +617,7 @@ TEST_F(AccumulateBoost, TheGemDimsWhileTheBoostRunsAndLightsWhenItEnds) {
     ASSERT_TRUE(Tap(screen, "Button_Purchase"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     Frames(20);
-    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() != nullptr; }));
     Frames(20);
     ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
@@ -684,7 +687,7 @@ TEST_F(AccumulateRefill, ARefusedRefillGivesTheClaimedRowBack) {
     ASSERT_TRUE(TapNode(row->FindDeep("Button_Get", true)));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     Frames(20);
-    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr && !net->IsSending(); }));
     EXPECT_FALSE(RowTakes(screen)) << "off from the claim to its refill";
     Frames(30);

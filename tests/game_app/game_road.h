@@ -7,7 +7,6 @@
 #include "content/Event.pb.h"
 #include "content/Mission.pb.h"
 #include "engine/anim/skeleton.h"
-#include "engine/physics/collider.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/app/game_start.h"
@@ -20,7 +19,6 @@
 #include "game/platform/platform_manager.h"
 #include "game/platform/reachability.h"
 #include "game/puzzle_scene/puzzle_scene.h"
-#include "game/ui/yu_utils.h"
 #include "game/world/world_scene.h"
 #include "game_app/app_fixture.h"
 
@@ -166,8 +164,8 @@ protected:
         auto* label = node ? node->GetComponent<engine::UILabel>() : nullptr;
         return label ? label->Text() : "";
     }
-    // The login as a player plays it, answering no two-button question but the guest start's,
-    // until a message holding `part` is up (a text key's text in the language chosen meanwhile).
+    // The login as a player plays it, answering no two-button question, until a message
+    // holding `part` is up (a text key's text in the language chosen meanwhile).
     bool LoginUntilMessage(const std::string& part, const char* startButton = "Start Button (Guest)") {
         return LoginUntil([part] { return part; }, startButton);
     }
@@ -188,11 +186,6 @@ protected:
                 Press("Confirm_Button");
             } else if (Find("Confirm_Button")) {
                 Press("Confirm_Button");
-            } else if (MessageText() == YUUtils::GetText("text_setting_39")) {
-                // Its OK once: the question's buttons are off while it closes.
-                engine::Node* ok = Find("Rhs");
-                auto* collider = ok ? ok->GetComponent<engine::Collider>() : nullptr;
-                if (collider && collider->Enabled()) Press("Rhs");
             } else if (Find(startButton)) {
                 Press(startButton);
             }

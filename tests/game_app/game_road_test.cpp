@@ -620,7 +620,7 @@ TEST_F(GameRoad, ASilentKitEndsInTheSignInErrorAndTheNextTryReachesTheTown) {
     EXPECT_GT(waited, timeout / 2) << "the kit answered: the test did not keep it silent";
 
     ASSERT_TRUE(Press("Start Button (Guest)"));
-    ASSERT_TRUE(Press("Rhs"));  // the guest question
+    ASSERT_TRUE(Press("Confirm_Button"));  // the guest question
     Step(60);
     ASSERT_EQ(UILogin::instance()->StatusText(), "Platform Login...(0/4)");
     const std::string signInError = YUUtils::GetText("err_etc");

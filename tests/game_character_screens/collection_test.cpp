@@ -1209,7 +1209,7 @@ TEST_F(MiniSlot, TheGoldenTicketIsBoughtAtTheShopsPriceWhenTheGemsReach) {
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_minikob_golden_4"));
     EXPECT_EQ(User().GetGemCount(), gems) << "nothing is bought before the answer";
-    TopMessage()->OnClicked(TopMessage()->GetNode()->FindDeep("Rhs", true), 0);
+    TopMessage()->OnClicked(TopMessage()->GetNode()->FindDeep("Confirm_Button", true), 0);
     ASSERT_TRUE(RunUntil([this] {
         return TopMessage() && Text(TopMessage(), "Label_Message") == YUUtils::GetText("text_minikob_golden_5");
     }));

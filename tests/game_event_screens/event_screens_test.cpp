@@ -57,7 +57,7 @@ protected:
         ASSERT_TRUE(TapNode(Place(n)->FindDeep("Button_Get", true)));
         ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
         Frames(20);
-        ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+        ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     }
 };
 
@@ -124,8 +124,11 @@ TEST_F(EventScreens, TheBoostsQuestionShowsTheGemsOverTheScreen) {
     EXPECT_EQ(bar->SortingOrder(), question->SortingOrder());
     EXPECT_GT(bar->Depth(), screen->Depth());
     EXPECT_LT(bar->Depth(), question->Depth() - 1) << "under the question's dark sheet";
+    // A small question: one OK and the close button, which cancels.
+    EXPECT_TRUE(Shown(TopMessage(), "Confirm_Button"));
+    EXPECT_FALSE(Shown(TopMessage(), "Lhs"));
 
-    ASSERT_TRUE(Tap(TopMessage(), "Lhs"));
+    ASSERT_TRUE(Tap(TopMessage(), "Close_Button"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
     Frames(20);
     EXPECT_LT(bar->Depth(), screen->Depth());
@@ -494,7 +497,8 @@ INSTANTIATE_TEST_SUITE_P(
 class EndingExchanges : public StageScreenTest {
 protected:
     std::string ScenarioJson() const override {
-        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+        // Gems for both boosts: the blocks' one is bought, the cake's one asked and cancelled.
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 80, "hp": 5}},
             "events": [{"type": "EVENT_BLOCK_COLLECT_N_EXCHANGE", "endInMillis": 8000, "boostMillis": 10000},
                        {"type": "POINT_BLOCK_COLLECT_N_EXCHANGE", "endInMillis": 8000}]})";
     }
@@ -526,7 +530,7 @@ TEST_F(EndingExchanges, TheEndChangesOnlyTheLabel) {
     ASSERT_TRUE(Tap(blocks, "Button_Purchase"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     Frames(20);
-    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() != nullptr; }));
     Frames(20);
     ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
@@ -548,6 +552,17 @@ TEST_F(EndingExchanges, TheEndChangesOnlyTheLabel) {
     EXPECT_TRUE(ColliderOn(cake, "Button_Purchase"));
     ASSERT_NE(Label(cake, "Label_Purchase_Price"), nullptr);
     EXPECT_EQ(Label(cake, "Label_Purchase_Price")->EffectColor(), ColorHex::blueStroke());
+    // The cake's boost asks with Cancel and OK, unlike the small question of the blocks' one.
+    ASSERT_TRUE(Tap(cake, "Button_Purchase"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("event_white_block_collect_5"));
+    EXPECT_TRUE(Shown(TopMessage(), "Lhs"));
+    EXPECT_TRUE(Shown(TopMessage(), "Rhs"));
+    EXPECT_FALSE(Shown(TopMessage(), "Close_Button"));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Lhs"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
+    EXPECT_FALSE(net->IsSending());
 
     ASSERT_TRUE(RunUntil([&] { return Ended(blocks) && Ended(cake); }));
     EXPECT_FALSE(ColliderOn(blocks, "Button_Purchase"));  // the boost still runs
@@ -614,7 +629,7 @@ TEST_F(AccumulateBoost, TheGemDimsWhileTheBoostRunsAndLightsWhenItEnds) {
     ASSERT_TRUE(Tap(screen, "Button_Purchase"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     Frames(20);
-    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() != nullptr; }));
     Frames(20);
     ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
@@ -684,7 +699,7 @@ TEST_F(AccumulateRefill, ARefusedRefillGivesTheClaimedRowBack) {
     ASSERT_TRUE(TapNode(row->FindDeep("Button_Get", true)));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     Frames(20);
-    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr && !net->IsSending(); }));
     EXPECT_FALSE(RowTakes(screen)) << "off from the claim to its refill";
     Frames(30);

@@ -74,16 +74,15 @@ TEST_F(HeartRequest, ALongNameShowsItsFirstFiveCharactersOnTheRowAndInTheQuestio
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     UIMessagePopup* ask = TopMessage();
     EXPECT_EQ(Text(ask, "Label_Message"), "Ask Rowen... for a heart?");
-    // A question: Cancel, which gives the row's button back, and OK; no close button.
-    EXPECT_FALSE(Shown(ask, "Confirm_Button"));
-    EXPECT_FALSE(Shown(ask, "Close_Button"));
-    EXPECT_TRUE(Shown(ask, "Lhs"));
-    EXPECT_TRUE(Shown(ask, "Rhs"));
+    // A small question: one OK and the close button, which gives the row's button back.
+    EXPECT_TRUE(Shown(ask, "Confirm_Button"));
+    EXPECT_TRUE(Shown(ask, "Close_Button"));
+    EXPECT_FALSE(Shown(ask, "Lhs"));
     auto* collider = row->FindDeep("Button_Request", true)->GetComponent<engine::Collider>();
     ASSERT_TRUE(collider);
     EXPECT_FALSE(collider->Enabled());
     Frames(30);
-    ASSERT_TRUE(Tap(ask, "Lhs"));
+    ASSERT_TRUE(Tap(ask, "Close_Button"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
     EXPECT_TRUE(collider->Enabled());
     EXPECT_FALSE(popup->Row(rowena)->bSentHeart);
@@ -123,7 +122,7 @@ TEST_F(HeartRequest, AnAnsweredAskPopsItsBalloonWithTheWordInItsBody) {
     ASSERT_TRUE(TapNode(row->FindDeep("Button_Request", true)));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     Frames(30);
-    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(Idle());
     Frames(30);  // the balloon's pop
     EXPECT_TRUE(popup->Row(0)->bSentHeart);
@@ -189,7 +188,7 @@ TEST_F(HeartRequestAskFails, ARefusedAskLeavesTheRowDimmedAndThePopupClosable) {
     ASSERT_TRUE(TapNode(button));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     Frames(30);
-    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));  // the request's own message
     Frames(30);
     ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
@@ -255,17 +254,17 @@ TEST_F(FriendsGift, TheDaysGiftGoesOncePerFriendAndTheCloseAsksOnlyBeforeOne) {
     ASSERT_TRUE(Tap(popup, "Button_Close"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_friends_gift_10"));
-    // The popup's questions ask with Cancel and OK, and no close button.
-    EXPECT_FALSE(Shown(TopMessage(), "Close_Button"));
-    EXPECT_TRUE(Shown(TopMessage(), "Lhs"));
-    ASSERT_TRUE(Answer("Lhs"));
+    // The popup's questions are small ones: one OK and the close button.
+    EXPECT_TRUE(Shown(TopMessage(), "Close_Button"));
+    EXPECT_FALSE(Shown(TopMessage(), "Lhs"));
+    ASSERT_TRUE(Answer("Close_Button"));
     ASSERT_EQ(Popup("UI_FriendsGift"), popup);
 
     // Rowena holds the day's most: refused by name, and her row stays open.
     ASSERT_TRUE(TapNode(SendButton(popup, 0)));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
-    EXPECT_TRUE(Shown(TopMessage(), "Lhs"));
-    ASSERT_TRUE(Answer("Rhs"));
+    EXPECT_TRUE(Shown(TopMessage(), "Close_Button"));
+    ASSERT_TRUE(Answer("Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetTextFormat("text_friends_gift_9", "Rowe..."));
     EXPECT_TRUE(Shown(TopMessage(), "Close_Button"));
@@ -274,7 +273,7 @@ TEST_F(FriendsGift, TheDaysGiftGoesOncePerFriendAndTheCloseAsksOnlyBeforeOne) {
 
     // Pia takes it: her row goes off, and the close no longer asks.
     ASSERT_TRUE(TapNode(SendButton(popup, 1)));
-    ASSERT_TRUE(Answer("Rhs"));
+    ASSERT_TRUE(Answer("Confirm_Button"));
     EXPECT_TRUE(popup->AlreadyGiven("friend-pia"));
     auto* collider = SendButton(popup, 1)->GetComponent<engine::Collider>();
     ASSERT_TRUE(collider);

@@ -1848,7 +1848,7 @@ TEST_F(NoHearts, TheHeartShopRefillsForGemsOnceAndThePlayStarts) {
     Tap(shop, "Button_Charge", 0);
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("TEXT_HEARTSHOP_8"));
-    ASSERT_TRUE(Tap(TopMessage(), "Rhs"));
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] {
         return TopMessage() && Text(TopMessage(), "Label_Message") == YUUtils::GetText("TEXT_POST_TIMER_4");
     }));

@@ -209,17 +209,19 @@ void UILogin::OnClicked(const std::string& name) {
     if (name == "Start Button (Guest)") {
         _loginPipeline = StartRoutine(Waiting(30));
         UIManager::instance()->RemoveUI(E_UI_LAYER_POPUP, "UI_MessagePopup");
-        MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_setting_39"),
-                                                    UIAction(this,
-                                                             [this] {
-                                                                 _authProvider = AuthProviderGuest;
-                                                                 StopRoutine(_loginPipeline);
-                                                                 StartPipeline();
-                                                             }),
-                                                    UIAction(this, [this] {
-                                                        StopRoutine(_loginPipeline);
-                                                        _loginPipeline = {};
-                                                    }));
+        MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_setting_39"),
+                                                     UIAction(this,
+                                                              [this] {
+                                                                  _authProvider = AuthProviderGuest;
+                                                                  StopRoutine(_loginPipeline);
+                                                                  StartPipeline();
+                                                              }),
+                                                     UIAction(this,
+                                                              [this] {
+                                                                  StopRoutine(_loginPipeline);
+                                                                  _loginPipeline = {};
+                                                              }),
+                                                     "", "", false, E_MSG_POPUP_STATE_SMALL);
     } else if (name == "Start Button") {
         _authProvider = AuthProviderOVVO;
         StartPipeline();

@@ -214,8 +214,9 @@ void UISetting::OnClicked(engine::Node* obj, int SlotNum) {
         RequestProfilePublic();
     } else if (name == "Button_Copy") {
         std::string key = PlatformManager::instance().userKey();
-        MessagePopupManager::instance()->MessageBox(YUUtils::GetText("text_setting_17"),
-                                                    UIAction([key] { SettingServices::CopyToClipboard(key); }), {});
+        MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_setting_17"),
+                                                     UIAction([key] { SettingServices::CopyToClipboard(key); }), {}, "",
+                                                     "", false, E_MSG_POPUP_STATE_SMALL);
     } else if (name == "Button_Ovvo") {
         if (SettingServices::IsGuestLogin(true)) return;
         MessagePopupManager::instance()->PushMessage(

@@ -208,9 +208,9 @@ void UIRequestHeart::AskHeart(engine::Node* button, int slot) {
     };
     setCollider(false);
     std::string question = YUUtils::GetTextFormat("text_request_heart_7", ShortName(row->userNick));
-    // Cancel gives the button back; OK asks.
-    MessagePopupManager::instance()->MessageBox(question, UIAction(this, [this, slot] { SendRequest(slot); }),
-                                                UIAction(this, [setCollider] { setCollider(true); }));
+    // A small question: its OK asks, its close button gives the button back.
+    MessagePopupManager::instance()->PushMessage(question, UIAction(this, [this, slot] { SendRequest(slot); }),
+                                                 UIAction(this, [setCollider] { setCollider(true); }));
 }
 
 void UIRequestHeart::SendRequest(int slot) {
@@ -350,18 +350,18 @@ void UIFriendsGift::OnClicked(engine::Node* obj, int SlotNum) {
 
 void UIFriendsGift::OnBackButtonClicked() { Close(); }
 
-// The popup asks with OK and Cancel before it closes unasked or sends a gift.
+// The popup's questions and notes are small ones: one OK and the close button, which cancels.
 void UIFriendsGift::Close() {
     if (_isSendGift || !MessagePopupManager::Exists()) return OnCloseUI();
-    MessagePopupManager::instance()->MessageBox(GetText("text_friends_gift_10"),
-                                                UIAction(this, [this] { OnCloseUI(); }), {});
+    MessagePopupManager::instance()->PushMessage(GetText("text_friends_gift_10"),
+                                                 UIAction(this, [this] { OnCloseUI(); }));
 }
 
 void UIFriendsGift::AskSendGift(int slot) {
     auto* row = dynamic_cast<FriendInfo*>(_listView.GetInfo(slot));
     if (!row || AlreadyGiven(row->profile.userkey()) || !MessagePopupManager::Exists()) return;
     std::string question = YUUtils::GetTextFormat("text_friends_gift_7", ShortName(row->profile), _rewardName);
-    MessagePopupManager::instance()->MessageBox(question, UIAction(this, [this, slot] { SendGift(slot); }), {});
+    MessagePopupManager::instance()->PushMessage(question, UIAction(this, [this, slot] { SendGift(slot); }));
 }
 
 void UIFriendsGift::SendGift(int slot) {

@@ -605,8 +605,8 @@ void UIRoomDeco::RequestChangeVariation(int index) {
              }});
     };
     if (v->isPurchased) return put();
-    MessagePopupManager::instance()->MessageBox(YUUtils::GetTextFormat("text_kobroom_poopup_5", v->costCount),
-                                                UIAction(this, put), {});
+    MessagePopupManager::instance()->PushMessage(YUUtils::GetTextFormat("text_kobroom_poopup_5", v->costCount),
+                                                 UIAction(this, put));
 }
 
 void UIRoomDeco::ApplyVariation() {

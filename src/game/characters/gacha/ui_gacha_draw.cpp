@@ -82,13 +82,13 @@ void UIGacha::OnBuyGacha(const FriendsGachaInfo& offer, bool oneMore) {
     if (free || held >= price) return RequestPlayCharacterGacha(offer.gachaType, oneMore);
     if (offer.costType == en::GEM_ITEM) {
         if (MessagePopupManager::Exists())
-            MessagePopupManager::instance()->MessageBox(YUUtils::GetText("TEXT_HEARTSHOP_9"),
-                                                        {this,
-                                                         [] {
-                                                             if (UIManager::Exists())
-                                                                 UIManager::instance()->OnPopupJewelShop();
-                                                         }},
-                                                        {});
+            MessagePopupManager::instance()->PushMessage(YUUtils::GetText("TEXT_HEARTSHOP_9"),
+                                                         {this,
+                                                          [] {
+                                                              if (UIManager::Exists())
+                                                                  UIManager::instance()->OnPopupJewelShop();
+                                                          }},
+                                                         {}, {}, {}, false, E_MSG_POPUP_STATE_SMALL);
     } else if (offer.costType == en::PANKORO_MEDAL_ITEM) {
         // The store's medal shortage notice; without the store, the same text in a message.
         if (!Screens::Open("UI_PopupNotEnoughVix") && MessagePopupManager::Exists())

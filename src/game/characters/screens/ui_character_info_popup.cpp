@@ -77,11 +77,12 @@ const bool visitorTaps = [] {
     return true;
 }();
 
-// A small notice: its OK runs `confirm`.
-void Say(const std::string& text, UIAction confirm = {}) {
-    if (MessagePopupManager::Exists()) MessagePopupManager::instance()->PushMessage(text, std::move(confirm));
+// A small popup: its OK runs `confirm`, its close button `cancel`.
+void Say(const std::string& text, UIAction confirm = {}, UIAction cancel = {}) {
+    if (MessagePopupManager::Exists())
+        MessagePopupManager::instance()->PushMessage(text, std::move(confirm), std::move(cancel));
 }
-// A question: Cancel and OK.
+// An OK/cancel popup.
 void Ask(const std::string& text, UIAction confirm, UIAction cancel = {}) {
     if (MessagePopupManager::Exists())
         MessagePopupManager::instance()->MessageBox(text, std::move(confirm), std::move(cancel));
@@ -608,7 +609,7 @@ void UICharacterInfoPopup::OnLock(bool lock) {
     const std::string text =
         YUUtils::GetTextFormat(lock ? "text_character_lock_popup_1" : "text_character_lock_popup_2", NameOf(*c));
     const int64_t uuid = c->charUUID;
-    Ask(text, {this, [this, uuid, lock] {
+    Say(text, {this, [this, uuid, lock] {
                    Velmor::Character::LockCharacterReq req;
                    req.set_charitemuuid(uuid);
                    req.set_lock(lock);
@@ -730,7 +731,7 @@ void UICharacterInfoPopup::OnEquipMini() {
     CharacterRef c = cardInfo;
     if (!user || user->GetEquippedMiniCharacterUUID() == c->charUUID) return;
     const int64_t uuid = c->charUUID;
-    Ask(YUUtils::GetTextFormat("text_minikob_popup_4", NameOf(*c)),
+    Say(YUUtils::GetTextFormat("text_minikob_popup_4", NameOf(*c)),
         {this, [this, uuid] {
              auto* u = UserDataManager::instance();
              ConfirmReplace(u ? u->GetEquippedMiniCostumeInfo() : nullptr, [this, uuid] {
@@ -829,7 +830,7 @@ void UICharacterInfoPopup::OnMiniKob() {
     if (!c->needToPurchase) return;
     if (user->GetMiniKobTicketCount() < c->costMiniCharacterTicket) return Say(GetText("text_minikob_popup_3"));
     SetClickable(false);
-    Ask(YUUtils::GetTextFormat("text_minikob_popup_1", c->costMiniCharacterTicket, NameOf(*c)),
+    Say(YUUtils::GetTextFormat("text_minikob_popup_1", c->costMiniCharacterTicket, NameOf(*c)),
         {this,
          [this, c] {
              SetClickable(true);

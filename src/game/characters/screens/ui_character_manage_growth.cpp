@@ -603,13 +603,11 @@ void UICharacterManage::OnGradeUpConfirm() {
     auto* user = UserDataManager::instance();
     if (!targetCostumeInfo || !user || !MessagePopupManager::Exists()) return;
     if (gradeInfo && user->GetGemCount() < gradeInfo->costGem) {
-        MessagePopupManager::instance()->MessageBox(GetText("TEXT_HEARTSHOP_9"),
-                                                    {Lasting(this),
-                                                     [] {
-                                                         if (UIManager::Exists())
-                                                             UIManager::instance()->OnPopupJewelShop();
-                                                     }},
-                                                    {});
+        MessagePopupManager::instance()->PushMessage(GetText("TEXT_HEARTSHOP_9"),
+                                                     {Lasting(this), [] {
+                                                          if (UIManager::Exists())
+                                                              UIManager::instance()->OnPopupJewelShop();
+                                                      }});
         return;
     }
     MessagePopupManager::instance()->MessageBox(

@@ -590,7 +590,7 @@ void UICharacterManage::RequestBuyMiniCharacterGoldenTicket() {
                            {});
         return;
     }
-    popups->MessageBox(
+    popups->PushMessage(
         GetText("text_minikob_golden_4"),
         {Lasting(nullptr),
          [] {

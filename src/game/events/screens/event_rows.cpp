@@ -96,6 +96,7 @@ const std::vector<EventRow> kRows = {
         .boostTimeLabel = "Label_UsingBooster_Time",
         .boostHoursOfDay = true,
         .claimCostFirst = true,
+        .boostAsksCancel = true,
     },
     // ---- the leaderboard events ----
     {

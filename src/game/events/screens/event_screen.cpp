@@ -201,7 +201,10 @@ void EventScreen::ConfirmClaim(const Velmor::Struct::ItemPack& item, int cost, i
         if (balance < cost) return MessagePopupManager::instance()->MessageBox(YUUtils::GetText(shortKey));
         send();
     });
-    MessagePopupManager::instance()->MessageBox(text, std::move(confirm), {});
+    if (Row().claimAsksCancel)
+        MessagePopupManager::instance()->MessageBox(text, std::move(confirm), UIAction([] {}));
+    else
+        MessagePopupManager::instance()->PushMessage(text, std::move(confirm));
 }
 
 std::string EventScreen::ClaimQuestion(const EventRow& row, const std::string& itemName, int quantity, int cost) {
@@ -269,13 +272,15 @@ void EventScreen::BuyBoost(int cost, std::function<void()> send) {
         return;
     }
     ShowStatusOver(false);
-    MessagePopupManager::instance()->MessageBox(YUUtils::GetText(Row().boostConfirm),
-                                                UIAction(this,
-                                                         [hide, send = std::move(send)] {
-                                                             hide();
-                                                             send();
-                                                         }),
-                                                UIAction(this, hide));
+    UIAction confirm(this, [hide, send = std::move(send)] {
+        hide();
+        send();
+    });
+    auto* popups = MessagePopupManager::instance();
+    if (Row().boostAsksCancel)
+        popups->MessageBox(YUUtils::GetText(Row().boostConfirm), std::move(confirm), UIAction(this, hide));
+    else
+        popups->PushMessage(YUUtils::GetText(Row().boostConfirm), std::move(confirm), UIAction(this, hide));
 }
 
 void EventScreen::BoostBought(std::function<void()> refresh) {

@@ -82,6 +82,12 @@ struct EventRow {
     bool boostHoursOfDay = false;
     // The claim's confirmation takes the cost first ({0} cost, {1} item, {2} quantity).
     bool claimCostFirst = false;
+    // The claim's confirmation offers cancel beside OK (which only closes it) instead of the
+    // small window's OK and close button.
+    bool claimAsksCancel = false;
+    // The boost's confirmation offers cancel beside OK instead of the small window's OK and
+    // close button; either way its cancel hides the status bar again.
+    bool boostAsksCancel = false;
 
     // The event's stage series, for the screens of an event with stages of its own.
     const StageSeriesEvent* series = nullptr;

@@ -38,6 +38,7 @@ const bool registered =
         EventRow row = *FindEventRow(kScreen);
         row.claimConfirm = "text_event_tilvi_4";
         row.claimShort = "text_event_tilvi_5";
+        row.claimAsksCancel = true;
         RegisterFrameScreen(row);
         for (auto [screen, templateName] :
              {std::pair{kInfo, "UI_TilviEventInfo"}, std::pair{kAttendance, "UI_TilviEventAttendance"}}) {

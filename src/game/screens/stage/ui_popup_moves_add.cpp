@@ -286,17 +286,20 @@ void UIPopupMovesAdd::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Confirm_Button" || name == "Sale_Button") {
         SetClickable(false);
         if (!user || user->GetGemCount() < curCost) {
-            MessagePopupManager::instance()->MessageBox(YUUtils::GetText("TEXT_HEARTSHOP_9"),
-                                                        {this,
-                                                         [this] {
-                                                             SetClickable(true);
-                                                             OnPopupJewelShop();
-                                                         }},
-                                                        {this, [this] { SetClickable(true); }});
+            MessagePopupManager::instance()->PushMessage(YUUtils::GetText("TEXT_HEARTSHOP_9"),
+                                                         {this,
+                                                          [this] {
+                                                              SetClickable(true);
+                                                              OnPopupJewelShop();
+                                                          }},
+                                                         {this, [this] { SetClickable(true); }}, {}, {}, false,
+                                                         E_MSG_POPUP_STATE_SMALL);
             return;
         }
-        MessagePopupManager::instance()->MessageBox(YUUtils::GetTextFormat("TEXT_POPUP_MOVEADD_7", curCost),
-                                                    {this, [this] { OnMoveAdd(); }}, {this, [this] { OnCancel(); }});
+        MessagePopupManager::instance()->PushMessage(YUUtils::GetTextFormat("TEXT_POPUP_MOVEADD_7", curCost),
+                                                     {this, [this] { OnMoveAdd(); }}, {this, [this] { OnCancel(); }},
+                                                     YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"),
+                                                     false, E_MSG_POPUP_STATE_OKCANCEL);
     } else if (name == "Button_Free") {
         OnMoveAdd();
     } else if (name == "Button_Close") {

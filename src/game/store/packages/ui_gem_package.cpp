@@ -184,13 +184,11 @@ void UIGemPackage::OnClicked(engine::Node* obj, int slot) {
         auto* user = UserDataManager::instance();
         if (!user || user->GetMoney(Velmor::Enum::GEM_ITEM) < _costGem) {
             // Too few gems: the way to the store's gem tab, and nothing is sent.
-            MessagePopupManager::instance()->MessageBox(GetText("TEXT_HEARTSHOP_9"),
-                                                        {this,
-                                                         [] {
-                                                             if (UIManager::Exists())
-                                                                 UIManager::instance()->OnPopupJewelShop();
-                                                         }},
-                                                        {});
+            MessagePopupManager::instance()->PushMessage(GetText("TEXT_HEARTSHOP_9"),
+                                                         {this, [] {
+                                                              if (UIManager::Exists())
+                                                                  UIManager::instance()->OnPopupJewelShop();
+                                                          }});
             return;
         }
         SetClickable(false);

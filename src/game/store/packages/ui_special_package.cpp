@@ -161,13 +161,11 @@ void UISpecialPackage::OnClicked(engine::Node* obj, int slot) {
         const int cost = _res->products(slot).costgem();
         if (!user || user->GetMoney(Velmor::Enum::GEM_ITEM) < cost) {
             // Too few gems: the way to the store's gem tab, and nothing is sent.
-            MessagePopupManager::instance()->MessageBox(GetText("TEXT_HEARTSHOP_9"),
-                                                        {this,
-                                                         [] {
-                                                             if (UIManager::Exists())
-                                                                 UIManager::instance()->OnPopupJewelShop();
-                                                         }},
-                                                        {});
+            MessagePopupManager::instance()->PushMessage(GetText("TEXT_HEARTSHOP_9"),
+                                                         {this, [] {
+                                                              if (UIManager::Exists())
+                                                                  UIManager::instance()->OnPopupJewelShop();
+                                                          }});
             return;
         }
         engine::Ref<UISpecialPackage> self(this);

@@ -354,21 +354,17 @@ void UIHeartShop::OnCharge() {
         return;
     }
     if (user->GetGemCount() < m_nCostGem) {
-        StartRoutine(ui->PushPopupMessage(YUUtils::GetText("TEXT_HEARTSHOP_9"), {this, &UIHeartShop::OnPopupJewelShop},
-                                          {}, YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
-                                          E_MSG_POPUP_STATE_OKCANCEL));
+        StartRoutine(
+            ui->PushPopupMessage(YUUtils::GetText("TEXT_HEARTSHOP_9"), {this, &UIHeartShop::OnPopupJewelShop}));
         return;
     }
     SetClickable(false);
     engine::Ref<UIHeartShop> self(this);
     StartRoutine(ui->PushPopupMessage(YUUtils::GetText("TEXT_HEARTSHOP_8"), {this, &UIHeartShop::OnConfirmBuy},
-                                      UIAction(this,
-                                               [self] {
-                                                   if (self) self->SetClickable(true);
-                                                   PacketInput(true);
-                                               }),
-                                      YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
-                                      E_MSG_POPUP_STATE_OKCANCEL));
+                                      UIAction(this, [self] {
+                                          if (self) self->SetClickable(true);
+                                          PacketInput(true);
+                                      })));
 }
 
 void UIHeartShop::OnConfirmBuy() {
@@ -415,9 +411,8 @@ void UIHeartShop::OnBuyLimited() {
     if (!sale && !daily) return;
     const int costGem = sale ? pushHPTimePassSale->costgem() : pushHPTimePassDaily->costgem();
     if (user->GetGemCount() < costGem) {
-        StartRoutine(ui->PushPopupMessage(YUUtils::GetText("TEXT_HEARTSHOP_9"), {this, &UIHeartShop::OnPopupJewelShop},
-                                          {}, YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
-                                          E_MSG_POPUP_STATE_OKCANCEL));
+        StartRoutine(
+            ui->PushPopupMessage(YUUtils::GetText("TEXT_HEARTSHOP_9"), {this, &UIHeartShop::OnPopupJewelShop}));
         return;
     }
     const std::string question =
@@ -429,14 +424,10 @@ void UIHeartShop::OnBuyLimited() {
     engine::Ref<UIHeartShop> self(this);
     UIAction confirm = sale ? UIAction(this, &UIHeartShop::OnConfirmBuyHPTimePassSale)
                             : UIAction(this, &UIHeartShop::OnConfirmBuyHPTimePassDaily);
-    StartRoutine(ui->PushPopupMessage(question, confirm,
-                                      UIAction(this,
-                                               [self] {
-                                                   if (self) self->SetClickable(true);
-                                                   PacketInput(true);
-                                               }),
-                                      YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false,
-                                      E_MSG_POPUP_STATE_OKCANCEL));
+    StartRoutine(ui->PushPopupMessage(question, confirm, UIAction(this, [self] {
+                                          if (self) self->SetClickable(true);
+                                          PacketInput(true);
+                                      })));
 }
 
 void UIHeartShop::OnConfirmBuyHPTimePassSale() {

@@ -286,9 +286,8 @@ void UIPopupItemPurchase::Buy(bool buySingle) {
         }
     } else if (currency == Velmor::Enum::GEM_ITEM) {
         if (user->GetGemCount() < price) {
-            StartRoutine(ui->PushPopupMessage(
-                YUUtils::GetText("TEXT_HEARTSHOP_9"), {this, &UIPopupItemPurchase::OnPopupJewelShop}, {},
-                YUUtils::GetText("cm_bt_cancel"), YUUtils::GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL));
+            StartRoutine(ui->PushPopupMessage(YUUtils::GetText("TEXT_HEARTSHOP_9"),
+                                              {this, &UIPopupItemPurchase::OnPopupJewelShop}));
             return;
         }
     } else {

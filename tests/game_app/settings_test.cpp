@@ -126,11 +126,22 @@ TEST_F(Settings, TogglesSurviveARestartAndDriveTheSound) {
     EXPECT_EQ(TopMessageText(), "Link an account to use this option.");
     ASSERT_TRUE(ConfirmMessage());
 
-    // The user key is copied only when the popup is confirmed.
+    // The user key is copied only when the popup is confirmed: the small question has its
+    // one OK and the close button, and closing it copies nothing.
+    SettingServices::CopyToClipboard("nothing yet");
     ASSERT_TRUE(Tap(screen, "Button_Copy"));
-    EXPECT_NE(SettingServices::LastCopied(), PlatformManager::instance().userKey() + "#");
-    std::string copiedBefore = SettingServices::LastCopied();
     EXPECT_EQ(TopMessageText(), "Copy your player number?");
+    {
+        UIMessagePopup* question = AwaitMessage();
+        ASSERT_TRUE(question);
+        EXPECT_EQ(question->popupData->eSizeState, E_MSG_POPUP_STATE_SMALL);
+        EXPECT_TRUE(question->GetControl("Confirm_Button")->ActiveInHierarchy());
+        EXPECT_FALSE(question->GetControl("Lhs")->ActiveInHierarchy());
+        ASSERT_TRUE(Tap(question, "Close_Button"));
+        Seconds(0.4f);
+    }
+    EXPECT_EQ(SettingServices::LastCopied(), "nothing yet");
+    ASSERT_TRUE(Tap(screen, "Button_Copy"));
     ASSERT_TRUE(ConfirmMessage());
     EXPECT_EQ(SettingServices::LastCopied(), PlatformManager::instance().userKey());
 

@@ -214,6 +214,7 @@ void UISetting::OnClicked(engine::Node* obj, int SlotNum) {
         RequestProfilePublic();
     } else if (name == "Button_Copy") {
         std::string key = PlatformManager::instance().userKey();
+        // The small question with its one OK and the close button: only OK copies.
         MessagePopupManager::instance()->PushMessage(YUUtils::GetText("text_setting_17"),
                                                      UIAction([key] { SettingServices::CopyToClipboard(key); }), {}, "",
                                                      "", false, E_MSG_POPUP_STATE_SMALL);

@@ -680,13 +680,13 @@ TEST_F(Tutorials, EveryStageLessonNamesTextsPagesPortraitsAndHolesThatExist) {
     };
     auto exists = [&](const std::string& path) { return std::filesystem::exists(assets + path); };
     const std::regex pageKey(R"((title|desc)=\"([^\"]+)\")");
+    // A mascot's portrait ("{0}_good") is a pose of the home town's guide, whose pictures the
+    // guide test above checks town by town.
+    const std::set<std::string> poses = {"{0}_idle", "{0}_smile", "{0}_question", "{0}_front", "{0}_good"};
     int lessons = 0;
-    for (int i = E_TUTORIALINGAME_STAGE_2; i <= E_TUTORIALINGAME_STAGE_JEWELBOX; ++i) {
-        const auto index = static_cast<E_TUTORIAL_INDEX>(i);
-        engine::Node* node = engine::Scenes::Active()->CreateRoot(std::string(TutorialName(index)));
-        auto* lesson = dynamic_cast<TutorialTaskInGame*>(TutorialManager::AddScript(index, *node));
-        if (!lesson) continue;  // no script: the index runs no lesson
-        SCOPED_TRACE(std::string(TutorialName(index)));
+    auto check = [&](TutorialTaskInGame* lesson, const std::string& name) {
+        if (!lesson) return;  // no script: the index runs no lesson
+        SCOPED_TRACE(name);
         const auto steps = lesson->Steps();
         ASSERT_FALSE(steps.empty());
         EXPECT_EQ(steps.back().kind, LessonStep::Close) << "a lesson ends with its closing sequence";
@@ -695,7 +695,10 @@ TEST_F(Tutorials, EveryStageLessonNamesTextsPagesPortraitsAndHolesThatExist) {
                 case LessonStep::Speech:
                 case LessonStep::SpeechNow:
                     EXPECT_TRUE(hasText(step.key)) << step.key;
-                    EXPECT_TRUE(exists("/art/" + step.portrait + ".art")) << step.portrait;
+                    if (step.portrait.find("{0}") != std::string::npos)
+                        EXPECT_TRUE(poses.contains(step.portrait)) << step.portrait;
+                    else
+                        EXPECT_TRUE(exists("/art/" + step.portrait + ".art")) << step.portrait;
                     break;
                 case LessonStep::Guide: {
                     std::ifstream in(assets + "/templates/tutorial/" + step.key + ".xml");
@@ -711,8 +714,18 @@ TEST_F(Tutorials, EveryStageLessonNamesTextsPagesPortraitsAndHolesThatExist) {
                 case LessonStep::Hole: EXPECT_TRUE(exists("/art/" + step.key + ".art")) << step.key; break;
                 default: break;
             }
+    };
+    for (int i = E_TUTORIALINGAME_STAGE_2; i <= E_TUTORIALINGAME_STAGE_JEWELBOX; ++i) {
+        const auto index = static_cast<E_TUTORIAL_INDEX>(i);
+        engine::Node* node = engine::Scenes::Active()->CreateRoot(std::string(TutorialName(index)));
+        check(dynamic_cast<TutorialTaskInGame*>(TutorialManager::AddScript(index, *node)),
+              std::string(TutorialName(index)));
     }
     EXPECT_EQ(lessons, 20);  // stages 2 to 9, 11, 21, 41, 101, 151, 201, 261, 1121, 1661 and the three gimmicks
+    // The fishing-hole lesson of stage 61 has no tutorial of its own to start it; what it
+    // names must be there for the day one does.
+    check(engine::Scenes::Active()->CreateRoot("Stage61")->AddComponent<TutorialTaskInGame_Stage_61>(), "stage 61");
+    EXPECT_EQ(lessons, 21);
 }
 
 // The scale follows the screen's own safe area: its bottom inset in pixels.

@@ -219,7 +219,7 @@ void UIResultClear::SetInfo(int curStage, int rewardStarQty, int preStarQty, int
     if (auto push = NetworkControl::GetCachedMessage<Velmor::Game::MiniCharacterTicketAcquisitionPush>()) {
         rewardMiniTicketCount = push->minicharacterticketcount();
         NetworkControl::RemoveCachedMessage<Velmor::Game::MiniCharacterTicketAcquisitionPush>();
-        engine::Log::Info("mini-character tickets of the play: {}", rewardMiniTicketCount);
+        engine::Log::Error("******************* rewardMiniTicketCount : {}", rewardMiniTicketCount);
     }
     bool anyReward = rewardBellQty != 0 || rewardPankoroQty != 0 || rewardEventCount != 0 || rewardMiniTicketCount != 0;
     if (objClear) objClear->SetLocalPosition(anyReward ? kClearPosWithRewards : kClearPosBare);

@@ -74,6 +74,21 @@ protected:
         Frames(10);
         return UICharacterManage::instance;
     }
+    // The level-up view of character 2, every friend a material and thirty levels out of reach.
+    UICharacterManage* OpenLevelUp() {
+        UICharacterManage* screen = Open();
+        if (!screen) return nullptr;
+        screen->targetCostumeInfo = User().GetCharacterCostumeInfoByUUID(2);
+        EXPECT_TRUE(screen->targetCostumeInfo);
+        if (!screen->targetCostumeInfo) return nullptr;
+        for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isLevelUpMaterial = true;
+        Velmor::Character::EnterCharacterLevelUpRes res;
+        for (int l = 1; l <= 30; ++l) res.add_growthinfos()->set_totalexp(1000000);
+        screen->SetLevelUpInfo(res);
+        screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
+        Frames(10);
+        return screen;
+    }
     // Opens the detail popup of the player's character `uuid`, presses `button` on it and
     // waits for the message that answers (a question, or a refusal): null when none comes.
     UIMessagePopup* PressInDetail(int64_t uuid, const char* button) {
@@ -466,16 +481,8 @@ TEST_F(Collection, TheLevelUpPreviewWalksTheServersTables) {
 // A deck's remove button puts its material back into the row of the material list that holds
 // it; a chosen material that no row holds any more (locked since it was chosen) stays chosen.
 TEST_F(Collection, ARemovedMaterialGoesBackOnlyToARowThatHoldsIt) {
-    UICharacterManage* screen = Open();
+    UICharacterManage* screen = OpenLevelUp();
     ASSERT_TRUE(screen);
-    screen->targetCostumeInfo = User().GetCharacterCostumeInfoByUUID(2);
-    ASSERT_TRUE(screen->targetCostumeInfo);
-    for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isLevelUpMaterial = true;
-    Velmor::Character::EnterCharacterLevelUpRes res;
-    for (int l = 1; l <= 30; ++l) res.add_growthinfos()->set_totalexp(1000000);
-    screen->SetLevelUpInfo(res);
-    screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
-    Frames(10);
     engine::Node* card = screen->GetNode()->FindDeep("LevelUpCardDeck_0", true);
     engine::Node* remove = screen->GetControl("Button_Remove");
     ASSERT_TRUE(card && remove);
@@ -495,16 +502,8 @@ TEST_F(Collection, ARemovedMaterialGoesBackOnlyToARowThatHoldsIt) {
 // The level-up view has its own sort drop-down, on the hint's row between the hint and the
 // level-up button: it opens there and orders the material list by level or by grade.
 TEST_F(Collection, TheLevelUpViewsOwnDropDownOrdersTheMaterials) {
-    UICharacterManage* screen = Open();
+    UICharacterManage* screen = OpenLevelUp();
     ASSERT_TRUE(screen);
-    screen->targetCostumeInfo = User().GetCharacterCostumeInfoByUUID(2);
-    ASSERT_TRUE(screen->targetCostumeInfo);
-    for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isLevelUpMaterial = true;
-    Velmor::Character::EnterCharacterLevelUpRes res;
-    for (int l = 1; l <= 30; ++l) res.add_growthinfos()->set_totalexp(1000000);
-    screen->SetLevelUpInfo(res);
-    screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
-    Frames(10);
     engine::Node* group = screen->GetControl("CardLevelUpGroup");
     ASSERT_TRUE(group);
     engine::Node* list = group->FindDeep("CustomPopupList", true);

@@ -1287,6 +1287,51 @@ TEST_F(StageScreens, TheFailScreensRowOfEventCountersIsCentredOnTheCard) {
     }
 }
 
+// With nothing earned the fail card leaves no empty band: its buttons stand a short gap under
+// the line of what is kept, inside the card; with a row of what was earned the card keeps the
+// band for it and the buttons stand under the row. The lab stands among the buttons.
+TEST_F(StageScreens, TheFailCardClosesUpWhenNothingWasEarned) {
+    for (bool earned : {false, true}) {
+        SCOPED_TRACE(earned ? "a row" : "nothing earned");
+        if (earned) {
+            Velmor::Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush leaves;
+            leaves.set_blockcnt(2);
+            PushCache::Set(leaves);
+        }
+        UIResultFail* fail = UIResultFail::Open(0, 0);
+        ASSERT_TRUE(fail);
+        Frames(2);
+        auto y = [fail](const char* name) {
+            float at = 0;
+            for (engine::Node* n = fail->GetControl(name); n && n != fail->GetNode(); n = n->Parent())
+                at += n->LocalPosition().y;
+            return at;
+        };
+        auto half = [fail](const char* name) {
+            return fail->GetControl(name)->GetComponent<engine::UIWidget>()->Size().y / 2;
+        };
+        const float infoBottom = y("Label_MaterialInfo") - half("Label_MaterialInfo");
+        const float buttonsTop = y("Button_Retry") + half("Button_Retry");
+        const float cardHalf = fail->GetNode()->Find("Background")->GetComponent<engine::UIWidget>()->Size().y / 2;
+        EXPECT_GE(y("Button_Retry") - half("Button_Retry"), -cardHalf);
+        EXPECT_GE(y("Ribbon"), cardHalf - 20);
+        EXPECT_EQ(fail->GetControl("UI_VixLabButton")->Parent()->Parent(), fail->GetControl("Buttons"));
+        if (earned) {
+            engine::Node* grid = fail->GetControl("RewardGrid");
+            engine::Node* row = nullptr;
+            for (auto& r : grid->Children())
+                if (r->ActiveSelf()) row = r.get();
+            ASSERT_TRUE(row);
+            EXPECT_LE(buttonsTop, y("RewardGrid") + row->LocalPosition().y - half("orgReward"));
+        } else {
+            EXPECT_GE(infoBottom, buttonsTop);
+            EXPECT_LE(infoBottom - buttonsTop, 40);
+        }
+        fail->OnCloseUINow();
+        Frames(2);
+    }
+}
+
 // The lab takes over from the fail screen: that screen's own buttons go dead, the lab gives
 // a hint for the stage and leads on, and it leaves with the fail screen when the retry opens
 // the start popup.

@@ -41,6 +41,9 @@ using Z = ZELT_StageType;
 // dimmed move and goal boards.
 const engine::Vec3 kTripleVictoryPos(-520, 70, 0);
 constexpr float kRewardCellWidth = 166;
+// The band between the line of what is kept and the buttons, where what was earned stands (the
+// event rows, the medals, the advert's retry); with none of them the card closes up by this much.
+constexpr float kEarnedBand = 90;
 constexpr const char* kEventFailTitle = "imgTxt_110_Event_endContents_ingame_fail";
 constexpr const char* kFailTitle = "imgTxt_ingameResult_fail";
 
@@ -126,7 +129,32 @@ void UIResultFail::InitUI() {
     SetActive("Button_Home", true);
     UpdateEventInfo();
     UpdateADEventUI();
+    FitToEarned();
     StartRoutine(InitCommonStatus());
+}
+
+void UIResultFail::FitToEarned() {
+    bool earned = false;
+    for (const char* band : {"RewardGrid", "Reward_1", "Advertisement"})
+        if (engine::Node* n = GetControl(band)) {
+            if (n->GetComponent<engine::UIGrid>()) {
+                for (auto& row : n->Children()) earned = earned || row->ActiveSelf();
+            } else {
+                earned = earned || n->ActiveSelf();
+            }
+        }
+    const float fold = earned ? 0 : kEarnedBand;
+    if (!_cardSize) {
+        if (engine::Node* card = GetNode()->Find("Background"))
+            if (auto* sprite = card->GetComponent<engine::UIWidget>()) _cardSize = sprite->Size();
+        if (engine::Node* buttons = GetControl("Buttons")) _buttonsY = buttons->LocalPosition().y;
+    }
+    if (engine::Node* card = GetNode()->Find("Background"))
+        if (auto* sprite = card->GetComponent<engine::UIWidget>(); sprite && _cardSize)
+            sprite->SetSize(engine::Vec2(_cardSize->x, _cardSize->y - fold));
+    if (engine::Node* head = GetControl("Head")) head->SetLocalPosition(engine::Vec3(0, -fold / 2, 0));
+    if (engine::Node* buttons = GetControl("Buttons"))
+        buttons->SetLocalPosition(engine::Vec3(buttons->LocalPosition().x, _buttonsY + fold / 2, 0));
 }
 
 void UIResultFail::SetFailTitle(const std::string& sprite) {
@@ -139,6 +167,7 @@ void UIResultFail::SetInfo(int preStarQty, int medals) {
     preStar = preStarQty;
     SetActive("Reward_1", medals > 0);
     SetLabelText("Label_Reward1", engine::Format("{0:n0}", medals));
+    FitToEarned();
 }
 
 void UIResultFail::UpdateEventInfo() {

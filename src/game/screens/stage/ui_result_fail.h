@@ -7,8 +7,10 @@
 // screen's own buttons and hands the player to UIVixLab, which leads on by the same two roads.
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "game/ui/ui_base.h"
 
@@ -43,11 +45,15 @@ private:
     engine::Routine MoveMoneyProcess(std::function<void()> onComplete);
     void PlayLevel();
     void ShowRewardInfo();
+    // Closes the card up over the band of what was earned when nothing stands in it.
+    void FitToEarned();
     // The title picture, drawn at the size it was made for.
     void SetFailTitle(const std::string& sprite);
     // "STAGE n", or the bonus stage's own name on the continuous-clear ladder.
     int ShownStage() const;
 
+    std::optional<engine::Vec2> _cardSize;
+    float _buttonsY = 0;
     bool _leaving = false;
     bool _retrying = false;
 };

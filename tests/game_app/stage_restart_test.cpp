@@ -49,6 +49,9 @@ protected:
     }
     // Presses `button` of the screen until the start popup stands, then its play button.
     void PlayFrom(const char* button) {
+        // The result card comes in and lays its row of buttons out: a tap waits for it to stand.
+        for (int i = 0; i < 600 && !Find(button); ++i) Step(1);
+        Step(30);
         for (int i = 0; i < 20 && !UIGameStart::instance; ++i) {
             Press(button);
             Step(30);

@@ -152,9 +152,15 @@ void UIResultFail::FitToEarned() {
     if (engine::Node* card = GetNode()->Find("Background"))
         if (auto* sprite = card->GetComponent<engine::UIWidget>(); sprite && _cardSize)
             sprite->SetSize(engine::Vec2(_cardSize->x, _cardSize->y - fold));
-    if (engine::Node* head = GetControl("Head")) head->SetLocalPosition(engine::Vec3(0, -fold / 2, 0));
-    if (engine::Node* buttons = GetControl("Buttons"))
-        buttons->SetLocalPosition(engine::Vec3(buttons->LocalPosition().x, _buttonsY + fold / 2, 0));
+    // Only the heights move: a node's depth orders what a tap reaches first.
+    if (engine::Node* head = GetControl("Head")) {
+        const engine::Vec3 at = head->LocalPosition();
+        head->SetLocalPosition(engine::Vec3(at.x, -fold / 2, at.z));
+    }
+    if (engine::Node* buttons = GetControl("Buttons")) {
+        const engine::Vec3 at = buttons->LocalPosition();
+        buttons->SetLocalPosition(engine::Vec3(at.x, _buttonsY + fold / 2, at.z));
+    }
 }
 
 void UIResultFail::SetFailTitle(const std::string& sprite) {

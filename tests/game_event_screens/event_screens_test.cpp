@@ -712,11 +712,12 @@ TEST_F(AccumulateRefill, ARefusedRefillGivesTheClaimedRowBack) {
     Frames(20);
     ASSERT_EQ(Popup("UI_EventBlockCollectAccumulateEvent"), screen);
     EXPECT_TRUE(RowTakes(screen)) << "the product is still in stock";
-    // Drawn as the claim's answer left it: one of three taken, the balance less its cost.
+    // Drawn as the claim's answer left it: one of three taken; the balance is not counted on
+    // the device, it stays as the server last gave it.
     auto* stock = row->FindDeep("Label_Reward_RemainCount", true);
     ASSERT_NE(stock, nullptr);
     EXPECT_EQ(stock->GetComponent<engine::UILabel>()->Text(), "1/3");
-    EXPECT_EQ(Text(screen, "Label_MyCollectCount"), "40");
+    EXPECT_EQ(Text(screen, "Label_MyCollectCount"), "50");
 }
 
 // Each exchange asks its question in its own text's order: the petals after the item, the

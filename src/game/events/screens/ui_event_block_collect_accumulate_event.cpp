@@ -234,11 +234,11 @@ void UIEventBlockCollectAccumulateEvent::ClaimBonus() {
 
 void UIEventBlockCollectAccumulateEvent::Claimed(int index,
                                                  const ev::EventBlockCollectAccumulateEvent_BlockReward& row) {
-    // The answer's row carries the stock after the claim; the balance drops by its cost.
+    // The answer's row carries the stock after the claim. The balance is the server's to
+    // count: it stays as the last enter answer gave it until the refill.
     if (!_res || index < 0 || index >= _res->rewards_size()) return;
     auto* kept = _res->mutable_rewards(index);
     if (kept->reward().productid() != row.reward().productid()) return;
-    _res->set_myblockcnt(std::max(0, _res->myblockcnt() - kept->reward().cost()));
     *kept = row;
 }
 

@@ -871,7 +871,8 @@ void UICharacterInfoPopup::OnBought(const Velmor::Character::BuyMiniCharacterRes
 void UICharacterInfoPopup::MiniGrow(bool gradeUp) {
     auto* user = UserDataManager::instance();
     const int64_t uuid = cardInfo->charUUID;
-    Ask(YUUtils::GetTextFormat(gradeUp ? "text_minikob_popup_9" : "text_minikob_popup_5", _costMiniCharacterTicket,
+    // A small popup: its OK grows the character, its close button leaves it as it is.
+    Say(YUUtils::GetTextFormat(gradeUp ? "text_minikob_popup_9" : "text_minikob_popup_5", _costMiniCharacterTicket,
                                user ? user->GetMiniKobTicketCount() : 0),
         {this, [this, gradeUp, uuid] {
              // The balance meets the cost stored when the player confirms: an answer of the cost

@@ -268,6 +268,8 @@ void UICharacterInfoPopup::SetButtons() {
         SetActive("Unlock", !c.isLocked);
         SetActive("Lock", c.isLocked);
     };
+    // Only an owned copy can be locked or unlocked: a shop entry's "Lock" is a mark, not a button.
+    for (const char* b : {"Button_Unlock", "Button_Lock"}) SetColliderEnabled(b, owned);
     static constexpr const char* kEquips[] = {"Button_EquipSuccessVictory", "Button_EquipPuzzle", "Button_EquipMini",
                                               "Button_RemoveMini", "Button_EquipVillage"};
     auto hideEquips = [this] {
@@ -590,7 +592,10 @@ void UICharacterInfoPopup::OnClicked(engine::Node* obj, int SlotNum) {
     const std::string& name = obj->Name();
     if (name == "Button_Close" || name == "Button_Confirm") return OnCloseUI();
     // The button says which way: the one shown while unlocked locks, the other unlocks.
-    if (name == "Button_Unlock" || name == "Button_Lock") return OnLock(name == "Button_Unlock");
+    if (name == "Button_Unlock" || name == "Button_Lock") {
+        if (Owned(*cardInfo)) OnLock(name == "Button_Unlock");
+        return;
+    }
     if (name == "Button_EquipVillage") return OnEquipVillage();
     if (name == "Button_EquipPuzzle") return OnEquipPuzzle();
     if (name == "Button_EquipMini") return OnEquipMini();

@@ -1148,6 +1148,53 @@ TEST_F(MiniShop, OwnedAndOfferedMinisShareTheListAndThePickedOrder) {
     EXPECT_EQ(reordered.size(), shown.size() - 1);
 }
 
+// An offer not yet adopted shows the lock group in its locked state, as a mark: pressing it asks
+// nothing and sends nothing (there is no copy to lock). An owned mini's lock button works.
+TEST_F(MiniShop, AnOffersLockIsAMarkAndOnlyAnOwnedMinisLockAsks) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(Tap(screen, "Button_CharSelect_7"));
+    ASSERT_TRUE(Idle());
+    const std::vector<CharacterRef> shown = screen->Cards();
+    CharacterRef rabbit;
+    for (const auto& c : shown)
+        if (c->costumeID == 90007031) rabbit = c;
+    ASSERT_TRUE(rabbit && rabbit->needToPurchase);
+    auto collider = [](UIBase* popup, const char* name) {
+        engine::Node* n = popup->GetControl(name);
+        auto* col = n ? n->GetComponent<engine::Collider>() : nullptr;
+        return col && col->Enabled();
+    };
+    UICharacterInfoPopup::RequestEnter(rabbit, E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, false, false, nullptr);
+    ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+    Frames(40);
+    UIBase* popup = UICharacterInfoPopup::instance;
+    auto shownPart = [popup](const char* name) {
+        engine::Node* n = popup->GetNode()->FindDeep(name, true);
+        return n && n->ActiveInHierarchy();
+    };
+    EXPECT_TRUE(shownPart("Lock"));
+    EXPECT_FALSE(shownPart("Unlock"));
+    EXPECT_FALSE(collider(popup, "Button_Lock"));
+    popup->OnClicked(popup->GetControl("Button_Lock"), 0);
+    Frames(10);
+    EXPECT_FALSE(TopMessage()) << "no question about a copy the player does not have";
+    ASSERT_TRUE(Idle());
+
+    // The fox re-enters the open popup once its level-up price has come.
+    UICharacterInfoPopup::RequestEnter(User().GetCharacterCostumeInfoByUUID(3), E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS,
+                                       true, true, nullptr);
+    ASSERT_TRUE(
+        RunUntil([] { return UICharacterInfoPopup::cardInfo && UICharacterInfoPopup::cardInfo->charUUID == 3; }));
+    Frames(2);
+    popup->OnClicked(popup->GetControl("Button_Unlock"), 0);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"),
+              YUUtils::GetTextFormat("text_character_lock_popup_1",
+                                     YUUtils::GetText(UICharacterInfoPopup::cardInfo->charName)));
+    EXPECT_TRUE(collider(UICharacterInfoPopup::instance, "Button_Unlock"));
+}
+
 // The ticket panel is counted as the screen opens, before the mini tab first shows it: the
 // purse's tickets, and a golden ticket that runs counts down in place of its buy button.
 TEST_F(MiniSlot, TheTicketPanelIsCountedBeforeTheMiniTabOpens) {

@@ -32,9 +32,11 @@ TEST_F(MiniGrowth, ALevelUpAnsweredAfterThePopupClosedReachesTheRecords) {
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     UIMessagePopup* question = TopMessage();
     Frames(30);
-    // A question: cancel beside OK.
-    for (const char* button : {"Lhs", "Rhs"}) EXPECT_TRUE(question->GetNode()->FindDeep(button, true)->ActiveSelf());
-    question->OnClicked(question->GetNode()->FindDeep("Rhs", true), 0);
+    // A small question: one OK and the close button.
+    for (const char* button : {"Confirm_Button", "Close_Button"})
+        EXPECT_TRUE(question->GetNode()->FindDeep(button, true)->ActiveSelf());
+    EXPECT_FALSE(question->GetNode()->FindDeep("Lhs", true)->ActiveSelf());
+    question->OnClicked(question->GetNode()->FindDeep("Confirm_Button", true), 0);
     engine::Destroy(popup->GetNode());
     Frames(1);
     ASSERT_FALSE(UICharacterInfoPopup::instance);
@@ -44,7 +46,7 @@ TEST_F(MiniGrowth, ALevelUpAnsweredAfterThePopupClosedReachesTheRecords) {
     EXPECT_EQ(after->charLevel, 4);
 }
 
-// The question offers a cancel that sends nothing. The cost stored when the player confirms
+// The question's close button sends nothing. The cost stored when the player confirms
 // decides, not the one the question showed: a cost above the 500 tickets held sends nothing
 // and says so; one equal to them is enough.
 TEST_F(MiniGrowth, TheConfirmMeetsTheBalanceWithTheCostStoredThen) {
@@ -65,7 +67,7 @@ TEST_F(MiniGrowth, TheConfirmMeetsTheBalanceWithTheCostStoredThen) {
         UIMessagePopup* question = TopMessage();
         UICharacterInfoPopup::CostMiniCharacterTicket(c.cost);
         Frames(30);
-        question->OnClicked(question->GetNode()->FindDeep(c.cancelled ? "Lhs" : "Rhs", true), 0);
+        question->OnClicked(question->GetNode()->FindDeep(c.cancelled ? "Close_Button" : "Confirm_Button", true), 0);
         Frames(2);
         ASSERT_TRUE(Idle());
         EXPECT_EQ(User().GetCharacterCostumeInfoByUUID(9)->charLevel, c.level);

@@ -268,6 +268,8 @@ void UICharacterInfoPopup::SetButtons() {
         SetActive("Unlock", !c.isLocked);
         SetActive("Lock", c.isLocked);
     };
+    // Only an owned copy can be locked or unlocked: a shop entry's "Lock" is a mark, not a button.
+    for (const char* b : {"Button_Unlock", "Button_Lock"}) SetColliderEnabled(b, owned);
     static constexpr const char* kEquips[] = {"Button_EquipSuccessVictory", "Button_EquipPuzzle", "Button_EquipMini",
                                               "Button_RemoveMini", "Button_EquipVillage"};
     auto hideEquips = [this] {
@@ -590,7 +592,10 @@ void UICharacterInfoPopup::OnClicked(engine::Node* obj, int SlotNum) {
     const std::string& name = obj->Name();
     if (name == "Button_Close" || name == "Button_Confirm") return OnCloseUI();
     // The button says which way: the one shown while unlocked locks, the other unlocks.
-    if (name == "Button_Unlock" || name == "Button_Lock") return OnLock(name == "Button_Unlock");
+    if (name == "Button_Unlock" || name == "Button_Lock") {
+        if (Owned(*cardInfo)) OnLock(name == "Button_Unlock");
+        return;
+    }
     if (name == "Button_EquipVillage") return OnEquipVillage();
     if (name == "Button_EquipPuzzle") return OnEquipPuzzle();
     if (name == "Button_EquipMini") return OnEquipMini();
@@ -871,7 +876,8 @@ void UICharacterInfoPopup::OnBought(const Velmor::Character::BuyMiniCharacterRes
 void UICharacterInfoPopup::MiniGrow(bool gradeUp) {
     auto* user = UserDataManager::instance();
     const int64_t uuid = cardInfo->charUUID;
-    Ask(YUUtils::GetTextFormat(gradeUp ? "text_minikob_popup_9" : "text_minikob_popup_5", _costMiniCharacterTicket,
+    // A small popup: its OK grows the character, its close button leaves it as it is.
+    Say(YUUtils::GetTextFormat(gradeUp ? "text_minikob_popup_9" : "text_minikob_popup_5", _costMiniCharacterTicket,
                                user ? user->GetMiniKobTicketCount() : 0),
         {this, [this, gradeUp, uuid] {
              // The balance meets the cost stored when the player confirms: an answer of the cost

@@ -835,7 +835,8 @@ protected:
 
 // Each gem cell keeps its counts clear of one another and of its marks: the count before the
 // bonus, struck out above or beside the count, and the count itself stand outside the bonus
-// pill and the starter's ribbon, so that neither hides a figure the player pays for.
+// pill and the starter's ribbon, so that neither hides a figure the player pays for. The pile
+// of gems, however large, keeps inside the card's rim and off the pill.
 TEST_F(GemOffersTest, TheCountsOfABonusCellStandClearOfItsPillAndRibbon) {
     UIIntegratedStore* store = Open();
     ASSERT_NE(store, nullptr);
@@ -865,6 +866,13 @@ TEST_F(GemOffersTest, TheCountsOfABonusCellStandClearOfItsPillAndRibbon) {
         for (const char* mark : {"Bonus_Count", "Starter_Ribbon"})
             if (auto r = box(mark)) marks.push_back(*r);
         for (const engine::Rect& mark : marks) EXPECT_FALSE(overlap(*count, mark));
+        const auto pile = box("Sprite_Product"), pill = box("Bonus_Count");
+        ASSERT_TRUE(pile);
+        // The slot's drawing: a 4-pixel margin and a 4-pixel line around its body.
+        constexpr float kRim = 8;
+        const float half = cell->GetComponent<engine::UIWidget>()->Width() / 2;
+        EXPECT_GE(pile->x, -half + kRim);
+        if (pill) EXPECT_LE(pile->x + pile->width, pill->x);
         if (!before) continue;
         ++struck;
         EXPECT_FALSE(overlap(*before, *count));

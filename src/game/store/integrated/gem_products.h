@@ -36,8 +36,9 @@ int64_t GemCountOf(const GemProducts& products, const std::string& packageId);
 // The bonus arrow's place against the count before the bonus: the integrated store's, and the
 // gem store's a unit lower.
 inline constexpr float kBonusArrowShiftX = 2, kStoreBonusArrowShiftY = 0, kGemStoreBonusArrowShiftY = 1;
-// The square the gem store's smaller cells leave their picture, clear of the tag and the pill.
-inline constexpr float kGemStorePictureBox = 64;
+// The square a cell leaves its picture, inside the card's rim and clear of the bonus pill: the
+// larger piles are drawn bigger than that. The gem store's cells are the smaller.
+inline constexpr float kStorePictureBox = 84, kGemStorePictureBox = 64;
 // Fills one slot: its picture, counts, bonus marks and price. `bonusEvent` shows the count
 // before the bonus with its arrow, moved by `arrowShiftY` above the count's own place. A
 // `pictureBox` above 0 fits a larger picture into that square, keeping its shape.

@@ -263,7 +263,7 @@ void UIIntegratedStore::ShowGemInfo() {
         if (!cell) continue;
         if (engine::Node* buy = YUUtils::FindGameObject(cell, "Button_Buy"))
             if (auto* relay = buy->GetComponent<UIButtonBase>()) relay->SlotNumber = slot;
-        FillGemSlot(cell, product, bBonusEvent);
+        FillGemSlot(cell, product, bBonusEvent, kStoreBonusArrowShiftY, kStorePictureBox);
     }
 }
 

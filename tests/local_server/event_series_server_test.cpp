@@ -157,12 +157,24 @@ TEST_F(EventSeriesServerTest, BirthdayOpensInOrderCountsStarsAndPaysTheBonusOnce
     auto first = PlayBirthday(1);
     ASSERT_EQ(first.error, 0);
     // The clear's medals travel in their own count, not again in the list of event rewards,
-    // where the clear screen would show them twice.
+    // where the clear screen would show them twice. The first clear pays the event's rewards
+    // the event screen shows, and lists them.
     EXPECT_EQ(first.res.rewardpankoromedalqty(), 2);
-    EXPECT_EQ(first.res.rewards_size(), 0);
+    ASSERT_EQ(first.res.rewards_size(), 3);
+    EXPECT_EQ(first.res.rewards(0).itemtype(), Enum::GEM_ITEM);
+    EXPECT_EQ(first.res.rewards(1).itemtype(), Enum::BELL_ITEM);
+    EXPECT_EQ(first.res.rewards(2).itemtype(), Enum::HP_ITEM);
+    const Json paid = State()["purse"];
+    EXPECT_EQ(paid.value("gem", 0), 10 + 10);
+    EXPECT_EQ(paid.value("bell", 0), 500);
     auto early = Call<Event::BirthdayStageEvent_BonusRewardRes>(Event::BirthdayStageEvent_BonusRewardReq());
     EXPECT_EQ(early.error, Error::NOT_ENOUGH_COST_ITEM);
-    ASSERT_EQ(PlayBirthday(1).error, 0);     // a replay counts too
+    // A replay counts its stars too, but pays nothing again.
+    auto replay = PlayBirthday(1);
+    ASSERT_EQ(replay.error, 0);
+    EXPECT_EQ(replay.res.rewards_size(), 0);
+    EXPECT_EQ(State()["purse"].value("gem", 0), paid.value("gem", 0));
+    EXPECT_EQ(State()["purse"].value("bell", 0), paid.value("bell", 0));
     ASSERT_EQ(PlayBirthday(1, 0).error, 0);  // a one-star clear adds one
     EXPECT_EQ(PlayBirthday(3).error, Error::UNABLE_NOT_OPENED_STAGE);
 

@@ -168,7 +168,8 @@ void UIGameStart::UpdateMiniCharacterInfo() {
     SetGrade(group, info->charGrade, false);
     auto remain = static_cast<int64_t>(CharacterManageTimers::remainTimeActivateSkill());
     auto total = static_cast<int64_t>(CharacterManageTimers::totalTimeActiveSkill);
-    engine::Log::Debug("mini skill {} of {} ms left", remain, total);
+    engine::Log::Error("remainTimeActivateSkill : {}", remain);
+    engine::Log::Error("totalTime : {}", total);
     if (remain == 0) {
         // Ready: a full gauge and no countdown.
         UIBase::SetSpriteFillAmount(group, "Sprite_Mini_Skill", 1);
@@ -184,12 +185,14 @@ engine::Routine UIGameStart::CountMiniSkill(int64_t remainMillis, int64_t totalM
     // is left now, not the whole cool-down again.
     const DateTime end = CharacterManageTimers::Now() + TimeSpan(remainMillis);
     engine::Ref<engine::Node> group(GetControl("EquippedMiniCharacterGroup"));
+    engine::Log::Error("remainTime : {}", remainMillis);
     for (remainMillis = MillisUntil(end); remainMillis > 0 && group; remainMillis = MillisUntil(end)) {
         UIBase::SetSpriteFillAmount(group.Get(), "Sprite_Mini_Skill", MiniSkillFill(remainMillis, totalMillis));
         UIBase::SetLabelText(group.Get(), "Label_MiniKob_Time", ClockText(remainMillis));
         co_await engine::Seconds(1);
     }
     coRemainTime = {};
+    engine::Log::Error("End");
     if (!group) co_return;
     UIBase::SetSpriteFillAmount(group.Get(), "Sprite_Mini_Skill", 1);
     UIBase::SetLabelText(group.Get(), "Label_MiniKob_Time", std::string());

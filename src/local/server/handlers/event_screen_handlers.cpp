@@ -7,7 +7,8 @@
 //   "stageRewards"  [ {itemType, itemSId, itemQty}, ... ]  the first-clear reward of stage 1, 2, ...
 //   "bonusReward"   {itemType, itemSId, itemQty}           the series' bonus
 //   "cartoonUrls"   { "<stageNo>": url }                    the cartoon pages (cartoon)
-//   "rewards"       [ {itemType, itemSId, itemQty}, ... ]  the birthday's shown rewards
+//   "rewards"       [ {itemType, itemSId, itemQty}, ... ]  the birthday's rewards, shown and paid by
+//                                                          each stage's first clear
 //   "targetMedals"  the birthday's medal target
 //   "stageBreads"   [ n, ... ] the melon breads each Tilvi stage pays
 //   "products"      [ {productId, itemType, itemSId, itemQty, cost}, ... ] Tilvi's rewards, bought in order
@@ -40,6 +41,7 @@ constexpr const char* kBonusClaim = "bonus";
 // The birthday counts three medals a clear, so that six clears make 18; the bonus asks for 12
 // unless the scenario says otherwise.
 constexpr int kBirthdayTargetMedals = 12;
+constexpr int kBirthdayClearRewards = 3;
 // The cartoon pages of the series when the scenario names none: after stages 3 and 6, and 9
 // (whose button stays shut: only the first two open).
 constexpr int kCartoonPageStages[] = {3, 6, 9};
@@ -240,6 +242,14 @@ void HubReward(HandlerContext& ctx, const CartoonStageNStageContinuousClearEvent
 
 int BirthdayTarget(const Json& event) { return std::max(0, event.value("targetMedals", kBirthdayTargetMedals)); }
 
+// The rewards the event screen shows beside its stages: what the first clear of each stage pays.
+Json BirthdayRewards(const Json& event) {
+    Json rewards = event.value("rewards", Json::array({Json{{"itemType", Velmor::Enum::GEM_ITEM}, {"itemQty", 10}},
+                                                       Json{{"itemType", Velmor::Enum::BELL_ITEM}, {"itemQty", 500}},
+                                                       Json{{"itemType", Velmor::Enum::HP_ITEM}, {"itemQty", 3}}}));
+    return rewards.is_array() ? rewards : Json::array();
+}
+
 void BirthdayEnter(HandlerContext& ctx, const BirthdayStageEvent_EnterReq&, BirthdayStageEvent_EnterRes& res) {
     const Json* event = events::Running(ctx, Velmor::Enum::BIRTHDAY_STAGE);
     if (!event) return events::FailExpired(ctx);
@@ -252,11 +262,7 @@ void BirthdayEnter(HandlerContext& ctx, const BirthdayStageEvent_EnterReq&, Birt
         info->set_free(s <= series::kBirthdayFreeStages);
         info->set_clear(series::Clears(record, s) > 0);
     }
-    const Json shown =
-        event->value("rewards", Json::array({Json{{"itemType", Velmor::Enum::GEM_ITEM}, {"itemQty", 10}},
-                                             Json{{"itemType", Velmor::Enum::BELL_ITEM}, {"itemQty", 500}},
-                                             Json{{"itemType", Velmor::Enum::HP_ITEM}, {"itemQty", 3}}}));
-    for (const Json& item : shown) FillReward(item, res.add_reward());
+    for (const Json& item : BirthdayRewards(*event)) FillReward(item, res.add_reward());
     BonusReward(*event, res.mutable_bonusreward());
     res.set_isrewardedbonus(series::Claimed(record, kBonusClaim));
     res.set_targetpankoromedalqty(BirthdayTarget(*event));
@@ -276,10 +282,22 @@ void BirthdayBonus(HandlerContext& ctx, const BirthdayStageEvent_BonusRewardReq&
 }
 
 // Every birthday clear, replays included, adds the stars it earned to the event's count, the
-// player's star total over the series.
-void BirthdayClear(HandlerContext&, Json& record, int, bool, google::protobuf::Message& res) {
-    if (auto* clear = dynamic_cast<BirthdayStageEvent_ClearStageRes*>(&res))
-        series::AddCount(record, "medals", clear->rewardstarqty());
+// player's star total over the series. A stage's first clear pays the event's rewards, once,
+// and lists them in the clear reply (at most the three the clear screen has room for).
+void BirthdayClear(HandlerContext& ctx, Json& record, int, bool firstClear, google::protobuf::Message& res) {
+    auto* clear = dynamic_cast<BirthdayStageEvent_ClearStageRes*>(&res);
+    if (!clear) return;
+    series::AddCount(record, "medals", clear->rewardstarqty());
+    const Json* event = firstClear ? events::Running(ctx, Velmor::Enum::BIRTHDAY_STAGE) : nullptr;
+    if (!event) return;
+    for (const Json& item : BirthdayRewards(*event)) {
+        if (clear->rewards_size() >= kBirthdayClearRewards) break;
+        Velmor::Struct::Reward reward;
+        FillReward(item, &reward);
+        if (reward.itemtype() == Velmor::Enum::ItemType{} || reward.itemqty() < 1) continue;
+        Grant(ctx, reward);
+        *clear->add_rewards() = reward;
+    }
 }
 
 // ---- space -------------------------------------------------------------------------------------

@@ -140,6 +140,34 @@ TEST_F(RankingRows, TheScoreReadsTheSameInEveryLanguage) {
     EXPECT_EQ(text("Label_Deco"), "");
 }
 
+// An NPC's row reads "-" for its place, also where it stands second or third behind a
+// player with few friends: no podium medal takes the dash's place.
+TEST_F(RankingRows, AnNpcRowReadsADashOnThePodiumToo) {
+    UIRankingListItem* first = FirstRow();
+    ASSERT_TRUE(first);
+    engine::Node* node = first->GetNode();
+    auto shown = [node](const char* name) {
+        engine::Node* part = node->FindDeep(name, true);
+        return part && part->ActiveInHierarchy();
+    };
+    RankingListInfo npc;
+    npc.userKey = "NPC_ZIBZIB_CAT";
+    for (int rank : {1, 2, 3, 7}) {
+        SCOPED_TRACE(rank);
+        npc.nRank = rank;
+        first->SetUserInfo(npc, E_FRIENDSLIST_TAB_STAGE);
+        EXPECT_TRUE(shown("Label_Rank"));
+        EXPECT_FALSE(shown("Sprite_RankIcon"));
+        EXPECT_EQ(node->FindDeep("Label_Rank", true)->GetComponent<engine::UILabel>()->Text(), "-");
+    }
+    RankingListInfo second;
+    second.userKey = "f-ann";
+    second.nRank = 2;
+    first->SetUserInfo(second, E_FRIENDSLIST_TAB_STAGE);
+    EXPECT_TRUE(shown("Sprite_RankIcon"));
+    EXPECT_FALSE(shown("Label_Rank"));
+}
+
 // The title table holds one title, so that a row naming it draws its tag.
 class TitledRankingRows : public RankingRows {
 protected:

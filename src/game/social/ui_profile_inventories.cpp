@@ -276,7 +276,8 @@ void UIProfileInventory::UpdateListItem(VXUIListItem* item, int index) {
         Show(cell, "Sprite_PortraitFrame", true);
         SetSprite(cell, "Sprite_PortraitFrame", kFrameTop);
         ProfilePicture::Show(texture, 0, UserProfileUtility::LargeImageUrl(&mine));
-        SetSprite(cell, "Sprite_BG", kSelected);
+        // The own picture's slot looks chosen only while no decoration is worn.
+        SetSprite(cell, "Sprite_BG", equipped == 0 ? kSelected : kNormal);
         Show(cell, "Sprite_Equipped", equipped == 0);
         Clickable(cell, equipped != 0);
     } else if (index <= owned) {

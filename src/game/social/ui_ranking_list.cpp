@@ -238,7 +238,8 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
     const bool npc = info.IsNpc();
     Show(row, "Sprite_MyRank", own);
 
-    const RankLook& look = LookOf(info.nRank);
+    // An NPC's row reads "-" for its place, on the podium too: it ranks no one.
+    const RankLook& look = npc ? kOther : LookOf(info.nRank);
     UIBase::SetButtonSprite(row, "Button_Row", look.frame);
     UIBase::SetSprite(row, "Button_Row", look.frame);
     UIBase::SetButtonSprite(row, "PortraitGroup", look.portrait);

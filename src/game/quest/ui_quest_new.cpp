@@ -55,8 +55,7 @@ void UIQuestNew::SetEpisodeQuestID(int epiQuestID, int questID) {
             index = static_cast<int>(i);
             break;
         }
-    auto variations = engine::Split(row->variation_ids, ';');
-    int variation = index < static_cast<int>(variations.size()) ? engine::ParseInt(variations[index]).value_or(-1) : -1;
+    const int variation = YUUtils::GetIndexFromString(index, row->variation_ids);
     std::string sprite;
     if (WorldObjectDataManager* data = WorldObjectDataManager::instance())
         sprite = data->GetSpriteNameByVariationId(variation);

@@ -903,7 +903,12 @@ void WorldEventEditControl::OnStepNextPage() {
 }
 
 void WorldEventEditControl::UpdateSubQuestList() {
-    if (_inputTown && !_inputTown->IsSelected()) _inputTown->SetValue(std::to_string(_book.curTownIndex()), false);
+    // A town set by the editor (start, load) is written into the input; one typed there keeps
+    // the text as typed.
+    if (_inputTown && _townWrites != _book.townWrites() && !_inputTown->IsSelected()) {
+        _inputTown->SetValue(std::to_string(_book.curTownIndex()), false);
+        _townWrites = _book.townWrites();
+    }
     if (_shownTown != _book.curTownIndex()) {
         _shownTown = _book.curTownIndex();
         _questPage = 0;

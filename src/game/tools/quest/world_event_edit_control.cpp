@@ -334,7 +334,11 @@ void WorldEventActionListItem::UpdateEventInfo() {
     step.set_depth(step.depth());
     step.set_scale(step.scale());
     step.set_duration(step.duration());
-    if (_labelActionType) _labelActionType->SetText(Cut(engine::EnumName(step.subQuestType()), 16));
+    if (_labelActionType) {
+        // The longest type names shrink onto the button's one line rather than break in two.
+        _labelActionType->SetMaxLineCount(1);
+        _labelActionType->SetText(Cut(engine::EnumName(step.subQuestType()), 16));
+    }
     const std::vector<std::string> shown = GroupsOf(step.subQuestType());
     for (const GroupWidth& group : kGroups)
         if (engine::Node* node = GetNode()->FindDeep(group.name))

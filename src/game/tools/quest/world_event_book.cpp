@@ -77,7 +77,10 @@ std::optional<std::string> WorldEventBook::TownDisplayName(int town) {
 
 // ---- the list -----------------------------------------------------------------------------------------
 
-void WorldEventBook::set_curTownIndex(int town) { _curTownIndex = std::clamp(town, 1, 19); }
+void WorldEventBook::set_curTownIndex(int town) {
+    _curTownIndex = std::clamp(town, 1, 19);
+    ++_townWrites;
+}
 
 std::vector<WorldQuestInfoPtr>* WorldEventBook::TownList(int town) {
     for (auto& [t, list] : _dicQuest)

@@ -41,7 +41,11 @@ public:
 
     int questTotalCount() const { return _questTotalCount; }
     int curTownIndex() const { return _curTownIndex; }
+    // Sets the town, clamped to 1..19, as the town input is to show it; a town typed into the
+    // input (OnSubmitTown) leaves the input's text as typed.
     void set_curTownIndex(int town);
+    // Grows with every set_curTownIndex: the town input is rewritten when it moves.
+    int townWrites() const { return _townWrites; }
     int curQuestIndex() const { return _curQuestIndex; }
     // The current town's quests (empty when it has none).
     const std::vector<WorldQuestInfoPtr>& CurTownQuests() const;
@@ -133,6 +137,7 @@ private:
     WorldQuestInfoPtr _questSource;
     int _questTotalCount = 0;
     int _curTownIndex = -1;
+    int _townWrites = 0;
     int _curQuestIndex = -1;
     std::vector<int> _selected;  // descending
     bool _loadFailed = false;

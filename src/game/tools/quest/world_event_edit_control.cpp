@@ -334,7 +334,11 @@ void WorldEventActionListItem::UpdateEventInfo() {
     step.set_depth(step.depth());
     step.set_scale(step.scale());
     step.set_duration(step.duration());
-    if (_labelActionType) _labelActionType->SetText(Cut(engine::EnumName(step.subQuestType()), 16));
+    if (_labelActionType) {
+        // The longest type names shrink onto the button's one line rather than break in two.
+        _labelActionType->SetMaxLineCount(1);
+        _labelActionType->SetText(Cut(engine::EnumName(step.subQuestType()), 16));
+    }
     const std::vector<std::string> shown = GroupsOf(step.subQuestType());
     for (const GroupWidth& group : kGroups)
         if (engine::Node* node = GetNode()->FindDeep(group.name))
@@ -903,7 +907,12 @@ void WorldEventEditControl::OnStepNextPage() {
 }
 
 void WorldEventEditControl::UpdateSubQuestList() {
-    if (_inputTown && !_inputTown->IsSelected()) _inputTown->SetValue(std::to_string(_book.curTownIndex()), false);
+    // A town set by the editor (start, load) is written into the input; one typed there keeps
+    // the text as typed.
+    if (_inputTown && _townWrites != _book.townWrites() && !_inputTown->IsSelected()) {
+        _inputTown->SetValue(std::to_string(_book.curTownIndex()), false);
+        _townWrites = _book.townWrites();
+    }
     if (_shownTown != _book.curTownIndex()) {
         _shownTown = _book.curTownIndex();
         _questPage = 0;

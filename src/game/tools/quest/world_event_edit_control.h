@@ -198,6 +198,7 @@ private:
     int _questPage = 0, _stepPage = 0;
     bool _setCurTownHidden = false;
     int _shownTown = -1;
+    int _townWrites = -1;  // the book's town writes the input shows
     bool _pressed = false;
     engine::Vec2 _pressAt{0};
 };

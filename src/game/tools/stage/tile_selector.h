@@ -11,6 +11,7 @@
 //
 // TileStateInfo: the state of one cell and, every frame, the board's broken-block counters.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,9 @@ namespace tools::stage {
 
 using game::puzzle::BoardTile;
 
-// The modifier a selection is made with.
-enum class SelectOption { None, Shift, Control };
+// The modifier a selection is made with, as the key code of the held key (the left Shift or
+// the left Control; Control wins when both are held).
+enum class SelectOption : int32_t { None = 0, Shift = 304, Control = 306 };
 
 class TileSelector : public engine::Component {
 public:

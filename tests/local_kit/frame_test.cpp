@@ -193,6 +193,29 @@ TEST_F(FrameTest, AnOwnedResultOfACallThatRaisesIsDeletedByItsWrapper) {
     EXPECT_FALSE(Orvane::CoreModule().Pending());
 }
 
+// The error record: its code and message are written through the record's own entries, the
+// code alone decides whether it holds an error, a copy is a record of its own, and copying
+// values in answers a view of the same record.
+TEST_F(FrameTest, AnErrorRecordsCodeAndMessageAreItsOwn) {
+    Orvane::Error error;
+    EXPECT_FALSE(error.hasError());
+    EXPECT_EQ(error.getCode(), Orvane::Error::NoError());
+    error.setCode(-62273);
+    error.setMessage(std::string("cancelled"));
+    EXPECT_TRUE(error.hasError());
+    Orvane::Error copy(error);
+    EXPECT_TRUE(copy.ownsNative());
+    error.setCode(Orvane::Error::NoError());
+    EXPECT_FALSE(error.hasError());
+    EXPECT_EQ(copy.getCode(), -62273);
+    EXPECT_EQ(copy.getMessage(), "cancelled");
+    auto view = error.CopyData(copy);
+    EXPECT_EQ(view->handle(), error.handle());
+    EXPECT_FALSE(view->ownsNative());
+    EXPECT_EQ(error.getCode(), -62273);
+    EXPECT_FALSE(Orvane::CoreModule().Pending());
+}
+
 TEST_F(FrameTest, ALibraryWithoutTheEntriesFailsEachCallAndServicesRefuseDisposal) {
     auto sdk = Orvane::OrvaneSDK::getInstance();
     ASSERT_TRUE(sdk);

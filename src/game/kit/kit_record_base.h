@@ -26,6 +26,7 @@ public:
     int32_t getCode() const { return OrvanePINVOKE::Error_getCode(swigCPtr); }
     Text getMessage() const { return OrvanePINVOKE::Error_getMessage(swigCPtr); }
     bool hasError() const { return OrvanePINVOKE::Error_hasError(swigCPtr) != 0; }
+    void setCode(int32_t code) { OrvanePINVOKE::Error_setCode(swigCPtr, code); }
     void setMessage(const Text& message) { OrvanePINVOKE::Error_setMessage(swigCPtr, CText(message)); }
     // Copies rhs in; answers a view of this record.
     Ptr<Error> CopyData(const Error& rhs) {

@@ -168,13 +168,13 @@ TEST_F(GameRoad, TheWinterEffectDressesTheLobbyAtTheTownEntryOnce) {
     Step(60);
     EXPECT_EQ(dressed, 1);
     EXPECT_EQ(common->soundManager->CurrentBGM(), "bgm_lobby");
-    // Once dressed, every later entry plays the winter tune, and a restart to login keeps the
-    // dressing.
+    // The dressing stays once put on, and a restart to login keeps it; the winter tune plays
+    // only at the entry that brought the effect.
     PlayerPlace::SetWinter(true);
     common->MoveScene("VXWorld");
     ASSERT_TRUE(PlayLogin());
     Step(60);
-    EXPECT_EQ(common->soundManager->CurrentBGM(), "bgm_lobby_Xmas");
+    EXPECT_EQ(common->soundManager->CurrentBGM(), "bgm_lobby");
     common->Reset();
     EXPECT_TRUE(PlayerPlace::Winter());
     PlayerPlace::SetWinter(false);

@@ -372,6 +372,27 @@ TEST_F(GameRoad, TheLoginTipShowsItsPictures) {
     Shot("login_tip.png");
 }
 
+// The tip scene between two scenes shows the loading screen with one of the tips, then goes
+// on to the scene it was told.
+TEST_F(GameRoad, TheTipSceneShowsATipAndGoesOn) {
+    ASSERT_TRUE(PlayLogin());
+    VXCommon* common = VXCommon::instance();
+    common->ChangeScene(VXCommon::NextScene::Lobby);
+    EXPECT_FALSE(common->IsInGameScene());
+    ASSERT_TRUE(WaitScene("VXTip"));
+    Step(2);
+    engine::Node* screen = UIManager::instance()->GetUIObject(E_UI_LAYER_MAIN, "UI_Loading");
+    ASSERT_TRUE(screen) << "the loading screen comes from its template";
+    auto* tips = screen->GetComponent<UILoading>();
+    ASSERT_TRUE(tips);
+    EXPECT_GT(tips->ShownTip(), 0);
+    EXPECT_FALSE(shell::LabelText(screen->FindDeep("Label_Tip")).empty());
+    auto* picture = screen->FindDeep("Texture_TipImg_1")->GetComponent<engine::UITexture>();
+    EXPECT_TRUE(picture && picture->GetTexture());
+    Shot("tip_scene.png");
+    ASSERT_TRUE(WaitScene("VXWorld"));
+}
+
 // At the first start the tips show before anything is downloaded: their pictures and the
 // arrow between two of them come with the program.
 TEST_F(GameRoad, TheFirstStartsTipsShowTheirPicturesBeforeTheDownload) {

@@ -4,7 +4,6 @@
 
 #include "app_fixture.h"
 #include "game/app/circle_scene_change_effect.h"
-#include "game/app/ui_loading.h"
 #include "local/server/scenario.h"
 
 namespace app_test {
@@ -102,26 +101,6 @@ TEST_F(SceneMoves, TheTownsCameraIsKeptAndTheMoveNamesBothScenes) {
     EXPECT_EQ(root->currentScene(), "VXGame");
     EXPECT_EQ(root->prevCurrentScene(), "VXGame");
     EXPECT_EQ(stopped, 1);
-}
-
-// The tip scene between two scenes shows the loading screen with one of the tips, then goes
-// on to the scene it was told.
-TEST_F(SceneMoves, TheTipSceneShowsATipAndGoesOn) {
-    root->ChangeScene(VXCommon::NextScene::Lobby);
-    EXPECT_FALSE(root->IsInGameScene());
-    ASSERT_TRUE(RunUntil([] { return engine::Scenes::ActiveName() == "VXTip"; }, 5));
-    Frames(2);
-    engine::Node* tips = UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, "UI_Loading");
-    ASSERT_NE(tips, nullptr) << "the loading screen comes from its template";
-    auto* loading = tips->GetComponent<UILoading>();
-    ASSERT_NE(loading, nullptr);
-    EXPECT_GT(loading->ShownTip(), 0);
-    engine::Node* label = tips->FindDeep("Label_Tip");
-    ASSERT_NE(label, nullptr);
-    EXPECT_FALSE(label->GetComponent<engine::UILabel>()->Text().empty());
-    ASSERT_TRUE(RunUntil([] { return engine::Scenes::ActiveName() == "VXWorld"; }, 10));
-    ASSERT_TRUE(MoveEnds());
-    EXPECT_EQ(root->currentScene(), "VXWorld");
 }
 
 // A restart to login (a fatal answer) while a move still waits in the town's steps: the move

@@ -168,13 +168,13 @@ TEST_F(GameRoad, TheWinterEffectDressesTheLobbyAtTheTownEntryOnce) {
     Step(60);
     EXPECT_EQ(dressed, 1);
     EXPECT_EQ(common->soundManager->CurrentBGM(), "bgm_lobby");
-    // Once dressed, every later entry plays the winter tune, and a restart to login keeps the
-    // dressing.
+    // The dressing stays once put on, and a restart to login keeps it; the winter tune plays
+    // only at the entry that brought the effect.
     PlayerPlace::SetWinter(true);
     common->MoveScene("VXWorld");
     ASSERT_TRUE(PlayLogin());
     Step(60);
-    EXPECT_EQ(common->soundManager->CurrentBGM(), "bgm_lobby_Xmas");
+    EXPECT_EQ(common->soundManager->CurrentBGM(), "bgm_lobby");
     common->Reset();
     EXPECT_TRUE(PlayerPlace::Winter());
     PlayerPlace::SetWinter(false);
@@ -370,6 +370,27 @@ TEST_F(GameRoad, TheLoginTipShowsItsPictures) {
     }
     Step(2);
     Shot("login_tip.png");
+}
+
+// The tip scene between two scenes shows the loading screen with one of the tips, then goes
+// on to the scene it was told.
+TEST_F(GameRoad, TheTipSceneShowsATipAndGoesOn) {
+    ASSERT_TRUE(PlayLogin());
+    VXCommon* common = VXCommon::instance();
+    common->ChangeScene(VXCommon::NextScene::Lobby);
+    EXPECT_FALSE(common->IsInGameScene());
+    ASSERT_TRUE(WaitScene("VXTip"));
+    Step(2);
+    engine::Node* screen = UIManager::instance()->GetUIObject(E_UI_LAYER_MAIN, "UI_Loading");
+    ASSERT_TRUE(screen) << "the loading screen comes from its template";
+    auto* tips = screen->GetComponent<UILoading>();
+    ASSERT_TRUE(tips);
+    EXPECT_GT(tips->ShownTip(), 0);
+    EXPECT_FALSE(shell::LabelText(screen->FindDeep("Label_Tip")).empty());
+    auto* picture = screen->FindDeep("Texture_TipImg_1")->GetComponent<engine::UITexture>();
+    EXPECT_TRUE(picture && picture->GetTexture());
+    Shot("tip_scene.png");
+    ASSERT_TRUE(WaitScene("VXWorld"));
 }
 
 // At the first start the tips show before anything is downloaded: their pictures and the

@@ -94,7 +94,7 @@ class TipScene : public engine::Component {
 public:
     void Start() override { StartRoutine(Run()); }
     engine::Routine Run() {
-        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Loading", E_UI_CREATE_MODE_ADDITIVE, false);
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "UI_Loading", E_UI_CREATE_MODE_ADDITIVE, false);
         co_await engine::Seconds(kShowSeconds);
         VXCommon* root = VXCommon::instance();
         root->MoveScene(root->nextScene() == VXCommon::NextScene::Game ? "VXGame" : "VXWorld");

@@ -85,21 +85,21 @@ bool UILoading::ShowTip(int id) {
 
 void UILoading::SetPicture(const std::string& child, const std::string& image, bool localized, int x, int y) {
     engine::Node* node = GetNode()->FindDeep(child);
-    auto* texture = node ? node->GetComponent<engine::UITexture>() : nullptr;
-    if (!texture) return;
-    texture->SetTexture(nullptr);
-    if (image.empty()) return;
+    if (!node || !node->GetComponent<engine::UITexture>()) return;
+    if (image.empty()) {
+        UIBase::SetUITexture(GetNode(), child, std::string());
+        return;
+    }
     node->SetLocalPosition(engine::Vec3(static_cast<float>(x), static_cast<float>(y), 0));
     std::string code;
     if (auto* root = VXCommon::Existing(); root && root->GetUserData()) code = root->GetUserData()->GetLocalization();
     std::string name = localized ? image + "_" + Lower(code) : image;
-    // The bundles' picture, else the one named for the language as stored.
-    std::string path = kPictureFolder + name;
-    auto& library = engine::AssetLibrary::Main();
-    auto bytes = library.Load(path + ".png");
-    if (!bytes) bytes = library.Load(path + "_" + code + ".png");
+    // The screens' picture setter: the bundles' picture, else the one named for the language
+    // as stored.
+    engine::UITexture* texture = UIBase::SetUITexture(GetNode(), child, kPictureFolder + name);
+    if (!texture || texture->GetTexture()) return;
     // The first start shows its tips before any download: the program carries their pictures.
-    if (!bytes) bytes = library.BuiltIn(std::string(kBuiltInFolder) + Lower(name));
+    auto bytes = engine::AssetLibrary::Main().BuiltIn(std::string(kBuiltInFolder) + Lower(name));
     if (!bytes) {
         engine::Log::Info("loading tip picture {} is not in the bundles", name);
         return;

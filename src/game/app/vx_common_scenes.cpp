@@ -177,11 +177,9 @@ engine::Routine VXCommon::PostMove(std::string next) {
             soundManager->PlayBGMFadeInOut("bgm_lobby_Xmas", 1, 1);
             NetworkControl::RemoveCachedMessage<Velmor::Event::XMasEffectEvent_NotiPush>();
         } else {
-            // Once the winter dressing is on, every later entry keeps its tune.
-            soundManager->PlayBGMFadeInOut(PlayerPlace::Winter()              ? "bgm_lobby_Xmas"
-                                           : NetworkControl::worldTown() == 1 ? "bgm_lobby"
-                                                                              : "bgm_lobby_S2",
-                                           1, 1);
+            // The winter tune belongs to the entry that brought the winter effect; the
+            // dressing it put on stays, the later entries play the world's own tune.
+            soundManager->PlayBGMFadeInOut(NetworkControl::worldTown() == 1 ? "bgm_lobby" : "bgm_lobby_S2", 1, 1);
         }
         co_await engine::Seconds(1.5);
         if (move != s_moveCount) co_return;

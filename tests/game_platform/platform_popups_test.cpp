@@ -7,6 +7,7 @@
 
 #include "common/Struct.pb.h"
 #include "content/System.pb.h"
+#include "engine/ui/sprite.h"
 #include "game/core/preferences.h"
 #include "game/platform/app_identity.h"
 #include "game/platform/attribution_manager.h"
@@ -225,28 +226,43 @@ TEST_F(PlatformPopupsTest, TheStoreReviewRecordsAGoodRatingAndOpensTheStorePage)
     EXPECT_EQ(opened.size(), 1u);
 }
 
-// The desktop's share sheet shows a shared photo itself and never where it lies on the disk;
-// a link is shown as it is.
+// The desktop's share sheet shows a shared photo itself, in its own shape inside the frame
+// (the framed town photo is square), and never where it lies on the disk; a link is shown as
+// it is.
 TEST_F(PlatformPopupsTest, TheShareSheetShowsThePhotoAndNoPlaceOnTheDisk) {
     UIDevicePanel::Install();
-    const std::filesystem::path file = local::DesktopState().dataDir / "shared.png";
-    std::filesystem::create_directories(file.parent_path());
-    engine::Image picture{4, 2, std::vector<uint8_t>(4 * 2 * 4, 200)};
-    ASSERT_TRUE(picture.SavePng(file.string()));
+    const std::filesystem::path folder = local::DesktopState().dataDir;
+    std::filesystem::create_directories(folder);
+    auto photo = [&](const char* name, int width, int height) {
+        const std::filesystem::path file = folder / name;
+        engine::Image picture{width, height, std::vector<uint8_t>(static_cast<size_t>(width * height * 4), 200)};
+        EXPECT_TRUE(picture.SavePng(file.string()));
+        return file.string();
+    };
     struct Case {
         std::string body;
         bool photo;
+        engine::Vec2 size;  // the photo's size on the sheet, in a frame of 384 x 216
     };
-    for (const Case& c : {Case{file.string(), true}, Case{"https://example.com/town", false}}) {
+    for (const Case& c :
+         {Case{photo("wide.png", 4, 2), true, {384, 192}}, Case{photo("square.png", 3, 3), true, {216, 216}},
+          Case{"https://example.com/town", false, {}}}) {
         std::optional<bool> answer;
         device::Present({"share", "text_share_desktop_title", c.body, [&](bool ok) { answer = ok; }});
         Frames(2);
         UIBase* sheet = Popup("UI_DevicePanel");
         ASSERT_TRUE(sheet);
         auto* body = sheet->GetControl("Label_Body")->GetComponent<engine::UILabel>();
-        EXPECT_EQ(body->Text().find(file.parent_path().string()), std::string::npos) << c.body;
-        EXPECT_EQ(sheet->GetControl("Texture_Photo")->ActiveSelf(), c.photo) << c.body;
-        if (!c.photo) EXPECT_EQ(body->Text(), c.body);
+        EXPECT_EQ(body->Text().find(folder.string()), std::string::npos) << c.body;
+        engine::Node* shown = sheet->GetControl("Texture_Photo");
+        EXPECT_EQ(shown->ActiveSelf(), c.photo) << c.body;
+        if (c.photo) {
+            const engine::Vec2 size = shown->GetComponent<engine::UITexture>()->Size();
+            EXPECT_FLOAT_EQ(size.x, c.size.x) << c.body;
+            EXPECT_FLOAT_EQ(size.y, c.size.y) << c.body;
+        } else {
+            EXPECT_EQ(body->Text(), c.body);
+        }
         ASSERT_TRUE(TapNode(sheet->GetControl("Button_Confirm"), 30));
         EXPECT_EQ(answer, std::optional<bool>(true));
     }

@@ -140,6 +140,41 @@ TEST_F(PlatformPopupsTest, AFollowerOnlyClosesThePopup) {
         EXPECT_EQ(UIPopupOASimple::BuiltinPicture(language), file) << language;
 }
 
+// The server's picture comes through the game's shared download, asked at the popup's size:
+// a picture shows, a failed download leaves the picture empty.
+TEST_F(PlatformPopupsTest, TheServersPictureComesThroughTheSharedDownload) {
+    auto& download = UIHooks::Get().downloadTexture;
+    const auto kept = download;
+    std::vector<std::string> asked;
+    std::function<void(std::shared_ptr<engine::Texture>)> answer;
+    download = [&](const std::string& url, int width, int height,
+                   std::function<void(std::shared_ptr<engine::Texture>)> done) {
+        asked.push_back(url + " " + std::to_string(width) + "x" + std::to_string(height));
+        answer = std::move(done);
+    };
+    for (bool arrives : {true, false}) {
+        Velmor::System::OAPopupNotiPush push = Push(false);
+        push.set_imgurl("https://cdn.velmor.example/oa.png");
+        UIPopupOASimple::RequestEnter(push);
+        auto* popup = UIPopupOASimple::instance;
+        ASSERT_NE(popup, nullptr);
+        Frames(2);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked.back(), "https://cdn.velmor.example/oa.png 638x462");
+        auto* picture = popup->GetControl("Texture_OASimple")->GetComponent<engine::UITexture>();
+        picture->SetTexture(engine::Texture::FromImage(engine::Image{2, 2, std::vector<uint8_t>(16, 90)}));
+        std::shared_ptr<engine::Texture> sent =
+            arrives ? engine::Texture::FromImage(engine::Image{4, 3, std::vector<uint8_t>(48, 200)}) : nullptr;
+        answer(sent);
+        EXPECT_EQ(picture->GetTexture(), sent) << arrives;
+        ASSERT_TRUE(Tap(popup, "Close_Button"));
+        Seconds(1);
+        EXPECT_EQ(UIPopupOASimple::instance, nullptr);
+        asked.clear();
+    }
+    download = kept;
+}
+
 // The data question of a guest's link: each way out gives the kit one answer, the back key
 // that of the messenger button, and nothing answers twice.
 TEST_F(PlatformPopupsTest, TheMigrationQuestionAnswersOnceForEachWayOut) {

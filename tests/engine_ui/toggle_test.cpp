@@ -127,6 +127,7 @@ TEST_F(UiTest, TextInputTakesFocusTypesAndSubmits) {
     input->onSubmit.Add(Callback<>([&] { submits.push_back(input->Value()); }));
     Frame();
     EXPECT_EQ(label->Text(), "Name");
+    EXPECT_LT(label->Alpha(), 1.0f);  // the hint is faint
     Input::InjectText("abc");
     Frame();
     EXPECT_TRUE(input->Value().empty());  // no focus yet
@@ -150,9 +151,15 @@ TEST_F(UiTest, TextInputTakesFocusTypesAndSubmits) {
     EXPECT_EQ(changes, (std::vector<std::string>{"ab", "ab日本語", "ab日本"}));
     EXPECT_EQ(submits, (std::vector<std::string>{"ab日本"}));
     EXPECT_EQ(label->Text(), "ab日本");
-    // A press elsewhere takes the focus away.
+    EXPECT_FLOAT_EQ(label->Alpha(), 1.0f);  // a value is drawn whole
+    // A press elsewhere takes the focus away; emptied, the field shows its faint hint again.
     Click({500, 280});
     EXPECT_FALSE(input->IsSelected());
+    input->SetValue("");
+    EXPECT_EQ(label->Text(), "Name");
+    EXPECT_LT(label->Alpha(), 1.0f);
+    input->SetValue("a");
+    EXPECT_FLOAT_EQ(label->Alpha(), 1.0f);
 }
 
 TEST_F(UiTest, PopupListOpensSelectsAndCloses) {

@@ -7,6 +7,7 @@
 
 #include "common/Struct.pb.h"
 #include "content/System.pb.h"
+#include "engine/ui/sprite.h"
 #include "game/core/preferences.h"
 #include "game/platform/app_identity.h"
 #include "game/platform/attribution_manager.h"
@@ -139,6 +140,41 @@ TEST_F(PlatformPopupsTest, AFollowerOnlyClosesThePopup) {
         EXPECT_EQ(UIPopupOASimple::BuiltinPicture(language), file) << language;
 }
 
+// The server's picture comes through the game's shared download, asked at the popup's size:
+// a picture shows, a failed download leaves the picture empty.
+TEST_F(PlatformPopupsTest, TheServersPictureComesThroughTheSharedDownload) {
+    auto& download = UIHooks::Get().downloadTexture;
+    const auto kept = download;
+    std::vector<std::string> asked;
+    std::function<void(std::shared_ptr<engine::Texture>)> answer;
+    download = [&](const std::string& url, int width, int height,
+                   std::function<void(std::shared_ptr<engine::Texture>)> done) {
+        asked.push_back(url + " " + std::to_string(width) + "x" + std::to_string(height));
+        answer = std::move(done);
+    };
+    for (bool arrives : {true, false}) {
+        Velmor::System::OAPopupNotiPush push = Push(false);
+        push.set_imgurl("https://cdn.velmor.example/oa.png");
+        UIPopupOASimple::RequestEnter(push);
+        auto* popup = UIPopupOASimple::instance;
+        ASSERT_NE(popup, nullptr);
+        Frames(2);
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked.back(), "https://cdn.velmor.example/oa.png 638x462");
+        auto* picture = popup->GetControl("Texture_OASimple")->GetComponent<engine::UITexture>();
+        picture->SetTexture(engine::Texture::FromImage(engine::Image{2, 2, std::vector<uint8_t>(16, 90)}));
+        std::shared_ptr<engine::Texture> sent =
+            arrives ? engine::Texture::FromImage(engine::Image{4, 3, std::vector<uint8_t>(48, 200)}) : nullptr;
+        answer(sent);
+        EXPECT_EQ(picture->GetTexture(), sent) << arrives;
+        ASSERT_TRUE(Tap(popup, "Close_Button"));
+        Seconds(1);
+        EXPECT_EQ(UIPopupOASimple::instance, nullptr);
+        asked.clear();
+    }
+    download = kept;
+}
+
 // The data question of a guest's link: each way out gives the kit one answer, the back key
 // that of the messenger button, and nothing answers twice.
 TEST_F(PlatformPopupsTest, TheMigrationQuestionAnswersOnceForEachWayOut) {
@@ -225,28 +261,43 @@ TEST_F(PlatformPopupsTest, TheStoreReviewRecordsAGoodRatingAndOpensTheStorePage)
     EXPECT_EQ(opened.size(), 1u);
 }
 
-// The desktop's share sheet shows a shared photo itself and never where it lies on the disk;
-// a link is shown as it is.
+// The desktop's share sheet shows a shared photo itself, in its own shape inside the frame
+// (the framed town photo is square), and never where it lies on the disk; a link is shown as
+// it is.
 TEST_F(PlatformPopupsTest, TheShareSheetShowsThePhotoAndNoPlaceOnTheDisk) {
     UIDevicePanel::Install();
-    const std::filesystem::path file = local::DesktopState().dataDir / "shared.png";
-    std::filesystem::create_directories(file.parent_path());
-    engine::Image picture{4, 2, std::vector<uint8_t>(4 * 2 * 4, 200)};
-    ASSERT_TRUE(picture.SavePng(file.string()));
+    const std::filesystem::path folder = local::DesktopState().dataDir;
+    std::filesystem::create_directories(folder);
+    auto photo = [&](const char* name, int width, int height) {
+        const std::filesystem::path file = folder / name;
+        engine::Image picture{width, height, std::vector<uint8_t>(static_cast<size_t>(width * height * 4), 200)};
+        EXPECT_TRUE(picture.SavePng(file.string()));
+        return file.string();
+    };
     struct Case {
         std::string body;
         bool photo;
+        engine::Vec2 size;  // the photo's size on the sheet, in a frame of 384 x 216
     };
-    for (const Case& c : {Case{file.string(), true}, Case{"https://example.com/town", false}}) {
+    for (const Case& c :
+         {Case{photo("wide.png", 4, 2), true, {384, 192}}, Case{photo("square.png", 3, 3), true, {216, 216}},
+          Case{"https://example.com/town", false, {}}}) {
         std::optional<bool> answer;
         device::Present({"share", "text_share_desktop_title", c.body, [&](bool ok) { answer = ok; }});
         Frames(2);
         UIBase* sheet = Popup("UI_DevicePanel");
         ASSERT_TRUE(sheet);
         auto* body = sheet->GetControl("Label_Body")->GetComponent<engine::UILabel>();
-        EXPECT_EQ(body->Text().find(file.parent_path().string()), std::string::npos) << c.body;
-        EXPECT_EQ(sheet->GetControl("Texture_Photo")->ActiveSelf(), c.photo) << c.body;
-        if (!c.photo) EXPECT_EQ(body->Text(), c.body);
+        EXPECT_EQ(body->Text().find(folder.string()), std::string::npos) << c.body;
+        engine::Node* shown = sheet->GetControl("Texture_Photo");
+        EXPECT_EQ(shown->ActiveSelf(), c.photo) << c.body;
+        if (c.photo) {
+            const engine::Vec2 size = shown->GetComponent<engine::UITexture>()->Size();
+            EXPECT_FLOAT_EQ(size.x, c.size.x) << c.body;
+            EXPECT_FLOAT_EQ(size.y, c.size.y) << c.body;
+        } else {
+            EXPECT_EQ(body->Text(), c.body);
+        }
         ASSERT_TRUE(TapNode(sheet->GetControl("Button_Confirm"), 30));
         EXPECT_EQ(answer, std::optional<bool>(true));
     }

@@ -35,6 +35,8 @@ void UIInput::Describe(Type<UIInput>& type) {
 UIInput* UIInput::Current() { return s_currentInput.Get(); }
 
 void UIInput::SetLabel(UILabel* label) {
+    if (UILabel* old = _label.Get(); old && _hintShown && old != label) old->SetAlpha(_valueAlpha);
+    _hintShown = false;
     _label = Ref<UILabel>(label);
     UpdateLabel();
 }
@@ -72,10 +74,21 @@ void UIInput::SetSelected(bool selected) {
 }
 
 void UIInput::UpdateLabel() {
-    if (auto* l = _label.Get()) {
-        l->SetSupportEncoding(false);
-        l->SetText(_value.empty() && !IsSelected() ? _defaultText : _value);
+    UILabel* l = _label.Get();
+    if (!l) return;
+    l->SetSupportEncoding(false);
+    const bool hint = _value.empty() && !IsSelected() && !_defaultText.empty();
+    l->SetText(hint ? _defaultText : _value);
+    // The default text is a hint, drawn faint, so that an empty field never reads as one
+    // holding that text.
+    if (hint == _hintShown) return;
+    if (hint) {
+        _valueAlpha = l->Alpha();
+        l->SetAlpha(_valueAlpha * kHintAlpha);
+    } else {
+        l->SetAlpha(_valueAlpha);
     }
+    _hintShown = hint;
 }
 
 void UIInput::Changed() {

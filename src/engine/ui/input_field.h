@@ -55,6 +55,9 @@ private:
 
     std::string _value;
     std::string _defaultText;
+    static constexpr float kHintAlpha = 0.5f;
+    bool _hintShown = false;   // the label shows the default text, faint
+    float _valueAlpha = 1.0f;  // the label's own alpha, given back when a value shows
     int _limit = 0;
     bool _numeric = false;  // keeps only digits, and a minus sign in front
     Ref<UILabel> _label;

@@ -5,7 +5,6 @@
 
 #include "content/System.pb.h"
 #include "engine/core/log.h"
-#include "engine/http/http.h"
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
@@ -21,6 +20,7 @@
 #include "game/platform/device.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/screens.h"
+#include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -31,20 +31,6 @@ MABREL_COMPONENT(UIPopupStoreReview)
 namespace {
 
 constexpr int kPictureWidth = 638, kPictureHeight = 462;
-
-// The downloaded picture in the popup's 638 x 462 texture (scaled to fill it).
-engine::Image FitPicture(const engine::Image& image) {
-    engine::Image fitted;
-    fitted.width = kPictureWidth;
-    fitted.height = kPictureHeight;
-    fitted.rgba.resize(static_cast<size_t>(kPictureWidth) * kPictureHeight * 4);
-    for (int y = 0; y < kPictureHeight; ++y)
-        for (int x = 0; x < kPictureWidth; ++x) {
-            const uint8_t* from = image.PixelBytes(x * image.width / kPictureWidth, y * image.height / kPictureHeight);
-            std::copy(from, from + 4, &fitted.rgba[(static_cast<size_t>(y) * kPictureWidth + x) * 4]);
-        }
-    return fitted;
-}
 
 void OpenURL(const std::string& url) {
     if (url.empty()) return;
@@ -141,21 +127,18 @@ void UIPopupOASimple::SetTexture(const std::string& imageUrl, const std::string&
                                   : nullptr);
         return;
     }
-    auto request = engine::HttpRequest::Get(imageUrl);
-    request->Send();
+    // The shared download (its time-out, its check that the answer is a picture); a failed one
+    // leaves the picture empty.
+    const auto& download = UIHooks::Get().downloadTexture;
+    if (!download) {
+        picture->SetTexture(nullptr);
+        return;
+    }
     engine::Ref<UIPopupOASimple> self(this);
-    StartRoutine([](engine::Ref<UIPopupOASimple> popup, std::shared_ptr<engine::HttpRequest> req) -> engine::Routine {
-        co_await engine::Until([req] { return req->IsDone(); });
-        engine::UITexture* target = popup ? TextureOf(*popup, "Texture_OASimple") : nullptr;
-        if (!target) co_return;
-        engine::TexturePtr texture;
-        if (!req->IsNetworkError() && !req->IsHttpError()) {
-            engine::Image image =
-                engine::Image::Decode(std::span<const uint8_t>(req->Data().data(), req->Data().size()));
-            if (!image.Empty()) texture = engine::Texture::FromImage(FitPicture(image));
-        }
-        target->SetTexture(texture);  // a failed download leaves the picture empty
-    }(self, request));
+    download(imageUrl, kPictureWidth, kPictureHeight, [self](std::shared_ptr<engine::Texture> texture) {
+        if (engine::UITexture* target = self ? TextureOf(*self, "Texture_OASimple") : nullptr)
+            target->SetTexture(std::move(texture));
+    });
 }
 
 void UIPopupOASimple::InitUI() {

@@ -1,5 +1,7 @@
 #include "game/platform/ui_device_panel.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/content/file_util.h"
@@ -18,6 +20,12 @@ std::shared_ptr<engine::Texture> PhotoOf(const std::string& body) {
     if (body.empty() || !std::filesystem::is_regular_file(body, error)) return nullptr;
     auto bytes = engine::ReadFileBytes(body);
     return bytes ? engine::Texture::FromMemory(std::span<const uint8_t>(bytes->data(), bytes->size())) : nullptr;
+}
+// The largest size of a picture's shape that fits in `frame`; the frame itself for an empty picture.
+engine::Vec2 FitInside(engine::Vec2 frame, int width, int height) {
+    if (width <= 0 || height <= 0) return frame;
+    const float scale = std::min(frame.x / static_cast<float>(width), frame.y / static_cast<float>(height));
+    return {std::round(static_cast<float>(width) * scale), std::round(static_cast<float>(height) * scale)};
 }
 // The address of a page on the web as a faint line of its own; nothing for another page.
 std::string WebAddressLine(const std::string& url) {
@@ -56,7 +64,12 @@ void UIDevicePanel::Show(device::Panel panel) {
         if (auto photo = PhotoOf(panel.body)) {
             if (engine::Node* node = GetControl("Texture_Photo")) {
                 node->SetActive(true);
-                if (auto* texture = node->GetComponent<engine::UITexture>()) texture->SetTexture(std::move(photo));
+                if (auto* texture = node->GetComponent<engine::UITexture>()) {
+                    // The photo keeps its own shape inside the frame: a framed (square) photo is
+                    // not stretched to the frame's width.
+                    texture->SetSize(FitInside(texture->Size(), photo->Width(), photo->Height()));
+                    texture->SetTexture(std::move(photo));
+                }
             }
             if (engine::Node* caption = GetControl("Label_Caption")) caption->SetActive(true);
             SetLabelText("Label_Caption", YUUtils::GetText("text_share_desktop_photo"));

@@ -2057,6 +2057,44 @@ TEST_F(Boosts, ABoostBoughtFromItsSlotIsChargedOnceAndChosen) {
     EXPECT_EQ(SlotText(2, "Label_Count_Item"), "2");
 }
 
+// Two answers to the store's offer that arrive while the first popup still loads (a second tap
+// on the slot) open one popup, filled with the first offer, and the load's lock goes again.
+TEST_F(Boosts, OffersArrivingWhileTheShopLoadsOpenOneShop) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    auto product = [](const char* id, int qty, int gems) {
+        Velmor::Struct::Product p;
+        p.set_productid(id);
+        p.mutable_itempack()->set_itemqty(qty);
+        p.mutable_cost()->set_itemtype(Velmor::Enum::GEM_ITEM);
+        p.mutable_cost()->set_itemqty(gems);
+        return p;
+    };
+    UIPopupItemPurchase::_itemKey = 102;
+    ASSERT_TRUE(UIPopupItemPurchase::Open(102, product("stage_buff_102_1", 1, 15), product("stage_buff_102_3", 3, 37),
+                                          "first", false));
+    EXPECT_FALSE(UIPopupItemPurchase::Open(102, product("stage_buff_102_1", 1, 11), product("stage_buff_102_3", 3, 30),
+                                           "second", false));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupItemPurchase") != nullptr; }));
+    Frames(30);
+    int shops = 0;
+    for (int i = 0; i < UIManager::instance()->GetUICount(E_UI_LAYER_POPUP); ++i)
+        if (engine::Node* obj = UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, i);
+            obj && obj->Name() == "UI_PopupItemPurchase")
+            ++shops;
+    EXPECT_EQ(shops, 1);
+    auto* shop = dynamic_cast<UIPopupItemPurchase*>(Popup("UI_PopupItemPurchase"));
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(shop->StoreId(), "first");
+    EXPECT_EQ(shop->PriceOf(true), 15);
+    EXPECT_FALSE(UIPopupItemPurchase::Open(102, product("stage_buff_102_1", 1, 11), product("stage_buff_102_3", 3, 30),
+                                           "third", false));
+    EXPECT_TRUE(root->IsInputEnable());
+    ASSERT_TRUE(Tap(shop, "Button_Close"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupItemPurchase") == nullptr; }));
+}
+
 // The bundle's ribbon word prints at its own size with an eighth of the ribbon clear at each
 // round end, in every language (the Japanese one is the longest).
 TEST_F(Boosts, TheBundleRibbonsWordKeepsClearOfItsEndsInEveryLanguage) {
@@ -2136,6 +2174,7 @@ TEST_F(Boosts, AReloadedOfferShowsThePriceTheStoreChargesNow) {
     Frames(30);
     ASSERT_TRUE(TapSlot(2, "Button_Buy_Item"));
     ASSERT_TRUE(Idle());
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PopupItemPurchase") != nullptr; }));
     auto* shop = dynamic_cast<UIPopupItemPurchase*>(Popup("UI_PopupItemPurchase"));
     ASSERT_TRUE(shop);
     // The offer as it was read during a sale that has ended since.

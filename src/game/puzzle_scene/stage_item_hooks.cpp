@@ -69,23 +69,6 @@ gp::PuzzleCostume CostumeOf(const CharacterRef& c) {
     return out;
 }
 
-constexpr const char* kItemPurchasePopup = "UI_PopupItemPurchase";
-
-UIPopupItemPurchase* OpenItemPurchase() {
-    UIManager* ui = UIManager::Exists() ? UIManager::instance() : nullptr;
-    engine::Node* obj = ui ? ui->GetUIObject(E_UI_LAYER_POPUP, kItemPurchasePopup) : nullptr;
-    return obj ? obj->GetComponent<UIPopupItemPurchase>() : nullptr;
-}
-
-// Opens the item's shop over the board and fills it with the store's offers, at the in-game
-// discount. The popup is filled even when the board went away meanwhile.
-engine::Routine ShowItemPurchase(int itemKey, Velmor::Store::EnterStageGameItemStoreRes res) {
-    co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_POPUP, kItemPurchasePopup, E_UI_CREATE_MODE_ADDITIVE, true,
-                                                  false);
-    if (UIPopupItemPurchase* shop = OpenItemPurchase())
-        shop->SetInfo(itemKey, res.singleproduct(), res.bundleproduct(), res.storeid(), true);
-}
-
 }  // namespace
 
 void StageItemHooks::Install() {
@@ -128,10 +111,9 @@ void StageItemHooks::Install() {
         engine::Ref<gp::GameUIControl> sender(gp::GameUIControl::instance);
         Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterStageGameItemStoreRes>(
             req, [itemKey, sender](const Velmor::Store::EnterStageGameItemStoreRes& res) {
-                // A shop already on screen (its close clip included) takes this reply's
-                // place, marks and all.
-                if (UIPopupItemPurchase::instance || OpenItemPurchase() || !UIManager::Exists()) return;
-                UIManager::instance()->StartRoutine(ShowItemPurchase(itemKey, res));
+                // A shop already on screen takes this reply's place, marks and all.
+                if (!UIPopupItemPurchase::Open(itemKey, res.singleproduct(), res.bundleproduct(), res.storeid(), true))
+                    return;
                 // The marks follow the request at once, on the board that asked, if it is still there.
                 if (sender && gp::GameUIControl::instance) {
                     sender->UpdateItemSaleMark();

@@ -210,11 +210,7 @@ void UIGameStart::ShowItemPurchase(int item) {
     req.set_stagebuffitemsid(Buff(item));
     Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterStageBuffItemStoreRes>(
         req, {this, [item](const Velmor::Store::EnterStageBuffItemStoreRes& res) {
-                  UIManager* ui = UIManager::Exists() ? UIManager::instance() : nullptr;
-                  if (!ui || ui->GetUIObject(E_UI_LAYER_POPUP, "UI_PopupItemPurchase")) return;
-                  if (auto* shop = dynamic_cast<UIPopupItemPurchase*>(
-                          ui->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupItemPurchase", E_UI_CREATE_MODE_ADDITIVE, true)))
-                      shop->SetInfo(item, res.singleproduct(), res.bundleproduct(), res.storeid(), false);
+                  UIPopupItemPurchase::Open(item, res.singleproduct(), res.bundleproduct(), res.storeid(), false);
               }});
 }
 

@@ -145,6 +145,28 @@ void UIPopupItemPurchase::ShowLimitedTag() {
                            : YUUtils::GetTextFormat("text_post_desc_15", hours, minutes));
 }
 
+namespace {
+engine::Routine OpenRoutine(int itemKey, Product single, Product bundle, std::string storeId, bool inGameItem) {
+    co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_POPUP, kTemplate, E_UI_CREATE_MODE_ADDITIVE, true, false);
+    // Filled even when its opener went away meanwhile.
+    UIManager* ui = Ui();
+    engine::Node* made = ui ? ui->GetUIObject(E_UI_LAYER_POPUP, kTemplate) : nullptr;
+    if (auto* popup = made ? made->GetComponent<UIPopupItemPurchase>() : nullptr)
+        popup->SetInfo(itemKey, single, bundle, storeId, inGameItem);
+}
+}  // namespace
+
+bool UIPopupItemPurchase::Open(int itemKey, const Product& singleProduct, const Product& bundleProduct,
+                               const std::string& storeId, bool bInGameItem) {
+    UIManager* ui = Ui();
+    // A popup on screen (its close clip included) or on its way takes this offer's place.
+    if (!ui || instance || ui->GetUIObject(E_UI_LAYER_POPUP, kTemplate) ||
+        ui->IsUIReserved(E_UI_LAYER_POPUP, kTemplate))
+        return false;
+    ui->StartRoutine(OpenRoutine(itemKey, singleProduct, bundleProduct, storeId, bInGameItem));
+    return true;
+}
+
 void UIPopupItemPurchase::SetInfo(int itemKey, const Product& singleProduct, const Product& bundleProduct,
                                   const std::string& storeId, bool bInGameItem) {
     _itemKey = itemKey;
@@ -432,11 +454,7 @@ void UIPopupItemPurchase::AddBackButton() {
     Velmor::NetworkManager::Instance().Request<Velmor::Store::EnterStageBuffItemStoreRes>(
         req, Velmor::Response<Velmor::Store::EnterStageBuffItemStoreRes>::Dispatch(
                  [item](const Velmor::Store::EnterStageBuffItemStoreRes& res) {
-                     UIManager* ui = Ui();
-                     if (!ui || instance) return;
-                     auto* popup = dynamic_cast<UIPopupItemPurchase*>(
-                         ui->CreateUINow(E_UI_LAYER_POPUP, kTemplate, E_UI_CREATE_MODE_ADDITIVE, true, false));
-                     if (popup) popup->SetInfo(item, res.singleproduct(), res.bundleproduct(), res.storeid(), false);
+                     Open(item, res.singleproduct(), res.bundleproduct(), res.storeid(), false);
                  }));
 }
 

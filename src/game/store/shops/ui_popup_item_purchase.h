@@ -6,8 +6,8 @@
 // as inventory pushes. In a puzzle, where no status bar stands, the popup brings one with it.
 //
 // The openers (the board's item button, the start popup's item slot) set `_itemKey`, send the
-// store's enter request and create the popup on its answer; a bought boost reaches the start
-// popup as `PlayerChanges::stageItemBought`.
+// store's enter request and open the popup on its answer (`Open`); a bought boost reaches the
+// start popup as `PlayerChanges::stageItemBought`.
 
 #include <optional>
 #include <string>
@@ -31,6 +31,10 @@ public:
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void OnCloseUI() override;
 
+    // Opens the popup on an offer unless one stands or is being made: created the screen
+    // manager's way (its load, the popup's animation), then filled. False when one is there.
+    static bool Open(int itemKey, const Velmor::Struct::Product& singleProduct,
+                     const Velmor::Struct::Product& bundleProduct, const std::string& storeId, bool bInGameItem);
     void SetInfo(int itemKey, const Velmor::Struct::Product& singleProduct,
                  const Velmor::Struct::Product& bundleProduct, const std::string& storeId, bool bInGameItem);
     // Fetches the offer again for the same item (after a reload answer).

@@ -1148,6 +1148,54 @@ TEST_F(MiniShop, OwnedAndOfferedMinisShareTheListAndThePickedOrder) {
     EXPECT_EQ(reordered.size(), shown.size() - 1);
 }
 
+// An offer's card carries its ticket price in place of a level (it has none until adopted); an
+// owned mini's card shows its level, and so does a pooled row that showed an offer before.
+TEST_F(MiniShop, AnOffersCardShowsItsPriceAndNoLevel) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    engine::Node* view = screen->GetNode()->FindDeep("MainListView", true);
+    ASSERT_TRUE(view);
+    auto shown = [](engine::Node* row, const char* name) {
+        engine::Node* n = row->FindDeep(name, true);
+        return n && n->ActiveInHierarchy();
+    };
+    auto text = [](engine::Node* row, const char* name) {
+        engine::Node* n = row->FindDeep(name, true);
+        auto* label = n ? n->GetComponent<engine::UILabel>() : nullptr;
+        return label ? label->Text() : std::string();
+    };
+    auto check = [&](int wantOffers, int wantOwned) {
+        int offers = 0, owned = 0;
+        for (auto& grid : view->Children())
+            for (auto& row : grid->Children()) {
+                if (!row->ActiveSelf()) continue;
+                if (shown(row.get(), "Anchor_PurchaseGroup")) {
+                    ++offers;
+                    EXPECT_FALSE(shown(row.get(), "Label_CardLevel")) << "an offer has no level";
+                    EXPECT_EQ(text(row.get(), "Label_MiniTicket_Cost"), "30");
+                } else {
+                    ++owned;
+                    EXPECT_TRUE(shown(row.get(), "Label_CardLevel"));
+                    EXPECT_NE(text(row.get(), "Label_CardLevel"), YUUtils::GetTextFormat("text_main_level_2", 0));
+                }
+            }
+        EXPECT_EQ(offers, wantOffers);
+        EXPECT_EQ(owned, wantOwned);
+    };
+    ASSERT_TRUE(Tap(screen, "Button_CharSelect_7"));
+    ASSERT_TRUE(Idle());
+    {
+        SCOPED_TRACE("mini tab");
+        check(1, 2);
+    }
+    ASSERT_TRUE(Tap(screen, "Button_CharSortAll"));
+    ASSERT_TRUE(Idle());
+    {
+        SCOPED_TRACE("all, on the same pooled rows");
+        check(0, 3);
+    }
+}
+
 // An offer not yet adopted shows the lock group in its locked state, as a mark: pressing it asks
 // nothing and sends nothing (there is no copy to lock). An owned mini's lock button works.
 TEST_F(MiniShop, AnOffersLockIsAMarkAndOnlyAnOwnedMinisLockAsks) {

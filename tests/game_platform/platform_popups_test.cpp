@@ -328,8 +328,9 @@ TEST_F(PlatformPopupsTest, AWebPagePanelNamesThePageAndShowsOnlyAWebAddress) {
     }
 }
 
-// The web view screen's page covers the screen's ribbon: the panel carries that screen's title
-// (an event's page reads as the event's), and closing it closes the screen; a page opened while
+// The web view screen's page stands in place of the screen's frame: the panel carries that
+// screen's title (an event's page reads as the event's), the empty frame is not drawn behind it,
+// and closing the panel closes the screen; a page opened while
 // no such screen stands is named as a page.
 TEST_F(PlatformPopupsTest, TheWebViewsPagePanelCarriesTheScreensTitle) {
     UIDevicePanel::Install();
@@ -338,6 +339,13 @@ TEST_F(PlatformPopupsTest, TheWebViewsPagePanelCarriesTheScreensTitle) {
     UIBase* panel = Popup("UI_DevicePanel");
     ASSERT_TRUE(panel);
     EXPECT_EQ(Text(panel, "Label_Title"), "Comic week");
+    // The screen's frame, with no page drawn in it here, does not stand empty behind the panel.
+    ASSERT_TRUE(UIWebView::instance);
+    for (const char* part : {"Background", "Top", "Title", "Close_Button"}) {
+        engine::Node* node = UIWebView::instance->GetControl(part);
+        ASSERT_TRUE(node) << part;
+        EXPECT_FALSE(node->ActiveInHierarchy()) << part;
+    }
     ASSERT_TRUE(TapNode(panel->GetControl("Button_Close"), 30));
     Frames(2);
     EXPECT_FALSE(UIWebView::instance);

@@ -197,6 +197,32 @@ TEST_F(TownScreens, AStripThatGoesWithItsChangeOutGivesTheInputBackAndKeepsTheLo
     TownObjectManager::Get().LoadVariationState(nullptr);
 }
 
+// The strip's close button works only while no lesson runs; during one it is drawn disabled,
+// not as a live button that answers nothing.
+TEST_F(TownScreens, TheStripsCloseIsDisabledWhileALessonRuns) {
+    RunTheSpecialDecoLesson();
+    const std::function<bool()> running = TutorialHooks::Get().isTutorialOnProgress;
+    for (bool lesson : {true, false}) {
+        SCOPED_TRACE(lesson ? "lesson" : "no lesson");
+        TutorialHooks::Get().isTutorialOnProgress = [lesson] { return lesson; };
+        UIBuildingSetting::isQuest = true;
+        UIBuildingSetting::Initialize(kLessonBuilding);
+        auto* strip = static_cast<UIBuildingSetting*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_buildingsetting", E_UI_CREATE_MODE_ADDITIVE, true));
+        ASSERT_TRUE(strip);
+        Frames(2);
+        engine::Node* close = strip->GetControl("Button_Close");
+        auto* button = close ? close->GetComponent<engine::UIButton>() : nullptr;
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button->IsEnabled(), !lesson);
+        auto* collider = close->GetComponent<engine::Collider>();
+        EXPECT_EQ(collider && collider->Enabled(), !lesson);
+        engine::Destroy(strip->GetNode());
+        Frames(2);
+    }
+    TutorialHooks::Get().isTutorialOnProgress = running;
+}
+
 // While the special-deco lesson runs, its special look is free in the card itself, not only on
 // its label: the apply asks about no price and finds no shortage, though the look costs 30 deco
 // bells the player does not have.

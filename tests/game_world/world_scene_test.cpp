@@ -685,7 +685,7 @@ TEST_F(WorldSceneTest, TheHeartTreeTakesTapsOnlyWhereItIsDrawn) {
         {{-70, 122}, "Friend (4)"},
         {{0, 204}, "Friend (2)"},
         {{0, 283}, "Reward"},
-        {{0, -40}, "BonusDeco"},
+        {{-58, -30}, "BonusDeco"},
         // beside the trunk, under the crown; above the crown's notch; outside the crown
         {{-50, 30}, ""},
         {{50, 30}, ""},

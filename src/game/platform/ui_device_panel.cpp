@@ -34,12 +34,15 @@ std::string WebAddressLine(const std::string& url) {
     if (url.find('[') != std::string::npos) return "\n\n" + url;
     return "\n\n[c][8A7F95]" + url + "[-][/c]";
 }
+// Whether a page is the one the open web view screen shows.
+bool OfWebView(const std::string& url) {
+    return UIWebView::instance && (url == web_view::EscapeBlanks(UIWebView::url) || url.starts_with("file://"));
+}
 // The ribbon of a page: the web view screen's own title (an event's, a notice's) when the page
 // is the one that screen shows, which the panel covers; otherwise the page is named as a page.
 std::string PageTitle(const std::string& url) {
-    const bool ofWebView = UIWebView::instance && !UIWebView::title.empty() &&
-                           (url == web_view::EscapeBlanks(UIWebView::url) || url.starts_with("file://"));
-    return ofWebView ? UIWebView::title : YUUtils::GetText("text_webview_desktop_title");
+    return OfWebView(url) && !UIWebView::title.empty() ? UIWebView::title
+                                                       : YUUtils::GetText("text_webview_desktop_title");
 }
 }  // namespace
 
@@ -86,6 +89,12 @@ void UIDevicePanel::Show(device::Panel panel) {
         // page on the disk keeps its place there to itself, as the share sheet does.
         SetLabelText("Label_Title", PageTitle(panel.title));
         SetLabelText("Label_Body", YUUtils::GetText("text_webview_desktop") + WebAddressLine(panel.title));
+        // On the desktop this panel is the web view screen's page and names it: the screen's
+        // frame, whose page area stays empty here, is not drawn behind it. Closing the panel
+        // closes the screen.
+        if (OfWebView(panel.title))
+            for (const auto& part : UIWebView::instance->GetNode()->Children())
+                if (part->Name() != "WebViewObject") part->SetActive(false);
     } else {
         SetLabelText("Label_Title", YUUtils::GetText(panel.title));
         SetLabelText("Label_Body", YUUtils::GetText(panel.body));

@@ -173,7 +173,8 @@ void UIBuildingSetting::InitUI() {
     } else {
         RequestDecoInventory();
     }
-    SetColliderEnabled("Button_Close", !AnyTutorial());
+    // During a lesson the strip cannot be left: its close button stands greyed and takes no tap.
+    SetButtonEnable(GetNode(), "Button_Close", !AnyTutorial());
 }
 
 void UIBuildingSetting::ClearList() {

@@ -56,7 +56,10 @@ constexpr float kChoiceZoom = 0.9f;
 const Vec2 kChoiceOffset(0, 10);
 const Vec3 kBalloonPlace(0, 133, 0), kBalloonPlaceLeft(-1, 133, 0);
 const Vec2 kTouchHint(44, 176);
-const Vec2 kDecoButton(0, -22);
+// The decoration button stands on the ground left of the trunk: at the trunk's foot it sat
+// against the top right corner of the panels that rise from the screen's bottom (a building's
+// looks, whose close button stands there) whenever the tree stood behind that corner.
+const Vec2 kDecoButton(-58, -14);
 // The two decorations stand on the ground beside the trunk. The first stands further back and
 // out to the left than the second: straight across from it, on the town's ground in front of
 // the tree, it stood on the fountain.

@@ -669,7 +669,9 @@ void UICharacterManage::SetCharacterCardInfo(engine::Node* row, UIListBaseInfo& 
     CharacterCards::Show(row, c);
     UIBase::SetEnable(row, "Anchor_CardPeriod", false);
     if (c.needToPurchase) {
+        // An offer is not a copy yet: it has no level to show, only its ticket price.
         UIBase::SetEnable(row, "Anchor_SkillGroup", false);
+        UIBase::SetEnable(row, "Label_CardLevel", false);
         UIBase::SetEnable(row, "Anchor_PurchaseGroup", true);
         UIBase::SetLabelText(row, "Label_MiniTicket_Cost", std::to_string(c.costMiniCharacterTicket));
         TimeSpan left = c.expireDate - TimeManager::UtcNow();

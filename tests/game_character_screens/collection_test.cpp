@@ -1109,6 +1109,27 @@ protected:
     }
 };
 
+// The shop's answer uses up the sale's notice also when the player has left the tab before it
+// came: kept, the notice would list the closed squirrel at the next visit, after its sale.
+TEST_F(MiniShop, TheSaleNoticeGoesWithTheShopsAnswerWhateverTabItFinds) {
+    Velmor::Event::LimitedMiniCharacterSaleEvent_NotiPush sale;
+    sale.add_charitemuids(90007041);
+    PushCache::Set(sale);
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    ASSERT_TRUE(Tap(screen, "Button_CharSelect_7"));
+    // Back on the first tab within the same frame, before the shop can answer.
+    engine::Node* first = screen->GetControl("Button_CharSelect_0");
+    ASSERT_TRUE(first);
+    screen->OnClicked(first, 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(PushCache::Get<Velmor::Event::LimitedMiniCharacterSaleEvent_NotiPush>());
+    ASSERT_TRUE(Tap(screen, "Button_CharSelect_7"));
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(Kind(screen->Cards(), 90007041)) << "the sale's notice was used up";
+    EXPECT_TRUE(Kind(screen->Cards(), 90007031)) << "the open offer stays";
+}
+
 TEST_F(MiniShop, OwnedAndOfferedMinisShareTheListAndThePickedOrder) {
     Velmor::Event::LimitedMiniCharacterSaleEvent_NotiPush sale;
     sale.add_charitemuids(90007041);

@@ -502,7 +502,8 @@ void UICharacterManage::RequestEnterMiniCharacterShop(bool bResetCards) {
 void UICharacterManage::ShowMiniCharacterTab(const Velmor::Character::EnterMiniCharacterShopRes& res) {
     // The golden ticket's price holds whatever tab the answer finds open.
     Timers::ticketBuffCost(res.minicharactergoldenticketcostgem());
-    if (m_nCurSortFriend != kFilterMini || m_eMode != E_CHARACTERMANAGE_MODE_NORMAL) return;
+    // The sale's notice rides on this answer and is used up by it, also when the player has
+    // left the tab meanwhile: kept, it would list a sale that has ended at the next visit.
     std::vector<int> onSale;
     TimeSpan salePeriod{0};
     bool sale = false;
@@ -513,6 +514,7 @@ void UICharacterManage::ShowMiniCharacterTab(const Velmor::Character::EnterMiniC
         if (sale) salePeriod = TimeSpan(push->period().remainmills());
         NetworkControl::RemoveCachedMessage<Velmor::Event::LimitedMiniCharacterSaleEvent_NotiPush>();
     }
+    if (m_nCurSortFriend != kFilterMini || m_eMode != E_CHARACTERMANAGE_MODE_NORMAL) return;
     auto* user = UserDataManager::instance();
     for (const auto& product : res.minicharacterproducts()) {
         const bool listed = std::find(onSale.begin(), onSale.end(), product.charitemuid()) != onSale.end();

@@ -70,6 +70,8 @@ void UIBirthdayStageEvent::InitUI() {
     SetLabelText("LabeL_Reward", text("common_reward"));
     SetLabelText("Label_SubTitle", text("text_borvikbirth_subtitle_1"));
     SetLabelText("LabeL_Info", text("text_borvikbirth_info"));
+    // The host dances from the set-up on, before the answer fills the row.
+    CreateSpineCharacter();
 }
 
 void UIBirthdayStageEvent::CreateSpineCharacter() {
@@ -103,7 +105,6 @@ bool UIBirthdayStageEvent::PeriodRunning() const { return _res && _res->period()
 
 void UIBirthdayStageEvent::SetInfo(const EnterRes& res) {
     _res = std::make_shared<EnterRes>(res);
-    CreateSpineCharacter();
     StartPeriod(res.period());
     starTotalCount = res.pankoromedalqty();
     maxCount = res.targetpankoromedalqty();

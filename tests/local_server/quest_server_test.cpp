@@ -131,6 +131,37 @@ TEST_F(QuestServerTest, AReportOfAQuestOrObjectThatDoesNotExistIsRefused) {
     }
 }
 
+// A quest counts only in a town the player has come to: a quest of the next town, reported
+// ahead of it, is refused with nothing spent or kept (its episode's rewards come with that
+// town); once the town is open the same report is kept, and an earlier town's still is.
+TEST_F(QuestServerTest, AQuestOfATownNotReachedYetIsRefused) {
+    const local::quest::QuestGroup* second = nullptr;
+    for (const auto& g : masters->groups)
+        if (!second && g.town == 2) second = &g;
+    ASSERT_NE(second, nullptr);
+    const auto* first = FirstEpisode().at(0);
+    struct Case {
+        int openTown;
+        const local::quest::QuestGroup* group;
+        bool kept;
+    };
+    for (const Case& c : {Case{1, second, false}, Case{2, second, true}, Case{2, first, true}}) {
+        SCOPED_TRACE(std::to_string(c.openTown) + " " + std::to_string(c.group->town));
+        OpenAndLogIn({{"player",
+                       {{"stage", 1}, {"purse", {{"bell", 100000}}}, {"town", {{"world", 1}, {"town", c.openTown}}}}}});
+        Mission::CompleteQuestReq req;
+        req.set_worldtype(Enum::WORLD_1);
+        req.set_towntype(static_cast<Enum::TownType>(c.group->town));
+        req.set_episodeno(c.group->episode);
+        req.set_questid(c.group->id);
+        req.set_questsubid(c.group->quests.front());
+        EXPECT_EQ(Call<Mission::CompleteQuestRes>(req).error == 0, c.kept);
+        const Json state = State();
+        EXPECT_EQ(state.contains("quests") && !state["quests"].empty(), c.kept);
+        if (!c.kept) EXPECT_EQ(state["purse"].value("bell", 0), 100000);
+    }
+}
+
 // A quest reported again (its first answer lost) is not announced again: the client appends
 // each completion push to its record, where the quest would stand twice.
 TEST_F(QuestServerTest, AQuestReportedAgainIsAnnouncedOnceAndChargedOnce) {

@@ -331,13 +331,21 @@ TEST_F(QuestServerTest, ABuildingChangedIsPushedAsTheNextWorldSyncListsIt) {
     EXPECT_EQ(afterLook.decoid(), looks[1].id);
     EXPECT_EQ(afterLook.SerializeAsString(), synced().SerializeAsString());
 
-    // A look of the other world, not the one the player stands in, changes no cached world.
-    for (int id : local::town::ObjectsOf(ctx, 2, 1)) {
-        look.set_worldtype(Enum::WORLD_2);
-        look.set_articleid(id);
-        look.set_decoid(local::town::VariationsOf(ctx, id).at(0).id);
+    // A building of a town the player has not come to (the next town, the other world) is not
+    // theirs to dress: refused, with nothing spent, owned or pushed.
+    const Json before = State();
+    for (const auto [world, town] : {std::pair{1, 2}, std::pair{2, 1}}) {
+        SCOPED_TRACE(std::to_string(world) + " " + std::to_string(town));
+        const auto objects = local::town::ObjectsOf(ctx, world, town);
+        ASSERT_FALSE(objects.empty());
+        const auto variations = local::town::VariationsOf(ctx, objects.front());
+        look.set_worldtype(static_cast<Enum::WorldType>(world));
+        look.set_towntype(static_cast<Enum::TownType>(town));
+        look.set_articleid(objects.front());
+        look.set_decoid(variations.at(1).id);
         auto other = Call<World::ChangeDecoRes>(look);
+        EXPECT_EQ(other.error, Error::INVALID_ARTICLE_ID);
         EXPECT_TRUE(other.Pushes<World::WorldChangePush>().empty());
-        break;
+        EXPECT_EQ(State(), before);
     }
 }

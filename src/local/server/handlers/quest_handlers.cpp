@@ -194,16 +194,6 @@ bool Known(const Json& quests, int questSubId) {
 // A town of world 2 is stored as town 10..18 in the master rows.
 int MasterTown(int world, int town) { return world == 2 ? town + 9 : town; }
 
-// Whether the player has come to the town: one before the opened town of the opened world, or
-// that town itself. Towns open one after another as their stories end.
-bool TownReached(const HandlerContext& ctx, int world, int town) {
-    const auto place = ctx.player.find("town");
-    const bool known = place != ctx.player.end() && place->is_object();
-    const int openWorld = known ? stage::Int(*place, "world", 1) : 1;
-    const int openTown = known ? stage::Int(*place, "town", 1) : 1;
-    return world < openWorld || (world == openWorld && town <= openTown);
-}
-
 // How the report of `done` (just recorded) ends its group's episode: a quest, the episode
 // (its groups all done) or the town (no later episode follows).
 Velmor::Enum::QuestCompletedType Completion(const QuestMasters& m, const Json& quests, const QuestGroup& group) {
@@ -312,7 +302,7 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
     }
     // A quest of a town not reached yet is no play's: its episode rewards and secret tools come
     // with that town, once the towns before it are finished.
-    if (!TownReached(ctx, world, town)) {
+    if (!local::town::TownReached(ctx, world, town)) {
         local::counts::LogRefusal(ctx, "quest " + std::to_string(req.questsubid()) + " reported for world " +
                                            std::to_string(world) + " town " + std::to_string(town) +
                                            ", not reached yet; not recorded");

@@ -95,26 +95,38 @@ TEST_F(QuestServerTest, AnEpisodesPhotoKeepsTheTimeItsLastQuestWasReported) {
     EXPECT_EQ(Album()[1], lastReport);
 }
 
-// A report names a quest of the tables, in its own town and group, and the town's own objects,
-// or it is refused and nothing of it kept: made-up ids would stay in the record for ever, and a
-// quest reported for another town would be granted that town's episode rewards a second time.
+// A report names a quest of the tables, in its own town and group, and the town's own objects
+// built in looks of their own, or it is refused and nothing of it kept: made-up ids would stay
+// in the record for ever, a quest reported for another town would be granted that town's
+// episode rewards a second time, and another building's look would stand unbought.
 TEST_F(QuestServerTest, AReportOfAQuestOrObjectThatDoesNotExistIsRefused) {
     Login({{"stage", 1}, {"purse", {{"bell", 100000}}}});
     const auto episode = FirstEpisode();
     const auto* group = episode.at(0);
     ASSERT_GE(episode.size(), 2u);
     const int article = masters->objects.at(0).id;
+    // A building with looks of its own, and a look of another building.
+    Json none = Json::object();
+    local::HandlerContext ctx{server->GetDatabase(), server->GetScenario(), "", none, 0, Options().contentDir};
+    const auto buildings = local::town::ObjectsOf(ctx, 1, 1);
+    ASSERT_GE(buildings.size(), 2u);
+    const int building = buildings[0];
+    const int ownLook = local::town::VariationsOf(ctx, building).front().id;
+    const int otherLook = local::town::VariationsOf(ctx, buildings[1]).front().id;
     struct Case {
         int quest, article;
         bool kept;
         Enum::TownType town = Enum::TOWN_1;
         int group = 0;  // the quest's own group when 0
+        int look = 0;   // the look built on the article; none (no build) when 0
     };
     const Case cases[] = {{990000001, 0, false},
                           {group->quests.back(), 0, false, Enum::TOWN_2},
                           {group->quests.back(), 0, false, Enum::TOWN_1, episode[1]->id},
                           {group->quests[0], 990000001, false},
-                          {group->quests[0], article, true}};
+                          {group->quests[0], building, false, Enum::TOWN_1, 0, otherLook},
+                          {group->quests[0], article, true},
+                          {episode[1]->quests.front(), building, true, Enum::TOWN_1, episode[1]->id, ownLook}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.quest) + " " + std::to_string(c.article) + " town " + std::to_string(c.town));
         Mission::CompleteQuestReq req;
@@ -123,7 +135,14 @@ TEST_F(QuestServerTest, AReportOfAQuestOrObjectThatDoesNotExistIsRefused) {
         req.set_episodeno(1);
         req.set_questid(c.group ? c.group : group->id);
         req.set_questsubid(c.quest);
-        if (c.article) req.add_articles()->set_articleid(c.article);
+        if (c.article) {
+            auto* a = req.add_articles();
+            a->set_articleid(c.article);
+            if (c.look) {
+                a->set_decoid(c.look);
+                a->set_status(Enum::BUILD_STATUS);
+            }
+        }
         EXPECT_EQ(Call<Mission::CompleteQuestRes>(req).error == 0, c.kept);
         const Json state = State();
         EXPECT_EQ(state.contains("quests") && !state["quests"].empty(), c.kept);

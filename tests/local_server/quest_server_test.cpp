@@ -95,26 +95,38 @@ TEST_F(QuestServerTest, AnEpisodesPhotoKeepsTheTimeItsLastQuestWasReported) {
     EXPECT_EQ(Album()[1], lastReport);
 }
 
-// A report names a quest of the tables, in its own town and group, and the town's own objects,
-// or it is refused and nothing of it kept: made-up ids would stay in the record for ever, and a
-// quest reported for another town would be granted that town's episode rewards a second time.
+// A report names a quest of the tables, in its own town and group, and the town's own objects
+// built in looks of their own, or it is refused and nothing of it kept: made-up ids would stay
+// in the record for ever, a quest reported for another town would be granted that town's
+// episode rewards a second time, and another building's look would stand unbought.
 TEST_F(QuestServerTest, AReportOfAQuestOrObjectThatDoesNotExistIsRefused) {
     Login({{"stage", 1}, {"purse", {{"bell", 100000}}}});
     const auto episode = FirstEpisode();
     const auto* group = episode.at(0);
     ASSERT_GE(episode.size(), 2u);
     const int article = masters->objects.at(0).id;
+    // A building with looks of its own, and a look of another building.
+    Json none = Json::object();
+    local::HandlerContext ctx{server->GetDatabase(), server->GetScenario(), "", none, 0, Options().contentDir};
+    const auto buildings = local::town::ObjectsOf(ctx, 1, 1);
+    ASSERT_GE(buildings.size(), 2u);
+    const int building = buildings[0];
+    const int ownLook = local::town::VariationsOf(ctx, building).front().id;
+    const int otherLook = local::town::VariationsOf(ctx, buildings[1]).front().id;
     struct Case {
         int quest, article;
         bool kept;
         Enum::TownType town = Enum::TOWN_1;
         int group = 0;  // the quest's own group when 0
+        int look = 0;   // the look built on the article; none (no build) when 0
     };
     const Case cases[] = {{990000001, 0, false},
                           {group->quests.back(), 0, false, Enum::TOWN_2},
                           {group->quests.back(), 0, false, Enum::TOWN_1, episode[1]->id},
                           {group->quests[0], 990000001, false},
-                          {group->quests[0], article, true}};
+                          {group->quests[0], building, false, Enum::TOWN_1, 0, otherLook},
+                          {group->quests[0], article, true},
+                          {episode[1]->quests.front(), building, true, Enum::TOWN_1, episode[1]->id, ownLook}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.quest) + " " + std::to_string(c.article) + " town " + std::to_string(c.town));
         Mission::CompleteQuestReq req;
@@ -123,11 +135,49 @@ TEST_F(QuestServerTest, AReportOfAQuestOrObjectThatDoesNotExistIsRefused) {
         req.set_episodeno(1);
         req.set_questid(c.group ? c.group : group->id);
         req.set_questsubid(c.quest);
-        if (c.article) req.add_articles()->set_articleid(c.article);
+        if (c.article) {
+            auto* a = req.add_articles();
+            a->set_articleid(c.article);
+            if (c.look) {
+                a->set_decoid(c.look);
+                a->set_status(Enum::BUILD_STATUS);
+            }
+        }
         EXPECT_EQ(Call<Mission::CompleteQuestRes>(req).error == 0, c.kept);
         const Json state = State();
         EXPECT_EQ(state.contains("quests") && !state["quests"].empty(), c.kept);
         EXPECT_EQ(state.contains("articles") && state["articles"].contains(std::to_string(c.article)), c.kept);
+    }
+}
+
+// A quest counts only in a town the player has come to: a quest of the next town, reported
+// ahead of it, is refused with nothing spent or kept (its episode's rewards come with that
+// town); once the town is open the same report is kept, and an earlier town's still is.
+TEST_F(QuestServerTest, AQuestOfATownNotReachedYetIsRefused) {
+    const local::quest::QuestGroup* second = nullptr;
+    for (const auto& g : masters->groups)
+        if (!second && g.town == 2) second = &g;
+    ASSERT_NE(second, nullptr);
+    const auto* first = FirstEpisode().at(0);
+    struct Case {
+        int openTown;
+        const local::quest::QuestGroup* group;
+        bool kept;
+    };
+    for (const Case& c : {Case{1, second, false}, Case{2, second, true}, Case{2, first, true}}) {
+        SCOPED_TRACE(std::to_string(c.openTown) + " " + std::to_string(c.group->town));
+        OpenAndLogIn({{"player",
+                       {{"stage", 1}, {"purse", {{"bell", 100000}}}, {"town", {{"world", 1}, {"town", c.openTown}}}}}});
+        Mission::CompleteQuestReq req;
+        req.set_worldtype(Enum::WORLD_1);
+        req.set_towntype(static_cast<Enum::TownType>(c.group->town));
+        req.set_episodeno(c.group->episode);
+        req.set_questid(c.group->id);
+        req.set_questsubid(c.group->quests.front());
+        EXPECT_EQ(Call<Mission::CompleteQuestRes>(req).error == 0, c.kept);
+        const Json state = State();
+        EXPECT_EQ(state.contains("quests") && !state["quests"].empty(), c.kept);
+        if (!c.kept) EXPECT_EQ(state["purse"].value("bell", 0), 100000);
     }
 }
 
@@ -300,13 +350,21 @@ TEST_F(QuestServerTest, ABuildingChangedIsPushedAsTheNextWorldSyncListsIt) {
     EXPECT_EQ(afterLook.decoid(), looks[1].id);
     EXPECT_EQ(afterLook.SerializeAsString(), synced().SerializeAsString());
 
-    // A look of the other world, not the one the player stands in, changes no cached world.
-    for (int id : local::town::ObjectsOf(ctx, 2, 1)) {
-        look.set_worldtype(Enum::WORLD_2);
-        look.set_articleid(id);
-        look.set_decoid(local::town::VariationsOf(ctx, id).at(0).id);
+    // A building of a town the player has not come to (the next town, the other world) is not
+    // theirs to dress: refused, with nothing spent, owned or pushed.
+    const Json before = State();
+    for (const auto [world, town] : {std::pair{1, 2}, std::pair{2, 1}}) {
+        SCOPED_TRACE(std::to_string(world) + " " + std::to_string(town));
+        const auto objects = local::town::ObjectsOf(ctx, world, town);
+        ASSERT_FALSE(objects.empty());
+        const auto variations = local::town::VariationsOf(ctx, objects.front());
+        look.set_worldtype(static_cast<Enum::WorldType>(world));
+        look.set_towntype(static_cast<Enum::TownType>(town));
+        look.set_articleid(objects.front());
+        look.set_decoid(variations.at(1).id);
         auto other = Call<World::ChangeDecoRes>(look);
+        EXPECT_EQ(other.error, Error::INVALID_ARTICLE_ID);
         EXPECT_TRUE(other.Pushes<World::WorldChangePush>().empty());
-        break;
+        EXPECT_EQ(State(), before);
     }
 }

@@ -277,6 +277,8 @@ TEST_F(StoryBot, AnEpisodesEndFindsItsTownsSecretToolsInTheBook) {
             if (q != last.quests.back())
                 state["quests"].push_back({{"world", 2}, {"town", 4}, {"group", g->id}, {"quest", q}});
     state["purse"]["bell"] = 100000;
+    state["town"]["world"] = 2;  // the player has come to the episode's town
+    state["town"]["town"] = kTown - 9;
     {
         local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = ?");
         s.Bind(1, state.dump()).Bind(2, kKey);
@@ -323,6 +325,7 @@ TEST_F(StoryBot, AQuestBuildingASpecialLookPaysItsDecoBellsOnce) {
     Json state = State();
     state["purse"]["bell"] = 100000;
     state["purse"]["decoBell"] = price;
+    state["town"]["town"] = 3;  // the towns of the quests below are open
     {
         local::Statement s(server->GetDatabase(), "UPDATE players SET state = ? WHERE user_key = ?");
         s.Bind(1, state.dump()).Bind(2, kKey);

@@ -286,11 +286,22 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
         local::counts::LogRefusal(ctx, "no quest " + std::to_string(req.questsubid()) + "; not recorded");
         return ctx.Fail(kErrorBadQuest, "text_svr_err_quest");
     }
-    for (const auto& a : req.articles())
+    for (const auto& a : req.articles()) {
         if (a.articleid() > 0 && !m.KnowsObject(a.articleid())) {
             local::counts::LogRefusal(ctx, "no town object " + std::to_string(a.articleid()) + "; quest not recorded");
             return ctx.Fail(kErrorBadQuest, "text_svr_err_quest");
         }
+        // A quest builds one of the object's own looks (an object without looks has none to
+        // name): another object's look would stand on it, unbought and never listed as owned.
+        if (a.articleid() <= 0 || a.status() != Velmor::Enum::BUILD_STATUS) continue;
+        const auto looks = local::town::VariationsOf(ctx, a.articleid());
+        if (!looks.empty() &&
+            std::none_of(looks.begin(), looks.end(), [&](const auto& v) { return v.id == a.decoid(); })) {
+            local::counts::LogRefusal(ctx, "look " + std::to_string(a.decoid()) + " is none of town object " +
+                                               std::to_string(a.articleid()) + "'s; quest not recorded");
+            return ctx.Fail(kErrorBadQuest, "text_svr_err_quest");
+        }
+    }
     const QuestGroup* group = m.GroupOf(req.questsubid());
     // The town and group come from the quest's own row: a report naming another town would be
     // granted that town's episode rewards, which its own last quest grants again later.
@@ -298,6 +309,14 @@ void CompleteQuest(HandlerContext& ctx, const Velmor::Mission::CompleteQuestReq&
         local::counts::LogRefusal(ctx, "quest " + std::to_string(req.questsubid()) + " reported for town " +
                                            std::to_string(MasterTown(world, town)) + " group " +
                                            std::to_string(req.questid()) + "; not recorded");
+        return ctx.Fail(kErrorBadQuest, "text_svr_err_quest");
+    }
+    // A quest of a town not reached yet is no play's: its episode rewards and secret tools come
+    // with that town, once the towns before it are finished.
+    if (!local::town::TownReached(ctx, world, town)) {
+        local::counts::LogRefusal(ctx, "quest " + std::to_string(req.questsubid()) + " reported for world " +
+                                           std::to_string(world) + " town " + std::to_string(town) +
+                                           ", not reached yet; not recorded");
         return ctx.Fail(kErrorBadQuest, "text_svr_err_quest");
     }
     res.set_questcompletedtype(Velmor::Enum::QUEST_COMPLETED);

@@ -147,6 +147,14 @@ bool Owns(const HandlerContext& ctx, int articleId, int decoId) {
     return false;
 }
 
+bool TownReached(const HandlerContext& ctx, int world, int town) {
+    const auto place = ctx.player.find("town");
+    const bool known = place != ctx.player.end() && place->is_object();
+    const int openWorld = known ? stage::Int(*place, "world", 1) : 1;
+    const int openTown = known ? stage::Int(*place, "town", 1) : 1;
+    return world >= 1 && town >= 1 && (world < openWorld || (world == openWorld && town <= openTown));
+}
+
 void AddArticles(const HandlerContext& ctx, int world, int town, Velmor::Struct::Town& out) {
     for (const auto& [key, article] : Articles(ctx).items()) {
         int id = std::atoi(key.c_str());
@@ -235,6 +243,9 @@ void ChangeDeco(HandlerContext& ctx, const Velmor::World::ChangeDecoReq& req, Ve
     size_t place = 0;
     while (place < variations.size() && variations[place].id != req.decoid()) ++place;
     if (place == variations.size()) return ctx.Fail(Velmor::Error::INVALID_DECO_ID);
+    // A building stands in a town the player has come to; one further on is not theirs to dress.
+    if (const auto [world, town] = PlaceOf(ctx, req.articleid()); !TownReached(ctx, world, town))
+        return ctx.Fail(Velmor::Error::INVALID_ARTICLE_ID);
     const Variation& v = variations[place];
     bool free = IsFree(ctx, req.articleid(), v, place);
     // A reward decoration is won, never bought.

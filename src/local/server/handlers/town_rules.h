@@ -34,6 +34,9 @@ std::vector<Variation> VariationsOf(const HandlerContext& ctx, int articleId);
 // The world (1, 2) and town (1..9) of an object, 0 when unknown.
 std::pair<int, int> PlaceOf(const HandlerContext& ctx, int articleId);
 bool Owns(const HandlerContext& ctx, int articleId, int decoId);
+// Whether the player has come to a town (world 1, 2; town 1..9): one before the opened town of
+// the opened world, or that town itself. Towns open one after another as their stories end.
+bool TownReached(const HandlerContext& ctx, int world, int town);
 // Adds the built articles of a town to the message.
 void AddArticles(const HandlerContext& ctx, int world, int town, Velmor::Struct::Town& out);
 // A variation of the special or reward kind: its decoration holds deco bells for visitors.

@@ -198,6 +198,25 @@ TEST_F(DrawTest, SkeletonClipKeepsItsDrawingInsideAnotherNodesRectangle) {
     EXPECT_TRUE(Near(At(0, 12), kGreen));
     EXPECT_TRUE(Near(At(0, -14), kBlack));
 
+    // A turned frame cuts along its own axes: turned by 45 degrees about the body's centre, it
+    // keeps the half of the body below the diagonal through that centre.
+    frame->SetLocalPosition({0, -10, 0});
+    frame->SetLocalRotation(45);
+    Frame();
+    EXPECT_TRUE(Near(At(4, -15), kRed));
+    EXPECT_TRUE(Near(At(3, -9), kRed));
+    EXPECT_TRUE(Near(At(-4, -5), kBlack));
+    EXPECT_TRUE(Near(At(1, -7), kBlack));
+    EXPECT_TRUE(Near(At(0, 12), kBlack));
+    // The cut is made before drawing: a clipped skeleton draws in one call with an unclipped one
+    // on the same sheet.
+    engine::SkeletonRenderer* clipped = renderer;
+    Character({-24, 0, 0});
+    EXPECT_FALSE(renderer->HasClip());
+    Frame();
+    EXPECT_EQ(engine::Renderer::Stats().drawCalls, 1);
+    renderer = clipped;
+
     // A frame that goes away leaves the drawing whole, as does clearing the clip.
     engine::DestroyImmediate(frame);
     Frame();

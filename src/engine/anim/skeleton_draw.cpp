@@ -1,5 +1,7 @@
 #include "engine/anim/skeleton_draw.h"
 
+#include <algorithm>
+
 #include "engine/anim/skeleton.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
@@ -93,24 +95,79 @@ void SkeletonRenderer::Rebuild() {
     CountRebuild();
 }
 
+namespace {
+
+Vertex Between(const Vertex& a, const Vertex& b, float t) {
+    return Vertex{a.position + (b.position - a.position) * t, a.uv + (b.uv - a.uv) * t,
+                  a.color + (b.color - a.color) * t, a.add + (b.add - a.add) * t};
+}
+
+// A quad cut to an axis-aligned rectangle of another frame, as the clipping program would cut
+// it pixel by pixel, so that a clipped skeleton draws with the plain program: the software
+// driver builds the clipping program's code only when something first draws with it, and that
+// costs the process megabytes at its peak. The cut is a convex polygon of up to eight corners,
+// given as a fan of quads (the last one's fourth corner repeated when the triangles are odd);
+// none when nothing of the quad is inside.
+void CutToRect(const Vertex (&corners)[4], const Affine2D& toFrame, const Rect& rect, std::vector<Vertex>& quads) {
+    struct Corner {
+        Vertex vertex;
+        Vec2 at;  // in the frame
+    };
+    std::vector<Corner> polygon, kept;
+    polygon.reserve(8);
+    for (const Vertex& v : corners) polygon.push_back({v, toFrame.Apply(v.position)});
+    // Each edge keeps what lies on its inner side, the edge itself included.
+    const auto inner = [&rect](int edge, Vec2 p) {
+        switch (edge) {
+            case 0: return p.x - rect.x;
+            case 1: return rect.x + rect.width - p.x;
+            case 2: return p.y - rect.y;
+            default: return rect.y + rect.height - p.y;
+        }
+    };
+    for (int edge = 0; edge < 4 && !polygon.empty(); ++edge) {
+        kept.clear();
+        for (size_t i = 0; i < polygon.size(); ++i) {
+            const Corner& a = polygon[i];
+            const Corner& b = polygon[(i + 1) % polygon.size()];
+            const float da = inner(edge, a.at), db = inner(edge, b.at);
+            if (da >= 0) kept.push_back(a);
+            if ((da >= 0) != (db >= 0)) {
+                const float t = da / (da - db);
+                kept.push_back({Between(a.vertex, b.vertex, t), a.at + (b.at - a.at) * t});
+            }
+        }
+        std::swap(polygon, kept);
+    }
+    if (polygon.size() < 3) return;
+    for (size_t i = 1; i + 1 < polygon.size(); i += 2) {
+        const size_t last = std::min(i + 2, polygon.size() - 1);
+        for (size_t c : {size_t{0}, i, i + 1, last}) quads.push_back(polygon[c].vertex);
+    }
+}
+
+}  // namespace
+
 void SkeletonRenderer::Submit(DrawList& list, const Camera&) {
     if (Changed()) Rebuild();
     SortKey key{_sortingOrder, GetNode()->WorldZ(), 0, 0};
-    int clip = -1;
-    if (_clipFrame && !_parts.empty()) {
-        ClipState region;
-        region.worldToClip = _clipFrame->WorldMatrix().Inverse();
-        region.rect = _clipRect;
-        clip = list.AddClip(std::move(region));
-    }
+    // A clipped skeleton's parts are cut here, each to what its frame's rectangle holds.
+    const bool clipped = _clipFrame && !_parts.empty();
+    const Affine2D toFrame = clipped ? _clipFrame->WorldMatrix().Inverse() : Affine2D{};
     // Runs of parts on one texture go as one item; the list keeps submission order.
     for (size_t start = 0; start < _parts.size();) {
         size_t end = start + 1;
         while (end < _parts.size() && _parts[end].texture == _parts[start].texture) ++end;
-        std::span<Vertex> quads =
-            list.AddQuads({_parts[start].texture, _shader, _blend, clip}, key, static_cast<int>(end - start));
-        for (size_t i = start; i < end; ++i)
-            for (int c = 0; c < 4; ++c) quads[(i - start) * 4 + c] = _parts[i].corners[c];
+        const DrawState state{_parts[start].texture, _shader, _blend};
+        if (clipped) {
+            _cut.clear();
+            for (size_t i = start; i < end; ++i) CutToRect(_parts[i].corners, toFrame, _clipRect, _cut);
+            if (!_cut.empty()) list.AddQuads(state, key, _cut);
+        } else {
+            std::span<Vertex> quads = list.AddQuads(state, key, static_cast<int>(end - start));
+            for (size_t i = start; i < end; ++i)
+                for (int c = 0; c < 4; ++c) quads[(i - start) * 4 + c] = _parts[i].corners[c];
+        }
         start = end;
     }
 }

@@ -74,6 +74,7 @@ private:
     BlendMode _blend = BlendMode::Alpha;
     std::vector<Input> _inputs;
     std::vector<Part> _parts;
+    std::vector<Vertex> _cut;  // a clipped run's quads, cut to the clip's rectangle
     Color _black{0};
     uint64_t _version = ~0ull;
     bool _dirty = true;

@@ -158,6 +158,15 @@ TEST_F(UiTest, TextInputTakesFocusTypesAndSubmits) {
     input->SetValue("");
     EXPECT_EQ(label->Text(), "Name");
     EXPECT_LT(label->Alpha(), 1.0f);
+    // A copy made while the hint shows (a list's rows are copies of one row) draws its value
+    // whole once it is given one.
+    Node* copy = Instantiate(*n, &panel->node());
+    auto* copyInput = copy->GetComponent<UIInput>();
+    auto* copyLabel = copy->GetComponentInChildren<UILabel>(true);
+    EXPECT_LT(copyLabel->Alpha(), 1.0f);
+    copyInput->SetValue("b");
+    EXPECT_EQ(copyLabel->Text(), "b");
+    EXPECT_FLOAT_EQ(copyLabel->Alpha(), 1.0f);
     input->SetValue("a");
     EXPECT_FLOAT_EQ(label->Alpha(), 1.0f);
 }

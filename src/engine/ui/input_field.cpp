@@ -25,6 +25,9 @@ void UIInput::Describe(Type<UIInput>& type) {
         .Field("characterLimit", &UIInput::_limit)
         .Field("numeric", &UIInput::_numeric)
         .Field("label", &UIInput::_label)
+        // A copy of a field showing its faint hint keeps knowing the label's own alpha.
+        .Field("hintShown", &UIInput::_hintShown)
+        .Field("valueAlpha", &UIInput::_valueAlpha)
         .Field("changeTarget", &UIInput::_changeTarget)
         .Field("changeMethod", &UIInput::_changeMethod)
         .Field("submitTarget", &UIInput::_submitTarget)

@@ -3,10 +3,12 @@
 // a refused profile card that leaves the game's input usable and a fan of players closed by the
 // full-screen catcher; and the race's rules, as a table.
 
+#include <algorithm>
 #include <memory>
 
 #include "content/Event.pb.h"
 #include "engine/core/time.h"
+#include "engine/ui/widget.h"
 #include "game/app/vx_common.h"
 #include "game/events/screens/ui_event_leaderboard.h"
 #include "game/events/screens/ui_razoriv_event.h"
@@ -88,6 +90,14 @@ TEST_F(RaceScreens, TheRaceDrawsTheClimbAndARefusedCardLeavesInputOn) {
     Frames(30);
     auto* race = dynamic_cast<UIRazorivEvent*>(Popup("UI_RazorivEvent"));
     ASSERT_NE(race, nullptr);
+    // The finishing-rewards heading stands above the frame of its list, not under its edge.
+    auto ySpan = [race](const char* name) {
+        auto* widget = race->GetControl(name)->GetComponent<engine::UIWidget>();
+        float lo = 1e9f, hi = -1e9f;
+        for (engine::Vec2 corner : widget->WorldCorners()) lo = std::min(lo, corner.y), hi = std::max(hi, corner.y);
+        return std::pair{lo, hi};
+    };
+    EXPECT_GE(ySpan("Label_Goal").first, ySpan("Sprite_ListBG").second);
     EXPECT_EQ(race->CurrentRun().fromStageNo, 26);
     EXPECT_EQ(race->CurrentRun().toStageNo, 40);
     EXPECT_EQ(race->CurrentRun().currentStageNo, 30);

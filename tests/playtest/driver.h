@@ -238,16 +238,23 @@ struct Driver {
             return child && child->ActiveInHierarchy() ? child : nullptr;
         }
         // "NAME#N": the Nth shown node of that name in the top-most popup that has one (the
-        // copies of one row, such as the store's banners).
+        // copies of one row, such as the store's banners), else in the scenes (the status bar's
+        // gift boxes), so that a script names a copy in every shape of the window.
         if (size_t hash = name.rfind('#'); hash != std::string::npos && hash + 1 < name.size() &&
                                            name.find_first_not_of("0123456789", hash + 1) == std::string::npos) {
             const int nth = std::stoi(name.substr(hash + 1));
-            if (auto* screens = UIManager::Exists() ? UIManager::instance() : nullptr; screens && nth > 0)
+            if (nth <= 0) return nullptr;
+            const std::string base = name.substr(0, hash);
+            if (auto* screens = UIManager::Exists() ? UIManager::instance() : nullptr)
                 for (int i = screens->GetUICount(E_UI_LAYER_POPUP) - 1; i >= 0; --i)
                     if (Node* popup = screens->GetUIObject(E_UI_LAYER_POPUP, i); popup && !popup->IsDestroying()) {
                         int skip = nth - 1;
-                        if (Node* node = FindActive(popup, name.substr(0, hash), &skip)) return node;
+                        if (Node* node = FindActive(popup, base, &skip)) return node;
                     }
+            int skip = nth - 1;
+            for (engine::Scene* scene : engine::Scenes::Loaded())
+                for (const auto& root : scene->Roots())
+                    if (Node* node = FindActive(root.get(), base, &skip)) return node;
             return nullptr;
         }
         if (auto* screens = UIManager::Exists() ? UIManager::instance() : nullptr)

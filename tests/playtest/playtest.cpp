@@ -13,7 +13,7 @@
 //       die-inside MS (killed within MS ms of wall time after the next request goes out),
 //       film SECONDS DIR (a picture every SECONDS of game time from then on; film off pauses it, the same DIR again
 //       goes on), over NAME OTHER (both on one spot of the screen). A NAME may be "Parent/Child", and "NAME#N" is the
-//       Nth shown copy of NAME in the top-most popup that has one.
+//       Nth shown copy of NAME in the top-most popup that has one, else in the scenes.
 //   mabrel-playtest gallery DIR     one picture of every screen, filled with real data: runs
 //       the tour (gallery.txt beside this source, or --list FILE), whose `screen NAME` lines
 //       save DIR/NAME.png; a failed step counts as an error and the tour goes on.

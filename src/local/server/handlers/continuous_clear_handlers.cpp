@@ -70,6 +70,7 @@ void Ready(HandlerContext& ctx, const StageContinuousClearEvent_ReadyStageReq&,
            StageContinuousClearEvent_ReadyStageRes& res) {
     const Json* e = Running(ctx);
     if (!e) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    local::events::LeaveOpenPlay(ctx);
     Json& p = Progress(ctx);
     int cleared = st::Int(p, "cleared"), bonusCleared = st::Int(p, "bonusCleared");
     local::events::FillPeriod(ctx, *e, res.mutable_period());
@@ -96,6 +97,7 @@ void Ready(HandlerContext& ctx, const StageContinuousClearEvent_ReadyStageReq&,
 void Start(HandlerContext& ctx, const StageContinuousClearEvent_StartStageReq& req,
            StageContinuousClearEvent_StartStageRes& res) {
     if (!Running(ctx)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    local::events::LeaveOpenPlay(ctx);
     Next next = NextStage(ctx);
     if (req.stageno() != next.stage || (next.bonus && st::Int(Progress(ctx), "bonusCleared") >= kBonus))
         return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
@@ -170,8 +172,15 @@ void EndPlay(HandlerContext& ctx, const Req& req, Res& res) {
     res.set_stageno(req.stageno());
 }
 
+// A play left unreported (another asked for over it) ends the run as its exit would.
+void LeftPlay(HandlerContext& ctx) {
+    ResetLadder(ctx);
+    local::events::OfferAdContinue(ctx, Velmor::Enum::STAGE_CONTINUOUS_CLEAR, "/continuousClear/cleared", 0);
+}
+
 const bool registered =
-    local::Handlers::Add(&Ready) && local::Handlers::Add(&Start) && local::Handlers::Add(&Clear) &&
+    local::events::AddLeaveListener(kFamily, &LeftPlay) && local::Handlers::Add(&Ready) &&
+    local::Handlers::Add(&Start) && local::Handlers::Add(&Clear) &&
     local::Handlers::Add(
         &EndPlay<StageContinuousClearEvent_FailStageReq, StageContinuousClearEvent_FailStageRes, true>) &&
     local::Handlers::Add(

@@ -270,6 +270,28 @@ bool TakeAdContinue(HandlerContext& ctx, Velmor::Enum::EventType type) {
     return true;
 }
 
+namespace {
+std::map<std::string, void (*)(HandlerContext&)>& LeaveListeners() {
+    static std::map<std::string, void (*)(HandlerContext&)> listeners;
+    return listeners;
+}
+}  // namespace
+
+bool AddLeaveListener(const char* family, void (*listener)(HandlerContext& ctx)) {
+    return LeaveListeners().emplace(family, listener).second;
+}
+
+void LeaveOpenPlay(HandlerContext& ctx) {
+    auto play = ctx.player.find("play");
+    if (play == ctx.player.end() || !play->is_object()) return;
+    auto family = play->find("family");
+    if (family == play->end() || !family->is_string()) return;
+    auto listener = LeaveListeners().find(family->get<std::string>());
+    if (listener == LeaveListeners().end()) return;
+    st::ClosePlay(ctx);  // closed first: the listener may add keys to the player
+    listener->second(ctx);
+}
+
 }  // namespace local::events
 
 namespace local::events::series {

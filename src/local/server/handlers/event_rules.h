@@ -113,6 +113,14 @@ void OfferAdContinue(HandlerContext& ctx, Velmor::Enum::EventType type, const st
 // fail (the count still 0); false when there is nothing to give.
 bool TakeAdContinue(HandlerContext& ctx, Velmor::Enum::EventType type);
 
+// A run of plays that a loss ends (a streak, a ladder) ends as well when its stage is left: by
+// the stage's exit, or unreported, when the game asks for a stage again while the play is still
+// open (a ready or a start over it). A client that walks away from a stage it is losing keeps no
+// more than its fail would have left. The family's listener ends its run; every ready and start
+// calls LeaveOpenPlay before it looks at the player's progress.
+bool AddLeaveListener(const char* family, void (*listener)(HandlerContext& ctx));
+void LeaveOpenPlay(HandlerContext& ctx);
+
 }  // namespace local::events
 
 namespace local::events {

@@ -433,9 +433,10 @@ bool Playable(const Json& record, Unlock rule, int stage, int stageCount, int64_
         case Unlock::AnyOpen: return true;
         case Unlock::AnyUncleared: return Clears(record, stage) == 0;
         case Unlock::AnyAwake: return RestUntil(record, stage) <= nowMillis;
-        // No end, but no round ahead of the next one: a number the client made up would be
-        // counted on from.
-        case Unlock::Unbounded: return stage <= st::Int(record, "stage", 1);
+        // No end, and the round played is the next one, the one the ready answered: a number
+        // the client made up ahead of it would be counted on from, and an easier round behind
+        // it would add to a streak.
+        case Unlock::Unbounded: return stage == st::Int(record, "stage", 1);
     }
     return false;
 }

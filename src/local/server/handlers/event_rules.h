@@ -196,7 +196,7 @@ enum class Unlock {
     AnyOpen,          // any stage of the series (the screen picks freely)
     AnyUncleared,     // any stage not yet cleared, by its number on the current board
     AnyAwake,         // any stage that is not resting
-    Unbounded,        // no last stage (a tower's floors, a challenge's rounds), up to the next one
+    Unbounded,        // no last stage (a tower's floors, a challenge's rounds): the next one only
 };
 
 // Whether `stage` of a series of `stageCount` stages (0: no end) may be played now.

@@ -16,6 +16,7 @@
 #include "content/Auth.pb.h"
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
+#include "content/Mission.pb.h"
 #include "content/System.pb.h"
 #include "server_fixture.h"
 
@@ -403,13 +404,13 @@ TEST_F(ForgedClientTest, AStartChargesEachBoostOnceAndABoostThatIsNoneSpendsNoth
 
 // A run that a loss ends, the challenge's streak and the ladder's climb, ends as well when its
 // stage is left: by the stage's exit, or unreported, by a ready or a start asked for over the
-// open play. A client that walks away from a stage it is losing keeps what its fail would have
-// left: no streak, the ladder from its first stage, and no advert continue. The best streak
-// stays, and a left main stage takes nothing.
+// open play, or after another play was opened over it. A client that walks away from a stage
+// it is losing keeps what its fail would have left: no streak, the ladder from its first
+// stage, and no advert continue. The best streak stays.
 TEST_F(ForgedClientTest, ALeftStageEndsItsRunAsAFailWould) {
     using Victories = Event::ChallengeSuccessiveVictoriesEvent_StartStageRes;
     using Ladder = Event::StageContinuousClearEvent_StartStageRes;
-    enum class Way { Exit, ReadyAgain, MainStarted };
+    enum class Way { Exit, ReadyAgain, MainStarted, DecorationStarted };
     struct Leave {
         const char* what;
         Way way;
@@ -439,12 +440,27 @@ TEST_F(ForgedClientTest, ALeftStageEndsItsRunAsAFailWould) {
                           Error::OK);
                 break;
             case Way::MainStarted: EXPECT_EQ(Start(3).error, Error::OK); break;
+            case Way::DecorationStarted: {
+                // A start that leaves no run behind, and the ready that follows it.
+                Mission::StickerDeco_StartStageReq deco;
+                deco.set_stageno(1);
+                EXPECT_EQ(Post<Mission::StickerDeco_StartStageRes>(deco).error, Error::OK);
+                EXPECT_EQ(Post<Game::ReadyMainStageRes>([] {
+                              Game::ReadyMainStageReq ready;
+                              ready.set_stageno(3);
+                              return ready;
+                          }())
+                              .error,
+                          Error::OK);
+                break;
+            }
         }
     };
     const Leave leaves[] = {
         {"its exit", Way::Exit},
         {"its ready asked again", Way::ReadyAgain},
         {"a main stage started over it", Way::MainStarted},
+        {"a room decoration stage started over it", Way::DecorationStarted},
     };
     for (const Leave& l : leaves) {
         SCOPED_TRACE(l.what);

@@ -111,6 +111,7 @@ void Start(HandlerContext& ctx, const StageContinuousClearEvent_StartStageReq& r
     }
     res.set_stageno(req.stageno());
     res.set_stageuid(st::OpenPlay(ctx, kFamily, req.stageno()));
+    local::events::MarkRunPlay(ctx, kFamily);
     ctx.player["play"]["bonus"] = next.bonus;
     res.set_movecnt(st::Int(ctx.player, "moveCount", 0));
     st::PushHearts(ctx);
@@ -121,6 +122,7 @@ void Clear(HandlerContext& ctx, const StageContinuousClearEvent_ClearStageReq& r
     Json* play = st::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno());
     if (!play) return;
     bool bonus = play->value("bonus", false);
+    local::events::EndRunPlay(ctx, kFamily);  // the play is not read past here: the player's keys may move
     Json& p = Progress(ctx);
     Json& purse = ctx.player["purse"];
     if (bonus) {
@@ -163,6 +165,7 @@ int ResetLadder(HandlerContext& ctx) {
 template <class Req, class Res, bool kFail>
 void EndPlay(HandlerContext& ctx, const Req& req, Res& res) {
     if (!st::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno())) return;
+    local::events::EndRunPlay(ctx, kFamily);
     const int lost = ResetLadder(ctx);
     local::events::OfferAdContinue(ctx, Velmor::Enum::STAGE_CONTINUOUS_CLEAR, "/continuousClear/cleared",
                                    kFail ? lost : 0);

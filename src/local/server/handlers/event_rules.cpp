@@ -271,6 +271,7 @@ bool TakeAdContinue(HandlerContext& ctx, Velmor::Enum::EventType type) {
 }
 
 namespace {
+constexpr const char* kRunPlayKey = "runPlay";
 std::map<std::string, void (*)(HandlerContext&)>& LeaveListeners() {
     static std::map<std::string, void (*)(HandlerContext&)> listeners;
     return listeners;
@@ -281,14 +282,25 @@ bool AddLeaveListener(const char* family, void (*listener)(HandlerContext& ctx))
     return LeaveListeners().emplace(family, listener).second;
 }
 
+void MarkRunPlay(HandlerContext& ctx, const char* family) {
+    if (LeaveListeners().contains(family)) ctx.player[kRunPlayKey] = family;
+}
+
+void EndRunPlay(HandlerContext& ctx, const char* family) {
+    if (auto run = ctx.player.find(kRunPlayKey); run != ctx.player.end() && *run == family) ctx.player.erase(run);
+}
+
 void LeaveOpenPlay(HandlerContext& ctx) {
-    auto play = ctx.player.find("play");
-    if (play == ctx.player.end() || !play->is_object()) return;
-    auto family = play->find("family");
-    if (family == play->end() || !family->is_string()) return;
-    auto listener = LeaveListeners().find(family->get<std::string>());
+    auto run = ctx.player.find(kRunPlayKey);
+    if (run == ctx.player.end()) return;
+    const std::string family = run->is_string() ? run->get<std::string>() : std::string();
+    ctx.player.erase(run);
+    auto listener = LeaveListeners().find(family);
     if (listener == LeaveListeners().end()) return;
-    st::ClosePlay(ctx);  // closed first: the listener may add keys to the player
+    // The play left is closed first, when no other play was opened over it since.
+    if (auto play = ctx.player.find("play");
+        play != ctx.player.end() && play->is_object() && play->value("family", std::string()) == family)
+        st::ClosePlay(ctx);
     listener->second(ctx);
 }
 

@@ -254,6 +254,7 @@ void Start(HandlerContext& ctx, const Req& req, Res& res) {
     }
     Set(res, "stageNo", stage);
     Set(res, "stageUId", st::OpenPlay(ctx, F.key, stage));
+    local::events::MarkRunPlay(ctx, F.key);
     Set(res, "moveCnt", st::Int(ctx.player, "moveCount", 0));
     AddInts(res, "usedStageBuffItemSIds", granted);
     AddInts(res, "starTerms", st::StarTerms(ctx, stage));
@@ -278,6 +279,7 @@ void Clear(HandlerContext& ctx, const Req& req, Res& res) {
     if (!play) return;
     int stage = st::Int(*play, "stage");
     const int stars = ClearStars(ctx, *play, req, stage);
+    local::events::EndRunPlay(ctx, F.key);  // the play is not read past here: the player's keys may move
     Json& p = Progress(ctx, F);
     int next = st::Int(p, "stage", 1);
     if (stage >= next) p["stage"] = F.lastStage > 0 ? std::min(stage + 1, F.lastStage) : stage + 1;
@@ -326,6 +328,7 @@ void Fail(HandlerContext& ctx, const Req& req, Res& res) {
     Json* play = OpenPlayOf(ctx, F, req);
     if (!play) return;
     int stage = st::Int(*play, "stage");
+    local::events::EndRunPlay(ctx, F.key);
     if (F.streak) EndStreak<F>(ctx, true);
     st::ClosePlay(ctx);
     st::RefillHearts(ctx);
@@ -339,6 +342,7 @@ void Exit(HandlerContext& ctx, const Req& req, Res& res) {
     Json* play = OpenPlayOf(ctx, F, req);
     if (!play) return;
     int stage = st::Int(*play, "stage");
+    local::events::EndRunPlay(ctx, F.key);
     if (F.streak) EndStreak<F>(ctx, false);
     st::ClosePlay(ctx);
     st::RefillHearts(ctx);

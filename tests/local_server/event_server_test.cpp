@@ -697,8 +697,8 @@ TEST_F(EventServerTest, TheChallengeSquadIsPushedAtLoginInPositionOrder) {
                     .empty());
 }
 
-// A challenge has no last round, but no round ahead of the next one is played: a number the
-// client made up would be counted on from.
+// A challenge has no last round, and the round played is the next one: a number the client
+// made up ahead of it would be counted on from, an easier round behind it would add to a streak.
 TEST_F(EventServerTest, AChallengeRoundIsPlayedNoFurtherThanTheNextOne) {
     Start({}, "CHALLENGE_SUCCESSIVE_VICTORIES", {{"eventStages", {{"victories", {{"stage", 3}}}}}});
     struct Round {
@@ -706,9 +706,10 @@ TEST_F(EventServerTest, AChallengeRoundIsPlayedNoFurtherThanTheNextOne) {
         int32_t error;
         int played;
     };
-    for (const Round& r : {Round{INT32_MAX, Error::UNABLE_NOT_OPENED_STAGE, 0},
-                           Round{4, Error::UNABLE_NOT_OPENED_STAGE, 0}, Round{-1, Error::UNABLE_NOT_OPENED_STAGE, 0},
-                           Round{0, Error::OK, 3}, Round{3, Error::OK, 3}, Round{1, Error::OK, 1}}) {
+    for (const Round& r :
+         {Round{INT32_MAX, Error::UNABLE_NOT_OPENED_STAGE, 0}, Round{4, Error::UNABLE_NOT_OPENED_STAGE, 0},
+          Round{-1, Error::UNABLE_NOT_OPENED_STAGE, 0}, Round{0, Error::OK, 3}, Round{3, Error::OK, 3},
+          Round{1, Error::UNABLE_NOT_OPENED_STAGE, 0}}) {
         Event::ChallengeSuccessiveVictoriesEvent_StartStageReq start;
         start.set_stageno(r.asked);
         auto started = Call<Event::ChallengeSuccessiveVictoriesEvent_StartStageRes>(start);

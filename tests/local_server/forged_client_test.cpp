@@ -16,6 +16,8 @@
 #include "content/Auth.pb.h"
 #include "content/Event.pb.h"
 #include "content/Game.pb.h"
+#include "content/Mission.pb.h"
+#include "content/System.pb.h"
 #include "server_fixture.h"
 
 using namespace Velmor;
@@ -397,5 +399,104 @@ TEST_F(ForgedClientTest, AStartChargesEachBoostOnceAndABoostThatIsNoneSpendsNoth
         EXPECT_EQ(Post<Game::StartMainStageRes>(forged).error, Error::INVALID_ITEM);
         EXPECT_EQ(boosts(), kBoosts - 1);
         EXPECT_EQ(hearts(), heartsLeft);
+    }
+}
+
+// A run that a loss ends, the challenge's streak and the ladder's climb, ends as well when its
+// stage is left: by the stage's exit, or unreported, by a ready or a start asked for over the
+// open play, or after another play was opened over it. A client that walks away from a stage
+// it is losing keeps what its fail would have left: no streak, the ladder from its first
+// stage, and no advert continue. The best streak stays.
+TEST_F(ForgedClientTest, ALeftStageEndsItsRunAsAFailWould) {
+    using Victories = Event::ChallengeSuccessiveVictoriesEvent_StartStageRes;
+    using Ladder = Event::StageContinuousClearEvent_StartStageRes;
+    enum class Way { Exit, ReadyAgain, MainStarted, DecorationStarted };
+    struct Leave {
+        const char* what;
+        Way way;
+    };
+    auto leave = [this](Way way, bool ladder, int64_t uid) {
+        switch (way) {
+            case Way::Exit:
+                if (ladder) {
+                    Event::StageContinuousClearEvent_ExitStageReq exit;
+                    exit.set_stageno(3);
+                    exit.set_stageuid(uid);
+                    EXPECT_EQ(Post<Event::StageContinuousClearEvent_ExitStageRes>(exit).error, Error::OK);
+                } else {
+                    Event::ChallengeSuccessiveVictoriesEvent_ExitStageReq exit;
+                    exit.set_stageno(3);
+                    exit.set_stageuid(uid);
+                    EXPECT_EQ(Post<Event::ChallengeSuccessiveVictoriesEvent_ExitStageRes>(exit).error, Error::OK);
+                }
+                break;
+            case Way::ReadyAgain:
+                EXPECT_EQ(ladder ? Post<Event::StageContinuousClearEvent_ReadyStageRes>(
+                                       Event::StageContinuousClearEvent_ReadyStageReq())
+                                       .error
+                                 : Post<Event::ChallengeSuccessiveVictoriesEvent_ReadyStageRes>(
+                                       Event::ChallengeSuccessiveVictoriesEvent_ReadyStageReq())
+                                       .error,
+                          Error::OK);
+                break;
+            case Way::MainStarted: EXPECT_EQ(Start(3).error, Error::OK); break;
+            case Way::DecorationStarted: {
+                // A start that leaves no run behind, and the ready that follows it.
+                Mission::StickerDeco_StartStageReq deco;
+                deco.set_stageno(1);
+                EXPECT_EQ(Post<Mission::StickerDeco_StartStageRes>(deco).error, Error::OK);
+                EXPECT_EQ(Post<Game::ReadyMainStageRes>([] {
+                              Game::ReadyMainStageReq ready;
+                              ready.set_stageno(3);
+                              return ready;
+                          }())
+                              .error,
+                          Error::OK);
+                break;
+            }
+        }
+    };
+    const Leave leaves[] = {
+        {"its exit", Way::Exit},
+        {"its ready asked again", Way::ReadyAgain},
+        {"a main stage started over it", Way::MainStarted},
+        {"a room decoration stage started over it", Way::DecorationStarted},
+    };
+    for (const Leave& l : leaves) {
+        SCOPED_TRACE(l.what);
+        Open({{"player",
+               {{"stage", 5},
+                {"moveCount", 20},
+                {"purse", {{"gem", kGems}, {"hp", 5}}},
+                {"eventStages", {{"victories", {{"stage", 3}, {"streak", 2}, {"best", 2}}}}},
+                {"continuousClear", {{"cleared", 2}, {"bonusCleared", 0}}}}},
+              {"events",
+               Json::array({{{"type", "CHALLENGE_SUCCESSIVE_VICTORIES"}}, {{"type", "STAGE_CONTINUOUS_CLEAR"}}})}});
+
+        auto victories = Post<Victories>(Event::ChallengeSuccessiveVictoriesEvent_StartStageReq());
+        ASSERT_EQ(victories.error, Error::OK);
+        ASSERT_EQ(victories.res.stageno(), 3);
+        leave(l.way, false, victories.res.stageuid());
+        const Json challenge = State()["eventStages"]["victories"];
+        EXPECT_EQ(challenge.value("streak", -1), 0);
+        EXPECT_EQ(challenge.value("best", -1), 2);
+        System::AdEventStageContinueReq advert;
+        advert.set_eventtype(Enum::CHALLENGE_SUCCESSIVE_VICTORIES);
+        EXPECT_EQ(Post<System::AdEventStageContinueRes>(advert).error, Error::ALREADY_REWARDED);
+        EXPECT_EQ(State()["eventStages"]["victories"].value("streak", -1), 0);
+
+        Event::StageContinuousClearEvent_StartStageReq rung;
+        rung.set_stageno(3);
+        auto ladder = Post<Ladder>(rung);
+        ASSERT_EQ(ladder.error, Error::OK);
+        leave(l.way, true, ladder.res.stageuid());
+        EXPECT_EQ(State()["continuousClear"].value("cleared", -1), 0);
+        // The ladder starts again from its first stage, and the play left takes no clear.
+        EXPECT_EQ(Post<Ladder>(rung).error, Error::UNABLE_NOT_OPENED_STAGE);
+        Event::StageContinuousClearEvent_ClearStageReq clear;
+        clear.set_stageno(3);
+        clear.set_stageuid(ladder.res.stageuid());
+        EXPECT_EQ(Post<Event::StageContinuousClearEvent_ClearStageRes>(clear).error, Error::INVALID_STAGE_NO);
+        EXPECT_EQ(State()["continuousClear"].value("cleared", -1), 0);
     }
 }

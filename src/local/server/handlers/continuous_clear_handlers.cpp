@@ -70,6 +70,7 @@ void Ready(HandlerContext& ctx, const StageContinuousClearEvent_ReadyStageReq&,
            StageContinuousClearEvent_ReadyStageRes& res) {
     const Json* e = Running(ctx);
     if (!e) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    local::events::LeaveOpenPlay(ctx);
     Json& p = Progress(ctx);
     int cleared = st::Int(p, "cleared"), bonusCleared = st::Int(p, "bonusCleared");
     local::events::FillPeriod(ctx, *e, res.mutable_period());
@@ -96,6 +97,7 @@ void Ready(HandlerContext& ctx, const StageContinuousClearEvent_ReadyStageReq&,
 void Start(HandlerContext& ctx, const StageContinuousClearEvent_StartStageReq& req,
            StageContinuousClearEvent_StartStageRes& res) {
     if (!Running(ctx)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    local::events::LeaveOpenPlay(ctx);
     Next next = NextStage(ctx);
     if (req.stageno() != next.stage || (next.bonus && st::Int(Progress(ctx), "bonusCleared") >= kBonus))
         return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
@@ -109,6 +111,7 @@ void Start(HandlerContext& ctx, const StageContinuousClearEvent_StartStageReq& r
     }
     res.set_stageno(req.stageno());
     res.set_stageuid(st::OpenPlay(ctx, kFamily, req.stageno()));
+    local::events::MarkRunPlay(ctx, kFamily);
     ctx.player["play"]["bonus"] = next.bonus;
     res.set_movecnt(st::Int(ctx.player, "moveCount", 0));
     st::PushHearts(ctx);
@@ -119,6 +122,7 @@ void Clear(HandlerContext& ctx, const StageContinuousClearEvent_ClearStageReq& r
     Json* play = st::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno());
     if (!play) return;
     bool bonus = play->value("bonus", false);
+    local::events::EndRunPlay(ctx, kFamily);  // the play is not read past here: the player's keys may move
     Json& p = Progress(ctx);
     Json& purse = ctx.player["purse"];
     if (bonus) {
@@ -161,6 +165,7 @@ int ResetLadder(HandlerContext& ctx) {
 template <class Req, class Res, bool kFail>
 void EndPlay(HandlerContext& ctx, const Req& req, Res& res) {
     if (!st::MatchPlay(ctx, kFamily, req.stageuid(), req.stageno())) return;
+    local::events::EndRunPlay(ctx, kFamily);
     const int lost = ResetLadder(ctx);
     local::events::OfferAdContinue(ctx, Velmor::Enum::STAGE_CONTINUOUS_CLEAR, "/continuousClear/cleared",
                                    kFail ? lost : 0);
@@ -170,8 +175,15 @@ void EndPlay(HandlerContext& ctx, const Req& req, Res& res) {
     res.set_stageno(req.stageno());
 }
 
+// A play left unreported (another asked for over it) ends the run as its exit would.
+void LeftPlay(HandlerContext& ctx) {
+    ResetLadder(ctx);
+    local::events::OfferAdContinue(ctx, Velmor::Enum::STAGE_CONTINUOUS_CLEAR, "/continuousClear/cleared", 0);
+}
+
 const bool registered =
-    local::Handlers::Add(&Ready) && local::Handlers::Add(&Start) && local::Handlers::Add(&Clear) &&
+    local::events::AddLeaveListener(kFamily, &LeftPlay) && local::Handlers::Add(&Ready) &&
+    local::Handlers::Add(&Start) && local::Handlers::Add(&Clear) &&
     local::Handlers::Add(
         &EndPlay<StageContinuousClearEvent_FailStageReq, StageContinuousClearEvent_FailStageRes, true>) &&
     local::Handlers::Add(

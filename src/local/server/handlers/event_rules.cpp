@@ -270,6 +270,40 @@ bool TakeAdContinue(HandlerContext& ctx, Velmor::Enum::EventType type) {
     return true;
 }
 
+namespace {
+constexpr const char* kRunPlayKey = "runPlay";
+std::map<std::string, void (*)(HandlerContext&)>& LeaveListeners() {
+    static std::map<std::string, void (*)(HandlerContext&)> listeners;
+    return listeners;
+}
+}  // namespace
+
+bool AddLeaveListener(const char* family, void (*listener)(HandlerContext& ctx)) {
+    return LeaveListeners().emplace(family, listener).second;
+}
+
+void MarkRunPlay(HandlerContext& ctx, const char* family) {
+    if (LeaveListeners().contains(family)) ctx.player[kRunPlayKey] = family;
+}
+
+void EndRunPlay(HandlerContext& ctx, const char* family) {
+    if (auto run = ctx.player.find(kRunPlayKey); run != ctx.player.end() && *run == family) ctx.player.erase(run);
+}
+
+void LeaveOpenPlay(HandlerContext& ctx) {
+    auto run = ctx.player.find(kRunPlayKey);
+    if (run == ctx.player.end()) return;
+    const std::string family = run->is_string() ? run->get<std::string>() : std::string();
+    ctx.player.erase(run);
+    auto listener = LeaveListeners().find(family);
+    if (listener == LeaveListeners().end()) return;
+    // The play left is closed first, when no other play was opened over it since.
+    if (auto play = ctx.player.find("play");
+        play != ctx.player.end() && play->is_object() && play->value("family", std::string()) == family)
+        st::ClosePlay(ctx);
+    listener->second(ctx);
+}
+
 }  // namespace local::events
 
 namespace local::events::series {
@@ -411,9 +445,10 @@ bool Playable(const Json& record, Unlock rule, int stage, int stageCount, int64_
         case Unlock::AnyOpen: return true;
         case Unlock::AnyUncleared: return Clears(record, stage) == 0;
         case Unlock::AnyAwake: return RestUntil(record, stage) <= nowMillis;
-        // No end, but no round ahead of the next one: a number the client made up would be
-        // counted on from.
-        case Unlock::Unbounded: return stage <= st::Int(record, "stage", 1);
+        // No end, and the round played is the next one, the one the ready answered: a number
+        // the client made up ahead of it would be counted on from, and an easier round behind
+        // it would add to a streak.
+        case Unlock::Unbounded: return stage == st::Int(record, "stage", 1);
     }
     return false;
 }

@@ -113,6 +113,18 @@ void OfferAdContinue(HandlerContext& ctx, Velmor::Enum::EventType type, const st
 // fail (the count still 0); false when there is nothing to give.
 bool TakeAdContinue(HandlerContext& ctx, Velmor::Enum::EventType type);
 
+// A run of plays that a loss ends (a streak, a ladder) ends as well when its stage is left: by
+// the stage's exit, or unreported, when the game asks for a stage again before the play's end
+// was reported (a ready or a start over it). A client that walks away from a stage it is losing
+// keeps no more than its fail would have left. The family's listener ends its run.
+bool AddLeaveListener(const char* family, void (*listener)(HandlerContext& ctx));
+// The family's start marks its play as the run's; its clear, fail and exit end the mark. Every
+// ready and start calls LeaveOpenPlay before it looks at the player's progress: a mark still
+// there is a play left unreported, whatever opened a play over it since.
+void MarkRunPlay(HandlerContext& ctx, const char* family);
+void EndRunPlay(HandlerContext& ctx, const char* family);
+void LeaveOpenPlay(HandlerContext& ctx);
+
 }  // namespace local::events
 
 namespace local::events {
@@ -188,7 +200,7 @@ enum class Unlock {
     AnyOpen,          // any stage of the series (the screen picks freely)
     AnyUncleared,     // any stage not yet cleared, by its number on the current board
     AnyAwake,         // any stage that is not resting
-    Unbounded,        // no last stage (a tower's floors, a challenge's rounds), up to the next one
+    Unbounded,        // no last stage (a tower's floors, a challenge's rounds): the next one only
 };
 
 // Whether `stage` of a series of `stageCount` stages (0: no end) may be played now.

@@ -43,7 +43,7 @@ struct Family {
     int freeStages;                 // stages up to this one cost no heart
     int clearMedals;                // snack medals of a clear
     int clearReward;                // the event's own reward of a clear (melon breads, trophies)
-    bool streak;                    // counts wins in a row, reset by a fail
+    bool streak;                    // counts wins in a row, reset by a fail or a left stage
     Unlock unlock;                  // which stages a ready or start accepts
 };
 
@@ -215,6 +215,7 @@ void AddTeam(HandlerContext& ctx, ChallengeSuccessiveVictoriesEvent_StartStageRe
 template <const Family& F, class Req, class Res>
 void Ready(HandlerContext& ctx, const Req& req, Res& res) {
     if (!Running(ctx, F)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    local::events::LeaveOpenPlay(ctx);
     if (series::Complete(ctx, F.key, Progress(ctx, F))) return local::events::FailExpired(ctx);
     int stage = AskedStage(ctx, F, req);
     if (!Playable(ctx, F, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
@@ -230,6 +231,7 @@ void Ready(HandlerContext& ctx, const Req& req, Res& res) {
 template <const Family& F, class Req, class Res>
 void Start(HandlerContext& ctx, const Req& req, Res& res) {
     if (!Running(ctx, F)) return ctx.Fail(Velmor::Error::EXPIRED_EVENT);
+    local::events::LeaveOpenPlay(ctx);
     if (series::Complete(ctx, F.key, Progress(ctx, F))) return local::events::FailExpired(ctx);
     int stage = AskedStage(ctx, F, req);
     if (!Playable(ctx, F, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
@@ -252,6 +254,7 @@ void Start(HandlerContext& ctx, const Req& req, Res& res) {
     }
     Set(res, "stageNo", stage);
     Set(res, "stageUId", st::OpenPlay(ctx, F.key, stage));
+    local::events::MarkRunPlay(ctx, F.key);
     Set(res, "moveCnt", st::Int(ctx.player, "moveCount", 0));
     AddInts(res, "usedStageBuffItemSIds", granted);
     AddInts(res, "starTerms", st::StarTerms(ctx, stage));
@@ -276,6 +279,7 @@ void Clear(HandlerContext& ctx, const Req& req, Res& res) {
     if (!play) return;
     int stage = st::Int(*play, "stage");
     const int stars = ClearStars(ctx, *play, req, stage);
+    local::events::EndRunPlay(ctx, F.key);  // the play is not read past here: the player's keys may move
     Json& p = Progress(ctx, F);
     int next = st::Int(p, "stage", 1);
     if (stage >= next) p["stage"] = F.lastStage > 0 ? std::min(stage + 1, F.lastStage) : stage + 1;
@@ -302,19 +306,30 @@ void Clear(HandlerContext& ctx, const Req& req, Res& res) {
     series::OnClear(ctx, F.key, p, stage, firstClear, res);
 }
 
+// A fail or a left stage ends a streak. A fail offers the challenge's lost streak back after an
+// advert (the crown has no such offer); a leaving offers nothing and withdraws an earlier offer.
+template <const Family& F>
+void EndStreak(HandlerContext& ctx, bool failed) {
+    Json& p = Progress(ctx, F);
+    const int lost = st::Int(p, "streak");
+    p["streak"] = 0;
+    if (F.event == Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES)
+        local::events::OfferAdContinue(ctx, F.event, std::string("/eventStages/") + F.key + "/streak",
+                                       failed ? lost : 0);
+}
+
+template <const Family& F>
+void LeftStreak(HandlerContext& ctx) {
+    EndStreak<F>(ctx, false);
+}
+
 template <const Family& F, class Req, class Res>
 void Fail(HandlerContext& ctx, const Req& req, Res& res) {
     Json* play = OpenPlayOf(ctx, F, req);
     if (!play) return;
     int stage = st::Int(*play, "stage");
-    if (F.streak) {
-        Json& p = Progress(ctx, F);
-        const int lost = st::Int(p, "streak");
-        p["streak"] = 0;
-        // The challenge's lost streak may come back after an advert (the crown has no such offer).
-        if (F.event == Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES)
-            local::events::OfferAdContinue(ctx, F.event, std::string("/eventStages/") + F.key + "/streak", lost);
-    }
+    local::events::EndRunPlay(ctx, F.key);
+    if (F.streak) EndStreak<F>(ctx, true);
     st::ClosePlay(ctx);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
@@ -327,6 +342,8 @@ void Exit(HandlerContext& ctx, const Req& req, Res& res) {
     Json* play = OpenPlayOf(ctx, F, req);
     if (!play) return;
     int stage = st::Int(*play, "stage");
+    local::events::EndRunPlay(ctx, F.key);
+    if (F.streak) EndStreak<F>(ctx, false);
     st::ClosePlay(ctx);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
@@ -338,7 +355,8 @@ template <const Family& F, class RdQ, class RdS, class StQ, class StS, class ClQ
 bool Register() {
     return local::Handlers::Add(&Ready<F, RdQ, RdS>) && local::Handlers::Add(&Start<F, StQ, StS>) &&
            local::Handlers::Add(&Clear<F, ClQ, ClS>) && local::Handlers::Add(&Fail<F, FaQ, FaS>) &&
-           local::Handlers::Add(&Exit<F, ExQ, ExS>);
+           local::Handlers::Add(&Exit<F, ExQ, ExS>) &&
+           (!F.streak || local::events::AddLeaveListener(F.key, &LeftStreak<F>));
 }
 
 #define MABREL_EVENT_FAMILY(F, P)                                                                              \

@@ -81,6 +81,7 @@ int LeadQuestStage(const HandlerContext& ctx) {
 }
 
 void ReadyMainStage(HandlerContext& ctx, const ReadyMainStageReq& req, ReadyMainStageRes& res) {
+    local::events::LeaveOpenPlay(ctx);
     int stage = req.stageno();
     res.set_stageno(stage);
     if (stage < 1) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
@@ -117,6 +118,7 @@ void GrantMiniTickets(HandlerContext& ctx, const st::Report& report) {
 }
 
 void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMainStageRes& res) {
+    local::events::LeaveOpenPlay(ctx);
     int stage = req.stageno();
     if (!Playable(ctx, stage)) return ctx.Fail(Velmor::Error::UNABLE_NOT_OPENED_STAGE);
     st::RefillHearts(ctx);

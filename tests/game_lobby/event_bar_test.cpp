@@ -4,11 +4,13 @@
 
 #include "common/Struct.pb.h"
 #include "content/Event.pb.h"
+#include "engine/core/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/values/format.h"
 #include "game/app/network_control.h"
 #include "game/core/player_changes.h"
 #include "game/core/push_cache.h"
@@ -377,6 +379,38 @@ TEST_F(EventBar, TheOpenedSideMenuLeavesTheStageClearNotesWhole) {
         EXPECT_GE(words[0].x, back[0].x);
         EXPECT_LE(words[2].x, back[2].x);
         EXPECT_LE(desc->PrintedSize().x, desc->Size().x + 0.5f);
+    }
+}
+
+// A stage-clear note's two lines of words and its reward below them stand inside the body of
+// its ribbon, clear of its border (13 of each edge, in the note's units), and apart, in every
+// language and with a stage number of four digits.
+TEST_F(EventBar, AStageClearNoteHoldsItsWordsAndItsRewardInsideItsRibbon) {
+    for (const char* name : {"UI_MainMenu_MainStageClearStampEvent", "UI_MainMenu_MainStageClearRazorivEvent"}) {
+        SCOPED_TRACE(name);
+        engine::Node* note = Menu()->CreateEventNote(std::string(name) + ".prefab");
+        ASSERT_TRUE(note);
+        auto* back = note->FindDeep("Sprite_Back", true)->GetComponent<engine::UISprite>();
+        auto* desc = note->FindDeep("Label_Desc", true)->GetComponent<engine::UILabel>();
+        engine::Node* reward = note->FindDeep("Reward", true);
+        auto* icon = reward->FindDeep("Sprite_Reward", true)->GetComponent<engine::UISprite>();
+        const float top = back->GetNode()->LocalPosition().y + back->Size().y / 2 - 13;
+        const float bottom = back->GetNode()->LocalPosition().y - back->Size().y / 2 + 13;
+        const float iconTop = reward->LocalPosition().y + icon->GetNode()->LocalPosition().y + icon->Size().y / 2;
+        const float iconBottom = iconTop - icon->Size().y;
+        EXPECT_GE(iconBottom, bottom);
+        for (const char* language : {"EN", "JP", "KR", "TW"}) {
+            SCOPED_TRACE(language);
+            YUUtils::s_languageSource = [language] { return std::string(language); };
+            desc->SetText(engine::Format(YUUtils::GetText("event_stage_clear_stamp_3"), 1234));
+            Frames(2);
+            const float wordsTop = desc->GetNode()->LocalPosition().y + desc->PrintedSize().y / 2;
+            const float wordsBottom = wordsTop - desc->PrintedSize().y;
+            EXPECT_LE(wordsTop, top + 0.5f) << desc->Text();
+            EXPECT_GE(wordsBottom, iconTop - 0.5f) << desc->Text();
+        }
+        YUUtils::s_languageSource = [] { return std::string("EN"); };
+        engine::DestroyImmediate(note);
     }
 }
 

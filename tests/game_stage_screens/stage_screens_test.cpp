@@ -1374,6 +1374,18 @@ TEST_F(StageScreens, TheLabShutsTheFailScreenAndLeadsOnToTheRetry) {
     EXPECT_EQ(UIVixLab::HintKey(5), "text_vixlab_hint_1") << "the hints take turns";
     EXPECT_EQ(UIVixLab::HintKey(4), "text_vixlab_hint_4");
     EXPECT_FALSE(fail->GetClickable()) << "the fail screen takes no more taps";
+    // The lab stands card for card over the fail card, which shows nowhere beside it.
+    {
+        engine::Node* lab = UIVixLab::instance->GetNode();
+        engine::Node* card = fail->GetNode();
+        auto size = [](engine::Node* root) {
+            return root->Find("Background")->GetComponent<engine::UIWidget>()->Size();
+        };
+        EXPECT_EQ(lab->Parent(), card->Parent());
+        EXPECT_EQ(lab->LocalPosition(), card->LocalPosition());
+        EXPECT_GE(size(lab).x, size(card).x);
+        EXPECT_GE(size(lab).y, size(card).y);
+    }
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXGame");
     // A lab gone before its fail screen gives that screen its taps back; a second opens again.
     UIVixLab::instance->OnCloseUINow();

@@ -45,6 +45,31 @@ TEST_F(UiTest, FilledSpriteShowsItsFillAmount) {
     EXPECT_TRUE(Near(At(150, 0), {0, 0, 0, 255}));
 }
 
+TEST_F(UiTest, FilledSlicedSpriteKeepsItsBorderToTheFillEdge) {
+    // A long bar's fill of a sliced frame: the corner stays at pixel size (not stretched to a
+    // quarter of the bar), the middle runs to the fill edge, and the far end shows only once
+    // the bar is full; from the right end the same.
+    UISprite* s = Box(&panel->node(), "Bar", {0, 0}, {400, 200}, {1, 1, 1, 1});
+    s->SetSpriteName("frame");
+    s->SetType(UISpriteType::Filled);
+    struct Case {
+        float amount;
+        bool invert;
+        float x;
+        std::array<int, 4> rgb;
+    };
+    const std::array<int, 4> red{255, 0, 0, 255}, white{255, 255, 255, 255}, none{0, 0, 0, 255};
+    for (const Case& c : {Case{0.5f, false, -196, red}, Case{0.5f, false, -180, white}, Case{0.5f, false, -6, white},
+                          Case{0.5f, false, 20, none}, Case{1, false, 180, white}, Case{1, false, 196, red},
+                          Case{0.5f, true, 196, red}, Case{0.5f, true, 180, white}, Case{0.5f, true, -20, none}}) {
+        s->SetFillAmount(c.amount);
+        s->SetInvertFill(c.invert);
+        Frame();
+        EXPECT_TRUE(Near(At(c.x, 0), c.rgb))
+            << "fill " << c.amount << (c.invert ? " from the right" : "") << " at x " << c.x;
+    }
+}
+
 TEST_F(UiTest, ClippedPanelCutsItsChildren) {
     Node* clipNode = panel->node().AddChild("Clip");
     auto* clip = clipNode->AddComponent<UIPanel>();

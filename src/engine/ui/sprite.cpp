@@ -84,6 +84,34 @@ Texture* UISprite::MainTexture() const {
     return _resolvedAtlas ? _resolvedAtlas->GetTexture().get() : nullptr;
 }
 
+namespace {
+// The frame's 9-slice laid over r, each cell cut to `keep` (its texture coordinates cut in
+// step), so a part of a sliced frame shows the frame's own corners where it has them.
+void PushSliced(std::vector<Vertex>& out, const AtlasFrame& f, Rect r, Vec4 uv, Color c, Rect keep) {
+    // border: left, bottom, right, top in pixels.
+    const Vec4 b = f.border;
+    float sx = b.x + b.z > r.width && b.x + b.z > 0 ? r.width / (b.x + b.z) : 1;
+    float sy = b.y + b.w > r.height && b.y + b.w > 0 ? r.height / (b.y + b.w) : 1;
+    float xs[4] = {r.x, r.x + b.x * sx, r.x + r.width - b.z * sx, r.x + r.width};
+    float ys[4] = {r.y, r.y + b.y * sy, r.y + r.height - b.w * sy, r.y + r.height};
+    float du = (uv.z - uv.x) / f.rect.width, dv = (uv.w - uv.y) / f.rect.height;
+    float us[4] = {uv.x, uv.x + b.x * du, uv.z - b.z * du, uv.z};
+    // v runs from the top: bottom row first.
+    float vs[4] = {uv.w, uv.w - b.y * dv, uv.y + b.w * dv, uv.y};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            Rect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (cell.width <= 0 || cell.height <= 0) continue;
+            const float x0 = std::max(cell.x, keep.x), x1 = std::min(cell.x + cell.width, keep.x + keep.width);
+            const float y0 = std::max(cell.y, keep.y), y1 = std::min(cell.y + cell.height, keep.y + keep.height);
+            if (x1 <= x0 || y1 <= y0) continue;
+            const auto u = [&](float x) { return us[i] + (us[i + 1] - us[i]) * (x - cell.x) / cell.width; };
+            const auto v = [&](float y) { return vs[j] + (vs[j + 1] - vs[j]) * (y - cell.y) / cell.height; };
+            PushUiQuad(out, {x0, y0, x1 - x0, y1 - y0}, {u(x0), v(y1), u(x1), v(y0)}, c);
+        }
+}
+}  // namespace
+
 void UISprite::Fill(std::vector<Vertex>& out) {
     const AtlasFrame* f = Frame();
     if (!f) return;
@@ -115,28 +143,16 @@ void UISprite::Fill(std::vector<Vertex>& out) {
                     puv.y = uv.w - dv;
                 }
             }
-            PushUiQuad(out, part, puv, c);
+            // A sliced frame keeps its corners at pixel size: a long bar's fill ends round like
+            // its track, not in a cap stretched to a long point.
+            const Vec4 b = f->border;
+            if (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0)
+                PushSliced(out, *f, r, uv, c, part);
+            else
+                PushUiQuad(out, part, puv, c);
             break;
         }
-        case UISpriteType::Sliced: {
-            // border: left, bottom, right, top in pixels.
-            Vec4 b = f->border;
-            float sx = b.x + b.z > r.width && b.x + b.z > 0 ? r.width / (b.x + b.z) : 1;
-            float sy = b.y + b.w > r.height && b.y + b.w > 0 ? r.height / (b.y + b.w) : 1;
-            float xs[4] = {r.x, r.x + b.x * sx, r.x + r.width - b.z * sx, r.x + r.width};
-            float ys[4] = {r.y, r.y + b.y * sy, r.y + r.height - b.w * sy, r.y + r.height};
-            float du = (uv.z - uv.x) / f->rect.width, dv = (uv.w - uv.y) / f->rect.height;
-            float us[4] = {uv.x, uv.x + b.x * du, uv.z - b.z * du, uv.z};
-            // v runs from the top: bottom row first.
-            float vs[4] = {uv.w, uv.w - b.y * dv, uv.y + b.w * dv, uv.y};
-            for (int j = 0; j < 3; ++j)
-                for (int i = 0; i < 3; ++i) {
-                    Rect cell{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-                    if (cell.width <= 0 || cell.height <= 0) continue;
-                    PushUiQuad(out, cell, {us[i], vs[j + 1], us[i + 1], vs[j]}, c);
-                }
-            break;
-        }
+        case UISpriteType::Sliced: PushSliced(out, *f, r, uv, c, r); break;
         case UISpriteType::Tiled: {
             Vec2 tile = NativeSize();
             if (tile.x <= 0 || tile.y <= 0) break;

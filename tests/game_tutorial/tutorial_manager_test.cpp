@@ -261,6 +261,48 @@ TEST_F(Tutorials, TheLevelUpLessonFramesTheSlotOnceTheRoomStands) {
     engine::Templates::Clear();
 }
 
+// A refused forced request's message stands under the veil until it is answered: while the
+// lesson waits, the veil's darkening steps aside for it and comes back once it is gone.
+TEST_F(Tutorials, ARefusalsMessageIsReadOutsideTheVeil) {
+    engine::Scene* scene = engine::Scenes::Active();
+    UIManager* ui = UIManager::instance();
+    engine::Node* root = scene->CreateRoot("UI_Tutorial");
+    root->AddChild("CreatedObjects");
+    root->AddChild("BlackScreen")->AddComponent<engine::UISprite>();
+    auto* overlay = root->AddComponent<UITutorial>();
+    overlay->InitUI();
+    manager->SetUITutorial(overlay);
+    manager->SetDimming(true);
+
+    TutorialManager::MessageInSight sight;
+    sight.Poll();
+    EXPECT_TRUE(manager->IsDimming()) << "no message: the veil stays dark";
+    engine::Node* message = scene->CreateRoot("UI_MessagePopup");
+    ui->AddUI(E_UI_LAYER_POPUP, message);
+    sight.Poll();
+    EXPECT_FALSE(manager->IsDimming()) << "the message is read in the open";
+    sight.Poll();
+    EXPECT_FALSE(manager->IsDimming());
+    message->SetActive(false);
+    sight.Poll();
+    EXPECT_TRUE(manager->IsDimming()) << "answered: the veil is dark again for the next focus";
+
+    // A veil that was not dark stays so; a lesson done waiting with the message up gets its
+    // darkening back.
+    manager->SetDimming(false);
+    message->SetActive(true);
+    TutorialManager::MessageInSight light;
+    light.Poll();
+    light.Done();
+    EXPECT_FALSE(manager->IsDimming());
+    manager->SetDimming(true);
+    TutorialManager::MessageInSight early;
+    early.Poll();
+    EXPECT_FALSE(manager->IsDimming());
+    early.Done();
+    EXPECT_TRUE(manager->IsDimming());
+}
+
 TEST_F(Tutorials, ADoneTutorialNeitherAsksNorRuns) {
     manager->SetCompleteTutorial(E_TUTORIAL_LOBBY_RANKING);
     bool called = false;

@@ -83,7 +83,12 @@ Routine FocusUntil(E_UI_LAYER layer, std::string screen, std::string button, Vec
         manager->ClearUI();
         if (tapped) tapped();
         ForceClick(Screen(layer, screen.c_str()), button);
-        while (!arrived() && Refused(what.c_str()) == before) co_await engine::Seconds(kPoll);
+        TutorialManager::MessageInSight sight;
+        while (!arrived() && Refused(what.c_str()) == before) {
+            sight.Poll();
+            co_await engine::Seconds(kPoll);
+        }
+        sight.Done();
     }
 }
 
@@ -350,9 +355,13 @@ Routine TutorialTask_Lobby_CharacterManage::OnCharacterManage() {
         manager->ClearUI();
         Ref<UICharacterInfoPopup> popup(UICharacterInfoPopup::instance);
         ForceClick(Screen(E_UI_LAYER_POPUP, kInfoPopup), "Button_EquipVillage");
+        TutorialManager::MessageInSight sight;
         while (popup && !equipped() && Refused("Button_EquipVillage") == refused &&
-               Refused("text_character_manage_36") == blocked)
+               Refused("text_character_manage_36") == blocked) {
+            sight.Poll();
             co_await engine::Seconds(kPoll);
+        }
+        sight.Done();
         if (Refused("text_character_manage_36") != blocked || !popup) break;
         placed = equipped();
     }

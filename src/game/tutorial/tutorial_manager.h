@@ -153,6 +153,19 @@ public:
     engine::Routine ShowTutorialGuide(std::string strPrefabName, int nCurPage, int nMaxPage);
     engine::Routine ShowCharacterDialog();
     void SetDimming(bool bDimmed);
+    bool IsDimming() const;
+    // A message popup stands under the veil: a refused forced request shows its message and
+    // waits for the player's answer before the lesson hears of the refusal. Polled while a
+    // lesson waits on such a request, the veil's darkening steps aside while a message stands
+    // (the message brings the screens' own dimming) and comes back once it is answered.
+    class MessageInSight {
+    public:
+        void Poll();
+        void Done();  // the darkening back, if it stepped aside
+
+    private:
+        bool _lifted = false;
+    };
 
     engine::Node* FocusUI(E_UI_LAYER layer, const std::string& strResName, const std::string& objName,
                           bool bDuplicate = true, bool bPop = false, std::function<void(engine::Node*)> action = {});

@@ -101,6 +101,27 @@ Routine TutorialManager::ShowCharacterDialog() {
 void TutorialManager::SetDimming(bool bDimmed) {
     if (UITutorial* overlay = uiTutorial()) overlay->SetDimmingTuto(bDimmed);
 }
+bool TutorialManager::IsDimming() const { return uiTutorial() && uiTutorial()->IsDarkened(); }
+
+void TutorialManager::MessageInSight::Poll() {
+    TutorialManager* manager = TutorialManager::instance();
+    UIManager* ui = UIManager::Exists() ? UIManager::instance() : nullptr;
+    if (!manager || !ui) return;
+    const Node* message = ui->GetUIObject(E_UI_LAYER_POPUP, "UI_MessagePopup");
+    const bool standing = message && message->ActiveInHierarchy();
+    if (standing && !_lifted && manager->IsDimming()) {
+        manager->SetDimming(false);
+        _lifted = true;
+    } else if (!standing) {
+        Done();
+    }
+}
+
+void TutorialManager::MessageInSight::Done() {
+    if (!_lifted) return;
+    _lifted = false;
+    if (TutorialManager* manager = TutorialManager::instance()) manager->SetDimming(true);
+}
 
 // ---- focus and marks ----------------------------------------------------------------------------------
 

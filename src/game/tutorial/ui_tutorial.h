@@ -57,6 +57,7 @@ public:
     void SetInputLock(bool bLock);
     void SetDimmingTuto(bool bOn);
     bool IsDimmed() const;
+    bool IsDarkened() const { return _dimmed; }  // the veil's own darkening is on
 
     void ShowDialog(int focusedIdx, const std::string& strText, const std::string& strButtonText = {},
                     E_DIALOG_TYPE eDialogType = E_DIALOG_TYPE_NORMAL, int depth = 1000, int sortingOrder = 1000);

@@ -383,8 +383,8 @@ TEST_F(EventBar, TheOpenedSideMenuLeavesTheStageClearNotesWhole) {
 }
 
 // A stage-clear note's two lines of words and its reward below them stand inside the body of
-// its ribbon, clear of its border (13 of each edge, in the note's units), and apart, in every
-// language and with a stage number of four digits.
+// its ribbon, clear of its border (13 of each edge, in the note's units) and of its folded ends,
+// and apart, in every language and with a stage number of four digits.
 TEST_F(EventBar, AStageClearNoteHoldsItsWordsAndItsRewardInsideItsRibbon) {
     for (const char* name : {"UI_MainMenu_MainStageClearStampEvent", "UI_MainMenu_MainStageClearRazorivEvent"}) {
         SCOPED_TRACE(name);
@@ -408,6 +408,9 @@ TEST_F(EventBar, AStageClearNoteHoldsItsWordsAndItsRewardInsideItsRibbon) {
             const float wordsBottom = wordsTop - desc->PrintedSize().y;
             EXPECT_LE(wordsTop, top + 0.5f) << desc->Text();
             EXPECT_GE(wordsBottom, iconTop - 0.5f) << desc->Text();
+            // ... and clear of the ribbon's folded ends, 22 of each side.
+            const float half = back->Size().x / 2 - 22;
+            EXPECT_LE(desc->PrintedSize().x / 2, half + 0.5f) << desc->Text();
         }
         YUUtils::s_languageSource = [] { return std::string("EN"); };
         engine::DestroyImmediate(note);

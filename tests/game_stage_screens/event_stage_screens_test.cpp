@@ -716,6 +716,93 @@ TEST_F(RidingNotices, TheBasketClimbsOnceAndTheStampStripShowsItsReward) {
     EXPECT_FALSE(Shown(UIGameStart::instance, "Texture_Basket_Step_White"));
 }
 
+// The stamp strip's two lines of words and its reward beside them stand inside the body of its
+// ribbon, clear of its border (13 of each edge) and of its folded ends (22 of each side), and
+// apart, in every language and with a stage number of four digits.
+TEST_F(RidingNotices, TheStampStripHoldsItsWordsAndItsRewardInsideItsRibbon) {
+    ReadyStage21();
+    Frames(2);  // the strip comes with the popup's first frame
+    engine::Node* reward = UIGameStart::instance->GetNode()->FindDeep("Reward");
+    ASSERT_TRUE(reward);
+    engine::Node* ribbon = reward->Parent();
+    auto* back = ribbon->FindDeep("Sprite_Back")->GetComponent<engine::UISprite>();
+    auto* desc = ribbon->FindDeep("Label_Desc")->GetComponent<engine::UILabel>();
+    auto* icon = reward->FindDeep("Sprite_Reward")->GetComponent<engine::UISprite>();
+    auto* count = reward->FindDeep("Label_Reward")->GetComponent<engine::UILabel>();
+    ASSERT_TRUE(back && desc && icon && count);
+    const float top = back->node().LocalPosition().y + back->Size().y / 2 - 13;
+    const float bottom = top - back->Size().y + 26;
+    const float left = back->node().LocalPosition().x - back->Size().x / 2 + 22;
+    const float right = left + back->Size().x - 44;
+    const engine::Vec3 at = reward->LocalPosition();
+    const float iconLeft = at.x + icon->node().LocalPosition().x - icon->Size().x / 2;
+    const float iconY = at.y + icon->node().LocalPosition().y;
+    EXPECT_GE(iconLeft, left);
+    EXPECT_LE(iconY + icon->Size().y / 2, top);
+    EXPECT_GE(iconY - icon->Size().y / 2, bottom);
+    for (const char* language : {"EN", "JP", "KR", "TW"}) {
+        SCOPED_TRACE(language);
+        YUUtils::s_languageSource = [language] { return std::string(language); };
+        desc->SetText(YUUtils::GetTextFormat("event_stage_clear_stamp_3", 1234));
+        count->SetText("x100");
+        ItemUtil::CenterAlign(reward, 4);
+        Frames(2);
+        const engine::Vec3 words = desc->node().LocalPosition();
+        EXPECT_LE(words.y + desc->PrintedSize().y / 2, top + 0.5f) << desc->Text();
+        EXPECT_GE(words.y - desc->PrintedSize().y / 2, bottom - 0.5f) << desc->Text();
+        EXPECT_GE(words.x - desc->PrintedSize().x / 2, left - 0.5f) << desc->Text();
+        EXPECT_LE(words.x + desc->PrintedSize().x / 2, at.x + icon->node().LocalPosition().x - icon->Size().x / 2)
+            << desc->Text();
+        EXPECT_LE(at.x + count->node().LocalPosition().x + count->PrintedSize().x / 2, right + 0.5f);
+    }
+    YUUtils::s_languageSource = [] { return std::string("EN"); };
+}
+
+// The sunrise strip's two lines of words and its icon beside them stand inside the body of its
+// ribbon, clear of its border and folded ends, in every language with a four-digit stage.
+class SunriseStrip : public EventStageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 21, "lastStage": 30, "purse": {"gem": 50, "hp": 5}},
+            "events": [{"pushes": [{"type": "Velmor.Event.RazorivEvent_StageRewardNotiPush",
+                                    "on": ["ready"], "body": {"stageNo": 21}}]}]})";
+    }
+};
+
+TEST_F(SunriseStrip, HoldsItsWordsAndItsIconInsideItsRibbon) {
+    StageFlow::SetSelectMode(Z::NORMAL_STAGE);
+    StageFlow::RequestReadyMain(21, Velmor::Game::ReadyMainStageReq::WORLD);
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(2);
+    engine::Node* strip = UIGameStart::instance->GetNode()->FindDeep("UI_GameStart_MainStageClearRazorivEvent");
+    ASSERT_TRUE(strip);
+    auto* back = strip->FindDeep("Sprite_Back")->GetComponent<engine::UISprite>();
+    auto* icon = strip->FindDeep("Sprite_Icon")->GetComponent<engine::UISprite>();
+    auto* desc = strip->FindDeep("Label_Desc")->GetComponent<engine::UILabel>();
+    ASSERT_TRUE(back && icon && desc);
+    const float top = back->node().LocalPosition().y + back->Size().y / 2 - 13;
+    const float bottom = top - back->Size().y + 26;
+    const float left = back->node().LocalPosition().x - back->Size().x / 2 + 22;
+    const float right = left + back->Size().x - 44;
+    const engine::Vec3 mark = icon->node().LocalPosition();
+    EXPECT_GE(mark.x - icon->Size().x / 2, left);
+    EXPECT_LE(mark.y + icon->Size().y / 2, top);
+    EXPECT_GE(mark.y - icon->Size().y / 2, bottom);
+    for (const char* language : {"EN", "JP", "KR", "TW"}) {
+        SCOPED_TRACE(language);
+        YUUtils::s_languageSource = [language] { return std::string(language); };
+        desc->SetText(YUUtils::GetTextFormat("event_stage_clear_stamp_3", 1234));
+        Frames(2);
+        const engine::Vec3 words = desc->node().LocalPosition();
+        EXPECT_LE(words.y + desc->PrintedSize().y / 2, top + 0.5f) << desc->Text();
+        EXPECT_GE(words.y - desc->PrintedSize().y / 2, bottom - 0.5f) << desc->Text();
+        EXPECT_GE(words.x - desc->PrintedSize().x / 2, mark.x + icon->Size().x / 2) << desc->Text();
+        EXPECT_LE(words.x + desc->PrintedSize().x / 2, right + 0.5f) << desc->Text();
+    }
+    YUUtils::s_languageSource = [] { return std::string("EN"); };
+}
+
 TEST_F(RidingNotices, TheBasketStaysOpenUpToItsCloseInstant) {
     ReadyStage21();
     const int64_t end = UIBasketEvent::dtEndDateTime;

@@ -495,6 +495,7 @@ TEST_F(EventStageCycleTest, ATowerRunIsOnePlayEndedByItsClearMessageWithTheFloor
     Event::PankoroTowerEvent_ClearStageReq end;
     end.set_stageno(3);
     end.set_stageuid(run.stageuid());
+    end.set_usedmovecnt(12);
     auto res = Get<Event::PankoroTowerEvent_ClearStageRes>(end, &error);
     ASSERT_EQ(error, 0);
     EXPECT_EQ(res.lastclearfloor(), 3);
@@ -509,6 +510,7 @@ TEST_F(EventStageCycleTest, ATowerRunIsOnePlayEndedByItsClearMessageWithTheFloor
     EXPECT_EQ(State()["play"]["stage"], 1);
     end.set_stageno(11);
     end.set_stageuid(next.stageuid());
+    end.set_usedmovecnt(40);
     EXPECT_EQ(Get<Event::PankoroTowerEvent_ClearStageRes>(end, &error).lastclearfloor(), 10);
     EXPECT_EQ(error, 0);
 }

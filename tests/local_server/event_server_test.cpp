@@ -620,6 +620,7 @@ TEST_F(EventServerTest, TowerFloorsAreClaimedOnceAfterAClimbClearsThem) {
         Event::PankoroTowerEvent_ClearStageReq end;
         end.set_stageno(reported);
         end.set_stageuid(started.res.stageuid());
+        end.set_usedmovecnt(3 * reported);  // a few moves a floor, as a real climb uses
         return Call<Event::PankoroTowerEvent_ClearStageRes>(end);
     };
     auto first = enter();

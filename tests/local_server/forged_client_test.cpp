@@ -500,3 +500,55 @@ TEST_F(ForgedClientTest, ALeftStageEndsItsRunAsAFailWould) {
         EXPECT_EQ(State()["continuousClear"].value("cleared", -1), 0);
     }
 }
+
+// A tower run climbs no higher than its report can have climbed: every floor's clear takes a
+// move or an in-stage item, and the moves used are at most those the run carried (20 at the
+// start, 30 extras, 5 more for each floor cleared). A report beyond that is cut to it, and the
+// medals and the floors' rewards follow the floors kept.
+TEST_F(ForgedClientTest, ATowerRunClimbsOnlyTheFloorsItsMovesCanHaveCleared) {
+    struct Run {
+        const char* what;
+        int32_t floor, used;
+        int hammers;  // in-stage items used in the run
+        int kept;
+    };
+    const Run runs[] = {
+        {"a real climb of three floors", 3, 14, 0, 3},
+        {"a real climb of the whole tower", 10, 61, 0, 10},
+        {"the top with no move", 10, 0, 0, 0},
+        {"the top with two moves", 10, 2, 0, 2},
+        {"the top with a move and two hammers", 10, 1, 2, 3},
+        {"the top with negative moves", 10, INT_MIN, 0, 0},
+        {"above the top with two moves", INT_MAX, 2, 0, 2},
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(r.what);
+        Open({{"player",
+               {{"stage", 5},
+                {"moveCount", 20},
+                {"purse", {{"gem", kGems}, {"hp", 5}}},
+                {"gameItems", {{std::to_string(Enum::HAMMER), kHammers}}}}},
+              {"events", Json::array({{{"type", "PANKORO_TOWER"}}})}});
+        auto started = Post<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq());
+        ASSERT_EQ(started.error, Error::OK);
+        for (int i = 0; i < r.hammers; ++i) ASSERT_EQ(UseHammer(started.res.stageuid()).error, Error::OK);
+        Event::PankoroTowerEvent_ClearStageReq end;
+        end.set_stageno(r.floor);
+        end.set_stageuid(started.res.stageuid());
+        end.set_usedmovecnt(r.used);
+        auto ended = Post<Event::PankoroTowerEvent_ClearStageRes>(end);
+        ASSERT_EQ(ended.error, Error::OK);
+        EXPECT_EQ(ended.res.lastclearfloor(), r.kept);
+        EXPECT_EQ(ended.res.rewardpankoromedalqty(), 3 * r.kept);
+        EXPECT_EQ(State()["purse"].value("pankoroMedal", 0), 3 * r.kept);
+
+        auto entered = Post<Event::PankoroTowerEvent_EnterRes>(Event::PankoroTowerEvent_EnterReq());
+        ASSERT_EQ(entered.res.floorinfos_size(), 10);
+        for (int floor = 1; floor <= 10; ++floor)
+            EXPECT_EQ(entered.res.floorinfos(floor - 1).clear(), floor <= r.kept) << floor;
+        Event::PankoroTowerEvent_RewardReq claim;
+        claim.set_floor(r.kept + 1);
+        if (r.kept < 10)
+            EXPECT_EQ(Post<Event::PankoroTowerEvent_RewardRes>(claim).error, Error::UNABLE_NOT_OPENED_STAGE);
+    }
+}

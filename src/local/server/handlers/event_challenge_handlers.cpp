@@ -23,6 +23,7 @@
 #include "local/server/handlers/character_rules.h"
 #include "local/server/handlers/event_rules.h"
 #include "local/server/handlers/mail_rules.h"
+#include "local/server/handlers/reported_counts.h"
 #include "local/server/handlers/stage_rules.h"
 
 namespace {
@@ -81,6 +82,20 @@ void TowerEnter(HandlerContext& ctx, const PankoroTowerEvent_EnterReq&, PankoroT
     res.set_morethanstageno(event->value("moreThanStageNo", 0));
 }
 
+// The floors a run's report can have cleared, the report's last floor cut to it (and logged).
+// Every floor's clear takes one move at least, or an in-stage item; and the run cannot have
+// used more moves than it carried: the start's, the most extras any play brings, five for each
+// continue bought and the moves each floor it cleared adds.
+int FloorsOfRun(const HandlerContext& ctx, const Json& play, const PankoroTowerEvent_ClearStageReq& req) {
+    const int reported = std::min(req.stageno(), kTowerFloors);
+    const int64_t carried = kTowerStartMoves + st::kMostExtraMoves +
+                            int64_t{st::kContinueMoves} * std::clamp(st::Int(play, "continues"), 0, 1 << 16) +
+                            int64_t{kTowerClearPlusMoves} * reported;
+    const int used = local::counts::Bound(ctx, "tower run: moves used", req.usedmovecnt(), carried);
+    const int64_t turns = int64_t{used} + std::clamp(st::Int(play, "items"), 0, 1 << 16);
+    return local::counts::Bound(ctx, "tower run: last floor", reported, std::min<int64_t>(turns, reported));
+}
+
 // The tower's one end message: a climb's clear, its loss (the floor before the lost one) and
 // leaving it all close the climb, which started on floor 1, with the last floor cleared. A
 // floor above the top counts as the top.
@@ -90,7 +105,7 @@ void TowerEnd(HandlerContext& ctx, const PankoroTowerEvent_ClearStageReq& req, P
     Json* play = st::MatchPlay(ctx, kTower, req.stageuid(), st::Int(*it, "stage"));
     if (!play) return;
     if (req.stageno() < 0) return ctx.Fail(Velmor::Error::INVALID_STAGE_NO);
-    const int floors = std::min(req.stageno(), kTowerFloors);
+    const int floors = FloorsOfRun(ctx, *play, req);
     Json& record = series::Record(ctx, kTower);
     record["best"] = std::max(st::Int(record, "best"), floors);
     for (int floor = 1; floor <= floors; ++floor)

@@ -3,6 +3,7 @@
 // specials a match makes.
 #include "../game_puzzle_gimmicks/gimmick_fixture.h"
 
+#include <map>
 #include <optional>
 
 namespace {
@@ -132,6 +133,11 @@ TEST_F(BoardStartTest, AClearedTowerFloorOpensTheNextFloorWithItsCarriedCounts) 
     EXPECT_EQ(board->BOARD_WIDTH, 4);
     EXPECT_EQ(BlockAt({0, 2})->category(), gp::Category::Red);
     EXPECT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
+    // The run reports once, at its end, with the blocks of every floor: floor 1's blue run
+    // still counts on floor 2.
+    std::map<std::string, int> report;
+    board->SaveBreakBlockInfo(report);
+    EXPECT_GE(report["BLUE"], 3);
 }
 
 TEST_F(BoardStartTest, ATowerFloorWithoutAFileLeavesForTheTown) {

@@ -8,9 +8,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <unistd.h>
+#include <zip.h>
+
 #include <climits>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "common/Error.pb.h"
 #include "content/Auth.pb.h"
@@ -65,8 +70,20 @@ protected:
         Open({{"player", player}, {"events", events}});
     }
 
-    void Open(const Json& scenario) {
-        OpenAndLogIn(scenario, {.content = false, .listening = true});
+    // The server on the scenario, serving the bundles under `cdn` where given (else none).
+    void Open(const Json& scenario, const std::filesystem::path& cdn = {}) {
+        if (cdn.empty()) {
+            OpenAndLogIn(scenario, {.content = false, .listening = true});
+        } else {
+            server.reset();
+            std::filesystem::remove_all(dir);
+            local::ServerOptions options = Options({.content = false});
+            options.contentDir = cdn;
+            OpenServer(std::move(options));
+            server->GetScenario() = local::Scenario::FromJson(scenario);
+            ASSERT_TRUE(server->Start());
+            LogIn();
+        }
         http = std::make_unique<httplib::Client>("127.0.0.1", server->Port());
     }
 
@@ -505,22 +522,74 @@ TEST_F(ForgedClientTest, ALeftStageEndsItsRunAsAFailWould) {
 // move or an in-stage item, and the moves used are at most those the run carried (20 at the
 // start, 30 extras, 5 more for each floor cleared). A report beyond that is cut to it, and the
 // medals and the floors' rewards follow the floors kept.
+// Tower floors of the test's own: each asks two blue blocks, the fourth three yellow ones
+// beside, the fifth ten happiness beside, and the top a mission no report counts (it asks
+// nothing of the blocks). A run collects {BLUE 18, ORANGE 3, PANKORO 10} up to the top.
+namespace {
+
+std::filesystem::path WriteTowerFloors(const std::filesystem::path& cdn) {
+    const std::filesystem::path bundle = cdn / "1.0" / "AOS" / "game_data";
+    std::filesystem::create_directories(bundle.parent_path());
+    int error = 0;
+    zip_t* archive = zip_open(bundle.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_TRUE(archive);
+    if (!archive) return cdn;
+    static std::vector<std::string> texts;  // zip_close reads them
+    texts.clear();
+    texts.reserve(10);
+    for (int floor = 1; floor <= 10; ++floor) {
+        Json goals = Json::array({{{"Category", "Blue"}, {"Count", 2}}});
+        if (floor == 4) goals.push_back({{"Category", "Yellow"}, {"Count", 3}});
+        if (floor == 5) goals.push_back({{"Category", "Happiness"}, {"Count", 10}});
+        Json stage = {{"BoardWidth", 9},
+                      {"BoardHeight", 9},
+                      {"TurnCount", 20},
+                      {"MissionType", "CollectBlock"},
+                      {"MissionData", {{"MissionList", goals}}}};
+        if (floor == 10) stage["MissionType"] = "FindFake";
+        texts.push_back(Json{{"MapName", "floor"}, {"Stage", stage}}.dump());
+        zip_source_t* source = zip_source_buffer(archive, texts.back().data(), texts.back().size(), 0);
+        const std::string name = "mapfile_kobtower_" + std::to_string(floor) + ".txt";
+        EXPECT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE), 0);
+    }
+    EXPECT_EQ(zip_close(archive), 0);
+    return cdn;
+}
+
+}  // namespace
+
 TEST_F(ForgedClientTest, ATowerRunClimbsOnlyTheFloorsItsMovesCanHaveCleared) {
+    using Blocks = std::map<std::string, int32_t>;
+    const Blocks all = {{"BLUE", 18}, {"ORANGE", 3}, {"PANKORO", 10}};
     struct Run {
         const char* what;
         int32_t floor, used;
         int hammers;  // in-stage items used in the run
+        Blocks blocks;
         int kept;
     };
     const Run runs[] = {
-        {"a real climb of three floors", 3, 14, 0, 3},
-        {"a real climb of the whole tower", 10, 61, 0, 10},
-        {"the top with no move", 10, 0, 0, 0},
-        {"the top with two moves", 10, 2, 0, 2},
-        {"the top with a move and two hammers", 10, 1, 2, 3},
-        {"the top with negative moves", 10, INT_MIN, 0, 0},
-        {"above the top with two moves", INT_MAX, 2, 0, 2},
+        {"a real climb of three floors", 3, 14, 0, {{"BLUE", 7}, {"PINK", 30}}, 3},
+        {"a real climb of the whole tower", 10, 61, 0, all, 10},
+        {"the top with no move", 10, 0, 0, all, 0},
+        {"the top with two moves", 10, 2, 0, all, 2},
+        {"the top with a move and two hammers", 10, 1, 2, all, 3},
+        {"the top with negative moves", 10, INT_MIN, 0, all, 0},
+        {"above the top with two moves", INT_MAX, 2, 0, all, 2},
+        {"the top with no block", 10, 61, 0, {}, 0},
+        {"the top with the last floor's blocks alone", 10, 61, 0, {{"BLUE", 2}}, 1},
+        {"the top with the blocks of four floors", 10, 61, 0, {{"BLUE", 9}, {"ORANGE", 3}, {"PANKORO", 10}}, 4},
+        {"the top without the fourth floor's yellow", 10, 61, 0, {{"BLUE", 18}, {"PANKORO", 10}}, 3},
+        {"the top with negative blocks", 10, 61, 0, {{"BLUE", INT_MIN}, {"ORANGE", -3}, {"PANKORO", -10}}, 0},
+        {"the top with every count at its largest",
+         10,
+         61,
+         0,
+         {{"BLUE", INT_MAX}, {"ORANGE", INT_MAX}, {"PANKORO", INT_MAX}},
+         10},
     };
+    const std::filesystem::path cdn =
+        WriteTowerFloors(std::filesystem::temp_directory_path() / ("forger-tower-" + std::to_string(::getpid())));
     for (const Run& r : runs) {
         SCOPED_TRACE(r.what);
         Open({{"player",
@@ -528,7 +597,8 @@ TEST_F(ForgedClientTest, ATowerRunClimbsOnlyTheFloorsItsMovesCanHaveCleared) {
                 {"moveCount", 20},
                 {"purse", {{"gem", kGems}, {"hp", 5}}},
                 {"gameItems", {{std::to_string(Enum::HAMMER), kHammers}}}}},
-              {"events", Json::array({{{"type", "PANKORO_TOWER"}}})}});
+              {"events", Json::array({{{"type", "PANKORO_TOWER"}}})}},
+             cdn);
         auto started = Post<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq());
         ASSERT_EQ(started.error, Error::OK);
         for (int i = 0; i < r.hammers; ++i) ASSERT_EQ(UseHammer(started.res.stageuid()).error, Error::OK);
@@ -536,6 +606,7 @@ TEST_F(ForgedClientTest, ATowerRunClimbsOnlyTheFloorsItsMovesCanHaveCleared) {
         end.set_stageno(r.floor);
         end.set_stageuid(started.res.stageuid());
         end.set_usedmovecnt(r.used);
+        for (const auto& [key, count] : r.blocks) (*end.mutable_clearblockmap())[key] = count;
         auto ended = Post<Event::PankoroTowerEvent_ClearStageRes>(end);
         ASSERT_EQ(ended.error, Error::OK);
         EXPECT_EQ(ended.res.lastclearfloor(), r.kept);
@@ -551,4 +622,5 @@ TEST_F(ForgedClientTest, ATowerRunClimbsOnlyTheFloorsItsMovesCanHaveCleared) {
         if (r.kept < 10)
             EXPECT_EQ(Post<Event::PankoroTowerEvent_RewardRes>(claim).error, Error::UNABLE_NOT_OPENED_STAGE);
     }
+    std::filesystem::remove_all(cdn);
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 #include "common/Error.pb.h"
 #include "common/Struct.pb.h"
@@ -282,25 +283,59 @@ std::optional<std::string> ReadBundleEntry(const std::filesystem::path& contentD
     return result;
 }
 
-// What the server reads of a main stage's file in the served game_data bundle, as the client
-// reads it: the three "ConLevel" thresholds (empty unless all three are there), the moves
-// ("TurnCount") and the board's cells; 0 for what the file does not say, and all of it empty
-// when the bundle or the stage is not there.
+// What the server reads of a stage's file in the served game_data bundle, as the client reads
+// it: the three "ConLevel" thresholds (empty unless all three are there), the moves
+// ("TurnCount"), the board's cells and the blocks a "CollectBlock" mission asks for, named as
+// a play's report names them (`goalsKnown` false for another mission, or a goal no report
+// counts); 0 for what the file does not say, and all of it empty when the bundle or the stage
+// is not there.
 struct StageFile {
     std::vector<int> terms;
     int moves = 0;
     int cells = 0;
+    std::vector<Goal> goals;
+    bool goalsKnown = false;
 };
 
-StageFile ReadStageFile(const std::filesystem::path& contentDir, int stage) {
+// The report's key of a goal's block category; null for a category no report counts.
+const char* ReportKeyOf(std::string_view category) {
+    static constexpr std::pair<std::string_view, const char*> kKeys[] = {
+        {"Happiness", "PANKORO"}, {"Pink", "PINK"},   {"Blue", "BLUE"}, {"Brown", "GREEN"},
+        {"Yellow", "ORANGE"},     {"White", "WHITE"}, {"Red", "RED"},
+    };
+    for (const auto& [name, key] : kKeys)
+        if (name == category) return key;
+    return nullptr;
+}
+
+void ReadGoals(const Json& stage, StageFile& file) {
+    auto type = stage.find("MissionType");
+    auto data = stage.find("MissionData");
+    if (type == stage.end() || *type != "CollectBlock" || data == stage.end() || !data->is_object()) return;
+    auto list = data->find("MissionList");
+    if (list == data->end() || !list->is_array()) return;
+    for (const Json& entry : *list) {
+        if (!entry.is_object()) return;
+        auto category = entry.find("Category");
+        auto count = entry.find("Count");
+        const char* key =
+            category != entry.end() && category->is_string() ? ReportKeyOf(category->get<std::string>()) : nullptr;
+        if (!key || count == entry.end() || !count->is_number_integer()) return;
+        file.goals.push_back({key, std::clamp(count->get<int>(), 0, 1 << 16)});
+    }
+    file.goalsKnown = true;
+}
+
+StageFile ReadStageFile(const std::filesystem::path& contentDir, const std::string& prefix, int stage) {
     static std::mutex mutex;
-    static std::map<std::pair<std::string, int>, StageFile> cache;
+    static std::map<std::pair<std::string, std::string>, StageFile> cache;
     if (contentDir.empty()) return {};
     std::lock_guard lock(mutex);
-    auto key = std::make_pair(contentDir.string(), stage);
+    const std::string entry = prefix + std::to_string(stage) + ".txt";
+    auto key = std::make_pair(contentDir.string(), entry);
     if (auto hit = cache.find(key); hit != cache.end()) return hit->second;
     StageFile file;
-    if (auto text = ReadBundleEntry(contentDir, "mapfile_normal_" + std::to_string(stage) + ".txt")) {
+    if (auto text = ReadBundleEntry(contentDir, entry)) {
         Json doc = Json::parse(*text, nullptr, false);
         if (doc.is_object() && doc.contains("Stage") && doc["Stage"].is_object()) {
             const Json& s = doc["Stage"];
@@ -313,11 +348,16 @@ StageFile ReadStageFile(const std::filesystem::path& contentDir, int stage) {
             };
             file.moves = positive("TurnCount");
             file.cells = positive("BoardWidth") * positive("BoardHeight");
+            ReadGoals(s, file);
+            if (!file.goalsKnown) file.goals.clear();
         }
     }
     cache[key] = file;
     return file;
 }
+
+constexpr const char* kMainStageFiles = "mapfile_normal_";
+constexpr const char* kTowerFloorFiles = "mapfile_kobtower_";
 
 // The main stage count the client reads: "MapInfo_Normal.bytes", one little-endian int32.
 // 0 when the bundle does not say.
@@ -350,12 +390,18 @@ std::vector<int> StarTerms(const HandlerContext& ctx, int stage) {
     if (auto it = ctx.player.find("starTerms"); it != ctx.player.end() && it->is_object())
         if (auto row = it->find(std::to_string(stage)); row != it->end() && row->is_array() && row->size() == 3)
             return {(*row)[0].get<int>(), (*row)[1].get<int>(), (*row)[2].get<int>()};
-    if (auto terms = ReadStageFile(ctx.contentDir, stage).terms; !terms.empty()) return terms;
+    if (auto terms = ReadStageFile(ctx.contentDir, kMainStageFiles, stage).terms; !terms.empty()) return terms;
     // Without the stage file: the scale the first stages were designed on.
     const int n = std::max(stage, 1);
     std::vector<int> terms;
     for (const StarTermRule& rule : kStarTerms) terms.push_back(rule.base + rule.step * n);
     return terms;
+}
+
+std::optional<std::vector<Goal>> TowerFloorGoals(const HandlerContext& ctx, int floor) {
+    StageFile file = ReadStageFile(ctx.contentDir, kTowerFloorFiles, floor);
+    if (!file.goalsKnown) return std::nullopt;
+    return std::move(file.goals);
 }
 
 int RateStars(const std::vector<int>& terms, int happiness) {
@@ -409,7 +455,7 @@ void CountItemUsed(Json& play) { play["items"] = Int(play, "items") + 1; }
 
 PlayLimits LimitsOf(const HandlerContext& ctx, const Json& play) {
     const int stage = Int(play, "stage");
-    const StageFile file = ReadStageFile(ctx.contentDir, stage);
+    const StageFile file = ReadStageFile(ctx.contentDir, kMainStageFiles, stage);
     const int granted = Int(ctx.player, "moveCount", 0);  // the start's moves in place of the file's
     const int base = granted > 0 ? granted : file.moves > 0 ? file.moves : kFallbackMoves;
     PlayLimits limits;

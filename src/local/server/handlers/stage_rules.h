@@ -20,6 +20,7 @@
 // of the stage file's), so tests and scenarios reach any case.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,15 @@ int StarsOf(const HandlerContext& ctx, int stage);
 int StarTotal(const HandlerContext& ctx);
 std::vector<int> StarTerms(const HandlerContext& ctx, int stage);
 int RateStars(const std::vector<int>& terms, int happiness);
+// A block a stage's "CollectBlock" mission asks for, by the key a play's report counts it
+// under ("PANKORO" for happiness), and how many.
+struct Goal {
+    const char* key;
+    int count;
+};
+// What a tower floor's file asks a play to collect; nothing when the floor's file is not
+// served or its mission asks for what no report counts.
+std::optional<std::vector<Goal>> TowerFloorGoals(const HandlerContext& ctx, int floor);
 void PushMainStage(HandlerContext& ctx, bool isNew);
 // At a town entry: whether stages were added to the game since the lobby last announced them
 // (never for a player's first count), and that count is taken as announced.

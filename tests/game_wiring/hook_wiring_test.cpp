@@ -222,6 +222,7 @@ const std::vector<Probe>& Probes() {
         STATIC_SLOT(WorldHeartTreeHooks, WorldHeartTreeHooks, visitBarChanged),
         STATIC_SLOT(WorldSpecialRewardHooks, WorldSpecialRewardHooks, navigationRewardsChanged),
         STATIC_SLOT(WorldSpecialRewardHooks, WorldSpecialRewardHooks, leftCover),
+        STATIC_SLOT(WorldSpecialRewardHooks, WorldSpecialRewardHooks, lowerCover),
         SLOT(WorldHooks, VXCommon::worldHooks, controllerExists),
         SLOT(WorldHooks, VXCommon::worldHooks, currentView),
         SLOT(WorldHooks, VXCommon::worldHooks, stopRoutines),

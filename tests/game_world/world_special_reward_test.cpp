@@ -207,6 +207,52 @@ TEST_F(SpecialRewardTest, TheDoorsWordKeepsClearOfTheLobbysLeftColumn) {
     WorldSpecialRewardHooks::leftCover = {};
 }
 
+// A panel over the town's lower part (the heart tree's decoration strip on a wide window)
+// would cut the door's word: no word while any of its boxes touches it, the word back once
+// none does.
+TEST_F(SpecialRewardTest, TheDoorsWordHidesUnderAPanelOverTheTownsLowerPart) {
+    ASSERT_NE(Icon(), nullptr);
+    Node* parent = Icon()->node().AddChild("Mark");
+    UIVisitorReward* mark = UIVisitorReward::Build(parent, Vec3(0))->GetComponent<UIVisitorReward>();
+    ASSERT_NE(mark, nullptr);
+    parent->SetLayerRecursive(Icon()->node().Layer());
+    mark->set_type(ARROW);
+    Node* sign = mark->node().FindDeep("Sign", true);
+    Node* word = sign ? sign->FindDeep("Label_Sign", true) : nullptr;
+    Camera* camera = sign ? Camera::ForNode(*sign) : nullptr;
+    ASSERT_TRUE(word && camera);
+    const Vec2 middle = camera->ViewportToWorld(Vec2(0.5f, 0.5f));
+    parent->SetLocalPosition(parent->LocalPosition() + Vec3(middle - mark->node().LocalToWorld(Vec2(0)), 0));
+    Frames(1);
+    ASSERT_TRUE(word->ActiveSelf());
+    // The word's box in the window, as the mark measures it.
+    const Vec2 printed = word->GetComponent<UILabel>()->PrintedSize();
+    const float y = sign->LocalPosition().y;
+    const Vec2 low = camera->WorldToViewport(mark->node().LocalToWorld(Vec2(-printed.x / 2, y - printed.y / 2)));
+    const Vec2 high = camera->WorldToViewport(mark->node().LocalToWorld(Vec2(printed.x / 2, y + printed.y / 2)));
+    const float w = high.x - low.x, h = high.y - low.y;
+    std::vector<Rect> boxes;
+    WorldSpecialRewardHooks::lowerCover = [&boxes] { return boxes; };
+    struct Case {
+        const char* what;
+        std::vector<Rect> boxes;
+        bool shown;
+    } cases[] = {
+        {"a strip below the word", {{0, 0, 1, low.y - h}}, true},
+        {"a strip over the word's lower half", {{0, 0, 1, low.y + h / 2}}, false},
+        {"a card reaching the word's right end only", {{high.x - w / 4, 0, 0.5f, high.y}}, false},
+        {"a card beside the word and a button above it", {{high.x + w, 0, 0.2f, 1}, {0, high.y + h, 1, h}}, true},
+        {"the strip closed", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes = c.boxes;
+        Frames(1);
+        EXPECT_EQ(word->ActiveSelf(), c.shown);
+    }
+    WorldSpecialRewardHooks::lowerCover = {};
+}
+
 // The arrow stands with its kind in the own town whatever else runs there (a lesson's own
 // arrows, later frames, a second notice of the kind); its word stays with the door.
 TEST_F(SpecialRewardTest, TheDoorArrowFollowsItsKindInTheOwnTown) {

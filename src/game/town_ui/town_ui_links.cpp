@@ -3,6 +3,7 @@
 // town's touches, and the screens reach the screen manager and the status bar.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "content/Social.pb.h"
 #include "engine/core/log.h"
@@ -64,6 +65,29 @@ float LobbyLeftCover(float rowY) {
         if (rowY >= low && rowY <= high) right = std::max(right, edge);
     }
     return right;
+}
+
+// The heart tree's decoration strip, while it is open: its card, its ribbon and its two buttons
+// as boxes of the window.
+std::vector<engine::Rect> DecoStripCover() {
+    std::vector<engine::Rect> boxes;
+    UIBase* strip =
+        UIManager::Exists() ? UIManager::instance()->GetUIBase(E_UI_LAYER_MAIN, "UI_BonusDecoSelect") : nullptr;
+    if (!strip || !strip->GetNode()->ActiveInHierarchy()) return boxes;
+    for (const char* name : {"Sprite_BG", "Ribbon", "Button_Guide", "Button_Close"}) {
+        engine::Node* node = strip->GetControl(name);
+        auto* widget = node && node->ActiveInHierarchy() ? node->GetComponent<engine::UIWidget>() : nullptr;
+        engine::Camera* camera = widget ? engine::Camera::ForNode(*node) : nullptr;
+        if (!camera) continue;
+        engine::Vec2 low(1e9f), high(-1e9f);
+        for (engine::Vec2 corner : widget->WorldCorners()) {
+            const engine::Vec2 at = camera->WorldToViewport(corner);
+            low = engine::Vec2(std::min(low.x, at.x), std::min(low.y, at.y));
+            high = engine::Vec2(std::max(high.x, at.x), std::max(high.y, at.y));
+        }
+        boxes.push_back({low.x, low.y, high.x - low.x, high.y - low.y});
+    }
+    return boxes;
 }
 
 engine::Node* Gauge() {
@@ -168,6 +192,7 @@ void Install() {
     };
     WorldSpecialRewardHooks::navigationRewardsChanged = [] { UIMainNavigation::UpdateReward(); };
     WorldSpecialRewardHooks::leftCover = [](float rowY) { return LobbyLeftCover(rowY); };
+    WorldSpecialRewardHooks::lowerCover = [] { return DecoStripCover(); };
     UIMainNavigation::visitBarUpdateNavigation = [] {
         if (UIVisitWorld* bar = UIVisitWorld::instance) bar->UpdateNavigation();
     };

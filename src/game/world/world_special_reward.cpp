@@ -352,9 +352,24 @@ void UIVisitorReward::KeepSignInView() {
     float shift = SignShift(left.x, right.x, viewLeft, viewRight) * (2 * half) / (right.x - left.x);
     // The word slides at most half its width, so it still stands by its door; a door further
     // out of the view, or under the column, shows no word rather than a cut one.
-    const bool near = std::abs(shift) <= half;
-    if (wordNode->ActiveSelf() != near) wordNode->SetActive(near);
-    if (!near) shift = 0;
+    bool shown = std::abs(shift) <= half;
+    if (!shown) shift = 0;
+    // A panel over the town's lower part (the heart tree's decoration strip on a wide window,
+    // where the door stands beside it) would cut the word as well: then no word.
+    if (shown && WorldSpecialRewardHooks::lowerCover) {
+        const Vec2 printed = word->PrintedSize();
+        const Vec2 low = cam->WorldToViewport(
+                       node().LocalToWorld(Vec2(shift - printed.x * 0.5f, at.y - printed.y * 0.5f))),
+                   high = cam->WorldToViewport(
+                       node().LocalToWorld(Vec2(shift + printed.x * 0.5f, at.y + printed.y * 0.5f)));
+        for (const Rect& box : WorldSpecialRewardHooks::lowerCover()) {
+            const Vec2 from = box.Min(), to = box.Max();
+            if (std::min(low.x, high.x) < to.x && std::max(low.x, high.x) > from.x && std::min(low.y, high.y) < to.y &&
+                std::max(low.y, high.y) > from.y)
+                shown = false;
+        }
+    }
+    if (wordNode->ActiveSelf() != shown) wordNode->SetActive(shown);
     if (shift != at.x) sign->SetLocalPosition(Vec3(shift, at.y, at.z));
 }
 

@@ -16,10 +16,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/reflect.h"
+#include "engine/render/rect.h"
 #include "game/app/vx_common.h"
 
 namespace engine {
@@ -45,6 +47,10 @@ struct WorldSpecialRewardHooks {
     // window's width it covers from the left edge, 0 to 1, at the row of the window (a part of its
     // height) the door's word stands on: the word keeps clear of it.
     static inline std::function<float(float)> leftCover;
+    // The boxes of the window (in parts of its width and height) that a screen standing over
+    // the town's lower part covers, as the heart tree's decoration strip: a word any of them
+    // would cut is not shown.
+    static inline std::function<std::vector<engine::Rect>()> lowerCover;
 };
 
 class WorldSpecialReward : public engine::Component {

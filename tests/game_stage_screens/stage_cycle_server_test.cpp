@@ -491,8 +491,11 @@ TEST_F(EventStageCycleTest, ATowerRunIsOnePlayEndedByItsClearMessageWithTheFloor
     int32_t error = 0;
     auto run = Get<Event::PankoroTowerEvent_StartStageRes>(Event::PankoroTowerEvent_StartStageReq{}, &error);
     ASSERT_EQ(error, 0);
-    // Floors 1 to 3 were cleared and the fourth lost: the run reports floor 3.
+    // Floors 1 to 3 were cleared and the fourth lost: the run reports floor 3, with blocks
+    // enough for the goals of every floor it climbed.
     Event::PankoroTowerEvent_ClearStageReq end;
+    for (const char* key : {"PANKORO", "PINK", "BLUE", "GREEN", "ORANGE", "WHITE", "RED"})
+        (*end.mutable_clearblockmap())[key] = 5000;
     end.set_stageno(3);
     end.set_stageuid(run.stageuid());
     end.set_usedmovecnt(12);

@@ -52,6 +52,31 @@ protected:
         auto* collider = icon->node().GetComponentInChildren<Collider>(true);
         return collider && collider->Enabled();
     }
+    // The door's mark on the town's own layer, under a town object as the door's stands, moved
+    // to the view's middle.
+    struct DoorMark {
+        UIVisitorReward* mark = nullptr;
+        Node* sign = nullptr;
+        Node* word = nullptr;
+        Camera* camera = nullptr;
+    };
+    DoorMark MarkInTheViewsMiddle() {
+        DoorMark door;
+        if (!Icon()) return door;
+        Node* parent = Icon()->node().AddChild("Mark");
+        door.mark = UIVisitorReward::Build(parent, Vec3(0))->GetComponent<UIVisitorReward>();
+        if (!door.mark) return door;
+        parent->SetLayerRecursive(Icon()->node().Layer());
+        door.mark->set_type(ARROW);
+        door.sign = door.mark->node().FindDeep("Sign", true);
+        door.word = door.sign ? door.sign->FindDeep("Label_Sign", true) : nullptr;
+        door.camera = door.sign ? Camera::ForNode(*door.sign) : nullptr;
+        if (!door.word || !door.camera) return door;
+        const Vec2 middle = door.camera->ViewportToWorld(Vec2(0.5f, 0.5f));
+        parent->SetLocalPosition(parent->LocalPosition() + Vec3(middle - door.mark->node().LocalToWorld(Vec2(0)), 0));
+        Frames(1);
+        return door;
+    }
     // A visit reply whose special decoration holds `bells`, with the profiles it shows.
     static void Visit(int bells, const std::vector<std::string>& profiles) {
         Velmor::Social::VisitWorldRes res;
@@ -168,21 +193,12 @@ TEST_F(SpecialRewardTest, TheDoorsWordStaysOutOfAVisitedTown) {
 // The lobby's left column stands over the town's left side: the door's word slides clear of it
 // as of the view's edge, and a door under the column shows no word, until the column goes.
 TEST_F(SpecialRewardTest, TheDoorsWordKeepsClearOfTheLobbysLeftColumn) {
-    // On the town's own layer, under a town object, as the door's mark stands.
-    ASSERT_NE(Icon(), nullptr);
-    Node* parent = Icon()->node().AddChild("Mark");
-    UIVisitorReward* mark = UIVisitorReward::Build(parent, Vec3(0))->GetComponent<UIVisitorReward>();
-    ASSERT_NE(mark, nullptr);
-    parent->SetLayerRecursive(Icon()->node().Layer());
-    mark->set_type(ARROW);
-    Node* sign = mark->node().FindDeep("Sign", true);
-    Node* word = sign ? sign->FindDeep("Label_Sign", true) : nullptr;
-    Camera* camera = sign ? Camera::ForNode(*sign) : nullptr;
-    ASSERT_TRUE(word && camera);
-    // The door in the view's middle.
-    const Vec2 middle = camera->ViewportToWorld(Vec2(0.5f, 0.5f));
-    parent->SetLocalPosition(parent->LocalPosition() + Vec3(middle - mark->node().LocalToWorld(Vec2(0)), 0));
-    Frames(1);
+    const DoorMark door = MarkInTheViewsMiddle();
+    ASSERT_TRUE(door.word && door.camera);
+    UIVisitorReward* mark = door.mark;
+    Node* sign = door.sign;
+    Node* word = door.word;
+    Camera* camera = door.camera;
     // The word's half width as the mark measures it, with its margin from the edge.
     const float half = word->GetComponent<UILabel>()->PrintedSize().x * 0.5f + 8;
     const float y = sign->LocalPosition().y;
@@ -211,19 +227,12 @@ TEST_F(SpecialRewardTest, TheDoorsWordKeepsClearOfTheLobbysLeftColumn) {
 // would cut the door's word: no word while any of its boxes touches it, the word back once
 // none does.
 TEST_F(SpecialRewardTest, TheDoorsWordHidesUnderAPanelOverTheTownsLowerPart) {
-    ASSERT_NE(Icon(), nullptr);
-    Node* parent = Icon()->node().AddChild("Mark");
-    UIVisitorReward* mark = UIVisitorReward::Build(parent, Vec3(0))->GetComponent<UIVisitorReward>();
-    ASSERT_NE(mark, nullptr);
-    parent->SetLayerRecursive(Icon()->node().Layer());
-    mark->set_type(ARROW);
-    Node* sign = mark->node().FindDeep("Sign", true);
-    Node* word = sign ? sign->FindDeep("Label_Sign", true) : nullptr;
-    Camera* camera = sign ? Camera::ForNode(*sign) : nullptr;
-    ASSERT_TRUE(word && camera);
-    const Vec2 middle = camera->ViewportToWorld(Vec2(0.5f, 0.5f));
-    parent->SetLocalPosition(parent->LocalPosition() + Vec3(middle - mark->node().LocalToWorld(Vec2(0)), 0));
-    Frames(1);
+    const DoorMark door = MarkInTheViewsMiddle();
+    ASSERT_TRUE(door.word && door.camera);
+    UIVisitorReward* mark = door.mark;
+    Node* sign = door.sign;
+    Node* word = door.word;
+    Camera* camera = door.camera;
     ASSERT_TRUE(word->ActiveSelf());
     // The word's box in the window, as the mark measures it.
     const Vec2 printed = word->GetComponent<UILabel>()->PrintedSize();

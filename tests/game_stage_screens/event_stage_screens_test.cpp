@@ -2053,8 +2053,8 @@ TEST_F(EventStageScreens, TheLadderClearCardNamesItsStageAndLaysOutItsRow) {
     const Case cases[] = {
         {4, false, 0, 0, 0, true, 0, 0},   // the last regular stage: the run's end is told
         {4, true, 0, 10, 0, false, 0, 0},  // the bonus stage 4: nothing told, the medals alone
-        {2, false, 1, 30, 5, false, -83, 83},
-        {3, false, 3, 0, 0, false, 0, 0},
+        {2, false, 1, 30, 5, false, -83, 83}, {3, false, 3, 0, 0, false, 0, 0},
+        {4, false, 3, 2, 0, true, -83, 83},  // the run's end: its three rewards beside the medals
     };
     StageFlow::SetSelectMode(Z::CONTINUOUSCLEAR_STAGE);
     for (const Case& c : cases) {
@@ -2090,6 +2090,20 @@ TEST_F(EventStageScreens, TheLadderClearCardNamesItsStageAndLaysOutItsRow) {
             EXPECT_EQ(Text(screen, "Label_RewardCount2"), std::to_string(c.medals));
             EXPECT_EQ(screen->GetControl("LeaderBonusGroup_2")->ActiveSelf(), c.skillBonus > 0);
             if (c.skillBonus > 0) EXPECT_EQ(Text(screen, "Label_LeaderBonus_2"), std::to_string(c.skillBonus));
+        }
+        if (c.rewards > 0 && c.medals > 0) {
+            // The last reward card keeps clear of the medal card, as drawn on the card.
+            constexpr float kAir = 8;
+            engine::Node* list = screen->GetControl("EventRewardList");
+            engine::Node* last = screen->GetControl(engine::Format("Sprite_RewardBack1_{0}", c.rewards));
+            engine::Node* medals = screen->GetControl("Sprite_RewardBack2");
+            ASSERT_TRUE(list && last && medals);
+            const float lastRight =
+                list->LocalPosition().x + list->LocalScale().x * (last->Parent()->LocalPosition().x +
+                                                                  last->GetComponent<engine::UIWidget>()->Size().x / 2);
+            const float medalsLeft = screen->GetControl("Reward2")->LocalPosition().x -
+                                     medals->GetComponent<engine::UIWidget>()->Size().x / 2;
+            EXPECT_GE(medalsLeft - lastRight, kAir);
         }
         if (UIMessagePopup* message = TopMessage()) Tap(message, "Confirm_Button");
         screen->OnCloseUINow();

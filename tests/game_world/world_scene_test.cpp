@@ -748,12 +748,24 @@ TEST_F(WorldSceneTest, GizmosFollowTheRecordAndPointAtTheirGroup) {
     house->set_gizmoType(E_GIZMO_SIMPLE);
     EXPECT_EQ(gizmo->gizmoType(), E_GIZMO_SIMPLE);
     house->set_gizmoType(E_GIZMO_NORMAL);
-    // Off screen: no marker; back on screen: one again.
+    // Off screen: no marker, its copy back in the common pool; back on screen: that copy again.
+    WorldPool* common = WorldPoolControl::instance()->Pool(WorldTownType::COMMON);
+    ASSERT_NE(common, nullptr);
+    const int out = common->OutCount();
+    Node* copy = gizmo->GetNode();
     house->set_isObjectShown(false);
     EXPECT_EQ(house->GetGizmo(), nullptr);
+    EXPECT_EQ(common->OutCount(), out - 1);
+    EXPECT_EQ(copy->Parent(), common->GetNode());
+    EXPECT_FALSE(copy->ActiveSelf());
     house->set_isObjectShown(true);
     gizmo = house->GetGizmo();
     ASSERT_NE(gizmo, nullptr);
+    EXPECT_EQ(gizmo->GetNode(), copy);
+    EXPECT_EQ(common->OutCount(), out);
+    EXPECT_EQ(copy->Parent(), house->anchor());
+    EXPECT_EQ(copy->Name(), "Gizmo");
+    EXPECT_EQ(gizmo->textDesc()->Text(), house->GetDesc());
 
     // Hidden or no longer wanted: released.
     house->set_isHidden(true);

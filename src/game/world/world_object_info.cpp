@@ -12,7 +12,6 @@
 #include "engine/core/node.h"
 #include "game/core/extension.h"
 #include "game/world/town_object_manager.h"
-#include "game/world/world_assets.h"
 #include "game/world/world_control.h"
 #include "game/world/world_gizmo.h"
 #include "game/world/world_hierarchy.h"
@@ -677,20 +676,22 @@ void WorldObjectInfo::UpdateGizmo() {
     }
     const bool made = !_gizmo;
     if (made) {
-        // An object without a marker of its own takes the outline, and keeps its name.
+        // An object without a marker of its own takes the outline, and keeps its name. The
+        // marker is one of the common pool's copies; nothing is made when the pool has none.
         if (_gizmoPrefabName.empty()) _gizmoPrefabName = kGizmoTemplate;
-        const Node* tmpl = WorldAssets::LoadTemplate(_gizmoPrefabName);
-        if (!tmpl) tmpl = WorldAssets::LoadTemplate(kGizmoTemplate);
+        WorldPoolControl* pools = WorldPoolControl::instance();
         Node* parent = anchor();
-        if (!tmpl || !parent) return;
-        Node* made = engine::Instantiate(*tmpl, parent, true);
-        auto* gizmo = made ? made->GetComponent<WorldObjectGizmo>() : nullptr;
+        if (!pools || !parent) return;
+        Node* copy = pools->GetObject(WorldTownType::COMMON, _gizmoPrefabName);
+        if (!copy) return;
+        auto* gizmo = copy->GetComponent<WorldObjectGizmo>();
         if (!gizmo) {
-            if (made) Destroy(made);
+            pools->ReleaseObject(this, WorldTownType::COMMON, _gizmoPrefabName, copy);
             return;
         }
-        made->SetName("Gizmo");
-        made->SetLocalScale(1);
+        copy->SetName("Gizmo");
+        copy->SetParent(parent, false);
+        copy->SetLocalScale(1);
         _gizmo = gizmo;
     }
     WorldObjectGizmo* gizmo = _gizmo.Get();
@@ -707,7 +708,10 @@ void WorldObjectInfo::RemoveGizmo() {
     // Unselected first, so that the object it marked loses its highlight with it.
     if (WorldObjectGizmo* gizmo = _gizmo.Get()) {
         gizmo->set_isSelected(false);
-        Destroy(gizmo->GetNode());
+        if (WorldPoolControl* pools = WorldPoolControl::instance())
+            pools->ReleaseObject(this, WorldTownType::COMMON, _gizmoPrefabName, gizmo->GetNode());
+        else
+            Destroy(gizmo->GetNode());
     }
     _gizmo.Reset();
 }

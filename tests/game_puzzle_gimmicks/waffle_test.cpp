@@ -64,8 +64,13 @@ TEST_F(GimmickTest, BatterSpreadsFromBothSourcesRingByRing) {
     EXPECT_EQ(plate(2)->step(), 2) << "two from either source";
     EXPECT_EQ(plate(2)->state(), WS::Mix);
     EXPECT_FALSE(plate(2)->mixShown()) << "not shown until its ring";
+    // The batter swells in as it shows: its clip starts with the pour, not with the spread.
+    auto swelling = [&](int x) { return plate(x)->node().Find("Mix")->GetComponent<engine::ClipPlayer>() != nullptr; };
+    EXPECT_TRUE(swelling(0) && swelling(1));
+    EXPECT_FALSE(swelling(2));
     Frames(1);
     EXPECT_TRUE(plate(2)->mixShown());
+    EXPECT_TRUE(swelling(2));
     EXPECT_EQ(plate(2)->step(), 0);
 }
 

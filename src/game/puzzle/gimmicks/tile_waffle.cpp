@@ -51,6 +51,11 @@ void Waffle::Initialize() {
     _flyType = "Waffle";
     _plate.fill({});
     _mix.fill({});
+    // A plate back from the pool may have been baked while its batter still swelled.
+    if (engine::Node* mix = node().Find("Mix")) {
+        StopGimmickClip(mix);
+        mix->SetLocalScale(1.0f);
+    }
     UpdateWaffleState(false);
     _step = 0;
     _dirMix = VXDirection::None;
@@ -110,7 +115,12 @@ void Waffle::UpdateWaffleState(bool updateNeighbor) {
             case S::Empty: _plateShown = true, _mixShown = false, _waffleShown = false; break;
             case S::Mix:
                 _plateShown = _mixShown = true, _waffleShown = false;
-                if (_prevState == S::Empty) Sound::Play("sfx_mission_17_01", true);
+                // Batter poured on an empty plate swells out from the plate's middle ("WaffleMix",
+                // started over each time).
+                if (_prevState == S::Empty) {
+                    Sound::Play("sfx_mission_17_01", true);
+                    PlayGimmickClip(node().Find("Mix"), "WaffleMix");
+                }
                 break;
             case S::Waffle:
                 _plateShown = _mixShown = false, _waffleShown = true;

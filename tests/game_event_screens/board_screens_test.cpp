@@ -554,8 +554,6 @@ TEST_F(BoardScreens, TheBakeryStaysShutBelowItsStage) {
     EXPECT_NE(Text(TopMessage(), "Label_Message").find("40"), std::string::npos);
 }
 
-// The bakery counts its period down to the event's end date on the game clock: a time left
-// that says otherwise (a reply that waited in the queue) does not move the end.
 // A full board with eleven of its twelve line rewards taken.
 class BingoResetScreen : public StageScreenTest {
 protected:
@@ -683,6 +681,8 @@ TEST_F(BakeryScreens, TheIngredientRowSitsInTheMiddleOfItsBackground) {
     EXPECT_NEAR(left - bgLeft, bgRight - right, (bgRight - bgLeft) * 0.005f);
 }
 
+// The bakery counts its period down to the event's end date on the game clock: a time left
+// that says otherwise (a reply that waited in the queue) does not move the end.
 TEST_F(BakeryScreens, TheBakeryCountsDownToItsEndDate) {
     ShowLobby();
     ASSERT_TRUE(LobbyActions::RunEventButton("Button_DessertShop"));

@@ -49,6 +49,7 @@ protected:
         return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 50, "hp": 5},
                               "eventStages": {"bingo": {"clears": {"11": 1, "12": 1, "13": 1, "14": 1, "15": 1}},
                                               "group": {"counts": {"sets": 2}},
+                                              "tower": {"best": 2, "claimed": ["floor:1"]},
                                               "secretTool": {"counts": {"tool1": 1, "tool2": 1, "tool3": 1,
                                                                         "tool4": 1}}}},
             "events": [{"type": "BINGO"}, {"type": "GROUP_STAGE_CLEAR"}, {"type": "FIND_SECRET_TOOL"},
@@ -159,6 +160,64 @@ TEST_F(BoardScreens, TheBoardEventsCountDownToTheirEndDates) {
         screen->OnCloseUINow();
         Frames(2);
     }
+    EventStageState::Tower::clearPlusMoveCnt = towerMoves;
+}
+
+// A claimed floor reads "received" however its row comes to be drawn: filled so, or claimed
+// while the screen stands. A floor still to claim, or not cleared, carries no stamp.
+TEST_F(BoardScreens, AClaimedFloorCarriesItsReceivedStampWheneverItsRowIsDrawn) {
+    const int towerMoves = EventStageState::Tower::clearPlusMoveCnt;
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_PankoroTower"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_PankoroTower") != nullptr && !net->IsSending(); }));
+    auto* screen = dynamic_cast<UIPankoroTowerEvent*>(Popup("UI_PankoroTower"));
+    ASSERT_NE(screen, nullptr);
+    // Floors 1 and 2 cleared, 1 claimed: the list opens on 5F to 1F.
+    Velmor::Event::PankoroTowerEvent_EnterRes res;
+    res.mutable_period()->set_remainmills(86'400'000);
+    for (int f = 1; f <= 10; ++f) {
+        auto* info = res.add_floorinfos();
+        info->set_floor(f);
+        info->set_clear(f <= 2);
+        info->set_rewarded(f == 1);
+        info->mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+        info->mutable_reward()->set_itemqty(1);
+    }
+    auto rowOf = [&](int floor) -> engine::Node* {
+        for (auto* item : screen->GetNode()->GetComponentsInChildren<VXUIListItem>())
+            if (auto* label = item->GetNode()->FindDeep("Label_Floor", true)->GetComponent<engine::UILabel>();
+                label && item->GetNode()->ActiveInHierarchy() && label->Text() == engine::Format("{0}F", floor))
+                return item->GetNode();
+        return nullptr;
+    };
+    auto stamped = [&](int floor) {
+        engine::Node* row = rowOf(floor);
+        if (!row) return false;
+        engine::Node* stamp = row->FindDeep("ReceiveTextAnimRoot", true);
+        auto* text = row->FindDeep("Label_ReceiveText", true)->GetComponent<engine::UILabel>();
+        return stamp->ActiveSelf() && text->Text() == YUUtils::GetText("1.1.0_event_stage_space_8") &&
+               text->Alpha() > 0.99f && std::abs(text->GetNode()->LocalScale().x - 1) < 0.01f;
+    };
+    const int cases[][2] = {{1, true}, {2, false}, {3, false}, {4, false}};
+    screen->SetInfo(res);
+    Frames(3);
+    for (const auto& [floor, expected] : cases) {
+        ASSERT_NE(rowOf(floor), nullptr) << floor;
+        EXPECT_EQ(stamped(floor), expected) << floor;
+    }
+    // The claim of floor 2 stamps its row once its clip has played; a fill that says so keeps it.
+    screen->OnClicked(rowOf(2)->FindDeep("Button_Reward", true), 2);
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending(); }));
+    Frames(60);
+    EXPECT_TRUE(stamped(2));
+    res.mutable_floorinfos(1)->set_rewarded(true);
+    screen->SetInfo(res);
+    Frames(3);
+    EXPECT_TRUE(stamped(1));
+    EXPECT_TRUE(stamped(2));
+    EXPECT_FALSE(stamped(3));
+    screen->OnCloseUINow();
+    Frames(2);
     EventStageState::Tower::clearPlusMoveCnt = towerMoves;
 }
 
@@ -495,8 +554,6 @@ TEST_F(BoardScreens, TheBakeryStaysShutBelowItsStage) {
     EXPECT_NE(Text(TopMessage(), "Label_Message").find("40"), std::string::npos);
 }
 
-// The bakery counts its period down to the event's end date on the game clock: a time left
-// that says otherwise (a reply that waited in the queue) does not move the end.
 // A full board with eleven of its twelve line rewards taken.
 class BingoResetScreen : public StageScreenTest {
 protected:
@@ -624,6 +681,8 @@ TEST_F(BakeryScreens, TheIngredientRowSitsInTheMiddleOfItsBackground) {
     EXPECT_NEAR(left - bgLeft, bgRight - right, (bgRight - bgLeft) * 0.005f);
 }
 
+// The bakery counts its period down to the event's end date on the game clock: a time left
+// that says otherwise (a reply that waited in the queue) does not move the end.
 TEST_F(BakeryScreens, TheBakeryCountsDownToItsEndDate) {
     ShowLobby();
     ASSERT_TRUE(LobbyActions::RunEventButton("Button_DessertShop"));

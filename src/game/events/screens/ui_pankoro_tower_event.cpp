@@ -25,6 +25,8 @@ namespace ev = Velmor::Event;
 using Res = ev::PankoroTowerEvent_EnterRes;
 
 constexpr int kRoofFloor = 12, kBattlementFloor = 11;
+constexpr const char* kStampClip = "Label_ReceiveText";
+constexpr float kStampSeconds = 0.6f;  // the stamp's clip length: its resting look
 
 // The looks of a floor row by its state.
 struct FloorLook {
@@ -177,8 +179,11 @@ void UIPankoroTowerEvent::UpdateListItem(VXUIListItem* item, int index) {
 
 void UIPankoroTowerEvent::UpdateRankingList(engine::Node* row, const FloorInfo& info) {
     const FloorState state = StateOf(info, curFloor, static_cast<int>(lstInfo.size()));
-    // A recycled row may have shown a claim's stamp.
-    SetEnable(row, "ReceiveTextAnimRoot", false);
+    // A claimed floor carries the received stamp, at rest; a recycled row loses one it showed.
+    if (state == FloorState::Taken)
+        MarkReceived(row, false);
+    else
+        SetEnable(row, "ReceiveTextAnimRoot", false);
     if (state == FloorState::Roof) {
         if (info.floor() == kRoofFloor) SetSprite(row, "Sprite_TowerBG", "img_140_tower_topDeco_02");
         if (info.floor() == kBattlementFloor) SetSprite(row, "Sprite_TowerBG", "img_140_tower_topDeco");
@@ -252,11 +257,21 @@ engine::Node* UIPankoroTowerEvent::RowOfFloor(int floor) {
     return nullptr;
 }
 
-void UIPankoroTowerEvent::ShowReceived(engine::Node* row) {
+void UIPankoroTowerEvent::ShowReceived(engine::Node* row) { MarkReceived(row, true); }
+
+// The stamp lands when the claim is answered; a row drawn later shows it as it ends.
+void UIPankoroTowerEvent::MarkReceived(engine::Node* row, bool land) {
     if (!row) return;
     SetEnable(row, "ReceiveTextAnimRoot", true);
     if (engine::Node* stamp = YUUtils::FindGameObject(row, "ReceiveTextAnimRoot"))
-        if (auto* anim = stamp->GetComponent<engine::ClipPlayer>()) anim->Play("Label_ReceiveText");
+        if (auto* anim = stamp->GetComponent<engine::ClipPlayer>()) {
+            if (land) {
+                anim->Play(kStampClip);
+            } else {
+                anim->Stop();
+                anim->Sample(kStampClip, kStampSeconds);
+            }
+        }
     SetEnableCollider(row, "Button_Reward", false);
     SetLabelText(row, "Label_ReceiveText", YUUtils::GetText("1.1.0_event_stage_space_8"));
     SetSprite(row, "Sprite_RewardBG", "btn_140_tower_reward_off");

@@ -51,6 +51,7 @@ private:
     void SetPlayOff();
     engine::Routine JumpToCurrent(int row);
     void ShowReceived(engine::Node* row);
+    void MarkReceived(engine::Node* row, bool land);
     engine::Node* RowOfFloor(int floor);
 
     std::shared_ptr<Velmor::Event::PankoroTowerEvent_EnterRes> _res;

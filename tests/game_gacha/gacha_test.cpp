@@ -77,9 +77,10 @@ TEST_F(GachaScreen, TheOffersShowTheStoresPricesAndAShortPurseSendsNothing) {
     EXPECT_EQ(User().GetBellCount(), 5000);
 }
 
-// The first-draw lesson offers the normal single draw alone, free, its price in capitals and
-// without a currency; the other three offers stay hidden.
+// The first-draw lesson offers the normal single draw alone, free, its price in capitals in
+// every language and without a currency; the other three offers stay hidden.
 TEST_F(GachaScreen, TheFirstDrawLessonOffersOneFreeDrawAlone) {
+    const ScopedLanguage shown("JP");
     struct Restore {
         std::function<void(std::function<void(bool)>)>& hook;
         std::function<void(std::function<void(bool)>)> saved = hook;
@@ -90,7 +91,7 @@ TEST_F(GachaScreen, TheFirstDrawLessonOffersOneFreeDrawAlone) {
     ASSERT_TRUE(g);
     EXPECT_TRUE(Shown(g, "Button_Gacha (1)"));
     EXPECT_EQ(OfferText(g, "Button_Gacha (1)", "Label_GachaPrice"), "FREE");
-    EXPECT_EQ(OfferText(g, "Button_Gacha (1)", "Label_GachaCount"), "1x");
+    EXPECT_EQ(OfferText(g, "Button_Gacha (1)", "Label_GachaCount"), "1回");
     EXPECT_FALSE(g->GetControl("Button_Gacha (1)")->FindDeep("Sprite_PriceType", true)->ActiveSelf());
     for (const char* b : {"Button_Gacha (2)", "Button_Gacha (3)", "Button_Gacha (4)"}) EXPECT_FALSE(Shown(g, b)) << b;
 }
@@ -263,8 +264,8 @@ TEST_F(GachaSale, TheOneMoreAfterATenDrawTakesTheSinglesSale) {
     EXPECT_EQ(OneMoreText(g, "Label_OneMoreTime_OrgPrice"), std::to_string(g->oneMoreInfo.cost));
 }
 
-// A free normal draw of the bonus event: the offer names its price in the player's language;
-// the one more after it reads "FREE" in every language.
+// A free normal draw of the bonus event: the offer reads "Free" and the one more after it
+// "FREE", the same in every language.
 class GachaFreeBonus : public GachaScreen {
 protected:
     void SetUp() override {
@@ -289,7 +290,7 @@ protected:
     }
 };
 
-TEST_F(GachaFreeBonus, TheFreeDrawIsNamedInThePlayersLanguage) { DrawFree("JP", "無料", "FREE"); }
+TEST_F(GachaFreeBonus, TheFreeDrawReadsTheSameInJapanese) { DrawFree("JP", "Free", "FREE"); }
 
 TEST_F(GachaFreeBonus, InEnglishTheOfferIsFreeAndTheOneMoreFREE) { DrawFree("EN", "Free", "FREE"); }
 

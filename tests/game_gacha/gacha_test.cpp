@@ -149,6 +149,42 @@ TEST_F(GachaScreen, ATenDrawWalksItsTenCardsOneConfirmEach) {
     EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
 }
 
+// A ticket the mailbox drew reveals its friend on the premium opening and ends on the ticket's
+// result, its inputs cleared; without a one more beside them, back and confirm stand as a pair
+// in the bar's middle, where beside the one more they stand left of it.
+TEST_F(GachaScreen, ATicketDrawEndsOnItsOwnResultWithItsTwoButtonsCentred) {
+    auto x = [](UIGacha* g, const char* name) { return g->GetControl(name)->LocalPosition().x; };
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
+    EXPECT_TRUE(Shown(g, "Button_OneMoreTime"));
+    EXPECT_LT(x(g, "Button_Back"), x(g, "Button_Confirm"));
+    EXPECT_LT(x(g, "Button_Confirm"), x(g, "Button_OneMoreTime"));
+    EXPECT_LT(x(g, "Button_Back") + x(g, "Button_Confirm"), 0);
+    const CharacterRef won = g->resultInfo;
+    ASSERT_TRUE(won);
+    g->OnCloseUI();
+    ASSERT_TRUE(RunUntil([] { return !UIGacha::instance; }));
+
+    UIGacha::m_eGachaTicketID = en::PREMIUM_TICKET;
+    UIGacha::m_nGachaTicketResultUUID = won->charUUID;
+    UIGacha::m_nGachaTicketResultCostumeID = won->costumeID;
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UIGacha::kTemplate, E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT,
+                                       false);
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_GACHA_TICKET_OPEN_RESULT));
+    g = UIGacha::instance;
+    EXPECT_EQ(g->resultInfo, won);
+    EXPECT_EQ(UIGacha::m_eGachaTicketID, en::CHARACTER_GACHA_TICKET_ITEM_SID_UNUSED);
+    EXPECT_EQ(UIGacha::m_nGachaTicketResultUUID, 0);
+    EXPECT_TRUE(Answering());
+    EXPECT_FALSE(Shown(g, "Button_OneMoreTime"));
+    EXPECT_TRUE(Shown(g, "Button_Back"));
+    EXPECT_TRUE(Shown(g, "Button_Confirm"));
+    EXPECT_FLOAT_EQ(x(g, "Button_Back") + x(g, "Button_Confirm"), 0);
+    EXPECT_LT(x(g, "Button_Back"), x(g, "Button_Confirm"));
+}
+
 // A draw of a kind outside the known ones (a newer server's one-more offer) opens as a normal
 // single draw and still reveals its card, giving input back.
 TEST_F(GachaScreen, AnUnknownKindOfDrawOpensAsANormalOneAndRevealsItsCard) {

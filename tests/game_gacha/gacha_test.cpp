@@ -77,9 +77,10 @@ TEST_F(GachaScreen, TheOffersShowTheStoresPricesAndAShortPurseSendsNothing) {
     EXPECT_EQ(User().GetBellCount(), 5000);
 }
 
-// The first-draw lesson offers the normal single draw alone, free, its price in capitals and
-// without a currency; the other three offers stay hidden.
+// The first-draw lesson offers the normal single draw alone, free, its price in capitals in
+// every language and without a currency; the other three offers stay hidden.
 TEST_F(GachaScreen, TheFirstDrawLessonOffersOneFreeDrawAlone) {
+    const ScopedLanguage shown("JP");
     struct Restore {
         std::function<void(std::function<void(bool)>)>& hook;
         std::function<void(std::function<void(bool)>)> saved = hook;
@@ -90,7 +91,7 @@ TEST_F(GachaScreen, TheFirstDrawLessonOffersOneFreeDrawAlone) {
     ASSERT_TRUE(g);
     EXPECT_TRUE(Shown(g, "Button_Gacha (1)"));
     EXPECT_EQ(OfferText(g, "Button_Gacha (1)", "Label_GachaPrice"), "FREE");
-    EXPECT_EQ(OfferText(g, "Button_Gacha (1)", "Label_GachaCount"), "1x");
+    EXPECT_EQ(OfferText(g, "Button_Gacha (1)", "Label_GachaCount"), "1回");
     EXPECT_FALSE(g->GetControl("Button_Gacha (1)")->FindDeep("Sprite_PriceType", true)->ActiveSelf());
     for (const char* b : {"Button_Gacha (2)", "Button_Gacha (3)", "Button_Gacha (4)"}) EXPECT_FALSE(Shown(g, b)) << b;
 }
@@ -146,6 +147,42 @@ TEST_F(GachaScreen, ATenDrawWalksItsTenCardsOneConfirmEach) {
     }
     ASSERT_TRUE(Tap(g, "Button_Confirm", 3));
     EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
+}
+
+// A ticket the mailbox drew reveals its friend on the premium opening and ends on the ticket's
+// result, its inputs cleared; without a one more beside them, back and confirm stand as a pair
+// in the bar's middle, where beside the one more they stand left of it.
+TEST_F(GachaScreen, ATicketDrawEndsOnItsOwnResultWithItsTwoButtonsCentred) {
+    auto x = [](UIGacha* g, const char* name) { return g->GetControl(name)->LocalPosition().x; };
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
+    EXPECT_TRUE(Shown(g, "Button_OneMoreTime"));
+    EXPECT_LT(x(g, "Button_Back"), x(g, "Button_Confirm"));
+    EXPECT_LT(x(g, "Button_Confirm"), x(g, "Button_OneMoreTime"));
+    EXPECT_LT(x(g, "Button_Back") + x(g, "Button_Confirm"), 0);
+    const CharacterRef won = g->resultInfo;
+    ASSERT_TRUE(won);
+    g->OnCloseUI();
+    ASSERT_TRUE(RunUntil([] { return !UIGacha::instance; }));
+
+    UIGacha::m_eGachaTicketID = en::PREMIUM_TICKET;
+    UIGacha::m_nGachaTicketResultUUID = won->charUUID;
+    UIGacha::m_nGachaTicketResultCostumeID = won->costumeID;
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UIGacha::kTemplate, E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT,
+                                       false);
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_GACHA_TICKET_OPEN_RESULT));
+    g = UIGacha::instance;
+    EXPECT_EQ(g->resultInfo, won);
+    EXPECT_EQ(UIGacha::m_eGachaTicketID, en::CHARACTER_GACHA_TICKET_ITEM_SID_UNUSED);
+    EXPECT_EQ(UIGacha::m_nGachaTicketResultUUID, 0);
+    EXPECT_TRUE(Answering());
+    EXPECT_FALSE(Shown(g, "Button_OneMoreTime"));
+    EXPECT_TRUE(Shown(g, "Button_Back"));
+    EXPECT_TRUE(Shown(g, "Button_Confirm"));
+    EXPECT_FLOAT_EQ(x(g, "Button_Back") + x(g, "Button_Confirm"), 0);
+    EXPECT_LT(x(g, "Button_Back"), x(g, "Button_Confirm"));
 }
 
 // A draw of a kind outside the known ones (a newer server's one-more offer) opens as a normal
@@ -263,8 +300,8 @@ TEST_F(GachaSale, TheOneMoreAfterATenDrawTakesTheSinglesSale) {
     EXPECT_EQ(OneMoreText(g, "Label_OneMoreTime_OrgPrice"), std::to_string(g->oneMoreInfo.cost));
 }
 
-// A free normal draw of the bonus event: the offer names its price in the player's language;
-// the one more after it reads "FREE" in every language.
+// A free normal draw of the bonus event: the offer reads "Free" and the one more after it
+// "FREE", the same in every language.
 class GachaFreeBonus : public GachaScreen {
 protected:
     void SetUp() override {
@@ -289,7 +326,7 @@ protected:
     }
 };
 
-TEST_F(GachaFreeBonus, TheFreeDrawIsNamedInThePlayersLanguage) { DrawFree("JP", "無料", "FREE"); }
+TEST_F(GachaFreeBonus, TheFreeDrawReadsTheSameInJapanese) { DrawFree("JP", "Free", "FREE"); }
 
 TEST_F(GachaFreeBonus, InEnglishTheOfferIsFreeAndTheOneMoreFREE) { DrawFree("EN", "Free", "FREE"); }
 

@@ -62,6 +62,10 @@ const engine::Vec3 kBonusRemainAt{-41, -9, 0};
 const engine::Vec3 kBonusFreeAt{0, -9, 0};
 const engine::Vec3 kGradeAPlain{0, -70, 0};
 const engine::Vec3 kGradeABelowBadge{0, -94, 0};
+// The free prices read the same in every language: the bonus's free single draw, and the
+// first-draw lesson's in capitals.
+constexpr const char* kBonusFreePrice = "Free";
+constexpr const char* kLessonFreePrice = "FREE";
 
 void Lock(bool locked) {
     if (VXCommon* root = VXCommon::Existing()) root->SetPacketInputEnable(!locked);
@@ -357,8 +361,7 @@ void UIGacha::UpdateOffer(FriendsGachaInfo& offer) {
         const bool free = (bonusEventPush->isnormalfree() && offer.gachaType == en::NORMAL_GACHA) ||
                           (bonusEventPush->ispremiumfree() && offer.gachaType == en::PREMIUM_GACHA);
         Show(button, "Sprite_PriceType", !free);
-        SetLabelText(button, "Label_GachaPrice",
-                     free ? YUUtils::GetText("text_common_free") : std::to_string(offer.cost));
+        SetLabelText(button, "Label_GachaPrice", free ? std::string(kBonusFreePrice) : std::to_string(offer.cost));
         const std::string remain =
             free ? std::string()
                  : YUUtils::GetTextFormat("gacha_5add1_text_1", normal ? bonusEventPush->normalremaincnt()
@@ -415,8 +418,7 @@ void UIGacha::SetTutorialInfo() {
     engine::Node* button = normalInfo.gameObject ? normalInfo.gameObject.Get() : GetControl("Button_Gacha (1)");
     if (!button) return;
     Show(button, "Sprite_PriceType", false);
-    // The lesson's draw reads in capitals, as the one more's free price: "FREE" in English.
-    SetLabelText(button, "Label_GachaPrice", YUUtils::GetText("gacha_onemore_free"));
+    SetLabelText(button, "Label_GachaPrice", std::string(kLessonFreePrice));
     Place(button, "Label_GachaPrice", kPriceTutorial);
     SetLabelText(button, "Label_GachaCount", YUUtils::GetTextFormat("common_count", 1));
     for (const char* name :

@@ -45,6 +45,10 @@ constexpr const char* kFreePrice = "FREE";  // the one-more's free price, the sa
 constexpr float kRevealGrace = 0.5f;        // seconds past the opening clip's end
 const engine::Vec3 kBonusRemainAt{-41, -9, 0};
 const engine::Vec3 kBonusFreeAt{0, -9, 0};
+// The result's back and confirm buttons: beside a third button on its right (the one more, or
+// the lesson's way to the collection), or as a pair in the bar's middle when they stand alone.
+constexpr float kBackBesideThird = -250, kConfirmBesideThird = 0;
+constexpr float kBackAlone = -125, kConfirmAlone = 125;
 
 engine::Node* Find(engine::Node* root, std::string_view name) { return root ? root->FindDeep(name, true) : nullptr; }
 
@@ -258,6 +262,13 @@ void UIGacha::ShowResultCard() {
     SetActive("Button_OneMoreTime", !ticket && !lesson && !lstResultInfo.empty());
     SetActive("PriceGroup", !ticket && !lesson && !lstResultInfo.empty());
     SetActive("Button_CharacterManage", lesson && !ticket);
+    const bool third = !ticket && (lesson || !lstResultInfo.empty());
+    for (auto [name, x] : {std::pair{"Button_Back", third ? kBackBesideThird : kBackAlone},
+                           std::pair{"Button_Confirm", third ? kConfirmBesideThird : kConfirmAlone}})
+        if (engine::Node* button = GetControl(name)) {
+            const engine::Vec3 at = button->LocalPosition();
+            button->SetLocalPosition(engine::Vec3(x, at.y, at.z));
+        }
     if (goResultEffect) goResultEffect->SetActive(true);
 }
 

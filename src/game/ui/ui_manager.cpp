@@ -806,8 +806,9 @@ void UIManager::RefreshInputGates() {
             GetUICount(E_UI_LAYER_POPUP) == 0 && GetUICount(E_UI_LAYER_MAIN) + GetUICount(E_UI_LAYER_QUEST) == 1;
         hooks.setTownInputEnabled(enabled);
     }
-    // The stage editor switches the board itself.
-    if (hooks.setPuzzleInputEnabled && IsInGameScene() && !ToolPresence::Has(ToolEditor::Stage))
+    // The board's switch belongs to its turn controller: the hook does nothing without one (outside
+    // a stage). The stage editor switches the board itself.
+    if (hooks.setPuzzleInputEnabled && !ToolPresence::Has(ToolEditor::Stage))
         hooks.setPuzzleInputEnabled(GetUICountAll() == 0);
 }
 

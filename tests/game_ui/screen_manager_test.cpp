@@ -166,11 +166,16 @@ TEST_F(ScreenManagerTest, TownInputFollowsTheOpenScreens) {
 }
 
 // The board takes swipes only while no screen at all is listed: one on the COMMON layer is
-// enough to hold it, and a closing popup gives it back at once, under its close clip.
+// enough to hold it, and a closing popup gives it back at once, under its close clip. The
+// switch is the turn controller's, whatever the common root's puzzle flag says (it is the
+// tip scene's, and a stage begun from the town never sets it).
 TEST_F(ScreenManagerTest, BoardInputOnlyWhileNoScreenIsListed) {
-    puzzleExists = true;
+    bool controller = true;
     bool boardInput = true;
-    UIHooks::Get().setPuzzleInputEnabled = [&](bool on) { boardInput = on; };
+    UIHooks::Get().isInGameScene = [] { return false; };
+    UIHooks::Get().setPuzzleInputEnabled = [&](bool on) {
+        if (controller) boardInput = on;
+    };
     auto* bar = manager->CreateUINow(E_UI_LAYER_COMMON, "UI_A", E_UI_CREATE_MODE_ADDITIVE_NO_BLOCK);
     EXPECT_FALSE(boardInput);
     auto* popup = manager->CreateUINow(E_UI_LAYER_POPUP, "UI_B", E_UI_CREATE_MODE_ADDITIVE);
@@ -179,7 +184,7 @@ TEST_F(ScreenManagerTest, BoardInputOnlyWhileNoScreenIsListed) {
     popup->OnCloseUI();
     EXPECT_TRUE(boardInput);
     // Outside a stage the switch is left alone.
-    puzzleExists = false;
+    controller = false;
     manager->CreateUINow(E_UI_LAYER_POPUP, "UI_C", E_UI_CREATE_MODE_ADDITIVE);
     EXPECT_TRUE(boardInput);
     Seconds(0.5f);

@@ -43,9 +43,10 @@ struct UIHooks {
     // manager, the scene moves and the photo screens. The town fills it; unset, no town.
     std::function<void(bool)> setTownInputEnabled;
     std::function<void(bool)> setTownSoundMute;
-    // The board's input switch (its turn controller's), which the screen manager turns: on
-    // exactly while no screen is listed, so that no swipe behind a popup moves a block. The
-    // stage screens fill it; outside a stage it does nothing.
+    // The board's input switch (its turn controller's), which the screen manager turns after
+    // every change of its lists: on exactly while no screen is listed, so that no swipe behind
+    // a popup moves a block. The stage screens fill it; without a turn controller (outside a
+    // stage) it does nothing.
     std::function<void(bool)> setPuzzleInputEnabled;
     // The common root's isInGameScene: the puzzle scene is the current one. Unset (no common
     // root), the framework asks whether the puzzle scene is loaded.

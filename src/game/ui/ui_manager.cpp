@@ -236,6 +236,11 @@ void UIManager::MoveBackEntryToTop(const std::string& resName) {
     if (lowest) m_backButtonUIList.push_back(std::move(*lowest));
 }
 
+void UIManager::TidyBackEntries(const std::string& resName) {
+    std::erase_if(m_backButtonUIList, [](const BackButtonUIInfo& e) { return e.strUIName.empty(); });
+    MoveBackEntryToTop(resName);
+}
+
 std::shared_ptr<const Node> UIManager::LoadTemplate(const std::string& resName, bool* fromBuiltIn) {
     return UITemplates::Lookup(resName, fromBuiltIn);
 }
@@ -247,6 +252,7 @@ UIBase* UIManager::CreateUINow(E_UI_LAYER layer, const std::string& resName, E_U
     SetInputEnable(false);
     MoveBackEntryToTop(resName);
     if (Node* prepared = TakePrepared(resName)) {
+        TidyBackEntries(resName);  // every way of placing a screen, as CreateUI does
         Unreserve(layer, resName);
         SetInputEnable(true);
         return PlaceUI(prepared, layer, resName, createMode, bIsPopupAni, bForcedToPopup);
@@ -301,8 +307,7 @@ void UIManager::CreateUI(E_UI_LAYER layer, const std::string& resName, E_UI_CREA
 
 UIBase* UIManager::CreateUI(const Node& objUI, E_UI_LAYER layer, const std::string& resName,
                             E_UI_CREATE_MODE createMode, bool bIsPopupAni, bool bForcedToPopup) {
-    std::erase_if(m_backButtonUIList, [](const BackButtonUIInfo& e) { return e.strUIName.empty(); });
-    MoveBackEntryToTop(resName);
+    TidyBackEntries(resName);
 
     // The screen's own set-up runs inside the instantiation, before it is placed.
     auto detached = CloneDetached(objUI);
@@ -806,8 +811,9 @@ void UIManager::RefreshInputGates() {
             GetUICount(E_UI_LAYER_POPUP) == 0 && GetUICount(E_UI_LAYER_MAIN) + GetUICount(E_UI_LAYER_QUEST) == 1;
         hooks.setTownInputEnabled(enabled);
     }
-    // The stage editor switches the board itself.
-    if (hooks.setPuzzleInputEnabled && IsInGameScene() && !ToolPresence::Has(ToolEditor::Stage))
+    // The board's switch belongs to its turn controller: the hook does nothing without one (outside
+    // a stage). The stage editor switches the board itself.
+    if (hooks.setPuzzleInputEnabled && !ToolPresence::Has(ToolEditor::Stage))
         hooks.setPuzzleInputEnabled(GetUICountAll() == 0);
 }
 

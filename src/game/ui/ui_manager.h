@@ -308,6 +308,8 @@ private:
     void DropPrepared();
     PreparedUI _prepared;
     void MoveBackEntryToTop(const std::string& resName);
+    // Placing's first step on every path: the empty back entries go, the name's own comes to the top.
+    void TidyBackEntries(const std::string& resName);
     engine::Node* MakeInputBlocker(engine::Node* screen);
     void RefreshDepth(E_UI_LAYER layer);
     // An error message popup still waiting for the player's answer (its sender waits for it).

@@ -130,7 +130,7 @@ Routine UIManager::MoveMoneyEffect(E_PRICE_TYPE ePriceType, Vec3 vecStart, Vec3 
         co_return;
     }
     const std::string spriteName = PriceSprite(ePriceType);
-    const float d = glm::length(Vec2(vecDest) - Vec2(vecStart));
+    const float d = glm::length(vecDest - vecStart);
 
     Node* parent = _superPanel ? _superPanel.Get() : GetNode();
     Ref<Node> copy(Instantiate(*source, parent));

@@ -15,7 +15,7 @@ protected:
         UITemplates::RegisterBuiltIns();
         user = Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
         UIManager::s_onMoneyArrived.Add(Callback<int>(user, [this](int type) { pulsed.push_back(type); }));
-        manager->InitMoneyEffect();
+        manager->Init();
         ASSERT_NE(manager->MoneyEffectTemplate(), nullptr);
     }
     // The live flying copy under the super panel, or null.

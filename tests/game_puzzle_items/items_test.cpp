@@ -1253,7 +1253,7 @@ TEST_F(ItemsTest, TheMoveLabelShowsTheMovesLeftAndTheMovesBeingAdded) {
     board->selectedStage = 2;
     moves->GetNode()->SetLocalPosition(engine::Vec3(5, 5, 0));
     engine::Node* ring = panel->AddChild("Anim_RemainTurnEff");
-    board->remainTurnEff = engine::Ref<engine::Node>(ring);
+    board->_remainTurnEff = engine::Ref<engine::Node>(ring);
     board->InitTopBoard();
     EXPECT_EQ(level->Text(), "2F");
     // The top board puts the moves at the panel's origin and hides the leftover moves' effect;

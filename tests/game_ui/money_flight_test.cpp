@@ -15,7 +15,7 @@ protected:
         UITemplates::RegisterBuiltIns();
         user = Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
         UIManager::s_onMoneyArrived.Add(Callback<int>(user, [this](int type) { pulsed.push_back(type); }));
-        manager->InitMoneyEffect();
+        manager->Init();
         ASSERT_NE(manager->MoneyEffectTemplate(), nullptr);
     }
     // The live flying copy under the super panel, or null.
@@ -94,6 +94,18 @@ TEST_F(MoneyFlightTest, UnderAUIRootTheFlightTimesItsRootUnits) {
     EXPECT_LT(icon->Position().x, 0.5f);
     Seconds(0.3f);
     EXPECT_NEAR(icon->Position().x, 0.64f, 0.01f);
+    Seconds(1);
+    // The distance counts all three coordinates: 0.48 across and 0.64 in depth are 0.8 units,
+    // 0.625 seconds at speed 1, so the icon is still on its way after half a second.
+    manager->StartRoutine(
+        manager->MoveMoneyEffect(E_PRICE_TYPE_GEM, Vec3(0, 0, 0), Vec3(0.48f, 0, 0.64f), 0, 1.0f, {}, {}));
+    Frames(1);
+    icon = Flying();
+    ASSERT_NE(icon, nullptr);
+    Seconds(0.5f);
+    EXPECT_LT(icon->Position().x, 0.45f);
+    Seconds(0.2f);
+    EXPECT_NEAR(icon->Position().x, 0.48f, 0.01f);
     Seconds(1);
 }
 

@@ -81,7 +81,7 @@ engine::Routine UILogin::StartLoginPipeline() {
         co_await engine::Until([] { return false; });
     }
     // The screen manager takes the currency flight's template from the bundles just loaded.
-    UIManager::instance()->InitMoneyEffect();
+    UIManager::instance()->Init();
     if (auto* sound = VXCommon::instance()->soundManager) sound->Clear();
     co_await EnterWorld(world);
     setProgress(1);  // 13

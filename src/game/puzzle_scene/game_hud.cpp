@@ -308,7 +308,7 @@ void GameHUD::Layout() {
 std::string GameHUD::MovesText() const { return _moves ? _moves->Text() : std::string(); }
 // The board plays its leftover-moves loop ("move1" to "move3") on the effect itself.
 void GameHUD::UpdateRemainTurnEff() {
-    if (_remainTurnEff && !_board->remainTurnEff) _board->remainTurnEff = engine::Ref<engine::Node>(_remainTurnEff);
+    if (_remainTurnEff && !_board->_remainTurnEff) _board->_remainTurnEff = engine::Ref<engine::Node>(_remainTurnEff);
 }
 
 std::vector<std::string> GameHUD::GoalTexts() const {

@@ -236,7 +236,7 @@ public:
     static inline std::function<void(const std::shared_ptr<NoticeInfo>&)> onNoticePicture;
     // ---- currency flight -----------------------------------------------------------------------------------
     // (Re)builds the hidden template of the flying icon ("MoneyEffectParticle"); after every login.
-    void InitMoneyEffect();
+    void Init();
     // The first registered position of a currency's counter wins.
     void SetPricePos(E_PRICE_TYPE ePriceType, engine::Vec3 vecPos);
     // The registered position, else the status bar's counter, else zero.

@@ -66,7 +66,7 @@ Node* UIManager::StatusBarObject() {
     return nullptr;
 }
 
-void UIManager::InitMoneyEffect() {
+void UIManager::Init() {
     if (MoneyEffectParticleObj) DestroyImmediate(MoneyEffectParticleObj.Get());
     std::shared_ptr<const Node> source = UITemplates::Lookup(kEffectPath);
     if (!source) {
@@ -123,14 +123,14 @@ Routine UIManager::MoveMoneyEffect(E_PRICE_TYPE ePriceType, Vec3 vecStart, Vec3 
                                    int64_t nPrice, float fSpeed, UIAction onPlayAni, UIAction onComplete,
                                    std::function<void(Node*)> onCreated, bool bAddMoneyEff) {
     FlightEnd end;
-    if (!MoneyEffectParticleObj) InitMoneyEffect();
+    if (!MoneyEffectParticleObj) Init();
     Node* source = MoneyEffectParticleObj.Get();
     if (!source) {
         if (onComplete) onComplete();
         co_return;
     }
     const std::string spriteName = PriceSprite(ePriceType);
-    const float d = glm::length(Vec2(vecDest) - Vec2(vecStart));
+    const float d = glm::length(vecDest - vecStart);
 
     Node* parent = _superPanel ? _superPanel.Get() : GetNode();
     Ref<Node> copy(Instantiate(*source, parent));

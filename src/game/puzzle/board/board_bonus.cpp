@@ -108,7 +108,7 @@ engine::Routine GameUIControl::_burstBonusBlocks() {
 
 engine::Routine GameUIControl::_playMoveCountEfF() {
     int index = 1;
-    engine::Ref<engine::Node> effect = remainTurnEff;
+    engine::Ref<engine::Node> effect = _remainTurnEff;
     if (effect) {
         effect->SetActive(true);
         if (engine::ClipPlayer* player = EffectPlayer(effect.Get())) player->Stop();

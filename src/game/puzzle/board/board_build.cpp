@@ -155,7 +155,7 @@ std::string GameUIControl::LevelText(int stageType, int n, int bingoSet, bool co
 }
 
 void GameUIControl::InitTopBoard() {
-    if (engine::Node* effect = remainTurnEff.Get()) effect->SetActive(false);
+    if (engine::Node* effect = _remainTurnEff.Get()) effect->SetActive(false);
     engine::Node* moves = _remainTurn ? _remainTurn->GetNode() : nullptr;
     if (stageEditorList) {
         // The editor's list stands where the level label would: the moves go beside the board.
@@ -401,7 +401,7 @@ int GameUIControl::GetMinVersion() const {
     return v;
 }
 
-void GameUIControl::StopRoutines() {
+void GameUIControl::StopCoroutine() {
     for (const char* name : {"_burstRibbonCombiBlocks", "_burstSpecialBlocks", "_burstAllBlocks", "_checkRemainAction",
                              "_burstBonusBlocks", "_burstPopBlocks", "_showPopcorTimeEff", "_showBlinkBlockEff",
                              "_showBlinkPopBlockEff", "_checkTurnEndAction"})
@@ -409,7 +409,7 @@ void GameUIControl::StopRoutines() {
 }
 
 void GameUIControl::StopGame() {
-    StopRoutines();
+    StopCoroutine();
     if (PopcornTimeEff* popcorn = _popcornTimeEff.Get()) popcorn->HidePopcornTimeEff();
     // A play stopped in the middle (the editor's stop, a restart) may leave more running than
     // a stage's end does: a shuffle would end on the next stage's board with its signal, the

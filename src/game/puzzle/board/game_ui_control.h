@@ -148,7 +148,7 @@ public:
     std::string levelText;
     std::string remainTurnClip;
     int remainTurnClipPlays = 0;
-    void StopRoutines();
+    void StopCoroutine();
     void StopGame();
     void UpdateBoundary();
     // Also fits the board above the screen's bottom safe-area inset (the engine's, in pixels).
@@ -357,7 +357,7 @@ public:
     bool remainTurnHighlighted = false, popcornTimeShown = false;
     std::string moveCountClip;  // the move counter's clip while the bonus runs
     // The effect over the move counter ("move1" to "move3" loop on it), set by the display.
-    engine::Ref<engine::Node> remainTurnEff;
+    engine::Ref<engine::Node> _remainTurnEff;
 
     // ---- tile gimmicks at the turn's end (board_gimmicks) ------------------------------------
     // Spreads dust once unless some was cleaned this turn; true when a cell got dust.

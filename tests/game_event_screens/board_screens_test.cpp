@@ -497,6 +497,20 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
     EXPECT_TRUE(node("Label_CompleteMission")->ActiveSelf());
     EXPECT_FALSE(node("Reward")->ActiveSelf());
     EXPECT_FALSE(colliderOn(hunt->GetNode(), "Button_Reward"));
+    // The all-done words stand in the middle of the emptied panel, between its top and the
+    // trade button and inside its edges: they once hung at the panel's top over an empty field.
+    auto* done = node("Label_CompleteMission")->GetComponent<engine::UILabel>();
+    auto* panel = node("Sprite_MissionPanel")->GetComponent<engine::UISprite>();
+    auto* trade = node("Button_Reward")->GetComponent<engine::UISprite>();
+    ASSERT_TRUE(done && panel && trade);
+    const float top = panel->node().LocalPosition().y + panel->Size().y / 2;
+    const float tradeTop = trade->node().LocalPosition().y + trade->Size().y / 2;
+    const engine::Vec2 printed = done->PrintedSize();
+    const engine::Vec3 at = done->node().LocalPosition();
+    EXPECT_NEAR(at.y, (top + tradeTop) / 2, 12);
+    EXPECT_LE(at.y + printed.y / 2, top - 12);
+    EXPECT_GE(at.y - printed.y / 2, tradeTop + 12);
+    EXPECT_LE(std::abs(at.x - panel->node().LocalPosition().x) + printed.x / 2, panel->Size().x / 2 - 12);
 }
 
 // Each hunt row names the event stage that yields its tool in the player's language, never the

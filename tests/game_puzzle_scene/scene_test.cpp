@@ -1230,6 +1230,38 @@ TEST_F(PuzzleSceneTest, AnEventBadgePrintsItsWordsInsideTheCardsRim) {
     engine::Templates::Clear();
 }
 
+// Below the battle's first ranked stage its card says where the ranking starts, under the
+// battle's icon and inside the card's rim, in every language: the Korean words once ran three
+// lines deep over the card's lower edge.
+TEST_F(PuzzleSceneTest, TheBattlesRankedFromWordsStandInsideTheirCard) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    Open(2);
+    // The card's rim, inside which its words print.
+    constexpr float kRim = 6;
+    engine::Node* made = engine::Templates::Instantiate("SpecialBlockBattleIngameInfo", &scene->hud()->node());
+    ASSERT_TRUE(made);
+    engine::Node* warning = made->FindDeep("Warning");
+    ASSERT_TRUE(warning);
+    auto* card = warning->Find("Sprite_WarningBG")->GetComponent<engine::UISprite>();
+    auto* icon = warning->Find("Sprite_WarningIcon")->GetComponent<engine::UISprite>();
+    auto* words = warning->Find("Label_Warning")->GetComponent<engine::UILabel>();
+    ASSERT_TRUE(card && icon && words);
+    const engine::Vec2 half = card->Size() / 2.0f;
+    const float iconBottom = icon->node().LocalPosition().y - icon->Size().y / 2;
+    // "event_special_block_battle_3" in the four languages, for a battle ranked from stage 40.
+    for (const char* text : {"40 스테이지부터 순위에 올라요!", "Ranked from stage 40!", "ステージ40からランキング対象!",
+                             "第40關起列入排名!"}) {
+        words->SetText(text);
+        const engine::Vec2 printed = words->PrintedSize();
+        const float y = words->node().LocalPosition().y;
+        EXPECT_GE(y - printed.y / 2, -half.y + kRim) << text;
+        EXPECT_LE(y + printed.y / 2, iconBottom + 2) << text;
+        EXPECT_LE(printed.x / 2, half.x - kRim) << text;
+    }
+    engine::DestroyImmediate(made);
+    engine::Templates::Clear();
+}
+
 // The popups' copy of the counter draws its gauge's stars as the board's counter does: a dim
 // star on the bar for each threshold, and the lit one over it, at the same places.
 TEST_F(PuzzleSceneTest, TheCountersCopyShowsTheStarsNotYetReached) {

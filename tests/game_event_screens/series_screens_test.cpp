@@ -21,6 +21,7 @@
 #include "game/events/screens/ui_cartoon_stage_event.h"
 #include "game/events/screens/ui_cartoon_stage_n_stage_continuous_clear_event.h"
 #include "game/events/screens/ui_event_space_stage.h"
+#include "game/events/screens/ui_tilvi_event.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_reward_popups.h"
 #include "game/ui/lobby_actions.h"
@@ -267,6 +268,36 @@ TEST_F(BunShop, TheClaimAsksWithCancelBesideOk) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") == nullptr && !net->IsSending(); }));
     Frames(30);
     Popup("UI_TilviEvent")->OnCloseUINow();
+    Frames(30);
+}
+
+// A period that runs out while the shop is open: the start button still takes taps and answers
+// with the end of the event, sending nothing, as it does for a period over at the answer.
+TEST_F(BunShop, TheStartRefusesAStageOnceThePeriodHasRunOut) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_TilviEvent"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_TilviEvent") != nullptr && !net->IsSending(); }));
+    auto* screen = dynamic_cast<UITilviEvent*>(Popup("UI_TilviEvent"));
+    ASSERT_NE(screen, nullptr);
+    UITilviEvent::EnterRes res;
+    res.mutable_period()->set_remainmills(1500);
+    for (int stage = 1; stage <= 10; ++stage) res.add_stagemelonbreadcnts(5);
+    screen->SetInfo(res);
+    Frames(30);
+    auto* virtualClock = dynamic_cast<engine::VirtualClock*>(&engine::Time::GetClock());
+    ASSERT_TRUE(RunUntil([&] {
+        if (virtualClock) virtualClock->Advance(0.1);
+        return screen->PeriodOver();
+    }));
+    ASSERT_TRUE(Tap(screen, "Button_Start"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("1.1.0_event_common_15"));
+    EXPECT_FALSE(net->IsSending());
+    EXPECT_EQ(UIGameStart::instance, nullptr);
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    Frames(20);
+    screen->OnCloseUINow();
     Frames(30);
 }
 

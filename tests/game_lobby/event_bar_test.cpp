@@ -346,6 +346,36 @@ TEST_F(EventBar, StageClearNotesAreMadeOnceFromTheirPushesAndThePassNoteGoesWith
     EXPECT_FALSE(Menu()->GetNode()->FindDeep("UI_MainMenu_StageClearPointNRoyalPassRewardEvent", true));
 }
 
+// The notes share one place: shown together they would hide one another, so they take turns
+// there, one at a time; when the pass note goes with its event the stamp note shows at once.
+TEST_F(EventBar, StageClearNotesSharingTheirPlaceTakeTurns) {
+    Velmor::Event::MainStageClearStampEvent_NotiPush stamp;
+    stamp.set_clearstageno(12);
+    PushCache::Set(stamp);
+    Velmor::Event::StageClearPointNRoyalPassRewardEvent_NotiPush points;
+    points.set_rewardpoint(30);
+    PushCache::Set(points);
+    Menu()->InitEventInfoes();
+    Frames(2);
+    engine::Node* left = Menu()->GetControl("Left");
+    auto shown = [left] {
+        std::vector<std::string> names;
+        for (size_t i = 0; i < left->ChildCount(); ++i)
+            if (left->Child(i)->Name().starts_with("UI_MainMenu_") && left->Child(i)->ActiveSelf())
+                names.push_back(left->Child(i)->Name());
+        return names;
+    };
+    const std::vector<std::string> stampNote{"UI_MainMenu_MainStageClearStampEvent"};
+    EXPECT_EQ(shown(), stampNote);
+    Frames(static_cast<int>(UIMainMenu::kNoteTurnSeconds * 60) + 2);
+    EXPECT_EQ(shown(), std::vector<std::string>{"UI_MainMenu_StageClearPointNRoyalPassRewardEvent"});
+    Menu()->RemoveCustomEventIcon(EventType::STAGE_CLEAR_POINT_N_ROYAL_PASS_REWARD);
+    Frames(2);
+    EXPECT_EQ(shown(), stampNote);
+    Frames(static_cast<int>(UIMainMenu::kNoteTurnSeconds * 60) + 2);
+    EXPECT_EQ(shown(), stampNote);
+}
+
 // The opened side menu stands beside the notes over the left-hand column and covers none of
 // them: each note's ribbon ends left of the menu's card, and its words stand inside the ribbon.
 TEST_F(EventBar, TheOpenedSideMenuLeavesTheStageClearNotesWhole) {

@@ -2,6 +2,7 @@
 // cached pushes, what a row shows, and the time and progress it writes.
 
 #include "content/Event.pb.h"
+#include "engine/core/time.h"
 #include "engine/text/markup.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
@@ -251,6 +252,32 @@ TEST_F(GiftBoxWidget, TheStageBoxNamesItsStageAndTheOtherBoxesClearIt) {
     widget->UpdateItem(row, star);
     EXPECT_EQ(Label(row, "Label_Stage"), "");
     EXPECT_TRUE(Shown(row, "Progress"));
+}
+
+// A locked box whose period runs out goes, and the boxes after it close up in its place.
+TEST_F(GiftBoxWidget, ABoxGoneAtItsEndLeavesNoGapInTheRow) {
+    ev::StageGiftBoxEvent_NotiPush stage;
+    stage.set_stageno(42);
+    stage.mutable_period()->set_endepochmills(EpochMillis(DeviceUtcNow()) + 1500);
+    NetworkControl::instance()->SetCache(stage);
+    ev::StarGiftBoxEvent_NotiPush star;
+    star.set_prestarcnt(1);
+    star.set_targetstarcnt(10);
+    Cache(star);
+    UIMainStatus_GiftBoxEvent* widget = Widget();
+    ASSERT_TRUE(widget);
+    engine::Node* stageRow = widget->dic[std::string(ev::StageGiftBoxEvent_NotiPush::descriptor()->full_name())].Get();
+    engine::Node* starRow = widget->dic[std::string(ev::StarGiftBoxEvent_NotiPush::descriptor()->full_name())].Get();
+    ASSERT_TRUE(stageRow && starRow);
+    const engine::Vec3 firstPlace = stageRow->LocalPosition();
+    ASSERT_NE(starRow->LocalPosition(), firstPlace);
+    auto* virtualClock = dynamic_cast<engine::VirtualClock*>(&engine::Time::GetClock());
+    ASSERT_TRUE(RunUntil([&] {
+        if (virtualClock) virtualClock->Advance(0.1);
+        return !stageRow->ActiveSelf();
+    }));
+    Frames(2);
+    EXPECT_EQ(starRow->LocalPosition(), firstPlace);
 }
 
 // The stage's name and the time left stand inside the box's plate in every language, the

@@ -271,6 +271,29 @@ TEST_F(EventSeriesServerTest, TilviSellsItsRewardsInOrderForTheBunsEarned) {
     EXPECT_TRUE(Call<World::EnterWorldRes>(first).Pushes<TilviStageEvent_DailyStampAttendanceNotiPush>().empty());
 }
 
+// Tilvi's attendance card: one board a day stamps the next of its seven days and pays its buns;
+// once the seventh is stamped no board comes again, for it would stamp a day that pays nothing.
+TEST_F(EventSeriesServerTest, TilviAttendanceStampsSevenDaysThenStops) {
+    Start(Json::array({{{"type", "TILVI_STAGE"}, {"attendance", {1, 2, 3, 4, 5, 6, 7}}}}));
+    using namespace Velmor::Event;
+    World::EnterWorldReq first;
+    first.set_isfirstenterworld(true);
+    constexpr int64_t kDay = 86'400'000;
+    for (int day = 1; day <= 7; ++day) {
+        auto boards = Call<World::EnterWorldRes>(first).Pushes<TilviStageEvent_DailyStampAttendanceNotiPush>();
+        ASSERT_EQ(boards.size(), 1u) << day;
+        EXPECT_EQ(boards[0].curdayseq(), day);
+        now += kDay;
+    }
+    for (int more = 0; more < 2; ++more) {
+        EXPECT_TRUE(Call<World::EnterWorldRes>(first).Pushes<TilviStageEvent_DailyStampAttendanceNotiPush>().empty());
+        now += kDay;
+    }
+    auto enter = Call<TilviStageEvent_EnterRes>(TilviStageEvent_EnterReq());
+    ASSERT_EQ(enter.error, 0);
+    EXPECT_EQ(enter.res.mymelonbreadcnt(), 1 + 2 + 3 + 4 + 5 + 6 + 7);
+}
+
 // The cartoon introduction: every town entry while it runs brings its notice, the first and the
 // return from a stage alike, and the enter answer names its page.
 TEST_F(EventSeriesServerTest, TheCartoonIntroductionIsAnnouncedAtEveryTownEntry) {

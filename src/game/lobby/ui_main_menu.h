@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,8 @@ public:
     void InitStageClearPointNRoyalPassRewardEvent();
     // A copy of a note template placed under the left column; null when either is missing.
     engine::Node* CreateEventNote(const std::string& templateName);
+    // The notes share their place: with more than one, each shows for this long in turn.
+    static constexpr float kNoteTurnSeconds = 4;
     const std::vector<engine::Ref<engine::Node>>& EventButtons() const { return _eventIcons; }
 
     // ---- marks and counters ---------------------------------------------------------------------------------
@@ -215,6 +218,8 @@ private:
     static constexpr double kQuestBoardDelay = 0.5;
 
     engine::Routine CloseMenuLater(float delay);
+    // Shows one live note at a time, the next after each turn; one note left stays shown.
+    engine::Routine TakeNoteTurns();
 
     engine::Ref<engine::Node> _objPankoroGacha;
     engine::Ref<engine::Node> _objFriendsGacha;
@@ -233,5 +238,7 @@ private:
     engine::Ref<engine::UIGrid> _grid;
     engine::Ref<engine::Node> _originEventButton;
     std::vector<engine::Ref<engine::Node>> _eventIcons;
+    std::vector<engine::Ref<engine::Node>> _eventNotes;  // the stage-clear notes, in the order made
+    std::optional<engine::RoutineHandle> _noteTurns;
     std::vector<engine::Callback<>> _observers;
 };

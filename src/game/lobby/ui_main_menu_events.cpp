@@ -579,8 +579,14 @@ void UIMainMenu::RemoveCustomEventIcon(int eventType) {
                     engine::Destroy(widget);
             break;
         case EventType::STAGE_CLEAR_POINT_N_ROYAL_PASS_REWARD:
-            if (engine::Node* note = GetNode()->FindDeep("UI_MainMenu_StageClearPointNRoyalPassRewardEvent", true))
+            if (engine::Node* note = GetNode()->FindDeep("UI_MainMenu_StageClearPointNRoyalPassRewardEvent", true)) {
                 engine::Destroy(note);
+                // The turns go on at once with the notes left, so that none waits hidden.
+                if (_noteTurns) {
+                    StopRoutine(*_noteTurns);
+                    _noteTurns = StartRoutine(TakeNoteTurns());
+                }
+            }
             break;
         case EventType::INTRODUCE_CARTOON:
             if (_isOpenMenu) RequestConfirmNewWorld();
@@ -685,6 +691,19 @@ void UIMainMenu::InitEventInfoes() {
     InitMainStageClearStampEvent();
     InitMainStageClearRazorivEvent();
     InitStageClearPointNRoyalPassRewardEvent();
+    // The notes stand in one place: two or more take turns there rather than hide one another.
+    if (_eventNotes.size() > 1 && !_noteTurns) _noteTurns = StartRoutine(TakeNoteTurns());
+}
+
+engine::Routine UIMainMenu::TakeNoteTurns() {
+    for (size_t turn = 0;; ++turn) {
+        std::erase_if(_eventNotes, [](const engine::Ref<engine::Node>& note) { return !note || note->IsDestroying(); });
+        if (_eventNotes.empty()) break;
+        const size_t shown = turn % _eventNotes.size();
+        for (size_t i = 0; i < _eventNotes.size(); ++i) _eventNotes[i]->SetActive(i == shown);
+        co_await engine::Seconds(kNoteTurnSeconds);
+    }
+    _noteTurns.reset();
 }
 
 engine::Node* UIMainMenu::CreateEventNote(const std::string& templateName) {
@@ -694,6 +713,7 @@ engine::Node* UIMainMenu::CreateEventNote(const std::string& templateName) {
     engine::Node* note = engine::Instantiate(*proto, parent);
     note->SetLocalScale(engine::Vec3(1));
     note->SetLocalPosition(kNotePosition);
+    _eventNotes.emplace_back(note);
     return note;
 }
 

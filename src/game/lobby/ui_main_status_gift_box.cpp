@@ -193,6 +193,7 @@ void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::proto
                     self->EnableStarTournamentEvent(row.Get());
                 } else {
                     row->SetActive(false);
+                    self->Reposition();  // the rows left close up
                 }
             });
         }
@@ -216,12 +217,14 @@ void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::proto
                 self->CreatePurchaseStageBoxPopup(stage);
         });
         engine::Ref<engine::Node> row(go);
-        StartCountdown(go, push->period(), [row, open] {
+        StartCountdown(go, push->period(), [self, row, open] {
             if (!row) return;
-            if (open)
+            if (open) {
                 Text(row.Get(), "Label_RamainTime", YUUtils::GetText("text_chest_4"));
-            else
+            } else {
                 row->SetActive(false);
+                if (self) self->Reposition();  // the rows left close up
+            }
         });
         return;
     }
@@ -255,12 +258,14 @@ void UIMainStatus_GiftBoxEvent::UpdateItem(engine::Node* go, const google::proto
                 self->CreatePurchaseStarBoxPopup(target);
         });
         engine::Ref<engine::Node> row(go);
-        StartCountdown(go, push->period(), [row, open] {
+        StartCountdown(go, push->period(), [self, row, open] {
             if (!row) return;
-            if (open)
+            if (open) {
                 Text(row.Get(), "Label_RamainTime", YUUtils::GetText("text_chest_4"));
-            else
+            } else {
                 row->SetActive(false);
+                if (self) self->Reposition();  // the rows left close up
+            }
         });
     }
 }

@@ -170,7 +170,9 @@ void UITilviEvent::OnClicked(engine::Node* obj, int SlotNum) {
         if (auto* info = dynamic_cast<UITilviEventInfo*>(row ? EventScreen::Create(*row) : nullptr); info && _res)
             info->SetInfo(_res->period());
     } else if (name == "Button_Start") {
-        if (_res && _res->period().remainmills() > 0)
+        // Running at the answer and not counted down since: a period that ends on the open
+        // screen answers as one that had ended before.
+        if (_res && _res->period().remainmills() > 0 && !PeriodOver())
             RequestGameStartPopup();
         else
             MessagePopupManager::instance()->MessageBox(YUUtils::GetText("1.1.0_event_common_15"));

@@ -416,22 +416,21 @@ void TilviPlay(HandlerContext& ctx, Json& record, int stage, google::protobuf::M
 }
 
 // The attendance board at the first town entry of a game day: the day's breads, once a day, up
-// to the seventh day.
+// to the seventh day. A full card brings no board: it would stamp its last day again and pay
+// nothing for it.
 void TilviAttendance(HandlerContext& ctx) {
     const Json* event = events::Running(ctx, Velmor::Enum::TILVI_STAGE);
     if (!event) return;
     Json& record = series::Record(ctx, "tilvi");
     const std::string today = local::social::DayKey(ctx.nowMillis);
     if (record.value("attendedOn", std::string()) == today) return;  // the board came today already
+    int day = std::max(0, st::Int(record, "attendanceDay"));
+    if (day >= kTilviDays) return;
     record["attendedOn"] = today;
-    int day = st::Int(record, "attendanceDay");
     const std::vector<int> breads = IntList(*event, "attendance", kTilviAttendance);
-    if (day < kTilviDays) {
-        record["attendanceDay"] = ++day;
-        if (static_cast<size_t>(day) <= breads.size())
-            series::AddCount(record, "earned", breads[static_cast<size_t>(day - 1)]);
-    }
-    if (day < 1) return;
+    record["attendanceDay"] = ++day;
+    if (static_cast<size_t>(day) <= breads.size())
+        series::AddCount(record, "earned", breads[static_cast<size_t>(day - 1)]);
     TilviStageEvent_DailyStampAttendanceNotiPush push;
     events::FillPeriod(ctx, *event, push.mutable_period());
     for (int n : breads) push.add_melonbreadcnts(n);

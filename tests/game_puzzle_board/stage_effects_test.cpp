@@ -1,9 +1,13 @@
 // The effects over the whole board: the clear banner's music rule and its single callback,
-// the fail banner, and the combo banner's voices and dropped repeats.
+// the fail banner, the combo banner's voices and dropped repeats, and the banners' words in
+// the player's language.
 #include "game/puzzle/effects/stage_effects.h"
 #include "board_fixture.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/library.h"
+#include "engine/core/reflect.h"
+#include "game/core/user_data_manager.h"
+#include "game/puzzle/effects/effect_helpers.h"
 #include "game/puzzle/effects/one_shot_effects.h"
 #include "game/puzzle/puzzle_hooks.h"
 #include "game_ui/sound_log.h"
@@ -126,6 +130,20 @@ TEST_F(StageEffectsTest, OneEffectOfAGroupPlaysAtATime) {
     for (int n : chosen) EXPECT_GT(n, 0);  // each gets its turn
     root->SetActive(false);
     EXPECT_TRUE(gp::UIOnlyOneEffect::m_dicOnlyOneEffects[kGroup].empty());
+}
+
+// The banners that carry words (stage clear, stage failed, popcorn time, no move left) take
+// the picture of the player's language; before a login, the default language's.
+TEST_F(StageEffectsTest, TheBannersWordsAreInThePlayersLanguage) {
+    auto* user = engine::Scenes::Persistent().CreateRoot("Player")->AddComponent<UserDataManager>();
+    const std::string kept = user->GetLocalization();
+    for (const auto& [code, suffix] :
+         {std::pair{"en", "_en"}, {"kr", "_kr"}, {"tw", "_tw"}, {"JP", "_jp"}, {"", "_jp"}}) {
+        user->SetLocalization(code);
+        EXPECT_EQ(gp::WordFrame("imgTxt_ingame_stagefail"), std::string("imgTxt_ingame_stagefail") + suffix) << code;
+        EXPECT_EQ(gp::WordFrame("imgTxt_ingame_noMatching"), std::string("imgTxt_ingame_noMatching") + suffix) << code;
+    }
+    user->SetLocalization(kept);
 }
 
 }  // namespace

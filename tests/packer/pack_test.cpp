@@ -301,6 +301,35 @@ TEST(ArtSheets, ADrawingMadeInSeveralPalettesColoursSomethingInEach) {
     EXPECT_GT(checked, 0);
 }
 
+// The board's banners that carry words are drawn once per language, each with its own words,
+// and each language's words share a page: a language that fell back to another's picture
+// showed English words over a Korean board.
+TEST(ArtSheets, TheBoardsBannerWordsAreDrawnInEveryLanguage) {
+    const fs::path art = fs::path(MABREL_ASSETS_DIR) / "art";
+    std::ifstream in(art / "effects.art");
+    const auto sheet = nlohmann::json::parse(in);
+    std::map<std::string, std::string> drawingOf;
+    for (const auto& sprite : sheet.at("sprites")) drawingOf[sprite.at("name")] = sprite.at("drawing");
+    const std::regex words(R"re(<text[^>]*>([^<]+)</text>)re");
+    for (const char* word : {"imgTxt_ingame_noMatching", "imgTxt_ingame_stageclear", "imgTxt_ingame_stagefail",
+                             "imgTxt_ingame_popcorntime"}) {
+        std::set<std::string> texts;
+        for (const char* language : {"en", "jp", "tw", "kr"}) {
+            const std::string name = std::string(word) + "_" + language;
+            ASSERT_TRUE(drawingOf.count(name)) << name;
+            const std::string file = sheet.at("drawings").at(drawingOf[name]).at("svg");
+            std::ifstream svg(art / file);
+            const std::string text{std::istreambuf_iterator<char>(svg), {}};
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(text, m, words)) << file;
+            texts.insert(m[1].str());
+            const auto page = sheet.at("pages").at(std::string("effects_words_") + language);
+            EXPECT_NE(std::find(page.begin(), page.end(), name), page.end()) << name;
+        }
+        EXPECT_EQ(texts.size(), 4u) << word << ": two languages share their words";
+    }
+}
+
 // Every skill of the character skill table has its icon and the dimmed one the character
 // slots and the lobby's mini button show beneath it (N and N + "_dim"); the mini skills,
 // named "_small", also have the board's big pair ("_big", "_big_dim").

@@ -6,10 +6,8 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
-#include "engine/values/text.h"
 #include "game/core/extension.h"
 #include "game/core/sound.h"
-#include "game/core/user_data_manager.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/game_ui_control.h"
@@ -141,15 +139,11 @@ engine::Routine GameUIControl::_blockShuffling(ArrangeMap lstArrange, BlockPool 
         ShowNode(banner.Get(), false);
         co_await engine::Seconds(kBannerGap);
     } else {
-        // The game's own language code ("en", "jp", "tw", "kr") suffixes the pictures that carry
-        // words; the kit's language code ("ja", "zh") names no picture.
-        UserDataManager* user = UserDataManager::instance();
-        std::string language = user ? user->GetLocalization() : std::string();
-        if (language.empty()) language = "jp";
+        // The banner's words in the player's language.
         if (banner)
             if (engine::Node* text = banner->Find("Text"))
                 if (auto* sprite = text->GetComponent<engine::SpriteRenderer>())
-                    ShowBoardFrame(*sprite, "imgTxt_ingame_noMatching_" + engine::ToLowerAscii(language));
+                    ShowBoardFrame(*sprite, WordFrame("imgTxt_ingame_noMatching"));
         co_await engine::Seconds(kBannerLead);
         if (banner) {
             banner->SetActive(true);

@@ -7,6 +7,8 @@
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/values/text.h"
+#include "game/core/user_data_manager.h"
 #include "game/puzzle/board/board_draw.h"
 #include "game/puzzle/board/board_pool.h"
 #include "game/ui/spine_effect.h"
@@ -114,6 +116,14 @@ std::string_view ClipColorWord(Category category) {
         case Category::Red: return "Red";
         default: return "Gray";
     }
+}
+
+std::string WordFrame(std::string_view frame) {
+    // The game's language code ("en", "jp", "tw", "kr"); before a login the default language.
+    UserDataManager* user = UserDataManager::instance();
+    std::string language = user ? user->GetLocalization() : std::string();
+    if (language.empty()) language = "jp";
+    return std::string(frame) + "_" + engine::ToLowerAscii(language);
 }
 
 }  // namespace game::puzzle

@@ -48,5 +48,8 @@ void RegisterSkeletalEffect(const std::string& pool, const std::string& rig);
 void ShowNode(engine::Node* node, bool show);
 // The colour word of the clips and pictures that go by colour ("Pink", "Blue", ...).
 std::string_view ClipColorWord(Category category);
+// The picture of `frame` in the player's language: the pictures that carry words are drawn once
+// per language and named with the game's own language code ("imgTxt_ingame_stagefail_kr").
+std::string WordFrame(std::string_view frame);
 
 }  // namespace game::puzzle

@@ -43,11 +43,11 @@ public:
     std::string frame;
 };
 
-engine::SpriteRenderer* Picture(engine::Node& parent, const char* name, const char* frame, Vec3 at, float ppu,
+engine::SpriteRenderer* Picture(engine::Node& parent, const char* name, std::string_view frame, Vec3 at, float ppu,
                                 int order = kStageEffectSortingOrder) {
     auto* s = AddEffectPicture(parent, name, "", at, ppu);
     s->SetSortingOrder(order);
-    s->GetNode()->AddComponent<DeferredFrame>()->frame = frame;
+    s->GetNode()->AddComponent<DeferredFrame>()->frame = std::string(frame);
     return s;
 }
 
@@ -393,7 +393,7 @@ engine::Routine BackLightEff::_hide() {
 void BuildStageEffects(engine::Node& root, GameUIControl& board) {
     engine::Node* clear = root.AddChild("GameClearEff");
     Picture(*clear, "Rays", "fx_rays", {0, 0, 0}, 0.4f)->SetBlend(engine::BlendMode::Additive);
-    Picture(*clear, "Text", "imgTxt_ingame_stageclear", {0, 0, -2}, 1.0f);
+    Picture(*clear, "Text", WordFrame("imgTxt_ingame_stageclear"), {0, 0, -2}, 1.0f);
     for (int i = 0; i < 5; ++i) {
         const float a = (200.0f - 40.0f * static_cast<float>(i)) * 3.14159265f / 180.0f;
         engine::Node* star = clear->AddChild("Star" + std::string(1, static_cast<char>('A' + i)));
@@ -431,7 +431,7 @@ void BuildStageEffects(engine::Node& root, GameUIControl& board) {
     clear->SetActive(false);
 
     engine::Node* fail = root.AddChild("GameFailEff");
-    Picture(*fail, "Text", "imgTxt_ingame_stagefail", {0, 0, -1}, 1.0f);
+    Picture(*fail, "Text", WordFrame("imgTxt_ingame_stagefail"), {0, 0, -1}, 1.0f);
     fail->AddComponent<GameFailEff>();
     fail->SetActive(false);
 
@@ -442,7 +442,7 @@ void BuildStageEffects(engine::Node& root, GameUIControl& board) {
 
     engine::Node* popcorn = root.AddChild("PopcornTimeEff");
     Picture(*popcorn, "Rays", "fx_rays", {0, 0, 0}, 0.35f)->SetBlend(engine::BlendMode::Additive);
-    Picture(*popcorn, "Text", "imgTxt_ingame_popcorntime", {0, 0, -1}, 1.0f);
+    Picture(*popcorn, "Text", WordFrame("imgTxt_ingame_popcorntime"), {0, 0, -1}, 1.0f);
     popcorn->AddComponent<PopcornTimeEff>();
     popcorn->SetActive(false);
 
@@ -468,7 +468,7 @@ void BuildStageEffects(engine::Node& root, GameUIControl& board) {
     bonus->AddComponent<BonusTimeEff>();
 
     engine::Node* banner = root.AddChild("CanNotMove");
-    Picture(*banner, "Text", "imgTxt_ingame_noMatching_jp", {0, 0, -1}, 1.0f);
+    Picture(*banner, "Text", WordFrame("imgTxt_ingame_noMatching"), {0, 0, -1}, 1.0f);
     banner->AddComponent<engine::ClipPlayer>();
     banner->SetActive(false);
     board._canNotMove = engine::Ref<engine::Node>(banner);

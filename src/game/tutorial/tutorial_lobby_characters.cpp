@@ -45,6 +45,11 @@ constexpr double kPoll = 0.1;
 constexpr double kCollectionArrival = 5;
 // The longest a detail popup's opening is waited for before a lesson closes it.
 constexpr double kPopupOpening = 1;
+// The detail popup's place-in-town button (150 wide) heads its row of buttons: the arrow
+// stands at its left, in the row's free start, turned to point right at it. Over the button
+// it covered the button's caption.
+const Vec3 kPlaceArrowOffset(-120, 0, 0);
+constexpr float kPlaceArrowTurn = 90;
 
 bool CollectionOpen() { return UICharacterManage::instance != nullptr; }
 
@@ -351,7 +356,8 @@ Routine TutorialTask_Lobby_CharacterManage::OnCharacterManage() {
         const int refused = Refused("Button_EquipVillage");
         const int blocked = Refused("text_character_manage_36");
         co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, kInfoPopup, "Button_EquipVillage", "Button_EquipVillage",
-                                          Vec3(0, 30, 0), true, {});
+                                          kPlaceArrowOffset, true,
+                                          [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", kPlaceArrowTurn); });
         manager->ClearUI();
         Ref<UICharacterInfoPopup> popup(UICharacterInfoPopup::instance);
         ForceClick(Screen(E_UI_LAYER_POPUP, kInfoPopup), "Button_EquipVillage");

@@ -50,6 +50,11 @@ constexpr double kPopupOpening = 1;
 // it covered the button's caption.
 const Vec3 kPlaceArrowOffset(-120, 0, 0);
 constexpr float kPlaceArrowTurn = 90;
+// The room's draw button (48 high) stands over the filter tabs, its line's window below them:
+// the arrow stands above the button, over the slots, pointing down at it. Under it, the arrow
+// lay on the first tab's caption, its tail behind the guide's picture.
+const Vec3 kDrawArrowOffset(0, 64, 0);
+constexpr float kDrawArrowTurn = 0;
 
 bool CollectionOpen() { return UICharacterManage::instance != nullptr; }
 
@@ -203,7 +208,7 @@ Routine TutorialTask_Lobby_StartGacha::DoTutorialTask(E_TUTORIAL_INDEX eTutoInde
             CloseDialog();
         };
         co_await FocusUntil(
-            E_UI_LAYER_POPUP, kCollection, "Button_Gacha", Vec3(0, -70, 0), 180, kGacha,
+            E_UI_LAYER_POPUP, kCollection, "Button_Gacha", kDrawArrowOffset, kDrawArrowTurn, kGacha,
             [] { return UIGacha::instance != nullptr; }, closeLine);
         closeLine();
     }

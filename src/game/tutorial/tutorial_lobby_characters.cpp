@@ -266,8 +266,10 @@ Routine TutorialTask_Lobby_StartGacha::DoTutorialTask(E_TUTORIAL_INDEX eTutoInde
 }
 
 // A lesson ended midway (a restart, a scene move) gives the dialog its taps back and closes
-// the line it left beside its focus.
+// the line it left beside its focus, and disarms the lesson's free draw: left armed, every
+// later press of the gacha's first offer would show the lesson's friend and draw nothing.
 void TutorialTask_Lobby_StartGacha::OnDestroy() {
+    UIGacha::bTutorialPurchase = false;
     if (UIDialog* dialog = UIDialog::instance(); dialog && !dialog->IsDestroying()) {
         Node* button = dialog->GetControl("Button_Dialog");
         auto* collider = button ? button->GetComponent<engine::Collider>() : nullptr;

@@ -194,7 +194,7 @@ Routine TutorialTask_Lobby_StartGacha::DoTutorialTask(E_TUTORIAL_INDEX eTutoInde
     TutorialManager* manager = TutorialManager::instance();
     CloseQuestBoard();
     // Started at the town's entry neither screen stands: the friends button leads in first.
-    if (!CollectionOpen() && !UIGacha::instance) co_await LeadToCollection(Vec3(0, 55, 0));
+    if (!CollectionOpen() && !UIGacha::instance) co_await LeadToCollection(TutorialManager::kMenuButtonArrow);
     if (CollectionOpen()) {
         co_await Caption(401, "text_tuto_05_00", "img_tutorial_npc_idle");
         UICharacterManage::m_bClickable = true;
@@ -304,7 +304,7 @@ Routine TutorialTask_Lobby_CharacterManage::OnBeforeNoticePopup() {
     co_await TutorialTask::OnBeforeNoticePopup();
     if (CollectionOpen()) co_return;
     TutorialManager::instance()->SetTutorialInputLock(true, false);
-    co_await LeadToCollection(Vec3(0, 55, 0));
+    co_await LeadToCollection(TutorialManager::kMenuButtonArrow);
     co_await OnCharacterManage();
 }
 
@@ -409,7 +409,7 @@ Routine TutorialTask_Lobby_CharacterLevelUp::OnBeforeNoticePopup() {
     co_await TutorialTask::OnBeforeNoticePopup();
     if (CollectionOpen()) co_return;
     TutorialManager::instance()->SetTutorialInputLock(true, false);
-    co_await LeadToCollection(Vec3(0, 40, 0), true);
+    co_await LeadToCollection(TutorialManager::kMenuButtonArrow, true);
     co_await engine::Seconds(0.5);
     co_await OnCharacterEquip();
 }

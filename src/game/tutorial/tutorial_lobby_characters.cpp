@@ -124,6 +124,11 @@ void TakeTaps(bool on) {
 // A box hole around named objects of a screen, in the overlay's frame, with a margin of
 // `pad` overlay units and `above` more at the top (the figures over the slots): the
 // screens' layout decides where the holes stand.
+// A slot's stand is 140 wide, the slots 150 apart; the box mask's clear middle is a little
+// narrower than the hole (its rim and the filtering take some 3 % a side), so the margin
+// reaches past the stand by that much: round the five slots (at 75 the first and the last
+// stands lay half in the dark), and round one slot short of its neighbour's stand.
+constexpr float kSlotsPadX = 100, kSlotPadX = 80;
 void FrameWithHole(E_UI_LAYER layer, const char* screen, std::initializer_list<const char*> names, Vec2 pad,
                    float above) {
     TutorialManager* manager = TutorialManager::instance();
@@ -321,7 +326,7 @@ Routine TutorialTask_Lobby_CharacterManage::OnCharacterManage() {
     manager->SetTutorialInputLock(true, false);
     co_await LeadFromTheList();
     // The five town slots, their figures above them.
-    FrameWithHole(E_UI_LAYER_POPUP, kCollection, {"EquippedFriends_1", "EquippedFriends_5"}, Vec2(75, 40), 110);
+    FrameWithHole(E_UI_LAYER_POPUP, kCollection, {"EquippedFriends_1", "EquippedFriends_5"}, Vec2(kSlotsPadX, 40), 110);
     co_await EnsureDialog();
     co_await Say(408, "text_tuto_05_03", "text_tuto_05_03_btn", "img_tutorial_npc_idle", true, kDialogWidth);
     manager->HideBoxHole();
@@ -420,7 +425,7 @@ Routine TutorialTask_Lobby_CharacterLevelUp::OnCharacterEquip() {
     manager->SetTutorialInputLock(true, false);
     co_await LeadFromTheList();
     // The friend just placed in the first slot: its detail popup holds the level-up.
-    FrameWithHole(E_UI_LAYER_POPUP, kCollection, {"EquippedFriends_1"}, Vec2(70, 40), 110);
+    FrameWithHole(E_UI_LAYER_POPUP, kCollection, {"EquippedFriends_1"}, Vec2(kSlotPadX, 40), 110);
     manager->SetDimming(true);
     co_await EnsureDialog();
     co_await Say(410, "text_tuto_05_04", "text_tuto_05_04_btn", "img_tutorial_npc_smile", true, kDialogWidth);

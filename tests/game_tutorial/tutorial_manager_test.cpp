@@ -32,6 +32,7 @@
 #include "engine/ui/template.h"
 #include "engine/ui/ui_root.h"
 #include "engine/values/format.h"
+#include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
@@ -465,6 +466,21 @@ TEST_F(Tutorials, GoingBackToTheTitleEndsTheLessonUnderWay) {
     // What is stored stays, and a lesson can start again in the next session.
     manager->RegisterTuto(E_TUTORIAL_LOBBY_START, nullptr);
     EXPECT_TRUE(manager->IsTutorialOnProgress(E_TUTORIAL_LOBBY_START));
+}
+
+TEST_F(Tutorials, AFirstDrawLessonEndedMidwayLeavesTheGachaDrawingForReal) {
+    // The lesson has armed its free draw (the offer's press shows the lesson's friend) and
+    // waits for that press when the game goes back to the title.
+    const auto& lesson = TutorialHooks::Get().startGachaLesson;
+    ASSERT_TRUE(lesson);
+    lesson([](bool) {});
+    Answer();
+    ASSERT_TRUE(manager->GetTutorialObject(E_TUTORIAL_INDEX_START_GACHA));
+    UIGacha::bTutorialPurchase = true;
+    manager->StopAllTutorials();
+    Frames(2);
+    EXPECT_FALSE(manager->IsTutorialOnProgress(E_TUTORIAL_INDEX_START_GACHA));
+    EXPECT_FALSE(UIGacha::bTutorialPurchase);
 }
 
 // The room's guide ends by clearing the overlay and giving input back: over the first draw's

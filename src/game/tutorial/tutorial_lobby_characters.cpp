@@ -45,6 +45,16 @@ constexpr double kPoll = 0.1;
 constexpr double kCollectionArrival = 5;
 // The longest a detail popup's opening is waited for before a lesson closes it.
 constexpr double kPopupOpening = 1;
+// The detail popup's place-in-town button (150 wide) heads its row of buttons: the arrow
+// stands at its left, in the row's free start, turned to point right at it. Over the button
+// it covered the button's caption.
+const Vec3 kPlaceArrowOffset(-120, 0, 0);
+constexpr float kPlaceArrowTurn = 90;
+// The room's draw button (48 high) stands over the filter tabs, its line's window below them:
+// the arrow stands above the button, over the slots, pointing down at it. Under it, the arrow
+// lay on the first tab's caption, its tail behind the guide's picture.
+const Vec3 kDrawArrowOffset(0, 64, 0);
+constexpr float kDrawArrowTurn = 0;
 
 bool CollectionOpen() { return UICharacterManage::instance != nullptr; }
 
@@ -114,6 +124,11 @@ void TakeTaps(bool on) {
 // A box hole around named objects of a screen, in the overlay's frame, with a margin of
 // `pad` overlay units and `above` more at the top (the figures over the slots): the
 // screens' layout decides where the holes stand.
+// A slot's stand is 140 wide, the slots 150 apart; the box mask's clear middle is a little
+// narrower than the hole (its rim and the filtering take some 3 % a side), so the margin
+// reaches past the stand by that much: round the five slots (at 75 the first and the last
+// stands lay half in the dark), and round one slot short of its neighbour's stand.
+constexpr float kSlotsPadX = 100, kSlotPadX = 80;
 void FrameWithHole(E_UI_LAYER layer, const char* screen, std::initializer_list<const char*> names, Vec2 pad,
                    float above) {
     TutorialManager* manager = TutorialManager::instance();
@@ -184,7 +199,7 @@ Routine TutorialTask_Lobby_StartGacha::DoTutorialTask(E_TUTORIAL_INDEX eTutoInde
     TutorialManager* manager = TutorialManager::instance();
     CloseQuestBoard();
     // Started at the town's entry neither screen stands: the friends button leads in first.
-    if (!CollectionOpen() && !UIGacha::instance) co_await LeadToCollection(Vec3(0, 55, 0));
+    if (!CollectionOpen() && !UIGacha::instance) co_await LeadToCollection(TutorialManager::kMenuButtonArrow);
     if (CollectionOpen()) {
         co_await Caption(401, "text_tuto_05_00", "img_tutorial_npc_idle");
         UICharacterManage::m_bClickable = true;
@@ -198,7 +213,7 @@ Routine TutorialTask_Lobby_StartGacha::DoTutorialTask(E_TUTORIAL_INDEX eTutoInde
             CloseDialog();
         };
         co_await FocusUntil(
-            E_UI_LAYER_POPUP, kCollection, "Button_Gacha", Vec3(0, -70, 0), 180, kGacha,
+            E_UI_LAYER_POPUP, kCollection, "Button_Gacha", kDrawArrowOffset, kDrawArrowTurn, kGacha,
             [] { return UIGacha::instance != nullptr; }, closeLine);
         closeLine();
     }
@@ -256,8 +271,10 @@ Routine TutorialTask_Lobby_StartGacha::DoTutorialTask(E_TUTORIAL_INDEX eTutoInde
 }
 
 // A lesson ended midway (a restart, a scene move) gives the dialog its taps back and closes
-// the line it left beside its focus.
+// the line it left beside its focus, and disarms the lesson's free draw: left armed, every
+// later press of the gacha's first offer would show the lesson's friend and draw nothing.
 void TutorialTask_Lobby_StartGacha::OnDestroy() {
+    UIGacha::bTutorialPurchase = false;
     if (UIDialog* dialog = UIDialog::instance(); dialog && !dialog->IsDestroying()) {
         Node* button = dialog->GetControl("Button_Dialog");
         auto* collider = button ? button->GetComponent<engine::Collider>() : nullptr;
@@ -292,7 +309,7 @@ Routine TutorialTask_Lobby_CharacterManage::OnBeforeNoticePopup() {
     co_await TutorialTask::OnBeforeNoticePopup();
     if (CollectionOpen()) co_return;
     TutorialManager::instance()->SetTutorialInputLock(true, false);
-    co_await LeadToCollection(Vec3(0, 55, 0));
+    co_await LeadToCollection(TutorialManager::kMenuButtonArrow);
     co_await OnCharacterManage();
 }
 
@@ -309,7 +326,7 @@ Routine TutorialTask_Lobby_CharacterManage::OnCharacterManage() {
     manager->SetTutorialInputLock(true, false);
     co_await LeadFromTheList();
     // The five town slots, their figures above them.
-    FrameWithHole(E_UI_LAYER_POPUP, kCollection, {"EquippedFriends_1", "EquippedFriends_5"}, Vec2(75, 40), 110);
+    FrameWithHole(E_UI_LAYER_POPUP, kCollection, {"EquippedFriends_1", "EquippedFriends_5"}, Vec2(kSlotsPadX, 40), 110);
     co_await EnsureDialog();
     co_await Say(408, "text_tuto_05_03", "text_tuto_05_03_btn", "img_tutorial_npc_idle", true, kDialogWidth);
     manager->HideBoxHole();
@@ -351,7 +368,8 @@ Routine TutorialTask_Lobby_CharacterManage::OnCharacterManage() {
         const int refused = Refused("Button_EquipVillage");
         const int blocked = Refused("text_character_manage_36");
         co_await manager->FocusUIForClick(E_UI_LAYER_POPUP, kInfoPopup, "Button_EquipVillage", "Button_EquipVillage",
-                                          Vec3(0, 30, 0), true, {});
+                                          kPlaceArrowOffset, true,
+                                          [](Node* copy) { TurnArrow(copy, "Sprite_Arrow", kPlaceArrowTurn); });
         manager->ClearUI();
         Ref<UICharacterInfoPopup> popup(UICharacterInfoPopup::instance);
         ForceClick(Screen(E_UI_LAYER_POPUP, kInfoPopup), "Button_EquipVillage");
@@ -396,7 +414,7 @@ Routine TutorialTask_Lobby_CharacterLevelUp::OnBeforeNoticePopup() {
     co_await TutorialTask::OnBeforeNoticePopup();
     if (CollectionOpen()) co_return;
     TutorialManager::instance()->SetTutorialInputLock(true, false);
-    co_await LeadToCollection(Vec3(0, 40, 0), true);
+    co_await LeadToCollection(TutorialManager::kMenuButtonArrow, true);
     co_await engine::Seconds(0.5);
     co_await OnCharacterEquip();
 }
@@ -407,7 +425,7 @@ Routine TutorialTask_Lobby_CharacterLevelUp::OnCharacterEquip() {
     manager->SetTutorialInputLock(true, false);
     co_await LeadFromTheList();
     // The friend just placed in the first slot: its detail popup holds the level-up.
-    FrameWithHole(E_UI_LAYER_POPUP, kCollection, {"EquippedFriends_1"}, Vec2(70, 40), 110);
+    FrameWithHole(E_UI_LAYER_POPUP, kCollection, {"EquippedFriends_1"}, Vec2(kSlotPadX, 40), 110);
     manager->SetDimming(true);
     co_await EnsureDialog();
     co_await Say(410, "text_tuto_05_04", "text_tuto_05_04_btn", "img_tutorial_npc_smile", true, kDialogWidth);

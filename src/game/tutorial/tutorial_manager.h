@@ -54,6 +54,11 @@ class TutorialManager : public engine::Component {
 public:
     static TutorialManager* instance() { return _instance.Get(); }
 
+    // Where a lesson's arrow stands over one of the lobby's icon buttons (96 by 90, the
+    // character and draw buttons of the bottom row): its tip at the button's top edge. Lower,
+    // it lay over the button's icon.
+    static inline const engine::Vec3 kMenuButtonArrow{0, 82, 0};
+
     void Awake() override;
     void OnDestroy() override;
 

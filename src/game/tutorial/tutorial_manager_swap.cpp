@@ -102,7 +102,7 @@ Routine TutorialManager::GuideToGacha() {
     }
     SetDimming(true);
     co_await FocusUIForClick(E_UI_LAYER_MAIN, "UI_MainMenu", "Button_FriendsGacha", "Button_FriendsGacha",
-                             engine::Vec3(0, 55, 0), true, {});
+                             kMenuButtonArrow, true, {});
     ClearUI();
     if (Node* menu = ui ? ui->GetUIObject(E_UI_LAYER_MAIN, "ui_mainmenu") : nullptr)
         if (Node* button = menu->FindDeep("Button_FriendsGacha"))

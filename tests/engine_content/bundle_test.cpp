@@ -440,6 +440,28 @@ TEST(BundleCacheTest, AnArchiveWithADamagedEntryIsNotStoredUnderAnyHash) {
     EXPECT_NE(error.find("not sound"), std::string::npos) << error;
 }
 
+// An entry's own header must agree with the directory where an archive comes in: the cache
+// opens its files later by their directory alone.
+TEST(BundleCacheTest, AnArchiveWhoseEntryHeaderDisagreesWithItsDirectoryIsNotStored) {
+    TempFolder temp;
+    BundleCache cache(temp.path);
+    Bytes odd = MakeBundle({{"a.txt", "alpha"}});
+    odd[10] ^= 0x01;  // the first entry's own header: its time, which the directory tells otherwise
+    std::string error;
+    EXPECT_FALSE(Bundle::FromBytes("text", odd, &error));
+    EXPECT_FALSE(Bundle::ReadsThrough(odd));
+    EXPECT_FALSE(cache.Store("text", Sha256Hex(odd), odd, &error));
+    EXPECT_FALSE(cache.Has("text", Sha256Hex(odd)));
+    const auto plain = temp.path / "odd.zip";
+    ASSERT_TRUE(WriteFileAtomically(plain, odd));
+    EXPECT_FALSE(Bundle::FromFile("text", plain));
+    auto opened = Bundle::FromFile("text", plain, nullptr, false);
+    ASSERT_TRUE(opened) << "by its directory alone";
+    auto text = opened->Asset("a.txt");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, Text("alpha"));
+}
+
 TEST(BundleCacheTest, UnsafeNamesWriteNothingOutsideTheCache) {
     TempFolder temp;
     BundleCache cache(temp.path / "cache" / "bundles");

@@ -127,7 +127,11 @@ std::shared_ptr<const Bundle> Bundle::Open(std::shared_ptr<Bundle> bundle, std::
         zip_error_fini(&zerr);
         return nullptr;
     }
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zerr);
+    // The stricter check compares every entry's local header with the directory, a seek and a
+    // read for each: thousands at a start for the cache's files. Those are the archives that
+    // passed it, and read through, when they were stored, byte for byte (their hash), and an
+    // entry read later is still compared with its checksum.
+    zip_t* archive = zip_open_from_source(source, readEntries ? ZIP_RDONLY | ZIP_CHECKCONS : ZIP_RDONLY, &zerr);
     if (!archive) {
         SetError(error, std::string("not a bundle archive: ") + zip_error_strerror(&zerr));
         zip_source_free(source);

@@ -44,10 +44,10 @@ public:
 
     // Reads the archive from a file, checked as FromBytes checks: its entries are read from
     // the file when asked for, and the archive itself is never held in memory. Without
-    // `readEntries` only the names and the directory are checked: for a file whose bytes are
-    // known to be an archive that read through (the cache's, after its hash), each entry's
-    // checksum is still compared when it is asked for. `folders` takes relative paths as
-    // FromBytes does.
+    // `readEntries` only the names and the directory are checked, not each entry's own header
+    // against it: for a file whose bytes are known to be an archive that read through (the
+    // cache's, after its hash), each entry's checksum is still compared when it is asked for. `folders` takes relative
+    // paths as FromBytes does.
     static std::shared_ptr<const Bundle> FromFile(std::string name, const std::filesystem::path& file,
                                                   std::string* error = nullptr, bool readEntries = true,
                                                   bool folders = false);

@@ -1386,6 +1386,37 @@ TEST_F(ItemsTest, AJewelTrailMakesAFakeBlockAndFreesItsCell) {
 
 namespace {
 
+// A combo level that places two specials holds the turn 1.2 s under the curtain; a level
+// past the table (or a board with no plain cell) hands back at once, the flag cleared.
+TEST_F(ItemsTest, AComboLevelWaitsOnlyWhenItPlacesSpecials) {
+    struct Case {
+        int step;
+        bool places;
+    } cases[] = {{2, true}, {5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        Play(kBoard);
+        characters->bShowComboLevelSkill = true;
+        characters->SetCombostep(c.step);
+        std::optional<bool> answer;
+        board->StartRoutine(board->SetSkillComboItem([&](bool burst) { answer = burst; }));
+        Frames(3);
+        if (c.places) {
+            EXPECT_FALSE(answer.has_value()) << "still showing the placed specials";
+            EXPECT_TRUE(board->IsHighlighting());
+            Frames(60);
+            EXPECT_FALSE(answer.has_value());
+            ASSERT_TRUE(RunUntil([&] { return answer.has_value(); }, 60));
+            EXPECT_FALSE(board->IsHighlighting());
+            EXPECT_EQ(CountFeature(gp::FeatureCategory::Special), 2);
+        } else {
+            ASSERT_TRUE(answer.has_value()) << "nothing to place: no wait";
+        }
+        EXPECT_FALSE(*answer);
+        EXPECT_FALSE(characters->bShowComboLevelSkill);
+    }
+}
+
 // The puzzle character's top combo, granted at a turn's end, bursts the whole board; the turn
 // then bursts, refills and waits for the next swap instead of leaving an empty board behind.
 TEST_F(ItemsTest, ATopComboAtTheTurnsEndBurstsTheBoardAndPlayGoesOn) {

@@ -384,14 +384,13 @@ engine::Routine GameUIControl::SetSkillComboItem(std::function<void(bool)> next)
     std::vector<FeatureCategory> list;
     if (m->combostep() == 1 || m->combostep() == 4) list = {FeatureCategory::Ribbon, FeatureCategory::Stripe};
     if (m->combostep() == 2) list = {FeatureCategory::Special, FeatureCategory::Special};
-    const bool place = HasEquipableTile() && !list.empty();
-    if (place) {
+    // A level with nothing to place (or no plain cell for it) hands back at once.
+    if (HasEquipableTile() && !list.empty()) {
         if (!IsHighlighting()) SetHighlight(true, 0, true, kCurtain);
         co_await ShowSkillComboEff(list);
+        co_await engine::Seconds(1.2f);
+        SetHighlight(false, 0, true, kCurtain);
     }
-    // The squad's cheer holds the turn the same while, whether or not a block was placed.
-    co_await engine::Seconds(1.2f);
-    if (place) SetHighlight(false, 0, true, kCurtain);
     if (next) next(false);
     if (auto* again = IngamePuzzleCharacterManager::instance) again->SetDepth(0);
 }

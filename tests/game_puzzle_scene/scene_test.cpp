@@ -1301,6 +1301,41 @@ TEST_F(PuzzleSceneTest, TheCountersCopyShowsTheStarsNotYetReached) {
     engine::Templates::Clear();
 }
 
+// The winning streak hides the happiness card, its squad's panel standing in the card's place:
+// the stage line ("CHALLENGE") once went with the card. It shows under the card's place and
+// inside the view at every shape, and a stage of another kind has it back on its card.
+TEST_F(PuzzleSceneTest, TheChallengesStageLineShowsUnderTheCardsPlace) {
+    for (auto [w, h] : {std::pair{1136, 640}, {2400, 1080}, {1024, 768}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        engine::Renderer::SetScreenSize(w, h);
+        StageFlow::SetSelectMode(ZELT_StageType::SUCCESSVICTORY_STAGE);
+        Open(1);
+        engine::Node* left = scene->hud()->node().Find("Left");
+        engine::Node* score = left->Find("ScoreBoard");
+        ASSERT_TRUE(score);
+        EXPECT_FALSE(score->ActiveSelf());
+        engine::Node* line = left->FindDeep("Label_Stage", true);
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(line->ActiveInHierarchy());
+        auto* label = line->GetComponent<engine::UILabel>();
+        EXPECT_EQ(label->Text(), YUUtils::GetText("1.1.0_event_common_02"));
+        const float cardBottom =
+            score->LocalPosition().y - score->Find("Sprite_TopBG")->GetComponent<engine::UISprite>()->Size().y / 2;
+        const Vec2 at = scene->hud()->node().WorldToLocal(Vec2(line->Position()));
+        const float half = label->PrintedSize().y / 2;
+        EXPECT_LE(line->LocalPosition().y + half, cardBottom);
+        EXPECT_GE(at.y - half, -scene->HalfView().y);
+
+        StageFlow::SetSelectMode(ZELT_StageType::NORMAL_STAGE);
+        Open(2);
+        line = scene->hud()->node().Find("Left")->FindDeep("Label_Stage", true);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line->Parent()->Name(), "ScoreBoard");
+        EXPECT_FLOAT_EQ(line->LocalPosition().y, ps::GameHUD::kStageLineY);
+    }
+    engine::Renderer::SetScreenSize(kWidth, kHeight);
+}
+
 // The copy wears the frame of the counter it covers: in a stage whose counter is a plain count
 // (a ladder, a tower, a bingo board) it has no gauge or stars either; it once drew a star gauge
 // over the ladder's plain counter.

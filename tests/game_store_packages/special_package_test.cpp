@@ -84,6 +84,28 @@ protected:
         ASSERT_TRUE(Idle());
         Frames(30);
     }
+    // The free pack (after the scenario's one refusal) and both gem packs: the bonus is due.
+    void BuyAllThree(UISpecialPackage* screen) {
+        ASSERT_TRUE(TapIn(screen, 1, "Button_Free"));
+        AnswerMessage();  // the free pack's refusal
+        ASSERT_TRUE(TapIn(screen, 1, "Button_Free"));
+        ASSERT_TRUE(Idle());
+        AnswerMessage();
+        for (int n : {2, 3}) {
+            ASSERT_TRUE(TapIn(screen, n, "Button_Buy"));
+            AnswerMessage();
+            AnswerMessage();
+        }
+        ASSERT_EQ(Text(screen, "Label_Progress"), "3/3");
+        Screens::Register("UI_ChristmasEventRewardPopup", [](const Screens::Request& request) {
+            UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title, true);
+        });
+    }
+    engine::Node* Take(UISpecialPackage* screen) { return YUUtils::FindGameObject(Entry(screen, 4), "Button_Receive"); }
+    bool TakeUsable(UISpecialPackage* screen) {
+        auto* collider = Take(screen)->GetComponent<engine::Collider>();
+        return collider && collider->Enabled();
+    }
 };
 
 TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClosesTheScreen) {
@@ -143,30 +165,70 @@ TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClo
 TEST_F(SpecialPackageTest, TheBonusOutlivesItsScreen) {
     UISpecialPackage* screen = Open();
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(TapIn(screen, 1, "Button_Free"));
-    AnswerMessage();  // the free pack's refusal
-    ASSERT_TRUE(TapIn(screen, 1, "Button_Free"));
-    ASSERT_TRUE(Idle());
-    AnswerMessage();
-    for (int n : {2, 3}) {
-        ASSERT_TRUE(TapIn(screen, n, "Button_Buy"));
-        AnswerMessage();
-        AnswerMessage();
-    }
-    ASSERT_EQ(Text(screen, "Label_Progress"), "3/3");
-    Screens::Register("UI_ChristmasEventRewardPopup", [](const Screens::Request& request) {
-        UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title, true);
-    });
+    BuyAllThree(screen);
     // Heard for the rest of the run: the list outlives the test.
     static std::vector<int> soldOut;
     soldOut.clear();
     PlayerChanges::Get().packageSoldOut.Add(engine::Callback<int>([](int type) { soldOut.push_back(type); }));
 
-    screen->OnClicked(YUUtils::FindGameObject(Entry(screen, 4), "Button_Receive"), 3);
+    screen->OnClicked(Take(screen), 3);
     screen->OnCloseUINow();
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
     EXPECT_EQ(soldOut, std::vector<int>{Velmor::Enum::SPECIAL_PACKAGE});
     EXPECT_EQ(Popup("UI_SpecialPackage"), nullptr);
+    // Once the bonus is seen the status bar follows the purse again.
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_ChristmasEventRewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") == nullptr; }));
+    Frames(30);
+    EXPECT_TRUE(User().GetGNBDisplayUpdate());
+}
+
+// "Take" is off from the tap until its claim ends: a second tap sends nothing, and a claim that
+// ends unanswered (the queue cleared, the server's refusal) leaves it usable for another.
+class SpecialPackageClaimTest : public SpecialPackageTest {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 100, "bell": 0, "hp": 5}},
+            "events": [{"type": "SPECIAL_PACKAGE"}],
+            "errors": [{"request": "Velmor.Event.SpecialPackageEvent_BuyReq", "error": "NOT_ENOUGH_GEM", "times": 1},
+                       {"request": "Velmor.Event.SpecialPackageEvent_RewardReq", "error": "NOT_ENOUGH_GEM", "times": 1}]})";
+    }
+};
+
+TEST_F(SpecialPackageClaimTest, TakeIsOffWhileItsClaimIsInFlight) {
+    UISpecialPackage* screen = Open();
+    ASSERT_NE(screen, nullptr);
+    BuyAllThree(screen);
+    ASSERT_TRUE(TakeUsable(screen));
+    auto& net = Velmor::NetworkManager::Instance();
+
+    // Cleared with the queue before its answer.
+    screen->OnClicked(Take(screen), 3);
+    EXPECT_FALSE(TakeUsable(screen));
+    EXPECT_FALSE(User().GetGNBDisplayUpdate());
+    const uint64_t ended = net.UnansweredCount();
+    screen->OnClicked(Take(screen), 3);  // held: nothing more is sent
+    net.ClearQueue();
+    EXPECT_EQ(net.UnansweredCount(), ended + 1);
+    EXPECT_TRUE(TakeUsable(screen));
+    EXPECT_TRUE(User().GetGNBDisplayUpdate());
+
+    // Refused by the server: its message, then "Take" again.
+    ASSERT_TRUE(TapIn(screen, 4, "Button_Receive"));
+    EXPECT_FALSE(TakeUsable(screen));
+    AnswerMessage();
+    EXPECT_TRUE(TakeUsable(screen));
+    EXPECT_EQ(Popup("UI_ChristmasEventRewardPopup"), nullptr);
+
+    // Answered: it stays off under the bonus until the screen closes.
+    ASSERT_TRUE(TapIn(screen, 4, "Button_Receive"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
+    EXPECT_FALSE(TakeUsable(screen));
+    Frames(30);
+    ASSERT_TRUE(Tap(Popup("UI_ChristmasEventRewardPopup"), "Button_Confirm"));
+    EXPECT_TRUE(RunUntil([this] { return Popup("UI_SpecialPackage") == nullptr; }));
+    EXPECT_TRUE(User().GetGNBDisplayUpdate());
 }
 
 // The dessert package opened by name, as the dessert and cartoon-stage screens open it: its

@@ -11,12 +11,14 @@
 #include "engine/content/asset_library.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
 #include "game/app/ui_private_setting_popup.h"
@@ -739,6 +741,64 @@ TEST_F(TownScreens, ARoomsShortStripStaysCentredAndOpensAgainDuringItsSlide) {
     room->OnCloseUI();
     Frames(30);
     SQLiteDataManager::instance().Reset();
+}
+
+// The rooms fill the window's height as far as its shape lets them: on a wide window the pair
+// stands whole, centred, at its design size; a 4:3 window, whose extra height once stood empty
+// over the rooms, draws them larger, the first whole at the list's left end and the list
+// scrolling to the second.
+TEST_F(TownScreens, TheRoomsGrowIntoATallWindowAndTheListScrollsToTheSecond) {
+    const struct {
+        int w, h;
+        bool tall;
+    } kShapes[] = {{1136, 640, false}, {2400, 1080, false}, {1024, 768, true}};
+    for (const auto& shape : kShapes) {
+        SCOPED_TRACE(testing::Message() << shape.w << "x" << shape.h);
+        engine::Renderer::SetScreenSize(shape.w, shape.h);
+        Frames(2);
+        UIRoomDeco* room = OpenFirstTheme();
+        ASSERT_TRUE(room);
+        engine::Node* screen = room->GetNode();
+        engine::Node* grid = screen->FindDeep("RoomGrid", true);
+        auto* list = screen->FindDeep("RoomListBox", true)->GetComponent<engine::UIScrollView>();
+        ASSERT_TRUE(grid && list);
+        // The two rooms at their drawn size, as their templates make them.
+        if (grid->ChildCount() == 0) {
+            for (int n = 1; n <= 2; ++n) {
+                engine::Node* made = grid->AddChild("DecoRoom_" + std::to_string(n));
+                made->AddChild("Sprite_Room")->AddComponent<engine::UISprite>()->SetSize({660, 320});
+            }
+            room->InitRoom();
+            Frames(2);
+        }
+        ASSERT_EQ(grid->ChildCount(), 2u);
+        const engine::UIRoot* ui = engine::UIRoot::Find(screen);
+        ASSERT_TRUE(ui);
+        const float halfWidth = ui->ActiveWidth() / 2, halfHeight = ui->ActiveHeight() / 2;
+        EXPECT_EQ(grid->LocalScale().x > UIRoomDeco::kRoomScale + 0.01f, shape.tall);
+        EXPECT_EQ(list->ShouldMoveHorizontally(), shape.tall);
+        // Each room's picture, left to right, in the screen's space.
+        std::vector<engine::Rect> rooms;
+        for (const auto& made : grid->Children()) {
+            auto* picture = made->FindDeep("Sprite_Room", true)->GetComponent<engine::UIWidget>();
+            engine::Vec2 low(1e9f), high(-1e9f);
+            for (engine::Vec2 corner : picture->WorldCorners()) {
+                const engine::Vec2 at = screen->WorldToLocal(corner);
+                low = glm::min(low, at);
+                high = glm::max(high, at);
+            }
+            rooms.push_back({low.x, low.y, high.x - low.x, high.y - low.y});
+        }
+        for (const auto& r : rooms) {
+            EXPECT_GE(r.y, -halfHeight);
+            EXPECT_LE(r.y + r.height, halfHeight);
+        }
+        EXPECT_GE(rooms[0].x, -halfWidth);
+        EXPECT_EQ(rooms[1].x + rooms[1].width > halfWidth, shape.tall);
+        room->OnCloseUI();
+        Frames(30);
+    }
+    engine::Renderer::SetScreenSize(1136, 640);
 }
 
 // On a wide window the strip covers the rooms' floor: while it is open for a place the rooms

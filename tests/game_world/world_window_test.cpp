@@ -425,7 +425,8 @@ TEST_F(WorldWindowTest, ADecorationChoiceThatGoesWithItsTreeGivesTheMainScreensB
 }
 
 // A decoration choice whose screen cannot be made gives the main screens (and the input) back
-// once the camera has reached the tree.
+// once the camera has reached the tree, and the camera the player's own view: it once stayed
+// on the tree, where on a wide window the lobby's left column stood over the friend door.
 TEST_F(WorldWindowTest, ADecorationChoiceWithoutItsScreenGivesTheTownBack) {
     Player(1);
     Load();
@@ -433,11 +434,21 @@ TEST_F(WorldWindowTest, ADecorationChoiceWithoutItsScreenGivesTheTownBack) {
     ui->SetMainUIState(UIManager::kMainShow);
     auto* tree = Scenes::FindObjectOfType<WorldHeartTreeObject>();
     ASSERT_NE(tree, nullptr);
+    const Vec2 view = root->worldPosition();
+    const float zoom = root->worldScale();
     tree->OnClicked("BonusDeco");
     Frames(2);
     EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainHide);
-    Frames(240);  // the camera's glide, then the screen that is not there
+    // The camera's glide to the tree and back, around the screen that is not there.
+    float away = 0;
+    for (int i = 0; i < 240; ++i) {
+        Frames(1);
+        away = std::max(away, glm::length(root->worldPosition() - view) + std::abs(root->worldScale() - zoom));
+    }
+    EXPECT_GT(away, 1);
     EXPECT_EQ(ui->GetMainUIState(), UIManager::kMainShow);
+    EXPECT_LT(glm::length(root->worldPosition() - view), 1);
+    EXPECT_NEAR(root->worldScale(), zoom, 1e-3f);
 }
 
 // The decoration choice frames the whole tree in the band the status bar and the choice's panel

@@ -54,6 +54,7 @@ constexpr float kBarWidth = 230, kInfoSize = 44;
 constexpr float kSkillBalloonRise = 82;
 // The left column's cards, top to bottom, by their centres.
 constexpr float kTurnBoardY = 196, kGoalBoardY = 20, kScoreBoardY = -170;
+constexpr float kScoreBoardHeight = 170;
 constexpr const char* kPauseScreen = "ui_gamepause";
 }  // namespace
 
@@ -128,7 +129,7 @@ void GameHUD::Awake() {
     // The pause and out-of-moves popups show their copy of the counter where this one stands.
     engine::Ref<engine::Node> scoreRef(score);
     UIHappinessBox::counterPosition = [scoreRef] { return scoreRef ? scoreRef->Position() : Vec3(-394, -170, 0); };
-    Box(score, "Sprite_TopBG", Vec2(0, 0), Vec2(kWidth, 170), "gauge_ingame_starGauge_back", 0);
+    Box(score, "Sprite_TopBG", Vec2(0, 0), Vec2(kWidth, kScoreBoardHeight), "gauge_ingame_starGauge_back", 0);
     Text(score, "Label_ScoreTitle", Vec2(0, 56), 24, kInk, 2)->SetText(YUUtils::GetText("text_ingame_hud_score"));
     engine::Node* labelPanel = score->AddChild("LabelPanel");
     labelPanel->AddComponent<engine::UIPanel>()->SetSortingOrder(kSortingOrder + 1);
@@ -297,12 +298,32 @@ void GameHUD::Layout() {
     if (_praiseSprite) _praiseSprite->node().SetLocalPosition(Vec3(PuzzleScene::kBoardCentre.x, 40, -50));
     _rightBottom->SetLocalPosition(Vec2(half.x, -half.y));
     LayoutBottomBoard(half);
+    LayoutStageLine();
     // The squad's skill balloon stands over the question mark that opens it, its tail on the
     // mark, beside the skill slots it speaks of; over the board's top without the mark.
     if (engine::Node* info = Bottom("PuzzleCharacterPanel/SkillInfoButton"))
         _anchorBalloon->SetLocalPosition(node().WorldToLocal(Vec2(info->Position())) + Vec2(0, kSkillBalloonRise));
     else
         _anchorBalloon->SetLocalPosition(Vec2(PuzzleScene::kBoardCentre.x, half.y - 110));
+}
+
+void GameHUD::LayoutStageLine() {
+    if (!_stage || !_counter) return;
+    // The winning streak hides the happiness card, its squad's panel standing in its place: the
+    // stage line ("CHALLENGE") leaves the card for the column and stands under the card's place.
+    const bool cardHidden = !_counter->ActiveSelf();
+    engine::Node* home = cardHidden ? _left : _counter;
+    if (_stage->node().Parent() != home) _stage->node().SetParent(home, false);
+    if (!cardHidden) {
+        _stage->node().SetLocalPosition(Vec2(0, kStageLineY));
+        _stage->SetEffect(engine::TextEffect::None);
+        return;
+    }
+    // Out on the scene's background the line takes the move number's white rim to read.
+    const float half = _stage->PrintedSize().y * 0.5f;
+    _stage->node().SetLocalPosition(Vec2(0, kScoreBoardY - kScoreBoardHeight * 0.5f - kStageLineUnderCard - half));
+    _stage->SetEffect(engine::TextEffect::Outline);
+    _stage->SetEffectColor(kWhite);
 }
 
 std::string GameHUD::MovesText() const { return _moves ? _moves->Text() : std::string(); }

@@ -51,6 +51,9 @@ public:
     static constexpr std::string_view kRibbonsUnderMoves[] = {"IngameInfo", "SuccessVictoryBG"};
     // The stage line's height on the happiness card, from the card's middle.
     static constexpr float kStageLineY = -52;
+    // Where the happiness card is hidden (the winning streak, its squad's panel in the card's
+    // place), the stage line stands this far under the card's lower edge.
+    static constexpr float kStageLineUnderCard = 8;
     static inline const char* const kPraise[] = {"praise_good", "praise_great", "praise_super", "praise_wonderful",
                                                  "praise_amazing"};
 
@@ -109,6 +112,8 @@ private:
     float StatusBarRoom();
     // Whether an event's ribbon hangs under the move counter (its panel a child of "TurnBoard").
     bool RibbonUnderMoves() const;
+    // The stage line on the happiness card, or under the card's place while the card is hidden.
+    void LayoutStageLine();
     void ShowPraise();
     engine::Routine _praise(std::string frame);
 

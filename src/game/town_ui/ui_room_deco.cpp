@@ -294,6 +294,7 @@ void UIRoomDeco::InitRoom() {
         }
     }
     if (auto* layout = grid->GetComponent<engine::UIGrid>()) layout->Reposition();
+    LayoutRooms();
     UpdateRoomCount(false);
     set_isDecoPurchasedOn(PlayerPrefsSecure::GetInt(kPurchasedOnKey, 1) > 0);
 }
@@ -430,6 +431,26 @@ void UIRoomDeco::ShowRoomDecoInventory() {
     PlaceStripRibbon();
     if (Node* strip = GetControl("Variation"))
         if (auto* anim = strip->GetComponent<engine::ClipPlayer>()) anim->Play("UIRoomDeco_Up");
+}
+
+void UIRoomDeco::LayoutRooms() {
+    Node* grid = GetControl("RoomGrid");
+    const engine::UIRoot* root = engine::UIRoot::Find(GetNode());
+    if (!grid || !root) return;
+    const float taller = root->ActiveHeight() / engine::UIRoot::kDesignHeight - 1;
+    const float grow = std::clamp(1 + taller * kRoomsGrowRate, 1.0f, kRoomsMaxGrow);
+    const float scale = kRoomScale * grow;
+    grid->SetLocalScale(engine::Vec3(scale, scale, 1));
+    const float cell = kRoomCellWidth * scale;
+    const float clip = std::max(root->ActiveWidth(), kRoomClipMinWidth);
+    const float pair = cell * static_cast<float>(grid->ChildCount());
+    // The first room's middle: the pair centred while it fits, else the first room at the
+    // list's left end.
+    const float x = pair + 2 * kRoomsEdge <= clip ? (cell - pair) * 0.5f : -clip * 0.5f + kRoomsEdge + cell * 0.5f;
+    const engine::Vec3 at = grid->LocalPosition();
+    grid->SetLocalPosition(engine::Vec3(x, at.y, at.z));
+    if (Node* box = GetControl("RoomListBox"))
+        if (auto* list = box->GetComponent<engine::UIScrollView>()) list->ResetPosition();
 }
 
 float UIRoomDeco::RoomLift() {

@@ -36,6 +36,15 @@ public:
     static constexpr float kCloseDelay = 0.3f;
     static constexpr float kRoomClipMinWidth = 1136;
     static constexpr float kRoomClipHeight = 900;
+    // The rooms' drawn size at the design's height (the grid's cells are a room's full size),
+    // how fast they grow with a taller window (a window a third taller makes them half as big
+    // again, taking two thirds of its extra height) and how far, and the room kept at the
+    // list's ends.
+    static constexpr float kRoomScale = 0.8f;
+    static constexpr float kRoomCellWidth = 680;
+    static constexpr float kRoomsGrowRate = 1.5f;
+    static constexpr float kRoomsMaxGrow = 1.5f;
+    static constexpr float kRoomsEdge = 18;
     // The strip's top edge above its anchor, the room between a place and the strip, a
     // place's half height and the rooms' rise in seconds.
     static constexpr float kStripTop = 140;
@@ -135,6 +144,9 @@ private:
     // past the top bar's foot; 0 when it stands clear already (a tall window).
     float RoomLift();
     void LiftRooms(float lift);
+    // A window taller than the design's has room over and under the rooms: they grow with its
+    // height, and a pair wider than the window starts at the first room and scrolls.
+    void LayoutRooms();
     void PlaceStripRibbon();
     engine::Routine MoveRooms(float lift);
     void BindButton(engine::Node* node, int slot);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "consts/Enum.pb.h"
 #include "content/Social.pb.h"
@@ -465,14 +466,22 @@ Routine WorldHeartTreeObject::OpenBuildSettingAsync() {
     UIManager* screens = UIManager::instance();
     std::optional<DecoChoiceHold> hold(std::in_place);
     // The camera frames the tree and its decorations in the view the choice's panel leaves
-    // free above it, as the building screens frame their building.
-    if (WorldControl* world = WorldControl::instance())
+    // free above it, as the building screens frame their building; it goes back to the player's
+    // own view once the choice closes, where the lobby's buttons stand clear of the town's.
+    std::optional<std::pair<engine::Vec2, float>> view;
+    if (WorldControl* world = WorldControl::instance()) {
+        view.emplace(world->worldScaledPosition(), world->worldScale());
         co_await world->GoToWorldObjectAsync(kObjectId, kChoiceZoom, -1, kChoiceOffset);
+    }
     co_await screens->CreateUIAsync(E_UI_LAYER_MAIN, "UI_BonusDecoSelect", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT, true,
                                     false);
     // A choice that could not be made would never close: the hold goes with the routine.
-    if (!screens->GetUIBase(E_UI_LAYER_MAIN, "UI_BonusDecoSelect")) co_return;
-    co_await screens->WaitForUIClose(E_UI_LAYER_MAIN, "UI_BonusDecoSelect");
+    if (screens->GetUIBase(E_UI_LAYER_MAIN, "UI_BonusDecoSelect"))
+        co_await screens->WaitForUIClose(E_UI_LAYER_MAIN, "UI_BonusDecoSelect");
+    if (WorldControl* world = WorldControl::instance(); world && view) {
+        const float seconds = std::clamp(glm::length(world->worldScaledPosition() - view->first) / 1000.0f, 0.1f, 0.5f);
+        co_await world->GotoWorldPosition(engine::Vec3(view->first, 0), view->second, seconds, engine::Vec3(0));
+    }
     hold.reset();
     co_await Seconds(1);
 }

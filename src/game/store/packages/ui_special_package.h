@@ -25,6 +25,7 @@ public:
 
     void InitUI() override;
     void OnClicked(engine::Node* obj, int slot) override;
+    void OnDestroy() override;
     void SetInfo(const Velmor::Event::SpecialPackageEvent_EnterRes& res);
 
     // The answer of a pack's buy: the pack shown as bought, the progress, the bonus once all
@@ -39,9 +40,14 @@ private:
     void ShowBuyUsed(engine::Node* entry);
     void SetReceiveUsable(engine::Node* button, bool usable);
     void RequestReward();
+    // The bonus's claim in flight: "Button_Receive" switched off and the status bar's counts
+    // held, both let go on every end of the claim and when the screen goes.
+    void SetClaiming(bool claiming);
     engine::Routine ShowRewardPopup(std::shared_ptr<Velmor::Struct::Reward> reward);
     std::string PackTitle(int slot) const;
 
     std::shared_ptr<Velmor::Event::SpecialPackageEvent_EnterRes> _res;
     engine::RoutineHandle _countdown;
+    bool _claiming = false;
+    bool _countsHeld = false;
 };

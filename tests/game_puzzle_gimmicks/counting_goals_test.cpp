@@ -99,6 +99,11 @@ TEST(CountingGoals, SeveralEntriesGiveTheLastCountAndOnlyWafflesAddUp) {
     goals.SetMissionType(T::MakePopcorn);
     goals.SetMissionData({{"MissionList", Json::array({{{"Count", 4}}, {{"Category", "None"}}})}});
     EXPECT_EQ(goals.Counters()[0].goal, 4);
+    // The sushi goal's total too.
+    gp::MissionControl sushi;
+    sushi.SetMissionType(T::MakeSushi);
+    sushi.SetMissionData({{"MissionList", Json::array({{{"Count", 2}, {"SushiCount", 1}}, {{"Count", 5}}})}});
+    EXPECT_EQ(sushi.GetMissionCount(), 5);
 }
 
 class BoardCountedGoalTest : public GimmickTest {};

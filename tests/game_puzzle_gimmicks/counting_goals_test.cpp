@@ -79,14 +79,31 @@ TEST(CountingGoals, HeartSignalsCountDownAndStopAtZero) {
     EXPECT_EQ(goals.Counters()[0].left, 0);
 }
 
-// A record of several entries: the fishing goal takes the last count, the waffle goal the sum.
-TEST(CountingGoals, SeveralEntriesGiveTheLastFishCountAndTheSumOfWaffles) {
-    for (auto [type, left] : {std::pair{gp::MissionType::Fishing, 5}, std::pair{gp::MissionType::MakeWaffle, 7}}) {
+// A record of several entries: the waffle goal adds them up, every other single-counter goal
+// takes the last entry's count.
+TEST(CountingGoals, SeveralEntriesGiveTheLastCountAndOnlyWafflesAddUp) {
+    using T = gp::MissionType;
+    for (auto [type, goal] :
+         {std::pair{T::Fishing, 5}, std::pair{T::MakeWaffle, 7}, std::pair{T::ConnectHeartSignal, 5},
+          std::pair{T::FindFoot, 5}, std::pair{T::RemoveDice, 5}, std::pair{T::MakePopcorn, 5},
+          std::pair{T::RemoveColorStone, 5}, std::pair{T::RemoveNumber, 5}}) {
+        SCOPED_TRACE(std::string(gp::Name(type)));
         gp::MissionControl goals;
         goals.SetMissionType(type);
         goals.SetMissionData(Goal({2, 5}));
-        EXPECT_EQ(goals.GetMissionCount(), left) << static_cast<int>(type);
+        ASSERT_EQ(goals.Counters().size(), 1u);
+        EXPECT_EQ(goals.Counters()[0].goal, goal);
     }
+    // An entry without a count leaves the one before it.
+    gp::MissionControl goals;
+    goals.SetMissionType(T::MakePopcorn);
+    goals.SetMissionData({{"MissionList", Json::array({{{"Count", 4}}, {{"Category", "None"}}})}});
+    EXPECT_EQ(goals.Counters()[0].goal, 4);
+    // The sushi goal's total too.
+    gp::MissionControl sushi;
+    sushi.SetMissionType(T::MakeSushi);
+    sushi.SetMissionData({{"MissionList", Json::array({{{"Count", 2}, {"SushiCount", 1}}, {{"Count", 5}}})}});
+    EXPECT_EQ(sushi.GetMissionCount(), 5);
 }
 
 class BoardCountedGoalTest : public GimmickTest {};

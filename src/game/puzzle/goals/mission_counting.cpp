@@ -22,20 +22,11 @@ namespace {
 
 int ReadCount(const Mission::Json& e) { return ::EntryInt(e, "Count"); }
 
-// The sum of the record's "Count" entries: the goal of a single-counter type.
+// The sum of the record's "Count" entries: the waffle goal's.
 int ReadGoal(const Mission::Json& info) {
     int goal = 0;
     if (auto it = info.find("MissionList"); it != info.end())
         for (const auto& e : *it) goal += ReadCount(e);
-    return goal;
-}
-
-// The last "Count" of the record's entries (fishing reads no sum).
-int ReadLastCount(const Mission::Json& info) {
-    int goal = 0;
-    if (auto it = info.find("MissionList"); it != info.end())
-        for (const auto& e : *it)
-            if (e.contains("Count")) goal = ReadCount(e);
     return goal;
 }
 
@@ -80,7 +71,7 @@ public:
     void SetMissionData(const Json& info) override {
         DestroyMission();
         _missionClear = false;
-        _count = _curNumber = _shown = ReadLastCount(info);
+        _count = _curNumber = _shown = LastEntryCount(info);
     }
     // The record follows the board: the fish still to catch over its holes.
     Json GetMissionData() const override {
@@ -119,7 +110,7 @@ public:
     void SetMissionData(const Json& info) override {
         DestroyMission();
         _missionClear = false;
-        _count = _curNumber = _shown = ReadGoal(info);
+        _count = _curNumber = _shown = LastEntryCount(info);
     }
     Json GetMissionData() const override {
         return OneEntry(GameUIControl::instance ? CountTiles(TileProperty::LonelyFriends) : _count, "LonelyFriends");
@@ -183,7 +174,7 @@ public:
     void SetMissionData(const Json& info) override {
         DestroyMission();
         _missionClear = false;
-        _count = _shown = ReadGoal(info);
+        _count = _shown = LastEntryCount(info);
         _curNumber = 0;
         _pending.clear();
     }
@@ -259,7 +250,7 @@ public:
     void SetMissionData(const Json& info) override {
         DestroyMission();
         _missionClear = false;
-        _count = _shown = ReadGoal(info);
+        _count = _shown = LastEntryCount(info);
         _curCount = 0;
         _pending.clear();
     }
@@ -368,6 +359,14 @@ private:
 };
 
 }  // namespace
+
+int LastEntryCount(const Mission::Json& info) {
+    int goal = 0;
+    if (auto it = info.find("MissionList"); it != info.end())
+        for (const auto& e : *it)
+            if (e.contains("Count")) goal = ReadCount(e);
+    return goal;
+}
 
 std::unique_ptr<Mission> MakeCountingMission(MissionType type) {
     switch (type) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/log.h"
-#include "game/content/entry_int.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
 #include "game/puzzle/gimmicks/tile_color_stone.h"
@@ -20,10 +19,7 @@ public:
     void SetMissionData(const Json& info) override {
         DestroyMission();
         _missionClear = false;
-        _goal = 0;
-        if (auto it = info.find("MissionList"); it != info.end())
-            for (const auto& e : *it) _goal += ::EntryInt(e, "Count");
-        _left = _goal;
+        _goal = _left = LastEntryCount(info);
     }
     // The durability left in the board's stones, which the goal must wear down.
     Json GetMissionData() const override {

@@ -23,6 +23,9 @@ std::unique_ptr<Mission> MakeSushiMission();
 // Fishing, ConnectHeartSignal, MakeWaffle, FindFoot, RemoveDice, MakePopcorn and FindFake
 // (mission_counting.cpp); null for the other types.
 std::unique_ptr<Mission> MakeCountingMission(MissionType type);
+// The goal of a single-counter record: the "Count" of its last entry that has one (0 when
+// none has). Only the waffle goal adds its entries up.
+int LastEntryCount(const Mission::Json& info);
 // FindFoot: tops the stage's feet up to the goal from the blocks the file left free.
 void EnsureMissionFootCount(Mission& mission, std::vector<Block*>& lstBlocks);
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "engine/core/node.h"
-#include "game/content/entry_int.h"
 #include "game/core/sound.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_number.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
+#include "game/puzzle/goals/mission_goals.h"
 #include "game/puzzle/puzzle_hooks.h"
 
 namespace game::puzzle {
@@ -22,9 +22,8 @@ NumberMission* NumberMission::Current() {
 void NumberMission::SetMissionData(const Json& info) {
     DestroyMission();
     _missionClear = false;
-    _count = _curNumber = 0;
-    if (auto it = info.find("MissionList"); it != info.end())
-        for (const auto& e : *it) _count += ::EntryInt(e, "Count");
+    _count = LastEntryCount(info);
+    _curNumber = 0;
 }
 
 // The record follows the board: every number its number blocks carry, hidden ones too,

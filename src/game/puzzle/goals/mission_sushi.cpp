@@ -57,7 +57,7 @@ public:
                     _sushiCount = IntOf(e, "SushiCount");
                     perPlate = true;
                 }
-                count += IntOf(e, "Count");
+                if (e.contains("Count")) count = IntOf(e, "Count");  // the last entry's
             }
         if (info.contains("SushiCount")) _sushiCount = IntOf(info, "SushiCount");
         if (perPlate) {

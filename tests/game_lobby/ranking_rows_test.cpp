@@ -7,6 +7,7 @@
 
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
@@ -140,9 +141,9 @@ TEST_F(RankingRows, TheScoreReadsTheSameInEveryLanguage) {
     EXPECT_EQ(text("Label_Deco"), "");
 }
 
-// An NPC's row reads "-" for its place, also where it stands second or third behind a
-// player with few friends: no podium medal takes the dash's place.
-TEST_F(RankingRows, AnNpcRowReadsADashOnThePodiumToo) {
+// The frame and medal go by the place, an NPC's too: behind a single friend the two NPCs stand
+// second and third with the silver and bronze medals; below the podium an NPC reads "-".
+TEST_F(RankingRows, AnNpcRowTakesThePodiumOfItsPlace) {
     UIRankingListItem* first = FirstRow();
     ASSERT_TRUE(first);
     engine::Node* node = first->GetNode();
@@ -150,22 +151,31 @@ TEST_F(RankingRows, AnNpcRowReadsADashOnThePodiumToo) {
         engine::Node* part = node->FindDeep(name, true);
         return part && part->ActiveInHierarchy();
     };
+    auto sprite = [node](const char* name) {
+        engine::Node* part = node->FindDeep(name, true);
+        auto* s = part ? part->GetComponent<engine::UISprite>() : nullptr;
+        return s ? s->SpriteName() : std::string();
+    };
+    struct Case {
+        int rank;
+        const char* icon;  // none: the rank label reads "-"
+        const char* frame;
+    };
     RankingListInfo npc;
     npc.userKey = "NPC_ZIBZIB_CAT";
-    for (int rank : {1, 2, 3, 7}) {
-        SCOPED_TRACE(rank);
-        npc.nRank = rank;
+    for (const Case& c : {Case{2, "icon_ranking_silver", "frm_ranking_silver"},
+                          Case{3, "icon_ranking_bronze", "frm_ranking_bronze"}, Case{7, nullptr, "frm_cell_gray"}}) {
+        SCOPED_TRACE(c.rank);
+        npc.nRank = c.rank;
         first->SetUserInfo(npc, E_FRIENDSLIST_TAB_STAGE);
-        EXPECT_TRUE(shown("Label_Rank"));
-        EXPECT_FALSE(shown("Sprite_RankIcon"));
+        EXPECT_EQ(shown("Sprite_RankIcon"), c.icon != nullptr);
+        EXPECT_EQ(shown("Label_Rank"), c.icon == nullptr);
+        if (c.icon) EXPECT_EQ(sprite("Sprite_RankIcon"), c.icon);
+        EXPECT_EQ(sprite("Button_Row"), c.frame);
         EXPECT_EQ(node->FindDeep("Label_Rank", true)->GetComponent<engine::UILabel>()->Text(), "-");
+        EXPECT_FALSE(shown("Sprite_Badge"));
+        EXPECT_FALSE(shown("Button_SendHeart"));
     }
-    RankingListInfo second;
-    second.userKey = "f-ann";
-    second.nRank = 2;
-    first->SetUserInfo(second, E_FRIENDSLIST_TAB_STAGE);
-    EXPECT_TRUE(shown("Sprite_RankIcon"));
-    EXPECT_FALSE(shown("Label_Rank"));
 }
 
 // The title table holds one title, so that a row naming it draws its tag.

@@ -238,8 +238,9 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
     const bool npc = info.IsNpc();
     Show(row, "Sprite_MyRank", own);
 
-    // An NPC's row reads "-" for its place, on the podium too: it ranks no one.
-    const RankLook& look = npc ? kOther : LookOf(info.nRank);
+    // The frame goes by the place, an NPC's too: behind a player with few friends the two NPCs
+    // stand second and third with their medals, and their "-" shows only below the podium.
+    const RankLook& look = LookOf(info.nRank);
     UIBase::SetButtonSprite(row, "Button_Row", look.frame);
     UIBase::SetSprite(row, "Button_Row", look.frame);
     UIBase::SetButtonSprite(row, "PortraitGroup", look.portrait);

@@ -228,11 +228,16 @@ TEST_F(TitledRankingRows, NameScoreAndTitleStayInsideTheRow) {
         const float pixel = (c[1].x - c[0].x) / w->Width();
         return std::pair{c[0].x / pixel, c[0].x / pixel + width};
     };
-    for (int title : {0, kTitle})
+    // The row is drawn untitled again after its titled turn, as a recycled row is.
+    for (int title : {0, kTitle, 0})
         for (E_FRIENDSLIST_TAB tab : {E_FRIENDSLIST_TAB_STAGE, E_FRIENDSLIST_TAB_DECO_POINT}) {
             row.titleTag = title;
             first->SetUserInfo(row, tab);
             SCOPED_TRACE(testing::Message() << "title " << title << " tab " << tab);
+            // A title lowers the name block and the decoration points onto the tag's line.
+            const bool titled = title == kTitle;
+            EXPECT_EQ(node->FindDeep("NameBlock", true)->LocalPosition().y, titled ? -11.0f : 0.0f);
+            EXPECT_EQ(node->FindDeep("Label_Deco", true)->LocalPosition().y, titled ? -40.0f : -33.0f);
             for (const char* name : {"Label_Name", tab == E_FRIENDSLIST_TAB_STAGE ? "Label_Stage" : "Label_Deco"}) {
                 auto* label = node->FindDeep(name, true)->GetComponent<engine::UILabel>();
                 ASSERT_TRUE(label);

@@ -100,6 +100,15 @@ void SetRankText(engine::Node* row, const std::string& text) {
     if (auto* label = n ? n->GetComponent<engine::UILabel>() : nullptr) label->SetText(text);
 }
 
+// A row with a title tag lowers its name block and its decoration points, so that the tag
+// stands on their line; a recycled row takes its place back when it shows no tag.
+void PlaceNameBlock(engine::Node* row, bool titled) {
+    if (engine::Node* block = row->FindDeep("NameBlock", true))
+        block->SetLocalPosition(titled ? engine::Vec3(0, -11, 0) : engine::Vec3(0, 0, 0));
+    if (engine::Node* deco = row->FindDeep("Label_Deco", true))
+        deco->SetLocalPosition(titled ? engine::Vec3(47.7f, -40, 0) : engine::Vec3(47.7f, -33, 0));
+}
+
 RankingListInfo NpcRow(UserProfile npc, int rank, const std::vector<std::string>& noHeartTreeGift) {
     RankingListInfo row;
     row.nRank = rank;
@@ -267,11 +276,12 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
         Show(row, "Texture_Portrait", false);
         Show(row, "Sprite_TitleTag", false);
         SetRankText(row, "-");
+        PlaceNameBlock(row, false);
     } else {
         Show(row, "Sprite_Badge", true);
         SetRankText(row, std::to_string(info.nRank));
         UIBase::SetSprite(row, "Sprite_Badge", SocialLook::BadgeSprite(info.nBadgeId, info.nBadgeDecoItemUId));
-        SocialLook::ShowTitleTag(row, info.titleTag);
+        PlaceNameBlock(row, SocialLook::ShowTitleTag(row, info.titleTag));
     }
     // Every row but the invite row draws its portrait, the NPCs' built-in pictures included.
     ProfilePicture::Show(TextureOf(row, "Texture_Portrait"), info.nProfileDecoItemUId, info.userPhotoURL);

@@ -263,6 +263,35 @@ TEST_F(TitledRankingRows, NameScoreAndTitleStayInsideTheRow) {
         }
 }
 
+// Each tab's description stands over its group, the badge tab's too, and the badge group keeps
+// its own line on what raises the badge; a board's tab hides that line with its group.
+TEST_F(ShortRanking, EveryTabShowsItsDescriptionAndTheBadgeTabItsOwnLine) {
+    UIRankingList* screen = Open();
+    ASSERT_TRUE(screen);
+    auto label = [screen](const char* name) -> engine::UILabel* {
+        engine::Node* node = screen->GetControl(name);
+        return node && node->ActiveInHierarchy() ? node->GetComponent<engine::UILabel>() : nullptr;
+    };
+    struct Case {
+        E_FRIENDSLIST_TAB tab;
+        const char* desc;
+        bool badgeLine;
+    };
+    for (const Case& c : {Case{E_FRIENDSLIST_TAB_BADGE, "text_rank_page_20", true},
+                          Case{E_FRIENDSLIST_TAB_DECO_POINT, "text_rank_page_02", false},
+                          Case{E_FRIENDSLIST_TAB_STAGE, "text_rank_page_04", false}}) {
+        SCOPED_TRACE(c.desc);
+        screen->SetTab(c.tab);
+        ASSERT_TRUE(Idle());
+        engine::UILabel* desc = label("Label_RankDesc");
+        ASSERT_TRUE(desc);
+        EXPECT_EQ(desc->Text(), YUUtils::GetText(c.desc));
+        engine::UILabel* badge = label("Label_BadgeDesc");
+        EXPECT_EQ(badge != nullptr, c.badgeLine);
+        if (badge) EXPECT_EQ(badge->Text(), YUUtils::GetText("text_rank_page_07"));
+    }
+}
+
 // A board of a few rows fits its view and opens at the top; the lesson's pointing at a row
 // near its end still brings that row up, two rows below the first shown.
 TEST_F(ShortRanking, TheLessonsRowComesUpEvenInAListShorterThanTheView) {

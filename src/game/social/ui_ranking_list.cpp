@@ -398,7 +398,9 @@ void UIRankingList::ShowTab(int tab) {
             }
     }
     SetLabelText("Label_RankTitle", GetText(kTabs[tab].title));
-    SetLabelText(tab == E_FRIENDSLIST_TAB_BADGE ? "Label_BadgeDesc" : "Label_RankDesc", GetText(kTabs[tab].desc));
+    // The description stands over either group; the badge group keeps its own line on what
+    // raises the badge.
+    SetLabelText("Label_RankDesc", GetText(kTabs[tab].desc));
 }
 
 void UIRankingList::RequestLeaderboard(int tab) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
@@ -140,9 +141,9 @@ TEST_F(RankingRows, TheScoreReadsTheSameInEveryLanguage) {
     EXPECT_EQ(text("Label_Deco"), "");
 }
 
-// An NPC's row reads "-" for its place, also where it stands second or third behind a
-// player with few friends: no podium medal takes the dash's place.
-TEST_F(RankingRows, AnNpcRowReadsADashOnThePodiumToo) {
+// The frame and medal go by the place, an NPC's too: behind a single friend the two NPCs stand
+// second and third with the silver and bronze medals; below the podium an NPC reads "-".
+TEST_F(RankingRows, AnNpcRowTakesThePodiumOfItsPlace) {
     UIRankingListItem* first = FirstRow();
     ASSERT_TRUE(first);
     engine::Node* node = first->GetNode();
@@ -150,22 +151,31 @@ TEST_F(RankingRows, AnNpcRowReadsADashOnThePodiumToo) {
         engine::Node* part = node->FindDeep(name, true);
         return part && part->ActiveInHierarchy();
     };
+    auto sprite = [node](const char* name) {
+        engine::Node* part = node->FindDeep(name, true);
+        auto* s = part ? part->GetComponent<engine::UISprite>() : nullptr;
+        return s ? s->SpriteName() : std::string();
+    };
+    struct Case {
+        int rank;
+        const char* icon;  // none: the rank label reads "-"
+        const char* frame;
+    };
     RankingListInfo npc;
     npc.userKey = "NPC_ZIBZIB_CAT";
-    for (int rank : {1, 2, 3, 7}) {
-        SCOPED_TRACE(rank);
-        npc.nRank = rank;
+    for (const Case& c : {Case{2, "icon_ranking_silver", "frm_ranking_silver"},
+                          Case{3, "icon_ranking_bronze", "frm_ranking_bronze"}, Case{7, nullptr, "frm_cell_gray"}}) {
+        SCOPED_TRACE(c.rank);
+        npc.nRank = c.rank;
         first->SetUserInfo(npc, E_FRIENDSLIST_TAB_STAGE);
-        EXPECT_TRUE(shown("Label_Rank"));
-        EXPECT_FALSE(shown("Sprite_RankIcon"));
+        EXPECT_EQ(shown("Sprite_RankIcon"), c.icon != nullptr);
+        EXPECT_EQ(shown("Label_Rank"), c.icon == nullptr);
+        if (c.icon) EXPECT_EQ(sprite("Sprite_RankIcon"), c.icon);
+        EXPECT_EQ(sprite("Button_Row"), c.frame);
         EXPECT_EQ(node->FindDeep("Label_Rank", true)->GetComponent<engine::UILabel>()->Text(), "-");
+        EXPECT_FALSE(shown("Sprite_Badge"));
+        EXPECT_FALSE(shown("Button_SendHeart"));
     }
-    RankingListInfo second;
-    second.userKey = "f-ann";
-    second.nRank = 2;
-    first->SetUserInfo(second, E_FRIENDSLIST_TAB_STAGE);
-    EXPECT_TRUE(shown("Sprite_RankIcon"));
-    EXPECT_FALSE(shown("Label_Rank"));
 }
 
 // The title table holds one title, so that a row naming it draws its tag.
@@ -218,11 +228,16 @@ TEST_F(TitledRankingRows, NameScoreAndTitleStayInsideTheRow) {
         const float pixel = (c[1].x - c[0].x) / w->Width();
         return std::pair{c[0].x / pixel, c[0].x / pixel + width};
     };
-    for (int title : {0, kTitle})
+    // The row is drawn untitled again after its titled turn, as a recycled row is.
+    for (int title : {0, kTitle, 0})
         for (E_FRIENDSLIST_TAB tab : {E_FRIENDSLIST_TAB_STAGE, E_FRIENDSLIST_TAB_DECO_POINT}) {
             row.titleTag = title;
             first->SetUserInfo(row, tab);
             SCOPED_TRACE(testing::Message() << "title " << title << " tab " << tab);
+            // A title lowers the name block and the decoration points onto the tag's line.
+            const bool titled = title == kTitle;
+            EXPECT_EQ(node->FindDeep("NameBlock", true)->LocalPosition().y, titled ? -11.0f : 0.0f);
+            EXPECT_EQ(node->FindDeep("Label_Deco", true)->LocalPosition().y, titled ? -40.0f : -33.0f);
             for (const char* name : {"Label_Name", tab == E_FRIENDSLIST_TAB_STAGE ? "Label_Stage" : "Label_Deco"}) {
                 auto* label = node->FindDeep(name, true)->GetComponent<engine::UILabel>();
                 ASSERT_TRUE(label);
@@ -246,6 +261,35 @@ TEST_F(TitledRankingRows, NameScoreAndTitleStayInsideTheRow) {
             EXPECT_GT(tagLeft, across(score, score->PrintedSize().x).second) << "over the score";
             EXPECT_LT(tagRight, across(heart, 0).first) << "over the heart";
         }
+}
+
+// Each tab's description stands over its group, the badge tab's too, and the badge group keeps
+// its own line on what raises the badge; a board's tab hides that line with its group.
+TEST_F(ShortRanking, EveryTabShowsItsDescriptionAndTheBadgeTabItsOwnLine) {
+    UIRankingList* screen = Open();
+    ASSERT_TRUE(screen);
+    auto label = [screen](const char* name) -> engine::UILabel* {
+        engine::Node* node = screen->GetControl(name);
+        return node && node->ActiveInHierarchy() ? node->GetComponent<engine::UILabel>() : nullptr;
+    };
+    struct Case {
+        E_FRIENDSLIST_TAB tab;
+        const char* desc;
+        bool badgeLine;
+    };
+    for (const Case& c : {Case{E_FRIENDSLIST_TAB_BADGE, "text_rank_page_20", true},
+                          Case{E_FRIENDSLIST_TAB_DECO_POINT, "text_rank_page_02", false},
+                          Case{E_FRIENDSLIST_TAB_STAGE, "text_rank_page_04", false}}) {
+        SCOPED_TRACE(c.desc);
+        screen->SetTab(c.tab);
+        ASSERT_TRUE(Idle());
+        engine::UILabel* desc = label("Label_RankDesc");
+        ASSERT_TRUE(desc);
+        EXPECT_EQ(desc->Text(), YUUtils::GetText(c.desc));
+        engine::UILabel* badge = label("Label_BadgeDesc");
+        EXPECT_EQ(badge != nullptr, c.badgeLine);
+        if (badge) EXPECT_EQ(badge->Text(), YUUtils::GetText("text_rank_page_07"));
+    }
 }
 
 // A board of a few rows fits its view and opens at the top; the lesson's pointing at a row

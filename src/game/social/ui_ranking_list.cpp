@@ -100,6 +100,15 @@ void SetRankText(engine::Node* row, const std::string& text) {
     if (auto* label = n ? n->GetComponent<engine::UILabel>() : nullptr) label->SetText(text);
 }
 
+// A row with a title tag lowers its name block and its decoration points, so that the tag
+// stands on their line; a recycled row takes its place back when it shows no tag.
+void PlaceNameBlock(engine::Node* row, bool titled) {
+    if (engine::Node* block = row->FindDeep("NameBlock", true))
+        block->SetLocalPosition(titled ? engine::Vec3(0, -11, 0) : engine::Vec3(0, 0, 0));
+    if (engine::Node* deco = row->FindDeep("Label_Deco", true))
+        deco->SetLocalPosition(titled ? engine::Vec3(47.7f, -40, 0) : engine::Vec3(47.7f, -33, 0));
+}
+
 RankingListInfo NpcRow(UserProfile npc, int rank, const std::vector<std::string>& noHeartTreeGift) {
     RankingListInfo row;
     row.nRank = rank;
@@ -238,8 +247,9 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
     const bool npc = info.IsNpc();
     Show(row, "Sprite_MyRank", own);
 
-    // An NPC's row reads "-" for its place, on the podium too: it ranks no one.
-    const RankLook& look = npc ? kOther : LookOf(info.nRank);
+    // The frame goes by the place, an NPC's too: behind a player with few friends the two NPCs
+    // stand second and third with their medals, and their "-" shows only below the podium.
+    const RankLook& look = LookOf(info.nRank);
     UIBase::SetButtonSprite(row, "Button_Row", look.frame);
     UIBase::SetSprite(row, "Button_Row", look.frame);
     UIBase::SetButtonSprite(row, "PortraitGroup", look.portrait);
@@ -266,11 +276,12 @@ void UIRankingListItem::SetUserInfo(const RankingListInfo& info, E_FRIENDSLIST_T
         Show(row, "Texture_Portrait", false);
         Show(row, "Sprite_TitleTag", false);
         SetRankText(row, "-");
+        PlaceNameBlock(row, false);
     } else {
         Show(row, "Sprite_Badge", true);
         SetRankText(row, std::to_string(info.nRank));
         UIBase::SetSprite(row, "Sprite_Badge", SocialLook::BadgeSprite(info.nBadgeId, info.nBadgeDecoItemUId));
-        SocialLook::ShowTitleTag(row, info.titleTag);
+        PlaceNameBlock(row, SocialLook::ShowTitleTag(row, info.titleTag));
     }
     // Every row but the invite row draws its portrait, the NPCs' built-in pictures included.
     ProfilePicture::Show(TextureOf(row, "Texture_Portrait"), info.nProfileDecoItemUId, info.userPhotoURL);
@@ -387,7 +398,9 @@ void UIRankingList::ShowTab(int tab) {
             }
     }
     SetLabelText("Label_RankTitle", GetText(kTabs[tab].title));
-    SetLabelText(tab == E_FRIENDSLIST_TAB_BADGE ? "Label_BadgeDesc" : "Label_RankDesc", GetText(kTabs[tab].desc));
+    // The description stands over either group; the badge group keeps its own line on what
+    // raises the badge.
+    SetLabelText("Label_RankDesc", GetText(kTabs[tab].desc));
 }
 
 void UIRankingList::RequestLeaderboard(int tab) {

@@ -101,7 +101,7 @@ void FromSources(Wanted& wanted) {
 // those a helper returns for the refusal to carry among them.
 void FromServerRefusals(Wanted& wanted) {
     static const std::regex kRefusal(R"re(\b(?:Fail\(|ErrorReply\(code, seq, )(?:[A-Za-z]+::)*([A-Z][A-Z_0-9]+)\))re");
-    static const std::regex kReturned(R"re(\breturn (?:[A-Za-z]+::)*Error::([A-Z][A-Z_0-9]+);)re");
+    static const std::regex kReturned(R"re(\breturn (?:[A-Za-z]+::)*(?:Error|err)::([A-Z][A-Z_0-9]+);)re");
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(MABREL_SOURCE_DIR) / "src" / "local")) {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
         const std::string text = ReadText(entry.path());

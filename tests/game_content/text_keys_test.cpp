@@ -97,14 +97,17 @@ void FromSources(Wanted& wanted) {
 }
 
 // The local server names the text of a refusal that carries no words of its own after the
-// code ("TEXT_SVR_ERR_" and the code's name): every code it refuses with so must have one.
+// code ("TEXT_SVR_ERR_" and the code's name): every code it refuses with so must have one,
+// those a helper returns for the refusal to carry among them.
 void FromServerRefusals(Wanted& wanted) {
     static const std::regex kRefusal(R"re(\b(?:Fail\(|ErrorReply\(code, seq, )(?:[A-Za-z]+::)*([A-Z][A-Z_0-9]+)\))re");
+    static const std::regex kReturned(R"re(\breturn (?:[A-Za-z]+::)*(?:Error|err)::([A-Z][A-Z_0-9]+);)re");
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(MABREL_SOURCE_DIR) / "src" / "local")) {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
         const std::string text = ReadText(entry.path());
-        for (std::sregex_iterator it(text.begin(), text.end(), kRefusal), end; it != end; ++it)
-            wanted.emplace("text_svr_err_" + Lower((*it)[1]), entry.path().filename().string());
+        for (const std::regex* pattern : {&kRefusal, &kReturned})
+            for (std::sregex_iterator it(text.begin(), text.end(), *pattern), end; it != end; ++it)
+                wanted.emplace("text_svr_err_" + Lower((*it)[1]), entry.path().filename().string());
     }
 }
 

@@ -29,8 +29,9 @@ const std::vector<const gp::FileDescriptor*>& ProtocolFiles() {
         Velmor::Error::ErrorDetail::descriptor()->file(),
         Velmor::Struct::Notice::descriptor()->file(),
         Velmor::Enum::OSType_descriptor()->file(),
-        gp::DescriptorPool::generated_pool()->FindFileByName("common/Option.proto"),
         Velmor::Auth::LoginReq::descriptor()->file(),
+        // A file is in the pool once a file that imports it is; this one has no type of its own.
+        gp::DescriptorPool::generated_pool()->FindFileByName("common/Option.proto"),
         Velmor::Character::CharacterInventorySyncPush::descriptor()->file(),
         Velmor::Event::CartoonStageEvent_EnterReq::descriptor()->file(),
         Velmor::Game::ReadyMainStageReq::descriptor()->file(),

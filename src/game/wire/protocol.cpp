@@ -29,9 +29,8 @@ const std::vector<const gp::FileDescriptor*>& ProtocolFiles() {
         Velmor::Error::ErrorDetail::descriptor()->file(),
         Velmor::Struct::Notice::descriptor()->file(),
         Velmor::Enum::OSType_descriptor()->file(),
-        Velmor::Auth::LoginReq::descriptor()->file(),
-        // A file is in the pool once a file that imports it is; this one has no type of its own.
         gp::DescriptorPool::generated_pool()->FindFileByName("common/Option.proto"),
+        Velmor::Auth::LoginReq::descriptor()->file(),
         Velmor::Character::CharacterInventorySyncPush::descriptor()->file(),
         Velmor::Event::CartoonStageEvent_EnterReq::descriptor()->file(),
         Velmor::Game::ReadyMainStageReq::descriptor()->file(),

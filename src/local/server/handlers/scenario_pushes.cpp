@@ -81,7 +81,6 @@ bool At(const Json& push, const char* moment) {
 }  // namespace
 
 void AddScenarioPushes(HandlerContext& ctx, const char* moment, const AdjustPush& adjust) {
-    Velmor::ProtocolFiles();  // the pool finds a push's type by name once its file is in it
     const Json& events = ctx.scenario.Events();
     for (size_t place = 0; place < events.size(); ++place) {
         const Json& e = events[place];

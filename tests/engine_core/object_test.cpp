@@ -1,3 +1,4 @@
+#include <thread>
 #include <vector>
 
 #include "engine/core/callback.h"
@@ -47,9 +48,32 @@ struct Linked : Component {
     }
 };
 
+// Types whose tables count how often they are built: only the first lookup builds one.
+int gCounterDescribed = 0;
+int gTallyDescribed = 0;
+// A base that no one registers: a described type that names it still gets a (bare) base.
+struct Unlisted : Component {};
+struct Counter : Unlisted {
+    int count = 0;
+    void Bump() { ++count; }
+    static void Describe(Type<Counter>& type) {
+        ++gCounterDescribed;
+        type.Base<Unlisted>().Field("count", &Counter::count).Method("Bump", &Counter::Bump);
+    }
+};
+struct Tally : Counter {
+    std::string label;
+    static void Describe(Type<Tally>& type) {
+        ++gTallyDescribed;
+        type.Base<Counter>().Field("label", &Tally::label);
+    }
+};
+
 }  // namespace
 
 MABREL_COMPONENT(Linked)
+MABREL_COMPONENT(Counter)
+MABREL_COMPONENT(Tally)
 
 TEST_F(EngineTest, RefTestsFalseAfterDestroyAndKeepsIdentity) {
     Node* node = Root("A");
@@ -165,6 +189,48 @@ TEST_F(EngineTest, DeepCopyRemapsInnerReferencesAndRunsHooksBeforeReturning) {
     EXPECT_TRUE(ca->peer.SameAs(cb));
     EXPECT_TRUE(cb->target.SameAs(outside));
     EXPECT_TRUE(copy->ActiveInHierarchy());
+}
+
+TEST_F(EngineTest, TypeIsDescribedOnceAtItsFirstLookupWithTheBaseItNames) {
+    // Nothing is built before the first lookup, though both types registered before main.
+    EXPECT_EQ(gCounterDescribed, 0);
+    EXPECT_EQ(gTallyDescribed, 0);
+
+    // The derived type looked up first, from several threads at once: one table, built once,
+    // with its base's built as it names it.
+    std::vector<const TypeInfo*> seen(8);
+    std::vector<std::thread> threads;
+    for (auto& slot : seen) threads.emplace_back([&slot] { slot = TypeRegistry::Find("Tally"); });
+    for (auto& t : threads) t.join();
+    for (const TypeInfo* t : seen) EXPECT_EQ(t, seen[0]);
+    const TypeInfo* tally = seen[0];
+    ASSERT_NE(tally, nullptr);
+    EXPECT_EQ(gTallyDescribed, 1);
+    EXPECT_EQ(gCounterDescribed, 1);
+    EXPECT_EQ(tally->name, "Tally");
+    EXPECT_EQ(tally, TypeRegistry::Of<Tally>());
+    ASSERT_NE(tally->base, nullptr);
+    EXPECT_EQ(tally->base, TypeRegistry::Find("Counter"));
+    EXPECT_EQ(tally->base->name, "Counter");
+    ASSERT_NE(tally->base->base, nullptr);  // the unregistered base's bare slot
+    EXPECT_EQ(tally->base->base->name, "");
+    EXPECT_EQ(tally->base->base, TypeRegistry::Of<Unlisted>());
+    EXPECT_EQ(TypeRegistry::Find("Unlisted"), nullptr);
+    EXPECT_EQ(gCounterDescribed, 1);
+
+    // The table works whole: made by name, fields set through the base, methods called by name.
+    Node* node = Root("Tally");
+    auto* made = static_cast<Tally*>(node->AttachComponent(tally->create()));
+    ASSERT_TRUE(tally->FindField("label")->setText(*made, "gold"));
+    ASSERT_TRUE(tally->FindField("count")->setText(*made, "4"));
+    EXPECT_TRUE(CallMethod(*made, "Bump"));
+    EXPECT_FALSE(CallMethod(*made, "Missing"));
+    EXPECT_EQ(made->label, "gold");
+    EXPECT_EQ(made->count, 5);
+    Node* copy = Instantiate(*node, nullptr);
+    EXPECT_EQ(copy->GetComponent<Tally>()->label, "gold");
+    EXPECT_EQ(copy->GetComponent<Tally>()->count, 5);
+    EXPECT_EQ(TypeRegistry::Find("NoSuchType"), nullptr);
 }
 
 TEST_F(EngineTest, ReparentingKeepsWorldPosition) {

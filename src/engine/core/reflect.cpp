@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -14,15 +15,83 @@ namespace engine {
 
 namespace {
 
+// Every lookup runs under one lock, held again when describing a type names its base.
+constinit std::recursive_mutex gTypesMutex;
+// Entries as registered, newest first.
+constinit TypeEntry* gEntries = nullptr;
+
 struct Registry {
-    std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> byType;
-    std::map<std::string, TypeInfo*, std::less<>> byName;
+    std::unordered_map<std::type_index, TypeEntry*> byType;
+    std::unordered_map<std::string_view, TypeEntry*> byName;
+    // Every table made: described entries' and the bare slots of bases without an entry.
+    std::unordered_map<std::type_index, std::unique_ptr<TypeInfo>> tables;
+    // The newest entry indexed; the ones in front of it have registered since.
+    TypeEntry* indexed = nullptr;
 };
 
-Registry& Types() {
-    static Registry registry;
+// The registry with every entry registered so far indexed; called under the lock. Kept to
+// the process's end: components may be looked up while statics are destroyed.
+Registry& Indexed() {
+    static Registry& registry = *new Registry;
+    for (TypeEntry* e = gEntries; e != registry.indexed; e = e->next) {
+        registry.byType.try_emplace(*e->type, e);
+        registry.byName.try_emplace(e->name, e);
+    }
+    registry.indexed = gEntries;
     return registry;
 }
+
+TypeInfo& Described(Registry& registry, TypeEntry& entry) {
+    if (entry.info) return *entry.info;
+    auto& table = registry.tables[*entry.type];
+    if (!table) table = std::make_unique<TypeInfo>();
+    table->name = entry.name;
+    entry.describe(*table);
+    entry.info = table.get();
+    return *table;
+}
+
+TypeEntry* EntryOf(const Registry& registry, std::type_index type) {
+    auto it = registry.byType.find(type);
+    return it == registry.byType.end() ? nullptr : it->second;
+}
+
+}  // namespace
+
+// ---- the registry ----------------------------------------------------------------------------
+
+bool TypeRegistry::Enter(TypeEntry& entry) {
+    std::lock_guard lock(gTypesMutex);
+    entry.next = gEntries;
+    gEntries = &entry;
+    return true;
+}
+
+TypeInfo& TypeRegistry::Slot(std::type_index type) {
+    std::lock_guard lock(gTypesMutex);
+    Registry& registry = Indexed();
+    if (TypeEntry* entry = EntryOf(registry, type)) return Described(registry, *entry);
+    auto& table = registry.tables[type];
+    if (!table) table = std::make_unique<TypeInfo>();
+    return *table;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+    std::lock_guard lock(gTypesMutex);
+    Registry& registry = Indexed();
+    auto it = registry.byName.find(name);
+    return it == registry.byName.end() ? nullptr : &Described(registry, *it->second);
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) {
+    std::lock_guard lock(gTypesMutex);
+    Registry& registry = Indexed();
+    if (TypeEntry* entry = EntryOf(registry, type)) return &Described(registry, *entry);
+    auto it = registry.tables.find(type);  // a base's bare slot
+    return it == registry.tables.end() ? nullptr : it->second.get();
+}
+
+namespace {
 
 std::vector<std::string_view> Words(std::string_view s) {
     std::vector<std::string_view> out;
@@ -60,33 +129,6 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view method) const {
         if (it != t->methods.end()) return &it->second;
     }
     return nullptr;
-}
-
-TypeInfo& TypeRegistry::Add(std::type_index type, std::string name) {
-    auto& registry = Types();
-    auto& slot = registry.byType[type];
-    if (!slot) slot = std::make_unique<TypeInfo>();
-    slot->name = name;
-    registry.byName[name] = slot.get();
-    return *slot;
-}
-
-TypeInfo& TypeRegistry::Slot(std::type_index type) {
-    auto& slot = Types().byType[type];
-    if (!slot) slot = std::make_unique<TypeInfo>();
-    return *slot;
-}
-
-const TypeInfo* TypeRegistry::Find(std::string_view name) {
-    auto& registry = Types();
-    auto it = registry.byName.find(name);
-    return it == registry.byName.end() ? nullptr : it->second;
-}
-
-const TypeInfo* TypeRegistry::Find(std::type_index type) {
-    auto& registry = Types();
-    auto it = registry.byType.find(type);
-    return it == registry.byType.end() ? nullptr : it->second.get();
 }
 
 const TypeInfo* Component::GetTypeInfo() const { return TypeRegistry::Of(*this); }

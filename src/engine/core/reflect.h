@@ -15,6 +15,10 @@
 //
 // A type names its described base with type.Base<UIBase>() so that its methods and
 // fields are found too; methods dispatch virtually.
+//
+// Registration before main only links a constant entry into a list: a type's table is
+// built the first time the type is looked up (by name, by type or as another's base), so
+// the hundreds of types a run never meets cost neither start time nor memory.
 
 #include <functional>
 #include <map>
@@ -22,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -70,11 +75,22 @@ struct TypeInfo {
     const MethodInfo* FindMethod(std::string_view method) const;
 };
 
+// A component type as registered before main: its name, its type and how to describe it.
+// Constant data linked into the registry's list; `info` is its table once described.
+struct TypeEntry {
+    const char* name;
+    const std::type_info* type;
+    void (*describe)(TypeInfo&);
+    TypeEntry* next = nullptr;
+    TypeInfo* info = nullptr;
+};
+
 class TypeRegistry {
 public:
-    static TypeInfo& Add(std::type_index type, std::string name);
-    // The slot of a type, made empty (and unnamed) when the type has not registered yet, so
-    // that a derived type registered first still finds the base it names.
+    // Links a type's entry into the registry; nothing is built until the type is looked up.
+    static bool Enter(TypeEntry& entry);
+    // The described table of a type; for a type that has no entry, an empty unnamed slot,
+    // so that a type naming a base nobody registered still has a base to point at.
     static TypeInfo& Slot(std::type_index type);
     static const TypeInfo* Find(std::string_view name);
     static const TypeInfo* Find(std::type_index type);
@@ -126,7 +142,6 @@ public:
 
     template <class B>
     Type& Base() {
-        // Registration order across source files is unspecified: reserve the base's slot.
         _info.base = &TypeRegistry::Slot(std::type_index(typeid(B)));
         return *this;
     }
@@ -214,15 +229,14 @@ private:
     TypeInfo& _info;
 };
 
+// Fills a type's table: how to make one and what its Describe names.
 template <class C>
-bool RegisterComponent(const char* name) {
-    TypeInfo& info = TypeRegistry::Add(std::type_index(typeid(C)), name);
+void DescribeType(TypeInfo& info) {
     if constexpr (std::is_default_constructible_v<C>) info.create = [] { return std::make_unique<C>(); };
     if constexpr (requires(Type<C>& t) { C::Describe(t); }) {
         Type<C> type(info);
         C::Describe(type);
     }
-    return true;
 }
 
 // Calls a described method by name on one component; false (and harmless) when unknown.
@@ -285,5 +299,6 @@ struct FieldText<std::vector<int>> {
 
 }  // namespace engine
 
-#define MABREL_COMPONENT(T) \
-    [[maybe_unused]] static const bool kMabrelRegistered_##T = ::engine::RegisterComponent<T>(#T);
+#define MABREL_COMPONENT(T)                                                                            \
+    constinit static ::engine::TypeEntry kMabrelEntry_##T{#T, &typeid(T), &::engine::DescribeType<T>}; \
+    [[maybe_unused]] static const bool kMabrelRegistered_##T = ::engine::TypeRegistry::Enter(kMabrelEntry_##T);

@@ -75,10 +75,9 @@ bool ParseList(std::string_view s, std::vector<T>& out) {
     };                                                                                                \
     }
 
-// Registers a described base type of the toolkit from its header, so that it is known
-// before any derived type's registration runs (inline variables defined earlier in a
-// translation unit are initialised first).
-#define MABREL_UI_BASE(T)                                                         \
-    namespace engine {                                                            \
-    inline const bool kUiBaseRegistered_##T = ::engine::RegisterComponent<T>(#T); \
+// Registers a described base type of the toolkit from its header.
+#define MABREL_UI_BASE(T)                                                            \
+    namespace engine {                                                               \
+    inline constinit TypeEntry kUiBaseEntry_##T{#T, &typeid(T), &DescribeType<T>};   \
+    inline const bool kUiBaseRegistered_##T = TypeRegistry::Enter(kUiBaseEntry_##T); \
     }

@@ -110,8 +110,6 @@ http::FrontOptions FrontOptionsOf(const ServerOptions& options) {
 GameServer::GameServer(ServerOptions options)
     : _options(std::move(options)), _faults(_options.faults), _impl(std::make_unique<Impl>(FrontOptionsOf(_options))) {
     if (_options.contentDir.empty()) _options.contentDir = _options.dataDir / "cdn";
-    for (int32_t code : Handlers::Duplicates())
-        Log("request " + std::to_string(code) + " has two handlers; the first registered answers");
     fs::create_directories(_options.dataDir);
     const fs::path keyFile = _options.dataDir / "kit_token.key";
     _kitTokenKey = _options.kitTokenKey.empty() ? kit::LoadOrMakeTokenKey(keyFile) : _options.kitTokenKey;
@@ -213,6 +211,14 @@ GameServer::GameServer(ServerOptions options)
 
 GameServer::~GameServer() { Stop(); }
 
+namespace {
+// Reading the handlers' table builds the descriptors of every request that has one.
+void ReportDuplicates() {
+    for (int32_t code : Handlers::Duplicates())
+        Log("request " + std::to_string(code) + " has two handlers; the first registered answers");
+}
+}  // namespace
+
 bool GameServer::Bind() {
     _port = _impl->http.Bind("127.0.0.1", _options.port);
     if (_port == 0) Log("cannot bind 127.0.0.1:" + std::to_string(_options.port));
@@ -225,12 +231,11 @@ bool GameServer::Start() {
         _impl->http.Serve();
         _impl->ended = true;
     });
-    // The first requests find their messages by the protocol's index, whose descriptors are
-    // built on first use, and the rule tables of the login's and the town's first requests
-    // read the master image, which is inflated out of a bundle of thousands of entries: the
-    // index and every rule table are made now, beside the game's own start, not while the
-    // first of them waits, and the image is let go once they are read.
-    // Last, the player database's log is started, which waits for the disk twice: that wait
+    // The first requests find their messages by the protocol's index and their handlers by
+    // the handlers' table, whose descriptors are built on first use, and the rule tables of the login's and the town's
+    // first requests read the master image, which is inflated out of a bundle of thousands of entries: the index and
+    // every rule table are made now, beside the game's own start, not while the first of them waits, and the image is
+    // let go once they are read. Last, the player database's log is started, which waits for the disk twice: that wait
     // was the login's, the first request to commit. First of all, the random source of the
     // session tokens is set up: its first use builds it under the crypto library's locks, which
     // the kit's own first tokens, made on the game's main thread in the login, then waited on.
@@ -239,6 +244,7 @@ bool GameServer::Start() {
             unsigned char first = 0;
             (void)RAND_bytes(&first, 1);
             Velmor::MessageIndex::Get();
+            ReportDuplicates();
             if (sqlite3_threadsafe() == 0) return;
             if (sqlite3_threadsafe() == 1) WarmUpTables(content);
             std::lock_guard lock(_mutex);
@@ -255,6 +261,7 @@ bool GameServer::Start() {
 
 bool GameServer::Run() {
     if (!Bind()) return false;
+    ReportDuplicates();
     return _impl->http.Serve();
 }
 

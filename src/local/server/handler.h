@@ -12,6 +12,10 @@
 //   const bool registered = local::Handlers::Add(&GetAllOption);
 //   }
 //
+// Registering only notes the handler: its request's code is read from the request's
+// descriptor when the table is first read, so no descriptor is built before main. The
+// server reads the table on its warm-up thread, beside the game's start.
+//
 // A handler runs inside the request's transaction. It reads and changes `ctx.player`
 // (saved when the request succeeds), may add pushes, and fails the request with
 // ctx.Fail(code): a failed request changes nothing. A request type without a handler
@@ -78,17 +82,17 @@ struct Handler {
 class Handlers {
 public:
     // Registers the handler of a request. A second handler for the same request is refused
-    // (false) and listed in Duplicates, and the first one stays.
+    // and listed in Duplicates, and the first one stays. Before the table is first read a
+    // registration is only noted (true); after, it is refused (false) at once.
     template <class Req, class Res>
     static bool Add(void (*fn)(HandlerContext&, const Req&, Res&), bool needsSession = true,
                     Durability durability = Durability::UntilPowerLoss) {
-        return Add(Velmor::GetMsgCode(Req::descriptor()), Make(fn, needsSession, durability));
+        return Enter({&Req::descriptor, &Res::descriptor, Make(fn, needsSession, durability), false});
     }
-    static bool Add(int32_t requestCode, Handler handler);
     // Puts a handler in place of the registered one: tests stub a request this way.
     template <class Req, class Res>
     static void Replace(void (*fn)(HandlerContext&, const Req&, Res&)) {
-        Replace(Velmor::GetMsgCode(Req::descriptor()), Make(fn, true, Durability::UntilPowerLoss));
+        Enter({&Req::descriptor, &Res::descriptor, Make(fn, true, Durability::UntilPowerLoss), true});
     }
     static void Replace(int32_t requestCode, Handler handler);
     // The request codes that a second registration asked for; empty on a sound server.
@@ -96,12 +100,19 @@ public:
     static const Handler* Find(int32_t requestCode);
     static size_t Count();
 
+    // A registration as noted, in the order registrations came.
+    struct Entry {
+        const google::protobuf::Descriptor* (*request)();
+        const google::protobuf::Descriptor* (*response)();
+        Handler handler;  // without its descriptors until the table is read
+        bool replaces;
+    };
+
 private:
+    static bool Enter(Entry entry);
     template <class Req, class Res>
     static Handler Make(void (*fn)(HandlerContext&, const Req&, Res&), bool needsSession, Durability durability) {
         Handler h;
-        h.request = Req::descriptor();
-        h.response = Res::descriptor();
         h.needsSession = needsSession;
         h.durability = durability;
         h.run = [fn](HandlerContext& ctx, const google::protobuf::Message& req, google::protobuf::Message& res) {

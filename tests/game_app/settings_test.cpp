@@ -11,6 +11,7 @@
 #include "engine/content/file_notices.h"
 #include "engine/content/preference_file.h"
 #include "engine/platform/audio.h"
+#include "engine/ui/button.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
@@ -178,6 +179,27 @@ TEST_F(Settings, OptionsStayHiddenUntilTheServerAnswersOrTheRequestEnds) {
     Frames(3);
     EXPECT_FALSE(UISetting::instance->IsWaitingForOptions());
     EXPECT_TRUE(UISetting::instance->GetControl("Toggles")->ActiveInHierarchy());
+}
+
+// The profile cards' switch: hidden until the server's option is in; a request that ends
+// unanswered shows it with the choice stored last instead of leaving the card without one.
+TEST_F(Settings, TheProfileSwitchComesBackWhenItsRequestEndsUnanswered) {
+    UISetting::setProfilePublic(true);
+    server.reset();  // no network
+    engine::Node* card = root->GetNode()->AddChild("ProfileSetting");
+    card->AddChild("LabeL_ProfileSetting")->AddComponent<engine::UILabel>();
+    engine::Node* button = card->AddChild("Button_ProfileSetting");
+    button->AddComponent<engine::UIButton>();
+    engine::Node* sprite = button->AddChild("Sprite_Profile_Setting");
+    sprite->AddComponent<engine::UISprite>()->SetSpriteName("btn_setting_off");
+    auto* setting = card->AddComponent<UIProfilePrivateSetting>();
+    Seconds(1);
+    EXPECT_FALSE(sprite->ActiveSelf());
+    net->ClearQueue();
+    Frames(3);
+    EXPECT_TRUE(sprite->ActiveSelf());
+    EXPECT_TRUE(setting->isEnable());
+    EXPECT_EQ(sprite->GetComponent<engine::UISprite>()->SpriteName(), "btn_setting_on");
 }
 
 TEST_F(Settings, APublicProfileChoiceShowsHowOthersSeeIt) {

@@ -8,6 +8,7 @@
 #include "engine/values/text.h"
 #include "game/app/profile_picture.h"
 #include "game/app/setting_services.h"
+#include "game/app/ui_setting.h"
 #include "game/app/user_profile_manager.h"
 #include "game/net/network_manager.h"
 #include "game/ui/ui_manager.h"
@@ -73,11 +74,17 @@ void UIProfilePrivateSetting::Start() {
         s->SetActive(false);
     }
     Velmor::NetworkManager::Instance().Request<Velmor::System::GetAllOptionRes>(
-        Velmor::System::GetAllOptionReq(), Velmor::Response<Velmor::System::GetAllOptionRes>::Dispatch(
-                                               this, [this](const Velmor::System::GetAllOptionRes& res) {
-                                                   if (_enableSprite) _enableSprite->GetNode()->SetActive(true);
-                                                   setEnable(res.isprofilepublic());
-                                               }));
+        Velmor::System::GetAllOptionReq(),
+        Velmor::Response<Velmor::System::GetAllOptionRes>::Dispatch(
+            this, [this](const Velmor::System::GetAllOptionRes& res) { ShowSwitch(res.isprofilepublic()); }),
+        // A request that ends without its answer shows the switch with the choice stored last,
+        // rather than leaving the card without one.
+        Velmor::OnUnanswered(this, [this](Velmor::RequestEnd) { ShowSwitch(UISetting::isProfilePublic()); }));
+}
+
+void UIProfilePrivateSetting::ShowSwitch(bool isPublic) {
+    if (_enableSprite) _enableSprite->GetNode()->SetActive(true);
+    setEnable(isPublic);
 }
 
 void UIProfilePrivateSetting::OnClicked(engine::Node* go, int index) {

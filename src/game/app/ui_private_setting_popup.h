@@ -42,6 +42,8 @@ public:
     void setEnable(bool value);
 
 private:
+    void ShowSwitch(bool isPublic);
+
     engine::Ref<engine::UISprite> _enableSprite;
     bool _isEnable = false;
 };

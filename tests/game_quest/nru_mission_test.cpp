@@ -13,6 +13,9 @@
 #include "engine/ui/label.h"
 #include "game/core/master_source.h"
 #include "game/quest/ui_nru_mission.h"
+#include "game/ui/message_popup_manager.h"
+#include "game/ui/ui_message_popup.h"
+#include "game/ui/yu_utils.h"
 #include "quest_screen_fixture.h"
 #include "support/game_texts.h"
 
@@ -225,6 +228,31 @@ TEST_F(NruMissionBoard, LockedStepsAndMissionsAndTheCompletedBoard) {
     EXPECT_TRUE(drawn(list, "Button_Lock"));
     for (const char* other : {"Button_Disable", "Button_Reward", "Button_Shortcut"})
         EXPECT_FALSE(drawn(list, other)) << other;
+
+    // Its lock button names the step before in the small popup, which keeps its close button.
+    std::function<engine::Node*(engine::Node*)> lockOf = [&](engine::Node* at) -> engine::Node* {
+        for (const auto& child : at->Children()) {
+            if (child->Name() == "Button_Lock" && child->ActiveInHierarchy()) return child.get();
+            if (engine::Node* found = lockOf(child.get())) return found;
+        }
+        return nullptr;
+    };
+    engine::Node* lock = lockOf(list);
+    ASSERT_NE(lock, nullptr);
+    board->GetNode()->AddChild("MessagePopupManager")->AddComponent<MessagePopupManager>();
+    board->OnClicked(lock, 0);
+    UIMessagePopup* told = nullptr;
+    for (int i = 0; i < 120 && !told; ++i) {
+        Frames(1);
+        for (int k = UIManager::instance()->GetUICount(E_UI_LAYER_POPUP) - 1; k >= 0 && !told; --k)
+            if (auto* obj = UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, k))
+                told = obj->GetComponent<UIMessagePopup>();
+    }
+    ASSERT_NE(told, nullptr);
+    EXPECT_TRUE(Shown(told->GetNode(), "Close_Button"));
+    EXPECT_EQ(told->GetLabel("Label_Message") ? told->GetLabel("Label_Message")->Text() : "",
+              YUUtils::GetTextFormat("text_nrumission_popup_1", 1));
+    told->OnCloseUINow();
 
     board->SetInfo(Reply(true));
     for (const char* toggle : {"Toggle (1)", "Toggle (2)"}) {

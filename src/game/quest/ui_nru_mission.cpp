@@ -296,8 +296,9 @@ void UINRUMission::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Button_Shortcut") return OnClickShortcut(m);
     if (name == "Button_Reward") return OnClickReward(m);
     if (name == "Button_Lock" && MessagePopupManager::Exists()) {
+        // The small popup: one OK and its close button.
         const auto* step = ShownStep();
-        MessagePopupManager::instance()->MessageBox(
+        MessagePopupManager::instance()->PushMessage(
             YUUtils::GetTextFormat("text_nrumission_popup_1", step ? step->stepno() - 1 : 0));
     }
 }
@@ -363,7 +364,7 @@ void UINRUMission::OnRewarded(int missionId) {
     UpdateInfoArea();
     UpdateScrollview();
     if (MessagePopupManager::Exists())
-        MessagePopupManager::instance()->MessageBox(
+        MessagePopupManager::instance()->PushMessage(
             YUUtils::GetTextFormat("text_hearttree_received_b", GetText("text_nrumission_title")));
     // The lobby redraws its event bar from the cached NRUMission_Push; a push in this reply
     // has redrawn it already and will again.

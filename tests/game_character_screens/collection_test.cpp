@@ -157,7 +157,7 @@ TEST_F(Collection, TheGuideButtonOpensTheFriendsGuide) {
 
 // The filter tabs' row keeps to the screen's left edge at every width, as far from it on a wide
 // screen as on the design's (it stood centred, away from the buttons and the list under it), and
-// ends clear of the sort drop-down beside it; each caption keeps inside its own tab.
+// ends clear of the sort drop-down beside it; each caption keeps inside its own tab, clear of its rim.
 TEST_F(Collection, TheTabsKeepToTheLeftEdgeClearOfTheSortListAndHoldTheirCaptions) {
     auto measure = [this](int width, int height) {
         SCOPED_TRACE(width);
@@ -188,8 +188,11 @@ TEST_F(Collection, TheTabsKeepToTheLeftEdgeClearOfTheSortListAndHoldTheirCaption
             if (!frame) continue;
             const auto outer = frame->WorldCorners();
             const auto inner = caption->GetComponent<engine::UIWidget>()->WorldCorners();
-            EXPECT_GT(inner[0].x, outer[0].x) << tab->Name();
-            EXPECT_LT(inner[2].x, outer[2].x) << tab->Name();
+            // The tab's picture leaves a clear margin of 8 in 100 at each end and draws its rim
+            // inside that: a caption as wide as the drawn tab sits on the rim.
+            const float rim = (outer[2].x - outer[0].x) * 0.1f;
+            EXPECT_GE(inner[0].x, outer[0].x + rim) << tab->Name();
+            EXPECT_LE(inner[2].x, outer[2].x - rim) << tab->Name();
             left = std::min(left, outer[0].x);
             right = std::max(right, outer[2].x);
         }

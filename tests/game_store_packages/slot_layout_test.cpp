@@ -1,5 +1,6 @@
-// The packs' item slots as their templates lay them out: an item's name stands on the slot's
-// face, clear of the rim the slot picture draws round it.
+// The packs' item slots as their templates lay them out: an item's name, and every line under
+// it (a character card's skill caption and skill), stands on the slot's face, clear of the rim
+// the slot picture draws round it.
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,14 @@ TEST(PackSlots, ItemNamesStandOnTheSlotsFaceClearOfItsRim) {
         for (engine::UISprite* slot : screen->GetComponentsInChildren<engine::UISprite>(true)) {
             if (slot->GetNode()->Name() != "Sprite_Slot") continue;
             engine::Node* item = slot->GetNode()->Parent();
-            engine::Node* nameNode = item ? item->Find("Label_Name") : nullptr;
-            auto* label = nameNode ? nameNode->GetComponent<engine::UILabel>() : nullptr;
-            if (!label) continue;
+            if (!item || !item->Find("Label_Name")) continue;
             SCOPED_TRACE(item->Name());
             const float slotBottom = slot->GetNode()->LocalPosition().y - slot->Size().y / 2;
-            const float nameBottom = nameNode->LocalPosition().y - label->Size().y / 2;
-            EXPECT_GT(nameBottom, slotBottom + kSlotRim);
+            for (engine::UILabel* label : item->GetComponentsInChildren<engine::UILabel>(true)) {
+                if (label->GetNode()->Parent() != item) continue;
+                const float bottom = label->GetNode()->LocalPosition().y - label->Size().y / 2;
+                EXPECT_GT(bottom, slotBottom + kSlotRim) << label->GetNode()->Name();
+            }
             ++slots;
         }
     }

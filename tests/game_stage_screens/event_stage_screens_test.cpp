@@ -147,6 +147,31 @@ TEST_F(EventStageScreens, TilviStagesGoOnFromTheirClearScreen) {
     EXPECT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartTilviEvent>());
 }
 
+// The melon-bun box's title stands inside the box, clear of its border (8 of its top edge), and
+// above the bun's icon, in every language.
+TEST_F(EventStageScreens, TheMelonBunTitleStandsInsideItsBoxInEveryLanguage) {
+    Ready(Z::TILVI_STAGE, 1);
+    engine::Node* tag = UIGameStart::instance->GetNode()->FindDeep("RewardTag");
+    ASSERT_TRUE(tag);
+    auto* back = tag->FindDeep("Sprite_RewardBack")->GetComponent<engine::UISprite>();
+    auto* title = tag->FindDeep("Label_RewardTitle")->GetComponent<engine::UILabel>();
+    auto* icon = tag->FindDeep("Sprite_Melon")->GetComponent<engine::UISprite>();
+    ASSERT_TRUE(back && title && icon);
+    const float top = back->node().LocalPosition().y + back->Size().y / 2 - 8;
+    const float iconTop = icon->node().LocalPosition().y + icon->Size().y / 2;
+    for (const char* language : {"EN", "JP", "KR", "TW"}) {
+        SCOPED_TRACE(language);
+        YUUtils::s_languageSource = [language] { return std::string(language); };
+        title->SetText(YUUtils::GetText("1.1.0_event_stage_space_7"));
+        Frames(2);
+        const float y = title->node().LocalPosition().y;
+        EXPECT_LE(y + title->PrintedSize().y / 2, top + 0.5f) << title->Text();
+        EXPECT_GE(y - title->PrintedSize().y / 2, iconTop - 0.5f) << title->Text();
+        EXPECT_LE(title->PrintedSize().x, back->Size().x - 16 + 0.5f) << title->Text();
+    }
+    YUUtils::s_languageSource = [] { return std::string("EN"); };
+}
+
 // A boost bought over an event's start popup redraws the goal panel; the event's own stage line
 // stays, the main stage's line does not come back with it.
 TEST_F(EventStageScreens, ABoostBoughtOverAnEventStartKeepsTheEventsStageLine) {

@@ -1034,6 +1034,25 @@ TEST_F(EventStageScreens, TheFlowerPopupShowsTiersBarAndMarker) {
     EXPECT_EQ(popup->GetControl("Sprite_Progress")->GetComponent<engine::UISprite>()->Height(), fullBar);
     EXPECT_EQ(popup->GetLabel("Label_Progress")->Text(), "[e22c27]9[41b38a]/2");
 
+    // A tier's rewards, one or two, stand whole between its line and the frame's right edge,
+    // their middle near that part's middle.
+    for (int count : {1, 2}) {
+        auto push = tiers({3, 6, 10}, 2);
+        for (auto& tier : *push->mutable_rewardinfos())
+            while (tier.reward_size() < count) *tier.add_reward() = tier.reward(0);
+        popup->SetInfo(*push);
+        Frames(2);
+        for (int i = 1; i <= 3; ++i) {
+            engine::Node* group = &frame(i)->node();
+            engine::Rect line = engine::RelativeWidgetBounds(*group, *group->FindDeep("Sprite_Line"));
+            const float lineRight = line.x + line.width, frameRight = frame(i)->Width() / 2;
+            engine::Rect all = engine::RelativeWidgetBounds(*group, *group->FindDeep("Rewards"));
+            EXPECT_GE(all.x, lineRight + 8) << count << " rewards, tier " << i;
+            EXPECT_LE(all.x + all.width, frameRight - 8) << count << " rewards, tier " << i;
+            EXPECT_NEAR(all.x + all.width / 2, (lineRight + frameRight) / 2, 12) << count << " rewards, tier " << i;
+        }
+    }
+
     auto paid = std::make_shared<Velmor::Event::StageClearNGrowUpEvent_RewardNotiPush>();
     paid->set_step(2);
     for (int qty : {1, 2, 3}) {

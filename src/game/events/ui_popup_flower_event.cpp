@@ -67,7 +67,7 @@ std::vector<engine::Node*> Entries(engine::Node* first, int count) {
 
 void Relayout(engine::Node* entry) {
     if (!entry || !entry->Parent()) return;
-    if (auto* grid = entry->Parent()->GetComponent<engine::UIGrid>()) grid->Reposition();
+    if (auto* row = entry->Parent()->GetComponent<engine::UILayout>()) row->Reposition();
 }
 
 }  // namespace

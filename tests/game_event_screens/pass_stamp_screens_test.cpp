@@ -456,6 +456,23 @@ TEST_F(PointPassScreen, TheFillEndsUnderTheColumnOfTheStepReached) {
     const engine::Vec2 clipLeft = bar->WorldToLocal(box->LocalToWorld(engine::Vec2(clip.x, clip.y)));
     EXPECT_NEAR(clipLeft.x, -width / 2, 1.0f);
     EXPECT_NEAR(clip.width, width, 1.0f);
+    // The scroll bar runs in a lane of its own inside the strip's frame: under the royal row and
+    // clear of the frame's rim, never across its lower edge.
+    engine::Node* stripNode = root->FindDeep("Sprite_StripBG", true);
+    engine::Node* scrollBar = root->FindDeep("ScrollBar", true);
+    ASSERT_NE(scrollBar, nullptr);
+    auto* lane = scrollBar->GetComponent<engine::UISprite>();
+    ASSERT_NE(lane, nullptr);
+    auto stripY = [stripNode](engine::Node* node) {
+        return stripNode->WorldToLocal(engine::Vec2(node->Position().x, node->Position().y)).y;
+    };
+    constexpr float kFrameRim = 8;
+    EXPECT_GT(stripY(scrollBar) - lane->Size().y / 2, -strip->Size().y / 2 + kFrameRim);
+    engine::Node* royal = column->FindDeep("Sprite_RoyalRewardBG", true);
+    ASSERT_NE(royal, nullptr);
+    auto* royalBack = royal->GetComponent<engine::UISprite>();
+    ASSERT_NE(royalBack, nullptr);
+    EXPECT_LT(stripY(scrollBar) + lane->Size().y / 2, stripY(royal) - royalBack->Size().y / 2);
 }
 
 // Scrolled to a later step, the fill still ends under the column reached: the bar's shift per

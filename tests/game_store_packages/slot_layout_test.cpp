@@ -1,5 +1,5 @@
-// The packs' item slots as their templates lay them out: an item's name stands on the slot's
-// face, clear of the rim the slot picture draws round it.
+// The packs' item slots as their templates lay them out: an item's name and the other lines on
+// the slot's face stand clear of the rim the slot picture draws round it.
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,17 @@ TEST(PackSlots, ItemNamesStandOnTheSlotsFaceClearOfItsRim) {
             if (!label) continue;
             SCOPED_TRACE(item->Name());
             const float slotBottom = slot->GetNode()->LocalPosition().y - slot->Size().y / 2;
+            const float slotTop = slot->GetNode()->LocalPosition().y + slot->Size().y / 2;
             const float nameBottom = nameNode->LocalPosition().y - label->Size().y / 2;
             EXPECT_GT(nameBottom, slotBottom + kSlotRim);
+            // So does every other line written on the face, a character card's skill at its foot.
+            for (size_t i = 0; i < item->ChildCount(); ++i) {
+                engine::Node* line = item->Child(i);
+                auto* text = line->GetComponent<engine::UILabel>();
+                const float y = line->LocalPosition().y;
+                if (!text || !line->ActiveSelf() || y < slotBottom || y > slotTop) continue;
+                EXPECT_GT(y - text->Size().y / 2, slotBottom + kSlotRim) << line->Name();
+            }
             ++slots;
         }
     }

@@ -2,6 +2,7 @@
 // shown, a book of one page has only its confirm button, and a book with no page closes.
 #include <gtest/gtest.h>
 
+#include "engine/content/file_util.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
@@ -10,6 +11,9 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/template.h"
+#include "engine/ui/widget.h"
+#include "engine/values/text.h"
+#include "game/content/resource_manager.h"
 #include "game/quest/ui_guide_book.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_manager.h"
@@ -58,6 +62,36 @@ TEST_F(GuideBookTest, ThePageButtonsAndNumberFollowThePage) {
     }
     book->OnClicked(book->GetControl("Button_Prev"), 0);
     EXPECT_EQ(Text(book, "Label_PageNum"), "(2/3)");
+}
+
+TEST_F(GuideBookTest, APagesPictureAndTextStandClearOfThePageButtons) {
+    // A middle page shows both page buttons beside the page's picture slot and its text. The
+    // pages come from the content, here the templates as they stand in the assets.
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates/tutorial");
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    for (const char* page : {"Tutorial_FriendsGuide_1", "Tutorial_FriendsGuide_2", "Tutorial_FriendsGuide_3"}) {
+        auto bytes = engine::ReadFileBytes(std::string(MABREL_ASSETS "/templates/tutorial/") + page + ".xml");
+        ASSERT_TRUE(bytes) << page;
+        content->lstObject().emplace_back(engine::ToLower(page) + ".prefab",
+                                          std::make_shared<const engine::Bytes>(std::move(*bytes)));
+    }
+    UIGuideBook* book = Open({"Tutorial_FriendsGuide_1", "Tutorial_FriendsGuide_2", "Tutorial_FriendsGuide_3"});
+    ASSERT_NE(book, nullptr);
+    book->OnClicked(book->GetControl("Button_Next"), 0);
+    Frames(2);
+    engine::Node* root = book->GetNode();
+    auto bounds = [root](const char* name) {
+        engine::Node* node = root->FindDeep(name, true);
+        EXPECT_NE(node, nullptr) << name;
+        return node ? engine::RelativeWidgetBounds(*root, *node) : engine::Rect{};
+    };
+    const engine::Rect prev = bounds("Button_Prev"), next = bounds("Button_Next");
+    for (const char* name : {"Sprite_PageSlot", "Tutorial_Title", "Tutorial_Label"}) {
+        const engine::Rect r = bounds(name);
+        EXPECT_GT(r.x, prev.Max().x) << name << " runs under the previous-page button";
+        EXPECT_LT(r.Max().x, next.x) << name << " runs under the next-page button";
+    }
+    EXPECT_LT(bounds("Sprite_PageSlot").Max().x, bounds("Tutorial_Label").x) << "the picture's slot reaches the text";
 }
 
 TEST_F(GuideBookTest, ABookOfOnePageHasOnlyItsConfirmButton) {

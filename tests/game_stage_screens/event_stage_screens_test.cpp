@@ -2027,8 +2027,22 @@ TEST_F(EventStageScreens, TheRewardListDrawsItsRewardsAndLaysOutItsRows) {
     EXPECT_FLOAT_EQ(screen->GetControl("Reward2")->LocalPosition().x, 123);
     EXPECT_FLOAT_EQ(screen->GetControl("Button_Home_Wide")->LocalPosition().x, 0);
     EXPECT_FALSE(screen->GetControl("Button_NextStage")->ActiveSelf());
-    // The birthday stages award no stars: no row of unlit ones.
+    // The birthday stages award no stars: no row of unlit ones, and no empty band where it
+    // would stand; the card's top closes down to the banner, its bottom stays under the buttons.
     EXPECT_FALSE(screen->GetControl("Stars")->ActiveSelf());
+    auto expectCardHugsBanner = [](UIResultClearRewardList* card) {
+        auto edge = [](engine::Node* n, float side) {
+            return n->LocalPosition().y + side * n->GetComponent<engine::UIWidget>()->Size().y / 2;
+        };
+        engine::Node* frame = card->GetNode()->Find("Background");
+        engine::Node* banner = card->GetControl("Sprite_ClearBG");
+        const float bannerTop = card->GetControl("Clear")->LocalPosition().y + edge(banner, 1);
+        EXPECT_NEAR(edge(frame, 1) - bannerTop, 30, 0.01);
+        EXPECT_FLOAT_EQ(edge(frame, -1), -250);
+        // The card keeps its middle where the template places the screen.
+        EXPECT_FLOAT_EQ(card->GetNode()->LocalPosition().y + frame->LocalPosition().y, -34);
+    };
+    expectCardHugsBanner(screen);
     screen->OnCloseUINow();
     Frames(20);
 
@@ -2052,6 +2066,16 @@ TEST_F(EventStageScreens, TheRewardListDrawsItsRewardsAndLaysOutItsRows) {
     // The one reward stands 210 left of the medals.
     EXPECT_FLOAT_EQ(screen->GetControl("EventRewardList")->LocalPosition().x, -105);
     EXPECT_FLOAT_EQ(screen->GetControl("Reward2")->LocalPosition().x, 105);
+    screen->OnCloseUINow();
+    Frames(20);
+
+    // With nothing won the banner comes down over the rewards' place, and the card with it.
+    screen = dynamic_cast<UIResultClearRewardList*>(UIManager::instance()->CreateUINow(
+        E_UI_LAYER_MAIN, "UI_ResultClear_RewardList", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT));
+    ASSERT_TRUE(screen);
+    screen->SetEventRewardInfo(3, 0, {}, 0, 0, 6);
+    Frames(20);
+    expectCardHugsBanner(screen);
     screen->OnCloseUINow();
 }
 

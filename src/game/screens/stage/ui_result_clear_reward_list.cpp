@@ -40,6 +40,9 @@ constexpr float kLoneSlotSize = 110, kLoneIconSize = 60, kLoneCountY = -30, kRew
 constexpr int kLoneCountFont = 26;
 const engine::Vec2 kLoneCountBox(100, 34);
 constexpr float kIconArtSize = 96;  // the slot template's picture, drawn at half its size in a row
+// Without the star row the card's top closes down to the banner, this far above it, as the
+// buttons stand above its bottom.
+constexpr float kCardTopMargin = 30;
 
 // Sizes a reward slot for the row: `lone` as the medal slot, else the template's narrow slot
 // `width` wide.
@@ -99,6 +102,7 @@ void UIResultClearRewardList::Start() {
     // The birthday stages award no stars of their own: no row of unlit stars reads as a clear
     // that earned none.
     SetActive("Stars", !birthday);
+    FitCardToBanner();
     if (birthday) return;
     StartRoutine([](engine::Ref<UIResultClearRewardList> self) -> engine::Routine {
         co_await engine::Seconds(kStarEffDelay);
@@ -119,8 +123,35 @@ void UIResultClearRewardList::SetEventRewardInfo(int curStage, int rewardStarQty
     bool nothing = rewardPankoro + rewardBonusPankoro == 0 && lstEventReward.empty();
     if (objClear) objClear->SetLocalPosition(engine::Vec3(0, nothing ? 22 : 155, 0));
     if (objLevel) objLevel->SetLocalPosition(engine::Vec3(0, nothing ? -68 : 65, 0));
+    FitCardToBanner();
     EnableInfo();
     ShowRewardInfo();
+}
+
+void UIResultClearRewardList::FitCardToBanner() {
+    engine::Node* card = GetNode()->Find("Background");
+    auto* frame = card ? card->GetComponent<engine::UIWidget>() : nullptr;
+    if (!frame) return;
+    if (!_cardSize) {
+        _cardSize = frame->Size();
+        _screenY = GetNode()->LocalPosition().y;
+    }
+    // The banner and what lies below it keep their places on the card: only its top comes down,
+    // over the band the stars would fill, and the whole stands up by half of that, so the card
+    // keeps its middle on the window.
+    float fold = 0;
+    engine::Node* stars = GetControl("Stars");
+    engine::Node* banner = GetControl("Sprite_ClearBG");
+    auto* bannerSprite = banner ? banner->GetComponent<engine::UIWidget>() : nullptr;
+    if (stars && !stars->ActiveSelf() && objClear && bannerSprite) {
+        const float bannerTop = objClear->LocalPosition().y + banner->LocalPosition().y + bannerSprite->Size().y / 2;
+        fold = std::max(0.0f, _cardSize->y / 2 - bannerTop - kCardTopMargin);
+    }
+    frame->SetSize(engine::Vec2(_cardSize->x, _cardSize->y - fold));
+    const engine::Vec3 at = card->LocalPosition();
+    card->SetLocalPosition(engine::Vec3(at.x, -fold / 2, at.z));
+    const engine::Vec3 screen = GetNode()->LocalPosition();
+    GetNode()->SetLocalPosition(engine::Vec3(screen.x, _screenY + fold / 2, screen.z));
 }
 
 void UIResultClearRewardList::EnableInfo() {

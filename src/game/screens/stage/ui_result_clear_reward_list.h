@@ -2,6 +2,7 @@
 // The birthday event's clear screen: up to three rewards, the stars won and the medals.
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "common/Struct.pb.h"
@@ -34,6 +35,11 @@ private:
     engine::Ref<engine::Node> objLevel;
     std::array<engine::Ref<engine::Node>, 3> objStars;
     std::array<engine::Ref<engine::SpriteAnimator>, 3> objStarsEff, objStarsShine;
+    std::optional<engine::Vec2> _cardSize;  // the card as its template draws it
+    float _screenY = 0;                     // the screen's height as its template places it
+
+    // Closes the card's top down to the banner where the star row is hidden.
+    void FitCardToBanner();
 
     void EnableInfo();
     void ShowRewardInfo();

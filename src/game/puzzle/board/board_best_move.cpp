@@ -56,12 +56,18 @@ int Beside(const Block* b) {
     return worth;
 }
 
+// The careless player's weights: any help to the goal counts above the top-row preference,
+// a special swap above everything else.
+constexpr int kHarm = 100;
+constexpr int kHarmSpecialSwap = 100000;
+
 }  // namespace
 
 std::optional<BestMove> FindBestMove(GameUIControl& board, const GameControl* control, MoveChoice choice) {
     const std::vector<MissionCounter> wanted =
         control ? control->missionControl.Counters() : std::vector<MissionCounter>{};
     std::optional<BestMove> best;
+    int bestHarm = 0;
     for (int x = 0; x < board.BOARD_WIDTH; ++x)
         for (int y = 0; y < board.BOARD_HEIGHT; ++y)
             for (VXDirection d : {VXDirection::East, VXDirection::North}) {
@@ -72,26 +78,39 @@ std::optional<BestMove> FindBestMove(GameUIControl& board, const GameControl* co
                 Block* first = a->block();
                 Block* second = n->block();
                 int score = 0;
+                // What the swap gives the goal, for the careless player to avoid: a block the goal
+                // wants, a special made, set off or swapped, or a gimmick hit outweighs any plain run.
+                int harm = 0;
                 if (GameControl::IsSpecialSwap(first, second)) {
                     score = 40 + Worth(first, wanted) + Worth(second, wanted);
+                    harm = kHarmSpecialSwap;
                 } else {
                     first->SwapBlock(second);
                     if (board.CheckBreakable(false))
-                        for (auto& m : board.GetBreakableList())
+                        for (auto& m : board.GetBreakableList()) {
+                            if (m.matchCount() >= 4) harm += kHarm;
                             for (auto& blk : m._lstBlock)
-                                if (blk)
-                                    score +=
-                                        Worth(blk.Get(), wanted) + Beside(blk.Get()) + (m.matchCount() >= 4 ? 3 : 0);
+                                if (blk) {
+                                    const int worth = Worth(blk.Get(), wanted);
+                                    const int beside = Beside(blk.Get());
+                                    score += worth + beside + (m.matchCount() >= 4 ? 3 : 0);
+                                    harm += (worth > 1 ? kHarm : 0) + (beside > 0 ? kHarm : 0);
+                                }
+                        }
                     second->SwapBlock(first);
                     board.GetBreakableList().clear();
                     board.GetBurstTileList().Clear();
                 }
+                if (score <= 0) continue;
                 // The careless player also keeps to the top rows, where a run brings down no
                 // chain of falls.
-                const bool better = !best || (choice == MoveChoice::Best
-                                                  ? score > best->score
-                                                  : score < best->score || (score == best->score && y > best->from.y));
-                if (score > 0 && better) best = BestMove{{x, y}, {n->x(), n->y()}, score};
+                const bool better =
+                    !best || (choice == MoveChoice::Best ? score > best->score
+                                                         : harm < bestHarm || (harm == bestHarm && y > best->from.y));
+                if (better) {
+                    best = BestMove{{x, y}, {n->x(), n->y()}, score};
+                    bestHarm = harm;
+                }
             }
     return best;
 }

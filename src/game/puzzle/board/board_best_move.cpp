@@ -56,6 +56,47 @@ int Beside(const Block* b) {
     return worth;
 }
 
+// The runs of three that the blocks already on the board would make by falling into the
+// cells a swap's runs empty (the new blocks from above are unknown and left out): the chain
+// a careless player does not see, but the bot can avoid.
+int KnownFalls(GameUIControl& board, const std::vector<MatchList>& runs) {
+    const int w = board.BOARD_WIDTH, h = board.BOARD_HEIGHT;
+    std::vector<int> grid(static_cast<size_t>(w * h), -1);  // a colour, -1 none or unknown
+    std::vector<bool> emptied(grid.size(), false);
+    auto at = [&](int x, int y) { return static_cast<size_t>(y * w + x); };
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            if (BoardTile* t = board.GetBoardTile(x, y); t && t->block() && IsValidCategory(t->block()->category()))
+                grid[at(x, y)] = static_cast<int>(t->block()->category());
+    for (auto& m : runs)
+        for (auto& blk : m._lstBlock)
+            if (blk && blk->tile()) emptied[at(blk->tile()->x(), blk->tile()->y())] = true;
+    // Each column closes its emptied cells from above; the top fills with unknowns.
+    for (int x = 0; x < w; ++x) {
+        std::vector<int> kept;
+        bool moved = false;
+        for (int y = 0; y < h; ++y) {
+            if (emptied[at(x, y)]) {
+                moved = true;
+                continue;
+            }
+            kept.push_back(grid[at(x, y)]);
+        }
+        if (!moved) continue;
+        for (int y = 0; y < h; ++y)
+            grid[at(x, y)] = y < static_cast<int>(kept.size()) ? kept[static_cast<size_t>(y)] : -1;
+    }
+    int runsMade = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int c = grid[at(x, y)];
+            if (c < 0) continue;
+            if (x + 2 < w && grid[at(x + 1, y)] == c && grid[at(x + 2, y)] == c) ++runsMade;
+            if (y + 2 < h && grid[at(x, y + 1)] == c && grid[at(x, y + 2)] == c) ++runsMade;
+        }
+    return runsMade;
+}
+
 // The careless player's weights: any help to the goal counts above the top-row preference,
 // a special swap above everything else.
 constexpr int kHarm = 100;
@@ -97,6 +138,8 @@ std::optional<BestMove> FindBestMove(GameUIControl& board, const GameControl* co
                                     harm += (worth > 1 ? kHarm : 0) + (beside > 0 ? kHarm : 0);
                                 }
                         }
+                    if (choice == MoveChoice::Weakest && score > 0)
+                        harm += kHarm * KnownFalls(board, board.GetBreakableList());
                     second->SwapBlock(first);
                     board.GetBreakableList().clear();
                     board.GetBurstTileList().Clear();

@@ -10,8 +10,9 @@
 // None when no swap matches (the board is about to shuffle).
 //
 // `Weakest` is the careless player instead: the matching swap that brings the goal least
-// (a plain run of a colour nobody wants, high on the board), so a stage can be lost on
-// purpose.
+// (a plain run of three of a colour nobody wants, beside no gimmick, high on the board; a
+// special made, set off or swapped only when nothing else matches), so a stage can be lost
+// on purpose.
 
 #include <optional>
 

@@ -174,20 +174,37 @@ TEST_F(CellHitTest, TheBurstLightFollowsTheLastCallOfAFrame) {
 
 // A push from one cell away with a reach of two cells: (2 x 67 - 67) x 0.3 = 20.1 units out
 // and back, landing at 20.1 / 0.2 s; a second push while the first moves lands at once, at 0.
+// The landing is reported while the push still holds the cell (a cell about to burst reports
+// it out at the push's far end, others back at rest); the mover is idle afterwards.
 TEST_F(CellHitTest, AKnockBackReportsHowFastItLanded) {
     LoadWith({}, Json::object());
-    gp::ImpactMover* mover = TileAt({2, 2})->impactMover();
-    ASSERT_NE(mover, nullptr);
-    const engine::Vec3 from = TileAt({1, 2})->node().Position();
-    float landed = -1, second = -1;
-    mover->AddImpact(from, 2, nullptr, [&](float speed) { landed = speed; }, false, 0);
-    EXPECT_TRUE(mover->isImpacted());
-    EXPECT_NEAR(mover->dest().x, 20.1f, 1e-3f);
-    mover->AddImpact(from, 2, nullptr, [&](float speed) { second = speed; }, false, 0);
-    EXPECT_FLOAT_EQ(second, 0) << "the busy mover lands the second push at once";
-    ASSERT_TRUE(RunUntil([&] { return !mover->isImpacted(); }, 120));
-    EXPECT_NEAR(landed, 20.1f / 0.2f, 1e-2f);
-    EXPECT_FLOAT_EQ(TileAt({2, 2})->anchor()->LocalPosition().x, 0);
+    for (const bool bursting : {false, true}) {
+        gp::ImpactMover* mover = TileAt({2, 2})->impactMover();
+        ASSERT_NE(mover, nullptr);
+        const engine::Vec3 from = TileAt({1, 2})->node().Position();
+        float landed = -1, second = -1, anchorAtLanding = -1, destAtLanding = -1;
+        bool busyAtLanding = false;
+        mover->AddImpact(
+            from, 2, nullptr,
+            [&](float speed) {
+                landed = speed;
+                busyAtLanding = mover->isImpacted();
+                destAtLanding = mover->dest().x;
+                anchorAtLanding = TileAt({2, 2})->anchor()->LocalPosition().x;
+            },
+            bursting, 0);
+        EXPECT_TRUE(mover->isImpacted());
+        EXPECT_NEAR(mover->dest().x, 20.1f, 1e-3f);
+        mover->AddImpact(from, 2, nullptr, [&](float speed) { second = speed; }, false, 0);
+        EXPECT_FLOAT_EQ(second, 0) << "the busy mover lands the second push at once";
+        ASSERT_TRUE(RunUntil([&] { return !mover->isImpacted(); }, 120));
+        EXPECT_NEAR(landed, 20.1f / 0.2f, 1e-2f) << bursting;
+        EXPECT_TRUE(busyAtLanding) << bursting;
+        EXPECT_GT(destAtLanding, 20) << "the push is still kept when its landing is reported";
+        EXPECT_NEAR(anchorAtLanding, bursting ? destAtLanding : 0, 1e-3f) << bursting;
+        EXPECT_FLOAT_EQ(TileAt({2, 2})->anchor()->LocalPosition().x, 0);
+        EXPECT_FLOAT_EQ(mover->dest().x, 0);
+    }
 }
 
 std::shared_ptr<const engine::SkeletonData> LoadRig(const std::string& name) {

@@ -460,8 +460,16 @@ engine::Routine ImpactMover::_impact(float delay, float magnitude, std::function
     }
     if (moved) moved->SetLocalPosition(_dest);
     if (burster) burster();
+    // The landing is reported while the push still holds the cell; only then does the cell
+    // come to rest and the mover go idle.
     if (bursting) {
         co_await engine::Seconds(kMoveSeconds * 0.5f);
+        if (completer) {
+            const engine::Ref<ImpactMover> self(this);
+            completer(magnitude / kMoveSeconds);
+            if (!self) co_return;  // the landing took the board down with it
+            moved = Moved();
+        }
         if (moved) moved->SetLocalPosition(kRest);
     } else {
         const engine::Vec3 out = moved ? moved->LocalPosition() : kRest;
@@ -471,11 +479,15 @@ engine::Routine ImpactMover::_impact(float delay, float magnitude, std::function
             co_await engine::NextFrame();
         }
         if (moved) moved->SetLocalPosition(kRest);
+        if (completer) {
+            const engine::Ref<ImpactMover> self(this);
+            completer(magnitude / kMoveSeconds);
+            if (!self) co_return;
+        }
     }
     _dest = engine::Vec3(0, 0, 0);
     _moving = false;
     _routine = {};
-    if (completer) completer(magnitude / kMoveSeconds);
 }
 
 void ImpactMover::StopImpact() {

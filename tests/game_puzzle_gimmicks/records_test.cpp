@@ -37,6 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RecordCase{"SandIsJelly", "Normal", J(R"([{"Property": "Sand", "Durability": 2}])"),
                    J(R"([{"Property": "Jelly", "Durability": 2}])")},
+        RecordCase{"StrictNumbersWithAFraction", "Normal",
+                   J(R"([{"Property": "Stone", "Durability": 2.0}, {"Property": "Chain"}])"),
+                   J(R"([{"Property": "Stone", "Durability": 2}, {"Property": "Chain"}])")},
+        RecordCase{"StrictHalvesGoToTheEvenNumber", "Normal", J(R"([{"Property": "Jelly", "Durability": 2.5}])"),
+                   J(R"([{"Property": "Jelly", "Durability": 2}])")},
         RecordCase{"StoneAndChain", "Normal", J(R"([{"Property": "Stone", "Durability": 7}, {"Property": "Chain"}])"),
                    J(R"([{"Property": "Stone", "Durability": 7}, {"Property": "Chain"}])")},
         RecordCase{"WormholeDefaults", "Enterance", J(R"([{"Property": "Wormhole"}])"),
@@ -80,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GimmickTest, BadRecordsFailTheLoad) {
     for (const char* bad :
          {R"([{"Durability": 2}])", R"([{"Property": "Stone"}])", R"([{"Property": "Stone", "Durability": "two"}])",
-          R"([{"Property": "Stone", "Durability": 4294967298}])",
+          R"([{"Property": "Stone", "Durability": 4294967298}])", R"([{"Property": "Stone", "Durability": 1e12}])",
+          R"([{"Property": "Stone", "Durability": "2.0"}])",
           R"([{"Property": "Wall", "DirectionList": [{"Direction": "Up"}]}])", R"([{"Property": "BlockCreator"}])",
           R"([{"Property": "Wormhole", "Type": "Sideways"}])"}) {
         Json stage = Stage({"p b w", "b w p", "w p b"});

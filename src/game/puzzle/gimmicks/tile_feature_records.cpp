@@ -4,6 +4,8 @@
 // must be a number; a lenient one takes the value's text and gives 0 when that is none.
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -84,9 +86,16 @@ std::optional<int> ParseInt(std::string_view t) {
 }
 
 // Integers go through their text too, so one beyond an int's range is no number rather than a
-// wrapped one.
+// wrapped one. A number written with a fraction is still a number: it converts to the nearest
+// integer (a half to the even one).
 int Strict(const Json& v, const char* key) {
-    if (auto n = ParseInt(Text(v))) return *n;
+    if (v.is_number_float()) {
+        const double d = std::nearbyint(v.get<double>());
+        if (std::isfinite(d) && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())
+            return static_cast<int>(d);
+    } else if (auto n = ParseInt(Text(v))) {
+        return *n;
+    }
     Fail(std::string("\"") + key + "\" is not a number");
 }
 

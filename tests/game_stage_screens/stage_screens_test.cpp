@@ -442,7 +442,7 @@ protected:
 };
 
 // The squad's puzzle character faces into its card on the start popup, and so does the copy the
-// pause screen's counter carries, a little larger: the copy's once stood the other way round.
+// pause screen's counter carries: the copy's once stood the other way round.
 TEST_F(StartPopupPal, ThePalFacesIntoItsCardOnTheStartPopupAndThePausesCounter) {
     ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
     ASSERT_TRUE(Idle());
@@ -464,8 +464,8 @@ TEST_F(StartPopupPal, ThePalFacesIntoItsCardOnTheStartPopupAndThePausesCounter) 
     ASSERT_TRUE(card && card->ActiveSelf());
     engine::Node* inBox = Figure(card);
     ASSERT_TRUE(inBox);
-    EXPECT_FLOAT_EQ(inBox->LocalScale().x, -0.7f);
-    EXPECT_FLOAT_EQ(inBox->LocalScale().y, 0.7f);
+    EXPECT_FLOAT_EQ(inBox->LocalScale().x, -0.6f);
+    EXPECT_FLOAT_EQ(inBox->LocalScale().y, 0.6f);
     auto* figure = inBox->GetComponentInChildren<WorldCharacter>(true);
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->GetPlayerState(), E_WORLDPLAYER_STATE_IDLE_1);

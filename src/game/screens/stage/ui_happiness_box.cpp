@@ -25,8 +25,9 @@ namespace {
 
 using ST = ZELT_StageType;
 
-// The character of the copy's card: drawn at 0.6, shown mirrored at 0.7.
-constexpr float kRenderScale = 0.6f, kCharacterScale = 0.7f;
+// The character of the copy's card, drawn at its render's scale: our card's picture is too
+// small for a larger figure, whose head its top would cut.
+constexpr float kCharacterScale = 0.6f;
 // Where the counter stands on a design-sized screen, when the HUD has not said.
 constexpr engine::Vec3 kCounterPlace{-394, -170, 0};
 // The camera that draws a node: one kept to its own subtree first (the screens' camera).
@@ -141,12 +142,12 @@ void UIHappinessBox::InitCharacter() {
     if (!costume) return;
     engine::Node* group = node().Find("PuzzleCharacter");
     // The live character when its rig exists; the costume's portrait otherwise.
-    auto* render = SetSpineCharacterRenderTexture(group, "Texture_Char", costume->spinePath, kRenderScale, true,
+    auto* render = SetSpineCharacterRenderTexture(group, "Texture_Char", costume->spinePath, kCharacterScale, true,
                                                   engine::Vec3(0, -5, 0));
     const bool live = render && render->Player();
     if (live) {
-        // The copy's character faces into the card as the board's own does, a little larger
-        // than its render, standing at its first idle.
+        // The copy's character faces into the card as the board's own does, standing at its
+        // first idle.
         engine::Node* player = render->Player();
         player->SetLocalScale(engine::Vec3(-kCharacterScale, kCharacterScale, kCharacterScale));
         if (auto* character = player->GetComponentInChildren<WorldSpineCharacter>(true)) {

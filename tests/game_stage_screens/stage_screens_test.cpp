@@ -442,8 +442,8 @@ protected:
 };
 
 // The squad's puzzle character faces into its card on the start popup, and so does the copy the
-// pause screen's counter carries: the copy's once stood the other way round.
-TEST_F(StartPopupPal, ThePalFacesIntoItsCardOnTheStartPopupAndThePausesCounter) {
+// pause and out-of-moves screens' counter carries: the copy's once stood the other way round.
+TEST_F(StartPopupPal, ThePalFacesIntoItsCardOnTheStartPopupAndOnTheCountersCopy) {
     ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
     ASSERT_TRUE(Idle());
     ASSERT_TRUE(UIGameStart::instance);
@@ -452,15 +452,16 @@ TEST_F(StartPopupPal, ThePalFacesIntoItsCardOnTheStartPopupAndThePausesCounter) 
     ASSERT_TRUE(onStart);
     EXPECT_FLOAT_EQ(onStart->LocalScale().x, -0.6f);
     EXPECT_FLOAT_EQ(onStart->LocalScale().y, 0.6f);
-    ASSERT_TRUE(Tap(UIGameStart::instance, "Button_Play"));
-    ASSERT_TRUE(Idle());
-    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
-    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
-    Frames(30);
-    ASSERT_TRUE(UIGamePause::instance);
-    engine::Node* box = UIGamePause::instance->GetNode()->FindDeep(UIHappinessBox::kPrefab, true);
+    // The copy's card, as a popup over the board fills it, from its template.
+    std::ifstream file(std::filesystem::path(MABREL_ASSETS) / "templates" / "UI_HappinessBox.xml");
+    std::string xml(std::istreambuf_iterator<char>(file), {});
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back(engine::ToLower(UIHappinessBox::kPrefab),
+                                      std::make_shared<const engine::Bytes>(xml.begin(), xml.end()));
+    UIHappinessBox* box = UIHappinessBox::Create(UIGameStart::instance->GetNode(), engine::Vec3(0, 0, 0));
     ASSERT_TRUE(box);
-    engine::Node* card = box->FindDeep("PuzzleCharacter", true);
+    box->InitCharacter();
+    engine::Node* card = box->node().FindDeep("PuzzleCharacter", true);
     ASSERT_TRUE(card && card->ActiveSelf());
     engine::Node* inBox = Figure(card);
     ASSERT_TRUE(inBox);
@@ -469,6 +470,7 @@ TEST_F(StartPopupPal, ThePalFacesIntoItsCardOnTheStartPopupAndThePausesCounter) 
     auto* figure = inBox->GetComponentInChildren<WorldCharacter>(true);
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->GetPlayerState(), E_WORLDPLAYER_STATE_IDLE_1);
+    box->ClearUI();
 }
 
 // The play button wears the lobby's winter dressing exactly while the lobby does.

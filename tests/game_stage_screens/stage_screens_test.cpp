@@ -38,6 +38,7 @@
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common_stages.h"
 #include "game/characters/character_timers.h"
+#include "game/characters/world_character.h"
 #include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/core/game_data_manager.h"
@@ -62,6 +63,7 @@
 #include "game/screens/stage/ui_game_pause.h"
 #include "game/screens/stage/ui_game_start.h"
 #include "game/screens/stage/ui_game_start_component.h"
+#include "game/screens/stage/ui_happiness_box.h"
 #include "game/screens/stage/ui_popup_challenge_successive_victories_change.h"
 #include "game/screens/stage/ui_popup_moves_add.h"
 #include "game/screens/stage/ui_result_clear.h"
@@ -411,6 +413,64 @@ TEST_F(StartPopupMini, TheMiniBalloonOpensAndClosesByItsClips) {
     Frames(30);
     EXPECT_FALSE(balloon->ActiveInHierarchy());
     EXPECT_FALSE(Shown(popup, "Button_FullTouch"));
+}
+
+// A puzzle character on the squad, its rig loaded.
+class StartPopupPal : public StageScreens {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "bell": 100, "hp": 5},
+            "characters": [{"uuid": 1, "id": 90000411, "type": 1, "grade": 1, "lv": 3, "slot": "active",
+                            "mainSkill": {"id": 50023, "value": 3}}]}})";
+    }
+    void AddMasterRows(ListMasterSource& source) const override {
+        source.characters.loaded = true;
+        auto row = std::make_shared<CharacterRow>();
+        row->id = 90000411, row->char_type = 1, row->rarity = 1, row->spinepath = "chara_bear";
+        source.characters.rows.push_back(row);
+        std::ifstream file(std::filesystem::path(MABREL_ASSETS) / "rigs" / "chara_bear.json");
+        std::stringstream text;
+        text << file.rdbuf();
+        engine::AnimationLibrary::AddSkeleton("chara_bear", engine::SkeletonData::Parse(text.str()));
+    }
+    // The figure drawn into a card's character picture, or null.
+    static engine::Node* Figure(engine::Node* card) {
+        engine::Node* picture = card ? card->FindDeep("Texture_Char", true) : nullptr;
+        auto* render = picture ? picture->GetComponent<UICharacterRenderTexture>() : nullptr;
+        return render ? render->Player() : nullptr;
+    }
+};
+
+// The squad's puzzle character faces into its card on the start popup, and so does the copy the
+// pause and out-of-moves screens' counter carries: the copy's once stood the other way round.
+TEST_F(StartPopupPal, ThePalFacesIntoItsCardOnTheStartPopupAndOnTheCountersCopy) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    ASSERT_TRUE(UIGameStart::instance);
+    Frames(30);
+    engine::Node* onStart = Figure(UIGameStart::instance->GetControl("EquippedCharacterGroup"));
+    ASSERT_TRUE(onStart);
+    EXPECT_FLOAT_EQ(onStart->LocalScale().x, -0.6f);
+    EXPECT_FLOAT_EQ(onStart->LocalScale().y, 0.6f);
+    // The copy's card, as a popup over the board fills it, from its template.
+    std::ifstream file(std::filesystem::path(MABREL_ASSETS) / "templates" / "UI_HappinessBox.xml");
+    std::string xml(std::istreambuf_iterator<char>(file), {});
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    content->lstObject().emplace_back(engine::ToLower(UIHappinessBox::kPrefab),
+                                      std::make_shared<const engine::Bytes>(xml.begin(), xml.end()));
+    UIHappinessBox* box = UIHappinessBox::Create(UIGameStart::instance->GetNode(), engine::Vec3(0, 0, 0));
+    ASSERT_TRUE(box);
+    box->InitCharacter();
+    engine::Node* card = box->node().FindDeep("PuzzleCharacter", true);
+    ASSERT_TRUE(card && card->ActiveSelf());
+    engine::Node* inBox = Figure(card);
+    ASSERT_TRUE(inBox);
+    EXPECT_FLOAT_EQ(inBox->LocalScale().x, -0.6f);
+    EXPECT_FLOAT_EQ(inBox->LocalScale().y, 0.6f);
+    auto* figure = inBox->GetComponentInChildren<WorldCharacter>(true);
+    ASSERT_TRUE(figure);
+    EXPECT_EQ(figure->GetPlayerState(), E_WORLDPLAYER_STATE_IDLE_1);
+    box->ClearUI();
 }
 
 // The play button wears the lobby's winter dressing exactly while the lobby does.

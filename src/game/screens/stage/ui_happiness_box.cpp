@@ -25,6 +25,9 @@ namespace {
 
 using ST = ZELT_StageType;
 
+// The character of the copy's card, drawn at its render's scale: our card's picture is too
+// small for a larger figure, whose head its top would cut.
+constexpr float kCharacterScale = 0.6f;
 // Where the counter stands on a design-sized screen, when the HUD has not said.
 constexpr engine::Vec3 kCounterPlace{-394, -170, 0};
 // The camera that draws a node: one kept to its own subtree first (the screens' camera).
@@ -139,11 +142,19 @@ void UIHappinessBox::InitCharacter() {
     if (!costume) return;
     engine::Node* group = node().Find("PuzzleCharacter");
     // The live character when its rig exists; the costume's portrait otherwise.
-    auto* render =
-        SetSpineCharacterRenderTexture(group, "Texture_Char", costume->spinePath, 0.6f, true, engine::Vec3(0, -5, 0));
+    auto* render = SetSpineCharacterRenderTexture(group, "Texture_Char", costume->spinePath, kCharacterScale, true,
+                                                  engine::Vec3(0, -5, 0));
     const bool live = render && render->Player();
-    if (auto* character = live ? render->Player()->GetComponentInChildren<WorldSpineCharacter>(true) : nullptr)
-        character->SetCostumeSkin(costume->costumeID);
+    if (live) {
+        // The copy's character faces into the card as the board's own does, standing at its
+        // first idle.
+        engine::Node* player = render->Player();
+        player->SetLocalScale(engine::Vec3(-kCharacterScale, kCharacterScale, kCharacterScale));
+        if (auto* character = player->GetComponentInChildren<WorldSpineCharacter>(true)) {
+            character->SetCostumeSkin(costume->costumeID);
+            character->SetPlayerState(E_WORLDPLAYER_STATE_IDLE_1, false);
+        }
+    }
     SetEnable(group, "Texture_Char", live);
     SetEnable(group, "Sprite_CharIcon", !live);
     if (!live && !costume->spinePath.empty())

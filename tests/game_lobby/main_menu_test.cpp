@@ -1429,6 +1429,24 @@ TEST_F(Lobby, NavigationNamesTheOpenTownsAndShowsThreeButtonsInTheSecondSeason) 
         EXPECT_EQ(sprite(i), i < 4 ? "btn_220_seaseon2_friendPark_select" : "btn_220_seaseon2_friendPark_lock") << i;
     }
     EXPECT_EQ(label(0), "Bloomlane");
+    // The card's right edge past the last button shown, and the card's middle in the parent's
+    // space: the same margin and the same middle in either season.
+    engine::Node* back = bar->GetControl("NavigationBack");
+    auto* card = back->GetComponent<engine::UIWidget>();
+    auto lastShown = [&] {
+        engine::Node* last = nullptr;
+        for (size_t i = 0; i < grid->ChildCount(); ++i)
+            if (grid->Child(i)->ActiveSelf()) last = grid->Child(i);
+        return last;
+    };
+    auto margin = [&] {
+        engine::Node* last = lastShown();
+        const float buttonRight =
+            grid->LocalPosition().x + last->LocalPosition().x + last->GetComponent<engine::UIWidget>()->Size().x / 2;
+        return back->LocalPosition().x + card->Size().x / 2 - buttonRight;
+    };
+    auto middle = [&] { return bar->GetNode()->LocalPosition().x + back->LocalPosition().x; };
+    const float nineMargin = margin(), nineMiddle = middle(), nineWidth = card->Size().x;
     // The town view: an open town's button plays the tap as it moves the camera; a locked one
     // is inert.
     ShowLobby();
@@ -1456,6 +1474,9 @@ TEST_F(Lobby, NavigationNamesTheOpenTownsAndShowsThreeButtonsInTheSecondSeason) 
     int shown = 0;
     for (size_t i = 0; i < grid->ChildCount(); ++i) shown += grid->Child(i)->ActiveSelf() ? 1 : 0;
     EXPECT_EQ(shown, 3);
+    EXPECT_NEAR(margin(), nineMargin, 0.5f);
+    EXPECT_NEAR(middle(), nineMiddle, 0.5f);
+    EXPECT_LT(card->Size().x, nineWidth / 2);
     EXPECT_TRUE(bar->GetControl("Season2Enable")->ActiveSelf());
     EXPECT_FALSE(bar->GetControl("Season2Disable")->ActiveSelf());
     EXPECT_TRUE(bar->GetControl("Season1Disable")->ActiveSelf());
@@ -1470,6 +1491,8 @@ TEST_F(Lobby, NavigationNamesTheOpenTownsAndShowsThreeButtonsInTheSecondSeason) 
     EXPECT_TRUE(bar->GetControl("Season1Enable")->ActiveSelf());
     EXPECT_TRUE(bar->GetControl("Season2Disable")->ActiveSelf());
     EXPECT_GT(height("Season1Enable"), height("Season2Disable"));
+    EXPECT_NEAR(card->Size().x, nineWidth, 0.5f);
+    EXPECT_NEAR(middle(), nineMiddle, 0.5f);
 }
 
 // Every town's name sits inside its button's rim in every language: a long one takes a second

@@ -1,5 +1,6 @@
 #include "game/lobby/ui_main_navigation.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -100,6 +101,36 @@ void UIMainNavigation::UpdateNavigationButtons() {
         UpdateReward(index, go);
     }
     if (auto* layout = grid->GetComponent<engine::UIGrid>()) layout->Reposition();
+    FitBackToButtons();
+}
+
+void UIMainNavigation::FitBackToButtons() {
+    // The bar's card ends just past its last button shown, with the margin it has past the
+    // ninth, and the bar stands centred where it was made: the second season's three buttons
+    // do not sit at one end of a card made for nine.
+    engine::Node* back = GetControl("NavigationBack");
+    auto* card = back ? back->GetComponent<engine::UISprite>() : nullptr;
+    engine::Node* grid = Grid();
+    auto* layout = grid ? grid->GetComponent<engine::UIGrid>() : nullptr;
+    if (!card || !layout) return;
+    int shown = 0;
+    for (size_t i = 0; i < grid->ChildCount(); ++i) shown += grid->Child(i)->ActiveSelf() ? 1 : 0;
+    const float cell = layout->cellWidth;
+    const float gridX = grid->LocalPosition().x;
+    if (!_madeCard) {
+        _madeCard = MadeCard{card->Size().x, back->LocalPosition().x, GetNode()->LocalPosition().x};
+        const float ninthRight = gridX + cell * (static_cast<float>(kTownButtons) - 0.5f);
+        _madeCard->rightMargin = _madeCard->x + _madeCard->width / 2 - ninthRight;
+    }
+    const float left = _madeCard->x - _madeCard->width / 2;
+    const float right = gridX + cell * (static_cast<float>(std::max(shown, 1)) - 0.5f) + _madeCard->rightMargin;
+    const float centre = (left + right) / 2;
+    card->SetSize(engine::Vec2(right - left, card->Size().y));
+    const engine::Vec3 at = back->LocalPosition();
+    back->SetLocalPosition(engine::Vec3(centre, at.y, at.z));
+    const engine::Vec3 self = GetNode()->LocalPosition();
+    const float scale = GetNode()->LocalScale().x;
+    GetNode()->SetLocalPosition(engine::Vec3(_madeCard->rootX - (centre - _madeCard->x) * scale, self.y, self.z));
 }
 
 void UIMainNavigation::UpdateNavigationButton(int index, engine::Node* go) {

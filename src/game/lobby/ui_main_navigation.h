@@ -6,6 +6,7 @@
 // template "UI_MainNavigation" when the menu is set up.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "game/ui/ui_base.h"
@@ -38,10 +39,16 @@ public:
 
 private:
     void FocusTown(int town);
+    void FitBackToButtons();
     engine::Node* Grid() const;
     // The navigation inside the visit bar, when that bar is up.
     static UIMainNavigation* VisitBarNavigation();
 
     int _season = 0;
     std::vector<int> _navigationTowns;  // E_FRIENDS_TOWN_TYPE, in button order
+    // The card as the template made it for nine buttons, and where the bar stood then.
+    struct MadeCard {
+        float width = 0, x = 0, rootX = 0, rightMargin = 0;
+    };
+    std::optional<MadeCard> _madeCard;
 };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -1138,7 +1139,8 @@ TEST_F(PuzzleSceneTest, ARibbonUnderTheMovesLiftsTheCounterOverIt) {
 }
 
 // A point board in the move counter's corner (the friend points, the lottery's) keeps a gap from
-// the widest two-digit count and stays inside the counter's rim, with its points inside it.
+// the widest two-digit count and stays inside the counter's rim, with its points inside the
+// balloon's body.
 TEST_F(PuzzleSceneTest, APointBoardStandsClearOfTheMoveCountAndTheRim) {
     engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
     Open(2);
@@ -1164,6 +1166,15 @@ TEST_F(PuzzleSceneTest, APointBoardStandsClearOfTheMoveCountAndTheRim) {
             EXPECT_GE(boardX - half, countRight + kGap) << name << " " << moves;
         }
         EXPECT_LE(boardX + half, cardHalf - kRim) << name;
+        // The points stand inside the balloon's body, above its tail: the balloon art is 96 high
+        // with 30-unit top and bottom borders, its body's fill from 8 to 74 of it; a board lower
+        // than both borders squeezes them alike.
+        const float height = board->GetComponent<engine::UIWidget>()->Size().y;
+        const float squeeze = std::min(1.0f, height / 60);
+        const float bodyTop = height / 2 - 8 * squeeze, bodyBottom = -height / 2 + 22 * squeeze;
+        const float pointsY = points->node().LocalPosition().y, printed = points->PrintedSize().y;
+        EXPECT_LE(pointsY + printed / 2, bodyTop) << name;
+        EXPECT_GE(pointsY - printed / 2, bodyBottom) << name;
         engine::DestroyImmediate(made);
     }
     engine::Templates::Clear();

@@ -1,6 +1,9 @@
 // The testers' value store and its entry popup, driven by taps and typed text; the
 // frame-time display's smoothing.
 
+#include <cmath>
+#include <string>
+
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
@@ -122,6 +125,34 @@ TEST_F(ValuePopup, RowsAreAddedReplacedSelectedAndDeletedByTaps) {
     Frames(2);
     EXPECT_EQ(popup->RowCount(), 0u);
     EXPECT_EQ(Preferences::GetString("userKey"), R"({"keys":[],"values":[]})");
+}
+
+// More rows than the card holds stay inside its list, and a drag brings the last one up.
+TEST_F(ValuePopup, ManyRowsStayInsideTheListAndScrollUp) {
+    for (int i = 0; i < 10; ++i)
+        PersistantDataController::instance().addValue("appId", "app_" + std::to_string(i), "id_" + std::to_string(i));
+    std::string chosen;
+    popup->showPopup("appId", "appId", [&](std::string v) { chosen = v; });
+    Frames(2);
+    engine::Node* rows = popup->GetNode()->FindDeep("Rows");
+    engine::Node* list = popup->GetNode()->FindDeep("RowScroll");
+    ASSERT_TRUE(rows && list);
+    ASSERT_EQ(rows->ChildCount(), 10u);
+    const float half = 340 * 0.5f;  // the list's height at this window's one pixel a unit
+    auto inList = [&](engine::Node* node) { return std::abs(ScreenPoint(node).y - ScreenPoint(list).y) < half; };
+    engine::Node* first = rows->Child(0);
+    engine::Node* last = rows->Child(9);
+    EXPECT_TRUE(inList(first));
+    EXPECT_FALSE(inList(last));
+    // The list stands within the card, below the fields.
+    engine::Node* card = popup->GetNode()->FindDeep("Background");
+    EXPECT_LE(std::abs(ScreenPoint(list).y - ScreenPoint(card).y) + half, 520 * 0.5f);
+    const engine::Vec2 from = ScreenPoint(rows->Child(5)->FindDeep("Label_RowValue"));
+    Drag(from, from + (ScreenPoint(first) - ScreenPoint(rows->Child(5))) * 1.0f);
+    Seconds(1);
+    ASSERT_TRUE(inList(last));
+    ASSERT_TRUE(TapNode(last->FindDeep("Button_Select")));
+    EXPECT_EQ(chosen, "id_9");
 }
 
 TEST(FrameTime, SettlesAtTheFrameRate) {

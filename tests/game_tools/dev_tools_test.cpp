@@ -148,7 +148,7 @@ TEST_F(ValuePopup, ManyRowsStayInsideAScrollingList) {
     // The list stands within the card, below the fields.
     engine::Node* card = popup->GetNode()->FindDeep("Background");
     EXPECT_LE(std::abs(ScreenPoint(list).y - ScreenPoint(card).y) + half, 520 * 0.5f);
-    // The rows beyond the list's window are its to scroll to: each is drawn, a copy of a shown row.
+    // The rows beyond the list's window wait in it to be scrolled to, each shown and filled.
     for (size_t i = 0; i < rows->ChildCount(); ++i) {
         auto* label = rows->Child(i)->FindDeep("Label_RowValue");
         ASSERT_TRUE(label && label->ActiveInHierarchy());

@@ -1,9 +1,15 @@
 // The iris transition of the common root, frame by frame on a steady clock, and its picture.
 
+#include <cmath>
+#include <string>
+#include <utility>
+
 #include "app_fixture.h"
 #include "engine/render/camera.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_root.h"
 #include "game/app/circle_scene_change_effect.h"
 #include "game/app/screen_transitions.h"
 
@@ -53,6 +59,22 @@ TEST_F(Transition, IrisClosesOnTheSmoothStepLocksInputAndOpensAgain) {
     EXPECT_EQ(out, 1);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(iris->fadeState, FadeState::FadeOut);
+}
+
+// Open, the iris clears the whole view on every shape of window, a wide one included.
+TEST_F(Transition, OpenIrisClearsTheCornersOfEveryWindowShape) {
+    CircleSceneChangeEffect* iris = root->_circleSceneChangeEffect;
+    ASSERT_TRUE(iris);
+    ASSERT_EQ(iris->MaskScale(), CircleSceneChangeEffect::kOpenScale);
+    const engine::UIRoot* ui = engine::UIRoot::Find(iris->GetNode());
+    ASSERT_TRUE(ui);
+    for (auto [w, h] : {std::pair{1136, 640}, {2400, 1080}, {1024, 768}, {2340, 1000}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        engine::Renderer::SetScreenSize(w, h);
+        const engine::Rect view = ui->VisibleRect();
+        EXPECT_GE(iris->OpeningRadius(), std::hypot(view.width, view.height) * 0.5f);
+    }
+    engine::Renderer::SetScreenSize(kWidth, kHeight);
 }
 
 TEST_F(Transition, WhiteFadesInThenOutOnTheSmoothStepAndLeavesInputAlone) {

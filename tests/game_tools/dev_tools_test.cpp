@@ -1,12 +1,16 @@
 // The testers' value store and its entry popup, driven by taps and typed text; the
 // frame-time display's smoothing.
 
+#include <cmath>
+#include <string>
+
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/label.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_root.h"
 #include "game/tools/dev/dev_value_tools.h"
 #include "game_app/app_fixture.h"
@@ -122,6 +126,37 @@ TEST_F(ValuePopup, RowsAreAddedReplacedSelectedAndDeletedByTaps) {
     Frames(2);
     EXPECT_EQ(popup->RowCount(), 0u);
     EXPECT_EQ(Preferences::GetString("userKey"), R"({"keys":[],"values":[]})");
+}
+
+// More rows than the card holds stay inside its list, which scrolls; the rest wait below its window.
+TEST_F(ValuePopup, ManyRowsStayInsideAScrollingList) {
+    for (int i = 0; i < 10; ++i)
+        PersistantDataController::instance().addValue("appId", "app_" + std::to_string(i), "id_" + std::to_string(i));
+    std::string chosen;
+    popup->showPopup("appId", "appId", [&](std::string v) { chosen = v; });
+    Frames(2);
+    engine::Node* rows = popup->GetNode()->FindDeep("Rows");
+    engine::Node* list = popup->GetNode()->FindDeep("RowScroll");
+    ASSERT_TRUE(rows && list);
+    ASSERT_EQ(rows->ChildCount(), 10u);
+    const float half = 340 * 0.5f;  // the list's height at this window's one pixel a unit
+    auto inList = [&](engine::Node* node) { return std::abs(ScreenPoint(node).y - ScreenPoint(list).y) < half; };
+    engine::Node* first = rows->Child(0);
+    engine::Node* last = rows->Child(9);
+    EXPECT_TRUE(inList(first));
+    EXPECT_FALSE(inList(last));
+    // The list stands within the card, below the fields.
+    engine::Node* card = popup->GetNode()->FindDeep("Background");
+    EXPECT_LE(std::abs(ScreenPoint(list).y - ScreenPoint(card).y) + half, 520 * 0.5f);
+    // The rows beyond the list's window wait in it to be scrolled to, each shown and filled.
+    for (size_t i = 0; i < rows->ChildCount(); ++i) {
+        auto* label = rows->Child(i)->FindDeep("Label_RowValue");
+        ASSERT_TRUE(label && label->ActiveInHierarchy());
+        EXPECT_EQ(label->GetComponent<engine::UILabel>()->Text(), "id_" + std::to_string(i));
+    }
+    EXPECT_TRUE(list->GetComponent<engine::UIScrollView>());
+    ASSERT_TRUE(TapNode(first->FindDeep("Button_Select")));
+    EXPECT_EQ(chosen, "id_0");
 }
 
 TEST(FrameTime, SettlesAtTheFrameRate) {

@@ -11,13 +11,14 @@
 #include "engine/core/node.h"
 #include "engine/core/time.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/ui_root.h"
 #include "game/app/shell_widgets.h"
 #include "game/app/vx_common.h"
 #include "game/core/extension.h"
 
 namespace {
 constexpr int kMaskOrder = 1400;
-constexpr float kMaskUnit = 8;       // the mask's side in units at scale 1
+constexpr float kMaskUnit = 8;       // the mask's least side in units at scale 1
 constexpr int kMaskPixels = 256;     // the drawn mask: dark, with a round hole of half its side
 constexpr float kCoverReach = 4000;  // the dark beyond the mask's edges reaches past any screen
 const engine::Color kIrisColor(0.08f, 0.05f, 0.12f, 1);
@@ -59,9 +60,23 @@ void CircleSceneChangeEffect::Awake() {
     iris->SetActive(false);
 }
 
+float CircleSceneChangeEffect::MaskUnit() const {
+    // Open, the round hole (a quarter of the side, less its soft edge) reaches past the
+    // corners of the view: a wide window shows more than the design's width.
+    float unit = kMaskUnit;
+    if (const engine::UIRoot* root = engine::UIRoot::Find(GetNode())) {
+        const engine::Rect view = root->VisibleRect();
+        const float reach = std::hypot(view.width, view.height) * 0.5f + kMaskUnit * 2;
+        unit = std::max(unit, reach * 4 / (kOpenScale * (1 - 2.0f / kMaskPixels)));
+    }
+    return unit;
+}
+
+float CircleSceneChangeEffect::OpeningRadius() const { return MaskUnit() * _scale * (0.25f - 0.5f / kMaskPixels); }
+
 void CircleSceneChangeEffect::Apply() {
     if (!_texture) return;
-    float side = kMaskUnit * _scale;
+    float side = MaskUnit() * _scale;
     _texture->SetSize({side, side});
     float band = kCoverReach;
     _covers[0]->SetSize({side + 2 * band, band});

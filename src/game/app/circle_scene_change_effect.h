@@ -37,6 +37,8 @@ public:
     // The mask's scale as the routines set it (360 open, 1 closed).
     float MaskScale() const { return _scale; }
     float CenterAlpha() const { return _centerAlpha; }
+    // The radius, in UI units, of the clear part of the mask's round opening.
+    float OpeningRadius() const;
 
     static float SmoothStep(float from, float to, float t);
 
@@ -45,6 +47,8 @@ private:
     engine::Routine Opening();
     void Apply();
     void ShowMask(bool show);
+    // The mask's side in UI units per step of scale.
+    float MaskUnit() const;
 
     float _totalFadeTime = DEFAULT_TOTAL_FADE_TIME;
     float _accumTime = 0;

@@ -117,6 +117,8 @@ void ValueInputPopupController::bringToFront() {
 }
 
 void ValueInputPopupController::initializeValue() {
+    // The row template stands hidden; it was made shown, so that its copies start drawn.
+    if (originalRow) originalRow->SetActive(false);
     if (labelTextElement) labelTextElement->SetValue("");
     if (valueTextElement) valueTextElement->SetValue("");
     selectCallback = nullptr;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -240,6 +241,13 @@ bool Place(int w, int h, int& x, int& y) {
     return true;
 }
 
+// The byte of a four-byte pixel that holds its full eight bits of alpha; none for another layout.
+std::optional<int> AlphaByte(const SDL_PixelFormat& format) {
+    if (format.BytesPerPixel != 4 || format.Aloss != 0 || format.Ashift % 8 != 0) return std::nullopt;
+    const int byte = format.Ashift / 8;
+    return SDL_BYTEORDER == SDL_LIL_ENDIAN ? byte : 3 - byte;
+}
+
 Glyph Rasterise(Family& family, int size, char32_t code) {
     Glyph g;
     OpenFace* face = PrimaryAt(family, size);
@@ -253,17 +261,23 @@ Glyph Rasterise(Family& family, int size, char32_t code) {
     if (Ttf().TTF_GlyphMetrics32(face->font, code, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
     g.advance = static_cast<float>(advance);
     if (code == ' ' || code == '\t' || code == 0x3000) return g;
-    SDL_Surface* raw = Ttf().TTF_RenderGlyph32_Blended(face->font, code, SDL_Color{255, 255, 255, 255});
-    if (!raw) return g;
-    SDL_Surface* surface = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
+    SDL_Surface* surface = Ttf().TTF_RenderGlyph32_Blended(face->font, code, SDL_Color{255, 255, 255, 255});
     if (!surface) return g;
+    // Only the coverage is kept: it is read where the raster's own pixels hold their alpha,
+    // and a raster of another layout is converted first.
+    if (!AlphaByte(*surface->format)) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surface);
+        surface = converted;
+        if (!surface) return g;
+    }
+    const int alpha = *AlphaByte(*surface->format);
     // Trim the raster to its inked part.
     int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
     auto* px = static_cast<const uint8_t*>(surface->pixels);
     for (int y = 0; y < surface->h; ++y)
         for (int x = 0; x < surface->w; ++x)
-            if (px[y * surface->pitch + x * 4 + 3] > 0) {
+            if (px[y * surface->pitch + x * 4 + alpha] > 0) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x);
                 y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
@@ -279,7 +293,7 @@ Glyph Rasterise(Family& family, int size, char32_t code) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 s.atlas.alpha[static_cast<size_t>(ay + y) * kAtlasSize + ax + x] =
-                    px[(y0 + y) * surface->pitch + (x0 + x) * 4 + 3];
+                    px[(y0 + y) * surface->pitch + (x0 + x) * 4 + alpha];
             }
         s.dirty = true;
         ++s.uploads;

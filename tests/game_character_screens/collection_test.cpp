@@ -437,6 +437,11 @@ TEST_F(Collection, TheLevelUpTargetWearsItsOwnGradeAndSkills) {
         engine::Node* light = extras->FindDeep("Sprite_GradeLight", true);
         ASSERT_TRUE(light);
         EXPECT_EQ(light->ActiveSelf(), c.charGrade == Velmor::Enum::A);
+        // The light frames the card from behind: it never washes over the figure.
+        auto* glow = light->GetComponent<engine::UIWidget>();
+        auto* face = screen->GetControl("Card_LvUp")->GetComponent<engine::UIWidget>();
+        ASSERT_TRUE(glow && face);
+        EXPECT_LT(glow->Depth(), face->Depth());
     }
 }
 

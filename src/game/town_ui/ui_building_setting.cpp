@@ -44,9 +44,10 @@ namespace {
 
 const char* const kSelectedTint = "DED54D";
 // The status word's outline: white round the blue ink, a dark gold round the gold ink of a
-// chosen card (white round gold on the card's gold face could hardly be read).
+// chosen card, as on the tree decorations' strip (white round gold on the gold face could hardly
+// be read).
 const char* const kInkOutline = "FFFFFF";
-const char* const kSelectedOutline = "7A4A0E";
+const char* const kSelectedOutline = "6B3A00";
 const engine::Vec3 kPicPos(0, 5, 0), kPicPosFree(0, -20, 0);
 // The strip's travel below the screen while it is out.
 constexpr float kStripTravel = 360;

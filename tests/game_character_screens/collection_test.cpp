@@ -395,6 +395,56 @@ TEST_F(Collection, TheLevelUpViewShowsOnlyAHiddenStatusBar) {
     }
 }
 
+// The level-up view's target card is that character's card: the face and emblem of its grade,
+// its level, the marks of its own skills and no others, and one emblem only.
+TEST_F(Collection, TheLevelUpTargetWearsItsOwnGradeAndSkills) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    for (const auto& c : User().GetFriendsCostumeInfoList(false)) c->isLevelUpMaterial = true;
+    Velmor::Character::EnterCharacterLevelUpRes res;
+    for (int l = 1; l <= 30; ++l) res.add_growthinfos()->set_totalexp(1000000);
+    screen->SetLevelUpInfo(res);
+    auto sprite = [screen](const char* name) {
+        engine::Node* card = screen->GetControl("Card_LvUp");
+        engine::Node* n = card ? card->FindDeep(name, true) : nullptr;
+        auto* s = n && n->ActiveInHierarchy() ? n->GetComponent<engine::UISprite>() : nullptr;
+        return s ? s->SpriteName() : std::string("(hidden)");
+    };
+    struct Case {
+        int64_t uuid;
+        const char *face, *emblem;
+    };
+    for (const Case& t : {Case{2, "img_mycard_front_c", "icon_mycard_emblem_c"},
+                          Case{4, "img_mycard_front_a", "icon_mycard_emblem_a"}}) {
+        SCOPED_TRACE(t.uuid);
+        screen->SetMode(E_CHARACTERMANAGE_MODE_NORMAL);
+        screen->targetCostumeInfo = User().GetCharacterCostumeInfoByUUID(t.uuid);
+        ASSERT_TRUE(screen->targetCostumeInfo);
+        screen->SetMode(E_CHARACTERMANAGE_MODE_CARD_LEVELUP);
+        Frames(2);
+        const CharacterCostumeInfo& c = *screen->targetCostumeInfo;
+        EXPECT_EQ(sprite("Sprite_Card"), t.face);
+        EXPECT_EQ(sprite("Sprite_CardGrade"), t.emblem);
+        engine::Node* level = screen->GetControl("Card_LvUp")->FindDeep("Label_CardLevel", true);
+        ASSERT_TRUE(level && level->GetComponent<engine::UILabel>());
+        EXPECT_EQ(level->GetComponent<engine::UILabel>()->Text(),
+                  YUUtils::GetTextFormat("text_main_level_2", c.charLevel));
+        EXPECT_EQ(sprite("Sprite_SkillIcon_1"), UIBase::GetSkillTypeSpriteName(c.mainSkill.skillID));
+        EXPECT_EQ(sprite("Sprite_SkillIcon_2"), "(hidden)");
+        engine::Node* extras = screen->GetControl("Card_LvUp_Extras");
+        ASSERT_TRUE(extras);
+        EXPECT_FALSE(extras->FindDeep("Sprite_Grade", true));
+        engine::Node* light = extras->FindDeep("Sprite_GradeLight", true);
+        ASSERT_TRUE(light);
+        EXPECT_EQ(light->ActiveSelf(), c.charGrade == Velmor::Enum::A);
+        // The light frames the card from behind: it never washes over the figure.
+        auto* glow = light->GetComponent<engine::UIWidget>();
+        auto* face = screen->GetControl("Card_LvUp")->GetComponent<engine::UIWidget>();
+        ASSERT_TRUE(glow && face);
+        EXPECT_LT(glow->Depth(), face->Depth());
+    }
+}
+
 // The level-up preview walks the server's tables: a material's experience by its own grade and
 // level, its medal price by the target's grade and the material's level. Experience that just
 // fills the level shows the next level at 0 per cent; experience past the last level stops

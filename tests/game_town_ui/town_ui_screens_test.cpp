@@ -27,6 +27,7 @@
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/data_control.h"
+#include "game/core/josa.h"
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/tutorial_hooks.h"
@@ -266,6 +267,45 @@ TEST_F(TownScreens, TheSpecialDecoLessonsLookIsFreeToApply) {
     Frames(30);
     EXPECT_EQ(UIBuildingSetting::instance, strip);
     EXPECT_TRUE(strip->isInputEnabled());
+}
+
+// A card's status word ("Owned") is blue ink outlined in white; on the chosen card's gold face
+// it turns gold and takes a dark outline, so that it still reads there.
+TEST_F(TownScreens, TheChosenCardsStatusWordReadsOnItsGoldFace) {
+    auto tables = std::make_shared<WorldTables>();
+    tables->AddRows("worldtown_data", {{{"id", "1107010"}, {"variations", "1107010;1107020"}, {"preset", "1"}}});
+    tables->AddRows("worldtownvariation_data",
+                    {{{"id", "1107010"}, {"vari_type", "1"}}, {{"id", "1107020"}, {"vari_type", "1"}}});
+    WorldTables::Install(tables);
+    UIBuildingSetting::isQuest = true;
+    UIBuildingSetting::Initialize(kLessonBuilding);
+    auto* strip = static_cast<UIBuildingSetting*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_buildingsetting", E_UI_CREATE_MODE_ADDITIVE, true));
+    ASSERT_TRUE(strip);
+    Frames(2);
+    auto word = [strip](int i) {
+        engine::Node* card = strip->GetNode()->FindDeep("Variation_" + std::to_string(i), true);
+        engine::Node* n = card ? card->FindDeep("Sprite_InStorage", true) : nullptr;
+        return n ? n->GetComponent<engine::UILabel>() : nullptr;
+    };
+    ASSERT_TRUE(word(0) && word(1));
+    const engine::Color gold = ColorHex::ToColor("DED54D"), white(1, 1, 1, 1);
+    for (int chosen : {0, 1}) {
+        SCOPED_TRACE(chosen);
+        if (chosen)
+            strip->OnClicked(strip->GetNode()->FindDeep("Variation_1", true)->FindDeep("SelectBuildingAnimRoot", true),
+                             1);
+        Frames(2);
+        engine::UILabel* on = word(chosen);
+        engine::UILabel* off = word(1 - chosen);
+        EXPECT_EQ(on->GetColor(), gold);
+        EXPECT_NE(on->EffectColor(), white);
+        EXPECT_EQ(off->GetColor(), ColorHex::blueText());
+        EXPECT_EQ(off->EffectColor(), white);
+    }
+    engine::Destroy(strip->GetNode());
+    Frames(2);
+    WorldTables::Install(nullptr);
 }
 
 // A quest's strip that sells a special look brings up the common layer for the status bar's

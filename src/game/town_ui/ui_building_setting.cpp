@@ -43,6 +43,11 @@ using Velmor::Enum::ItemType;
 namespace {
 
 const char* const kSelectedTint = "DED54D";
+// The status word's outline: white round the blue ink, a dark gold round the gold ink of a
+// chosen card, as on the tree decorations' strip (white round gold on the gold face could hardly
+// be read).
+const char* const kInkOutline = "FFFFFF";
+const char* const kSelectedOutline = "6B3A00";
 const engine::Vec3 kPicPos(0, 5, 0), kPicPosFree(0, -20, 0);
 // The strip's travel below the screen while it is out.
 constexpr float kStripTravel = 360;
@@ -321,6 +326,9 @@ void UIBuildingSetting::SetButtonState(engine::Node* card, bool selected, bool s
     SetSprite(card, "Sprite_DotLine", gold ? "frm_objectSelect_cell_line_02" : "frm_objectSelect_cell_line_01");
     SetSprite(card, "Sprite_BuildingSelectBG", gold ? "frm_objectSelect_cell_02" : "frm_objectSelect_cell_01");
     Tint(card, "Sprite_InStorage", gold ? ColorHex::ToColor(kSelectedTint) : ColorHex::blueText());
+    if (engine::Node* n = Child(card, "Sprite_InStorage"))
+        if (auto* label = n->GetComponent<engine::UILabel>())
+            label->SetEffectColor(ColorHex::ToColor(gold ? kSelectedOutline : kInkOutline));
 }
 
 void UIBuildingSetting::PlayCardMove(engine::Node* card, bool selected, float restY) {

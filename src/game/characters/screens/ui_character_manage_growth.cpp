@@ -262,12 +262,17 @@ void UICharacterManage::ShowLevelUpTarget() {
     ShowGauge(info, "Progress_LevelUp_Exp", "Label_Progress_LevelUp_Exp", IsMaxLevel(*t), t->charExp, t->charTotalExp);
     ShowSkillRows(info, RowSkills(t->mainSkill, t->subSkill, t->lstBonusSkill));
     UIBase::SetEnable(card, "Sprite_SecretMark", t->isSecretCharacter);
-    UIBase::SetFriendsGradeSprite(card, "Sprite_Grade", t->charGrade);
+    // The target's card wears its grade as every card does: its face, its emblem, its level and
+    // the marks of its own skills.
+    CharacterCards::ShowMyCardInfo(card, t->charLevel, t->charGrade);
+    CharacterCards::ShowSkills(card, *t);
+    // The grade's light stands over the card, beside it in the view.
+    engine::Node* extras = GetControl("Card_LvUp_Extras");
     const char* light = t->charGrade == Velmor::Enum::S   ? "effect_levleup_select_02"
                         : t->charGrade == Velmor::Enum::A ? "effect_levleup_select_03"
                                                           : nullptr;
-    UIBase::SetEnable(card, "Sprite_GradeLight", light != nullptr);
-    if (light) UIBase::SetSprite(card, "Sprite_GradeLight", light);
+    UIBase::SetEnable(extras, "Sprite_GradeLight", light != nullptr);
+    if (light) UIBase::SetSprite(extras, "Sprite_GradeLight", light);
     UIBase::SetSpineCharacterRenderTexture(card, "Texture_Char", t->spinePath, kFigureScale, true,
                                            engine::Vec3(0, -10, 0));
 }

@@ -287,3 +287,58 @@ TEST(TemplateErrors, ReportFileAndLine) {
     }
     Templates::Clear();
 }
+
+// A node hidden in its template and never shown, copied and then shown, draws as a copy of a
+// node that was shown and then hidden from code: every widget fills the same geometry in the
+// same colour, and the pixels show.
+TEST_F(UiTest, ACopyOfANodeHiddenInItsTemplateDrawsOnceShown) {
+    const char* body = R"(
+    <sprite name="Sprite_Row" sprite="white" size="120 80" color="#ff0000"/>
+    <sprite name="Sprite_Frame" sprite="frame" type="Sliced" size="90 60" pos="0 -60"/>
+    <label name="Label_Row" text="Row text" fontSize="20" size="200 30" pos="0 40"/>
+    <button name="Button_Row" sprite="button" size="100 50" text="OK" pos="100 0"/>
+    <input name="Input_Row" sprite="plain" size="120 40" placeholder="hint" pos="-100 0"/>
+    <widget name="Widget_Row" size="40 40"><sprite name="Inner" sprite="white" size="20 20"/></widget>
+    <scroll name="Scroll_Row" size="100 100" pos="0 -120"><sprite name="Inner2" sprite="white" size="30 30"/></scroll>
+    <texture name="Texture_Row" size="40 40" pos="60 60"/>)";
+    Files() = {{"ui_rows", std::string(R"(<panel name="ui_rows" depth="5">
+  <node name="Hidden" active="false">)") +
+                               body + R"(
+  </node>
+  <node name="Shown">)" + body +
+                               R"(
+  </node>
+</panel>)"}};
+    UseFiles();
+    Node* live = Templates::Instantiate("ui_rows", &uiRoot->node());
+    ASSERT_NE(live, nullptr);
+    live->Find("Shown")->SetActive(false);
+    Frame();
+    Node* hiddenCopy = Instantiate(*live->Find("Hidden"), live);
+    Node* shownCopy = Instantiate(*live->Find("Shown"), live);
+    hiddenCopy->SetActive(true);
+    shownCopy->SetActive(true);
+    Frames(3);
+    auto widgets = [](Node* root) {
+        std::vector<UIWidget*> out;
+        for (auto* w : root->GetComponentsInChildren<UIWidget>(true)) out.push_back(w);
+        return out;
+    };
+    auto a = widgets(hiddenCopy), b = widgets(shownCopy);
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        const std::string at = a[i]->node().Path();
+        EXPECT_EQ(a[i]->WorldGeometry().size(), b[i]->WorldGeometry().size()) << at;
+        if (dynamic_cast<UISprite*>(a[i]) || dynamic_cast<UILabel*>(a[i]))
+            EXPECT_FALSE(a[i]->WorldGeometry().empty()) << at;
+        EXPECT_EQ(a[i]->GetColor(), b[i]->GetColor()) << at;
+        EXPECT_EQ(a[i]->FinalAlpha(), b[i]->FinalAlpha()) << at;
+        EXPECT_TRUE(a[i]->node().ActiveInHierarchy()) << at;
+    }
+    // Side by side, both show the red card where nothing else of them stands.
+    hiddenCopy->SetLocalPosition(Vec2(-300, 0));
+    shownCopy->SetLocalPosition(Vec2(300, 0));
+    Frames(2);
+    EXPECT_TRUE(Near(At(-270, -20), {255, 0, 0, 255}));
+    EXPECT_TRUE(Near(At(330, -20), {255, 0, 0, 255}));
+}

@@ -168,6 +168,29 @@ TEST_F(LayoutTest, BothSeasonLayoutsReadWriteAndReadAgainAlike) {
     }
 }
 
+TEST_F(LayoutTest, AnEntryReadsAlikeWhateverTheOrderOfItsMembers) {
+    // The writer's order, that order backwards, and a few members moved to the front.
+    WorldJson written = Read(R"({"ObjectId": 111007, "GroupId": 1501, "XPos": 12.5, "YPos": -3, "Depth": 80,
+                                 "Flip": "HORIZON", "BuildSound": "sfx_002", "DestroyEffect": "STAR",
+                                 "ChangeScale": 0.25, "ChangeRespectively": "True"})")
+                            ->GetObjectData();
+    WorldJson backwards = WorldJson::object();
+    for (auto it = written.end(); it != written.begin();) {
+        --it;
+        backwards[it.key()] = it.value();
+    }
+    WorldJson shuffled = WorldJson::object();
+    for (const char* first : {"ChangeRespectively", "Depth", "XPos"}) shuffled[first] = written[first];
+    for (auto it = written.begin(); it != written.end(); ++it)
+        if (!shuffled.contains(it.key())) shuffled[it.key()] = it.value();
+    for (const WorldJson* entry : {&backwards, &shuffled}) {
+        auto record = WorldObjectInfo::Create(nullptr, *entry, false);
+        EXPECT_EQ(record->GetObjectData(), written);
+    }
+    EXPECT_EQ(written["Depth"], "80");
+    EXPECT_EQ(written["ChangeRespectively"], "True");
+}
+
 TEST_F(LayoutTest, WriterFormatsAndEscapes) {
     WorldJson v = WorldJson::object();
     v["a"] = "q\"\\\n\xC3\xA9";

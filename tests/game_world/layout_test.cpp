@@ -2,6 +2,8 @@
 // real hierarchy and catalogue built from the town's tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine_core/engine_fixture.h"
 #include "game/core/user_data_manager.h"
 #include "game/world/town_object_manager.h"
@@ -234,6 +236,19 @@ TEST_F(LayoutTest, CatalogueLookupsNeverFail) {
     EXPECT_EQ(catalogue->GetTownType("nothing"), WorldTownType::COMMON);
     EXPECT_EQ(catalogue->GetObjectType("nothing"), WorldObjectType::TOWN);
     EXPECT_EQ(catalogue->GetGizmoPrefabName("nothing"), "");
+    // Every id and key name of the three tables finds the first row that has it, read again too.
+    for (int pass = 0; pass < 2; ++pass, catalogue->InitObjectData()) {
+        const auto& rows = catalogue->objects();
+        ASSERT_GT(rows.size(), 100u);
+        for (const auto& row : rows) {
+            auto first =
+                *std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r->objectId() == row->objectId(); });
+            auto firstByKey =
+                *std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r->keyName() == row->keyName(); });
+            ASSERT_EQ(catalogue->GetObjectData(row->objectId()), first) << row->objectId();
+            ASSERT_EQ(catalogue->GetObjectData(row->keyName()), firstByKey) << row->keyName();
+        }
+    }
 }
 
 TEST_F(LayoutTest, ThePlayerStateCountsSpecialDecorationsThroughTheCatalogue) {

@@ -2,6 +2,8 @@
 // real hierarchy and catalogue built from the town's tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine_core/engine_fixture.h"
 #include "game/core/user_data_manager.h"
 #include "game/world/town_object_manager.h"
@@ -168,6 +170,29 @@ TEST_F(LayoutTest, BothSeasonLayoutsReadWriteAndReadAgainAlike) {
     }
 }
 
+TEST_F(LayoutTest, AnEntryReadsAlikeWhateverTheOrderOfItsMembers) {
+    // The writer's order, that order backwards, and a few members moved to the front.
+    WorldJson written = Read(R"({"ObjectId": 111007, "GroupId": 1501, "XPos": 12.5, "YPos": -3, "Depth": 80,
+                                 "Flip": "HORIZON", "BuildSound": "sfx_002", "DestroyEffect": "STAR",
+                                 "ChangeScale": 0.25, "ChangeRespectively": "True"})")
+                            ->GetObjectData();
+    WorldJson backwards = WorldJson::object();
+    for (auto it = written.end(); it != written.begin();) {
+        --it;
+        backwards[it.key()] = it.value();
+    }
+    WorldJson shuffled = WorldJson::object();
+    for (const char* first : {"ChangeRespectively", "Depth", "XPos"}) shuffled[first] = written[first];
+    for (auto it = written.begin(); it != written.end(); ++it)
+        if (!shuffled.contains(it.key())) shuffled[it.key()] = it.value();
+    for (const WorldJson* entry : {&backwards, &shuffled}) {
+        auto record = WorldObjectInfo::Create(nullptr, *entry, false);
+        EXPECT_EQ(record->GetObjectData(), written);
+    }
+    EXPECT_EQ(written["Depth"], "80");
+    EXPECT_EQ(written["ChangeRespectively"], "True");
+}
+
 TEST_F(LayoutTest, WriterFormatsAndEscapes) {
     WorldJson v = WorldJson::object();
     v["a"] = "q\"\\\n\xC3\xA9";
@@ -211,6 +236,19 @@ TEST_F(LayoutTest, CatalogueLookupsNeverFail) {
     EXPECT_EQ(catalogue->GetTownType("nothing"), WorldTownType::COMMON);
     EXPECT_EQ(catalogue->GetObjectType("nothing"), WorldObjectType::TOWN);
     EXPECT_EQ(catalogue->GetGizmoPrefabName("nothing"), "");
+    // Every id and key name of the three tables finds the first row that has it, read again too.
+    for (int pass = 0; pass < 2; ++pass, catalogue->InitObjectData()) {
+        const auto& rows = catalogue->objects();
+        ASSERT_GT(rows.size(), 100u);
+        for (const auto& row : rows) {
+            auto first =
+                *std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r->objectId() == row->objectId(); });
+            auto firstByKey =
+                *std::find_if(rows.begin(), rows.end(), [&](auto& r) { return r->keyName() == row->keyName(); });
+            ASSERT_EQ(catalogue->GetObjectData(row->objectId()), first) << row->objectId();
+            ASSERT_EQ(catalogue->GetObjectData(row->keyName()), firstByKey) << row->keyName();
+        }
+    }
 }
 
 TEST_F(LayoutTest, ThePlayerStateCountsSpecialDecorationsThroughTheCatalogue) {

@@ -302,11 +302,11 @@ void WorldControl::StartWorld(int index) {
         Log::Error("Can't find world data in assetbundle");
         return;
     }
-    const WorldJson& data = top["Data"];
+    WorldJson& data = top["Data"];
     if (!data.is_object()) return;
     WorldData world;
     try {
-        world.SetData(&data);
+        world.TakeData(std::move(data));
     } catch (const WorldFormatError& e) {
         Log::Error("world layout {}: {}", index, e.what());
         return;

@@ -7,15 +7,20 @@ WorldData::WorldData(const WorldJson* data) {
 }
 
 void WorldData::SetData(const WorldJson* data) {
+    TakeData(data ? *data : WorldJson());
     _hasData = data != nullptr;
-    _data = data ? *data : WorldJson();
+}
+
+void WorldData::TakeData(WorldJson data) {
+    _hasData = true;
+    _data = std::move(data);
     _worldId = 1001;
     _worldWidth = 10240;
     _worldHeight = 5120;
-    if (!data || !data->is_object()) return;
-    if (data->contains("ID")) _worldId = wj::ToInt((*data)["ID"]);
-    if (data->contains("Width")) _worldWidth = wj::ToInt((*data)["Width"]);
-    if (data->contains("Height")) _worldHeight = wj::ToInt((*data)["Height"]);
+    if (!_data.is_object()) return;
+    if (_data.contains("ID")) _worldId = wj::ToInt(_data["ID"]);
+    if (_data.contains("Width")) _worldWidth = wj::ToInt(_data["Width"]);
+    if (_data.contains("Height")) _worldHeight = wj::ToInt(_data["Height"]);
 }
 
 const WorldJson* WorldData::Section(const char* key) const {
@@ -35,7 +40,9 @@ const WorldJson* WorldData::GetTileInfo() const {
 WorldData WorldData::FromFile(std::string_view text) {
     WorldJson top = wj::Parse(text);
     if (!top.is_object() || !top.contains("Data")) throw WorldFormatError("Can't find world data in assetbundle");
-    const WorldJson& data = top["Data"];
+    WorldJson& data = top["Data"];
     if (!data.is_object()) throw WorldFormatError("\"Data\" is no object");
-    return WorldData(&data);
+    WorldData world;
+    world.TakeData(std::move(data));
+    return world;
 }

@@ -13,6 +13,8 @@ public:
     // Keeps the dictionary; id, width and height from "ID", "Width", "Height" (1001, 10240,
     // 5120 when missing).
     void SetData(const WorldJson* data);
+    // As SetData, taking the dictionary itself: a layout just parsed is kept without a copy.
+    void TakeData(WorldJson data);
     const WorldJson* GetData() const { return _hasData ? &_data : nullptr; }
     const WorldJson* GetStaticInfo() const { return Section("StaticInfo"); }
     const WorldJson* GetSkyInfo() const { return Section("SkyInfo"); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <numeric>
 
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -119,6 +120,8 @@ void WorldObjectDataManager::Awake() {
 
 void WorldObjectDataManager::OnDestroy() {
     _lstObjectData.clear();
+    _byId.clear();
+    _byKey.clear();
     _lstVariation.Clear();
     if (s_instance.SameAs(this)) s_instance.Reset();
 }
@@ -134,6 +137,15 @@ void WorldObjectDataManager::InitObjectData() {
     for (auto& row : tables.town) _lstObjectData.push_back(std::make_shared<WorldTownObjectData>(*row));
     for (auto& row : tables.player) _lstObjectData.push_back(std::make_shared<WorldPlayerObjectData>(*row));
     for (auto& row : tables.statics) _lstObjectData.push_back(std::make_shared<WorldStaticObjectData>(*row));
+    _byId.resize(_lstObjectData.size());
+    std::iota(_byId.begin(), _byId.end(), 0u);
+    _byKey = _byId;
+    std::stable_sort(_byId.begin(), _byId.end(), [&](uint32_t a, uint32_t b) {
+        return _lstObjectData[a]->objectId() < _lstObjectData[b]->objectId();
+    });
+    std::stable_sort(_byKey.begin(), _byKey.end(), [&](uint32_t a, uint32_t b) {
+        return _lstObjectData[a]->keyName() < _lstObjectData[b]->keyName();
+    });
 }
 
 std::shared_ptr<const WorldTownVariationData> WorldObjectDataManager::GetVariationData(int variationId) const {
@@ -142,15 +154,16 @@ std::shared_ptr<const WorldTownVariationData> WorldObjectDataManager::GetVariati
 }
 
 std::shared_ptr<const WorldObjectData> WorldObjectDataManager::GetObjectData(int objectId) const {
-    for (auto& data : _lstObjectData)
-        if (data->objectId() == objectId) return data;
-    return nullptr;
+    auto at = std::lower_bound(_byId.begin(), _byId.end(), objectId,
+                               [&](uint32_t row, int id) { return _lstObjectData[row]->objectId() < id; });
+    return at != _byId.end() && _lstObjectData[*at]->objectId() == objectId ? _lstObjectData[*at] : nullptr;
 }
 
 std::shared_ptr<const WorldObjectData> WorldObjectDataManager::GetObjectData(const std::string& keyName) const {
-    for (auto& data : _lstObjectData)
-        if (data->keyName() == keyName) return data;
-    return nullptr;
+    auto at = std::lower_bound(_byKey.begin(), _byKey.end(), keyName, [&](uint32_t row, const std::string& key) {
+        return _lstObjectData[row]->keyName() < key;
+    });
+    return at != _byKey.end() && _lstObjectData[*at]->keyName() == keyName ? _lstObjectData[*at] : nullptr;
 }
 
 std::string WorldObjectDataManager::GetPrefabName(int objectId, int variation) const {

@@ -4,6 +4,7 @@
 // Lookups never fail: an unknown id or key name answers empty text, 0, false or none.
 // One component of the town scene, reached through instance().
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,5 +132,9 @@ public:
 
 private:
     std::vector<std::shared_ptr<const WorldObjectData>> _lstObjectData;
+    // The list's places ordered by id and by key name, a row before a later one of the same (a
+    // town's load asks for several rows of each of its records, among a few thousand): a lookup
+    // takes the first row that has it, as a search of the list would.
+    std::vector<uint32_t> _byId, _byKey;
     engine::OrderedMap<int, std::shared_ptr<const WorldTownVariationData>> _lstVariation;
 };

@@ -31,6 +31,31 @@ constexpr const char* kSpecialRewardTemplate = "WorldSpecialReward";
 constexpr int kSpecialRewardDepth = 250;
 // A depth change lifts the icon over every town object.
 constexpr int kSpecialRewardMovedDepth = 2000;
+
+// An entry's members found by name, each search starting after the member found last: the
+// layout's writer writes them in the order the reader asks for them (WritePlain), so that
+// reading an entry is one pass over it instead of a pass for every member. A parsed entry holds
+// each name once, so any order finds what a lookup from the start would.
+class EntryMembers {
+public:
+    explicit EntryMembers(const WorldJson& entry) : _members(entry.get_ref<const WorldJson::object_t&>()) {}
+    const WorldJson* Find(std::string_view key) {
+        const size_t count = _members.size();
+        for (size_t step = 0, at = _next; step < count; ++step, ++at) {
+            if (at == count) at = 0;
+            const auto& member = _members.begin()[static_cast<std::ptrdiff_t>(at)];
+            if (member.first == key) {
+                _next = at + 1;
+                return &member.second;
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    const WorldJson::object_t& _members;
+    size_t _next = 0;
+};
 }  // namespace
 
 WorldObjectInfo::~WorldObjectInfo() = default;
@@ -85,26 +110,35 @@ void WorldObjectInfo::SetObjectData(WorldObjectInfo* parent, const WorldJson& en
     SetParent(parent);
     set_isGizmoShown(gizmoShown);
     if (!entry.is_object()) return;
-    auto has = [&](const char* key) { return entry.contains(key); };
+    EntryMembers members(entry);
     auto text = [&](const char* key, const char* fallback) {
-        return has(key) ? wj::ToText(entry[key]) : std::string(fallback);
+        const WorldJson* value = members.Find(key);
+        return value ? wj::ToText(*value) : std::string(fallback);
     };
-    auto number = [&](const char* key, float fallback) { return has(key) ? wj::ToFloat(entry[key]) : fallback; };
-    auto boolean = [&](const char* key) { return has(key) && wj::ToBool(entry[key]); };
+    auto number = [&](const char* key, float fallback) {
+        const WorldJson* value = members.Find(key);
+        return value ? wj::ToFloat(*value) : fallback;
+    };
+    auto boolean = [&](const char* key) {
+        const WorldJson* value = members.Find(key);
+        return value && wj::ToBool(*value);
+    };
     auto effect = [&](const char* key) {
-        return has(key) ? wj::ToName<WorldBuildEffectType>(entry[key]) : WorldBuildEffectType::DUST;
+        const WorldJson* value = members.Find(key);
+        return value ? wj::ToName<WorldBuildEffectType>(*value) : WorldBuildEffectType::DUST;
     };
 
-    if (has("ObjectId")) set_objectId(wj::ToInt(entry["ObjectId"]));
-    set_groupId(has("GroupId") ? wj::ToLenientInt(entry["GroupId"]) : 0);
+    if (const WorldJson* id = members.Find("ObjectId")) set_objectId(wj::ToInt(*id));
+    const WorldJson* group = members.Find("GroupId");
+    set_groupId(group ? wj::ToLenientInt(*group) : 0);
     _pos = Vec2(number("XPos", 0), number("YPos", 0));
     _offset = Vec2(number("XOffset", 0), number("YOffset", 0));
     _size = Vec2(number("Width", 0), number("Height", 0));
     UpdateRect();
-    if (has("Depth")) set_depth(wj::ToInt(entry["Depth"]));
-    if (has("Flip")) set_flip(wj::ToName<WorldObjectFlip>(entry["Flip"]));
-    if (has("Scale")) set_scale(wj::ToFloat(entry["Scale"]));
-    if (has("Angle")) set_angle(static_cast<float>(wj::ToInt(entry["Angle"])));
+    if (const WorldJson* depth = members.Find("Depth")) set_depth(wj::ToInt(*depth));
+    if (const WorldJson* flip = members.Find("Flip")) set_flip(wj::ToName<WorldObjectFlip>(*flip));
+    if (const WorldJson* scale = members.Find("Scale")) set_scale(wj::ToFloat(*scale));
+    if (const WorldJson* angle = members.Find("Angle")) set_angle(static_cast<float>(wj::ToInt(*angle)));
 
     _strBuildSound = text("BuildSound", "sfx_019");
     _strDestroySound = text("DestroySound", "None");

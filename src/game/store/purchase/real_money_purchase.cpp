@@ -273,7 +273,7 @@ void RealMoneyPurchase::OnFinish(const FinishMarketOrderRes& res) {
     const int64_t count = _current->row.successCount ? _current->row.successCount(packageId) : 1;
     const std::string name =
         _current->row.successNameOf ? _current->row.successNameOf(packageId) : _current->row.successName;
-    std::string text = FormatText(_current->row.successKey, name, std::to_string(count));
+    std::string text = SuccessText(_current->row.successKey, name, count);
     // A success popup wiped unanswered still does what its OK does: the purchase is done.
     MessagePopupManager::instance()->MessageBox(text, Answer(WatchPopup(_current->row.onSuccessOk), [this] {
                                                     if (!_current) return;
@@ -416,7 +416,7 @@ void RealMoneyPurchase::OnKeptFinish(const FinishMarketOrderRes& res) {
     } else {
         Forget(orderId);
         const auto [name, count] = KeptSuccess(res.packageid());
-        MessagePopupManager::instance()->MessageBox(FormatText("text_gem_shop_4", name, std::to_string(count)));
+        MessagePopupManager::instance()->MessageBox(SuccessText("text_gem_shop_4", name, count));
     }
     SendNextKept();
 }
@@ -480,6 +480,11 @@ RealMoneyPurchase::ReturnIds RealMoneyPurchase::ReadReturnParam(const std::strin
     ids.packageId = text("PackageId");
     ids.orderId = text("ShopOrderId");
     return ids;
+}
+
+std::string RealMoneyPurchase::SuccessText(const std::string& key, const std::string& name, int64_t count) {
+    // Grouped as the store's cards write their counts: "1,500", not "1500".
+    return FormatText(key, name, engine::Format("{0:n0}", count));
 }
 
 std::string RealMoneyPurchase::CancelReason(int32_t code) { return Orvane::BillingErrorName(code); }

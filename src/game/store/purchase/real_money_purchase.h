@@ -136,6 +136,8 @@ public:
         std::string packageId, orderId;
     };
     static ReturnIds ReadReturnParam(const std::string& returnParam);
+    // The success popup's text: {0} the name, {1} the count, grouped in thousands.
+    static std::string SuccessText(const std::string& key, const std::string& name, int64_t count);
     // The cancel's reason for a billing error code: the error's name, or the decimal code.
     static std::string CancelReason(int32_t code);
 

@@ -12,6 +12,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/event_state_manager.h"
 #include "game/app/vx_common.h"
@@ -601,6 +602,16 @@ TEST_F(SeriesScreens, TheHubOpensItsPanelsAndItsRewardByBothEvents) {
         EXPECT_EQ(YUUtils::FindComponent<engine::UISprite>(hub->GetNode(), "Sprite_Button_Reward")->SpriteName(),
                   c.on ? "btn_130_valentine_on" : "btn_140_bakery_play_dim");
         EXPECT_EQ(hub->GetControl("Button_Reward")->GetComponent<engine::Collider>()->Enabled(), c.on);
+    }
+    // Each panel's count ("10/10 clear", the longest in Japanese) stands clear over its play
+    // button, where its foot once touched the button's top.
+    for (const char* name : {"Sprite_Cartoon_1", "Sprite_Cartoon_2"}) {
+        engine::Node* count = panel(name)->FindDeep("Label_Bonus_Count", true);
+        engine::Node* play = panel(name)->FindDeep("Button_Play", true);
+        ASSERT_TRUE(count && play) << name;
+        const engine::Rect label = engine::RelativeWidgetBounds(*panel(name), *count, true);
+        const engine::Rect button = engine::RelativeWidgetBounds(*panel(name), *play, true);
+        EXPECT_GE(label.y - button.Max().y, 12) << name;
     }
 }
 

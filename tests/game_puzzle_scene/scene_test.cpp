@@ -1447,7 +1447,6 @@ TEST_F(PuzzleSceneTest, TheItemHintStandsOnTheScreenUnderTheCardsAtEveryShape) {
             if (ribbon) left->Find("TurnBoard")->AddChild("CakeCollectIngameInfo");
             board->SetSelectItemType(gp::StageGameItemSId::Bat);
             board->UpdateButtonState(false);
-            Frames(30);
             engine::Node* balloon = hud.FindDeep("Anim_ItemBallon");
             ASSERT_TRUE(balloon && balloon->ActiveInHierarchy());
             auto corners = [&](engine::Node* n) {
@@ -1458,6 +1457,13 @@ TEST_F(PuzzleSceneTest, TheItemHintStandsOnTheScreenUnderTheCardsAtEveryShape) {
                 }
                 return std::array<float, 4>{x0, x1, y0, y1};
             };
+            // The balloon pops open past its size before it settles: its tail stays on the
+            // screen all the way, where it once ran past the bottom edge at the pop's height.
+            for (int frame = 0; frame < 30; ++frame) {
+                Frames(1);
+                const auto [x0, x1, y0, y1] = corners(balloon);
+                EXPECT_TRUE(x0 >= 0 && x1 <= w && y0 >= 0 && y1 <= h) << "frame " << frame << ": " << y0 << ".." << y1;
+            }
             const auto [leftEdge, right, low, high] = corners(balloon);
             EXPECT_GE(leftEdge, 0);
             EXPECT_LE(right, w);

@@ -94,6 +94,30 @@ TEST_F(GuideBookTest, APagesPictureAndTextStandClearOfThePageButtons) {
     EXPECT_LT(bounds("Sprite_PageSlot").Max().x, bounds("Tutorial_Label").x) << "the picture's slot reaches the text";
 }
 
+TEST_F(GuideBookTest, APagesPictureAndItsSlotDrawOverTheBooksCard) {
+    // A page template counts its depths from its own start; made under the book, its slot
+    // and picture stood level with the card and could be drawn under it.
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates/tutorial");
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    auto bytes = engine::ReadFileBytes(MABREL_ASSETS "/templates/tutorial/Tutorial_BadgeGuide.xml");
+    ASSERT_TRUE(bytes);
+    content->lstObject().emplace_back("tutorial_badgeguide.prefab",
+                                      std::make_shared<const engine::Bytes>(std::move(*bytes)));
+    UIGuideBook* book = Open({"Tutorial_BadgeGuide"});
+    ASSERT_NE(book, nullptr);
+    engine::Node* back = book->GetNode()->FindDeep("Background", true);
+    auto* card = back ? back->GetComponent<engine::UIWidget>() : nullptr;
+    ASSERT_NE(card, nullptr);
+    for (const char* name : {"Sprite_PageSlot", "Sprite_PagePicture"}) {
+        engine::Node* node = book->GetNode()->FindDeep(name, true);
+        ASSERT_NE(node, nullptr) << name;
+        EXPECT_GT(node->GetComponent<engine::UIWidget>()->Depth(), card->Depth()) << name;
+    }
+    const int slot = book->GetNode()->FindDeep("Sprite_PageSlot")->GetComponent<engine::UIWidget>()->Depth();
+    const int picture = book->GetNode()->FindDeep("Sprite_PagePicture")->GetComponent<engine::UIWidget>()->Depth();
+    EXPECT_LT(slot, picture) << "the picture stands on its slot";
+}
+
 TEST_F(GuideBookTest, ABookOfOnePageHasOnlyItsConfirmButton) {
     UIGuideBook* book = Open({"Tutorial_BadgeGuide"});
     ASSERT_NE(book, nullptr);

@@ -915,6 +915,71 @@ TEST_F(TownScreens, TheRoomsRiseOverTheStripAndTheRibbonStandsAwayFromThePlace) 
     SQLiteDataManager::instance().Reset();
 }
 
+// A 4:3 window leaves a band above the rooms: with the strip open, for a place high on a wall
+// that it never covers, the rooms still rise until their floor clears the strip and its title
+// ribbon, and stay under the top bar.
+TEST_F(TownScreens, OnASquareWindowTheOpenStripCoversNoRoom) {
+    engine::Renderer::SetScreenSize(1024, 768);
+    Frames(2);
+    UIRoomDeco* room = OpenFirstTheme();
+    ASSERT_TRUE(room);
+    engine::Node* screen = room->GetNode();
+    engine::Node* grid = screen->FindDeep("RoomGrid", true);
+    engine::Node* stripAnchor = screen->FindDeep("Anchor_Variation_Deco", true);
+    engine::Node* ribbon = screen->FindDeep("Ribbon_Strip", true);
+    ASSERT_TRUE(grid && stripAnchor && ribbon);
+    // The two rooms at their drawn size, with a place high on the first one's wall.
+    ASSERT_EQ(grid->ChildCount(), 0u);
+    for (int n = 1; n <= 2; ++n) {
+        engine::Node* made = grid->AddChild("DecoRoom_" + std::to_string(n));
+        made->AddChild("Sprite_Room")->AddComponent<engine::UISprite>()->SetSize({660, 320});
+    }
+    room->InitRoom();
+    Frames(2);
+    ASSERT_FALSE(room->rooms().empty());
+    ASSERT_FALSE(room->rooms()[0].dicDeco.Empty());
+    engine::Node* first = grid->Child(0);
+    const_cast<ListRoomInfo&>(room->rooms()[0]).SetRoot(first);
+    engine::Node* marker = first->AddChild("Deco_1");
+    marker->SetLocalPosition(engine::Vec2(-200, 90));
+    engine::Node* model = screen->FindDeep("goOrgDeco", true);
+    ASSERT_TRUE(model);
+    engine::Node* widget = engine::Instantiate(*model, marker);
+    widget->SetActive(true);
+    ListRoomDecoInfo* high = room->rooms()[0].dicDeco.begin()->second.get();
+    high->SetRoot(widget);
+    auto y = [&](engine::Node* node, float local) { return screen->WorldToLocal(node->LocalToWorld({0, local})).y; };
+    auto extent = [&](bool top) {
+        float v = top ? -1e9f : 1e9f;
+        for (const auto& made : grid->Children())
+            for (engine::Vec2 corner :
+                 made->FindDeep("Sprite_Room", true)->GetComponent<engine::UIWidget>()->WorldCorners())
+                v = top ? std::max(v, screen->WorldToLocal(corner).y) : std::min(v, screen->WorldToLocal(corner).y);
+        return v;
+    };
+    const float stripTop = y(stripAnchor, UIRoomDeco::kStripTop);
+    const float ribbonTop =
+        y(stripAnchor, ribbon->LocalPosition().y + ribbon->GetComponent<engine::UIWidget>()->Height() * 0.5f);
+    ASSERT_GT(y(high->root(), -UIRoomDeco::kPlaceHalf), stripTop) << "the place itself stands clear";
+    ASSERT_LT(extent(false), ribbonTop) << "the floor stands where the strip comes";
+    float barFoot = 1e9f;
+    for (const char* name : {"Sprite_TimeBG", "Ribbon", "Button_Deco_Count"})
+        for (engine::Vec2 corner : screen->FindDeep(name, true)->GetComponent<engine::UIWidget>()->WorldCorners())
+            barFoot = std::min(barFoot, screen->WorldToLocal(corner).y);
+    ASSERT_TRUE(room->SelectRoomDeco(high->decoId()));
+    room->ShowRoomDecoInventory();
+    Frames(30);
+    EXPECT_GE(extent(false), std::max(stripTop, ribbonTop));
+    EXPECT_LE(extent(true), barFoot);
+    room->HideDecoInventory(false);
+    Frames(30);
+    EXPECT_LT(extent(false), ribbonTop) << "closed, the rooms stand where they were";
+    room->OnCloseUI();
+    Frames(30);
+    engine::Renderer::SetScreenSize(1136, 640);
+    SQLiteDataManager::instance().Reset();
+}
+
 // Camera mode leaves the rooms bare for the photo: every place's button, count balloon and
 // new mark go with the bottom bar, and leaving it brings them back as the count toggle has them.
 TEST_F(TownScreens, RoomCameraModeHidesEveryPlacesButtonBalloonAndMark) {

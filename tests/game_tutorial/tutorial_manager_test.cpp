@@ -18,6 +18,7 @@
 #include "content/Event.pb.h"
 #include "engine/anim/clip_player.h"
 #include "engine/anim/draw_atlases.h"
+#include "engine/content/file_util.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/core/routine.h"
@@ -34,6 +35,7 @@
 #include "engine/values/format.h"
 #include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/screens/ui_character_manage.h"
+#include "game/content/resource_manager.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
@@ -228,6 +230,31 @@ TEST_F(Tutorials, AGuidePageOverAnUndarkenedOverlayTakesTheScreensDarkeningUnder
     EXPECT_EQ(ui->DimmingPanel()->SortingOrder(), pagePanel->SortingOrder());
     EXPECT_EQ(ui->DimmingPanel()->Depth(), pagePanel->Depth() - 1);
     manager->StopAllRoutines();
+    engine::Templates::Clear();
+}
+
+// A lesson's guide page is a template of its own, whose depths count from its start: made
+// under the guide screen, its picture slot stood under the screen's card and never showed.
+TEST_F(Tutorials, AGuidePagesPictureAndItsSlotDrawOverTheGuidesCard) {
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates/tutorial");
+    auto* content = engine::Scenes::Active()->CreateRoot("Content")->AddComponent<ToolResourceManager>();
+    auto bytes = engine::ReadFileBytes(MABREL_ASSETS "/templates/tutorial/Tutorial_5010102.xml");
+    ASSERT_TRUE(bytes);
+    content->lstObject().emplace_back("tutorial_5010102.prefab",
+                                      std::make_shared<const engine::Bytes>(std::move(*bytes)));
+    UIManager::instance()->CreateUINow(E_UI_LAYER_QUEST, "UI_TutorialGuide", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(2);
+    UITutorialGuide* guide = UITutorialGuide::instance();
+    ASSERT_TRUE(guide);
+    guide->ShowGuide("Tutorial_5010102", true);
+    auto depth = [&](const char* name) {
+        engine::Node* node = guide->node().FindDeep(name, true);
+        EXPECT_TRUE(node && node->GetComponent<engine::UIWidget>()) << name;
+        return node && node->GetComponent<engine::UIWidget>() ? node->GetComponent<engine::UIWidget>()->Depth() : -100;
+    };
+    EXPECT_GT(depth("Sprite_PageSlot"), depth("Background"));
+    EXPECT_GT(depth("Sprite_PagePicture"), depth("Sprite_PageSlot")) << "the picture stands on its slot";
     engine::Templates::Clear();
 }
 

@@ -1,6 +1,8 @@
 #include "engine/ui/widget.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
@@ -244,6 +246,34 @@ Rect RelativeWidgetBounds(const Node& relativeTo, const Node& content, bool cons
         return {p.x, p.y, 0, 0};
     }
     return {min.x, min.y, max.x - min.x, max.y - min.y};
+}
+
+namespace {
+// The highest widget depth among the widgets met before `stop` in hierarchy order that the
+// panel drawing `stop` draws too; true once `stop` is reached.
+bool HighestDepthBefore(const Node& node, const Node& stop, bool top, std::optional<int>& highest) {
+    if (&node == &stop) return true;
+    if (!top && node.GetComponent<UIPanel>()) {
+        if (!stop.IsChildOf(&node)) return false;  // drawn apart from the content
+        highest.reset();                           // the content's own panel starts here
+    }
+    for (const auto* w : node.GetComponents<UIWidget>()) highest = std::max(highest.value_or(w->Depth()), w->Depth());
+    for (const auto& child : node.Children())
+        if (HighestDepthBefore(*child, stop, false, highest)) return true;
+    return false;
+}
+}  // namespace
+
+void LiftDepthsAboveWhatPrecedes(const Node& root, Node& content) {
+    std::optional<int> below;
+    HighestDepthBefore(root, content, true, below);
+    const auto widgets = content.GetComponentsInChildren<UIWidget>(true);
+    if (!below || widgets.empty()) return;
+    int lowest = widgets.front()->Depth();
+    for (const auto* w : widgets) lowest = std::min(lowest, w->Depth());
+    const int lift = *below + 1 - lowest;
+    if (lift <= 0) return;
+    for (auto* w : widgets) w->SetDepth(w->Depth() + lift);
 }
 
 MABREL_COMPONENT(UIWidgetContainer)

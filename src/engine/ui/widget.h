@@ -122,6 +122,12 @@ Vec2 RelativePosition(const Node& relativeTo, const Node& node);
 
 Rect RelativeWidgetBounds(const Node& relativeTo, const Node& content, bool considerInactive = false);
 
+// A template made under a screen counts its widgets' depths from its own start, so it can
+// fall under the screen's frame. Lifts every widget of `content` by one amount, so that the
+// lowest draws above each widget of `root` that comes before `content` in the hierarchy
+// (the frame and backdrop it sits on); the content's own order is kept.
+void LiftDepthsAboveWhatPrecedes(const Node& root, Node& content);
+
 }  // namespace engine
 
 MABREL_UI_BASE(UIWidget)

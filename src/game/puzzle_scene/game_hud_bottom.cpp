@@ -35,7 +35,8 @@ namespace {
 constexpr float kColumnGap = 52;
 // The balloons stand under the left column (as wide as it, clear of the character panels
 // beside it), just under its last card where the view leaves room for them, else their centre
-// this high over the view's bottom edge.
+// this high over the view's bottom edge. A balloon's origin is its foot, the tail's tip: the
+// pop that opens it swells it past its size about that point, upwards, never over the edge.
 constexpr float kBalloonHalfWidth = 150, kBalloonHalfHeight = 31, kBalloonBottomGap = 33, kBalloonUnderCard = 10;
 // Half the height of the left column's last card, the happiness counter.
 constexpr float kCounterHalfHeight = 85;
@@ -91,7 +92,8 @@ void GameHUD::LayoutBottomBoard(Vec2 half) {
     }
     for (const char* b : {"Anim_ItemBallon", "Anim_MiniBallon"})
         if (engine::Node* n = Bottom(b))
-            n->SetLocalPosition(_bottom->WorldToLocal(node().LocalToWorld(Vec2(-half.x + 24 + kBalloonHalfWidth, y))));
+            n->SetLocalPosition(_bottom->WorldToLocal(
+                node().LocalToWorld(Vec2(-half.x + 24 + kBalloonHalfWidth, y - kBalloonHalfHeight))));
 }
 
 float GameHUD::LeftColumnShare() const {

@@ -5,6 +5,7 @@
 #include "engine/core/reflect.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/label.h"
+#include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/content/resource_manager.h"
 #include "game/core/sound.h"
@@ -70,6 +71,8 @@ void UIGuideBook::ShowGuide(const std::string& strPrefabName, bool bIsLast) {
             Node* made = engine::Instantiate(*page, holder, false);
             made->SetLocalScale(engine::Vec3(1, 1, 1));
             made->SetLayerRecursive(holder->Layer());
+            // The page's picture slot stands on the screen's frame, not under it.
+            engine::LiftDepthsAboveWhatPrecedes(node(), *made);
             for (const char* label : kPageLabels) SetLabelTextByItsKeyName(made, label);
         } else {
             engine::Log::Info("UIGuideBook: no page template \"{}\"", strPrefabName);

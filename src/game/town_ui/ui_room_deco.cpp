@@ -461,15 +461,26 @@ float UIRoomDeco::RoomLift() {
     if (!place || !anchor || !space) return 0;
     // Heights in the rooms' parent, as the rooms stand without any rise.
     auto height = [space](const Node& node, float y) { return space->WorldToLocal(node.LocalToWorld({0, y})).y; };
-    const float placeFoot = height(*place, -kPlaceHalf) - _roomsLift;
-    const float need = height(*anchor, kStripTop) + kLiftMargin - placeFoot;
-    if (need <= 0) return 0;
-    float roomsTop = -1e9f;
+    const float stripTop = height(*anchor, kStripTop);
+    float need = stripTop + kLiftMargin - (height(*place, -kPlaceHalf) - _roomsLift);
+    float roomsTop = -1e9f, roomsFoot = 1e9f;
     for (const auto& room : lstRoom)
         if (Node* picture = Part(room._goRoot.Get(), "Sprite_Room"))
             if (auto* widget = picture->GetComponent<engine::UIWidget>())
-                for (engine::Vec2 corner : widget->WorldCorners())
+                for (engine::Vec2 corner : widget->WorldCorners()) {
                     roomsTop = std::max(roomsTop, space->WorldToLocal(corner).y - _roomsLift);
+                    roomsFoot = std::min(roomsFoot, space->WorldToLocal(corner).y - _roomsLift);
+                }
+    // Where the window leaves a band above the rooms (a squarer one), the rooms' floor clears
+    // the strip and its title ribbon as well, so that the strip covers neither. The strip may
+    // still be sliding in: the ribbon is measured where it stands on the strip at rest.
+    float coverTop = stripTop;
+    if (Node* strip = GetControl("Variation"))
+        if (Node* ribbon = Part(strip, "Ribbon_Strip"))
+            if (auto* widget = ribbon->GetComponent<engine::UIWidget>())
+                coverTop = std::max(coverTop, height(*anchor, ribbon->LocalPosition().y + widget->Height() * 0.5f));
+    if (roomsFoot < 1e8f) need = std::max(need, coverTop + kLiftMargin - roomsFoot);
+    if (need <= 0) return 0;
     float barFoot = 1e9f;
     for (const char* name : {"Sprite_TimeBG", "Ribbon", "Button_Deco_Count"})
         if (Node* part = GetControl(name))

@@ -108,6 +108,46 @@ TEST_F(BoardScreens, TheBingoEffectsHoldTheInputUntilTheLineHasPlayed) {
     ASSERT_TRUE(RunUntil([this] { return InputOn(); }));
 }
 
+// A received line reward reads in full however its row comes to be drawn: the list reuses the
+// rows of the dim rewards further down when it is scrolled back up.
+TEST_F(BoardScreens, AReceivedBingoRewardIsNotDrawnDimAfterScrolling) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_Bingo"));
+    ASSERT_TRUE(RunUntil([this] { return Board() != nullptr && !net->IsSending(); }));
+    Frames(30);
+    auto* screen = dynamic_cast<UIBingoEvent*>(Board());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->bingoLineCount, 1);
+    engine::Node* list = Board()->GetControl("ScrollView");
+    auto* view = list ? list->GetComponent<VXUIScrollView>() : nullptr;
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(view->GetItem(0), nullptr);
+    screen->OnClicked(view->GetItem(0)->GetNode()->FindDeep("Button_Reward", true), 1);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr && !net->IsSending(); }));
+    ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
+    Frames(10);
+    // Down to the last rows and back up to the top, as a finger would drag the list.
+    view->MoveToNthItemImmediately(11);
+    Frames(5);
+    ASSERT_EQ(view->GetItem(0), nullptr);
+    view->MoveRelative(engine::Vec2(0, -view->GetNode()->LocalPosition().y));
+    Frames(5);
+    VXUIListItem* first = view->GetItem(0);
+    ASSERT_NE(first, nullptr);
+    engine::Node* row = first->GetNode();
+    EXPECT_TRUE(row->FindDeep("Sprite_Received", true)->ActiveSelf());
+    EXPECT_FALSE(row->FindDeep("Button_Reward", true)->ActiveSelf());
+    auto* icon = row->FindDeep("Sprite_RewardIcon", true)->GetComponent<engine::UIWidget>();
+    auto* count = row->FindDeep("Label_RewardCount", true)->GetComponent<engine::UILabel>();
+    ASSERT_TRUE(icon && count);
+    EXPECT_GT(icon->Alpha(), 0.99f);
+    EXPECT_EQ(count->GetColor(), UIBase::GetColorFromString("a0471d"));
+    // The rows past the line count stay dim.
+    VXUIListItem* second = view->GetItem(1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_LT(second->GetNode()->FindDeep("Sprite_RewardIcon", true)->GetComponent<engine::UIWidget>()->Alpha(), 0.6f);
+}
+
 // The bingo board, the band and the tower count their period down to its end date on the game clock, not
 // from the time left as it arrived; a period already over reads as ended at once.
 TEST_F(BoardScreens, TheBoardEventsCountDownToTheirEndDates) {

@@ -262,6 +262,11 @@ void UIBingoEvent::UpdateRewardList(engine::Node* item, const Velmor::Struct::Re
     } else if (Rewarded(info.seq())) {
         SetEnable(item, "Button_Reward", false);
         SetEnable(item, "Sprite_Received", true);
+        // A received row reads as its reward did, in full: a recycled row may have been a
+        // dim one just before.
+        SetLabelTint(item, "Label_RewardCount", GetColorFromString("a0471d"));
+        alpha("Sprite_RewardIcon", 1);
+        alpha("Texture_Char", 1);
     } else {
         SetEnable(item, "Button_Reward", true);
         SetEnable(item, "Sprite_Received", false);

@@ -1,6 +1,6 @@
 // The packs' item slots as their templates lay them out: an item's name, and every line under
 // it (a character card's skill caption and skill), stands on the slot's face, clear of the rim
-// the slot picture draws round it.
+// the slot picture draws round it; and the purchase-terms pills stand inside the popup's own rim.
 
 #include <gtest/gtest.h>
 
@@ -72,6 +72,69 @@ TEST(PackSlots, CouponRowsAtTheirHeightKeepClearOfTheLinesBelow) {
         EXPECT_GT(slotBottom, lineTop);
         EXPECT_GT(lineBottom, pillTop);
     }
+    engine::Templates::Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The popup picture's rim, its outer line and the light band inside it, in design pixels.
+constexpr float kPopupRim = 14;
+
+struct Box {
+    float left, right, bottom, top;
+    bool Overlaps(const Box& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+};
+
+Box BoxOf(engine::Node* node, engine::Node* screen, engine::Vec2 size) {
+    float x = 0, y = 0;
+    for (engine::Node* n = node; n && n != screen; n = n->Parent()) {
+        x += n->LocalPosition().x;
+        y += n->LocalPosition().y;
+    }
+    return {x - size.x / 2, x + size.x / 2, y - size.y / 2, y + size.y / 2};
+}
+
+// Every pack that shows the purchase-terms pills keeps both pills on the popup's face, above the
+// rim it draws round its edge, and clear of the popup's own buttons (the price, the odds, close).
+TEST(PackSlots, ThePurchaseTermsPillsStandInsideThePopupsRimClearOfItsButtons) {
+    engine::Templates::Clear();
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    int pills = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(MABREL_ASSETS "/templates")) {
+        const std::string name = entry.path().stem().string();
+        if (entry.path().extension() != ".xml" || name.find("Package") == std::string::npos) continue;
+        SCOPED_TRACE(name);
+        engine::Node* screen = engine::Templates::Load(name);
+        ASSERT_TRUE(screen);
+        engine::Node* background = screen->Find("Background");
+        auto* frame = background ? background->GetComponent<engine::UISprite>() : nullptr;
+        if (!frame) continue;
+        const Box face{-frame->Size().x / 2 + kPopupRim, frame->Size().x / 2 - kPopupRim,
+                       -frame->Size().y / 2 + kPopupRim, frame->Size().y / 2 - kPopupRim};
+        for (const char* caption : {"Label_Caution_01", "Label_Caution_02"}) {
+            engine::Node* label = screen->FindDeep(caption, true);
+            if (!label || !label->Parent()) continue;
+            engine::Node* pill = label->Parent();
+            auto* pillSprite = pill->GetComponent<engine::UISprite>();
+            ASSERT_TRUE(pillSprite) << caption;
+            const Box box = BoxOf(pill, screen, pillSprite->Size());
+            EXPECT_GE(box.bottom, face.bottom) << caption;
+            EXPECT_GE(box.left, face.left) << caption;
+            EXPECT_LE(box.right, face.right) << caption;
+            for (const auto& owned : screen->Children()) {
+                engine::Node* child = owned.get();
+                if (child == pill || child->Name().rfind("Button_", 0) != 0) continue;
+                auto* sprite = child->GetComponent<engine::UISprite>();
+                if (!sprite || !child->ActiveSelf()) continue;
+                EXPECT_FALSE(box.Overlaps(BoxOf(child, screen, sprite->Size())))
+                    << caption << " over " << child->Name();
+            }
+            ++pills;
+        }
+    }
+    EXPECT_GT(pills, 30);
     engine::Templates::Clear();
 }
 

@@ -706,6 +706,38 @@ TEST_F(StoreTabsTest, TheGemTabShowsTheCardAtTheListsEdgeWhole) {
     EXPECT_LT(packages.banners.front().x, packages.edge + 80);
 }
 
+// Each package's title keeps to its ribbon's flat band, in the languages whose titles run
+// longest: the ribbon's drawing folds its ends back over 24 of its 192 units on each side and
+// rounds the band's corners, so the printed title stays 32 units inside each end.
+TEST_F(StoreTabsTest, ThePackageTitlesStayOnTheirRibbonsFlatBand) {
+    struct Language {
+        UserDataManager& user;
+        std::string kept = user.GetLocalization();
+        ~Language() { user.SetLocalization(kept); }
+    } language{User()};
+    for (const char* code : {"KR", "JP"}) {
+        SCOPED_TRACE(code);
+        User().SetLocalization(code);
+        UIIntegratedStore* store = Open();
+        ASSERT_NE(store, nullptr);
+        const std::vector<engine::Node*> banners = Banners(store);
+        ASSERT_EQ(banners.size(), 4u);
+        for (engine::Node* banner : banners) {
+            auto* title = YUUtils::FindComponent<engine::UILabel>(banner, "Label_PackageTitle");
+            engine::Node* ribbon = YUUtils::FindGameObject(banner, "Sprite_TitleBack");
+            ASSERT_TRUE(title && ribbon);
+            SCOPED_TRACE(title->Text());
+            ASSERT_FALSE(title->Text().empty());
+            const float band = ribbon->GetComponent<engine::UIWidget>()->Width() - 2 * 32;
+            EXPECT_LE(title->PrintedSize().x, band);
+            EXPECT_FLOAT_EQ(title->node().LocalPosition().x, ribbon->LocalPosition().x);
+        }
+        store->OnCloseUINow();
+        Frames(5);
+        ASSERT_TRUE(Idle());
+    }
+}
+
 // Only the chosen tab's button is disabled; scrolling the list moves the highlight, never the
 // list, and scrolling back left of the gems gives the package tab its highlight again.
 TEST_F(StoreTabsTest, TheHighlightFollowsTheTabAndTheScroll) {

@@ -675,6 +675,43 @@ TEST_F(StageScreens, TheStreakBalloonStandsInsideTheCardBesideThePlayButton) {
     popup->OnCloseUINow();
 }
 
+// The hearts-out line under the boosts keeps clear of what an event's strip stands beside the
+// play button (its name tag at the left, its reward tag or balloon at the right), so that no
+// word of it runs under them.
+TEST_F(StageScreens, TheHeartsOutLineKeepsClearOfTheEventTagsBesideThePlayButton) {
+    auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+    };
+    for (const char* strip :
+         {"UI_GameStartCartoonStage", "UI_GameStartConceptStage", "UI_GameStartEventSpace", "UI_GameStartEventBingo",
+          "UI_GameStartGroupStageClear", "UI_GameStartDessertEvent", "UI_GameStartFindSecretTool",
+          "UI_GameStartTilviEvent", "UI_GameStartChallengeSuccessiveVictoriesEvent", "UI_GameStart_PankoroTower",
+          "UI_GameStartRoomDeco", "UI_GameStartEventChristmas"}) {
+        SCOPED_TRACE(strip);
+        UIBase* popup = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE,
+                                                           false, false);
+        ASSERT_TRUE(popup);
+        engine::Node* root = popup->GetNode();
+        auto proto = UITemplates::Lookup(strip);
+        ASSERT_TRUE(proto);
+        engine::Node* added = engine::Instantiate(*proto, root);
+        engine::Node* line = popup->GetControl("Sprite_NoHeart");
+        ASSERT_TRUE(line);
+        line->SetActive(true);
+        Frames(2);
+        const engine::Rect words = engine::RelativeWidgetBounds(*root, *line);
+        int beside = 0;
+        for (const char* name : {"EventTag", "RewardTag", "Balloon"})
+            if (engine::Node* tag = added->FindDeep(name, true)) {
+                ++beside;
+                EXPECT_TRUE(apart(words, engine::RelativeWidgetBounds(*root, *tag))) << name;
+            }
+        EXPECT_GT(beside, 0);
+        popup->OnCloseUINow();
+        Frames(2);
+    }
+}
+
 // The start popup and its puzzle-pal panel beside it keep a margin from the screen's edges at
 // every window shape, the design's width on a 4:3 window too.
 TEST_F(StageScreens, TheStartPopupsPalPanelKeepsOffTheScreensEdges) {

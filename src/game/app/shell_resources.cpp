@@ -367,6 +367,7 @@ void DecodeTownSheetsAhead() {
             sheets.push_back(std::move(page));
         at = end + 1;
     }
+    std::vector<engine::Texture*> pages;
     for (const std::string& sheet : sheets) {
         for (const auto& bundle : library.Bundles())
             if (bundle->Contains(sheet + std::string(kAtlasSuffix))) {
@@ -374,8 +375,14 @@ void DecodeTownSheetsAhead() {
                 break;
             }
         if (auto atlas = engine::UIResources::FindAtlas(sheet); atlas && atlas->GetTexture())
-            atlas->GetTexture()->DecodeAhead();
+            pages.push_back(atlas->GetTexture().get());
     }
+    // The largest first: the decoding workers end together, and the town's own large page is
+    // in before the frame that builds the town, not decoded through it and uploaded in it.
+    std::stable_sort(pages.begin(), pages.end(), [](const engine::Texture* a, const engine::Texture* b) {
+        return int64_t{a->Width()} * a->Height() > int64_t{b->Width()} * b->Height();
+    });
+    for (engine::Texture* page : pages) page->DecodeAhead();
 }
 
 }  // namespace shell

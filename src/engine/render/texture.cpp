@@ -20,6 +20,7 @@
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/core/block_code.h"
 #include "engine/core/log.h"
@@ -402,6 +403,59 @@ void ToOpaque16(const uint8_t* rgba, size_t count, uint16_t* out) {
 }
 }  // namespace
 
+namespace {
+
+// Gives pages back to the system on a thread of its own. Unmapping makes every processor that
+// runs one of the process's threads drop its cached view of them and waits until each has;
+// under load that wait reaches milliseconds, which the main thread, uploading between frames,
+// does not spend. Never destroyed: pixels may be let go while the process ends.
+class PageReleaser {
+public:
+    static PageReleaser& Get() {
+        static PageReleaser* releaser = new PageReleaser;
+        return *releaser;
+    }
+
+    void Unmap(void* at, size_t length) {
+        {
+            std::lock_guard lock(_mutex);
+            if (!_started) {
+                try {
+                    std::thread([this] { Work(); }).detach();
+                    _started = true;
+                } catch (const std::system_error&) {
+                }
+            }
+            if (_started) {
+                _ranges.emplace_back(at, length);
+                _wake.notify_one();
+                return;
+            }
+        }
+        munmap(at, length);
+    }
+
+private:
+    void Work() {
+        std::unique_lock lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [&] { return !_ranges.empty(); });
+            const auto [at, length] = _ranges.front();
+            _ranges.pop_front();
+            lock.unlock();
+            munmap(at, length);
+            lock.lock();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::deque<std::pair<void*, size_t>> _ranges;
+    bool _started = false;
+};
+
+}  // namespace
+
 // A picture's pixels decoded on a worker thread, row by row, for its texture's first upload.
 // They are kept in pages of their own: each strip that has gone up to the context goes back
 // to the system at once, so a picture is never held whole beside the context's copy of it.
@@ -429,7 +483,7 @@ struct Texture::Ahead {
         pixels = static_cast<uint8_t*>(at);
     }
     ~Ahead() {
-        if (mapped > released) munmap(pixels + released, mapped - released);
+        if (mapped > released) PageReleaser::Get().Unmap(pixels + released, mapped - released);
     }
     Ahead(const Ahead&) = delete;
     Ahead& operator=(const Ahead&) = delete;
@@ -517,7 +571,7 @@ struct Texture::Ahead {
         const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
         const size_t upTo = std::min(mapped, static_cast<size_t>(y) * rowBytes / page * page);
         if (upTo <= released) return;
-        munmap(pixels + released, upTo - released);
+        PageReleaser::Get().Unmap(pixels + released, upTo - released);
         released = upTo;
     }
 

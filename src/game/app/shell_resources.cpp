@@ -4,6 +4,7 @@
 #include <atomic>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -367,6 +368,7 @@ void DecodeTownSheetsAhead() {
             sheets.push_back(std::move(page));
         at = end + 1;
     }
+    std::vector<std::shared_ptr<engine::Texture>> pages;
     for (const std::string& sheet : sheets) {
         for (const auto& bundle : library.Bundles())
             if (bundle->Contains(sheet + std::string(kAtlasSuffix))) {
@@ -374,8 +376,14 @@ void DecodeTownSheetsAhead() {
                 break;
             }
         if (auto atlas = engine::UIResources::FindAtlas(sheet); atlas && atlas->GetTexture())
-            atlas->GetTexture()->DecodeAhead();
+            pages.push_back(atlas->GetTexture());
     }
+    // The largest first: one worker takes the town's own large page at once while the other
+    // does the small sheets, and the page is in sooner after the town's build begins.
+    std::stable_sort(pages.begin(), pages.end(), [](const auto& a, const auto& b) {
+        return int64_t{a->Width()} * a->Height() > int64_t{b->Width()} * b->Height();
+    });
+    for (const auto& page : pages) page->DecodeAhead();
 }
 
 }  // namespace shell

@@ -6,10 +6,13 @@
 
 #include "game/store/packages/ui_step_package.h"
 
+#include <array>
+
 #include "engine/content/asset_library.h"
 #include "engine/ui/widget.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/store/purchase/purchase_terms.h"
 #include "game_stage_screens/stage_screen_fixture.h"
 
 namespace {
@@ -90,6 +93,35 @@ TEST_F(StepPackageTest, TheStepDisplayFollowsTheServersStep) {
                     for (engine::Node* n = node; n && n != root; n = n->Parent()) y += n->LocalPosition().y;
                     if (name != kColumn[0]) EXPECT_GE(above - (y + box->Height() * 0.5f), kRowGap) << name;
                     above = y - box->Height() * 0.5f;
+                }
+                // The two purchase-terms pills stand on the popup's face, above its lower rim,
+                // and clear of the buy button and of the odds button.
+                constexpr float kRim = 16;  // design pixels of the card's rim and shadow
+                auto rectOf = [root](const char* name) {
+                    engine::Node* node = YUUtils::FindGameObject(root, name);
+                    auto* box = node ? node->GetComponent<engine::UIWidget>() : nullptr;
+                    engine::Vec2 at{};
+                    for (engine::Node* n = node; n && n != root; n = n->Parent())
+                        at = {at.x + n->LocalPosition().x, at.y + n->LocalPosition().y};
+                    const engine::Vec2 half =
+                        box ? engine::Vec2{box->Width() * 0.5f, box->Height() * 0.5f} : engine::Vec2{};
+                    return std::array<float, 4>{at.x - half.x, at.y - half.y, at.x + half.x, at.y + half.y};
+                };
+                engine::Node* frameNode = root->Find("Background");
+                auto* frame = frameNode ? frameNode->GetComponent<engine::UIWidget>() : nullptr;
+                ASSERT_NE(frame, nullptr);
+                const float popupBottom = -frame->Height() * 0.5f;
+                for (const char* pill : {PurchaseTerms::kFundsButton, PurchaseTerms::kTradeButton}) {
+                    SCOPED_TRACE(pill);
+                    ASSERT_NE(YUUtils::FindGameObject(root, pill), nullptr);
+                    const auto p = rectOf(pill);
+                    EXPECT_GE(p[1], popupBottom + kRim);
+                    for (const char* other : {"Button_Buy", "Button_Percentage"}) {
+                        if (!YUUtils::FindGameObject(root, other)) continue;
+                        const auto o = rectOf(other);
+                        const bool apart = p[2] <= o[0] || o[2] <= p[0] || p[3] <= o[1] || o[3] <= p[1];
+                        EXPECT_TRUE(apart) << other;
+                    }
                 }
             }
             // Gems with a character, or with one item of another kind: that one's entry shows,

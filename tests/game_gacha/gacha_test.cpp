@@ -2,6 +2,8 @@
 // offers, a draw revealed and paid once, the ten cards of a ten-draw, refusals that leave the
 // screen answering, and the rate popups' order and shares.
 
+#include <cmath>
+
 #include "content/Event.pb.h"
 #include "content/Mission.pb.h"
 #include "content/Store.pb.h"
@@ -9,6 +11,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "game/characters/gacha/ui_character_event_notice.h"
 #include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/gacha/ui_gacha_rates.h"
@@ -325,6 +328,32 @@ protected:
         EXPECT_EQ(OfferText(g, "Button_OneMoreTime", "Label_OneMoreTimePrice"), oneMorePrice);
     }
 };
+
+// The balloon's body stands 7 units above the balloon's own middle (its tail hangs below): the
+// free draw's line alone stands in the body's middle, as do the count and its line together.
+static double BalloonMiss(engine::Node* badge, bool oneLine) {
+    engine::Node* balloon = badge->FindDeep("Sprite_BonusBG", true);
+    engine::Node* count = badge->FindDeep("Label_Bonus_Yellow_Remain", true);
+    engine::Node* line = badge->FindDeep("Label_Bonus_Yellow_Free", true);
+    if (!balloon || !count || !line) return 1e9;
+    const float body = engine::RelativeWidgetBounds(*badge, *balloon, true).Center().y + 7;
+    const float words = oneLine ? engine::RelativeWidgetBounds(*badge, *line, true).Center().y
+                                : (engine::RelativeWidgetBounds(*badge, *count, true).Center().y +
+                                   engine::RelativeWidgetBounds(*badge, *line, true).Center().y) /
+                                      2;
+    return std::abs(words - body);
+}
+
+TEST_F(GachaFreeBonus, TheBalloonsWordsStandInItsBody) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    EXPECT_LE(BalloonMiss(g->GetControl("Button_Gacha (1)")->FindDeep("Gacha_BonusEvent", true), true), 1.5);
+    EXPECT_LE(BalloonMiss(g->GetControl("Button_Gacha (3)")->FindDeep("Gacha_BonusEvent", true), false), 1.5);
+    ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
+    Frames(30);
+    EXPECT_LE(BalloonMiss(g->GetControl("Button_OneMoreTime")->FindDeep("OneMore_BonusEvent", true), true), 1.5);
+}
 
 TEST_F(GachaFreeBonus, TheFreeDrawReadsTheSameInJapanese) { DrawFree("JP", "Free", "FREE"); }
 

@@ -86,6 +86,11 @@ void Place(engine::Node* root, std::string_view name, engine::Vec3 at) {
     if (engine::Node* n = Find(root, name)) n->SetLocalPosition(at);
 }
 
+// The words' origin in the balloon: the body's middle stands 7 units above the balloon's own (its
+// tail hangs below), so two lines 20 apart stand 11 over and 9 under the body's middle; one line,
+// whose own place is 9 under the origin, stands in that middle.
+constexpr float kBonusWordsTwoLines = 7, kBonusWordsOneLine = 16;
+
 void RemoveCachedGachaPushes() {
     NetworkControl::RemoveCachedMessage<ev::CharacterGachaDiscount_NotiPush>();
     NetworkControl::RemoveCachedMessage<ev::CharacterGachaRatioUpEvent_NotiPush>();
@@ -378,6 +383,7 @@ void UIGacha::UpdateOffer(FriendsGachaInfo& offer) {
             l->node().SetLocalPosition(free ? kBonusFreeAt : kBonusRemainAt);
             SetLabelTint(button, label, free ? UIGacha::kBonusFreeInk : UIGacha::kBonusCountInk, UIGacha::kBonusRim);
         }
+        PlaceBonusWords(Find(button, "Gacha_BonusEvent"), free);
         if (free) Place(button, "Label_GachaPrice", kPriceFree);
         UpdateTime(bonusEventPush->period(), Find(button, "Gacha_BonusEvent"), "Label_Bonus_Yellow_Period",
                    "Label_Bonus_Red_Period", true);
@@ -687,4 +693,9 @@ void UIGacha::Unlock() {
     if (!_inputLocked) return;
     _inputLocked = false;
     if (VXCommon* root = VXCommon::Existing()) root->SetInputEnable(true);
+}
+
+void UIGacha::PlaceBonusWords(engine::Node* badge, bool oneLine) {
+    if (engine::Node* words = Find(badge, "Words"))
+        words->SetLocalPosition(engine::Vec3(0, oneLine ? kBonusWordsOneLine : kBonusWordsTwoLines, 0));
 }

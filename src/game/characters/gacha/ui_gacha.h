@@ -123,6 +123,9 @@ public:
     static constexpr const char* kBonusFreeInk = "#FFFD40";
     static constexpr const char* kBonusCountInk = "#BEF5FF";
     static constexpr const char* kBonusRim = "#0040B7";
+    // The balloon's words: the count over the free draw's line stand around the balloon body's
+    // middle; the free draw's line alone rises into that middle.
+    static void PlaceBonusWords(engine::Node* badge, bool oneLine);
     // The return of whoever stepped aside for the screen.
     static inline std::function<void()> onClosed;
 

@@ -376,6 +376,7 @@ void UIGacha::SetOneMore(bool premiumFamily) {
                 l->node().SetLocalPosition(free ? kBonusFreeAt : kBonusRemainAt);
                 SetLabelTint(badge, label, free ? UIGacha::kBonusFreeInk : UIGacha::kBonusCountInk, UIGacha::kBonusRim);
             }
+            PlaceBonusWords(badge, free);
             Show(root, "Sprite_OneMoreTimePriceType", !free);
             if (free) SetLabelText(root, "Label_OneMoreTimePrice", std::string(kFreePrice));
         }

@@ -86,6 +86,14 @@
 
 namespace {
 
+// Reads a character's rig from the assets into the animation library.
+void AddRig(const std::string& name) {
+    std::ifstream file(std::filesystem::path(MABREL_ASSETS) / "rigs" / (name + ".json"));
+    std::stringstream text;
+    text << file.rdbuf();
+    engine::AnimationLibrary::AddSkeleton(name, engine::SkeletonData::Parse(text.str()));
+}
+
 class StageScreens : public StageScreenTest {
 protected:
     void SetUp() override {
@@ -311,10 +319,7 @@ protected:
         auto row = std::make_shared<CharacterRow>();
         row->id = 90007013, row->char_type = 7, row->rarity = 3, row->spinepath = "chara_mini_bear";
         source.characters.rows.push_back(row);
-        std::ifstream file(std::filesystem::path(MABREL_ASSETS) / "rigs" / "chara_mini_bear.json");
-        std::stringstream text;
-        text << file.rdbuf();
-        engine::AnimationLibrary::AddSkeleton("chara_mini_bear", engine::SkeletonData::Parse(text.str()));
+        AddRig("chara_mini_bear");
     }
 };
 
@@ -428,10 +433,7 @@ protected:
         auto row = std::make_shared<CharacterRow>();
         row->id = 90000411, row->char_type = 1, row->rarity = 1, row->spinepath = "chara_bear";
         source.characters.rows.push_back(row);
-        std::ifstream file(std::filesystem::path(MABREL_ASSETS) / "rigs" / "chara_bear.json");
-        std::stringstream text;
-        text << file.rdbuf();
-        engine::AnimationLibrary::AddSkeleton("chara_bear", engine::SkeletonData::Parse(text.str()));
+        AddRig("chara_bear");
     }
     // The figure drawn into a card's character picture, or null.
     static engine::Node* Figure(engine::Node* card) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/node.h"
@@ -18,16 +19,24 @@ namespace {
 // The slot picture's rim, drawn inside its box, in pixels of the design size.
 constexpr float kSlotRim = 12;
 
-TEST(PackSlots, ItemNamesStandOnTheSlotsFaceClearOfItsRim) {
+// Calls `check` with every package template loaded, the templates cleared after.
+void ForEachPackageTemplate(const std::function<void(engine::Node*)>& check) {
     engine::Templates::Clear();
     engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
-    int slots = 0;
     for (const auto& entry : std::filesystem::directory_iterator(MABREL_ASSETS "/templates")) {
         const std::string name = entry.path().stem().string();
         if (entry.path().extension() != ".xml" || name.find("Package") == std::string::npos) continue;
         SCOPED_TRACE(name);
         engine::Node* screen = engine::Templates::Load(name);
-        ASSERT_TRUE(screen);
+        EXPECT_TRUE(screen);
+        if (screen) check(screen);
+    }
+    engine::Templates::Clear();
+}
+
+TEST(PackSlots, ItemNamesStandOnTheSlotsFaceClearOfItsRim) {
+    int slots = 0;
+    ForEachPackageTemplate([&](engine::Node* screen) {
         for (engine::UISprite* slot : screen->GetComponentsInChildren<engine::UISprite>(true)) {
             if (slot->GetNode()->Name() != "Sprite_Slot") continue;
             engine::Node* item = slot->GetNode()->Parent();
@@ -41,9 +50,8 @@ TEST(PackSlots, ItemNamesStandOnTheSlotsFaceClearOfItsRim) {
             }
             ++slots;
         }
-    }
+    });
     EXPECT_GT(slots, 40);
-    engine::Templates::Clear();
 }
 
 // The coupon packs place each offer's row at its fixed height; the row's slot, its buy button
@@ -99,18 +107,11 @@ Box BoxOf(engine::Node* node, engine::Node* screen, engine::Vec2 size) {
 // Every pack that shows the purchase-terms pills keeps both pills on the popup's face, above the
 // rim it draws round its edge, and clear of the popup's own buttons (the price, the odds, close).
 TEST(PackSlots, ThePurchaseTermsPillsStandInsideThePopupsRimClearOfItsButtons) {
-    engine::Templates::Clear();
-    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
     int pills = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(MABREL_ASSETS "/templates")) {
-        const std::string name = entry.path().stem().string();
-        if (entry.path().extension() != ".xml" || name.find("Package") == std::string::npos) continue;
-        SCOPED_TRACE(name);
-        engine::Node* screen = engine::Templates::Load(name);
-        ASSERT_TRUE(screen);
+    ForEachPackageTemplate([&](engine::Node* screen) {
         engine::Node* background = screen->Find("Background");
         auto* frame = background ? background->GetComponent<engine::UISprite>() : nullptr;
-        if (!frame) continue;
+        if (!frame) return;
         const Box face{-frame->Size().x / 2 + kPopupRim, frame->Size().x / 2 - kPopupRim,
                        -frame->Size().y / 2 + kPopupRim, frame->Size().y / 2 - kPopupRim};
         for (const char* caption : {"Label_Caution_01", "Label_Caution_02"}) {
@@ -133,9 +134,8 @@ TEST(PackSlots, ThePurchaseTermsPillsStandInsideThePopupsRimClearOfItsButtons) {
             }
             ++pills;
         }
-    }
+    });
     EXPECT_GT(pills, 30);
-    engine::Templates::Clear();
 }
 
 }  // namespace

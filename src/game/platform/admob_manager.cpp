@@ -23,11 +23,11 @@ constexpr int kStatusOpening = 1, kStatusFailedToShow = 2, kStatusClosed = 3, kS
 constexpr int kFirstPlace = 1, kLastReportedPlace = 5, kLastPlace = 6;
 
 // Ad units in the service's own form: prefix, 16-digit publisher, slash, 10-digit unit.
-// The Test place uses the service's sample unit for rewarded adverts.
+// The Test place, used by every show of the development build, has a unit of its own.
 constexpr const char* kAdUnitIds[] = {
     "ca-app-pub-4702951836024417/3186402751", "ca-app-pub-4702951836024417/5820193364",
     "ca-app-pub-4702951836024417/7491038225", "ca-app-pub-4702951836024417/1057362948",
-    "ca-app-pub-4702951836024417/8630274519", "ca-app-pub-3940256099942544/5224354917",
+    "ca-app-pub-4702951836024417/8630274519", "ca-app-pub-4702951836024417/6402917583",
 };
 constexpr const char* kTestDevice = "SIMULATOR";
 constexpr const char* kTestDeviceId = "5f0e3c9a2b7d41e6a8c3f1b0d9e72a64";

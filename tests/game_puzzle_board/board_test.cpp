@@ -226,6 +226,22 @@ TEST_F(BoardTest, AShuffleShowsItsNewColoursOnlyInTheirTurn) {
     EXPECT_GE(waited, gp::GameUIControl::kShuffleSettle);
 }
 
+// Each block takes its depth in the slide at once, by row and then by column, so that the
+// blocks cross over each other in row order from the first frame while only their places ease.
+TEST_F(BoardTest, AShuffleSlidesEachBlockAtTheDepthOfItsRowAndColumn) {
+    Load({"p b n w", "y w r r"});
+    ASSERT_EQ(control->result, gp::StageResult::Failed);
+    board->RefreshBlock(true);
+    auto depth = [&](int x, int y) { return BlockAt({x, y})->trans()->LocalPosition().z; };
+    ASSERT_TRUE(RunUntil([&] { return depth(0, 0) != 0; }));
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y)
+            EXPECT_FLOAT_EQ(depth(x, y), -50.0f - static_cast<float>(y) - 0.1f * static_cast<float>(x))
+                << x << "," << y;
+    // Back on its cell's origin once the slide is over.
+    ASSERT_TRUE(RunUntil([&] { return depth(0, 0) == 0; }, 120));
+}
+
 TEST_F(BoardTest, TheFirstArrangementPlantsAMoveAndNoRun) {
     Load({". . . . . .", ". . . . . .", ". . . . . .", ". . . . . .", ". . . . . ."});
     EXPECT_FALSE(board->CheckBreakable(false));

@@ -179,8 +179,12 @@ engine::Routine GameUIControl::_blockShuffling(ArrangeMap lstArrange, BlockPool 
     for (int x = 0; x < BOARD_WIDTH; ++x)
         for (int y = 0; y < BOARD_HEIGHT; ++y)
             if (BoardTile* t = GetBoardTile(x, y); t && !t->IsPrison() && t->block()) {
+                // The depth is taken at once, so the blocks cross over each other in row order
+                // from the slide's first frame; only the place eases.
                 const float depth = -50.0f - static_cast<float>(y) - 0.1f * static_cast<float>(x);
-                slides.push_back({BlockRef(t->block()), t->block()->trans()->LocalPosition(), {0, 0, depth}});
+                engine::Vec3 from = t->block()->trans()->LocalPosition();
+                from.z = depth;
+                slides.push_back({BlockRef(t->block()), from, {0, 0, depth}});
             }
     // The slides run inside the 1 s wait that follows their start.
     bool landed = false;

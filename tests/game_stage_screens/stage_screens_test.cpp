@@ -3,6 +3,7 @@
 // fail results, the star map, and the hearts running out and coming back.
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -2275,6 +2276,36 @@ TEST_F(Boosts, TheSaleTagStaysUnderTheBoostsLine) {
     EXPECT_LE(edge(tag, 1), edge(line, -1));
     EXPECT_GE(edge(tag, -1), edge(Slot(1), 1) - tag->GetComponent<engine::UIWidget>()->Size().y * tag->LossyScale().y)
         << "the tag stays on the slot's top edge";
+}
+
+// The discount icon's extra data tags the boosts it lists, as numbers or as whole numbers in
+// text; any other element is item 0, and data that is no such list tags none.
+TEST_F(Boosts, TheDiscountIconTagsTheBoostsItLists) {
+    ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    UIGameStart* popup = UIGameStart::instance;
+    ASSERT_TRUE(popup);
+    ASSERT_EQ(popup->ItemList().size(), 4u);
+    struct Case {
+        const char* data;
+        std::array<bool, 4> tags;
+    };
+    const auto type = Velmor::Enum::STAGE_BUFF_ITEM_DISCOUNT;
+    for (const Case& c :
+         {Case{R"({"itemSIds": [101, 103]})", {true, false, true, false}},
+          Case{R"({"itemSIds": ["102", "104x", 101.5, " 103"]})", {false, true, true, false}},
+          Case{R"({"itemSIds": 101})", {}}, Case{R"({"other": [101]})", {}}, Case{"not json", {}}, Case{"", {}}}) {
+        auto icon = std::make_shared<Velmor::Struct::EventIcon>();
+        icon->set_eventtype(type);
+        icon->set_extradata(c.data);
+        User().m_EventIcons.Set(type, icon);
+        popup->UpdateEventIcons();
+        for (int n = 1; n <= 4; ++n) EXPECT_EQ(SlotShows(n, "Sale_Tag"), c.tags[n - 1]) << c.data << ", slot " << n;
+    }
+    User().m_EventIcons.Erase(type);
+    popup->UpdateEventIcons();
+    for (int n = 1; n <= 4; ++n) EXPECT_FALSE(SlotShows(n, "Sale_Tag")) << "no icon, slot " << n;
 }
 
 // The store's answer to a reload (a sale began or ended since the offer was read) brings the

@@ -17,6 +17,7 @@
 #include "game/app/network_control.h"
 #include "game/content/masters.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/core/extension.h"
 #include "game/core/player_changes.h"
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
@@ -241,7 +242,8 @@ void UIGameStart::Purchased(int itemKey) {
 }
 
 void UIGameStart::UpdateTimePassItem(engine::Node* slot, int item, int64_t remainMillis) {
-    if (remainMillis >= 1000) {
+    // The pass runs as long as any time is left: its last second reads "00:00".
+    if (remainMillis > 0) {
         UIBase::SetLabelText(slot, "Label_RemainTime", PassTimeText(remainMillis));
         return;
     }
@@ -279,16 +281,10 @@ void UIGameStart::UpdateEventIcons() {
             auto json = nlohmann::json::parse((*icon)->extradata(), nullptr, false);
             if (json.is_object() && json.contains("itemSIds") && json["itemSIds"].is_array())
                 for (const auto& element : json["itemSIds"]) {
-                    int id = 0;
-                    if (element.is_number_integer())
-                        id = element.get<int>();
-                    else if (element.is_string())
-                        try {
-                            id = std::stoi(element.get<std::string>());
-                        } catch (const std::exception&) {
-                            id = 0;
-                        }
-                    sale.push_back(id);
+                    // Each element's text as a whole integer; anything else ("12a", 1.5, a
+                    // flag) is item 0, which no slot holds.
+                    const std::string text = element.is_string() ? element.get<std::string>() : element.dump();
+                    sale.push_back(Extension::ToInt(text));
                 }
         }
     }

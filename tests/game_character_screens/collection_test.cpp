@@ -1220,6 +1220,23 @@ TEST_F(MiniShop, OwnedAndOfferedMinisShareTheListAndThePickedOrder) {
     EXPECT_TRUE(Kind(reordered, 90007031)) << "the offers stay listed";
     EXPECT_FALSE(Kind(reordered, 90007041)) << "closed, and no notice lists it now";
     EXPECT_EQ(reordered.size(), shown.size() - 1);
+
+    // The order picked on the mini tab is the one the drop-down shows on the other tabs too:
+    // back to rarity there, and under "All" the bear (grade 3) comes before the fox (level 9),
+    // which led while the owned list kept the level order picked first.
+    ASSERT_TRUE(Tap(screen, "PopupBtn", 30));
+    engine::Node* byGrade = screen->GetNode()->FindDeep("PopupList_1", true);
+    ASSERT_TRUE(byGrade);
+    screen->OnClicked(byGrade, 0);
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(screen->Cards().front()->charUUID, 2);
+    ASSERT_TRUE(Tap(screen, "Button_CharSortAll"));
+    ASSERT_TRUE(Idle());
+    std::vector<int64_t> order;
+    for (const auto& c : screen->Cards()) order.push_back(c->charUUID);
+    const auto fox = std::find(order.begin(), order.end(), 3), bear = std::find(order.begin(), order.end(), 2);
+    ASSERT_TRUE(fox != order.end() && bear != order.end()) << ::testing::PrintToString(order);
+    EXPECT_LT(bear, fox) << ::testing::PrintToString(order);
 }
 
 // An offer's card carries its ticket price in place of a level (it has none until adopted); an

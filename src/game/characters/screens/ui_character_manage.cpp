@@ -779,8 +779,10 @@ void UICharacterManage::OnSortEntry(const std::string& name) {
     const E_CARD_SORT_MODE order = name == "PopupList_0" ? E_CARD_SORT_MODE_LEVEL : E_CARD_SORT_MODE_RARITY;
     if (m_eMode == E_CHARACTERMANAGE_MODE_NORMAL) {
         // The mini tab lists the shop's offers beside the owned cards, in the material
-        // order: it is fetched again and sorted in the new one.
+        // order: it is fetched again and sorted in the new one. The owned list takes the
+        // order too, so that the other tabs follow what the drop-down shows.
         if (m_nCurSortFriend != kFilterMini) return SortCardAndRefresh(order);
+        m_eSortMode = order;
         m_eLevelUpSortMode = order;
         return RefreshCards();
     }

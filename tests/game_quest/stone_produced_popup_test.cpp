@@ -1,5 +1,5 @@
-// The produced-stones popup, which no flow of the game opens: it opens by its template name,
-// shows the count it was given beside the stones and in its words, and its button closes it.
+// The produced-stones and all-quests popups, which no flow of the game opens: each opens by
+// its template name, shows its words, and its buttons close it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,7 +27,9 @@ protected:
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) engine::Engine::Tick(1.0f / 60);
     }
-    static UIBase* Shown() { return UIManager::instance()->GetUIBase(E_UI_LAYER_POPUP, "UI_PopupStoneProduced"); }
+    static UIBase* Shown(const char* name = "UI_PopupStoneProduced") {
+        return UIManager::instance()->GetUIBase(E_UI_LAYER_POPUP, name);
+    }
     static std::string Text(UIBase* popup, const char* name) {
         engine::UILabel* label = popup->GetLabel(name);
         return label ? label->Text() : std::string();
@@ -49,6 +51,23 @@ TEST_F(StoneProducedPopupTest, OpensByNameWithItsCountAndClosesOnConfirm) {
         popup->OnClicked(popup->GetControl("Confirm_Button"), 0);
         Frames(60);
         EXPECT_EQ(Shown(), nullptr) << count;
+    }
+}
+
+TEST_F(StoneProducedPopupTest, AllQuestsPopupOpensByNameAndEitherButtonClosesIt) {
+    for (const char* button : {"Close_Button", "Confirm_Button"}) {
+        ASSERT_TRUE(Screens::Open("UI_PopupAllQuestComplete"));
+        Frames(2);
+        UIBase* popup = Shown("UI_PopupAllQuestComplete");
+        ASSERT_NE(popup, nullptr) << button;
+        for (const auto& [label, key] : {std::pair{"Label_Message", "TEXT_UPDATE_NOTICE_1"},
+                                         {"Label_MessageDesc", "TEXT_UPDATE_NOTICE_2"},
+                                         {"Label_Confirm", "cm_bt_ok"}})
+            EXPECT_EQ(Text(popup, label), popup->GetText(key)) << label;
+        EXPECT_FALSE(Text(popup, "Label_Message").empty());
+        popup->OnClicked(popup->GetControl(button), 0);
+        Frames(60);
+        EXPECT_EQ(Shown("UI_PopupAllQuestComplete"), nullptr) << button;
     }
 }
 

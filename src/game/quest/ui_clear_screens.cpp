@@ -35,13 +35,14 @@ constexpr int kHeartMaxAmount = -1;
 constexpr int kHeartMaxFontSize = 28;
 constexpr float kCharacterScaleY = 1.2f;
 
-// No flow of the game opens the produced-stones popup; a quest step or a tester opens it by
-// its template name.
-const bool kStoneProducedOpener = [] {
-    Screens::Register("UI_PopupStoneProduced", [](const Screens::Request&) {
-        if (UIManager* ui = UIManager::instance())
-            ui->CreateUINow(E_UI_LAYER_POPUP, "UI_PopupStoneProduced", E_UI_CREATE_MODE_ADDITIVE);
-    });
+// No flow of the game opens the produced-stones and all-quests popups; a quest step or a
+// tester opens them by their template names.
+const bool kNoticeOpeners = [] {
+    for (const char* name : {"UI_PopupStoneProduced", "UI_PopupAllQuestComplete"})
+        Screens::Register(name, [name](const Screens::Request&) {
+            if (UIManager* ui = UIManager::instance())
+                ui->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE);
+        });
     return true;
 }();
 

@@ -33,7 +33,9 @@ struct ClearHouseRewardInfo {
 // What the two clear screens share: the reward row, its layout and the confirm flight.
 class UIClearScreen : public UIBase {
 public:
-    static void Describe(engine::Type<UIClearScreen>& type) { type.Base<UIBase>(); }
+    static void Describe(engine::Type<UIClearScreen>& type) {
+        type.Base<UIBase>().Field("m_bMadeCommonStatus", &UIClearScreen::m_bMadeCommonStatus);
+    }
     void OnClicked(engine::Node* obj, int slot) override;
     void OnCloseUI() override;
     void OnDestroy() override;
@@ -46,6 +48,7 @@ public:
     static constexpr int nRewardInnerSpace = 10;
     static constexpr int nRewardOutterSpace = 15;
     int nCurRewardWidth = 0, nRemainRewardWidth = 0;
+    // Set by a template whose screen brought its own status bar: the close takes it away too.
     bool m_bMadeCommonStatus = false;
     std::vector<ClearHouseRewardInfo> rewardInfoList;
 

@@ -33,6 +33,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/template.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
@@ -1612,6 +1613,32 @@ TEST_F(StageScreens, TheEpisodeClearLaysItsRewardsOutAndAlwaysGivesInputBack) {
     ASSERT_TRUE(Tap(screen, "Button_Confirm", 3));
     ASSERT_TRUE(RunUntil([this] { return !Screen(E_UI_LAYER_COMMON, "UI_ClearEpisode"); }));
     EXPECT_TRUE(User().GetGNBDisplayUpdate());
+}
+
+// A clear screen whose template says it brought its own status bar takes the bar away with
+// it; the others only hide it.
+TEST_F(StageScreens, AClearScreenThatBroughtItsBarClosesItToo) {
+    // The flag is the template's to set, through the screen's own field.
+    auto parsed = engine::Templates::Parse(
+        R"(<popup name="UI_ClearHouse" screen="UIClearHouse" UIClearHouse.m_bMadeCommonStatus="true"/>)", "test");
+    auto* fromTemplate = parsed ? parsed->GetComponent<UIClearHouse>() : nullptr;
+    ASSERT_NE(fromTemplate, nullptr);
+    EXPECT_TRUE(fromTemplate->m_bMadeCommonStatus);
+
+    for (bool madeBar : {false, true}) {
+        PushCache::Set(std::make_shared<Velmor::Mission::CompleteQuestRes>());
+        auto* screen = dynamic_cast<UIClearEpisode*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_ClearEpisode", E_UI_CREATE_MODE_ADDITIVE));
+        ASSERT_NE(screen, nullptr);
+        EXPECT_FALSE(screen->m_bMadeCommonStatus) << "the game's own template leaves it unset";
+        screen->m_bMadeCommonStatus = madeBar;
+        Frames(30);
+        ASSERT_TRUE(Tap(screen, "Button_Confirm", 3));
+        ASSERT_TRUE(RunUntil([this] { return !Screen(E_UI_LAYER_COMMON, "UI_ClearEpisode"); }));
+        Frames(2);
+        EXPECT_EQ(Status() == nullptr, madeBar) << madeBar;
+        if (Status()) EXPECT_TRUE(Status()->GetClickable());
+    }
 }
 
 // Back from the background the board is asked to pause as by its pause button, which it

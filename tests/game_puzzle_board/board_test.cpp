@@ -361,8 +361,8 @@ TEST_F(BoardTest, TakingTheBoardDownGivesItsBlocksBackToThePool) {
 }
 
 // The board's copies come from the scene's one pool by key name: a row's path names the
-// builder, the row's count is made ahead, copies come back active and oldest first, a second
-// give is harmless, and a name without a builder gives nothing.
+// builder, the row's count is made ahead, copies are named after the key and come back active
+// and oldest first, a second give is harmless, and a name without a builder gives nothing.
 TEST_F(BoardTest, TheBoardTakesAndGivesItsCopiesThroughTheScenesPool) {
     gp::BoardPool::Register("TestSpark", [](engine::Node& root) { root.AddChild("Glow"); });
     GamePool::s_rows = [] {
@@ -379,7 +379,7 @@ TEST_F(BoardTest, TheBoardTakesAndGivesItsCopiesThroughTheScenesPool) {
     ASSERT_TRUE(a && b);
     EXPECT_NE(a, b);
     EXPECT_TRUE(a->ActiveSelf() && a->Parent() == parent && a->Find("Glow") != nullptr);
-    EXPECT_EQ(a->Name(), "TestSpark");
+    EXPECT_EQ(a->Name(), "testspark");
     EXPECT_EQ(gp::BoardPool::ReadyCount("TestSpark"), 1u);
     gp::BoardPool::Give("TestSpark", b);
     gp::BoardPool::Give("TestSpark", a);

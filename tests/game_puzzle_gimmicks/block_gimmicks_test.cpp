@@ -297,7 +297,7 @@ TEST_F(BlockGimmickTest, ADieLosesAPipAHitRollsItsColourAndBreaksAtTheLast) {
     TileAt({4, 1})->Burst(nullptr, false, false);
     EXPECT_TRUE(gp::MissionControl::instance->IsMissionClear());
     EXPECT_EQ(breakSounds, 1) << "the last pip is heard once";
-    EXPECT_NE(panel->FindDeep("GetDice"), nullptr) << "the dice flies to the counter";
+    EXPECT_NE(panel->FindDeep("getdice"), nullptr) << "the dice flies to the counter";
     EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 1) << "the counter waits a second";
     Frames(66);
     EXPECT_EQ(gp::MissionControl::instance->Counters()[0].left, 0);

@@ -116,7 +116,7 @@ TEST_F(FishingTest, TheLessonsFishJumpOutOfEveryHoleTwiceThenOnceMore) {
     auto fish = [&] {
         int n = 0;
         for (const auto& c : TileAt({2, 0})->anchor()->Children())
-            if (c->Name() == "RandomFish" && c->ActiveSelf()) ++n;
+            if (c->Name() == "randomfish" && c->ActiveSelf()) ++n;
         return n;
     };
     board->ShowAllJumpFish(2);

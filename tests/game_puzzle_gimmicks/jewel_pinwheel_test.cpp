@@ -140,14 +140,14 @@ TEST_F(SquareGimmickTest, TheCaseFlashStandsOnTheBoxWhileItsClipPlaysThenGoesBac
         const size_t ready = gp::BoardPool::ReadyCount("JewelBoxCase");
         FC({1, 1})->AddReserveLastCategory();
         ASSERT_TRUE(box->Damage());
-        engine::Ref<engine::Node> flash(TileAt({1, 1})->GetNode()->Find("JewelBoxCase"));
+        engine::Ref<engine::Node> flash(TileAt({1, 1})->GetNode()->Find("jewelboxcase"));
         ASSERT_TRUE(flash) << "release " << release;
         EXPECT_TRUE(flash->ActiveSelf());
         EXPECT_EQ(flash->LocalPosition(), engine::Vec3(-44, -28, -66));
         Frames(5, 0.02f);
         EXPECT_TRUE(flash && flash->ActiveSelf()) << "still within its 0.3 s clip";
         Frames(20, 0.02f);
-        const engine::Node* still = TileAt({1, 1})->GetNode()->Find("JewelBoxCase");
+        const engine::Node* still = TileAt({1, 1})->GetNode()->Find("jewelboxcase");
         EXPECT_TRUE(!still || !still->ActiveInHierarchy()) << "the clip has stopped";
         EXPECT_GE(gp::BoardPool::ReadyCount("JewelBoxCase"), std::max<size_t>(ready, 1)) << "back in the pool";
     }
@@ -157,7 +157,7 @@ TEST_F(SquareGimmickTest, TheCaseFlashStandsOnTheBoxWhileItsClipPlaysThenGoesBac
     ASSERT_EQ(box->remain(), 0);
     FC({1, 1})->RemoveJewelBoxAllLevel();
     Frames(25, 0.02f);
-    const engine::Node* left = TileAt({1, 1})->GetNode()->Find("JewelBoxCase");
+    const engine::Node* left = TileAt({1, 1})->GetNode()->Find("jewelboxcase");
     EXPECT_TRUE(!left || !left->ActiveInHierarchy()) << "no flash stays behind the emptied box";
 }
 

@@ -55,7 +55,7 @@ TEST_F(MoleTest, AMoleComesOutTakesThreeHitsAndCountsWhenBeaten) {
     mole->tile()->Burst(nullptr, false, false);
     EXPECT_EQ(mole->GetDurability(), 2);
     EXPECT_GT(gp::Mole::moleActionCount(), 0) << "the turn's end waits for the hammer";
-    engine::Node* hammer = mole->node().Find(gp::MoleHammerEff::kPool);
+    engine::Node* hammer = mole->node().Find("burstmolehammereff");
     ASSERT_NE(hammer, nullptr) << "the hammer is a pooled effect on the mole";
     EXPECT_TRUE(hammer->ActiveInHierarchy());
     EXPECT_TRUE(RunUntil([&] { return gp::Mole::moleActionCount() == 0; }));

@@ -156,7 +156,7 @@ TEST_F(GimmickTest, DustThatFindsNoPlaceHasNotSpread) {
     // The copy made before waits in the scene's pool: dropped, the next is made anew.
     std::vector<engine::Node*> waiting;
     for (const auto& child : GamePool::Current()->GetNode()->Children())
-        if (child->Name() == "Dust") waiting.push_back(child.get());
+        if (child->Name() == "dust") waiting.push_back(child.get());
     for (engine::Node* copy : waiting) engine::Destroy(copy);
     EXPECT_TRUE(board->SpreadDust({TileAt({2, 0})}));
     int dust = 0;

@@ -202,9 +202,8 @@ int Flyweight::CompareTempletePriority(const FlyTemplateObj& a, const FlyTemplat
 
 engine::Node* Flyweight::MakeCopy(const FlyTemplateObj& tmpl, bool active) {
     if (tmpl.build) {
-        // Named as its builder is, the last part of the path, whose case the key has lost.
-        const size_t slash = tmpl.path.find_last_of('/');
-        engine::Node* copy = GetNode()->AddChild(slash == std::string::npos ? tmpl.path : tmpl.path.substr(slash + 1));
+        // Every copy is named after its key, as a loaded template's is.
+        engine::Node* copy = GetNode()->AddChild(tmpl.keyname);
         tmpl.build(*copy);
         copy->SetActive(active);
         return copy;

@@ -251,7 +251,7 @@ void TutorialTaskInGame::CreateBoardTile(const std::vector<Vec2>& cells, bool sw
         // Our cell's outline is its piece of the board's border: beside a lone copy it would
         // float as a stray strip of frame, so no copy takes it.
         if (Node* outline = copy->Find("BoardTileOutline")) outline->SetActive(false);
-        // The cell's block (its node is named by the pool's template, "Block"), its picture
+        // The cell's block (its node is named after the pool's key, "block"), its picture
         // drawn again from the colour and kind the copy kept.
         if (sweat)
             if (auto* block = copy->GetComponentInChildren<Block>(true)) {

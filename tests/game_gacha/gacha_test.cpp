@@ -383,6 +383,44 @@ TEST_F(GachaFreeBonus, ThePremiumBonusShowsOnTheOneMoreOfASingleDrawOnly) {
               YUUtils::GetTextFormat("gacha_5add1_text_1", g->bonusEventPush->premiumremaincnt()));
 }
 
+// A rate boost on both families: each offer names its family's odds, and the one more after a
+// draw carries the badge, in the template's words after a normal draw (also after a premium
+// draw wrote its own over them) and "text_character_gacha_prob_4" after a premium one.
+class GachaRatioUp : public GachaScreen {
+protected:
+    void SetUp() override {
+        events = R"([{"type": "CHARACTER_GACHA_RATIO_UP", "pushes": [{"type":
+            "Velmor.Event.CharacterGachaRatioUpEvent_NotiPush", "on": ["gacha", "gacha_draw"], "body":
+            {"normal": true, "premium": true}}]}])";
+        gems = 1000;
+        GachaScreen::SetUp();
+    }
+    // The one more's badge words after a draw from `button`, back at the offers afterwards.
+    std::string OneMoreWords(UIGacha* g, const char* button) {
+        if (!Tap(g, button) || !WaitState(E_GACHA_STATE_OPEN_RESULT)) return "<no result>";
+        Frames(30);
+        engine::Node* badge = g->GetControl("Button_OneMoreTime")->FindDeep("OneMore_ChanceUp", true);
+        const std::string words =
+            badge && badge->ActiveSelf() ? OfferText(g, "Button_OneMoreTime", "Label_ChanceUp_Yellow") : "<no badge>";
+        if (!Tap(g, "Button_Confirm", 5) || !WaitState(E_GACHA_STATE_IDLE)) return "<stuck>";
+        Frames(10);
+        return words;
+    }
+};
+
+TEST_F(GachaRatioUp, TheOneMoreAfterANormalDrawKeepsItsOwnWords) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(OfferText(g, "Button_Gacha (2)", "Label_ChanceUp_Yellow"),
+              YUUtils::GetText("text_character_gacha_prob_7"));
+    EXPECT_EQ(OfferText(g, "Button_Gacha (4)", "Label_ChanceUp_Yellow"),
+              YUUtils::GetText("text_character_gacha_prob_4_2"));
+    const std::string normal = YUUtils::GetText("text_character_gacha_prob_7");
+    EXPECT_EQ(OneMoreWords(g, "Button_Gacha (1)"), normal);
+    EXPECT_EQ(OneMoreWords(g, "Button_Gacha (3)"), YUUtils::GetText("text_character_gacha_prob_4"));
+    EXPECT_EQ(OneMoreWords(g, "Button_Gacha (1)"), normal);
+}
+
 class GachaRefusals : public GachaScreen {
 protected:
     void SetUp() override {

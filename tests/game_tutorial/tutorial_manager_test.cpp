@@ -35,7 +35,9 @@
 #include "engine/values/format.h"
 #include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/screens/ui_character_manage.h"
+#include "game/content/masters.h"
 #include "game/content/resource_manager.h"
+#include "game/content/sqlite_data_manager.h"
 #include "game/core/preferences.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
@@ -44,6 +46,7 @@
 #include "game/events/event_ingame_flags.h"
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/blocks/block_sprite_control.h"
+#include "game/quest/quest_types.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/town_ui/town_ui_hooks.h"
 #include "game/tutorial/tutorial_bonus_items.h"
@@ -51,6 +54,7 @@
 #include "game/tutorial/tutorial_lobby.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/tutorial/tutorial_task.h"
+#include "game/tutorial/tutorial_unattached.h"
 #include "game/tutorial/ui_character_dialog.h"
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_dialog.h"
@@ -745,6 +749,56 @@ TEST_F(Tutorials, EveryHomeTownsGuideHasAPictureInEveryPose) {
     EXPECT_EQ(guides.size(), 8u);  // zorri speaks for the fourth town and for the eighth's other pick
     user->m_eCurMyHouse = E_FRIENDS_TOWN_TYPE_NONE;
     EXPECT_EQ(TutorialTask::GetSelectedCharName(true), "");
+}
+
+// The variation lesson's building is the one that the home-town guide's first quest focuses on
+// first ("pelmie" asks for "pelmy"), by an object or a position focus alike; a town without a
+// guide asks for "_101s", and a missing quest or a chain that breaks before a focus gives 0.
+TEST_F(Tutorials, TheVariationLessonTakesTheBuildingOfTheFirstQuestsFirstFocus) {
+    auto& masters = SQLiteDataManager::instance();
+    auto* quests = masters.GetMasterData<QuestdataMaster>();
+    if (!quests) quests = masters.RegistMasterData<QuestdataMaster>();
+    auto* steps = masters.GetMasterData<QuestsubdataMaster>();
+    if (!steps) steps = masters.RegistMasterData<QuestsubdataMaster>();
+    int next = 1;
+    auto quest = [&](std::string key, std::string first) {
+        auto row = std::make_shared<QuestdataSQLData>();
+        row->id = next++, row->keyname = std::move(key), row->start_subquest = std::move(first);
+        quests->GetDataList().Set(row->id, row);
+    };
+    auto step = [&](std::string key, int type, std::string opt1, std::string then) {
+        auto row = std::make_shared<QuestsubdataSQLData>();
+        row->id = next++, row->keyname = std::move(key), row->type = type, row->opt1 = std::move(opt1);
+        row->next_sub_quest = std::move(then);
+        steps->GetDataList().Set(row->id, row);
+    };
+    quest("pelmy_101s", "p1");
+    step("p1", E_SUBQUEST_TYPE_CAMERA, "5", "p2");
+    step("p2", E_SUBQUEST_TYPE_POSITION_FOCUS, "111009", "p3");
+    step("p3", E_SUBQUEST_TYPE_OBJECT_FOCUS, "111010", "");
+    quest("tobbo_101s", "t1");
+    step("t1", E_SUBQUEST_TYPE_OBJECT_FOCUS, "111003", "");
+    quest("gorp_101s", "g1");
+    step("g1", E_SUBQUEST_TYPE_CAMERA, "", "no_such_step");
+    quest("_101s", "n1");
+    step("n1", E_SUBQUEST_TYPE_OBJECT_FOCUS, "111001", "");
+    auto* user = engine::Scenes::Active()->CreateRoot("Player")->AddComponent<UserDataManager>();
+    struct Case {
+        E_FRIENDS_TOWN_TYPE town;
+        const char* key;
+        int building;
+    };
+    for (Case c :
+         {Case{E_FRIENDS_TOWN_TYPE_TOWN2, "pelmy_101s", 111009}, Case{E_FRIENDS_TOWN_TYPE_TOWN1, "tobbo_101s", 111003},
+          Case{E_FRIENDS_TOWN_TYPE_TOWN3, "gorp_101s", 0}, Case{E_FRIENDS_TOWN_TYPE_TOWN5, "gimble_101s", 0},
+          Case{E_FRIENDS_TOWN_TYPE_NONE, "_101s", 111001}}) {
+        SCOPED_TRACE(c.key);
+        user->m_eCurMyHouse = c.town;
+        EXPECT_EQ(TutorialTask_8_ChangeTownObject::FirstQuestKey(TutorialTask::GetSelectedCharName(true)), c.key);
+        EXPECT_EQ(TutorialTask_8_ChangeTownObject::FindOutFirstBuildedID(), c.building);
+    }
+    masters.UnInit();
+    EXPECT_EQ(TutorialTask_8_ChangeTownObject::FindOutFirstBuildedID(), 0) << "no quest master";
 }
 
 // Every stage lesson written as rows names content the game ships: a text for each speech,

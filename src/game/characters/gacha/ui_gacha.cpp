@@ -219,6 +219,8 @@ void UIGacha::InitUI() {
     SetLabelText("Label_ShowMyFriends", GetText("text_character_gacha_btn_3"));
     SetLabelText("Label_OneMoreTimeText", GetText("text_character_gacha_btn_4"));
     SetLabelText("Label_Confirm", GetText("cm_bt_ok"));
+    if (engine::Node* words = Find(Find(GetNode(), "OneMore_ChanceUp"), "Label_ChanceUp_Yellow"))
+        if (auto* label = words->GetComponent<engine::UILabel>()) _oneMoreChanceKey = label->Key();
     for (int i = 1; i <= 4; ++i) SetActive(engine::Format("Button_Gacha ({0})", i), false);
     SetActive("CardInfoAndButtons", false);
     SetActive("GachaResultGroup", false);

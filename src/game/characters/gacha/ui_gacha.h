@@ -194,4 +194,5 @@ private:
     bool _tutorialAsked = false;     // the lesson was asked once this visit
     bool _inputLocked = false;       // the opening holds the input lock
     bool _sending = false;           // a draw request is on its way
+    std::string _oneMoreChanceKey;   // the text key of the one more's rate badge in the template
 };

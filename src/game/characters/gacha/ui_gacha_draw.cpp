@@ -340,7 +340,11 @@ void UIGacha::SetOneMore(bool premiumFamily) {
         setRatioUpPush ? (premiumFamily ? setRatioUpPush->premiumsetno() : setRatioUpPush->normalsetno()) : 0;
     if (chanceUpPush && (premiumFamily ? chanceUpPush->premium() : chanceUpPush->normal())) {
         Show(root, "OneMoreTime_Sale", false);
-        chance("OneMore_ChanceUp", premiumFamily ? GetText("text_character_gacha_prob_4") : std::string());
+        // The premium family names its odds; the normal family's words are the template's own,
+        // given back after a premium draw wrote over them.
+        chance("OneMore_ChanceUp", premiumFamily               ? GetText("text_character_gacha_prob_4")
+                                   : _oneMoreChanceKey.empty() ? std::string()
+                                                               : GetText(_oneMoreChanceKey));
     } else if (setNo > 0) {
         chance("OneMore_SetRatioUp", YUUtils::GetTextFormat("text_gacha_prob_up_set",
                                                             premiumFamily ? strSetUpNamePremium : strSetUpNameNormal));

@@ -918,6 +918,59 @@ TEST_F(EventStageScreens, ThePauseScreensOwnNotesPointAtTheCardFromInsideTheirBa
     User().eventType = savedType;
 }
 
+// The pause screen's one event note is the first row that applies: the stage's own event
+// before the counters, the counters in their order; the triple victories skip every counter
+// but not the stage's own note; the special-block battle below its first stage shows none,
+// whatever comes after it.
+TEST_F(EventStageScreens, ThePauseShowsTheFirstEventNoteThatApplies) {
+    const auto savedType = User().eventType;
+    const int savedStage = User().GetSelectStage();
+    const int savedFrom = UISpecialBlockBattleIngameInfo::fromTargetStageNo;
+    bool* const flags[] = {&UICakeCollectIngameInfo::isOpenEvent,
+                           &UISpecialBlockBattleIngameInfo::isOpenSpecialBlockEvent, &NewYearLotteryStage::isOpenEvent};
+    struct Case {
+        Z mode;
+        bool triple, cake, special, lottery;
+        int stage;
+        const char* shown;  // none: no note at all
+    };
+    const Case cases[] = {
+        {Z::NORMAL_STAGE, false, true, true, true, 30, "CakeCollectAccumulateEventAlert"},
+        {Z::NORMAL_STAGE, false, false, true, true, 30, "SpecialBlockEventAlert"},
+        {Z::NORMAL_STAGE, false, false, true, true, 19, nullptr},
+        {Z::NORMAL_STAGE, false, false, false, true, 19, "NewYearLotteryAlert"},
+        {Z::NORMAL_STAGE, true, true, false, true, 30, nullptr},
+        {Z::SUCCESSVICTORY_STAGE, true, true, false, true, 30, "SuccessVictoryEventAlert"},
+    };
+    const char* notes[] = {"SuccessVictoryEventAlert", "CakeCollectAccumulateEventAlert", "SpecialBlockEventAlert",
+                           "NewYearLotteryAlert"};
+    UISpecialBlockBattleIngameInfo::fromTargetStageNo = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown ? c.shown : "no note");
+        StageFlow::SetSelectMode(c.mode);
+        User().eventType = c.triple ? Velmor::Enum::TRIPLE_VICTORIES : Velmor::Enum::NONE;
+        User().SetSelectStage(c.stage);
+        *flags[0] = c.cake;
+        *flags[1] = c.special;
+        *flags[2] = c.lottery;
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+        Frames(5);
+        ASSERT_TRUE(UIGamePause::instance);
+        for (const char* note : notes) {
+            engine::Node* n = UIGamePause::instance->GetNode()->FindDeep(note, true);
+            const bool expected = c.shown && std::string_view(note) == c.shown;
+            EXPECT_EQ(n != nullptr, expected) << note;
+        }
+        UIGamePause::instance->OnCloseUINow();
+        Frames(5);
+    }
+    for (bool* flag : flags) *flag = false;
+    UISpecialBlockBattleIngameInfo::fromTargetStageNo = savedFrom;
+    User().SetSelectStage(savedStage);
+    User().eventType = savedType;
+    StageFlow::SetSelectMode(Z::NORMAL_STAGE);
+}
+
 // The triple-victories badge with two wins of three, as the clear result shows it: two
 // characters lit, the third dimmed, and the second's entrance with its own sound.
 TEST_F(EventStageScreens, TheTripleVictoriesBadgeLightsTheWinsSoFar) {

@@ -838,6 +838,26 @@ TEST_F(StageScreens, PauseRestartsWithAFreshStartPopupAndLeavesForTheTown) {
     EXPECT_EQ(std::count(sceneLoads.begin(), sceneLoads.end(), "VXWorld"), 2);
 }
 
+// A restart refused for a leading quest closes the pause screen and opens no start popup; the
+// play it ended is over on the server, so the player is asked the way on (the town, or the
+// stage anyway) rather than left on a board whose clear would find no play.
+TEST_F(StageScreens, APauseRestartBehindALeadingQuestClosesThePauseAndAsksTheWayOn) {
+    EnterStage();
+    const int stage = User().GetSelectStage();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    ASSERT_TRUE(UIGamePause::instance);
+    server->GetScenario() = local::Scenario::FromJson({{"events", {{{"leadQuestStage", stage}}}}});
+    ASSERT_TRUE(Tap(UIGamePause::instance, "Button_Restart", 0));
+    ASSERT_TRUE(RunUntil([] { return UIGamePause::instance == nullptr; }));
+    ASSERT_TRUE(Idle());
+    Frames(30);
+    EXPECT_FALSE(UIGameStart::instance);
+    ASSERT_TRUE(TopMessage());
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_next_stage_popup_01"));
+    EXPECT_TRUE(root->IsInputEnable());
+}
+
 // The pause screen's two switches store their sound option and set the volume at once, off
 // and on again; a switch opens showing what the volume is.
 TEST_F(StageScreens, ThePausesSwitchesStoreTheSoundOptionsAndSetTheVolumes) {

@@ -172,6 +172,67 @@ TEST(ProtoCore, RepeatedMapAndEnumFieldsRoundTripThroughTheirHandWrittenBytes) {
     EXPECT_EQ(parsed.SerializeAsString(), expected);
 }
 
+std::string Bytes(std::initializer_list<int> bytes) {
+    std::string out;
+    for (int b : bytes) out.push_back(static_cast<char>(b));
+    return out;
+}
+
+// A character card's fields are declared out of number order (the sub skill and the mini slot
+// among the lower numbers): the wire follows the numbers. A sub skill with nothing in it is
+// still there; a missing one, a grade N and a level 0 write nothing.
+TEST(ProtoCore, ACharacterCardTravelsInFieldNumberOrder) {
+    using namespace Velmor::Struct;
+    Character card;
+    card.set_itemuuid(1);
+    card.set_itemuid(2);
+    card.set_type(Velmor::Enum::KOBBLE_CHARACTER);
+    card.set_grade(Velmor::Enum::B);
+    card.set_lv(5);
+    card.set_exp(6);
+    card.set_totalexp(7);
+    auto* main = card.mutable_mainskill();
+    main->set_type(Velmor::Enum::PUZZLE_SKILL);
+    main->set_id(Velmor::Enum::HP_PRODUCTION);
+    main->set_value(0.5);
+    card.add_bonusskills()->set_type(Velmor::Enum::PRODUCTION_SKILL);
+    card.add_bonusskills()->set_value(2.0);
+    card.set_isequippednormalslot(true);
+    card.set_isequippedactiveslot(true);
+    card.mutable_subskill();
+    card.set_islocked(true);
+    card.set_isequippedminislot(true);
+
+    const std::string expected = Bytes({
+        0x08, 0x01, 0x10, 0x02, 0x18, 0x01, 0x20, 0x02,                 // itemUUId, itemUId, type, grade
+        0x28, 0x05, 0x30, 0x06, 0x38, 0x07,                             // lv, exp, totalExp
+        0x42, 0x0E, 0x08, 0x02, 0x10, 0x91, 0x4E,                       // mainSkill (8): type, id 10001,
+        0x19, 0,    0,    0,    0,    0,    0,    0xE0, 0x3F,           //   value 0.5 as eight bytes
+        0x4A, 0x02, 0x08, 0x01,                                         // bonusSkills (9), once per element
+        0x4A, 0x09, 0x19, 0,    0,    0,    0,    0,    0,    0, 0x40,  //
+        0x50, 0x01, 0x58, 0x01,                                         // normal slot (10), active slot (11)
+        0x62, 0x00,                                                     // subSkill (12), present and empty
+        0x68, 0x01, 0x70, 0x01,                                         // isLocked (13), mini slot (14)
+    });
+    EXPECT_EQ(card.SerializeAsString(), expected);
+
+    Character bare;
+    bare.set_itemuid(2);
+    EXPECT_EQ(bare.SerializeAsString(), Bytes({0x10, 0x02}));
+    Character read;
+    ASSERT_TRUE(read.ParseFromString(expected));
+    EXPECT_TRUE(read.has_subskill());
+    ASSERT_TRUE(read.ParseFromString(bare.SerializeAsString()));
+    EXPECT_FALSE(read.has_subskill());
+    EXPECT_EQ(read.grade(), Velmor::Enum::N);
+
+    // The growth a level-up shows has its sub skill (7) declared before its bonus skills (6).
+    CharacterGrowthInfo growth;
+    growth.mutable_subskill()->set_type(Velmor::Enum::PUZZLE_SKILL);
+    growth.add_bonusskills()->set_type(Velmor::Enum::PRODUCTION_SKILL);
+    EXPECT_EQ(growth.SerializeAsString(), Bytes({0x32, 0x02, 0x08, 0x01, 0x3A, 0x02, 0x08, 0x02}));
+}
+
 TEST(ProtoCore, AnEnumerationNumberTheClientDoesNotListSurvivesACopy) {
     // eventType (1) = 9999999, a number no EventType value has.
     const std::string wire = {0x08, static_cast<char>(0xFF), static_cast<char>(0xAC), static_cast<char>(0xE2), 0x04};

@@ -1524,6 +1524,34 @@ TEST_F(TownSlotPictures, SkillMarksStandAboveTheFacesUnderThePanelsEdge) {
     }
 }
 
+// Only the first town slot holds a friend: each other slot shows its plain town character, who
+// walks in the town in its place, drawn in full, on the low shelf without a grade.
+class EmptyTownSlots : public TownSlotPictures {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 30, "lastStage": 30, "tutorials": ["E_TUTORIAL_INDEX_START_GACHA",
+            "E_TUTORIAL_INDEX_CHARACTER_MANAGE", "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"], "characters": [
+            {"uuid": 1, "id": 90000411, "type": 1, "grade": 1, "lv": 1, "slot": "normal",
+             "mainSkill": {"id": 10001, "value": 3000}}]}})";
+    }
+};
+
+TEST_F(EmptyTownSlots, ShowTheirPlainTownCharactersInFull) {
+    UICharacterManage* screen = Open();
+    ASSERT_TRUE(screen);
+    for (int slot = 1; slot <= 5; ++slot) {
+        SCOPED_TRACE(slot);
+        engine::Node* cell = screen->GetNode()->FindDeep("EquippedFriends_" + std::to_string(slot), true);
+        ASSERT_TRUE(cell);
+        auto* picture = cell->FindDeep("Texture_Char", true)->GetComponent<UICharacterRenderTexture>();
+        ASSERT_TRUE(picture && picture->Player());
+        EXPECT_EQ(picture->CharName, slot == 1 ? std::string("chara_bear") : "Normal_Character" + std::to_string(slot));
+        EXPECT_EQ(picture->charColor, engine::Color(1, 1, 1, 1));
+        EXPECT_EQ(cell->FindDeep("Sprite_GradeLow", true)->ActiveSelf(), slot != 1);
+        EXPECT_EQ(cell->FindDeep("MainSkillGroup", true)->ActiveSelf(), slot == 1);
+    }
+}
+
 // The orders' keys in their ranks: in the level order equal levels and experience fall to the
 // grade, then materials first, then type and kind; new cards lead the owned list only.
 TEST(CardOrder, KeysDecideInTheirRanks) {

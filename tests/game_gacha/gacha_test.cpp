@@ -2,6 +2,7 @@
 // offers, a draw revealed and paid once, the ten cards of a ten-draw, refusals that leave the
 // screen answering, and the rate popups' order and shares.
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/Event.pb.h"
@@ -22,6 +23,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
+#include "game_ui/sound_log.h"
 #include "stage_screen_fixture.h"
 
 namespace {
@@ -502,6 +504,19 @@ TEST_F(GachaScreen, SkippedCardsAnnounceTheirToolsOneAtATime) {
     }
     EXPECT_EQ(most, 1);
     EXPECT_EQ(shown, 2);
+}
+
+// The result's back button clicks once, as every button does, and goes back to the offers.
+TEST_F(GachaScreen, TheResultsBackButtonClicksOnce) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
+    ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
+    Frames(30);
+    SoundLog log;
+    ASSERT_TRUE(Tap(g, "Button_Back", 1));
+    EXPECT_EQ(std::count(log.played.begin(), log.played.end(), "sfx_003-01"), 1);
+    EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
 }
 
 // An answer OK without a character has nothing to reveal: the offers stay and input answers.

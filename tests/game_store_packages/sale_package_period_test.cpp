@@ -150,9 +150,9 @@ TEST_F(SalePackagePeriodTest, TheLoginSequenceMakesThePackageAndHandsItTheNotice
     PushCache::Clear();
 }
 
-// The purchase-terms pills, and the names of their documents with them, show for Japanese
-// players only: another player reads no link that does nothing.
-TEST_F(SalePackagePeriodTest, ThePurchaseTermsShowWithTheirNamesForJapanesePlayersOnly) {
+// The purchase-terms pills show for Japanese players only; the names of their documents show
+// in every language.
+TEST_F(SalePackagePeriodTest, ThePurchaseTermsPillsShowForJapanesePlayersOnlyTheirNamesForAll) {
     struct Language {
         UserDataManager& user;
         std::string kept = user.GetLocalization();
@@ -170,7 +170,7 @@ TEST_F(SalePackagePeriodTest, ThePurchaseTermsShowWithTheirNamesForJapanesePlaye
             for (const char* pill : {PurchaseTerms::kFundsButton, PurchaseTerms::kTradeButton})
                 EXPECT_EQ(screen->GetControl(pill)->ActiveInHierarchy(), shown) << pill;
             for (const char* label : {"Label_Caution_01", "Label_Caution_02"})
-                EXPECT_EQ(screen->GetControl(label)->ActiveInHierarchy(), shown) << label;
+                EXPECT_TRUE(screen->GetControl(label)->ActiveInHierarchy()) << label;
             EXPECT_EQ(Text(screen, "Label_Caution_01"), YUUtils::GetText("text_gem_shop_12"));
             screen->OnCloseUINow();
         }

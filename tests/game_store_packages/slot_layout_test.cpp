@@ -73,7 +73,7 @@ TEST(PackSlots, CouponRowsAtTheirHeightKeepClearOfTheLinesBelow) {
         const float slotBottom = UISlotPackage::kRowY + slot->GetNode()->LocalPosition().y - slot->Size().y / 2;
         const float lineTop = line->LocalPosition().y + lineLabel->Size().y / 2;
         const float lineBottom = line->LocalPosition().y - lineLabel->Size().y / 2;
-        // The pill is the label's button (30 high); its height on the screen sums its parents'.
+        // The pill (30 high) stands level with its name; its height on the screen sums the name's parents'.
         float pillY = 0;
         for (engine::Node* n = pill->Parent(); n && n != screen; n = n->Parent()) pillY += n->LocalPosition().y;
         const float pillTop = pillY + 15;
@@ -117,9 +117,14 @@ TEST(PackSlots, ThePurchaseTermsPillsStandInsideThePopupsRimClearOfItsButtons) {
         for (const char* caption : {"Label_Caution_01", "Label_Caution_02"}) {
             engine::Node* label = screen->FindDeep(caption, true);
             if (!label || !label->Parent()) continue;
-            engine::Node* pill = label->Parent();
+            // The pill is the button beside its document's name, where the name stands.
+            engine::Node* pill = nullptr;
+            for (const auto& sibling : label->Parent()->Children())
+                if (sibling.get() != label && sibling->GetComponent<engine::UISprite>() &&
+                    sibling->LocalPosition().x == label->LocalPosition().x)
+                    pill = sibling.get();
+            ASSERT_TRUE(pill) << caption;
             auto* pillSprite = pill->GetComponent<engine::UISprite>();
-            ASSERT_TRUE(pillSprite) << caption;
             const Box box = BoxOf(pill, screen, pillSprite->Size());
             EXPECT_GE(box.bottom, face.bottom) << caption;
             EXPECT_GE(box.left, face.left) << caption;

@@ -477,7 +477,7 @@ void UIGacha::OnConfirm() {
 }
 
 void UIGacha::OnBack() {
-    Sound::Play("sfx_003-01");
+    // Its click sound is the one every click plays: played again here, the click sounded double.
     if (m_eGachaState == E_GACHA_STATE_GACHA_TICKET_OPEN_RESULT) return OnClickClose();
     if (m_eGachaState != E_GACHA_STATE_OPEN_RESULT && m_eGachaState != E_GACHA_STATE_OPEN_RESULT_10) return;
     // The tools of cards not yet shown are announced now, one alert after another.

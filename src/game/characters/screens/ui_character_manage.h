@@ -183,6 +183,7 @@ private:
 
     // ---- slots
     void SetTownSlot(int slot);
+    // The slot's plain town character, for an empty slot or a friend that cannot be drawn.
     UICharacterRenderTexture* ShowSlotStandIn(engine::Node* slot, int type, float scale);
     engine::Routine RefreshCharacterHeights();
     // Puts a town slot's skill group above its figure, within the room above the shelf.

@@ -26,8 +26,6 @@
 #include "game/characters/screens/ui_character_manage.h"
 #include "game/characters/world_character.h"
 #include "game/content/clip_files.h"
-#include "game/content/masters.h"
-#include "game/content/sqlite_data_manager.h"
 #include "game/core/player_changes.h"
 #include "game/core/sound.h"
 #include "game/core/time_manager.h"
@@ -108,23 +106,12 @@ CharacterRef SlotCharacter(int slot) {
 MABREL_COMPONENT(SlotLabelPort)
 MABREL_COMPONENT(SlotBarPort)
 
-// An empty slot shows the first kind of its main character, faded, where it would stand.
+// An empty slot, or one whose friend cannot be drawn, shows the slot's plain town character,
+// who walks in the town while no friend is placed there.
 UICharacterRenderTexture* UICharacterManage::ShowSlotStandIn(engine::Node* slot, int type, float scale) {
-    std::string rig;
-    if (auto* kinds = SQLiteDataManager::instance().GetMasterData<CharacterdataMaster>()) {
-        if (kinds->GetDataList().Size() == 0) kinds->GetDataAllFromLDB();
-        for (const auto& [id, row] : kinds->GetDataList())
-            if (auto kind = std::dynamic_pointer_cast<const CharacterdataSQLData>(row);
-                kind && kind->char_type == type && kind->special_type == 0) {
-                rig = kind->spinepath;
-                break;
-            }
-    }
-    if (rig.empty()) return nullptr;
-    auto* render = UIBase::SetSpineCharacterRenderTexture(slot, "Texture_Char", rig, scale, true, kSlotCameraOffset);
-    constexpr float kFaded = 0.35f;
-    if (render) render->SetColor(engine::Color(kFaded, kFaded, kFaded, kFaded));
-    return render;
+    const std::string plain = GetDefaultSpineTexturePath(type);
+    if (plain.empty()) return nullptr;
+    return UIBase::SetSpineCharacterRenderTexture(slot, "Texture_Char", plain, scale, true, kSlotCameraOffset);
 }
 
 // ---- town slots ---------------------------------------------------------------------------------
@@ -166,8 +153,7 @@ void UICharacterManage::SetTownSlot(int i) {
         UIBase::SetEnable(slot, "Sprite_SecretMark", c->isSecretCharacter);
         auto* render =
             UIBase::SetSpineCharacterRenderTexture(slot, "Texture_Char", c->spinePath, scale, true, kSlotCameraOffset);
-        if (!render || render->CharName.empty()) render = ShowSlotStandIn(slot, i, scale);
-        if (render && render->CharName == c->spinePath) render->SetColor(engine::Color(1, 1, 1, 1));
+        if (!render || render->CharName.empty()) ShowSlotStandIn(slot, i, scale);
     } else {
         ShowSlotStandIn(slot, i, scale);
         UIBase::SetEnable(slot, "Sprite_GradeLow", true);

@@ -45,8 +45,7 @@ std::unique_ptr<Node> WorldSeasonObject::BuildTemplate() {
 
 void WorldSeasonObject::InitLayer(bool isChangable) {
     if (_isLayerInit) return;
-    _isLayerInit = true;
-    (void)isChangable;
+    WorldSpriteObject::InitLayer(isChangable);
     if (SpriteRenderer* main = mainSprite())
         main->node().AddComponent<WorldObjectCollider>()->Init(this, kTouchSize, Vec2(0, kTouchSize.y / 2 - 12),
                                                                Layers::NameToLayer("WorldObject"));

@@ -27,10 +27,11 @@ protected:
             "tutorials": ["E_TUTORIAL_INDEX_START_GACHA", "E_TUTORIAL_INDEX_CHARACTER_MANAGE",
                           "E_TUTORIAL_INDEX_CHARACTER_LEVELUP"],
             "characters": [
-              {"uuid": 1, "id": 90000411, "type": 1, "grade": 1, "lv": 1, "mainSkill": {"id": 10001, "value": 3000}},
-              {"uuid": 2, "id": 90000411, "type": 1, "grade": 1, "lv": 10, "mainSkill": {"id": 10001, "value": 3000}},
-              {"uuid": 3, "id": 90000411, "type": 1, "grade": 1, "lv": 30, "mainSkill": {"id": 10001, "value": 3000}},
-              {"uuid": 4, "id": 90007011, "lv": 10}]}})";
+              {"uuid": 1, "id": 90000411, "type": 1, "grade": 4, "lv": 1, "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 2, "id": 90000411, "type": 1, "grade": 4, "lv": 10, "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 3, "id": 90000411, "type": 1, "grade": 4, "lv": 30, "mainSkill": {"id": 10001, "value": 3000}},
+              {"uuid": 4, "id": 90007011, "lv": 10},
+              {"uuid": 5, "id": 90000411, "type": 1, "grade": 3, "lv": 20, "mainSkill": {"id": 10001, "value": 3000}}]}})";
     }
 
     // The level table's rows come from the packed master image.
@@ -93,15 +94,16 @@ TEST_F(InfoPopup, TheLevelTableOpensAtTheCharactersLevel) {
 }
 
 // The table lists the levels the character can have: every row of the level master for a
-// character that grows through them all, and no row past level 10 for a mini character, whose
-// table at its last level ends on its own row.
+// grade-S character, which grows through them all, no row past its grade's top level 20 for a
+// grade-A one, and no row past level 10 for a mini character; each table at its last level
+// ends on its own row.
 TEST_F(InfoPopup, TheLevelTableEndsAtTheCharactersLastLevel) {
     struct Case {
         int64_t uuid;
         bool mini;
         int rows;
     };
-    for (const Case& c : {Case{3, false, 30}, Case{4, true, 10}}) {
+    for (const Case& c : {Case{3, false, 30}, Case{5, false, 20}, Case{4, true, 10}}) {
         SCOPED_TRACE(c.uuid);
         CharacterRef owned = User().GetCharacterCostumeInfoByUUID(c.uuid);
         ASSERT_TRUE(owned);

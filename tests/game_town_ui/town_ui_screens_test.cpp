@@ -175,10 +175,11 @@ TEST_F(TownScreens, AScreenThatGoesWhileItHoldsTheInputGivesItBack) {
 }
 
 // A change of look still out when the strip goes: the UI input comes back with the strip, and
-// the server's answer still puts the look on the building.
+// the server's answer still puts the look on the building (one not standing yet, so that its
+// free look is a change and not the look it stands with).
 TEST_F(TownScreens, AStripThatGoesWithItsChangeOutGivesTheInputBackAndKeepsTheLook) {
     auto tables = std::make_shared<WorldTables>();
-    tables->AddRows("worldtown_data", {{{"id", "1107010"}, {"variations", "1107010"}, {"preset", "1"}}});
+    tables->AddRows("worldtown_data", {{{"id", "1107010"}, {"variations", "1107010"}, {"preset", "0"}}});
     tables->AddRows("worldtownvariation_data", {{{"id", "1107010"}, {"vari_type", "1"}}});
     WorldTables::Install(tables);
     TownObjectManager::Get().LoadVariationState(nullptr);
@@ -196,6 +197,48 @@ TEST_F(TownScreens, AStripThatGoesWithItsChangeOutGivesTheInputBackAndKeepsTheLo
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(root->IsInputEnable());
     EXPECT_EQ(TownObjectManager::Get().GetBuiltTownVariation(kLessonBuilding), kLessonBuilding);
+    WorldTables::Install(nullptr);
+    TownObjectManager::Get().LoadVariationState(nullptr);
+}
+
+// A preset building whose look was never changed stands with its first look: the strip checks
+// that card and no other.
+TEST_F(TownScreens, APresetBuildingNeverChangedChecksTheLookItStandsWith) {
+    auto tables = std::make_shared<WorldTables>();
+    tables->AddRows("worldtown_data", {{{"id", "1107010"}, {"variations", "1107010;1107020"}, {"preset", "1"}}});
+    tables->AddRows("worldtownvariation_data",
+                    {{{"id", "1107010"}, {"vari_type", "1"}}, {{"id", "1107020"}, {"vari_type", "1"}}});
+    WorldTables::Install(tables);
+    TownObjectManager::Get().LoadVariationState(nullptr);
+    ASSERT_EQ(TownObjectManager::Get().GetBuiltTownVariation(kLessonBuilding), 0);
+    UIBuildingSetting::Initialize(kLessonBuilding);
+    EXPECT_EQ(UIBuildingSetting::builtVariationId(), kLessonBuilding);
+    auto* strip = static_cast<UIBuildingSetting*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_buildingsetting", E_UI_CREATE_MODE_ADDITIVE, true));
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(Idle());
+    auto checked = [strip](int i) {
+        engine::Node* card = strip->GetNode()->FindDeep("Variation_" + std::to_string(i), true);
+        engine::Node* mark = card ? card->FindDeep("Sprite_Selected", true) : nullptr;
+        return mark && mark->ActiveSelf();
+    };
+    EXPECT_TRUE(checked(0));
+    EXPECT_FALSE(checked(1));
+    engine::Destroy(strip->GetNode());
+    ASSERT_TRUE(Idle());
+    WorldTables::Install(nullptr);
+    TownObjectManager::Get().LoadVariationState(nullptr);
+}
+
+// A hidden building that nothing has built has no standing look to check.
+TEST_F(TownScreens, AHiddenBuildingNeverBuiltHasNoStandingLook) {
+    auto tables = std::make_shared<WorldTables>();
+    tables->AddRows("worldtown_data", {{{"id", "1107010"}, {"variations", "1107010"}, {"preset", "0"}}});
+    tables->AddRows("worldtownvariation_data", {{{"id", "1107010"}, {"vari_type", "1"}}});
+    WorldTables::Install(tables);
+    TownObjectManager::Get().LoadVariationState(nullptr);
+    UIBuildingSetting::Initialize(kLessonBuilding);
+    EXPECT_EQ(UIBuildingSetting::builtVariationId(), 0);
     WorldTables::Install(nullptr);
     TownObjectManager::Get().LoadVariationState(nullptr);
 }

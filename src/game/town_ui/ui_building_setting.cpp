@@ -123,7 +123,14 @@ void UIBuildingSetting::Initialize(int objectId) {
     _variationId = 0;
     auto& manager = TownObjectManager::Get();
     _builtVariationId = manager.GetBuiltTownVariation(objectId);
-    if (TownObjectBuildInfo* info = manager.GetTownObjectBuildInfo(objectId)) _townType = info->townType();
+    if (TownObjectBuildInfo* info = manager.GetTownObjectBuildInfo(objectId)) {
+        _townType = info->townType();
+        // A shown object that nothing has built yet (a preset building whose look was never
+        // changed) stands in the town with its first look: that look is the standing one, the
+        // one its card checks and the one a closed preview puts back.
+        if (!info->HasVariation(_builtVariationId) && !info->isHidden() && !info->dicVariationInfo.Empty())
+            _builtVariationId = info->dicVariationInfo.begin()->first;
+    }
 }
 
 const Velmor::Struct::Cost* UIBuildingSetting::GetQuestSpeicailDecoCost(int decoId) {

@@ -515,9 +515,17 @@ void UICharacterInfoPopup::BuildLevelTable() {
         puzzleIcon = GetSkillTypeSpriteName(c.mainSkill.skillID);
         if (const size_t at = puzzleIcon.find("_small"); at != std::string::npos) puzzleIcon.replace(at, 6, "_big");
     }
-    // A mini character grows no further than its last level: the rows past it are levels it can
-    // never have, so its table ends there.
-    const int lastLevel = c.isMiniCharacter ? kMiniTopLevel : std::numeric_limits<int>::max();
+    // A character grows no further than its top level: a mini character's last level, or the
+    // first level whose row asks its grade for no more experience (a grade without a column, N,
+    // has none). The rows past it are levels it can never have at its grade, where it would gain
+    // nothing, so its table ends there.
+    int lastLevel = c.isMiniCharacter ? kMiniTopLevel : std::numeric_limits<int>::max();
+    if (!c.isMiniCharacter)
+        for (const auto& [level, row] : m_dicCardLevelData)
+            if (row && ExpOfGrade(*row, c.charGrade) == 0) {
+                lastLevel = level;
+                break;
+            }
     int rows = 0;
     for (const auto& [level, row] : m_dicCardLevelData) {
         if (level > lastLevel) break;

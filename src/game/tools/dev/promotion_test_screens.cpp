@@ -18,6 +18,7 @@
 #include "engine/values/format.h"
 #include "game/app/vx_common.h"
 #include "game/core/preferences.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/tools/dev/dev_value_tools.h"
 #include "game/ui/screens.h"
 
@@ -406,6 +407,9 @@ void AddScene(const char* scene, const char* screen) {
             engine::Scenes::Load(scene);
     });
     engine::Scenes::Register(scene, [screen](engine::Scene& made) {
+        // A lesson belongs to the town and the board: one under way ends here, storing
+        // nothing, so that a new player's first guide does not stand over the form.
+        if (const auto& stopLessons = TutorialHooks::Get().unregisterAll) stopLessons();
         engine::Node* root = made.CreateRoot("PromotionTest");
         root->AddComponent<engine::UIRoot>();
         engine::Templates::Instantiate(screen, root);

@@ -4,6 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/ui/ui_root.h"
 #include "game/app/shell_widgets.h"
+#include "game/core/tutorial_hooks.h"
 #include "game/tools/dev/button_manager.h"
 
 using engine::Color;
@@ -13,6 +14,8 @@ using engine::Vec2;
 namespace {
 
 void BuildTestScene(engine::Scene& scene, const char* name, bool first) {
+    // No lesson of the town or the board goes on over a test scene (it ends storing nothing).
+    if (const auto& stopLessons = TutorialHooks::Get().unregisterAll) stopLessons();
     Node* root = scene.CreateRoot(name);
     root->AddComponent<engine::UIRoot>();
     shell::AddPanel(root, 0);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "content/Event.pb.h"
 #include "engine/physics/collider.h"
@@ -902,8 +903,10 @@ TEST(BoardRules, TheBandsSlotsRestAndCloseAndASixthRecordHasNoCharacter) {
     EXPECT_TRUE(G::Claimable(1, 2, false));
     EXPECT_FALSE(G::Claimable(1, 2, true));
     EXPECT_FALSE(G::Claimable(2, 2, false));
-    EXPECT_STREQ(G::ClearVoice(5), "borvik_7");
-    EXPECT_STREQ(G::ClearVoice(1), "kob_7");
+    // The voice is the member's own: stage 1 is Harlo's, stage 5 Kobble's, stage 6 Harlo's again.
+    for (auto [stage, voice] :
+         {std::pair{1, "harlo_7"}, {2, "wenna_7"}, {3, "quenby_7"}, {4, "borvik_7"}, {5, "kob_7"}, {6, "harlo_7"}})
+        EXPECT_STREQ(G::ClearVoice(stage), voice) << stage;
     EXPECT_EQ(G::TapSound(0), "sfx_event_band_01");
     EXPECT_EQ(G::TapSound(4), "sfx_event_band_05");
 }

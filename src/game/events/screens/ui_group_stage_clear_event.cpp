@@ -86,7 +86,8 @@ std::string UIGroupStageClearEvent::RestText(int64_t remainMillis) {
 std::string UIGroupStageClearEvent::TapSound(int slotNum) { return engine::Format("sfx_event_band_0{0}", slotNum + 1); }
 
 const char* UIGroupStageClearEvent::ClearVoice(int stageNo) {
-    static const char* const kVoices[] = {"borvik_7", "kob_7", "harlo_7", "wenna_7", "quenby_7"};
+    // Stage n is the band's member n (Harlo, Wenna, Quenby, Borvik, then Kobble on the fifth).
+    static const char* const kVoices[] = {"kob_7", "harlo_7", "wenna_7", "quenby_7", "borvik_7"};
     return kVoices[((stageNo % 5) + 5) % 5];
 }
 

@@ -109,8 +109,9 @@ TEST_F(GiftBoxWidget, ATournamentRowIsNewUntilThreeStarsRegisterIt) {
     EXPECT_EQ(Label(row, "Label_RamainTime"), YUUtils::GetText("text_tornament_renew_1"));
 }
 
-// A refused tournament claim keeps the waiting reward's row, so that the next tap claims again;
-// a granted one refills the row from the notice that came with the reply.
+// A tournament claim takes its row away until the answer (no notice is cached to draw it from);
+// a refused claim brings the waiting reward's row back, so that the next tap claims again; a
+// granted one refills the row from the notice that came with the reply.
 TEST_F(GiftBoxWidget, ATournamentClaimFollowsTheReply) {
     ev::StarTournamentEvent_NotiPush tournament;
     tournament.set_prevseasonresult(true);
@@ -126,14 +127,19 @@ TEST_F(GiftBoxWidget, ATournamentClaimFollowsTheReply) {
          {"errors",
           {{{"request", "Velmor.Event.StarTournamentEvent_RewardReq"}, {"error", "NOT_ENOUGH_GEM"}, {"times", 1}}}}});
     button->onClick.Invoke();
-    EXPECT_TRUE(row->ActiveSelf()) << "nothing hides before the answer";
+    EXPECT_FALSE(row->ActiveSelf()) << "no second tap while the claim is out";
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     Frames(30);
     Tap(TopMessage(), "Confirm_Button");
     ASSERT_TRUE(Idle());
     EXPECT_TRUE(row->ActiveSelf());
     EXPECT_FALSE(UIGiftBoxEventResultPopup::instance);
+    // A notice cached since is what the row shows while the claim is out.
+    tournament.set_myranking(3);
+    Cache(tournament);
     button->onClick.Invoke();
+    EXPECT_TRUE(row->ActiveSelf());
+    EXPECT_EQ(Label(row, "Label_Ranking"), YUUtils::GetTextFormat("1.1.0_event_common_07", 3));
     ASSERT_TRUE(Idle());
     Frames(2);
     EXPECT_TRUE(UIGiftBoxEventResultPopup::instance);

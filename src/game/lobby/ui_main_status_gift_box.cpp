@@ -315,14 +315,27 @@ void UIMainStatus_GiftBoxEvent::RequestStarGiftBoxEventRewardReq() {
 }
 
 void UIMainStatus_GiftBoxEvent::RequestStarTournamentEventRewardReq() {
-    // The row follows the reply: a failed claim leaves it where it was, so that the reward
-    // stays reachable (the row is not hidden before the answer).
+    // The row takes the newest notice before the claim goes, or goes away without one, so that
+    // it takes no second tap; a claim that ends unanswered brings a hidden row back, the reward
+    // still waiting.
+    auto it = dic.find(TypeName<ev::StarTournamentEvent_NotiPush>());
+    engine::Ref<engine::Node> row(it == dic.end() ? nullptr : it->second.Get());
+    UpdateItem<ev::StarTournamentEvent_NotiPush>(true);
     Velmor::NetworkManager::Instance().Request<ev::StarTournamentEvent_RewardRes>(
-        ev::StarTournamentEvent_RewardReq{}, {this, [this](const ev::StarTournamentEvent_RewardRes& res) {
-                                                  UpdateItem<ev::StarTournamentEvent_NotiPush>(true);
-                                                  CreateResultPopup(UIGiftBoxEventResultPopup::StarTournament,
-                                                                    {res.reward()}, res.myranking());
-                                              }});
+        ev::StarTournamentEvent_RewardReq{},
+        {this,
+         [this](const ev::StarTournamentEvent_RewardRes& res) {
+             UpdateItem<ev::StarTournamentEvent_NotiPush>(true);
+             CreateResultPopup(UIGiftBoxEventResultPopup::StarTournament, {res.reward()}, res.myranking());
+         }},
+        Velmor::OnUnanswered(this, [this, row](Velmor::RequestEnd) {
+            if (NetworkControl::IsCachedMessage<ev::StarTournamentEvent_NotiPush>())
+                return UpdateItem<ev::StarTournamentEvent_NotiPush>(true);
+            if (engine::Node* go = row.Get(); go && !go->ActiveSelf()) {
+                go->SetActive(true);
+                Reposition();
+            }
+        }));
 }
 
 void UIMainStatus_GiftBoxEvent::CreatePurchaseStageBoxPopup(int stage) {

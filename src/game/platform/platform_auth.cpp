@@ -63,11 +63,8 @@ void PlatformExtension::Log(const Orvane::Ptr<Orvane::Error>& error) {
 
 void PlatformExtension::Log(int32_t code) {
     errorCode = code;
-    // A code the text table lacks reads as the general error with its number, never as the
-    // missing key itself.
-    const std::string key = "OvvoError_" + std::to_string(code);
-    errorMessage = YUUtils::HasText(key) ? YUUtils::GetText(key)
-                                         : YUUtils::GetText("OvvoError_-1") + " (" + std::to_string(code) + ")";
+    // A code the text table lacks reads as the table's missing-key text, which names the key.
+    errorMessage = YUUtils::GetText("OvvoError_" + std::to_string(code));
     engine::Log::Error("{}", errorMessage);
 }
 

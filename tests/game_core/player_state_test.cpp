@@ -433,7 +433,7 @@ TEST_F(PlayerStateTest, LanguageCodesFallBackToJapanese) {
         const char* login;
         OrvaneLanguage kit;
     } cases[] = {{"JP", "ja", OrvaneJapanese}, {"EN", "en", OrvaneEnglish},  {"TW", "zh", OrvaneChineseTraditional},
-                 {"KR", "ja", OrvaneJapanese}, {"XX", "ja", OrvaneJapanese}, {"", "ja", OrvaneJapanese}};
+                 {"KR", "ja", OrvaneKorean},   {"XX", "ja", OrvaneJapanese}, {"", "ja", OrvaneJapanese}};
     for (auto c : cases) {
         user->SetLocalization(c.code);
         EXPECT_EQ(user->GetLanguageCode(), c.login) << c.code;

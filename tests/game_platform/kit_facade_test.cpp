@@ -145,7 +145,7 @@ TEST_F(KitFacadeTest, TheKitSpeaksThePlayersLanguage) {
     auto& facade = PlatformManager::instance();
     const std::pair<const char*, Orvane::OrvaneLanguage> cases[] = {{"EN", Orvane::OrvaneEnglish},
                                                                     {"TW", Orvane::OrvaneChineseTraditional},
-                                                                    {"KR", Orvane::OrvaneJapanese},
+                                                                    {"KR", Orvane::OrvaneKorean},
                                                                     {"XX", Orvane::OrvaneJapanese}};
     for (const auto& [code, language] : cases) {
         SCOPED_TRACE(code);

@@ -71,8 +71,8 @@ std::string UserDataManager::GetLanguageCode() const {
 OrvaneLanguage UserDataManager::GetOrvaneLanguage() const {
     if (m_strLocalization == "EN") return OrvaneEnglish;
     if (m_strLocalization == "TW") return OrvaneChineseTraditional;
-    // The kit knows the game only in English, Japanese and traditional Chinese; every other
-    // code, Korean too, gives it Japanese.
+    // A Korean player's kit speaks Korean: its notices and boards come in the game's language.
+    if (m_strLocalization == "KR") return OrvaneKorean;
     return OrvaneJapanese;
 }
 

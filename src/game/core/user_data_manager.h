@@ -50,7 +50,7 @@ class WorldChangePush;
 }  // namespace Velmor::World
 
 // The platform kit's language values.
-enum OrvaneLanguage { OrvaneEnglish = 0, OrvaneJapanese = 2, OrvaneChineseTraditional = 6 };
+enum OrvaneLanguage { OrvaneEnglish = 0, OrvaneJapanese = 2, OrvaneKorean = 3, OrvaneChineseTraditional = 6 };
 
 // Master rows of the profile decorations (the master data's row types; the content fills
 // them through CoreHooks).

@@ -35,7 +35,7 @@ enum ServiceType {
     ServiceLogvik = 9,
     ServiceInGameNotice = 10
 };
-// The kit's UI languages (the game sets only English, Japanese and traditional Chinese).
+// The kit's UI languages (the game sets only English, Japanese, Korean and traditional Chinese).
 enum OrvaneLanguage {
     OrvaneUserDefinedLanguage = -1,
     OrvaneEnglish = 0,

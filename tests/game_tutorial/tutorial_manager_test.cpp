@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -1094,6 +1095,44 @@ TEST_F(BonusLessonOnBoard, ASecondTapPutsTheHammerBackAndTheLessonEndsOnce) {
     EXPECT_TRUE(control->InputEnabled);
     engine::Destroy(lesson->GetNode());
     Frames(1);
+}
+
+// The gift's flight hands its bonus to the item button it flies to: the button shows the owned
+// count plus a bonus written as a number, and nothing changes for a bonus that is not one. An
+// item outside the three lesson items flies to the board's origin and still counts.
+TEST_F(BonusLessonOnBoard, TheGiftAddsANumericBonusToItsButtonAndNothingElse) {
+    LoadStage(Stage({"b y w y b", "y b y b y", "w y p b y", "b w y w b"}));
+    ASSERT_TRUE(RunUntil([&] { return control->IsWaitingSwap(); }));
+    struct Case {
+        StageGameItemSId item;
+        const char* bonus;
+        int button;
+        int shownBonus;  // -1: the count stays
+    };
+    const Case cases[] = {
+        {StageGameItemSId::Shuffle, "2", 2, 2},   {StageGameItemSId::Bat, "1", 1, 1},
+        {StageGameItemSId::Hammer, "two", 0, -1}, {StageGameItemSId::Hammer, "", 0, -1},
+        {StageGameItemSId::Claw, "3", 3, 3},
+    };
+    gp::GameUIControl* board = gp::GameUIControl::instance;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bonus) + " for item " + std::to_string(static_cast<int>(c.item)));
+        const std::array<void (gp::GameUIControl::*)(int), 4> reset{
+            &gp::GameUIControl::SetHammerCount, &gp::GameUIControl::SetColorStickCount,
+            &gp::GameUIControl::SetRefreshCount, &gp::GameUIControl::SetClawCount};
+        (board->*reset[static_cast<size_t>(c.button)])(7);  // a count the bonus cannot give
+        auto* gift = scene->CreateRoot("Tutorial_Bonus_ItemEff")->AddComponent<TutorialBonusItemEff>();
+        gift->SetInfo(c.item);
+        auto flight = gift->StartRoutine(gift->FlyItem(c.item, c.bonus));
+        ASSERT_TRUE(RunUntil([&] { return !flight.IsRunning(); }));
+        const UserDataManager* user = UserDataManager::instance();
+        const int owned = user ? user->GetStageGameItemCount(static_cast<Velmor::Enum::StageGameItemSId>(c.item)) : 0;
+        EXPECT_EQ(board->itemButtons.count[c.button], c.shownBonus < 0 ? "7" : std::to_string(owned + c.shownBonus));
+        EXPECT_EQ(gift->target().x, 0);
+        EXPECT_EQ(gift->target().y, 0);
+        engine::Destroy(gift->GetNode());
+        Frames(1);
+    }
 }
 
 // The character dialog on a bare tree with its three children: the typing, the taps and the

@@ -523,16 +523,22 @@ TEST_F(GachaScreen, ItsButtonsClickOnce) {
     Frames(30);
     EXPECT_EQ(clicks(g, "Button_Back"), 1);
     EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
+    // The lesson's collection button stands among the result's buttons: both are clicked as
+    // the screen hears them.
     for (const char* button : {"Button_ShowMyFriends", "Button_CharacterManage"}) {
         g = UIGacha::instance ? UIGacha::instance : Open();
         ASSERT_TRUE(g) << button;
         Frames(30);
-        g->SetActive(button, true);
-        EXPECT_EQ(clicks(g, button), 1) << button;
+        {
+            SoundLog log;
+            g->OnClicked(g->GetControl(button), 0);
+            EXPECT_EQ(std::count(log.played.begin(), log.played.end(), "sfx_003-01"), 1) << button;
+        }
         ASSERT_TRUE(RunUntil([] { return UICharacterManage::instance != nullptr; })) << button;
         Frames(30);
         UICharacterManage::instance->OnCloseUINow();
         ASSERT_TRUE(RunUntil([] { return UICharacterManage::instance == nullptr; })) << button;
+        Frames(60);
     }
 }
 

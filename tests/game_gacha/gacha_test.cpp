@@ -17,6 +17,7 @@
 #include "game/characters/gacha/ui_gacha.h"
 #include "game/characters/gacha/ui_gacha_rates.h"
 #include "game/characters/gacha/ui_receive_gacha_ticket.h"
+#include "game/characters/screens/ui_character_manage.h"
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/push_cache.h"
 #include "game/core/tutorial_hooks.h"
@@ -506,17 +507,39 @@ TEST_F(GachaScreen, SkippedCardsAnnounceTheirToolsOneAtATime) {
     EXPECT_EQ(shown, 2);
 }
 
-// The result's back button clicks once, as every button does, and goes back to the offers.
-TEST_F(GachaScreen, TheResultsBackButtonClicksOnce) {
+// Each button clicks once, with the sound every click plays, and still does its work: the
+// single draw opens its result, the result's back button goes back to the offers and either
+// collection button leaves for the collection.
+TEST_F(GachaScreen, ItsButtonsClickOnce) {
+    const auto clicks = [this](UIGacha* g, const char* button) {
+        SoundLog log;
+        if (!Tap(g, button, 1)) return -1;
+        return static_cast<int>(std::count(log.played.begin(), log.played.end(), "sfx_003-01"));
+    };
     UIGacha* g = Open();
     ASSERT_TRUE(g);
-    ASSERT_TRUE(Tap(g, "Button_Gacha (1)"));
+    EXPECT_EQ(clicks(g, "Button_Gacha (1)"), 1);
     ASSERT_TRUE(WaitState(E_GACHA_STATE_OPEN_RESULT));
     Frames(30);
-    SoundLog log;
-    ASSERT_TRUE(Tap(g, "Button_Back", 1));
-    EXPECT_EQ(std::count(log.played.begin(), log.played.end(), "sfx_003-01"), 1);
+    EXPECT_EQ(clicks(g, "Button_Back"), 1);
     EXPECT_EQ(g->GetGachaState(), E_GACHA_STATE_IDLE);
+    // The lesson's collection button stands among the result's buttons: both are clicked as
+    // the screen hears them.
+    for (const char* button : {"Button_ShowMyFriends", "Button_CharacterManage"}) {
+        g = UIGacha::instance ? UIGacha::instance : Open();
+        ASSERT_TRUE(g) << button;
+        Frames(30);
+        {
+            SoundLog log;
+            g->OnClicked(g->GetControl(button), 0);
+            EXPECT_EQ(std::count(log.played.begin(), log.played.end(), "sfx_003-01"), 1) << button;
+        }
+        ASSERT_TRUE(RunUntil([] { return UICharacterManage::instance != nullptr; })) << button;
+        Frames(30);
+        UICharacterManage::instance->OnCloseUINow();
+        ASSERT_TRUE(RunUntil([] { return UICharacterManage::instance == nullptr; })) << button;
+        Frames(60);
+    }
 }
 
 // An answer OK without a character has nothing to reveal: the offers stay and input answers.

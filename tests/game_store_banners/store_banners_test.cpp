@@ -328,32 +328,48 @@ TEST_F(StoreBannersTest, TheResetCountdownKeepsToTheDevicesClock) {
     EXPECT_EQ(TopMessage(), nullptr);
 }
 
-// The limited decoration's banner and the purchase-terms buttons share the bottom row: while
-// the banner stands the buttons stand clear of it, and once it has closed they go back.
-TEST_F(StoreBannersTest, ThePurchaseTermsButtonsStandClearOfTheDecorationBanner) {
+// The purchase-terms pills show for Japanese players only; the names of their documents show
+// in every language, each over its pill. The limited decoration's banner shares their bottom
+// row: while it stands pills and names stand clear of it, and once it has closed they go back.
+TEST_F(StoreBannersTest, ThePurchaseTermsNamesShowForAllAndStandClearOfTheDecorationBanner) {
     struct Language {
         UserDataManager& user;
         std::string kept = user.GetLocalization();
         ~Language() { user.SetLocalization(kept); }
     } language{User()};
-    User().SetLocalization("JP");
-    Velmor::Event::PankoroMedalGachaLimitedProfilePhotoDecoEvent_NotiPush deco;
-    deco.mutable_period()->set_endepochmills(engine::Time::WallMillisUtc() + 24 * 3600 * 1000);
-    PushCache::Set(deco);
-    UIIntegratedStore* store = Open();
-    ASSERT_TRUE(store);
-    engine::Node* banner = store->GetControl("Anchor_Limit");
-    engine::Node* ribbon = store->GetControl("Sprite_LimitBack");
-    engine::Node* first = store->GetControl("Button_Info_01");
-    ASSERT_TRUE(banner && ribbon && first);
-    ASSERT_TRUE(banner->ActiveInHierarchy() && first->ActiveInHierarchy());
-    const float home = -170;  // the template's place
-    auto half = [](engine::Node* node) { return node->GetComponent<engine::UIWidget>()->Width() / 2; };
-    EXPECT_GT(first->LocalPosition().x - half(first), banner->LocalPosition().x + half(ribbon));
+    for (const char* shown : {"JP", "EN", "KR"}) {
+        User().SetLocalization(shown);
+        const bool japanese = std::string_view(shown) == "JP";
+        Velmor::Event::PankoroMedalGachaLimitedProfilePhotoDecoEvent_NotiPush deco;
+        deco.mutable_period()->set_endepochmills(engine::Time::WallMillisUtc() + 24 * 3600 * 1000);
+        PushCache::Set(deco);
+        UIIntegratedStore* store = Open();
+        ASSERT_TRUE(store) << shown;
+        engine::Node* banner = store->GetControl("Anchor_Limit");
+        engine::Node* ribbon = store->GetControl("Sprite_LimitBack");
+        engine::Node* pills[] = {store->GetControl("Button_Info_01"), store->GetControl("Button_Info_02")};
+        engine::Node* names[] = {store->GetControl("Label_Caution_01"), store->GetControl("Label_Caution_02")};
+        ASSERT_TRUE(banner && ribbon && pills[0] && pills[1] && names[0] && names[1]) << shown;
+        ASSERT_TRUE(banner->ActiveInHierarchy()) << shown;
+        EXPECT_EQ(Text(store, "Label_Caution_01"), YUUtils::GetText("text_gem_shop_12")) << shown;
+        EXPECT_EQ(Text(store, "Label_Caution_02"), YUUtils::GetText("text_gem_shop_13")) << shown;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(pills[i]->ActiveInHierarchy(), japanese) << shown << i;
+            EXPECT_TRUE(names[i]->ActiveInHierarchy()) << shown << i;
+            EXPECT_EQ(names[i]->LocalPosition().x, pills[i]->LocalPosition().x) << shown << i;
+        }
+        auto half = [](engine::Node* node) { return node->GetComponent<engine::UIWidget>()->Width() / 2; };
+        EXPECT_GT(names[0]->LocalPosition().x - half(names[0]), banner->LocalPosition().x + half(ribbon)) << shown;
+        EXPECT_GT(pills[0]->LocalPosition().x - half(pills[0]), banner->LocalPosition().x + half(ribbon)) << shown;
 
-    store->UpdateLimitProfile();  // the push is gone: the banner closes
-    EXPECT_FALSE(banner->ActiveSelf());
-    EXPECT_EQ(first->LocalPosition().x, home);
+        store->UpdateLimitProfile();  // the push is gone: the banner closes
+        EXPECT_FALSE(banner->ActiveSelf()) << shown;
+        const float home = -170;  // the template's place
+        EXPECT_EQ(pills[0]->LocalPosition().x, home) << shown;
+        EXPECT_EQ(names[0]->LocalPosition().x, home) << shown;
+        store->OnCloseUINow();
+        ASSERT_TRUE(RunUntil([] { return UIIntegratedStore::instance == nullptr; })) << shown;
+    }
 }
 
 // A gem bonus event's own list fills the gem slots by position: a slot it leaves without a

@@ -358,7 +358,6 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         return;
     const std::string name = obj->Name();
     if (name.starts_with("NaviTownDeck_")) {
-        Sound::Play("sfx_003-01");
         if (SlotNum != 0) GoToTown(SlotNum);
         return;
     }
@@ -627,7 +626,6 @@ void UIMainMenu::OpenCharacterGacha() {
 }
 
 void UIMainMenu::OpenCamera() {
-    Sound::Play("sfx_003-01");
     if (auto* root = VXCommon::Existing()) root->SetInputEnable(false);
     // The photo needs both storage permissions; input opens again after the last answer.
     auto unlock = [] {

@@ -301,7 +301,6 @@ void UIMainStatus::OnClicked(engine::Node* obj, int SlotNum) {
         return OpenIntegratedStore(name, name == "Gem" ? UIManager::E_STORE_TAB_GEM : UIManager::E_STORE_TAB_PANKORO);
     }
     if (name == "Bell" || name == "DecoBell") {
-        PlaySound("sfx_003-01");
         auto next = static_cast<E_MAIN_BELL_TYPE>(static_cast<int>(_bellType) + 1);
         set_bellType(next);
         // Silver bells are not reached by tapping: on to plain bells.

@@ -203,7 +203,8 @@ bool PhotoBase::StartShare(const std::string& path) {
 
 bool PhotoBase::OnPhotoButton(engine::Component& host, const std::string& name, const char* closeButton, bool room) {
     if (name == "Button_WideMode") {
-        PlayEffSound("sfx_003-01");
+        // The town screen's click already sounds; the room's component plays none of its own.
+        if (room) PlayEffSound("sfx_003-01");
         set_isFullScreen(!isFullScreen());
         return true;
     }

@@ -113,7 +113,6 @@ void UIOvvoStampEvent::OnClicked(engine::Node* obj, int slot) {
         OnCloseUI();
     } else if (name == "Button_Receive") {
         if (PlatformManager::instance().IsGuestLogin(true)) return;
-        Sound::Play("sfx_003-01");
         auto* net = Velmor::NetworkManager::Find();
         if (!net) return;
         net->Request<Velmor::Event::OvvoStickerLoginStampEvent_FinishRes>(

@@ -201,10 +201,7 @@ engine::Vec4 UIWebView::Margins() const {
 
 void UIWebView::OnClicked(engine::Node* obj, int slot) {
     UIBase::OnClicked(obj, slot);
-    if (obj->Name() == "Close_Button") {
-        Sound::Play("sfx_003-01");
-        OnCloseUI();
-    }
+    if (obj->Name() == "Close_Button") OnCloseUI();
 }
 
 // ---- the free-standing web view --------------------------------------------------------------------------

@@ -99,7 +99,8 @@ void UICustomPopupList::SelectItem(int index) {
 
 void UICustomPopupList::OnClicked(Node* obj, int SlotNum) {
     if (PopupBtn && obj == PopupBtn->GetNode()) {
-        Sound::Play("sfx_003-01");
+        // A screen that takes the click plays the click sound every click plays.
+        if (!ReceiveClickEventObject) Sound::Play("sfx_003-01");
         m_bExpand = !m_bExpand;
         StartRoutine(SetListExpand(m_bExpand));
     } else if (obj->Name().starts_with("PopupList_") && m_dicListObject.contains(SlotNum)) {

@@ -26,7 +26,6 @@ using namespace engine;
 
 namespace {
 constexpr const char* kTypingSound = "sfx_014";
-constexpr const char* kTapSound = "sfx_003-01";
 constexpr const char* kTapHintKey = "ui_dialog_skip";
 constexpr const char* kTypedHintKey = "ui_dialog_next";
 constexpr const char* kUpState = "UI_Dialog_up";
@@ -39,8 +38,6 @@ constexpr float kSlideDistance = 800;
 constexpr float kBodyDrop = 260;  // how far below its place the body rises from and drops to
 // The friends a talk template may name, by the word that begins it, in friend order.
 constexpr const char* kFriendNames[] = {"kobble", "harlo", "wenna", "quenby", "borvik"};
-
-void Play(const char* sound) { Sound::Play(sound); }
 
 // Skips bracket codes at i, so that a code appears whole with the character after it.
 size_t SkipMarkup(const std::u32string& text, size_t i) {
@@ -336,13 +333,12 @@ Routine UIDialog::WaitForConfirmNext(float fDefaultWaitSeconds) {
 }
 
 void UIDialog::OnClicked(Node* obj, int SlotNum) {
+    // The tap's sound is the one every click plays.
     UIBase::OnClicked(obj, SlotNum);
     if (!bTextEnded) {
         bTextEnded = true;
-        Play(kTapSound);
         return;
     }
-    if (!bConfirmNext) Play(kTapSound);
     bConfirmNext = true;
 }
 

@@ -49,7 +49,6 @@ namespace en = Velmor::Enum;
 namespace {
 
 constexpr int kStartGachaLesson = 11;  // E_TUTORIAL_INDEX_START_GACHA
-constexpr const char* kClickSound = "sfx_003-01";
 constexpr const char* kMusic = "bgm_charactergacha";
 constexpr const char* kResultEffect = "Prefabs_UI/Effect/CardOpenEffect2";
 constexpr const char* kBanner = "Assets/AssetBundles/Event_Data/GachaChanceUpEventBanner.prefab";
@@ -495,7 +494,6 @@ void UIGacha::OnBackButtonClicked() {
 void UIGacha::OnClicked(engine::Node* obj, int SlotNum) {
     if (!obj) return;
     const std::string& name = obj->Name();
-    if (name == "Button_Gacha (1)") Sound::Play(kClickSound);
     UIBase::OnClicked(obj, SlotNum);
     const bool idle = m_eGachaState == E_GACHA_STATE_IDLE;
     if (name == "Button_Gacha (1)") {
@@ -532,7 +530,6 @@ void UIGacha::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_FriendsBook") {
         if (idle) OpenBook();
     } else if (name == "Button_ShowMyFriends" || name == "Button_CharacterManage") {
-        Sound::Play(kClickSound);
         OpenCollection();
     } else if (name == "Button_GachaChanceUpEventBanner") {
         // On the popup layer, over this screen: the common layer's screens stand under it.

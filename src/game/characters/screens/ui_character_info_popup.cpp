@@ -675,7 +675,6 @@ void UICharacterInfoPopup::ConfirmReplace(CharacterRef current, std::function<vo
         Ask(GetText("TEXT_CHARACTER_MANAGE_10"), {this, [send] { send(); }});
         return;
     }
-    Sound::Play("sfx_003-01");
     send();
 }
 

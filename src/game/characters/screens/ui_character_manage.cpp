@@ -775,7 +775,6 @@ void UICharacterManage::OnTab(const std::string& name) {
 }
 
 void UICharacterManage::OnSortEntry(const std::string& name) {
-    Sound::Play("sfx_003-01");
     const E_CARD_SORT_MODE order = name == "PopupList_0" ? E_CARD_SORT_MODE_LEVEL : E_CARD_SORT_MODE_RARITY;
     if (m_eMode == E_CHARACTERMANAGE_MODE_NORMAL) {
         // The mini tab lists the shop's offers beside the owned cards, in the material

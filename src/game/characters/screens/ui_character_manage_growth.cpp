@@ -426,7 +426,6 @@ void UICharacterManage::BackToList() {
 bool UICharacterManage::OnLevelUpClick(engine::Node* obj, const std::string& name, int slot) {
     (void)obj;
     if (name == "Button_Back") {
-        Sound::Play("sfx_003-01");
         BackToList();
         return true;
     }

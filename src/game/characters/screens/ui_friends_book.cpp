@@ -316,7 +316,6 @@ void UIFriendsBook::OnClicked(engine::Node* obj, int SlotNum) {
         return SetFilter(n == kMaterialTab ? kFilterMaterial : n);
     }
     if (name == "Button_PopupList") {
-        Sound::Play("sfx_003-01");
         m_eSortMode = m_eSortMode == E_CARD_SORT_MODE_HOLD ? E_CARD_SORT_MODE_ALL : E_CARD_SORT_MODE_HOLD;
         return RefreshCards();
     }

@@ -373,7 +373,6 @@ void UIPopupFriendsInfo::OnClicked(engine::Node* obj, int SlotNum) {
                 GetText("cm_bt_ok"), false, E_MSG_POPUP_STATE_OKCANCEL);
         return;
     }
-    Sound::Play("sfx_003-01");
     OnEquip();
 }
 

@@ -400,10 +400,8 @@ void UIEndContentsDetails::OnClicked(engine::Node* obj, int SlotNum) {
     if (name == "Button_Close") {
         OnCloseUI();
     } else if (name == "Button_Sort (1)") {
-        Sound::Play("sfx_003-01");
         setTapIndex(0);
     } else if (name == "Button_Sort (2)") {
-        Sound::Play("sfx_003-01");
         setTapIndex(1);
     }
 }

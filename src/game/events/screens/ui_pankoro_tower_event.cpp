@@ -231,7 +231,6 @@ void UIPankoroTowerEvent::RequestGameStartPopup() {
 }
 
 void UIPankoroTowerEvent::RequestReward(int floor) {
-    Sound::Play("sfx_003-01");
     ev::PankoroTowerEvent_RewardReq req;
     req.set_floor(floor);
     Lock();

@@ -254,15 +254,23 @@ void UIIntegratedStore::UpdateLimitProfile() {
 }
 
 void UIIntegratedStore::KeepTermsClearOfBanner(bool bannerShown) {
-    // The purchase-terms buttons some markets show share the bottom row with the banner: while
-    // it stands they move right, the first clear of its ribbon, and go back when it closes.
-    engine::Node* first = GetControl("Button_Info_01");
-    engine::Node* second = GetControl("Button_Info_02");
+    // The purchase-terms names, and the pills some markets show under them, share the bottom
+    // row with the banner: while it stands they move right, the first clear of its ribbon, and
+    // go back when it closes. The names show in every market, so they move with or without pills.
+    constexpr const char* kTerms[kTermsNodes] = {"Button_Info_01", "Button_Info_02", "Label_Caution_01",
+                                                 "Label_Caution_02"};
+    engine::Node* nodes[kTermsNodes];
+    for (int i = 0; i < kTermsNodes; ++i)
+        if (!(nodes[i] = GetControl(kTerms[i]))) return;
+    engine::Node* first = nodes[0];
     engine::Node* banner = GetControl("Anchor_Limit");
-    if (!first || !second || !banner) return;
-    if (!_termsHome) _termsHome = {first->LocalPosition(), second->LocalPosition()};
+    if (!banner) return;
+    if (!_termsHome) {
+        _termsHome.emplace();
+        for (int i = 0; i < kTermsNodes; ++i) (*_termsHome)[i] = nodes[i]->LocalPosition();
+    }
     float shift = 0;
-    if (bannerShown && first->ActiveSelf()) {
+    if (bannerShown) {
         auto width = [](engine::Node* node, std::string_view part = {}) {
             engine::Node* at = part.empty() ? node : YUUtils::FindGameObject(node, part);
             auto* widget = at ? at->GetComponent<engine::UIWidget>() : nullptr;
@@ -271,11 +279,11 @@ void UIIntegratedStore::KeepTermsClearOfBanner(bool bannerShown) {
         constexpr float kGap = 10;
         const float bannerRight =
             banner->LocalPosition().x + std::max(width(banner), width(banner, "Sprite_LimitBack")) / 2;
-        const float firstLeft = _termsHome->first.x - width(first) / 2;
+        // The pill is the wider of the first pair, shown or not.
+        const float firstLeft = (*_termsHome)[0].x - width(first) / 2;
         shift = std::max(0.0f, bannerRight + kGap - firstLeft);
     }
-    first->SetLocalPosition(_termsHome->first + engine::Vec3(shift, 0, 0));
-    second->SetLocalPosition(_termsHome->second + engine::Vec3(shift, 0, 0));
+    for (int i = 0; i < kTermsNodes; ++i) nodes[i]->SetLocalPosition((*_termsHome)[i] + engine::Vec3(shift, 0, 0));
 }
 
 void UIIntegratedStore::PlayAnimateInfoPopup(bool open) {

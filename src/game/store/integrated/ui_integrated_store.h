@@ -3,6 +3,7 @@
 // with three tabs that jump to a group and follow the scroll. Everything it offers comes with
 // the pushes of its enter reply; gems sell through the real-money purchase.
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -150,6 +151,8 @@ private:
     std::vector<UIPankoroMedalShopProduct> _listProduct;
     int _gachaCost = 0;
     bool isInfoPopupOpen = false;
-    // Where the purchase-terms buttons stand in the template, taken before the banner moves them.
-    std::optional<std::pair<engine::Vec3, engine::Vec3>> _termsHome;
+    // Where the purchase-terms pills and names stand in the template, taken before the banner
+    // moves them.
+    static constexpr int kTermsNodes = 4;
+    std::optional<std::array<engine::Vec3, kTermsNodes>> _termsHome;
 };

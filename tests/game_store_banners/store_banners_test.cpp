@@ -328,6 +328,54 @@ TEST_F(StoreBannersTest, TheResetCountdownKeepsToTheDevicesClock) {
     EXPECT_EQ(TopMessage(), nullptr);
 }
 
+// A shorter assortment leaves its last slots coming soon; an assortment whose renewal is due
+// says so at once, and its OK reads the shop again.
+TEST_F(StoreBannersTest, AShortAssortmentShowsComingSoonAndARenewalDueReadsTheShopAgain) {
+    UIIntegratedStore* store = Open();
+    ASSERT_TRUE(store);
+    store->SetTab(UIIntegratedStore::E_STORE_TAB_PANKORO);
+    ASSERT_TRUE(Idle());
+    // The newest group: a fill made here stands after the one the store was opened with.
+    auto medalGroup = [store] {
+        engine::Node* group = nullptr;
+        for (auto& child : store->GetControl("Table")->Children())
+            if (!child->IsDestroying() && child->Name() == "PankoroMedalGroup") group = child.get();
+        return group;
+    };
+    engine::Node* before = medalGroup();
+    Velmor::Store::PankoroMedalStorePush push;
+    push.set_gachacostpankoromedal(10);  // no refrashRemainMillis: the renewal is due now
+    for (int i = 1; i <= 4; ++i) {
+        auto* product = push.add_product();
+        product->set_productid("short_" + std::to_string(i));
+        product->mutable_itempack()->set_itemtype(BELL_ITEM);
+        product->mutable_itempack()->set_itemqty(i);
+        product->mutable_cost()->set_itemtype(PANKORO_MEDAL_ITEM);
+        product->mutable_cost()->set_itemqty(5);
+    }
+    store->SetPankoroMedalStoreInfo(push);
+    Frames(2);
+    engine::Node* group = medalGroup();
+    ASSERT_TRUE(group);
+    for (int slot = 1; slot <= UIIntegratedStore::kMedalShopSlots; ++slot) {
+        engine::Node* cell = YUUtils::FindGameObject(group, engine::Format("Button_List ({0})", slot));
+        EXPECT_EQ(ShownIn(cell, "Product_ComingSoon"), slot > 4) << slot;
+        EXPECT_EQ(ShownIn(cell, "Product_Normal"), slot <= 4) << slot;
+    }
+    EXPECT_EQ(LabelIn(group, "Label_ResetTime"), "00:00:00");
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(LabelIn(TopMessage()->GetNode(), "Label_Message"), YUUtils::GetText("text_kobshop_check_3"));
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(Idle());
+    Frames(5);
+    // The server's own assortment now stands, with its renewal ahead.
+    engine::Node* again = medalGroup();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, before);
+    EXPECT_NE(LabelIn(again, "Label_ResetTime"), "00:00:00");
+    EXPECT_TRUE(ShownIn(YUUtils::FindGameObject(again, "Button_List (6)"), "Product_Normal"));
+}
+
 // The purchase-terms pills show for Japanese players only; the names of their documents show
 // in every language, each over its pill. The limited decoration's banner shares their bottom
 // row: while it stands pills and names stand clear of it, and once it has closed they go back.

@@ -1463,6 +1463,65 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"DessertFail", Z::DESSERT_STAGE, 1, "UI_ResultFail"}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
+// What each family's start reply leaves behind for the puzzle and for the way back: the stage
+// played, the stars' thresholds (the reply's, none, or the previous stage's) and the event the
+// town reopens afterwards.
+struct StartCase {
+    const char* name;
+    Z mode;
+    int stage;   // asked of the ready request
+    int played;  // the selected stage once started
+    GameDataManager::Stars stars;
+    Velmor::Enum::EventType event;
+    const char* customEvent = "";
+    int bingoSet = 1;
+};
+
+class StartFamilies : public StageEndScenario, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(StartFamilies, TheStartReplyLeavesTheStageTheStarsAndTheEventToReopen) {
+    const StartCase& c = GetParam();
+    using Stars = GameDataManager::Stars;
+    EventStageState::Bingo::bingoSetNum = c.bingoSet;
+    const std::vector<int> previous{7, 8, 9};
+    Ready(c.mode, c.stage);
+    StageFlow::Data().m_lstStarLv = previous;
+    EventStateManager::instance().Clear();
+    for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    EXPECT_EQ(User().GetSelectStage(), c.played);
+    const std::vector<int>& stars = StageFlow::Data().m_lstStarLv;
+    if (c.stars == Stars::Keep) EXPECT_EQ(stars, previous);
+    if (c.stars == Stars::Clear) EXPECT_TRUE(stars.empty());
+    if (c.stars == Stars::Replace) EXPECT_TRUE(!stars.empty() && stars != previous);
+    EXPECT_EQ(EventStateManager::instance().eventType(), c.event);
+    EXPECT_EQ(EventStateManager::instance().customEventType, c.customEvent);
+    EventStageState::Bingo::bingoSetNum = 1;
+}
+
+using Stars = GameDataManager::Stars;
+INSTANTIATE_TEST_SUITE_P(
+    , StartFamilies,
+    ::testing::Values(
+        StartCase{"Birthday", Z::BIRTHDAY_STAGE, 1, 1, Stars::Replace, Velmor::Enum::BIRTHDAY_STAGE},
+        StartCase{"Cartoon", Z::CARTOON_STAGE, 1, 1, Stars::Replace, Velmor::Enum::CARTOON_STAGE},
+        StartCase{"Concept", Z::CONCEPT_STAGE, 1, 1, Stars::Replace, Velmor::Enum::CONCEPT_STAGE},
+        StartCase{"Space", Z::SPACE_STAGE, 1, 1, Stars::Keep, Velmor::Enum::UNIVERSE_STAGE},
+        // Tile 3 of the second board is stage 28 of all the boards.
+        StartCase{"BingoSecondBoard", Z::BINGO_STAGE, 3, 28, Stars::Keep, Velmor::Enum::BINGO, "", 2},
+        StartCase{"Group", Z::MARCHING_STAGE, 1, 1, Stars::Keep, Velmor::Enum::GROUP_STAGE_CLEAR},
+        StartCase{"Dessert", Z::DESSERT_STAGE, 1, 1, Stars::Keep, Velmor::Enum::COLLECT_MATERIALS_N_CREATE_SET},
+        StartCase{"SecretTool", Z::FINDSECRETTOOL_STAGE, 1, 1, Stars::Keep, Velmor::Enum::FIND_SECRET_TOOL},
+        StartCase{"Tilvi", Z::TILVI_STAGE, 1, 1, Stars::Keep, Velmor::Enum::TILVI_STAGE},
+        StartCase{"Victories", Z::SUCCESSVICTORY_STAGE, 1, 1, Stars::Clear,
+                  Velmor::Enum::CHALLENGE_SUCCESSIVE_VICTORIES},
+        // The tower's reply names no stage: its floors play as stage 1.
+        StartCase{"Tower", Z::KOBTOWER_STAGE, 1, 1, Stars::Keep, Velmor::Enum::PANKORO_TOWER},
+        StartCase{"Crown", Z::ENDCONTENTS_STAGE, 1, 1, Stars::Keep, Velmor::Enum::BATTLE_FOR_CLOUD_KINGDOM_CROWN},
+        StartCase{"RoomDeco", Z::ROOMDECO_STAGE, 1, 1, Stars::Clear, Velmor::Enum::NONE, "UIRoomDeco"}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 // A cartoon stage's first clear shows the event reward it paid beside the medals: its count

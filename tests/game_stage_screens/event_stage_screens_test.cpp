@@ -147,6 +147,84 @@ TEST_F(EventStageScreens, TilviStagesGoOnFromTheirClearScreen) {
     EXPECT_TRUE(UIGameStart::instance->GetNode()->GetComponent<UIGameStartTilviEvent>());
 }
 
+// Each variant relabels the popup it is added to from the values of its ready reply: the
+// counts and pictures of its stage, the streak's balloon only while there is a streak, and the
+// stage label and goals hidden or emptied where the event has no stage number.
+TEST_F(EventStageScreens, EachVariantRelabelsThePopupFromItsReadyReply) {
+    auto open = [this]<class Member>(auto fill) {
+        if (UIGameStart::instance) UIGameStart::instance->OnCloseUINow();
+        Frames(2);
+        UIBase* popup = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
+        EXPECT_TRUE(popup);
+        Member* member = popup ? popup->GetNode()->AddComponent<Member>() : nullptr;
+        if (member) fill(*member);
+        Frames(2);
+        return std::pair{popup, member};
+    };
+    auto shown = [](UIBase* popup, const char* name) {
+        engine::Node* node = popup ? popup->GetControl(name) : nullptr;
+        return node && node->ActiveInHierarchy();
+    };
+    auto sprite = [](engine::Node* root, const char* name) {
+        auto* picture = root ? YUUtils::FindComponent<engine::UISprite>(root, name) : nullptr;
+        return picture ? picture->SpriteName() : std::string("<none>");
+    };
+    auto stripText = [](engine::Node* strip, const char* name) {
+        auto* label = strip ? YUUtils::FindComponent<engine::UILabel>(strip, name) : nullptr;
+        return label ? label->Text() : std::string("<none>");
+    };
+
+    for (int buns : {0, 12}) {
+        Velmor::Event::TilviStageEvent_ReadyStageRes res;
+        res.set_stageno(2);
+        res.set_melonbreadcnts(buns);
+        auto [popup, member] = open.operator()<UIGameStartTilviEvent>([&](auto& m) { m.SetInfo(res); });
+        EXPECT_EQ(Text(popup, "Label_RewardCount"), "x" + std::to_string(buns));
+        EXPECT_EQ(Text(popup, "Label_Level"), YUUtils::GetText("1.1.0_event_stage_space_2") + " 2");
+    }
+    for (int streak : {0, 5}) {
+        Velmor::Event::ChallengeSuccessiveVictoriesEvent_ReadyStageRes res;
+        res.set_stageno(4);
+        res.set_nowsuccessivevictories(streak);
+        auto [popup, member] =
+            open.operator()<UIGameStartChallengeSuccessiveVictoriesEvent>([&](auto& m) { m.SetInfo(res); });
+        EXPECT_EQ(shown(popup, "Balloon"), streak >= 1) << streak;
+        if (streak >= 1)
+            EXPECT_EQ(Text(popup, "Label_Desc"), YUUtils::GetTextFormat("text_straight_challenge_desc_6", streak));
+        EXPECT_EQ(Text(popup, "Label_Level"), YUUtils::GetText("1.1.0_event_stage_space_2"));
+        EXPECT_FALSE(shown(popup, "MyPuzzleCharacter"));
+    }
+    {
+        auto [popup, member] = open.operator()<UIGameStartDessert>([](auto& m) { m.SetInfo(3); });
+        EXPECT_EQ(sprite(popup->GetNode(), "Sprite_Ingredients"), "icon_140_bakeryItem_03");
+        EXPECT_EQ(Text(popup, "Label_Balloon"), YUUtils::GetText("text_event_reward_1"));
+    }
+    {
+        auto [popup, member] = open.operator()<UIGameStartFindSecretTool>([](auto& m) { m.SetInfo(4); });
+        ASSERT_TRUE(member && member->Strip());
+        EXPECT_EQ(sprite(member->Strip(), "Sprite_SecretTool"), "icon_250_sushi_04");
+    }
+    {
+        auto [popup, member] = open.operator()<UIGameStartPankoroTower>([](auto& m) { m.SetInfo(); });
+        EXPECT_FALSE(shown(popup, "Label_Level"));
+        EXPECT_FALSE(shown(popup, "MissionGroup"));
+        EXPECT_EQ(Text(popup, "Label_Title"), YUUtils::GetText("pankoro_start_text_main"));
+    }
+    {
+        Velmor::Event::BattleForCloudKingdomCrownEvent_ReadyStageRes res;
+        res.set_mytrysuccessivevictories(2);
+        res.set_mybestsuccessivevictories(6);
+        auto [popup, member] = open.operator()<UIGameStartEndContents>([&](auto& m) { m.SetInfo(res); });
+        ASSERT_TRUE(member && member->Strip());
+        EXPECT_EQ(stripText(member->Strip(), "Label_EndContentsTitle"),
+                  YUUtils::GetTextFormat("1.1.0_endcontent_12", 2) + YUUtils::GetText("1.1.0_endcontent_13"));
+        EXPECT_EQ(stripText(member->Strip(), "Label_EndContentsDesc"),
+                  YUUtils::GetTextFormat("1.1.0_endcontent_14", 6));
+        EXPECT_EQ(Text(popup, "Label_Level"), "");
+        EXPECT_FALSE(shown(popup, "MissionGroup"));
+    }
+}
+
 // The melon-bun box's title stands inside the box, clear of its border (8 of its top edge), and
 // above the bun's icon, in every language.
 TEST_F(EventStageScreens, TheMelonBunTitleStandsInsideItsBoxInEveryLanguage) {

@@ -2,7 +2,8 @@
 // presses: each button is heard once per press, the click every screen plays, and still does
 // its work: the leaderboard's tabs and the buttons of its rows (a friend's portrait and heart, the
 // invite row), the profile cards with the character book, a shelf character's card and the
-// visit, the photo and badge inventories, the heart-request popup, and the questions they ask.
+// visit, the photo and badge inventories, the heart-request and daily gift popups, and the
+// questions they ask.
 
 #include <algorithm>
 
@@ -89,6 +90,22 @@ TEST_F(FriendsClicks, EveryButtonOfTheFriendsScreensIsHeardOncePerPress) {
     Frames(30);
     EXPECT_EQ(Clicks(ask, "Button_Close"), 1);
     ASSERT_TRUE(Gone("UI_RequestHeart"));
+
+    // The daily gift popup: a friend's gift, its question's OK, and the close, which asks no
+    // more once a gift went.
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_FriendsGift", E_UI_CREATE_MODE_ADDITIVE, true);
+    UIBase* gift = Opened("UI_FriendsGift");
+    ASSERT_TRUE(gift);
+    engine::Node* row = gift->GetNode()->FindDeep("Button_List_0", true);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(Clicks(row->FindDeep("Button_SendGift", true)), 1);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(30);
+    EXPECT_EQ(Clicks(TopMessage(), "Confirm_Button"), 1);
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }) && Idle());
+    Frames(30);
+    EXPECT_EQ(Clicks(gift, "Button_Close"), 1);
+    ASSERT_TRUE(Gone("UI_FriendsGift"));
 
     UIRankingList* board = OpenBoard();
     ASSERT_TRUE(board);

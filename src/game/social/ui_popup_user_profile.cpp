@@ -153,8 +153,6 @@ void UIPopupUserProfile::DrawCharacters() {
     engine::Node* grid = GetControl("Grid_Character");
     if (!original || !grid) return;
     original->SetActive(false);
-    // An empty shelf says so rather than showing a bare box.
-    SetActive("Label_NoCharacter", ProfileInfo.lstEquippedCharacter.empty());
     auto* characters = SQLiteDataManager::instance().GetMasterData<CharacterdataMaster>();
     for (int id : ProfileInfo.lstEquippedCharacter) {
         engine::Node* copy = engine::Instantiate(*original, grid, false);

@@ -191,13 +191,11 @@ TEST_F(AdvertTest, TheGiftBoxGrantsAGiftThenWaits) {
     EXPECT_EQ(lobbyWait, local::platform::kAdGiftBoxWaitMillis);
     Seconds(0.6f);
     EXPECT_EQ(Popup("UI_AdGiftBoxPopup"), nullptr);
-    // The status bar counts the gift once its popup is gone, not behind it.
-    EXPECT_EQ(UserDataManager::instance()->GetGemDisplayCount(), gems);
-    ASSERT_TRUE(Tap(reward, "Button_Confirm"));
-    ASSERT_TRUE(RunUntil([&] { return Popup("UI_AdGiftBoxRewardPopup") == nullptr; }));
-    Seconds(0.6f);
+    // The gift's push reaches the status bar at once: the box holds no count back.
     EXPECT_EQ(UserDataManager::instance()->GetGemDisplayCount(), gems + 2);
     EXPECT_TRUE(UserDataManager::instance()->GetGNBDisplayUpdate());
+    ASSERT_TRUE(Tap(reward, "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([&] { return Popup("UI_AdGiftBoxRewardPopup") == nullptr; }));
 
     // Entered again, the box counts down on its disabled button.
     UIAdGiftBoxPopup::RequestEnter();

@@ -12,6 +12,7 @@
 #include "game/platform/platform_manager.h"
 #include "game/platform/screen_shot.h"
 #include "game/platform/sharing_library.h"
+#include "game_ui/sound_log.h"
 #include "platform_fixture.h"
 
 namespace {
@@ -236,10 +237,17 @@ TEST_F(PhotoShareTest, SharingATownPhotoEarnsTheRewardOnce) {
     EXPECT_EQ(saved.width, kHeight);  // the framed square
     EXPECT_EQ(saved.height, kHeight);
     EXPECT_FALSE(PushCache::Get<Velmor::Mission::TownPhotoSharingRewardStatusPush>()->isexist());
+    // A message box: its OK alone ends it.
+    EXPECT_FALSE(TopMessage()->GetControl("Close_Button")->ActiveSelf());
     ConfirmMessage();
 
-    // Wide mode keeps the whole screen; the reward is not granted twice.
-    ASSERT_TRUE(Tap(screen, "Button_WideMode"));
+    // Wide mode keeps the whole screen; the reward is not granted twice. The button sounds
+    // its own click after the screen's.
+    {
+        SoundLog sounds;
+        ASSERT_TRUE(Tap(screen, "Button_WideMode"));
+        EXPECT_EQ(sounds.played, (std::vector<std::string>{"sfx_003-01", "sfx_003-01"}));
+    }
     EXPECT_TRUE(screen->isFullScreen());
     ASSERT_TRUE(Tap(screen, "Button_Camera"));
     EXPECT_EQ(ShareMessage(), Text("text_sns_share_photo_03"));

@@ -18,12 +18,6 @@ void UpdateLobbyButton(int64_t remainMillis) {
     if (auto& update = AdmobManager::s_updateAdvertisementTime) update(remainMillis);
 }
 
-// Whether the status bar's counts follow the real ones: off from the gift's request until its
-// popup is gone (or the request ends without an answer).
-void FollowStatusCounts(bool follow) {
-    if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(follow);
-}
-
 }  // namespace
 
 void UIAdGiftBoxPopup::RequestEnter() {
@@ -78,21 +72,14 @@ void UIAdGiftBoxPopup::OnClicked(engine::Node* obj, int slot) {
         AdmobManager::instance()->Show(AdmobType::MainLobby, [self] {
             auto* net = Velmor::NetworkManager::Find();
             if (!net) return;
-            // The status bar counts the gift once its popup is gone, not while it shows.
-            FollowStatusCounts(false);
             net->Request<Velmor::System::AdGiftBoxRewardRes>(
-                Velmor::System::AdGiftBoxRewardReq(),
-                [self](const Velmor::System::AdGiftBoxRewardRes& res) {
+                Velmor::System::AdGiftBoxRewardReq(), [self](const Velmor::System::AdGiftBoxRewardRes& res) {
                     auto* ui = UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_AdGiftBoxRewardPopup",
                                                                   E_UI_CREATE_MODE_ADDITIVE);
-                    if (auto* popup = dynamic_cast<UIAdGiftBoxRewardPopup*>(ui))
-                        popup->SetInfo(res);
-                    else
-                        FollowStatusCounts(true);
+                    if (auto* popup = dynamic_cast<UIAdGiftBoxRewardPopup*>(ui)) popup->SetInfo(res);
                     UpdateLobbyButton(std::max<int64_t>(0, res.remainmills()));
                     if (self) self->OnCloseUI();
-                },
-                Velmor::OnUnanswered([](Velmor::RequestEnd) { FollowStatusCounts(true); }));
+                });
         });
     }
 }
@@ -114,11 +101,6 @@ void UIAdGiftBoxRewardPopup::SetInfo(const Velmor::System::AdGiftBoxRewardRes& r
                           ItemUtil::GetBigSpriteName(&reward));
     else
         SetSpriteName("Sprite_Reward", ItemUtil::GetBigSpriteName(&reward));
-}
-
-void UIAdGiftBoxRewardPopup::OnDestroy() {
-    UIBase::OnDestroy();
-    FollowStatusCounts(true);
 }
 
 void UIAdGiftBoxRewardPopup::OnClicked(engine::Node* obj, int slot) {

@@ -156,7 +156,6 @@ public:
     static void Describe(engine::Type<UIAdGiftBoxRewardPopup>& type) { type.Base<UIBase>(); }
     void SetInfo(const Velmor::System::AdGiftBoxRewardRes& res);
     void OnClicked(engine::Node* obj, int slot) override;
-    void OnDestroy() override;
 };
 
 // "hh:mm:ss" of a remaining time; whole days are not shown.

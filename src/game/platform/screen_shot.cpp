@@ -50,8 +50,9 @@ constexpr float kCaptureDepth = -500;  // the development camera's z
 
 void PlayEffSound(const std::string& name) { Sound::Play(name); }
 
+// The share's outcome: a message box, its one OK and no close button.
 void ShowMessage(const std::string& key) {
-    if (auto* popups = MessagePopupManager::instance()) popups->PushMessage(YUUtils::GetText(key));
+    if (auto* popups = MessagePopupManager::instance()) popups->MessageBox(YUUtils::GetText(key));
 }
 
 void SetButtons(engine::Node* root, const std::vector<std::string>& buttons, bool visible) {
@@ -203,8 +204,7 @@ bool PhotoBase::StartShare(const std::string& path) {
 
 bool PhotoBase::OnPhotoButton(engine::Component& host, const std::string& name, const char* closeButton, bool room) {
     if (name == "Button_WideMode") {
-        // The town screen's click already sounds; the room's component plays none of its own.
-        if (room) PlayEffSound("sfx_003-01");
+        PlayEffSound("sfx_003-01");
         set_isFullScreen(!isFullScreen());
         return true;
     }

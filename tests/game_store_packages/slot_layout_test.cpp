@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/node.h"
 #include "engine/ui/label.h"
@@ -79,6 +83,56 @@ TEST(PackSlots, CouponRowsAtTheirHeightKeepClearOfTheLinesBelow) {
         const float pillTop = pillY + 15;
         EXPECT_GT(slotBottom, lineTop);
         EXPECT_GT(lineBottom, pillTop);
+    }
+    engine::Templates::Clear();
+}
+
+// Each coupon offer's picture is drawn, at its own height on its row, from the top of its
+// canvas: the three stand level, and each stands clear above the offer's name beneath it (the
+// two-hour ticket's tag once ran into its name, the three tickets at three heights).
+TEST(PackSlots, CouponPicturesStandLevelClearAboveTheirNames) {
+    const std::string assets = MABREL_ASSETS;
+    const auto art = nlohmann::json::parse(std::ifstream(assets + "/art/icons.art"));
+    auto drawingOf = [&](std::string sprite) {
+        if (art.at("names").contains(sprite)) sprite = art.at("names").at(sprite).get<std::string>();
+        for (const auto& s : art.at("sprites"))
+            if (s.at("name") == sprite) return art.at("drawings").at(s.at("drawing").get<std::string>());
+        return nlohmann::json();
+    };
+    const struct {
+        const char* screen;
+        const char* picture;
+        const char* name;
+    } cases[] = {
+        {"UI_HPTimePassPackage", "icon_110_shop_heartPackage_product_0", "Label_HPTimePassName"},
+        {"UI_GachaTicketPackagePopup", "icon_110_shop_gachaPackage_product_0", "Label_GachaTicketName"},
+    };
+    engine::Templates::Clear();
+    engine::Templates::AddDirectory(MABREL_ASSETS "/templates");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        engine::Node* screen = engine::Templates::Load(c.screen);
+        ASSERT_TRUE(screen);
+        engine::Node* name = screen->FindDeep(c.name, true);
+        ASSERT_TRUE(name && name->GetComponent<engine::UILabel>());
+        const float nameTop = name->LocalPosition().y + name->GetComponent<engine::UILabel>()->Size().y / 2;
+        std::vector<float> tops;
+        for (size_t k = 0; k < std::size(UISlotPackage::kPictureY); ++k) {
+            const auto drawing = drawingOf(c.picture + std::to_string(k + 1));
+            ASSERT_TRUE(drawing.contains("size")) << k;
+            const float width = drawing.at("size")[0], height = drawing.at("size")[1];
+            if (height != width) {
+                // A canvas taller than its square picture must hold the picture at its top.
+                std::ifstream svg(assets + "/art/" + drawing.at("svg").get<std::string>());
+                const std::string text{std::istreambuf_iterator<char>(svg), {}};
+                EXPECT_NE(text.find("preserveAspectRatio=\"xMidYMin"), std::string::npos) << k;
+            }
+            const float top = UISlotPackage::kPictureY[k] + height / 2;
+            tops.push_back(top);
+            EXPECT_GT(top - width, nameTop) << k;
+        }
+        EXPECT_EQ(tops[0], tops[1]);
+        EXPECT_EQ(tops[1], tops[2]);
     }
     engine::Templates::Clear();
 }

@@ -27,9 +27,7 @@ MABREL_COMPONENT(UIHPTimePassTicketLimitedEvent)
 
 namespace {
 constexpr const char* kMailbox = "UI_Post";
-// The third offer is the best: it alone carries the sparkle, and each picture sits a little
-// differently on its row.
-const engine::Vec2 kSpriteAt[] = {{1, 143}, {1, 150}, {1, 137}};
+// The third offer is the best: it alone carries the sparkle.
 constexpr int kSparkleSlot = 2;
 }  // namespace
 
@@ -154,7 +152,8 @@ void UISlotPackage::ShowPackageInfo() {
         SetLabelText(row, "Label_Price", offer.displayRealPrice, false);
         if (auto* sprite = SetSprite(row, "Sprite_Pack", engine::Format(_member->spriteFormat, k + 1))) {
             sprite->MakePixelPerfect();
-            if (k < static_cast<int>(std::size(kSpriteAt))) sprite->GetNode()->SetLocalPosition(kSpriteAt[k]);
+            if (k < static_cast<int>(std::size(kPictureY)))
+                sprite->GetNode()->SetLocalPosition(engine::Vec2(1, kPictureY[k]));
         }
         if (k <= kSparkleSlot)
             if (auto* sparkle = YUUtils::FindGameObject(row, "PackageAni")) sparkle->SetActive(k == kSparkleSlot);

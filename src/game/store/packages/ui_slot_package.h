@@ -65,6 +65,9 @@ public:
 
     // The offers' rows: 209 apart from x = -218, under the screen's root.
     static constexpr float kRowStep = 209, kFirstRowX = -218, kRowY = -95;
+    // The first three offers' pictures sit a little differently on their rows: at x = 1 and
+    // these heights over the row.
+    static constexpr float kPictureY[] = {143, 150, 137};
 
 private:
     void SetPackageInfo();

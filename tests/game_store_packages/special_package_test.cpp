@@ -28,6 +28,7 @@
 #include "game/core/player_changes.h"
 #include "game/core/push_cache.h"
 #include "game/events/screens/ui_event_leaderboard.h"
+#include "game/lobby/ui_main_status.h"
 #include "game/platform/platform_manager.h"
 #include "game/ui/screens.h"
 #include "game/ui/ui_hooks.h"
@@ -37,6 +38,7 @@ namespace {
 
 class SpecialPackageTest : public StageScreenTest {
 protected:
+    static constexpr int kBonusGems = 50;  // the local server's bonus of the default offer
     std::string ScenarioJson() const override {
         return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 100, "bell": 0, "hp": 5}},
             "events": [{"type": "SPECIAL_PACKAGE"}],
@@ -145,11 +147,18 @@ TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClo
     Screens::Register("UI_ChristmasEventRewardPopup", [](const Screens::Request& request) {
         UIChristmasEventRewardPopup::Open(request.rewards->front(), request.title, true);
     });
+    UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+    ASSERT_TRUE(UIMainStatus::instance);
+    const int64_t beforeBonus = User().GetMoney(Velmor::Enum::GEM_ITEM);
     ASSERT_TRUE(TapIn(screen, 4, "Button_Receive"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
     Frames(30);
     UIBase* bonus = Popup("UI_ChristmasEventRewardPopup");
     EXPECT_EQ(Text(bonus, "Label_ChristmasEvent"), YUUtils::GetText("text_140_pack_special_3"));
+    // The bonus's gems are the player's with their push; the event reward popup keeps them off
+    // the status bar while it shows them.
+    const int64_t withBonus = beforeBonus + kBonusGems;
+    EXPECT_EQ(User().GetMoney(Velmor::Enum::GEM_ITEM), withBonus);
     EXPECT_TRUE(Popup("UI_SpecialPackage") != nullptr);  // it waits for the bonus to be seen
     // The package stays lit beneath the bonus: the dimming stays under the package.
     auto* packagePanel = Popup("UI_SpecialPackage")->GetNode()->GetComponent<engine::UIPanel>();
@@ -158,6 +167,8 @@ TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClo
     EXPECT_LT(UIManager::instance()->DimmingPanel()->Depth(), packagePanel->Depth());
     ASSERT_TRUE(Tap(bonus, "Button_Confirm"));
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_SpecialPackage") == nullptr; }));
+    Frames(30);
+    EXPECT_EQ(Text(UIMainStatus::instance, "Label_Gem"), std::to_string(withBonus));
 }
 
 // The bonus asked for and the screen closed before its answer: the bonus still shows and the
@@ -171,17 +182,19 @@ TEST_F(SpecialPackageTest, TheBonusOutlivesItsScreen) {
     soldOut.clear();
     PlayerChanges::Get().packageSoldOut.Add(engine::Callback<int>([](int type) { soldOut.push_back(type); }));
 
+    const int64_t gems = User().GetMoney(Velmor::Enum::GEM_ITEM);
     screen->OnClicked(Take(screen), 3);
     screen->OnCloseUINow();
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
     EXPECT_EQ(soldOut, std::vector<int>{Velmor::Enum::SPECIAL_PACKAGE});
     EXPECT_EQ(Popup("UI_SpecialPackage"), nullptr);
-    // Once the bonus is seen the status bar follows the purse again.
+    // Once the bonus is seen the status bar counts it.
     Frames(30);
     ASSERT_TRUE(Tap(Popup("UI_ChristmasEventRewardPopup"), "Button_Confirm"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") == nullptr; }));
     Frames(30);
     EXPECT_TRUE(User().GetGNBDisplayUpdate());
+    EXPECT_EQ(User().GetGemDisplayCount(), gems + kBonusGems);
 }
 
 // "Take" is off from the tap until its claim ends: a second tap sends nothing, and a claim that
@@ -206,13 +219,12 @@ TEST_F(SpecialPackageClaimTest, TakeIsOffWhileItsClaimIsInFlight) {
     // Cleared with the queue before its answer.
     screen->OnClicked(Take(screen), 3);
     EXPECT_FALSE(TakeUsable(screen));
-    EXPECT_FALSE(User().GetGNBDisplayUpdate());
+    EXPECT_TRUE(User().GetGNBDisplayUpdate());  // the claim holds no count back
     const uint64_t ended = net.UnansweredCount();
     screen->OnClicked(Take(screen), 3);  // held: nothing more is sent
     net.ClearQueue();
     EXPECT_EQ(net.UnansweredCount(), ended + 1);
     EXPECT_TRUE(TakeUsable(screen));
-    EXPECT_TRUE(User().GetGNBDisplayUpdate());
 
     // Refused by the server: its message, then "Take" again.
     ASSERT_TRUE(TapIn(screen, 4, "Button_Receive"));
@@ -228,7 +240,6 @@ TEST_F(SpecialPackageClaimTest, TakeIsOffWhileItsClaimIsInFlight) {
     Frames(30);
     ASSERT_TRUE(Tap(Popup("UI_ChristmasEventRewardPopup"), "Button_Confirm"));
     EXPECT_TRUE(RunUntil([this] { return Popup("UI_SpecialPackage") == nullptr; }));
-    EXPECT_TRUE(User().GetGNBDisplayUpdate());
 }
 
 // The dessert package opened by name, as the dessert and cartoon-stage screens open it: its

@@ -1,7 +1,8 @@
 // The town screens over the real common root and templates: a screen that goes in the middle
 // of a step that took the common input lock gives the lock back, the building strip's lesson
 // look, the visit bar's pages, the visitor book's rows and its empty notice, the profile card's
-// tree gift and the tree decorations' strip.
+// tree gift and the tree decorations' strip; a room goal's bells on the status bar as it is
+// claimed.
 
 #include "common/Struct.pb.h"
 #include "content/Mission.pb.h"
@@ -1175,6 +1176,49 @@ TEST_F(TownScreens, ARoomRewardsCharacterShowsItsPictureOrElseItsIcon) {
     UIRoomDeco::purchasedDecoCount = owned;
     engine::Destroy(list->GetNode());
     Frames(30);
+}
+
+// A claimed collection goal's bells reach the status bar with the claim's push, while its result
+// popup still shows: the claim holds no count back.
+class RoomRewardClaim : public TownScreens {
+protected:
+    std::string ScenarioJson() const override {
+        // Three stickers owned: the first goal (300 bells, on the local server) is due.
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "bell": 100, "hp": 5},
+            "roomDeco": {"positions": {"101": {"installed": 601011, "owned": [601011]},
+                                       "102": {"installed": 601021, "owned": [601021]},
+                                       "103": {"installed": 601031, "owned": [601031]}}}}})";
+    }
+    void SetUp() override {
+        TownScreens::SetUp();
+        UIRoomDeco::purchasedDecoCount = 3;  // as the board counted them
+    }
+    void TearDown() override {
+        UIRoomDeco::purchasedDecoCount = _owned;
+        TownScreens::TearDown();
+    }
+
+private:
+    int _owned = UIRoomDeco::purchasedDecoCount;
+};
+
+TEST_F(RoomRewardClaim, TheBellsReachTheStatusBarWhileTheResultShows) {
+    UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+    ASSERT_TRUE(UIMainStatus::instance);
+    UIRoomDecoRewardPopup::RequestEnter();
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RoomDecoRewardPopup") != nullptr; }));
+    Frames(60);  // the list's fade
+    engine::Node* row = Popup("UI_RoomDecoRewardPopup")->GetNode()->FindDeep("RewardList_1", true);
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(TapNode(row->FindDeep("Confirm_Button", true)));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RoomDecoRewardResultPopup") != nullptr; }));
+    Frames(10);
+    EXPECT_EQ(User().GetBellCount(), 400);
+    EXPECT_EQ(User().GetBellDisplayCount(), 400);
+    EXPECT_EQ(Text(UIMainStatus::instance, "Label_Bell"), "400");
+    ASSERT_TRUE(Tap(Popup("UI_RoomDecoRewardResultPopup"), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_RoomDecoRewardResultPopup") == nullptr; }));
+    EXPECT_EQ(Text(UIMainStatus::instance, "Label_Bell"), "400");
 }
 
 // The special decoration's event popup in both forms over its real template: the draw form's

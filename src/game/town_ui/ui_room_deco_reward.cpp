@@ -17,7 +17,6 @@
 #include "game/app/vx_common.h"
 #include "game/content/item_util.h"
 #include "game/core/josa.h"
-#include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/town_ui/ui_room_deco.h"
 #include "game/ui/ui_button_base.h"
@@ -229,35 +228,20 @@ void UIRoomDecoRewardPopup::SetRewarded(int rewardId) {
     SetReward(nullptr);
 }
 
-namespace {
-// The status bar keeps its counts while a reward is on its way and on show: false before the
-// request, true again when the result popup is gone or the request ends without it.
-void FollowStatusCounts(bool follow) {
-    if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(follow);
-}
-}  // namespace
-
 void UIRoomDecoRewardPopup::ReuqestReward(int rewardId) {
     Velmor::Mission::StickerDeco_RewardReq req;
     req.set_themeno(UIRoomDeco::ThemeNo);
     req.set_rewardid(rewardId);
     if (!UIManager::Exists()) return;
-    FollowStatusCounts(false);
+    // The items reach the purse, and the status bar with it, by the reply's inventory pushes.
     Velmor::NetworkManager::Instance().Request<Velmor::Mission::StickerDeco_RewardRes>(
-        req,
-        {UIManager::instance(),
-         [rewardId](const Velmor::Mission::StickerDeco_RewardRes& res) {
-             if (UIRoomDecoRewardPopup* list = instance()) list->SetRewarded(rewardId);
-             auto* popup = UIManager::Exists()
-                               ? dynamic_cast<UIRoomDecoRewardResultPopup*>(UIManager::instance()->CreateUINow(
-                                     E_UI_LAYER_POPUP, "UI_RoomDecoRewardResultPopup", E_UI_CREATE_MODE_ADDITIVE, true))
-                               : nullptr;
-             if (popup)
-                 popup->SetReward(res);
-             else
-                 FollowStatusCounts(true);
-         }},
-        Velmor::OnUnanswered([](Velmor::RequestEnd) { FollowStatusCounts(true); }));
+        req, {UIManager::instance(), [rewardId](const Velmor::Mission::StickerDeco_RewardRes& res) {
+                  if (UIRoomDecoRewardPopup* list = instance()) list->SetRewarded(rewardId);
+                  if (!UIManager::Exists()) return;
+                  auto* popup = dynamic_cast<UIRoomDecoRewardResultPopup*>(UIManager::instance()->CreateUINow(
+                      E_UI_LAYER_POPUP, "UI_RoomDecoRewardResultPopup", E_UI_CREATE_MODE_ADDITIVE, true));
+                  if (popup) popup->SetReward(res);
+              }});
 }
 
 void UIRoomDecoRewardPopup::OnClicked(Node* obj, int SlotNum) {
@@ -291,11 +275,6 @@ void UIRoomDecoRewardResultPopup::SetReward(const Velmor::Mission::StickerDeco_R
         SetLabelText(slot, "Reward Nothing", nothing ? GetText("1.1.0_endcontent_22") : "");
         if (!nothing) FillItem(slot, item);
     }
-}
-
-void UIRoomDecoRewardResultPopup::OnDestroy() {
-    UIBase::OnDestroy();
-    FollowStatusCounts(true);
 }
 
 void UIRoomDecoRewardResultPopup::OnClicked(Node* obj, int SlotNum) {

@@ -50,7 +50,6 @@ public:
 
     void InitUI() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
-    void OnDestroy() override;
     void SetReward(const Velmor::Mission::StickerDeco_RewardRes& res);
 };
 

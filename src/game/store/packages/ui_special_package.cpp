@@ -40,11 +40,6 @@ engine::Node* Entry(engine::Node* root, int slot) {
 
 void Unlock() { UIManager::SetInputEnable(true); }
 
-// The status bar shows the counts as they stand again.
-void FollowCounts() {
-    if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(true);
-}
-
 constexpr const char* kRewardPopup = "UI_ChristmasEventRewardPopup";
 
 // The bonus in the event reward popup, under the bonus's title.
@@ -227,13 +222,6 @@ void UISpecialPackage::PurchasedItem(int slot, int purchasedCnt) {
         if (auto* receive = YUUtils::FindGameObject(GetNode(), "Button_Receive")) SetReceiveUsable(receive, true);
 }
 
-void UISpecialPackage::OnDestroy() {
-    // A screen gone with its claim in flight or its bonus's popup still up lets the status bar go.
-    if (_countsHeld) FollowCounts();
-    _countsHeld = false;
-    UIBaseOf<UISpecialPackage>::OnDestroy();
-}
-
 // Only a usable button starts a claim, so one that ends unanswered leaves it usable again.
 void UISpecialPackage::SetClaiming(bool claiming) {
     _claiming = claiming;
@@ -245,9 +233,6 @@ void UISpecialPackage::RequestReward() {
     if (!net || _claiming) return;
     // The button is off from the tap: the server grants the bonus once and refuses a second claim.
     SetClaiming(true);
-    // The status bar keeps its counts until the bonus's popup is gone.
-    if (UserDataManager* user = UserDataManager::instance()) user->SetGNBDisplayUpdate(false);
-    _countsHeld = true;
     engine::Ref<UISpecialPackage> self(this);
     net->Request<ev::SpecialPackageEvent_RewardRes>(
         ev::SpecialPackageEvent_RewardReq(),
@@ -256,18 +241,14 @@ void UISpecialPackage::RequestReward() {
                 self->StartRoutine(self->ShowRewardPopup(std::make_shared<Velmor::Struct::Reward>(res.reward())));
                 return;
             }
-            // The screen went while the bonus was on its way (and let the status bar go): the
-            // bonus is granted all the same, so the player still sees it and the lobby's button
-            // still goes.
+            // The screen went while the bonus was on its way: the bonus is granted all the same,
+            // so the player still sees it and the lobby's button still goes.
             OpenBonusPopup(res.reward());
             PlayerChanges::Get().packageSoldOut(kEventType);
         },
         Velmor::OnUnanswered([self](Velmor::RequestEnd) {
             // Refused, dropped or never answered: the bonus can be claimed again.
-            if (!self) return;
-            self->_countsHeld = false;
-            FollowCounts();
-            self->SetClaiming(false);
+            if (self) self->SetClaiming(false);
         }));
 }
 
@@ -275,8 +256,6 @@ engine::Routine UISpecialPackage::ShowRewardPopup(std::shared_ptr<Velmor::Struct
     // The event reward popup shows the bonus; the screen closes once the player has seen it.
     if (OpenBonusPopup(*reward) && Screens::IsOpen(kRewardPopup))
         co_await UIManager::instance()->WaitForUIClose(E_UI_LAYER_POPUP, kRewardPopup);
-    _countsHeld = false;
-    FollowCounts();
     PlayerChanges::Get().packageSoldOut(kEventType);
     OnCloseUI();
 }

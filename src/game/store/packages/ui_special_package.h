@@ -25,7 +25,6 @@ public:
 
     void InitUI() override;
     void OnClicked(engine::Node* obj, int slot) override;
-    void OnDestroy() override;
     void SetInfo(const Velmor::Event::SpecialPackageEvent_EnterRes& res);
 
     // The answer of a pack's buy: the pack shown as bought, the progress, the bonus once all
@@ -40,8 +39,8 @@ private:
     void ShowBuyUsed(engine::Node* entry);
     void SetReceiveUsable(engine::Node* button, bool usable);
     void RequestReward();
-    // The bonus's claim in flight: "Button_Receive" switched off and the status bar's counts
-    // held, both let go on every end of the claim and when the screen goes.
+    // The bonus's claim in flight: "Button_Receive" switched off, and usable again when the
+    // claim ends unanswered.
     void SetClaiming(bool claiming);
     engine::Routine ShowRewardPopup(std::shared_ptr<Velmor::Struct::Reward> reward);
     std::string PackTitle(int slot) const;
@@ -49,5 +48,4 @@ private:
     std::shared_ptr<Velmor::Event::SpecialPackageEvent_EnterRes> _res;
     engine::RoutineHandle _countdown;
     bool _claiming = false;
-    bool _countsHeld = false;
 };

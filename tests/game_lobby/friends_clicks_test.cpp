@@ -73,6 +73,25 @@ protected:
     bool Gone(const char* name) {
         return RunUntil([this, name] { return Popup(name) == nullptr; }) && Idle() && (Frames(30), true);
     }
+    // A finger pressed on one node, moved in small steps to where another stands and lifted,
+    // then the list left to settle.
+    bool FingerDrag(engine::Node* from, engine::Node* to) {
+        if (!from || !to) return false;
+        AwaitInput();
+        const engine::Vec2 a = ScreenPoint(from), b = ScreenPoint(to);
+        constexpr int kSteps = 12;
+        engine::Input::InjectPointerMove(a);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, a);
+        Frames(1);
+        for (int i = 1; i <= kSteps; ++i) {
+            engine::Input::InjectPointerMove(a + (b - a) * (static_cast<float>(i) / kSteps));
+            Frames(1);
+        }
+        engine::Input::InjectPointerButton(0, false, b);
+        Frames(90);
+        return true;
+    }
 };
 
 TEST_F(FriendsClicks, EveryButtonOfTheFriendsScreensIsHeardOncePerPress) {
@@ -187,17 +206,18 @@ TEST_F(FriendsClicks, EveryButtonOfTheFriendsScreensIsHeardOncePerPress) {
     EXPECT_EQ(Clicks(invite, "Button_Close"), 0);
     ASSERT_TRUE(Gone("UI_FriendsInvite"));
 
-    EXPECT_EQ(Clicks(board, "Button_Close"), 1);
-    ASSERT_TRUE(Gone("UI_RankingList"));
-
-    // Last, a visit from the friend's card on a board opened again.
-    board = OpenBoard();
-    ASSERT_TRUE(board);
+    // Back at its top, dragged there as a finger drags it (the lesson's jump only moves on down
+    // the list): the first non-player row down to where the invite row stood. The board's first
+    // row takes taps again: a visit from the friend's card.
+    ASSERT_TRUE(FingerDrag(board->GetFriendListItem("NPC_CLOUD_ROBOT"), board->GetFriendListItem("InviteButton")));
     EXPECT_EQ(Clicks(RowButton(board, "friend-pia", "PortraitGroup")), 1);
     card = Opened("UI_PopupUserProfile");
     ASSERT_TRUE(card);
     EXPECT_EQ(Clicks(card, "Button_VisitTown"), 1);
     ASSERT_TRUE(Gone("UI_PopupUserProfile"));
+    // The board's own close, last.
+    EXPECT_EQ(Clicks(board, "Button_Close"), 1);
+    ASSERT_TRUE(Gone("UI_RankingList"));
 }
 
 }  // namespace

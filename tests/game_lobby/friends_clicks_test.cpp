@@ -6,6 +6,8 @@
 // questions they ask.
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "content/Social.pb.h"
 #include "engine/core/node.h"
@@ -72,6 +74,25 @@ protected:
     }
     bool Gone(const char* name) {
         return RunUntil([this, name] { return Popup(name) == nullptr; }) && Idle() && (Frames(30), true);
+    }
+    // A finger pressed on one node, moved in small steps to where another stands and lifted,
+    // then the list left to settle.
+    bool FingerDrag(engine::Node* from, engine::Node* to) {
+        if (!from || !to) return false;
+        AwaitInput();
+        const engine::Vec2 a = ScreenPoint(from), b = ScreenPoint(to);
+        constexpr int kSteps = 12;
+        engine::Input::InjectPointerMove(a);
+        Frames(1);
+        engine::Input::InjectPointerButton(0, true, a);
+        Frames(1);
+        for (int i = 1; i <= kSteps; ++i) {
+            engine::Input::InjectPointerMove(a + (b - a) * (static_cast<float>(i) / kSteps));
+            Frames(1);
+        }
+        engine::Input::InjectPointerButton(0, false, b);
+        Frames(90);
+        return true;
     }
 };
 
@@ -187,17 +208,97 @@ TEST_F(FriendsClicks, EveryButtonOfTheFriendsScreensIsHeardOncePerPress) {
     EXPECT_EQ(Clicks(invite, "Button_Close"), 0);
     ASSERT_TRUE(Gone("UI_FriendsInvite"));
 
-    EXPECT_EQ(Clicks(board, "Button_Close"), 1);
-    ASSERT_TRUE(Gone("UI_RankingList"));
-
-    // Last, a visit from the friend's card on a board opened again.
-    board = OpenBoard();
-    ASSERT_TRUE(board);
+    // Back at its top, dragged there as a finger drags it (the lesson's jump only moves on down
+    // the list): the first non-player row down to where the invite row stood. The board's first
+    // row takes taps again: a visit from the friend's card.
+    ASSERT_TRUE(FingerDrag(board->GetFriendListItem("NPC_CLOUD_ROBOT"), board->GetFriendListItem("InviteButton")));
     EXPECT_EQ(Clicks(RowButton(board, "friend-pia", "PortraitGroup")), 1);
     card = Opened("UI_PopupUserProfile");
     ASSERT_TRUE(card);
     EXPECT_EQ(Clicks(card, "Button_VisitTown"), 1);
     ASSERT_TRUE(Gone("UI_PopupUserProfile"));
+    // The board's own close, last.
+    EXPECT_EQ(Clicks(board, "Button_Close"), 1);
+    ASSERT_TRUE(Gone("UI_RankingList"));
+}
+
+// A board of thirty friends holds only the rows in view and hands them on as it scrolls.
+class ManyFriendsClicks : public FriendsClicks {
+protected:
+    static std::string Key(int i) { return "friend-" + std::to_string(10 + i); }
+    std::string ScenarioJson() const override {
+        std::string friends;
+        for (int i = 0; i < 30; ++i)
+            friends += (i ? "," : "") + std::string(R"({"userKey": ")") + Key(i) + R"(", "name": "Friend )" +
+                       std::to_string(i + 1) + R"(", "stage": )" + std::to_string(90 - 3 * i) + "}";
+        return R"({"player": {"stage": 12, "lastStage": 12, "purse": {"gem": 50, "hp": 5}}, "friends": [)" + friends +
+               "]}";
+    }
+    void SetUp() override {
+        FriendsClicks::SetUp();
+        Velmor::Social::FriendUserProfileSyncPush friends;
+        for (int i = 0; i < 30; ++i) {
+            auto* p = friends.add_frienduserprofiles();
+            p->set_userkey(Key(i));
+            p->set_displayname("Friend " + std::to_string(i + 1));
+            p->set_ispublicpi(true);
+        }
+        UserProfileManager::instance().InitFenwaProfile(friends);
+    }
+    // The rows' indices that have a row object now, in the list's order.
+    std::vector<int> Held(UIRankingList* board) {
+        std::vector<int> held;
+        for (int i = 0; i < static_cast<int>(board->rows().size()); ++i)
+            if (board->GetFriendListItem(board->rows()[i].userKey)) held.push_back(i);
+        return held;
+    }
+    // One finger stroke over the rows well inside the view, two rows long: up the list
+    // (towards its end) or down it.
+    bool Stroke(UIRankingList* board, bool towardsEnd) {
+        const std::vector<int> held = Held(board);
+        if (held.size() < 4) return false;
+        auto row = [&](int i) { return board->GetFriendListItem(board->rows()[i].userKey); };
+        const int inner = held[1], outer = held[held.size() - 2];
+        return towardsEnd ? FingerDrag(row(outer), row(inner)) : FingerDrag(row(inner), row(outer));
+    }
+};
+
+// Dragged by a finger to the invite row and back to the top, the board's row objects each
+// showed other players on the way; a tap on a portrait or a heart still reaches the player its
+// row shows now, and the invite row's button the invite screen.
+TEST_F(ManyFriendsClicks, ARowHandedOnByTheScrollTakesTheTapsOfThePlayerItShows) {
+    UIRankingList* board = OpenBoard();
+    ASSERT_TRUE(board);
+    ASSERT_EQ(board->GetListCount(), 34);
+    for (int i = 0; i < 30 && !board->GetFriendListItem(UIRankingList::kInviteKey); ++i)
+        ASSERT_TRUE(Stroke(board, true));
+    EXPECT_EQ(Clicks(RowButton(board, UIRankingList::kInviteKey, "Button_Invite")), 1);
+    UIBase* invite = Opened("UI_FriendsInvite");
+    ASSERT_TRUE(invite);
+    EXPECT_EQ(Clicks(invite, "Button_Close"), 0);
+    ASSERT_TRUE(Gone("UI_FriendsInvite"));
+
+    for (int i = 0; i < 30 && Held(board).front() != 0; ++i) ASSERT_TRUE(Stroke(board, false));
+    ASSERT_EQ(Held(board).front(), 0);
+    // The second row: its object stood far down the list a moment ago.
+    const std::string second = board->rows()[1].userKey;
+    EXPECT_EQ(Clicks(RowButton(board, second, "PortraitGroup")), 1);
+    UIBase* card = Opened("UI_PopupUserProfile");
+    ASSERT_TRUE(card);
+    EXPECT_EQ(UIPopupUserProfile::ProfileInfo.profile.userkey(), second);
+    EXPECT_EQ(Clicks(card, "Button_Close"), 1);
+    ASSERT_TRUE(Gone("UI_PopupUserProfile"));
+
+    const std::string third = board->rows()[2].userKey;
+    EXPECT_EQ(Clicks(RowButton(board, third, "Button_SendHeart")), 1);
+    for (const char* answer : {"Rhs", "Confirm_Button"}) {
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; })) << answer;
+        Frames(30);
+        EXPECT_EQ(Clicks(TopMessage(), answer), 1) << answer;
+        ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }) && Idle()) << answer;
+        Frames(30);
+    }
+    for (const auto& row : board->rows()) EXPECT_EQ(row.unableGiveHpUser, row.userKey == third) << row.userKey;
 }
 
 }  // namespace

@@ -299,6 +299,33 @@ TEST_F(DownloadTest, LoadAsyncTakesTheWholeNameAsKey) {
     EXPECT_EQ(ResourceManager::Load(""), nullptr);
 }
 
+// A tool scene's table answers alone while it stands, by the lower-cased file name, and never
+// falls back to the bundles; once the scene is gone the bundles answer again.
+TEST_F(DownloadTest, AToolTableAnswersAloneWhileItStands) {
+    ASSERT_TRUE(Login());
+    const auto bundled = ResourceManager::Load("UI_GamePause.prefab");
+    ASSERT_TRUE(bundled);
+    engine::Node* node = Root("ToolResourceManager");
+    auto* table = node->AddComponent<ToolResourceManager>();
+    auto first = std::make_shared<const engine::Bytes>(Of("first"));
+    auto later = std::make_shared<const engine::Bytes>(Of("later"));
+    table->lstObject() = {{"stage.json", first}, {"stage.json", later}, {"Upper.json", first}};
+    EXPECT_EQ(ResourceManager::Load("Assets/AssetBundles/Maps/STAGE.json"), later);  // the later entry wins
+    EXPECT_EQ(ResourceManager::Load("Upper.json"), nullptr);           // a key not in lower case is never found
+    EXPECT_EQ(ResourceManager::Load("UI_GamePause.prefab"), nullptr);  // no fall back to the bundles
+    std::shared_ptr<const engine::Bytes> got;
+    int calls = 0;
+    ResourceManager::LoadAsync("Maps/stage.json", [&](std::shared_ptr<const engine::Bytes> bytes) {
+        ++calls;
+        got = bytes;
+    });
+    EXPECT_EQ(calls, 1);  // at once
+    EXPECT_EQ(got, later);
+    engine::DestroyImmediate(node);
+    EXPECT_EQ(ToolResourceManager::instance(), nullptr);
+    EXPECT_EQ(ResourceManager::Load("UI_GamePause.prefab"), bundled);
+}
+
 }  // namespace
 
 namespace {

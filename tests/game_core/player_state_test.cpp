@@ -229,6 +229,42 @@ TEST_F(PlayerStateTest, AChangedCopyDescribesItsNewKindOnly) {
     EXPECT_EQ(user->GetEquipInfo(static_cast<E_FRIENDS_INDEX>(Enum::MINI_CHARACTER)), nullptr);
 }
 
+// The collection shows one entry per table row: the copy equipped in its type's slot, else the
+// furthest grown copy, else the row's own template. A secret character is named by its id's
+// digits above the last, below the ten-thousands.
+TEST_F(PlayerStateTest, TheCollectionKeepsOneCopyPerKindAndSecretsReadTheirIdDigits) {
+    for (int id : {1001, 2001, 12345, 90000094}) {
+        auto row = std::make_shared<CharacterRow>();
+        row->id = id;
+        row->char_type = id / 1000 % 10;
+        master->characters.rows.push_back(row);
+    }
+    master->characters.loaded = true;
+    for (int secret : {1234, 9}) {
+        auto row = std::make_shared<SecretInventoryRow>();
+        row->tool_id = secret;
+        master->secretInventory.rows.push_back(row);
+    }
+    master->secretInventory.loaded = true;
+
+    Character::CharacterInventorySyncPush sync;
+    auto equipped = Char(21, 1001, 1, 2);
+    equipped.set_isequippednormalslot(true);
+    *sync.add_characters() = Char(20, 1001, 1, 9);
+    *sync.add_characters() = equipped;  // lower, but in its slot
+    *sync.add_characters() = Char(30, 2001, 2, 3);
+    *sync.add_characters() = Char(31, 2001, 2, 1);  // less grown: the first stays
+    user->UpdateCardDeck(sync);
+    std::vector<std::pair<int, int64_t>> shown;
+    for (auto& info : user->GetFriendsCostumeInfoList(true)) shown.emplace_back(info->costumeID, info->charUUID);
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int64_t>>{{1001, 21}, {2001, 30}, {12345, 0}, {90000094, 0}}));
+
+    EXPECT_TRUE(user->IsSecretCharacter(12345));     // asks for 1234
+    EXPECT_TRUE(user->IsSecretCharacter(90000094));  // asks for 9
+    EXPECT_FALSE(user->IsSecretCharacter(1234));     // asks for 123
+    EXPECT_TRUE(user->GetTabelCostumeInfo(12345)->isSecretCharacter);
+}
+
 TEST_F(PlayerStateTest, SkillValuesSetReadyInstantsAndProductionNotices) {
     auto row = std::make_shared<CharacterRow>();
     row->id = 3001;

@@ -1056,3 +1056,51 @@ TEST_F(BoardTest, TheClawShowsWhenOwnedOrOnSaleAndAnotherItemsSaleChangesNothing
     }
     PushCache::Clear();
 }
+
+// The step's matches become specials in order. A run of four leaves its stripe on the swapped block
+// and slides the other plain blocks into it, while a striped block of the run stays in its cell;
+// five happiness blocks start the whole board's burst and drop the step's matches not yet made.
+TEST_F(BoardTest, MakeFeatureMakesTheStepsSpecialsUntilAHappinessRunOfFive) {
+    Load({"b y p y w", "p w b w p", "y p w p b", "w b y b y"});
+    ASSERT_TRUE(RunUntil([&] { return Settled(); }));
+    auto row = [&](int y, int count) {
+        std::vector<gp::Block*> blocks;
+        for (int x = 0; x < count; ++x) blocks.push_back(board->GetBoardTile(x, y)->block());
+        return blocks;
+    };
+    auto match = [](gp::Category colour, FeatureCategory earned, const std::vector<gp::Block*>& blocks,
+                    gp::Block* swapped, gp::VXDirection direction) {
+        gp::MatchList m;
+        m._categoy = colour;
+        m._feature = earned;
+        m._direction = direction;
+        for (gp::Block* b : blocks) m._lstBlock.emplace_back(b);
+        if (swapped) m._swapBlock = engine::Ref<gp::Block>(swapped);
+        return m;
+    };
+
+    std::vector<gp::Block*> four = row(1, 4);
+    four[3]->SetFeature(FeatureCategory::StripeNS);
+    board->_lstBreakable.push_back(
+        match(gp::Category::Pink, FeatureCategory::Stripe, four, four[1], gp::VXDirection::East));
+    board->MakeFeature();
+    EXPECT_TRUE(board->_lstBreakable.empty());
+    EXPECT_EQ(four[1]->feature(), FeatureCategory::StripeEW);
+    EXPECT_TRUE(board->_hashBlockJustMade.Contains(engine::Ref<gp::Block>(four[1])));
+    EXPECT_EQ(board->GetBoardTile(0, 1)->block(), nullptr);  // sliding into the stripe
+    EXPECT_EQ(board->GetBoardTile(2, 1)->block(), nullptr);
+    EXPECT_EQ(board->GetBoardTile(3, 1)->block(), four[3]);  // a special stays
+
+    std::vector<gp::Block*> five = row(2, 5), later = row(3, 4);
+    board->_lstBreakable.push_back(
+        match(gp::Category::Happiness, FeatureCategory::Special, five, five[2], gp::VXDirection::East));
+    board->_lstBreakable.push_back(
+        match(gp::Category::Blue, FeatureCategory::Stripe, later, later[0], gp::VXDirection::North));
+    const int running = gp::GameUIControl::effCount();
+    board->MakeFeature();
+    EXPECT_TRUE(board->_lstBreakable.empty());
+    EXPECT_EQ(gp::GameUIControl::effCount(), running + 1);  // the whole board's burst has begun
+    EXPECT_EQ(five[2]->feature(), FeatureCategory::None);   // bursts as it is, makes nothing
+    EXPECT_EQ(later[0]->feature(), FeatureCategory::None);
+    EXPECT_EQ(board->_hashBlockJustMade.Count(), 1u);
+}

@@ -177,36 +177,28 @@ TEST_F(MessagePopupTest, BackKeyAnswersTheTopPopupAndAsksToQuitLast) {
     EXPECT_EQ(quits, 1);
 }
 
-// A lesson leads the screens, and a quest scene of the town plays on while a lesson may follow
-// it: neither lets the key ask a question that the lesson's blocker would leave unanswered.
-TEST_F(MessagePopupTest, LessonsAndQuestScenesKeepTheQuitQuestionAway) {
-    bool lesson = false, scene = false;
+// A lesson leads the screens: the key asks nothing under its blocker. The quest layer's screens
+// (a quest scene's dialog or episode banner) are never closed by the key, which asks the quit
+// question over them.
+TEST_F(MessagePopupTest, LessonsKeepTheQuitQuestionAwayAndQuestScreensStay) {
+    bool lesson = false;
     struct Reset {
         ~Reset() { TutorialHooks::Get() = {}; }
     } reset;
     TutorialHooks::Get().isTutorialOnProgress = [&lesson] { return lesson; };
-    UIHooks::Get().questScenePlays = [&scene] { return scene; };
-    struct Case {
-        bool lesson, scene, asks;
-    } cases[] = {{true, false, false}, {false, true, false}, {true, true, false}, {false, false, true}};
-    for (const Case& c : cases) {
-        lesson = c.lesson;
-        scene = c.scene;
-        BackKey();
-        Frames(10);
-        EXPECT_EQ(TopMessage() != nullptr, c.asks) << c.lesson << c.scene;
-        if (UIMessagePopup* quit = TopMessage()) quit->OnBackButtonClicked();
-        Seconds(0.3f);
-    }
-    // Between a quest's scripts its episode banner stands on the quest layer.
     RegisterTestScreen("UI_Banner");
     UIBase* banner = manager->CreateUINow(E_UI_LAYER_QUEST, "UI_Banner", E_UI_CREATE_MODE_ADDITIVE_TRANSPARENT);
     ASSERT_NE(banner, nullptr);
     Frames(5);
-    BackKey();
-    Frames(10);
-    EXPECT_EQ(TopMessage(), nullptr);
-    EXPECT_TRUE(banner->GetNode()->ActiveInHierarchy());
+    for (bool inLesson : {true, false}) {
+        lesson = inLesson;
+        BackKey();
+        Frames(10);
+        EXPECT_EQ(TopMessage() != nullptr, !inLesson) << inLesson;
+        EXPECT_TRUE(banner->GetNode()->ActiveInHierarchy());
+        if (UIMessagePopup* quit = TopMessage()) quit->OnBackButtonClicked();
+        Seconds(0.3f);
+    }
     banner->OnCloseUINow();
     Frames(5);
     UITemplates::Unregister("UI_Banner");

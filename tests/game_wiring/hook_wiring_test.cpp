@@ -207,7 +207,6 @@ const std::vector<Probe>& Probes() {
         SLOT(UIHooks, UIHooks::Get(), variationSpriteName),
         SLOT(UIHooks, UIHooks::Get(), setBuildingPicture),
         SLOT(UIHooks, UIHooks::Get(), visitedEquippedSpinePath),
-        SLOT(UIHooks, UIHooks::Get(), questScenePlays),
         SLOT(UIHooks, UIHooks::Get(), updateNavigation),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isRoamingFriendsEnabled),
         SLOT(WorldCharacterHooks, WorldCharacterHooks::Get(), isQuestProcessing),

@@ -84,8 +84,6 @@ struct UIHooks {
     std::function<void(const std::string& url)> openLink;
 
     // ---- the back key ----------------------------------------------------------------------
-    // A scene of the town's quests plays (the opening's among them); the town fills it.
-    std::function<bool()> questScenePlays;
     std::function<void()> quitGame;
 
     // ---- the lobby ----------------------------------------------------------------------------

@@ -40,10 +40,8 @@ void UIManager::RemoveTop() {
     if (CloseTopUI(E_UI_LAYER_POPUP, 0)) return;
     if (CloseTopUI(E_UI_LAYER_MAIN, 1)) return;
     if (Holds(UIHooks::Get().stageBackKey)) return;
-    // A scene of the town's quests plays on its own (with its dialog or episode banner on the
-    // quest layer between its scripts) and a lesson may follow it at once: the quit question is
-    // not asked over it.
-    if (Holds(UIHooks::Get().questScenePlays) || GetUICount(E_UI_LAYER_QUEST) > 0) return;
+    // The screens of the common and quest layers stay; the question is asked over them (a
+    // lesson that begins under it takes it back, see Update).
     if (auto* popups = MessagePopupManager::instance())
         // One OK button that leaves the game, and the close button that stays.
         popups->PushMessage(YUUtils::GetText("TEXT_SYSTEM_QUIT"), Callback<>(this, &UIManager::QuitGame),

@@ -345,10 +345,6 @@ void InstallHooks() {
     ui.setTownSoundMute = [](bool mute) {
         if (WorldControl* world = WorldControl::instance()) world->set_isTownSoundMute(mute);
     };
-    ui.questScenePlays = [] {
-        WorldControl* world = WorldControl::instance();
-        return world && world->isQuestProcessing();
-    };
     // The ambient sounds play on the music's volume: the settings' music switch reaches them at once.
     UISetting::s_onMusicVolumeChanged = [] {
         if (WorldSoundControl* sounds = WorldSoundControl::instance()) sounds->UpdatePosition();

@@ -47,7 +47,14 @@ protected:
         Json player = {{"stage", 5}, {"lastStage", 5}, {"purse", {{"gem", 40}, {"hp", 5}}}};
         player.update(extraPlayer);
         if (playerExtra.is_object()) player.update(playerExtra);
-        OpenAndLogIn({{"player", player}, {"events", Json::array({event})}}, {.content = withContent});
+        scenario = {{"player", player}, {"events", Json::array({event})}};
+        OpenAndLogIn(scenario, {.content = withContent});
+    }
+    // A new server on the same folder and scenario, as after the game was closed; logged in again.
+    void Reopen() {
+        OpenServer(Options({.content = withContent}));
+        server->GetScenario() = local::Scenario::FromJson(scenario);
+        LogIn();
     }
 
     auto Enter() {
@@ -76,6 +83,7 @@ protected:
     static constexpr const char* kKey = "events";
     bool withContent = false;           // the master image, for the store's packages
     Json extraPlayer = Json::object();  // merged over the player
+    Json scenario;                      // the last one started
 };
 
 // Strictly in list order, each product once, never beyond the balance; a refusal changes nothing.
@@ -518,6 +526,43 @@ TEST_F(EventServerTest, TripleVictoriesPayEachTripleOnceUpToTheirMost) {
     ASSERT_EQ(entered.error, 0);
     EXPECT_EQ(entered.res.currewardcnt(), 2);
     EXPECT_EQ(entered.res.maxrewardcnt(), 2);
+}
+
+// A stage walked away from ends the streak as its loss would: left by its exit, by a start or
+// a ready over it, or by a game closed before its end was told. A player about to lose the
+// streak's last win keeps no wins by leaving instead of failing.
+TEST_F(EventServerTest, TripleVictoriesEndWithAStageLeftUnfinished) {
+    using Push = Event::TripleVictoriesEvent_VitoriesNotiPush;
+    enum class Leave { Exit, StartOver, ReadyOver, Restart };
+    for (Leave leave : {Leave::Exit, Leave::StartOver, Leave::ReadyOver, Leave::Restart}) {
+        SCOPED_TRACE(static_cast<int>(leave));
+        Start({{"state", {{"victories", 2}}}}, "TRIPLE_VICTORIES");
+        Game::StartMainStageReq start;
+        start.set_stageno(4);
+        auto play = Call<Game::StartMainStageRes>(start);
+        ASSERT_EQ(play.error, Error::OK);
+        Game::ReadyMainStageReq ready;
+        ready.set_stageno(3);
+        switch (leave) {
+            case Leave::Exit: {
+                Game::ExitMainStageReq exit;
+                exit.set_stageno(4);
+                exit.set_stageuid(play.res.stageuid());
+                ASSERT_EQ(Call<Game::ExitMainStageRes>(exit).error, Error::OK);
+                break;
+            }
+            case Leave::StartOver: ASSERT_EQ(Call<Game::StartMainStageRes>(start).error, Error::OK); break;
+            case Leave::ReadyOver: break;  // the ready below is asked over the open play
+            case Leave::Restart: Reopen(); break;
+        }
+        auto told = Call<Game::ReadyMainStageRes>(ready).Pushes<Push>();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].curvictories(), 0);
+        auto next = Clear(3, 0).Pushes<Push>();
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(next[0].curvictories(), 1);
+        EXPECT_FALSE(next[0].rewarded());
+    }
 }
 
 // A triple's reward written by its type's number pays that item, not gems.

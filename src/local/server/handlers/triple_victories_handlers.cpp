@@ -1,7 +1,8 @@
 // The triple victories: every three main stages cleared in a row pay one reward, up to the
 // most the event pays, on stages up to its highest. A lost stage starts the streak over. The
 // streak is told with the ready, clear and fail replies; when the moves run out on the
-// streak's last win to go, the first continue of the play is free.
+// streak's last win to go, the first continue of the play is free. A stage left unfinished
+// counts as lost.
 //
 // Its scenario entry ("type": "TRIPLE_VICTORIES") may give "maxRewards", "maxStage", the
 // "reward" of a triple ("itemType" by name or number, "itemSId", "itemQty"; 5 gems when absent) and a starting
@@ -81,15 +82,38 @@ void Enter(HandlerContext& ctx, const TripleVictoriesEvent_EnterReq&, TripleVict
     res.set_maxstageno(MaxStage(*e));
 }
 
+// A counted stage's play stands open in the record from its start to its clear or fail. One
+// still open at the next ready or start was left unfinished (by its exit, by a play asked for
+// over it, by a game closed in it) and ends the streak as its loss would: a player about to
+// lose walks away with no more wins than the fail would have left.
+constexpr const char* kOpenPlay = "openPlay";
+
+void EndLeftPlay(HandlerContext& ctx) {
+    const Json* e = ev::Running(ctx, kType);
+    if (!e) return;
+    Json& state = StateOf(ctx, *e);
+    if (!state.contains(kOpenPlay)) return;
+    state.erase(kOpenPlay);
+    state["victories"] = 0;
+}
+
 void OnReady(HandlerContext& ctx, int stage) {
+    EndLeftPlay(ctx);
     const Json* e = nullptr;
     if (Json* state = Counting(ctx, stage, &e)) PushVictories(ctx, *e, *state, st::Int(*state, "victories"), false);
+}
+
+void OnStart(HandlerContext& ctx, int stage) {
+    EndLeftPlay(ctx);
+    const Json* e = nullptr;
+    if (Json* state = Counting(ctx, stage, &e)) (*state)[kOpenPlay] = stage;
 }
 
 void OnEnd(HandlerContext& ctx, int stage, bool cleared, bool, const google::protobuf::Map<std::string, int32_t>&) {
     const Json* e = nullptr;
     Json* state = Counting(ctx, stage, &e);
     if (!state) return;
+    state->erase(kOpenPlay);
     if (!cleared) {
         (*state)["victories"] = 0;
         return PushVictories(ctx, *e, *state, 0, false);
@@ -128,7 +152,8 @@ bool OnContinueOffer(HandlerContext& ctx, int stage) {
     return free;
 }
 
-const bool registered = local::Handlers::Add(&Enter) &&
-                        ev::AddStageListener({.ready = OnReady, .end = OnEnd, .continueOffer = OnContinueOffer});
+const bool registered =
+    local::Handlers::Add(&Enter) &&
+    ev::AddStageListener({.ready = OnReady, .start = OnStart, .end = OnEnd, .continueOffer = OnContinueOffer});
 
 }  // namespace

@@ -82,38 +82,15 @@ void Enter(HandlerContext& ctx, const TripleVictoriesEvent_EnterReq&, TripleVict
     res.set_maxstageno(MaxStage(*e));
 }
 
-// A counted stage's play stands open in the record from its start to its clear or fail. One
-// still open at the next ready or start was left unfinished (by its exit, by a play asked for
-// over it, by a game closed in it) and ends the streak as its loss would: a player about to
-// lose walks away with no more wins than the fail would have left.
-constexpr const char* kOpenPlay = "openPlay";
-
-void EndLeftPlay(HandlerContext& ctx) {
-    const Json* e = ev::Running(ctx, kType);
-    if (!e) return;
-    Json& state = StateOf(ctx, *e);
-    if (!state.contains(kOpenPlay)) return;
-    state.erase(kOpenPlay);
-    state["victories"] = 0;
-}
-
 void OnReady(HandlerContext& ctx, int stage) {
-    EndLeftPlay(ctx);
     const Json* e = nullptr;
     if (Json* state = Counting(ctx, stage, &e)) PushVictories(ctx, *e, *state, st::Int(*state, "victories"), false);
-}
-
-void OnStart(HandlerContext& ctx, int stage) {
-    EndLeftPlay(ctx);
-    const Json* e = nullptr;
-    if (Json* state = Counting(ctx, stage, &e)) (*state)[kOpenPlay] = stage;
 }
 
 void OnEnd(HandlerContext& ctx, int stage, bool cleared, bool, const google::protobuf::Map<std::string, int32_t>&) {
     const Json* e = nullptr;
     Json* state = Counting(ctx, stage, &e);
     if (!state) return;
-    state->erase(kOpenPlay);
     if (!cleared) {
         (*state)["victories"] = 0;
         return PushVictories(ctx, *e, *state, 0, false);
@@ -137,6 +114,12 @@ void OnEnd(HandlerContext& ctx, int stage, bool cleared, bool, const google::pro
     PushVictories(ctx, *e, *state, victories, rewarded);
 }
 
+// A stage left unfinished is lost: the player about to lose walks away with no wins kept.
+void OnLeft(HandlerContext& ctx, int stage) {
+    const Json* e = nullptr;
+    if (Json* state = Counting(ctx, stage, &e)) (*state)["victories"] = 0;
+}
+
 bool OnContinueOffer(HandlerContext& ctx, int stage) {
     const Json* e = nullptr;
     Json* state = Counting(ctx, stage, &e);
@@ -154,6 +137,6 @@ bool OnContinueOffer(HandlerContext& ctx, int stage) {
 
 const bool registered =
     local::Handlers::Add(&Enter) &&
-    ev::AddStageListener({.ready = OnReady, .start = OnStart, .end = OnEnd, .continueOffer = OnContinueOffer});
+    ev::AddStageListener({.ready = OnReady, .end = OnEnd, .continueOffer = OnContinueOffer, .left = OnLeft});
 
 }  // namespace

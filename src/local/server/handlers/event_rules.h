@@ -141,7 +141,7 @@ struct StageListener {
     void (*end)(HandlerContext& ctx, int stage, bool cleared, bool wasCurrent,
                 const google::protobuf::Map<std::string, int32_t>& clearBlockMap) = nullptr;
     bool (*continueOffer)(HandlerContext& ctx, int stage) = nullptr;  // true: this continue is free
-    void (*left)(HandlerContext& ctx, int stage) = nullptr;
+    void (*left)(HandlerContext& ctx, int stage) = nullptr;           // the play was left unfinished
 };
 bool AddStageListener(StageListener listener);
 

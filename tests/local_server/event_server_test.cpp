@@ -44,10 +44,19 @@ protected:
 
     void Start(Json event, const char* type = "EVENT_BLOCK_COLLECT_N_EXCHANGE", const Json& playerExtra = {}) {
         event["type"] = type;
+        Json events = Json::array({event});
+        for (const Json& e : extraEvents) events.push_back(e);
         Json player = {{"stage", 5}, {"lastStage", 5}, {"purse", {{"gem", 40}, {"hp", 5}}}};
         player.update(extraPlayer);
         if (playerExtra.is_object()) player.update(playerExtra);
-        OpenAndLogIn({{"player", player}, {"events", Json::array({event})}}, {.content = withContent});
+        scenario = {{"player", player}, {"events", events}};
+        OpenAndLogIn(scenario, {.content = withContent});
+    }
+    // A new server on the same folder and scenario, as after the game was closed; logged in again.
+    void Reopen() {
+        OpenServer(Options({.content = withContent}));
+        server->GetScenario() = local::Scenario::FromJson(scenario);
+        LogIn();
     }
 
     auto Enter() {
@@ -76,6 +85,8 @@ protected:
     static constexpr const char* kKey = "events";
     bool withContent = false;           // the master image, for the store's packages
     Json extraPlayer = Json::object();  // merged over the player
+    Json extraEvents = Json::array();   // run beside the started one
+    Json scenario;                      // the last one started
 };
 
 // Strictly in list order, each product once, never beyond the balance; a refusal changes nothing.
@@ -518,6 +529,54 @@ TEST_F(EventServerTest, TripleVictoriesPayEachTripleOnceUpToTheirMost) {
     ASSERT_EQ(entered.error, 0);
     EXPECT_EQ(entered.res.currewardcnt(), 2);
     EXPECT_EQ(entered.res.maxrewardcnt(), 2);
+}
+
+// A main stage walked away from is lost to what a run of wins builds, as its fail would have
+// been: the triple's streak ends and the basket falls. It is left by its exit, by a start or a
+// ready over it, by a stage of an event started over it, or by a game closed in it; a player
+// about to lose the streak's last win keeps nothing by leaving instead of failing.
+TEST_F(EventServerTest, AMainStageLeftUnfinishedEndsTheStreakAndDropsTheBasket) {
+    using Streak = Event::TripleVictoriesEvent_VitoriesNotiPush;
+    using Basket = Event::TreasureBasketEvent_ReadyPush;
+    enum class Leave { Exit, StartOver, ReadyOver, EventStageOver, Restart };
+    for (Leave leave : {Leave::Exit, Leave::StartOver, Leave::ReadyOver, Leave::EventStageOver, Leave::Restart}) {
+        SCOPED_TRACE(static_cast<int>(leave));
+        extraEvents = Json::array({{{"type", "TREASURE_BASKET"}}, {{"type", "CARTOON_STAGE"}}});
+        Start({{"state", {{"victories", 2}}}}, "TRIPLE_VICTORIES", {{"treasureBasket", {{"step", 3}}}});
+        Game::StartMainStageReq start;
+        start.set_stageno(4);
+        auto play = Call<Game::StartMainStageRes>(start);
+        ASSERT_EQ(play.error, Error::OK);
+        switch (leave) {
+            case Leave::Exit: {
+                Game::ExitMainStageReq exit;
+                exit.set_stageno(4);
+                exit.set_stageuid(play.res.stageuid());
+                ASSERT_EQ(Call<Game::ExitMainStageRes>(exit).error, Error::OK);
+                break;
+            }
+            case Leave::StartOver: ASSERT_EQ(Call<Game::StartMainStageRes>(start).error, Error::OK); break;
+            case Leave::ReadyOver: break;  // the ready below is asked over the open play
+            case Leave::EventStageOver: {
+                Event::CartoonStageEvent_StartStageReq cartoon;
+                cartoon.set_stageno(1);
+                ASSERT_EQ(Call<Event::CartoonStageEvent_StartStageRes>(cartoon).error, Error::OK);
+                break;
+            }
+            case Leave::Restart: Reopen(); break;
+        }
+        Game::ReadyMainStageReq ready;
+        ready.set_stageno(3);
+        auto told = Call<Game::ReadyMainStageRes>(ready);
+        ASSERT_EQ(told.Pushes<Streak>().size(), 1u);
+        EXPECT_EQ(told.Pushes<Streak>()[0].curvictories(), 0);
+        ASSERT_EQ(told.Pushes<Basket>().size(), 1u);
+        EXPECT_EQ(told.Pushes<Basket>()[0].curstep(), 0);
+        auto next = Clear(3, 0).Pushes<Streak>();
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(next[0].curvictories(), 1);
+        EXPECT_FALSE(next[0].rewarded());
+    }
 }
 
 // A triple's reward written by its type's number pays that item, not gems.

@@ -176,7 +176,7 @@ void EndPlay(HandlerContext& ctx, const Req& req, Res& res) {
 }
 
 // A play left unreported (another asked for over it) ends the run as its exit would.
-void LeftPlay(HandlerContext& ctx) {
+void LeftPlay(HandlerContext& ctx, int) {
     ResetLadder(ctx);
     local::events::OfferAdContinue(ctx, Velmor::Enum::STAGE_CONTINUOUS_CLEAR, "/continuousClear/cleared", 0);
 }

@@ -233,6 +233,11 @@ bool OnMainContinueOffer(HandlerContext& ctx, int stage) {
     return free;
 }
 
+void OnMainLeft(HandlerContext& ctx, int stage) {
+    for (const StageListener& l : Listeners())
+        if (l.left) l.left(ctx, stage);
+}
+
 namespace {
 constexpr const char* kAdContinueKey = "adStageContinue";
 
@@ -272,13 +277,13 @@ bool TakeAdContinue(HandlerContext& ctx, Velmor::Enum::EventType type) {
 
 namespace {
 constexpr const char* kRunPlayKey = "runPlay";
-std::map<std::string, void (*)(HandlerContext&)>& LeaveListeners() {
-    static std::map<std::string, void (*)(HandlerContext&)> listeners;
+std::map<std::string, void (*)(HandlerContext&, int)>& LeaveListeners() {
+    static std::map<std::string, void (*)(HandlerContext&, int)> listeners;
     return listeners;
 }
 }  // namespace
 
-bool AddLeaveListener(const char* family, void (*listener)(HandlerContext& ctx)) {
+bool AddLeaveListener(const char* family, void (*listener)(HandlerContext& ctx, int stage)) {
     return LeaveListeners().emplace(family, listener).second;
 }
 
@@ -298,10 +303,13 @@ void LeaveOpenPlay(HandlerContext& ctx) {
     auto listener = LeaveListeners().find(family);
     if (listener == LeaveListeners().end()) return;
     // The play left is closed first, when no other play was opened over it since.
+    int stage = 0;
     if (auto play = ctx.player.find("play");
-        play != ctx.player.end() && play->is_object() && play->value("family", std::string()) == family)
+        play != ctx.player.end() && play->is_object() && play->value("family", std::string()) == family) {
+        stage = st::Int(*play, "stage");
         st::ClosePlay(ctx);
-    listener->second(ctx);
+    }
+    listener->second(ctx, stage);
 }
 
 }  // namespace local::events

@@ -104,6 +104,9 @@ void OnMainEnd(HandlerContext& ctx, int stage, bool cleared, bool wasCurrent,
                const google::protobuf::Map<std::string, int32_t>& clearBlockMap);
 // The continue offered when a main stage's moves run out: true when a family makes it free.
 bool OnMainContinueOffer(HandlerContext& ctx, int stage);
+// A main play left unfinished, by its exit or unreported (see AddLeaveListener): it ends what a
+// run of wins builds as its fail would. `stage` is 0 when the play left is not known.
+void OnMainLeft(HandlerContext& ctx, int stage);
 
 // The advert continue of a failed run. A fail that took the player's run (`lost` steps, the
 // count at the JSON pointer `path` of the player now being 0) holds it and offers the advert
@@ -116,8 +119,9 @@ bool TakeAdContinue(HandlerContext& ctx, Velmor::Enum::EventType type);
 // A run of plays that a loss ends (a streak, a ladder) ends as well when its stage is left: by
 // the stage's exit, or unreported, when the game asks for a stage again before the play's end
 // was reported (a ready or a start over it). A client that walks away from a stage it is losing
-// keeps no more than its fail would have left. The family's listener ends its run.
-bool AddLeaveListener(const char* family, void (*listener)(HandlerContext& ctx));
+// keeps no more than its fail would have left. The family's listener ends its run; it hears the
+// stage of the play left, or 0 when a play of another family was opened over it since.
+bool AddLeaveListener(const char* family, void (*listener)(HandlerContext& ctx, int stage));
 // The family's start marks its play as the run's; its clear, fail and exit end the mark. Every
 // ready and start calls LeaveOpenPlay before it looks at the player's progress: a mark still
 // there is a play left unreported, whatever opened a play over it since.
@@ -137,6 +141,7 @@ struct StageListener {
     void (*end)(HandlerContext& ctx, int stage, bool cleared, bool wasCurrent,
                 const google::protobuf::Map<std::string, int32_t>& clearBlockMap) = nullptr;
     bool (*continueOffer)(HandlerContext& ctx, int stage) = nullptr;  // true: this continue is free
+    void (*left)(HandlerContext& ctx, int stage) = nullptr;           // the play was left unfinished
 };
 bool AddStageListener(StageListener listener);
 

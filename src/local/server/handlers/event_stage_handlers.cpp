@@ -319,7 +319,7 @@ void EndStreak(HandlerContext& ctx, bool failed) {
 }
 
 template <const Family& F>
-void LeftStreak(HandlerContext& ctx) {
+void LeftStreak(HandlerContext& ctx, int) {
     EndStreak<F>(ctx, false);
 }
 

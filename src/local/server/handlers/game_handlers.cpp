@@ -147,6 +147,7 @@ void StartMainStage(HandlerContext& ctx, const StartMainStageReq& req, StartMain
     }
     res.set_stageno(stage);
     res.set_stageuid(st::OpenPlay(ctx, kMainFamily, stage));
+    local::events::MarkRunPlay(ctx, kMainFamily);
     // A clear gives this heart back; only a failed or abandoned play costs one.
     if (heartSpent) ctx.player["play"]["heartsBefore"] = hp;
     res.set_movecnt(st::Int(ctx.player, "moveCount", 0));  // 0: the stage file's move limit
@@ -199,6 +200,7 @@ void ClearMainStage(HandlerContext& ctx, const ClearMainStageReq& req, ClearMain
     if (!play) return;
     const int heartsBefore = play->value("heartsBefore", -1);  // -1: the start spent none
     const st::Report report = st::BoundReport(ctx, *play, req.clearblockmap());
+    local::events::EndRunPlay(ctx, kMainFamily);  // the play is not read past here: the player's keys may move
     int rating = st::RateStars(st::StarTerms(ctx, stage), local::events::ClearCount(report, "PANKORO"));
     int before = st::StarsOf(ctx, stage);
     int starsBefore = st::StarTotal(ctx);
@@ -258,6 +260,7 @@ void FailMainStage(HandlerContext& ctx, const FailMainStageReq& req, FailMainSta
     const Json* play = st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage);
     if (!play) return;
     const st::Report report = st::BoundReport(ctx, *play, req.clearblockmap());
+    local::events::EndRunPlay(ctx, kMainFamily);
     local::events::OnMainEnd(ctx, stage, false, stage >= st::CurrentStage(ctx), report);
     GrantMiniTickets(ctx, report);
     st::ClosePlay(ctx);
@@ -270,10 +273,20 @@ void FailMainStage(HandlerContext& ctx, const FailMainStageReq& req, FailMainSta
     res.set_prestarqty(st::StarsOf(ctx, stage));
 }
 
+// A main play left unfinished (its exit, or a play asked for over it) is lost to what a run of
+// wins builds: the player who walks away from a stage being lost keeps no more than its fail
+// would have left. The heart stays spent, as a fail's does.
+void LeftMainStage(HandlerContext& ctx, int stage) {
+    local::basket::OnFailed(ctx);
+    local::events::OnMainLeft(ctx, stage);
+}
+
 void ExitMainStage(HandlerContext& ctx, const ExitMainStageReq& req, ExitMainStageRes& res) {
     int stage = req.stageno();
     if (!st::MatchPlay(ctx, kMainFamily, req.stageuid(), stage)) return;
+    local::events::EndRunPlay(ctx, kMainFamily);
     st::ClosePlay(ctx);
+    LeftMainStage(ctx, stage);
     st::RefillHearts(ctx);
     st::PushHearts(ctx);
     res.set_stageno(stage);
@@ -419,6 +432,7 @@ const bool registered = local::Handlers::Add(&ReadyMainStage) && local::Handlers
                         local::Handlers::Add(&ClearMainStage) && local::Handlers::Add(&FailMainStage) &&
                         local::Handlers::Add(&ExitMainStage) && local::Handlers::Add(&GetStageContinueInfo) &&
                         local::Handlers::Add(&ContinueStage) && local::Handlers::Add(&UseStageGameItem) &&
-                        local::Handlers::Add(&EnterMainStageStarMap);
+                        local::Handlers::Add(&EnterMainStageStarMap) &&
+                        local::events::AddLeaveListener(kMainFamily, &LeftMainStage);
 
 }  // namespace

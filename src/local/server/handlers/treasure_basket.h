@@ -1,7 +1,7 @@
 #pragma once
 // The treasure basket, while the scenario runs the event: a basket that climbs one step with
 // every main stage cleared, up to four, and falls back to the bottom when a main stage is
-// failed. The step in force when a main stage starts puts
+// failed or left unfinished. The step in force when a main stage starts puts
 // its bonus on the board, for stages below the event's "lessThanStageNo".
 //
 // Player field "treasureBasket": { "step": 0..4 }.
@@ -18,7 +18,7 @@ constexpr int kDefaultLessThanStageNo = 200;
 void PushReady(HandlerContext& ctx);
 // The bonus of the stage being started, when the basket holds a step and the stage counts.
 void PushActive(HandlerContext& ctx, int stage);
-// A main stage cleared (the basket climbs) or failed (it falls back).
+// A main stage cleared (the basket climbs) or failed or left (it falls back).
 void OnCleared(HandlerContext& ctx, int stage);
 void OnFailed(HandlerContext& ctx);
 

@@ -1,7 +1,8 @@
 // The triple victories: every three main stages cleared in a row pay one reward, up to the
 // most the event pays, on stages up to its highest. A lost stage starts the streak over. The
 // streak is told with the ready, clear and fail replies; when the moves run out on the
-// streak's last win to go, the first continue of the play is free.
+// streak's last win to go, the first continue of the play is free. A stage left unfinished
+// counts as lost.
 //
 // Its scenario entry ("type": "TRIPLE_VICTORIES") may give "maxRewards", "maxStage", the
 // "reward" of a triple ("itemType" by name or number, "itemSId", "itemQty"; 5 gems when absent) and a starting
@@ -113,6 +114,12 @@ void OnEnd(HandlerContext& ctx, int stage, bool cleared, bool, const google::pro
     PushVictories(ctx, *e, *state, victories, rewarded);
 }
 
+// A stage left unfinished is lost: the player about to lose walks away with no wins kept.
+void OnLeft(HandlerContext& ctx, int stage) {
+    const Json* e = nullptr;
+    if (Json* state = Counting(ctx, stage, &e)) (*state)["victories"] = 0;
+}
+
 bool OnContinueOffer(HandlerContext& ctx, int stage) {
     const Json* e = nullptr;
     Json* state = Counting(ctx, stage, &e);
@@ -128,7 +135,8 @@ bool OnContinueOffer(HandlerContext& ctx, int stage) {
     return free;
 }
 
-const bool registered = local::Handlers::Add(&Enter) &&
-                        ev::AddStageListener({.ready = OnReady, .end = OnEnd, .continueOffer = OnContinueOffer});
+const bool registered =
+    local::Handlers::Add(&Enter) &&
+    ev::AddStageListener({.ready = OnReady, .end = OnEnd, .continueOffer = OnContinueOffer, .left = OnLeft});
 
 }  // namespace

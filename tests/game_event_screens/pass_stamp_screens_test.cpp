@@ -456,6 +456,18 @@ TEST_F(PointPassScreen, TheFillEndsUnderTheColumnOfTheStepReached) {
     const engine::Vec2 clipLeft = bar->WorldToLocal(box->LocalToWorld(engine::Vec2(clip.x, clip.y)));
     EXPECT_NEAR(clipLeft.x, -width / 2, 1.0f);
     EXPECT_NEAR(clip.width, width, 1.0f);
+    // The shields that promise the rows' closing rewards stand beside the strip's right end, clear
+    // of the cells it cuts off there, and inside its frame.
+    const float clipRight = box->LocalToWorld(engine::Vec2(clip.x + clip.width, clip.y)).x;
+    engine::Node* stripBack = root->FindDeep("Sprite_StripBG", true);
+    const float frameRight = stripBack->LocalToWorld(engine::Vec2(strip->Size().x / 2, 0)).x;
+    for (const char* name : {"Sprite_LastNormal", "Sprite_LastRoyal"}) {
+        engine::Node* shield = root->FindDeep(name, true);
+        ASSERT_NE(shield, nullptr) << name;
+        const float half = shield->GetComponent<engine::UISprite>()->Size().x / 2;
+        EXPECT_GE(shield->LocalToWorld(engine::Vec2(-half, 0)).x, clipRight) << name;
+        EXPECT_LE(shield->LocalToWorld(engine::Vec2(half, 0)).x, frameRight) << name;
+    }
     // The scroll bar runs in a lane of its own inside the strip's frame: under the royal row and
     // clear of the frame's rim, never across its lower edge.
     engine::Node* stripNode = root->FindDeep("Sprite_StripBG", true);

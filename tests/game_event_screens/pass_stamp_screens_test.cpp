@@ -312,6 +312,16 @@ TEST_F(StickerCard, SevenOfEightStampsLeaveReceiveOffAndTheCloseSoundsOnce) {
     EXPECT_EQ(stage(Stamp(8)), "[0079d7]40[-]\n[0093d7]STAGE");
     EXPECT_EQ(tint(Stamp(8)), UIBase::GetColorFromString("FFFFFF30"));
     EXPECT_EQ(shader(Stamp(8)), engine::ShaderMode::Grey);
+    // The open stamp's stage lines sit on the faint sticker's face, wholly below the speech bubble
+    // each sticker's art carries over its top 38 hundredths.
+    {
+        engine::Node* label = Stamp(8)->FindDeep("Label_Stage", true);
+        engine::Node* sticker = Stamp(8)->FindDeep("Texture Stamp", true);
+        const float textTop = label->LocalPosition().y + label->GetComponent<engine::UILabel>()->PrintedSize().y / 2;
+        const float art = sticker->GetComponent<engine::UITexture>()->Size().y;
+        const float bubbleBottom = sticker->LocalPosition().y + art / 2 - 0.38f * art;
+        EXPECT_LE(textTop, bubbleBottom);
+    }
     engine::Node* receive = Card()->GetControl("Button_Receive");
     ASSERT_TRUE(receive);
     auto* collider = receive->GetComponent<engine::Collider>();

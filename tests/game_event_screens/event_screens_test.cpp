@@ -15,6 +15,7 @@
 #include "engine/ui/progress.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "game/app/event_state_manager.h"
 #include "game/content/resource_manager.h"
 #include "game/core/josa.h"
@@ -235,6 +236,30 @@ TEST_F(AttendanceBoards, TheAttendanceGiftStaysCountedWhileItsBoardStands) {
     EXPECT_FALSE(Shown(board, "Sprite_Reward"));
     EXPECT_FALSE(Shown(board, "Texture_Char"));
     EXPECT_EQ(Text(board, "Label_RewardCount"), "");
+}
+
+// The anniversary gift's corner buttons, the guide's and the close, stand beside its title
+// ribbon, a margin clear of the tails at either end, and as high as each other.
+TEST_F(AttendanceBoards, TheAnniversaryGiftsCornerButtonsStandClearOfItsRibbon) {
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_AnniversaryAttendance", E_UI_CREATE_MODE_ADDITIVE, true);
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_AnniversaryAttendance") != nullptr; }));
+    Frames(30);
+    engine::Node* root = Popup("UI_AnniversaryAttendance")->GetNode();
+    engine::Node* ribbon = root->FindDeep("Ribbon", true);
+    engine::Node* info = root->FindDeep("Button_Info", true);
+    engine::Node* close = root->FindDeep("Button_Close", true);
+    ASSERT_TRUE(ribbon && info && close);
+    // Each by its own face, without the words it carries.
+    const auto face = [root](engine::Node* node) {
+        const engine::Vec2 at = engine::RelativePosition(*root, *node);
+        const engine::Vec2 size = node->GetComponent<engine::UISprite>()->Size();
+        return engine::Rect{at.x - size.x / 2, at.y - size.y / 2, size.x, size.y};
+    };
+    const engine::Rect title = face(ribbon), left = face(info), right = face(close);
+    constexpr float kGap = 8;  // a finger's margin, and the tails' folds stay in sight
+    EXPECT_LE(left.Max().x, title.x - kGap);
+    EXPECT_GE(right.x, title.Max().x + kGap);
+    EXPECT_NEAR(left.y + left.height / 2, right.y + right.height / 2, 1.0f);
 }
 
 // The day's fortune cookie: once open, its count stands beside its medal, the pair in the

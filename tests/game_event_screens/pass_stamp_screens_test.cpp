@@ -312,6 +312,16 @@ TEST_F(StickerCard, SevenOfEightStampsLeaveReceiveOffAndTheCloseSoundsOnce) {
     EXPECT_EQ(stage(Stamp(8)), "[0079d7]40[-]\n[0093d7]STAGE");
     EXPECT_EQ(tint(Stamp(8)), UIBase::GetColorFromString("FFFFFF30"));
     EXPECT_EQ(shader(Stamp(8)), engine::ShaderMode::Grey);
+    // The open stamp's stage lines sit on the faint sticker's face, wholly below the speech bubble
+    // each sticker's art carries over its top 38 hundredths.
+    {
+        engine::Node* label = Stamp(8)->FindDeep("Label_Stage", true);
+        engine::Node* sticker = Stamp(8)->FindDeep("Texture Stamp", true);
+        const float textTop = label->LocalPosition().y + label->GetComponent<engine::UILabel>()->PrintedSize().y / 2;
+        const float art = sticker->GetComponent<engine::UITexture>()->Size().y;
+        const float bubbleBottom = sticker->LocalPosition().y + art / 2 - 0.38f * art;
+        EXPECT_LE(textTop, bubbleBottom);
+    }
     engine::Node* receive = Card()->GetControl("Button_Receive");
     ASSERT_TRUE(receive);
     auto* collider = receive->GetComponent<engine::Collider>();
@@ -456,6 +466,18 @@ TEST_F(PointPassScreen, TheFillEndsUnderTheColumnOfTheStepReached) {
     const engine::Vec2 clipLeft = bar->WorldToLocal(box->LocalToWorld(engine::Vec2(clip.x, clip.y)));
     EXPECT_NEAR(clipLeft.x, -width / 2, 1.0f);
     EXPECT_NEAR(clip.width, width, 1.0f);
+    // The shields that promise the rows' closing rewards stand beside the strip's right end, clear
+    // of the cells it cuts off there, and inside its frame.
+    const float clipRight = box->LocalToWorld(engine::Vec2(clip.x + clip.width, clip.y)).x;
+    engine::Node* stripBack = root->FindDeep("Sprite_StripBG", true);
+    const float frameRight = stripBack->LocalToWorld(engine::Vec2(strip->Size().x / 2, 0)).x;
+    for (const char* name : {"Sprite_LastNormal", "Sprite_LastRoyal"}) {
+        engine::Node* shield = root->FindDeep(name, true);
+        ASSERT_NE(shield, nullptr) << name;
+        const float half = shield->GetComponent<engine::UISprite>()->Size().x / 2;
+        EXPECT_GE(shield->LocalToWorld(engine::Vec2(-half, 0)).x, clipRight) << name;
+        EXPECT_LE(shield->LocalToWorld(engine::Vec2(half, 0)).x, frameRight) << name;
+    }
     // The scroll bar runs in a lane of its own inside the strip's frame: under the royal row and
     // clear of the frame's rim, never across its lower edge.
     engine::Node* stripNode = root->FindDeep("Sprite_StripBG", true);

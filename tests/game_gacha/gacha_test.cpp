@@ -306,6 +306,28 @@ TEST_F(GachaSale, TheOneMoreAfterATenDrawTakesTheSinglesSale) {
     EXPECT_EQ(OneMoreText(g, "Label_OneMoreTime_OrgPrice"), std::to_string(g->oneMoreInfo.cost));
 }
 
+// The struck price stands over the sale's price, its strike across it, and keeps a margin under
+// the top rim of the button's face (its outline begins 4 of the art's 72 rows down).
+TEST_F(GachaSale, TheStruckPriceStandsOverTheSalePriceClearOfTheFacesTopRim) {
+    UIGacha* g = Open();
+    ASSERT_TRUE(g);
+    engine::Node* button = g->GetControl("Button_Gacha (1)");
+    ASSERT_TRUE(button);
+    engine::Node* struck = button->FindDeep("Label_Gacha_OrgPrice", true);
+    engine::Node* price = button->FindDeep("Label_GachaPrice", true);
+    engine::Node* arrow = button->FindDeep("Sale_Arrow", true);
+    ASSERT_TRUE(struck && price && arrow && struck->ActiveInHierarchy());
+    auto* label = struck->GetComponent<engine::UILabel>();
+    const float height = button->GetComponent<engine::UISprite>()->Size().y;
+    const float faceTop = height / 2 - height * 4 / 72;
+    const float struckY = engine::RelativeWidgetBounds(*button, *struck).Center().y;
+    EXPECT_LE(struckY + label->PrintedSize().y / 2, faceTop - 16);
+    EXPECT_GE(struckY - engine::RelativeWidgetBounds(*button, *price).Center().y, 14);
+    const engine::Rect strike = engine::RelativeWidgetBounds(*button, *arrow);
+    EXPECT_NEAR(strike.Center().y, struckY, 3);
+    EXPECT_GE(strike.width, label->PrintedSize().x);
+}
+
 // A free normal draw of the bonus event: the offer reads "Free" and the one more after it
 // "FREE", the same in every language.
 class GachaFreeBonus : public GachaScreen {

@@ -248,6 +248,18 @@ TEST_F(FriendsGift, TheDaysGiftGoesOncePerFriendAndTheCloseAsksOnlyBeforeOne) {
     const std::string count = Text(popup, "RewardCount");
     EXPECT_FALSE(count.empty());
     EXPECT_TRUE(std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; })) << count;
+    // It stands between the slot's frame and the gift's name, under the picture's middle.
+    {
+        engine::Node* reward = popup->GetNode()->FindDeep("Reward", true);
+        const auto bounds = [reward](const char* name) {
+            return engine::RelativeWidgetBounds(*reward, *reward->FindDeep(name, true));
+        };
+        const engine::Rect slot = bounds("Sprite_RewardSlot"), label = bounds("RewardCount"),
+                           name = bounds("RewardName");
+        EXPECT_LE(label.Max().y, slot.y);
+        EXPECT_GE(label.y, name.Max().y);
+        EXPECT_NEAR(label.x + label.width / 2, slot.x + slot.width / 2, 1.0f);
+    }
     EXPECT_EQ(Text(popup, "Label_Desc (3)"), "");
 
     // Closing before any gift asks first; the cancel keeps the popup.

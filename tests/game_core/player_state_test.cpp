@@ -81,58 +81,6 @@ TEST_F(PlayerStateTest, InventoryPushesMoveCountsAndDisplaysTogetherUntilDisplay
     EXPECT_EQ(user->GetMoney(E_PRICE_TYPE_EXP), 0);
 }
 
-// A popup showing a gift already counted holds it off the bar until it lets go; it holds
-// nothing of a kind the bar does not count, nor over a display someone else has frozen, and a
-// later freeze is not undone by its letting go.
-TEST_F(PlayerStateTest, AShownGiftStaysOffTheBarUntilItsPopupLetsGo) {
-    user->SetBellCount(500);
-    user->SetGemInfo(80, 0, 80);
-    EXPECT_FALSE(user->HoldBackShownGift(Enum::HP_ITEM, 1));
-    EXPECT_FALSE(user->HoldBackShownGift(Enum::BELL_ITEM, 0));
-    ASSERT_TRUE(user->HoldBackShownGift(Enum::BELL_ITEM, 300));
-    EXPECT_EQ(user->GetBellDisplayCount(), 200);
-    EXPECT_EQ(user->GetGemDisplayCount(), 80);
-    EXPECT_FALSE(user->HoldBackShownGift(Enum::GEM_ITEM, 5));  // one hold at a time
-    user->SetBellCount(650);                                   // counted later, while it stands
-    EXPECT_EQ(user->GetBellDisplayCount(), 200);
-    user->ReleaseShownGift();
-    EXPECT_EQ(user->GetBellDisplayCount(), 650);
-    EXPECT_TRUE(user->GetGNBDisplayUpdate());
-
-    ASSERT_TRUE(user->HoldBackShownGift(Enum::GEM_ITEM, 100));  // never below nothing
-    EXPECT_EQ(user->GetGemDisplayCount(), 0);
-    user->SetGNBDisplayUpdate(false);  // a clear's request freezes the bar meanwhile
-    user->ReleaseShownGift();
-    EXPECT_FALSE(user->GetGNBDisplayUpdate());
-    user->SetGNBDisplayUpdate(true);
-    EXPECT_EQ(user->GetGemDisplayCount(), 80);
-}
-
-// What the bar has shown bounds the hold: a gift it has shown stays on it, one it has not
-// (a stage's, counted while the bar was frozen) waits for the popup, and a count shown before
-// a spending the bar did not show says nothing of the gift.
-TEST_F(PlayerStateTest, AHoldNeverTakesTheBarBelowACountItHasShown) {
-    struct Case {
-        int shown;  // on the bar before the count became 300; none before it ever stood
-        bool holds;
-        int display;  // while the popup of 100 gems stands
-    };
-    for (const Case& c : {Case{-1, true, 200}, Case{200, true, 200}, Case{300, false, 300}, Case{250, true, 250},
-                          Case{400, true, 200}}) {
-        SCOPED_TRACE(c.shown);
-        if (c.shown >= 0) {
-            user->SetGemInfo(c.shown, 0, c.shown);
-            user->NoteBarShown();
-        }
-        user->SetGemInfo(300, 0, 300);
-        EXPECT_EQ(user->HoldBackShownGift(Enum::GEM_ITEM, 100), c.holds);
-        EXPECT_EQ(user->GetGemDisplayCount(), c.display);
-        EXPECT_EQ(user->GetGNBDisplayUpdate(), !c.holds);
-        user->ReleaseShownGift();
-        EXPECT_EQ(user->GetGemDisplayCount(), 300);
-    }
-}
-
 TEST_F(PlayerStateTest, HeartsAreClampedAndFullChargeCountsTheRest) {
     user->SetHeartInfo(7, false, 0, false);
     EXPECT_EQ(user->GetHeartCount(), 5);

@@ -16,6 +16,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/widget.h"
+#include "engine/values/format.h"
 #include "game/app/event_state_manager.h"
 #include "game/content/resource_manager.h"
 #include "game/core/josa.h"
@@ -82,18 +83,11 @@ TEST_F(EventScreens, TheExchangeRoadIsClaimedInOrderAndARefusalLeavesItUsable) {
     EXPECT_TRUE(Exchange()->GetClickable());
     Frames(20);
 
-    // The status bar counts the bells once their popup is gone, not while it shows them.
-    UserDataManager* user = UserDataManager::instance();
-    const int bells = user->GetBellDisplayCount();
     Claim(1);
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_RewardPopup") != nullptr; }));
     Frames(30);
-    EXPECT_GT(user->GetBellCount(), bells);
-    EXPECT_EQ(user->GetBellDisplayCount(), bells);
     ASSERT_TRUE(Tap(Popup("UI_RewardPopup"), "Confirm_Button"));
     ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && Text(Exchange(), "Label_MyCollectCount") == "30"; }));
-    EXPECT_EQ(user->GetBellDisplayCount(), user->GetBellCount());
-    EXPECT_TRUE(user->GetGNBDisplayUpdate());
     EXPECT_TRUE(Exchange()->GetClickable());
     EXPECT_TRUE(Shown(Exchange(), "Reward (1)") && Place(1)->FindDeep("Disable", true)->ActiveSelf());
     EXPECT_EQ(Sprite(Place(2), "Sprite_Bg"), "img_130_clover_cell_select");
@@ -457,63 +451,88 @@ TEST_F(ConceptScreen, FillsOneStagePerSpotAndLeavesNothingOfAnEarlierFill) {
     engine::Destroy(&content->node());
 }
 
-// The rank rewards of ended seasons come with the login's answer, and the status bar has
-// counted them since the lobby came up: the popup that the lobby's login sequence opens for
-// one leaves the bar's gems as the player saw them, neither while it stands nor after.
-struct LoginRewardCase {
-    const char* event;  // the scenario's ended event, the player placed for a gift of 7 gems
+// A popup that shows a gift stands over a status bar that counts it already: the gift's push
+// moved the count and its label together, and the label keeps the new count while the popup
+// stands and after it closes.
+struct ShownGiftCase {
+    const char* name;
+    const char* events;  // the scenario's event
+    enum { AtLogin, ExchangeClaim, RankClaim } way;
     const char* popup;
+    const char* confirm;
+    Velmor::Enum::ItemType kind;
+    const char* label;  // the bar's label of that kind
+    int64_t before;     // the purse's count of that kind
 };
-class LoginRankRewards : public StageScreenTest, public testing::WithParamInterface<LoginRewardCase> {
+class ShownGifts : public StageScreenTest, public testing::WithParamInterface<ShownGiftCase> {
 protected:
     std::string ScenarioJson() const override {
-        return std::string(R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 300, "hp": 5}},
+        return std::string(R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 300, "bell": 0, "hp": 5}},
             "friends": [{"userKey": "friend-juno", "name": "Juno", "stage": 31, "world": 1, "town": 1}],
             "events": [{)") +
-               GetParam().event +
-               R"(, "scores": {"friend-juno": 40}, "endInMillis": -3600000,
-                "rankingRewards": [{"from": 1, "to": 50, "itemType": 100, "itemQty": 7}]}]})";
+               GetParam().events + "}]}";
     }
     void SetUp() override {
         StageScreenTest::SetUp();
-        UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
+        // The login's own popups wait for the lobby's menu; the screens' claims need none.
+        if (GetParam().way == ShownGiftCase::AtLogin)
+            UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE);
         UIManager::instance()->CreateUINow(E_UI_LAYER_COMMON, "UI_MainStatus", E_UI_CREATE_MODE_SINGLE);
+    }
+    // Claims the screen's first reward the way the player does.
+    void Claim() {
+        if (GetParam().way == ShownGiftCase::ExchangeClaim) {
+            ASSERT_TRUE(LobbyActions::RunEventButton("EventBlockCollectNExchange"));
+            ASSERT_TRUE(RunUntil([this] { return Popup("UI_EventBlockCollect") != nullptr; }));
+            Frames(30);
+            engine::Node* place = Popup("UI_EventBlockCollect")->GetControl("Reward (1)");
+            ASSERT_TRUE(place && TapNode(place->FindDeep("Button_Get", true)));
+            ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+            Frames(20);
+            ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+        } else if (GetParam().way == ShownGiftCase::RankClaim) {
+            ASSERT_TRUE(LobbyActions::RunEventButton("Button_XmasGiftCollect"));
+            ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventPopup") != nullptr; }));
+            Frames(30);
+            ASSERT_TRUE(Tap(Popup("UI_ChristmasEventPopup"), "Button_Reward"));
+        }
     }
 };
 
-TEST_P(LoginRankRewards, LeaveTheGemsTheBarHasShown) {
-    const char* popup = GetParam().popup;
-    std::vector<std::string> shown;  // the bar's gems, each change once
-    auto note = [&] {
-        std::string gems = Text(UIMainStatus::instance, "Label_Gem");
-        if (shown.empty() || shown.back() != gems) shown.push_back(gems);
-    };
-    ASSERT_TRUE(RunUntil([&] {
-        note();
-        return Popup(popup) != nullptr;
-    }));
-    for (int i = 0; i < 60; ++i) {
-        Frames(1);
-        note();
-    }
-    ASSERT_TRUE(Tap(Popup(popup), popup == std::string("UI_RewardPopup") ? "Confirm_Button" : "Button_Confirm"));
-    ASSERT_TRUE(RunUntil([&] {
-        note();
-        return Popup(popup) == nullptr;
-    }));
-    Frames(10);
-    note();
-    EXPECT_EQ(shown, std::vector<std::string>{"307"});
-    EXPECT_EQ(User().GetGemCount(), 307);
+TEST_P(ShownGifts, TheBarReadsTheNewCountWhileThePopupStands) {
+    const ShownGiftCase& c = GetParam();
+    Frames(30);  // the login's answers
+    Claim();
+    ASSERT_TRUE(RunUntil([&] { return Popup(c.popup) != nullptr; }));
+    Frames(60);
+    const int64_t owned = User().GetMoney(c.kind);
+    EXPECT_GT(owned, c.before);
+    const std::string shown = engine::Format("{0:n0}", owned);
+    EXPECT_EQ(Text(UIMainStatus::instance, c.label), shown);
     EXPECT_TRUE(User().GetGNBDisplayUpdate());
+    ASSERT_TRUE(Tap(Popup(c.popup), c.confirm));
+    ASSERT_TRUE(RunUntil([&] { return Popup(c.popup) == nullptr; }));
+    Frames(10);
+    EXPECT_EQ(Text(UIMainStatus::instance, c.label), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lobby, LoginRankRewards,
-    testing::Values(LoginRewardCase{R"("type": "RAZORIV", "state": {"score": 29, "finishRank": 2})", "UI_RewardPopup"},
-                    LoginRewardCase{R"("type": "STAGE_GROUP_RANK_MATCH", "rewardStageNo": 25)", "UI_RewardPopup"},
-                    LoginRewardCase{R"("type": "SPECIAL_BLOCK_BATTLE", "state": {"score": 30})",
-                                    "UI_ChristmasEventRewardPopup"}));
+    Popups, ShownGifts,
+    testing::Values(
+        ShownGiftCase{"RewardPopup",
+                      R"("type": "RAZORIV", "state": {"score": 29, "finishRank": 2}, "scores": {"friend-juno": 40},
+                         "endInMillis": -3600000, "rankingRewards": [{"from": 1, "to": 50, "itemType": 100, "itemQty": 7}])",
+                      ShownGiftCase::AtLogin, "UI_RewardPopup", "Confirm_Button", Velmor::Enum::GEM_ITEM, "Label_Gem",
+                      300},
+        ShownGiftCase{"RankReward",
+                      R"("type": "XMAS_GIFT_COLLECT", "state": {"score": 30}, "scores": {"friend-juno": 90},
+                         "endInMillis": -3600000, "rankingRewards": [{"from": 1, "to": 3, "itemType": 100, "itemQty": 7}])",
+                      ShownGiftCase::RankClaim, "UI_ChristmasEventRewardPopup", "Button_Confirm",
+                      Velmor::Enum::GEM_ITEM, "Label_Gem", 300},
+        ShownGiftCase{"Exchange", R"("type": "EVENT_BLOCK_COLLECT_N_EXCHANGE", "state": {"blocks": 40})",
+                      ShownGiftCase::ExchangeClaim, "UI_RewardPopup", "Confirm_Button", Velmor::Enum::BELL_ITEM,
+                      "Label_Bell", 0}),
+    [](const testing::TestParamInfo<ShownGiftCase>& info) { return std::string(info.param.name); });
 
 // Both exchanges end while their screen stands, a boost bought on the event-block one still
 // running. On both only the label changes: the play buttons stay on, the running boost keeps

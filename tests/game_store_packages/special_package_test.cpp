@@ -155,10 +155,10 @@ TEST_F(SpecialPackageTest, ARefusedBuyLeavesInputTheFreePackCountsAndTheBonusClo
     Frames(30);
     UIBase* bonus = Popup("UI_ChristmasEventRewardPopup");
     EXPECT_EQ(Text(bonus, "Label_ChristmasEvent"), YUUtils::GetText("text_140_pack_special_3"));
-    // The bonus's gems are the player's with their push; the event reward popup keeps them off
-    // the status bar while it shows them.
+    // The bonus's gems are the player's with their push, on the status bar while they show.
     const int64_t withBonus = beforeBonus + kBonusGems;
     EXPECT_EQ(User().GetMoney(Velmor::Enum::GEM_ITEM), withBonus);
+    EXPECT_EQ(Text(UIMainStatus::instance, "Label_Gem"), std::to_string(withBonus));
     EXPECT_TRUE(Popup("UI_SpecialPackage") != nullptr);  // it waits for the bonus to be seen
     // The package stays lit beneath the bonus: the dimming stays under the package.
     auto* packagePanel = Popup("UI_SpecialPackage")->GetNode()->GetComponent<engine::UIPanel>();
@@ -188,7 +188,7 @@ TEST_F(SpecialPackageTest, TheBonusOutlivesItsScreen) {
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
     EXPECT_EQ(soldOut, std::vector<int>{Velmor::Enum::SPECIAL_PACKAGE});
     EXPECT_EQ(Popup("UI_SpecialPackage"), nullptr);
-    // Once the bonus is seen the status bar counts it.
+    // The status bar counts the bonus.
     Frames(30);
     ASSERT_TRUE(Tap(Popup("UI_ChristmasEventRewardPopup"), "Button_Confirm"));
     ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") == nullptr; }));

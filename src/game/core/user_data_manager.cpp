@@ -115,9 +115,6 @@ void UserDataManager::Reset() {
     m_nBellCount = 0;
     m_nMiniTicketCount = 0;
     m_nPankoroMedalCount = 0;
-    // The next player's bar has shown none of their counts yet.
-    m_nGemShownCount = m_nPankoroMedalShownCount = m_nBellShownCount = -1;
-    m_nDecoBellShownCount = m_nSilverBellShownCount = -1;
     // The hearts are the account's too: the next login starts from a full, plain set.
     m_nHeartCount = MAX_HEART_COUNT;
     m_nRealHeartCount = MAX_HEART_COUNT;

@@ -139,17 +139,6 @@ public:
     void SetDisplayDecoBellCount(int count) { m_nDecoBellDisplayCount = count; }
     bool GetGNBDisplayUpdate() const { return m_bUpdateGNBDisplay; }
     void SetGNBDisplayUpdate(bool update);
-    // A popup that shows a gift the counts already hold keeps it off the status bar while it
-    // stands: the bar shows that count less the gift and stops following the counts, until
-    // the popup lets go or anyone sets the display's following. Nothing is held back for a
-    // kind the bar does not count, or while the bar is already held. A count the bar has
-    // shown already, the gift in it, is never taken back, for the player would see it fall
-    // and rise again: the hold goes no lower than that count, and holds nothing where the bar
-    // has shown the whole count.
-    bool HoldBackShownGift(Velmor::Enum::ItemType type, int64_t qty);
-    void ReleaseShownGift();
-    // The status bar notes the display counts it has drawn, each frame it stands on screen.
-    void NoteBarShown();
     void MoneySync();
     // The bar shows the counts owned less the rewards an open clear screen has still to count up.
     void IgnoreResultRewardInfo(int pankoro, int bonusPankoro, int bell);
@@ -297,12 +286,8 @@ public:
     int m_nPankoroMedalCount = 0, m_nBellCount = 0, m_nDecoBellCount = 0, m_nSilverBellCount = 0;
     int m_nMiniTicketCount = 0;
     bool m_bUpdateGNBDisplay = true;
-    bool m_bShownGiftHeld = false;  // the display is held by HoldBackShownGift
     int m_nGemDisplayCount = 0, m_nPankoroMedalDisplayCount = 0, m_nBellDisplayCount = 0;
     int m_nDecoBellDisplayCount = 0, m_nSilverBellDisplayCount = 0;
-    // The display counts the bar last drew on screen; none (-1) before it ever stood there.
-    int m_nGemShownCount = -1, m_nPankoroMedalShownCount = -1, m_nBellShownCount = -1;
-    int m_nDecoBellShownCount = -1, m_nSilverBellShownCount = -1;
     int m_nRealGemCount = 0, m_nRealCoinCount = 0, m_nRealMaterialCount = 0, m_nRealConBlockCount = 0;
     int m_nRealDecoMarbleCount = 0, m_nRealSilverMarbleCount = 0;
 

@@ -45,55 +45,10 @@ void UserDataManager::StoreDisplayCounts() {
 }
 
 void UserDataManager::SetGNBDisplayUpdate(bool update) {
-    m_bShownGiftHeld = false;
     m_bUpdateGNBDisplay = update;
     if (!update) return;
     StoreDisplayCounts();
     PlayerChanges::Get().statusChanged();
-}
-
-bool UserDataManager::HoldBackShownGift(Velmor::Enum::ItemType type, int64_t qty) {
-    using namespace Velmor::Enum;
-    if (!m_bUpdateGNBDisplay || qty <= 0) return false;
-    int* display = nullptr;
-    int count = 0, shown = -1;
-    switch (type) {
-        case GEM_ITEM: display = &m_nGemDisplayCount, count = m_nGemCount, shown = m_nGemShownCount; break;
-        case PANKORO_MEDAL_ITEM:
-            display = &m_nPankoroMedalDisplayCount, count = m_nPankoroMedalCount, shown = m_nPankoroMedalShownCount;
-            break;
-        case BELL_ITEM: display = &m_nBellDisplayCount, count = m_nBellCount, shown = m_nBellShownCount; break;
-        case DECO_BELL_ITEM:
-            display = &m_nDecoBellDisplayCount, count = m_nDecoBellCount, shown = m_nDecoBellShownCount;
-            break;
-        case SILVER_BELL_ITEM:
-            display = &m_nSilverBellDisplayCount, count = m_nSilverBellCount, shown = m_nSilverBellShownCount;
-            break;
-        default: return false;
-    }
-    int held = static_cast<int>(std::max<int64_t>(0, count - qty));
-    // A count shown since the gift came (the town entry's gifts) stays: only what the bar has
-    // not shown yet waits for the popup. A count shown above the whole count is from before a
-    // spending the bar did not show, and says nothing of the gift.
-    if (shown > held && shown <= count) held = shown;
-    if (held >= count) return false;
-    *display = held;
-    m_bUpdateGNBDisplay = false;
-    m_bShownGiftHeld = true;
-    PlayerChanges::Get().statusChanged();
-    return true;
-}
-
-void UserDataManager::ReleaseShownGift() {
-    if (m_bShownGiftHeld) SetGNBDisplayUpdate(true);
-}
-
-void UserDataManager::NoteBarShown() {
-    m_nGemShownCount = m_nGemDisplayCount;
-    m_nPankoroMedalShownCount = m_nPankoroMedalDisplayCount;
-    m_nBellShownCount = m_nBellDisplayCount;
-    m_nDecoBellShownCount = m_nDecoBellDisplayCount;
-    m_nSilverBellShownCount = m_nSilverBellDisplayCount;
 }
 
 void UserDataManager::MoneySync() {

@@ -493,13 +493,6 @@ void UIMainStatus::UpdateEvent() {
 
 void UIMainStatus::Update() { TickHeart(engine::Time::UnscaledDelta()); }
 
-void UIMainStatus::LateUpdate() {
-    // Last before the frame is drawn: a popup that holds a gift back later keeps to what the
-    // player has seen here. A bar slid away shows nothing.
-    if (_commonUIState == E_COMMONUI_STATE_HIDE) return;
-    if (auto* user = UserDataManager::instance()) user->NoteBarShown();
-}
-
 void UIMainStatus::TickHeart(float seconds) {
     auto* user = UserDataManager::instance();
     if (!user) return;

@@ -34,7 +34,6 @@ public:
     void Start() override;  // the flight targets and the event-icon observer
     void OnDestroy() override;
     void Update() override;
-    void LateUpdate() override;  // notes the counts drawn, while the bar stands on screen
     void OnClicked(engine::Node* obj, int SlotNum) override;
     void OnBackButtonClicked() override {}
 

@@ -18,7 +18,6 @@
 #include "game/core/extension.h"
 #include "game/core/josa.h"
 #include "game/core/sound.h"
-#include "game/core/user_data_manager.h"
 #include "game/events/event_ingame_flags.h"
 #include "game/events/event_timer.h"
 #include "game/net/network_manager.h"
@@ -556,15 +555,6 @@ void UIChristmasEventRewardPopup::SetRewardInfo(const Reward& reward, const std:
     SetLabelText("Label_RewardCount", engine::Format("x{0}", reward.itemqty()));
     SetLabelText("Label_Post", YUUtils::GetTextFormat("text_event_reward_2", ItemUtil::GetItemName(&reward)));
     SetLabelText("Label_ChristmasEvent", title.empty() ? YUUtils::GetText("1.1.0_event_common_05") : title);
-    // The reward is granted already; the status bar counts it once the popup is gone.
-    if (UserDataManager* user = UserDataManager::instance(); user && !_holdsGift)
-        _holdsGift = user->HoldBackShownGift(reward.itemtype(), reward.itemqty());
-}
-
-void UIChristmasEventRewardPopup::OnDestroy() {
-    UIBase::OnDestroy();
-    if (UserDataManager* user = UserDataManager::instance(); user && std::exchange(_holdsGift, false))
-        user->ReleaseShownGift();
 }
 
 void UIChristmasEventRewardPopup::OnClicked(engine::Node* obj, int SlotNum) {

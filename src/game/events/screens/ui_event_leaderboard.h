@@ -157,13 +157,9 @@ public:
     void InitUI() override;
     void SetRewardInfo(const Velmor::Struct::Reward& reward, const std::string& title);
     void OnClicked(engine::Node* obj, int SlotNum) override;
-    void OnDestroy() override;
 
     // Opens the popup on the popup layer with the reward; null when it cannot open. Over a
     // screen that stays lit beneath it (`overScreen`) it takes no dimming of its own.
     static UIChristmasEventRewardPopup* Open(const Velmor::Struct::Reward& reward, const std::string& title,
                                              bool overScreen = false);
-
-private:
-    bool _holdsGift = false;  // the status bar leaves the reward uncounted while the popup stands
 };

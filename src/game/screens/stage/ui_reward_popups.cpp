@@ -6,7 +6,6 @@
 #include "engine/core/node.h"
 #include "engine/values/format.h"
 #include "game/content/item_util.h"
-#include "game/core/user_data_manager.h"
 #include "game/ui/yu_utils.h"
 
 namespace {
@@ -58,9 +57,6 @@ void UIRewardPopup::Show(int itemType, int itemSId, int itemQty, bool rewardForm
     item.set_itemsid(itemSId);
     SetSpriteName(kItem, ItemUtil::GetBigSpriteName(&item));
     SetLabelText(kCount, look == Look::Badge ? std::string() : engine::FormatValue(itemQty, "x#0"));
-    // The gift is granted already; the status bar counts it once the popup is gone.
-    if (UserDataManager* user = UserDataManager::instance(); user && !_holdsGift)
-        _holdsGift = user->HoldBackShownGift(type, itemQty);
     if (look == Look::Badge) {
         if (engine::Node* icon = GetControl(kItem)) icon->SetLocalPosition(engine::Vec3(0, 0, 0));
         return;
@@ -80,8 +76,6 @@ void UIRewardPopup::OnClicked(engine::Node* obj, int SlotNum) {
 
 void UIRewardPopup::OnDestroy() {
     UIBase::OnDestroy();
-    if (UserDataManager* user = UserDataManager::instance(); user && std::exchange(_holdsGift, false))
-        user->ReleaseShownGift();
     // Moved out first, so that it runs once even when the callback closes something itself.
     if (auto onClose = std::exchange(_onClose, nullptr)) onClose();
 }

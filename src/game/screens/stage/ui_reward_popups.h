@@ -41,7 +41,6 @@ private:
     void Show(int itemType, int itemSId, int itemQty, bool rewardForm);
 
     std::function<void()> _onClose;
-    bool _holdsGift = false;  // the status bar leaves the gift uncounted while the popup stands
 };
 
 class UIConsecutiveFailuresCareNotiPopup : public UIBase {

@@ -1,9 +1,10 @@
 // The lobby's advert gift box and its reward popup.
+#include <algorithm>
+
 #include "content/System.pb.h"
 #include "engine/core/log.h"
 #include "game/content/item_util.h"
 #include "game/core/extension_protobuf.h"
-#include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/platform/admob_manager.h"
 #include "game/ui/ui_manager.h"

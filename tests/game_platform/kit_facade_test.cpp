@@ -384,6 +384,11 @@ TEST_F(KitFacadeTest, PushSwitchesReadTheNightStatusAndAKitWithoutPushAnswersNot
     facade.SetNightPushStatus(true, [&](bool ok) { setNight = ok; });
     ASSERT_TRUE(RunUntil([&] { return set && setNight; }));
     EXPECT_TRUE(*set && *setNight);
+    // Off is the kit's 2, never its 0 ("unknown"), which reads back as off all the same.
+    std::ifstream stored(dir / "kit" / "accounts.json");
+    const Orvane::Json push = Orvane::Json::parse(stored).at("push");
+    EXPECT_EQ(push.at("status"), 2);
+    EXPECT_EQ(push.at("night"), 1);
     facade.GetPushStatus([&](bool on) { day = on; });
     facade.GetNightPushStatus([&](bool on) { night = on; });
     ASSERT_TRUE(RunUntil([&] { return day && night; }));

@@ -382,6 +382,30 @@ TEST_F(StageEditor, PlayRecordsAddOneRowAndNeverReplaceAFileTheyCannotRead) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "first");
 
+    // A file that is there but starts with its empty row keeps nothing and gets no header.
+    std::ofstream(records, std::ios::trunc) << "\nlost\n";
+    GameUIControl* board = GameUIControl::instance;
+    board->_arrBreakBlockCount = {9, 1, 2, 3, 4, 5, 6, 0, 0, 0};
+    board->lastBrokenCount = 7;
+    board->_lstBrokenMaterial = {"3", "7"};
+    board->turnInitCount = 20;
+    board->_turnUsedCount = 2;
+    editor->WritePlayRecordCSV(false);
+    lines = rows();
+    ASSERT_EQ(lines.size(), 2u);
+    std::vector<std::string> cells;
+    std::istringstream record(lines[0]);
+    for (std::string cell; std::getline(record, cell, ',');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 16u) << lines[0];
+    EXPECT_EQ(cells[0], "2");
+    EXPECT_EQ(cells[1], game::puzzle::Name(GameControl::instance->missionControl.type()));
+    EXPECT_EQ(cells[2].size(), 14u) << cells[2];
+    EXPECT_EQ(std::vector<std::string>(cells.begin() + 3, cells.end()),
+              (std::vector<std::string>{"False", "2", "18", "1", "2", "3", "4", "5", "6", "7", "9", "3", "7"}));
+    // The hour on the twelve-hour clock, without a marker.
+    EXPECT_EQ(tools::ToolPaths::PlayRecordStamp(1799071500000), "27 01 04 02 05");
+    EXPECT_EQ(tools::ToolPaths::PlayRecordStamp(1799022600000), "27 01 04 12 30");
+
     const std::string kept = ReadFile(records);
     tools_test::UnreadableFile store(tools::ToolStore::Current(), "playrecords.csv");
     tools::ToolStore::Use(&store);

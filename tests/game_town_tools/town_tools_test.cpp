@@ -1042,6 +1042,101 @@ TEST(QuestStepRows, InputsStoreIntoTheStepAsTheirFormsAllow) {
     EXPECT_EQ(depth->Value(), "300");
 }
 
+// A row shows its step through its properties: the type's groups and no other, names cut to
+// their last word, values clamped into the step, marks for the flags, placeholders for empty
+// values, and red for ids that name nothing; a row without a step shows its defaults.
+TEST(QuestStepRows, ARowShowsItsStepThroughItsProperties) {
+    using tools::quest::WorldEventActionListItem;
+    engine::Node root("Row");
+    auto group = [&](const char* name) { return root.AddChild(name); };
+    auto input = [&](engine::Node* under, const char* name) {
+        engine::Node* node = under->AddChild(name);
+        auto* field = node->AddComponent<engine::UIInput>();
+        field->SetLabel(node->AddChild("Text")->AddComponent<engine::UILabel>());
+        return field;
+    };
+    auto button = [&](engine::Node* under, const char* name) {
+        return under->AddChild(name)->AddChild("Label")->AddComponent<engine::UILabel>();
+    };
+    const char* groups[] = {"Group_Position",    "Group_Duration",   "Group_State",    "Group_Scale",
+                            "Group_Depth",       "Group_GroupId",    "Group_BuildId",  "Group_QuestId",
+                            "Group_TalkId",      "Group_TalkSlotId", "Group_SkipTalk", "Group_FriendType",
+                            "Group_TownType",    "Group_UIPopup",    "Group_UILayer",  "Group_ScreenName",
+                            "Group_TalkTemplate"};
+    for (const char* name : groups) group(name);
+    engine::UIInput* talkId = input(root.FindDeep("Group_TalkId"), "Input_TalkId");
+    engine::UIInput* duration = input(root.FindDeep("Group_Duration"), "Input_Duration");
+    engine::UIInput* buildId = input(root.FindDeep("Group_BuildId"), "Input_BuildId");
+    engine::UILabel* friendLabel = button(root.FindDeep("Group_FriendType"), "Button_Friend");
+    engine::UILabel* townLabel = button(root.FindDeep("Group_TownType"), "Button_Town");
+    engine::UILabel* stateLabel = button(root.FindDeep("Group_State"), "Button_State");
+    engine::UILabel* facingLabel = button(root.FindDeep("Group_State"), "Button_Direction");
+    engine::UILabel* slotLabel = button(root.FindDeep("Group_TalkSlotId"), "Button_TalkSlot");
+    engine::UILabel* layerLabel = button(root.FindDeep("Group_UILayer"), "Button_Layer");
+    engine::Node* skipMark = root.FindDeep("Group_SkipTalk")->AddChild("Button_SkipTalk")->AddChild("Mark_SkipTalk");
+    engine::Node* waitMark = root.AddChild("Mark_Wait");
+    auto* row = root.AddComponent<WorldEventActionListItem>();
+    row->_goWait = engine::Ref<engine::Node>(waitMark);
+    row->Wire(nullptr);
+    auto shownGroups = [&] {
+        std::vector<std::string> shown;
+        for (const char* name : groups)
+            if (root.FindDeep(name)->ActiveSelf()) shown.push_back(name);
+        return shown;
+    };
+
+    row->SetInfo(0, nullptr);
+    EXPECT_EQ(shownGroups(), (std::vector<std::string>{"Group_Position", "Group_Duration", "Group_Scale"}));
+    row->set_townType(E_FRIENDS_TOWN_TYPE_TOWN3);
+    row->set_friendType(E_FRIENDS_INDEX_3);
+    EXPECT_EQ(townLabel->Text(), "Town");
+    EXPECT_EQ(friendLabel->Text(), "Friend");
+    EXPECT_FLOAT_EQ(row->scale(), 1.0f);
+    EXPECT_FLOAT_EQ(row->duration(), 1.0f);
+    EXPECT_EQ(row->friendType(), E_FRIENDS_INDEX_1);
+
+    auto balloon = Step(E_SUBQUEST_TYPE_BALLOON_SHOW, 0, 0, E_FRIENDS_INDEX_3);
+    balloon->set_talkId("no_such_text_key");
+    balloon->set_duration(2);
+    balloon->set_skipTalkAnim(true);
+    balloon->set_townType(E_FRIENDS_TOWN_TYPE_TOWN1_SEASON2);
+    balloon->set_uiLayer(E_UI_LAYER_QUEST);
+    row->SetInfo(0, balloon);
+    EXPECT_EQ(shownGroups(),
+              (std::vector<std::string>{"Group_Duration", "Group_TalkId", "Group_SkipTalk", "Group_FriendType"}));
+    EXPECT_EQ(friendLabel->Text(), "3");
+    EXPECT_EQ(townLabel->Text(), "TOWN1_SEASON2");
+    EXPECT_EQ(layerLabel->Text(), "QUEST");
+    EXPECT_EQ(slotLabel->Text(), "TalkSlotId");
+    EXPECT_EQ(duration->Value(), "2");
+    EXPECT_EQ(talkId->Value(), "no_such_text_key");
+    EXPECT_EQ(buildId->Value(), "");  // 0: the placeholder, in the ordinary colour
+    const engine::Color valid = buildId->Label()->GetColor();
+    EXPECT_NE(talkId->Label()->GetColor(), valid);  // no such text: shown red, and kept
+    EXPECT_TRUE(skipMark->ActiveSelf());
+    EXPECT_FALSE(waitMark->ActiveSelf());
+    row->set_duration(250);
+    EXPECT_EQ(balloon->duration(), 100.0f);
+    EXPECT_EQ(duration->Value(), "100");
+    row->set_buildId(7);
+    EXPECT_NE(buildId->Label()->GetColor(), valid);  // no town table here: no such build
+
+    auto action = Step(E_SUBQUEST_TYPE_QUEST_ACTION);
+    action->set_state(E_WORLDPLAYER_STATE_IDLE_1_LOOP);
+    action->set_flip(E_WORLD_PLAYER_FLIP_RIGHT);
+    row->SetInfo(1, action);
+    EXPECT_EQ(stateLabel->Text(), "IDLE_1_LOOP");
+    EXPECT_EQ(facingLabel->Text(), "RIGHT");
+    EXPECT_FALSE(skipMark->ActiveSelf());
+
+    // A focus step always waits, whatever its flag is set to.
+    auto focus = Step(E_SUBQUEST_TYPE_POSITION_FOCUS);
+    row->SetInfo(2, focus);
+    row->set_isWaiting(false);
+    EXPECT_TRUE(waitMark->ActiveSelf());
+    EXPECT_TRUE(focus->isWaiting());
+}
+
 // The talk-template menu offers the speakers the dialog draws, among them every one that the
 // game's quest sheet adds to a dialog.
 TEST(QuestStepRows, TalkTemplateMenuHoldsTheSpeakersOfTheQuestSheet) {

@@ -70,17 +70,6 @@ engine::UIButton* ButtonAt(engine::Node* root, const char* name) {
     return node ? node->GetComponent<engine::UIButton>() : nullptr;
 }
 
-struct GroupWidth {
-    const char* name;
-    float width;
-};
-constexpr GroupWidth kGroups[] = {
-    {"Group_Position", 124},     {"Group_Duration", 70},    {"Group_Scale", 70},      {"Group_Depth", 70},
-    {"Group_BuildId", 86},       {"Group_QuestId", 100},    {"Group_TalkId", 170},    {"Group_TalkSlotId", 60},
-    {"Group_TalkTemplate", 150}, {"Group_SkipTalk", 80},    {"Group_FriendType", 70}, {"Group_TownType", 110},
-    {"Group_State", 190},        {"Group_ScreenName", 130}, {"Group_UIPopup", 130},   {"Group_UILayer", 80},
-    {"Group_GroupId", 70},
-};
 // The screen layers by number, as the layer button names them.
 constexpr const char* kLayers[] = {"NONE", "MAIN", "COMMON", "QUEST", "POPUP"};
 constexpr const char* kLayerPrefix = "E_UI_LAYER_";
@@ -89,6 +78,7 @@ std::string StepLayerName(E_UI_LAYER layer) {
     return i >= 0 && i < static_cast<int>(std::size(kLayers)) ? kLayers[i] : std::to_string(i);
 }
 
+// The step row's groups stand in one line from here, this far apart.
 constexpr float kGroupsLeft = -150, kGroupGap = 6;
 
 bool IsKnownBuild(int id) {
@@ -241,6 +231,24 @@ void WorldEventActionListItem::Describe(engine::Type<WorldEventActionListItem>& 
         .Field("goWait", &WorldEventActionListItem::_goWait);
 }
 
+void WorldEventActionListItem::OnDestroy() {
+    for (auto* label :
+         {&_labelIndex, &_labelActionType, &_labelState, &_labelDirection, &_labelTownType, &_labelFriendType,
+          &_labelTalkSlotId, &_labelUILayer, &_labelUIPrefabName, &_labelTalkPrefabName})
+        label->Reset();
+    for (auto* input : {&_inputTalkId, &_inputGroupId, &_inputBuildId, &_inputQuestId, &_inputPosX, &_inputPosY,
+                        &_inputDepth, &_InputScale, &_inputDuration})
+        input->Reset();
+    for (auto* node : {&_goSelected,     &_goWait,          &_goSkipTalkAnimCheck, &_goWaitUIOpen,
+                       &_goUIBGTrans,    &_goPosition,      &_goDuration,          &_goState,
+                       &_goScale,        &_goDepth,         &_goGroupId,           &_goBuildId,
+                       &_goQuestId,      &_goTalkId,        &_goTalkSlotId,        &_goSkipTalk,
+                       &_goFriendType,   &_goTownType,      &_goUIPopup,           &_goUILayer,
+                       &_goUIPrefabName, &_goTalkPrefabName})
+        node->Reset();
+    _eventInfo.reset();
+}
+
 std::vector<std::string> WorldEventActionListItem::GroupsOf(E_SUBQUEST_TYPE type) {
     switch (type) {
         case E_SUBQUEST_TYPE_WAIT_TIME:
@@ -321,80 +329,315 @@ void WorldEventActionListItem::SetInfo(int dataIndex, WorldSubQuestInfoPtr step)
     UpdateEventInfo();
 }
 
-void WorldEventActionListItem::SetLabel(const char* path, const std::string& text) {
-    engine::Node* node = GetNode()->FindDeep(path);
-    if (!node) return;
-    if (auto* label = node->GetComponentInChildren<engine::UILabel>(true)) label->SetText(text);
+void WorldEventActionListItem::FindWidgets() {
+    engine::Node* root = GetNode();
+    auto node = [root](const char* name) { return engine::Ref<engine::Node>(root->FindDeep(name)); };
+    auto input = [root](const char* name) {
+        engine::Node* n = root->FindDeep(name);
+        return engine::Ref<engine::UIInput>(n ? n->GetComponent<engine::UIInput>() : nullptr);
+    };
+    // A button's word is its own "Label" child, beside any mark it carries.
+    auto label = [root](const char* button) {
+        engine::Node* b = root->FindDeep(button);
+        engine::Node* n = b ? b->Find("Label") : nullptr;
+        return engine::Ref<engine::UILabel>(n ? n->GetComponent<engine::UILabel>() : nullptr);
+    };
+    _labelState = label("Button_State");
+    _labelDirection = label("Button_Direction");
+    _labelTownType = label("Button_Town");
+    _labelFriendType = label("Button_Friend");
+    _labelTalkSlotId = label("Button_TalkSlot");
+    _labelUILayer = label("Button_Layer");
+    _labelUIPrefabName = label("Button_ScreenName");
+    _labelTalkPrefabName = label("Button_TalkTemplate");
+    _goSkipTalkAnimCheck = node("Mark_SkipTalk");
+    _goWaitUIOpen = node("Mark_WaitUI");
+    _goUIBGTrans = node("Mark_UIBGTrans");
+    _inputTalkId = input("Input_TalkId");
+    _inputGroupId = input("Input_GroupId");
+    _inputBuildId = input("Input_BuildId");
+    _inputQuestId = input("Input_QuestId");
+    _inputPosX = input("Input_PosX");
+    _inputPosY = input("Input_PosY");
+    _inputDepth = input("Input_Depth");
+    _InputScale = input("Input_Scale");
+    _inputDuration = input("Input_Duration");
+    _goPosition = node("Group_Position");
+    _goDuration = node("Group_Duration");
+    _goState = node("Group_State");
+    _goScale = node("Group_Scale");
+    _goDepth = node("Group_Depth");
+    _goGroupId = node("Group_GroupId");
+    _goBuildId = node("Group_BuildId");
+    _goQuestId = node("Group_QuestId");
+    _goTalkId = node("Group_TalkId");
+    _goTalkSlotId = node("Group_TalkSlotId");
+    _goSkipTalk = node("Group_SkipTalk");
+    _goFriendType = node("Group_FriendType");
+    _goTownType = node("Group_TownType");
+    _goUIPopup = node("Group_UIPopup");
+    _goUILayer = node("Group_UILayer");
+    _goUIPrefabName = node("Group_ScreenName");
+    _goTalkPrefabName = node("Group_TalkTemplate");
 }
 
-void WorldEventActionListItem::UpdateEventInfo() {
-    if (!_eventInfo) return;
-    WorldSubQuestInfo& step = *_eventInfo;
-    // Shown values are the step's own, clamped into their ranges as the step keeps them.
-    step.set_depth(step.depth());
-    step.set_scale(step.scale());
-    step.set_duration(step.duration());
-    if (_labelActionType) {
-        // The longest type names shrink onto the button's one line rather than break in two.
-        _labelActionType->SetMaxLineCount(1);
-        _labelActionType->SetText(Cut(engine::EnumName(step.subQuestType()), 16));
-    }
-    const std::vector<std::string> shown = GroupsOf(step.subQuestType());
-    for (const GroupWidth& group : kGroups)
-        if (engine::Node* node = GetNode()->FindDeep(group.name))
-            node->SetActive(std::find(shown.begin(), shown.end(), group.name) != shown.end());
-    // The shown groups side by side, in the order the type names them.
+void WorldEventActionListItem::ShowGroups() {
+    struct Group {
+        const char* name;
+        engine::Ref<engine::Node>* node;
+        float width;  // on the row's line
+    };
+    const Group groups[] = {
+        {"Group_Position", &_goPosition, 124},
+        {"Group_Duration", &_goDuration, 70},
+        {"Group_State", &_goState, 190},
+        {"Group_Scale", &_goScale, 70},
+        {"Group_Depth", &_goDepth, 70},
+        {"Group_GroupId", &_goGroupId, 70},
+        {"Group_BuildId", &_goBuildId, 86},
+        {"Group_QuestId", &_goQuestId, 100},
+        {"Group_TalkId", &_goTalkId, 170},
+        {"Group_TalkSlotId", &_goTalkSlotId, 60},
+        {"Group_SkipTalk", &_goSkipTalk, 80},
+        {"Group_FriendType", &_goFriendType, 70},
+        {"Group_TownType", &_goTownType, 110},
+        {"Group_UIPopup", &_goUIPopup, 130},
+        {"Group_UILayer", &_goUILayer, 80},
+        {"Group_ScreenName", &_goUIPrefabName, 130},
+        {"Group_TalkTemplate", &_goTalkPrefabName, 150},
+    };
+    for (const Group& group : groups)
+        if (*group.node) (*group.node)->SetActive(false);
+    const std::vector<std::string> shown =
+        _eventInfo ? GroupsOf(_eventInfo->subQuestType())
+                   : std::vector<std::string>{"Group_Position", "Group_Scale", "Group_Duration"};
+    // The row is one line: the shown groups stand side by side, in the order the type names them.
     float x = kGroupsLeft;
     for (const std::string& name : shown) {
-        auto group =
-            std::find_if(std::begin(kGroups), std::end(kGroups), [&](const GroupWidth& g) { return name == g.name; });
-        engine::Node* node = GetNode()->FindDeep(name);
-        if (!node || group == std::end(kGroups)) continue;
+        auto group = std::find_if(std::begin(groups), std::end(groups), [&](const Group& g) { return name == g.name; });
+        if (group == std::end(groups) || !*group->node) continue;
+        engine::Node* node = group->node->Get();
+        node->SetActive(true);
         node->SetLocalPosition(engine::Vec3(x + group->width * 0.5f, 0, 0));
         x += group->width + kGroupGap;
     }
-    auto setInput = [&](const char* name, const std::string& text) {
-        engine::Node* node = GetNode()->FindDeep(name);
-        if (auto* input = node ? node->GetComponent<engine::UIInput>() : nullptr) input->SetValue(text, false);
-    };
-    setInput("Input_PosX", std::to_string(step.xPos()));
-    setInput("Input_PosY", std::to_string(step.yPos()));
-    setInput("Input_Depth", std::to_string(step.depth()));
-    setInput("Input_Scale", Shortest(step.scale()));
-    setInput("Input_Duration", Shortest(step.duration()));
-    // Empty fields show their placeholders ("GroupID", "BuildID", "QuestID", "TalkID").
-    setInput("Input_GroupId", step.groupId() == 0 ? std::string() : std::to_string(step.groupId()));
-    setInput("Input_BuildId", step.buildId() < 1 ? std::string() : std::to_string(step.buildId()));
-    setInput("Input_QuestId", step.questId());
-    setInput("Input_TalkId", step.talkId());
-    // Ids that name nothing are kept, and only shown in red.
-    auto tint = [&](const char* name, bool valid) {
-        engine::Node* node = GetNode()->FindDeep(name);
-        if (auto* input = node ? node->GetComponent<engine::UIInput>() : nullptr)
-            if (input->Label()) input->Label()->SetColor(valid ? kValidText : kInvalidText);
-    };
-    tint("Input_BuildId", step.buildId() < 1 || IsKnownBuild(step.buildId()));
-    if (!step.talkId().empty()) {
-        const bool known = IsKnownText(step.talkId());
-        engine::Log::Info("IsValid : {}", known ? "True" : "False");
-        tint("Input_TalkId", known);
-    } else {
-        tint("Input_TalkId", true);
-    }
-    SetLabel("Button_State", AfterLast(engine::EnumName(step.state()), "STATE_"));
-    SetLabel("Button_Direction", AfterLast(engine::EnumName(step.flip()), "_"));
-    SetLabel("Button_TalkSlot", step.talkSlotId().empty() ? std::string("TalkSlotId") : step.talkSlotId());
-    SetLabel("Button_TalkTemplate",
-             step.talkPrefabName().empty() ? std::string("TalkTemplate") : step.talkPrefabName());
-    SetLabel("Button_SkipTalk", step.skipTalkAnim() ? "Skip ✓" : "Skip");
-    SetLabel("Button_ScreenName", step.prefabName().empty() ? std::string("Screen") : step.prefabName());
-    SetLabel("Button_Town", Cut(engine::EnumName(step.townType()), 20));
-    SetLabel("Button_Friend", Cut(engine::EnumName(step.friendType()), 16));
-    SetLabel("Button_Layer", StepLayerName(step.uiLayer()));
-    SetLabel("Button_WaitUI", step.waitUI() ? "Wait ✓" : "Wait");
-    SetLabel("Button_UIBGTrans", step.isUIBGTrans() ? "BG ✓" : "BG");
-    if (_goWait) _goWait->SetActive(step.isWaiting());
 }
+
+namespace {
+void SetText(const engine::Ref<engine::UILabel>& label, const std::string& text) {
+    if (label) label->SetText(text);
+}
+void SetValue(const engine::Ref<engine::UIInput>& input, const std::string& text) {
+    if (input) input->SetValue(text, false);
+}
+void Tint(const engine::Ref<engine::UIInput>& input, bool valid) {
+    if (input && input->Label()) input->Label()->SetColor(valid ? kValidText : kInvalidText);
+}
+void Show(const engine::Ref<engine::Node>& node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+}  // namespace
+
+void WorldEventActionListItem::UpdateEventInfo() {
+    if (!_eventInfo) return ShowGroups();
+    // Each value is written back through its property: what lies outside its range is
+    // clamped as soon as a row shows the step.
+    set_actionType(actionType());
+    set_index(_index);
+    set_groupId(groupId());
+    set_buildId(buildId());
+    set_questId(questId());
+    set_talkId(talkId());
+    set_xPos(xPos());
+    set_yPos(yPos());
+    set_depth(depth());
+    set_scale(scale());
+    set_duration(duration());
+    set_state(state());
+    set_direction(direction());
+    set_talkSlotId(talkSlotId());
+    set_talkPrefabName(talkPrefabName());
+    set_skipTalkAnim(skipTalkAnim());
+    set_uiPrefabName(uiPrefabName());
+    set_townType(townType());
+    set_friendType(friendType());
+    set_uiLayer(uiLayer());
+    set_isWaitUI(isWaitUI());
+    set_isUIBGTrans(isUIBGTrans());
+    set_isWaiting(isWaiting());
+    ShowGroups();
+}
+
+// ---- properties ---------------------------------------------------------------------------------------
+
+E_SUBQUEST_TYPE WorldEventActionListItem::actionType() const {
+    return _eventInfo ? _eventInfo->subQuestType() : E_SUBQUEST_TYPE_CAMERA;
+}
+void WorldEventActionListItem::set_actionType(E_SUBQUEST_TYPE value) {
+    if (_eventInfo) _eventInfo->set_subQuestType(value);
+    if (_labelActionType) {
+        // The longest type names shrink onto the button's one line rather than break in two.
+        _labelActionType->SetMaxLineCount(1);
+        _labelActionType->SetText(Cut(engine::EnumName(actionType()), 16));
+    }
+    ShowGroups();
+}
+
+bool WorldEventActionListItem::isWaiting() const { return _eventInfo && _eventInfo->isWaiting(); }
+void WorldEventActionListItem::set_isWaiting(bool value) {
+    if (_eventInfo) {
+        _eventInfo->set_isWaiting(value);
+        _eventInfo->isWaiting();  // a type that always waits keeps its flag set
+    }
+    Show(_goWait, isWaiting());
+}
+
+E_UI_LAYER WorldEventActionListItem::uiLayer() const { return _eventInfo ? _eventInfo->uiLayer() : E_UI_LAYER_POPUP; }
+void WorldEventActionListItem::set_uiLayer(E_UI_LAYER value) {
+    if (_eventInfo) _eventInfo->set_uiLayer(value);
+    SetText(_labelUILayer, StepLayerName(uiLayer()));
+}
+
+bool WorldEventActionListItem::isWaitUI() const { return _eventInfo && _eventInfo->waitUI(); }
+void WorldEventActionListItem::set_isWaitUI(bool value) {
+    if (_eventInfo) _eventInfo->set_waitUI(value);
+    Show(_goWaitUIOpen, isWaitUI());
+}
+
+bool WorldEventActionListItem::isUIBGTrans() const { return _eventInfo && _eventInfo->isUIBGTrans(); }
+void WorldEventActionListItem::set_isUIBGTrans(bool value) {
+    if (_eventInfo) _eventInfo->set_isUIBGTrans(value);
+    Show(_goUIBGTrans, isUIBGTrans());
+}
+
+std::string WorldEventActionListItem::uiPrefabName() const {
+    return _eventInfo ? _eventInfo->prefabName() : std::string();
+}
+void WorldEventActionListItem::set_uiPrefabName(const std::string& value) {
+    if (_eventInfo) _eventInfo->set_prefabName(value);
+    SetText(_labelUIPrefabName, uiPrefabName().empty() ? std::string("Screen") : uiPrefabName());
+}
+
+E_FRIENDS_TOWN_TYPE WorldEventActionListItem::townType() const {
+    return _eventInfo ? _eventInfo->townType() : E_FRIENDS_TOWN_TYPE_NONE;
+}
+void WorldEventActionListItem::set_townType(E_FRIENDS_TOWN_TYPE value) {
+    if (!_eventInfo) return SetText(_labelTownType, "Town");
+    _eventInfo->set_townType(value);
+    SetText(_labelTownType, Cut(engine::EnumName(townType()), 20));
+}
+
+E_FRIENDS_INDEX WorldEventActionListItem::friendType() const {
+    return _eventInfo ? _eventInfo->friendType() : E_FRIENDS_INDEX_1;
+}
+void WorldEventActionListItem::set_friendType(E_FRIENDS_INDEX value) {
+    if (!_eventInfo) return SetText(_labelFriendType, "Friend");
+    _eventInfo->set_friendType(value);
+    SetText(_labelFriendType, Cut(engine::EnumName(friendType()), 16));
+}
+
+// Empty inputs show their placeholders ("GroupID", "BuildID", "QuestID", "TalkID").
+int WorldEventActionListItem::groupId() const { return _eventInfo ? _eventInfo->groupId() : 0; }
+void WorldEventActionListItem::set_groupId(int value) {
+    if (_eventInfo) _eventInfo->set_groupId(value);
+    SetValue(_inputGroupId, groupId() == 0 ? std::string() : std::to_string(groupId()));
+}
+
+int WorldEventActionListItem::buildId() const { return _eventInfo ? _eventInfo->buildId() : 0; }
+void WorldEventActionListItem::set_buildId(int value) {
+    if (_eventInfo) _eventInfo->set_buildId(value);
+    SetValue(_inputBuildId, buildId() < 1 ? std::string() : std::to_string(buildId()));
+    // Ids that name nothing are kept, and only shown in red.
+    Tint(_inputBuildId, buildId() < 1 || IsKnownBuild(buildId()));
+}
+
+std::string WorldEventActionListItem::questId() const { return _eventInfo ? _eventInfo->questId() : std::string(); }
+void WorldEventActionListItem::set_questId(const std::string& value) {
+    if (_eventInfo) _eventInfo->set_questId(value);
+    SetValue(_inputQuestId, questId());
+}
+
+std::string WorldEventActionListItem::talkId() const { return _eventInfo ? _eventInfo->talkId() : std::string(); }
+void WorldEventActionListItem::set_talkId(const std::string& value) {
+    if (_eventInfo) _eventInfo->set_talkId(value);
+    SetValue(_inputTalkId, talkId());
+    bool known = true;
+    if (!talkId().empty()) {
+        known = IsKnownText(talkId());
+        engine::Log::Info("IsValid : {}", known ? "True" : "False");
+    }
+    Tint(_inputTalkId, known);
+}
+
+std::string WorldEventActionListItem::talkSlotId() const {
+    return _eventInfo ? _eventInfo->talkSlotId() : std::string();
+}
+void WorldEventActionListItem::set_talkSlotId(const std::string& value) {
+    if (_eventInfo) _eventInfo->set_talkSlotId(value);
+    SetText(_labelTalkSlotId, talkSlotId().empty() ? std::string("TalkSlotId") : talkSlotId());
+}
+
+std::string WorldEventActionListItem::talkPrefabName() const {
+    return _eventInfo ? _eventInfo->talkPrefabName() : std::string();
+}
+void WorldEventActionListItem::set_talkPrefabName(const std::string& value) {
+    if (_eventInfo) _eventInfo->set_talkPrefabName(value);
+    SetText(_labelTalkPrefabName, talkPrefabName().empty() ? std::string("TalkTemplate") : talkPrefabName());
+}
+
+bool WorldEventActionListItem::skipTalkAnim() const { return _eventInfo && _eventInfo->skipTalkAnim(); }
+void WorldEventActionListItem::set_skipTalkAnim(bool value) {
+    if (_eventInfo) _eventInfo->set_skipTalkAnim(value);
+    Show(_goSkipTalkAnimCheck, skipTalkAnim());
+}
+
+int WorldEventActionListItem::xPos() const { return _eventInfo ? _eventInfo->xPos() : 0; }
+void WorldEventActionListItem::set_xPos(int value) {
+    if (_eventInfo) _eventInfo->set_xPos(value);
+    SetValue(_inputPosX, std::to_string(xPos()));
+}
+
+int WorldEventActionListItem::yPos() const { return _eventInfo ? _eventInfo->yPos() : 0; }
+void WorldEventActionListItem::set_yPos(int value) {
+    if (_eventInfo) _eventInfo->set_yPos(value);
+    SetValue(_inputPosY, std::to_string(yPos()));
+}
+
+int WorldEventActionListItem::depth() const { return _eventInfo ? _eventInfo->depth() : 0; }
+void WorldEventActionListItem::set_depth(int value) {
+    if (_eventInfo) _eventInfo->set_depth(value);
+    SetValue(_inputDepth, std::to_string(depth()));
+}
+
+float WorldEventActionListItem::scale() const { return _eventInfo ? _eventInfo->scale() : 1.0f; }
+void WorldEventActionListItem::set_scale(float value) {
+    if (_eventInfo) _eventInfo->set_scale(value);
+    SetValue(_InputScale, Shortest(scale()));
+}
+
+E_WORLDPLAYER_STATE WorldEventActionListItem::state() const {
+    return _eventInfo ? _eventInfo->state() : E_WORLDPLAYER_STATE_IDLE_1;
+}
+void WorldEventActionListItem::set_state(E_WORLDPLAYER_STATE value) {
+    if (_eventInfo) _eventInfo->set_state(value);
+    SetText(_labelState, AfterLast(engine::EnumName(state()), "STATE_"));
+}
+
+E_WORLD_PLAYER_FLIP WorldEventActionListItem::direction() const {
+    return _eventInfo ? _eventInfo->flip() : E_WORLD_PLAYER_FLIP_CURRENT;
+}
+void WorldEventActionListItem::set_direction(E_WORLD_PLAYER_FLIP value) {
+    if (_eventInfo) _eventInfo->set_flip(value);
+    SetText(_labelDirection, AfterLast(engine::EnumName(direction()), "_"));
+}
+
+float WorldEventActionListItem::duration() const { return _eventInfo ? _eventInfo->duration() : 1.0f; }
+void WorldEventActionListItem::set_duration(float value) {
+    if (_eventInfo) _eventInfo->set_duration(value);
+    SetValue(_inputDuration, Shortest(duration()));
+}
+
+// ---- handlers -----------------------------------------------------------------------------------------
 
 void WorldEventActionListItem::Bind(const char* name, void (WorldEventActionListItem::*action)()) {
     engine::Ref<WorldEventActionListItem> self(this);
@@ -404,10 +647,9 @@ void WorldEventActionListItem::Bind(const char* name, void (WorldEventActionList
         }));
 }
 
-void WorldEventActionListItem::BindInput(const char* name, void (WorldEventActionListItem::*action)(const std::string&),
+void WorldEventActionListItem::BindInput(engine::UIInput* input,
+                                         void (WorldEventActionListItem::*action)(const std::string&),
                                          bool keepsTyped) {
-    engine::Node* node = GetNode()->FindDeep(name);
-    auto* input = node ? node->GetComponent<engine::UIInput>() : nullptr;
     if (!input) return;
     engine::Ref<WorldEventActionListItem> self(this);
     engine::Ref<engine::UIInput> field(input);
@@ -415,7 +657,6 @@ void WorldEventActionListItem::BindInput(const char* name, void (WorldEventActio
         if (self && field && self->_eventInfo) {
             const std::string typed = field->Value();
             (self.Get()->*action)(typed);
-            self->UpdateEventInfo();
             // A clamped value shows at the next refresh; the field keeps what was typed.
             if (keepsTyped && field) field->SetValue(typed, false);
         }
@@ -424,6 +665,7 @@ void WorldEventActionListItem::BindInput(const char* name, void (WorldEventActio
 
 void WorldEventActionListItem::Wire(WorldEventEditControl* owner) {
     _owner = engine::Ref<WorldEventEditControl>(owner);
+    FindWidgets();
     Bind("Button_Select", &WorldEventActionListItem::OnSelected);
     Bind("Button_Type", &WorldEventActionListItem::OnTypeButton);
     Bind("Button_Friend", &WorldEventActionListItem::OnFriendButton);
@@ -438,15 +680,15 @@ void WorldEventActionListItem::Wire(WorldEventEditControl* owner) {
     Bind("Button_WaitUI", &WorldEventActionListItem::OnWaitUIButton);
     Bind("Button_UIBGTrans", &WorldEventActionListItem::OnUIBGTransButton);
     Bind("Button_SkipTalk", &WorldEventActionListItem::OnSkipTalkButton);
-    BindInput("Input_PosX", &WorldEventActionListItem::OnSubmitPosX);
-    BindInput("Input_PosY", &WorldEventActionListItem::OnSubmitPosY);
-    BindInput("Input_Depth", &WorldEventActionListItem::OnSubmitDepth, true);
-    BindInput("Input_Scale", &WorldEventActionListItem::OnSubmitScale, true);
-    BindInput("Input_Duration", &WorldEventActionListItem::OnSubmitDuration, true);
-    BindInput("Input_GroupId", &WorldEventActionListItem::OnSubmitGroupId);
-    BindInput("Input_BuildId", &WorldEventActionListItem::OnSubmitBuildId);
-    BindInput("Input_QuestId", &WorldEventActionListItem::OnSubmitQuestId);
-    BindInput("Input_TalkId", &WorldEventActionListItem::OnSubmitTalkId);
+    BindInput(_inputPosX.Get(), &WorldEventActionListItem::OnSubmitPosX);
+    BindInput(_inputPosY.Get(), &WorldEventActionListItem::OnSubmitPosY);
+    BindInput(_inputDepth.Get(), &WorldEventActionListItem::OnSubmitDepth, true);
+    BindInput(_InputScale.Get(), &WorldEventActionListItem::OnSubmitScale, true);
+    BindInput(_inputDuration.Get(), &WorldEventActionListItem::OnSubmitDuration, true);
+    BindInput(_inputGroupId.Get(), &WorldEventActionListItem::OnSubmitGroupId);
+    BindInput(_inputBuildId.Get(), &WorldEventActionListItem::OnSubmitBuildId);
+    BindInput(_inputQuestId.Get(), &WorldEventActionListItem::OnSubmitQuestId);
+    BindInput(_inputTalkId.Get(), &WorldEventActionListItem::OnSubmitTalkId);
 }
 
 void WorldEventActionListItem::OnSelected() {
@@ -538,8 +780,7 @@ void WorldEventActionListItem::OnStateButton() {
 
 void WorldEventActionListItem::OnDirectionButton() {
     engine::Log::Info("OnDirectionButton");
-    _eventInfo->set_flip(Turned(_eventInfo->flip()));
-    UpdateEventInfo();
+    set_direction(Turned(direction()));
 }
 
 void WorldEventActionListItem::OnTalkSlotButton() {
@@ -574,66 +815,62 @@ void WorldEventActionListItem::OnLayerButton() {
 
 void WorldEventActionListItem::OnWaitButton() {
     engine::Log::Info("OnWaitButton");
-    _eventInfo->set_isWaiting(!_eventInfo->isWaiting());
-    UpdateEventInfo();
+    set_isWaiting(!isWaiting());
 }
 
 void WorldEventActionListItem::OnWaitUIButton() {
     engine::Log::Info("OnWaitUIButton");
-    _eventInfo->set_waitUI(!_eventInfo->waitUI());
-    UpdateEventInfo();
+    set_isWaitUI(!isWaitUI());
 }
 
 void WorldEventActionListItem::OnUIBGTransButton() {
     engine::Log::Info("OnUIBGTransButton");
-    _eventInfo->set_isUIBGTrans(!_eventInfo->isUIBGTrans());
-    UpdateEventInfo();
+    set_isUIBGTrans(!isUIBGTrans());
 }
 
 void WorldEventActionListItem::OnSkipTalkButton() {
     engine::Log::Info("OnSkipTalkButton");
-    _eventInfo->set_skipTalkAnim(!_eventInfo->skipTalkAnim());
-    UpdateEventInfo();
+    set_skipTalkAnim(!skipTalkAnim());
 }
 
-// A number input stores only a number; other text leaves the step as it was. Each handler
-// logs its name first, as the buttons do.
+// A number input stores only a number; other text leaves the step as it was and the field
+// shows the step's value again. Each handler logs its name first, as the buttons do.
 void WorldEventActionListItem::OnSubmitPosX(const std::string& t) {
     engine::Log::Info("OnSubmitPosX");
-    if (auto v = WholeNumber(t)) _eventInfo->set_xPos(*v);
+    set_xPos(WholeNumber(t).value_or(xPos()));
 }
 void WorldEventActionListItem::OnSubmitPosY(const std::string& t) {
     engine::Log::Info("OnSubmitPosY");
-    if (auto v = WholeNumber(t)) _eventInfo->set_yPos(*v);
+    set_yPos(WholeNumber(t).value_or(yPos()));
 }
 void WorldEventActionListItem::OnSubmitDepth(const std::string& t) {
     engine::Log::Info("OnSubmitDepth");
-    if (auto v = WholeNumber(t)) _eventInfo->set_depth(*v);
+    if (auto v = WholeNumber(t)) set_depth(*v);
 }
 void WorldEventActionListItem::OnSubmitScale(const std::string& t) {
     engine::Log::Info("OnSubmitScale");
-    if (auto v = Number(t)) _eventInfo->set_scale(*v);
+    if (auto v = Number(t)) set_scale(*v);
 }
 void WorldEventActionListItem::OnSubmitDuration(const std::string& t) {
     engine::Log::Info("OnSubmitDuration");
-    if (auto v = Number(t)) _eventInfo->set_duration(*v);
+    if (auto v = Number(t)) set_duration(*v);
 }
 // The group id alone takes any text: what is not a number stores 0.
 void WorldEventActionListItem::OnSubmitGroupId(const std::string& t) {
     engine::Log::Info("OnSubmitGroupId");
-    _eventInfo->set_groupId(WholeNumber(t).value_or(0));
+    set_groupId(WholeNumber(t).value_or(0));
 }
 void WorldEventActionListItem::OnSubmitBuildId(const std::string& t) {
     engine::Log::Info("OnSubmitBuildId");
-    if (auto v = WholeNumber(t)) _eventInfo->set_buildId(*v);
+    set_buildId(WholeNumber(t).value_or(buildId()));
 }
 void WorldEventActionListItem::OnSubmitQuestId(const std::string& t) {
     engine::Log::Info("OnSubmitQuestId");
-    _eventInfo->set_questId(t);
+    set_questId(t);
 }
 void WorldEventActionListItem::OnSubmitTalkId(const std::string& t) {
     engine::Log::Info("OnSubmitTalkId");
-    _eventInfo->set_talkId(t);
+    set_talkId(t);
 }
 
 // ---- the editor ---------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // buttons of the book's operations. The book (WorldEventBook) holds the data and the rules;
 // this component shows them and asks through the tool scene's popups.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,13 @@ private:
     bool _pre_quest = false;
 };
 
-// One step of the current quest: its number, its type and the inputs its type uses.
+// One step of the current quest: its number, its type and the inputs its type uses. Every
+// value goes through the row's property of it, which writes the step (clamped as the step
+// keeps it) and shows the result; a row without a step shows the defaults.
 class WorldEventActionListItem : public engine::Component {
 public:
     static void Describe(engine::Type<WorldEventActionListItem>& type);
+    void OnDestroy() override;
 
     int index() const { return _index; }
     void set_index(int index);
@@ -71,8 +75,55 @@ public:
     void set_isSelected(bool selected);
     void SetInfo(int dataIndex, WorldSubQuestInfoPtr step);
     void UpdateEventInfo();
+    // Finds the row's widgets by their names in the template and binds its handlers.
     void Wire(WorldEventEditControl* owner);
     const WorldSubQuestInfoPtr& eventInfo() const { return _eventInfo; }
+
+    // ---- the step's values, as the row shows and edits them ---------------------------------
+    E_SUBQUEST_TYPE actionType() const;
+    void set_actionType(E_SUBQUEST_TYPE value);
+    bool isWaiting() const;
+    void set_isWaiting(bool value);
+    E_UI_LAYER uiLayer() const;
+    void set_uiLayer(E_UI_LAYER value);
+    bool isWaitUI() const;
+    void set_isWaitUI(bool value);
+    bool isUIBGTrans() const;
+    void set_isUIBGTrans(bool value);
+    std::string uiPrefabName() const;
+    void set_uiPrefabName(const std::string& value);
+    E_FRIENDS_TOWN_TYPE townType() const;
+    void set_townType(E_FRIENDS_TOWN_TYPE value);
+    E_FRIENDS_INDEX friendType() const;
+    void set_friendType(E_FRIENDS_INDEX value);
+    int groupId() const;
+    void set_groupId(int value);
+    int buildId() const;
+    void set_buildId(int value);
+    std::string questId() const;
+    void set_questId(const std::string& value);
+    std::string talkId() const;
+    void set_talkId(const std::string& value);
+    std::string talkSlotId() const;
+    void set_talkSlotId(const std::string& value);
+    std::string talkPrefabName() const;
+    void set_talkPrefabName(const std::string& value);
+    bool skipTalkAnim() const;
+    void set_skipTalkAnim(bool value);
+    int xPos() const;
+    void set_xPos(int value);
+    int yPos() const;
+    void set_yPos(int value);
+    int depth() const;
+    void set_depth(int value);
+    float scale() const;
+    void set_scale(float value);
+    E_WORLDPLAYER_STATE state() const;
+    void set_state(E_WORLDPLAYER_STATE value);
+    E_WORLD_PLAYER_FLIP direction() const;
+    void set_direction(E_WORLD_PLAYER_FLIP value);
+    float duration() const;
+    void set_duration(float value);
 
     // The groups a step type shows, by group name.
     static std::vector<std::string> GroupsOf(E_SUBQUEST_TYPE type);
@@ -92,13 +143,26 @@ public:
 
     engine::Ref<engine::UILabel> _labelIndex, _labelActionType;
     engine::Ref<engine::Node> _goSelected, _goWait;
+    // Button labels and check marks.
+    engine::Ref<engine::UILabel> _labelState, _labelDirection, _labelTownType, _labelFriendType, _labelTalkSlotId,
+        _labelUILayer, _labelUIPrefabName, _labelTalkPrefabName;
+    engine::Ref<engine::Node> _goSkipTalkAnimCheck, _goWaitUIOpen, _goUIBGTrans;
+    engine::Ref<engine::UIInput> _inputTalkId, _inputGroupId, _inputBuildId, _inputQuestId, _inputPosX, _inputPosY,
+        _inputDepth, _InputScale, _inputDuration;
+    // The widget groups a type shows or hides.
+    engine::Ref<engine::Node> _goPosition, _goDuration, _goState, _goScale, _goDepth, _goGroupId, _goBuildId,
+        _goQuestId, _goTalkId, _goTalkSlotId, _goSkipTalk, _goFriendType, _goTownType, _goUIPopup, _goUILayer,
+        _goUIPrefabName, _goTalkPrefabName;
 
 private:
+    void FindWidgets();
+    // Every group hidden, then those of the step's type (of a row without a step: position,
+    // scale and duration) shown side by side.
+    void ShowGroups();
     void Bind(const char* button, void (WorldEventActionListItem::*action)());
     // `keepsTyped`: the field shows what was typed after the submit, not the clamped value.
-    void BindInput(const char* input, void (WorldEventActionListItem::*action)(const std::string&),
+    void BindInput(engine::UIInput* input, void (WorldEventActionListItem::*action)(const std::string&),
                    bool keepsTyped = false);
-    void SetLabel(const char* path, const std::string& text);
     void OpenMenu(std::vector<std::string> entries, std::function<void(WorldSubQuestInfo&, const std::string&)> pick);
     void OnTypeButton();
     void OnFriendButton();

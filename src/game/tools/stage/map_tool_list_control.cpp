@@ -946,7 +946,9 @@ void MapToolListControl::WritePlayRecordCSV(bool isClear) {
             at = end + 1;
         }
     }
-    if (rows.empty())
+    // Only a new file starts with the header: the rows of one that is there are kept as read,
+    // even when its first row is empty.
+    if (!text)
         rows.push_back(
             "MapIndex,Type,Time,Cleared,Used,Remain,Pink,Blue,Brown,Yellow,White,Red,Total A,Total B,History");
     const auto& counts = GameUIControl::_arrBreakBlockCount;

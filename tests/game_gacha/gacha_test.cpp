@@ -733,6 +733,46 @@ TEST(GachaRates, TheGradeAViewSharesEquallyAndTheOthersShowTheirRate) {
     EXPECT_EQ(GachaRates::RateText(row, 8), "12.50%");
 }
 
+// One ticket's or package's rates: the listed draws merged into one sorted list whatever the
+// ticket (another draw ignored), titled by the ticket, a ticket outside the table keeping the
+// template's words.
+TEST_F(GachaScreen, TheRatesOfATicketMergeTheListedDrawsAndAreTitledByTheTicket) {
+    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_GachaPercentageByType", E_UI_CREATE_MODE_ADDITIVE, false);
+    Frames(2);
+    UIGachaPercentageByType* popup = UIGachaPercentageByType::instance;
+    ASSERT_TRUE(popup);
+    Velmor::Store::GetCharacterGachaRatiosRes res;
+    auto add = [&res](int type, const CharacterGachaRatio& row) {
+        *(*res.mutable_charactergacharatio())[type].add_ratios() = row;
+    };
+    add(en::NORMAL_GACHA, Rate(90000321, en::C, 40));
+    add(en::PREMIUM_GACHA, Rate(90002853, en::S, 2));
+    add(20003, Rate(90000411, en::C, 30));
+    add(30001, Rate(90002811, en::S, 9));
+    const std::string templateTitle = Text(popup, "Label_GachaTitle"), templateInfo = Text(popup, "Label_Info");
+    const struct {
+        int ticket;
+        std::string title, info;
+    } kCases[] = {
+        {30001, templateTitle, templateInfo},
+        {en::NORMAL_TICKET, YUUtils::GetText("text_character_gacha_normal"),
+         YUUtils::GetText("text_character_gacha_prob_3_2")},
+        {en::PREMIUM_TICKET, YUUtils::GetText("text_character_gacha_premium"),
+         YUUtils::GetText("text_character_gacha_prob_3_2")},
+        {en::BORVIK_FIX_TICKET, YUUtils::GetText("text_popup_characterticket_1"),
+         YUUtils::GetText("text_popup_characterticket_2")},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.ticket);
+        popup->SetInfo(res, static_cast<en::CharacterGachaTicketItemSId>(c.ticket));
+        std::vector<int> kinds;
+        for (const auto& r : popup->lstRatio) kinds.push_back(r.charitemuid());
+        EXPECT_EQ(kinds, (std::vector<int>{90002853, 90000411, 90000321}));
+        EXPECT_EQ(Text(popup, "Label_GachaTitle"), c.title);
+        EXPECT_EQ(Text(popup, "Label_Info"), c.info);
+    }
+}
+
 // The ticket's question: the ticket named in the asking text, the caller's own message, the
 // template's message for a ticket outside the table, the ticket's rates above it, and a yes
 // that runs its action once while no runs nothing.

@@ -576,8 +576,8 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     EXPECT_EQ(slotOf(banners[9]), 3);
     EXPECT_EQ(LabelIn(banners[0], "Label_Price"), "15");
 
-    // Each banner shows every row of its package, as the package's own screen does: the
-    // Zapron first step its gems and hammer, the ten-draw pack its gems under its tickets.
+    // A Zapron first step of two items and no character lists both, its tables hidden; the
+    // ten-draw pack shows its first row alone.
     auto listed = [](engine::Node* banner) {
         std::vector<std::string> counts;
         for (auto& child : YUUtils::FindGameObject(banner, "BonusGrid")->Children())
@@ -588,7 +588,18 @@ TEST_F(StoreBannersTest, TheBannersFollowTheRunningSalesAndTheDailyPassIsBoughtO
     EXPECT_EQ(listed(banners[4]), (std::vector<std::string>{"x50", "x1"}));
     EXPECT_FALSE(ShownIn(banners[4], "RewardTable"));
     EXPECT_EQ(LabelIn(banners[9], "Label_RewardCount"), "x10");
-    EXPECT_EQ(listed(banners[9]), (std::vector<std::string>{"x50"}));
+    EXPECT_EQ(YUUtils::FindGameObject(banners[9], "BonusGrid"), nullptr);
+    // The pictures a banner names keep the template's size: the package's own (the cheer-up
+    // event's, a package always on sale's) and the ten-draw pack's ticket.
+    auto size = [](engine::Node* banner, const char* name) {
+        const auto* picture = YUUtils::FindComponent<engine::UISprite>(banner, name);
+        return picture ? std::pair{picture->Width(), picture->Height()} : std::pair{0.0f, 0.0f};
+    };
+    EXPECT_EQ(YUUtils::FindComponent<engine::UISprite>(banners[3], "Sprite_PackageIcon")->SpriteName(),
+              "qzmvta_p1_06_icon");
+    EXPECT_EQ(size(banners[3], "Sprite_PackageIcon"), (std::pair{110.0f, 110.0f}));
+    EXPECT_EQ(size(banners[6], "Sprite_PackageIcon"), (std::pair{110.0f, 110.0f}));
+    EXPECT_EQ(size(banners[9], "Sprite_RewardIcon"), (std::pair{44.0f, 44.0f}));
     // The new-year's-day step names its character's skill; the Zapron banner has no such line.
     EXPECT_EQ(LabelIn(banners[5], "Label_Bonus_Skill"), YUUtils::GetText("text_shop_new_year_day_2"));
     EXPECT_EQ(LabelIn(banners[4], "Label_Bonus_Skill"), "<none>");
@@ -641,9 +652,8 @@ protected:
     }
 };
 
-// The anniversary pack's banner: its gems' count and, between that and the character's words,
-// its items and the character's own card, as its screen lists them.
-TEST_F(AnniversaryBannerTest, TheBannerListsWhatItsScreenLists) {
+// The anniversary pack's banner: its gems' count and the character's words, and no list of rows.
+TEST_F(AnniversaryBannerTest, TheBannerShowsItsGemsAndItsCharactersWords) {
     UIIntegratedStore* store = Open();
     ASSERT_NE(store, nullptr);
     engine::Node* banner = nullptr;
@@ -651,20 +661,23 @@ TEST_F(AnniversaryBannerTest, TheBannerListsWhatItsScreenLists) {
         if (b->Name() == "UI_EventPackage_1Year") banner = b;
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ(LabelIn(banner, "Label_RewardCount"), "3000");
-    std::vector<std::string> counts, pictures;
-    for (auto& child : YUUtils::FindGameObject(banner, "BonusGrid")->Children())
-        if (child->ActiveSelf() && !child->IsDestroying()) {
-            counts.push_back(LabelIn(child.get(), "Label_BonusCount"));
-            pictures.push_back(YUUtils::FindComponent<engine::UISprite>(child.get(), "Sprite_BonusIcon")->SpriteName());
-        }
-    EXPECT_EQ(counts, (std::vector<std::string>{"x5", "x5", "x1"}));
-    ASSERT_EQ(pictures.size(), 3u);
-    EXPECT_EQ(pictures[2], ItemUtil::GetSpriteName(CHARACTER_ITEM, 2811));
+    EXPECT_EQ(LabelIn(banner, "Label_BonusCount"), YUUtils::GetText("text_package_1st_anniv_5"));
+    EXPECT_EQ(YUUtils::FindGameObject(banner, "BonusGrid"), nullptr);
+    // The anniversary character's portrait is the template's own.
+    EXPECT_EQ(YUUtils::FindComponent<engine::UISprite>(banner, "Sprite_CharIcon")->SpriteName(), "chara_rabbit_icon");
 }
 
-// The store with the two step packs whose first step brings a character.
+// The store with the two step packs whose first step brings a character; only the new-year's-day
+// pack's character has its record.
 class CharacterStepBannerTest : public StoreBannersTest {
 protected:
+    void AddMasterRows(ListMasterSource& source) const override {
+        source.characters.loaded = true;
+        auto row = std::make_shared<CharacterRow>();
+        row->id = 90002853, row->keyname = "text_character_name_kobble_star", row->char_type = 1, row->rarity = 2;
+        row->spinepath = "chara_bear";
+        source.characters.rows.push_back(row);
+    }
     std::string ScenarioJson() const override {
         return R"({"player": {"stage": 30, "lastStage": 30, "purse": {"gem": 100, "bell": 0, "hp": 5}},
             "events": [{"type": "NEW_YEAR_DAY_PACKAGE"}, {"type": "MECKLOU_PACKAGE"}]})";
@@ -677,29 +690,31 @@ protected:
     }
 };
 
-// A first step shows its character's own portrait and name with the caption of the skill it
-// brings, above its gems; a later step lists its rows and, with no character in it, shows no
-// skill caption at all.
+// A first step shows its character's portrait and, when the character has its record, its name,
+// with the caption of the skill it brings, above its gems; a later step lists its rows and, with
+// no character in it, shows no skill caption at all.
 TEST_F(CharacterStepBannerTest, TheStepsCharacterShowsItsPortraitAndItsSkillCaption) {
     UIIntegratedStore* store = Open();
     ASSERT_NE(store, nullptr);
     const std::string skill = YUUtils::GetText("text_shop_new_year_day_2");
     const struct {
         const char* banner;
-        int costume, gems;
-    } kFirstSteps[] = {{"UI_EventPackage_NewYearDay", 2853, 60}, {"UI_EventPackage_Mecklo", 2864, 50}};
+        std::string name, portrait;
+        int gems;
+    } kFirstSteps[] = {
+        {"UI_EventPackage_NewYearDay", YUUtils::GetText("text_character_name_kobble_star"), "chara_bear_icon", 60},
+        {"UI_EventPackage_Mecklo", "", "chara_fox_icon", 50},
+    };
     for (const auto& step : kFirstSteps) {
         SCOPED_TRACE(step.banner);
         engine::Node* banner = Last(store, step.banner);
         ASSERT_NE(banner, nullptr);
         EXPECT_EQ(LabelIn(banner, "Label_BuyCount"), "1/3");
         EXPECT_TRUE(ShownIn(banner, "BonusTable"));
-        EXPECT_EQ(LabelIn(banner, "Label_Bonus_Name"), ItemUtil::GetItemName(CHARACTER_ITEM, step.costume));
+        EXPECT_EQ(LabelIn(banner, "Label_Bonus_Name"), step.name);
         const auto* portrait = YUUtils::FindComponent<engine::UISprite>(banner, "Sprite_CharIcon");
         ASSERT_NE(portrait, nullptr);
-        // The character's own portrait, as the item lookup names it, not the template's generic one.
-        EXPECT_EQ(portrait->SpriteName(), ItemUtil::GetSpriteName(CHARACTER_ITEM, step.costume));
-        EXPECT_NE(portrait->SpriteName(), "icon_characters_small");
+        EXPECT_EQ(portrait->SpriteName(), step.portrait);
         EXPECT_TRUE(ShownIn(banner, "Label_Bonus_Skill"));
         EXPECT_EQ(LabelIn(banner, "Label_Bonus_Skill"), skill);
         EXPECT_TRUE(ShownIn(banner, "RewardTable"));

@@ -26,6 +26,7 @@
 #include "game/content/sqlite_data_manager.h"
 #include "game/core/date_time.h"
 #include "game/core/extension_protobuf.h"
+#include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/platform/platform_manager.h"
 #include "game/store/integrated/ui_integrated_store.h"
@@ -126,6 +127,12 @@ void SetLabel(engine::Node* root, std::string_view name, const std::string& text
     UIBase::SetLabelText(root, name, text, false);
 }
 
+// The picture at the template's size.
+void SetSprite(engine::Node* root, std::string_view name, const std::string& sprite) {
+    if (auto* picture = YUUtils::FindComponent<engine::UISprite>(root, name)) picture->SetSpriteName(sprite);
+}
+
+// The picture at its own size.
 void SetIcon(engine::Node* root, std::string_view name, const std::string& sprite) {
     if (auto* picture = YUUtils::FindComponent<engine::UISprite>(root, name)) {
         picture->SetSpriteName(sprite);
@@ -137,11 +144,10 @@ std::string TitleOf(const std::string& packageId) { return UIBase::GetText(engin
 
 std::string CharacterName(int itemId) { return ItemUtil::GetItemName(CHARACTER_ITEM, itemId); }
 
-// The character's own portrait in the banner's character icon, at the template's size (the
-// template's picture is the generic one, for a banner whose rows name no character).
-void SetCharacterIcon(engine::Node* banner, int itemId) {
-    if (auto* picture = YUUtils::FindComponent<engine::UISprite>(banner, "Sprite_CharIcon"))
-        picture->SetSpriteName(ItemUtil::GetSpriteName(CHARACTER_ITEM, itemId));
+// Whether the costume's character has its template record.
+bool KnownCharacter(int itemId) {
+    auto* user = UserDataManager::instance();
+    return user && user->GetTabelCostumeInfo(ItemUtil::GetItemId(CHARACTER_ITEM, itemId));
 }
 
 // "text_event_date_4": whole days, the hours part and the minutes part.
@@ -217,9 +223,8 @@ void FillRewardRows(engine::Node* banner, const char* gridName, const char* rowN
 void FillMovie(engine::Node* banner) {
     for (const auto& row : PackageRows(kMoviePackage)) {
         if (row->item_type == CHARACTER_ITEM) {
-            SetCharacterIcon(banner, row->item_item_id);
-            if (std::string name = CharacterName(row->item_item_id); !name.empty())
-                SetLabel(banner, "Label_BonusCount", name);
+            if (KnownCharacter(row->item_item_id))
+                SetLabel(banner, "Label_BonusCount", CharacterName(row->item_item_id));
         } else {
             SetLabel(banner, "Label_RewardCount",
                      engine::Format("{0}+{1}", row->display_original_value,
@@ -231,7 +236,6 @@ void FillMovie(engine::Node* banner) {
 void FillRenewal(engine::Node* banner, const std::string& packageId) {
     for (const auto& row : PackageRows(packageId)) {
         if (row->item_type == CHARACTER_ITEM) {
-            SetCharacterIcon(banner, row->item_item_id);
             SetLabel(banner, "Label_BonusCount", CharacterName(row->item_item_id));
         } else {
             SetLabel(banner, "Label_RewardCount", engine::Format("x{0}", row->display_real_value));
@@ -242,39 +246,26 @@ void FillRenewal(engine::Node* banner, const std::string& packageId) {
     if (!original.empty()) SetLabel(banner, "Label_OrgPrice", original);
 }
 
-// A shown copy of the row template in the grid: the row's item picture and "x{count}". The
-// picture takes its own size, or the template's where `fitted` (a character's card is large).
-bool AddIconRow(engine::Node* grid, engine::Node* source, const ProductpackagedataSQLData& row, bool fitted = false) {
+// A shown copy of the row template in the grid: the row's item picture and "x{count}".
+bool AddIconRow(engine::Node* grid, engine::Node* source, const ProductpackagedataSQLData& row) {
     engine::Node* copy = YUUtils::MakeCloneObject(source, grid, true);
     if (!copy) return false;
     copy->SetLocalScale(1);
     copy->SetActive(true);
-    const std::string sprite = ItemUtil::GetSpriteName(static_cast<ItemType>(row.item_type), row.item_item_id);
-    if (auto* picture = fitted ? YUUtils::FindComponent<engine::UISprite>(copy, "Sprite_BonusIcon") : nullptr)
-        picture->SetSpriteName(sprite);
-    else
-        SetIcon(copy, "Sprite_BonusIcon", sprite);
+    SetSprite(copy, "Sprite_BonusIcon",
+              ItemUtil::GetSpriteName(static_cast<ItemType>(row.item_type), row.item_item_id));
     SetLabel(copy, "Label_BonusCount", engine::Format("x{0}", row.display_real_value));
     return true;
 }
 
-// The gems' count and the character's words; the other rows, the character's card among
-// them, stand in a line between, so that the banner shows what the package's screen shows.
+// The gems' count and the character's words.
 void FillAnniversary(engine::Node* banner) {
-    engine::Node* grid = Find(banner, "BonusGrid");
-    engine::Node* source = Find(banner, "BonusItem");
-    int rows = 0;
     for (const auto& row : PackageRows(kAnniversaryPackage)) {
-        if (row->item_type == GEM_ITEM) {
+        if (row->item_type == GEM_ITEM)
             SetLabel(banner, "Label_RewardCount", std::to_string(row->display_real_value));
-            continue;
-        }
-        if (row->item_type == CHARACTER_ITEM)
+        else if (row->item_type == CHARACTER_ITEM)
             SetLabel(banner, "Label_BonusCount", UIBase::GetText("text_package_1st_anniv_5"));
-        if (grid && source && AddIconRow(grid, source, *row, true)) ++rows;
     }
-    if (source) source->SetActive(false);
-    LayOutRows(grid, rows);
 }
 
 // The three-step banners: the step bought next of three, its icon, and its rows: the first
@@ -300,19 +291,16 @@ void FillStep(engine::Node* banner, const EventBannerKind& kind, const PackagePr
         if (tables) {
             if (row->item_type == CHARACTER_ITEM) {
                 Show(banner, "BonusTable", true);
-                SetCharacterIcon(banner, row->item_item_id);
-                if (std::string name = CharacterName(row->item_item_id); !name.empty()) {
+                if (KnownCharacter(row->item_item_id)) {
                     if (kind.step == StepLook::Zapron) {
                         SetLabel(banner, "Label_BonusCount", UIBase::GetText("text_shop_zapron_2"));
                     } else {
-                        SetLabel(banner, "Label_Bonus_Name", name);
+                        SetLabel(banner, "Label_Bonus_Name", CharacterName(row->item_item_id));
                         SetLabel(banner, "Label_BonusCount", UIBase::GetText("text_shop_new_year_day_2"));
                     }
                 }
             } else {
                 Show(banner, "RewardTable", true);
-                SetIcon(banner, "Sprite_RewardIcon",
-                        ItemUtil::GetSpriteName(static_cast<ItemType>(row->item_type), row->item_item_id));
                 SetLabel(banner, "Label_RewardCount", engine::Format("x{0}", row->display_real_value));
             }
         } else if (grid && source) {
@@ -322,8 +310,6 @@ void FillStep(engine::Node* banner, const EventBannerKind& kind, const PackagePr
         }
         if (listed && source) source->SetActive(false);
     }
-    // The row template never shows itself, whatever the step.
-    if (source) source->SetActive(false);
     if (!tables) LayOutRows(grid, rows);
 }
 
@@ -499,7 +485,7 @@ void UIIntegratedStore::ShowPackageInfo() {
             case BannerContents::Step: FillStep(banner, kind, product); break;
             case BannerContents::Fizzmo: FillFizzmo(banner); break;
             case BannerContents::Generic:
-                SetIcon(banner, "Sprite_PackageIcon", engine::Format("{0}_icon", product.packageId));
+                SetSprite(banner, "Sprite_PackageIcon", engine::Format("{0}_icon", product.packageId));
                 FillRewardRows(banner, "BonusGrid", "BonusItem", product.packageId);
                 break;
         }
@@ -513,19 +499,17 @@ void UIIntegratedStore::ShowPackageInfo() {
         if (!banner) continue;
         ++normalPackageCount;
         SetLabel(banner, "Label_PackageTitle", TitleOf(product.packageId));
-        SetIcon(banner, "Sprite_PackageIcon", engine::Format("{0}_icon", product.packageId));
+        SetSprite(banner, "Sprite_PackageIcon", engine::Format("{0}_icon", product.packageId));
         if (product.packageId == kMonthlyPackage) {
-            auto rows = PackageRows(product.packageId);
+            // The package's first row.
+            const auto rows = PackageRows(product.packageId);
             if (!rows.empty()) {
                 const auto& row = rows.front();
                 const auto type = static_cast<ItemType>(row->item_type);
-                SetIcon(banner, "Sprite_RewardIcon", ItemUtil::GetSpriteName(type, row->item_item_id));
+                SetSprite(banner, "Sprite_RewardIcon", ItemUtil::GetSpriteName(type, row->item_item_id));
                 SetLabel(banner, "Label_RewardCount", engine::Format("x{0}", row->display_real_value));
                 SetLabel(banner, "Label_RewardName", ItemUtil::GetItemName(type, row->item_item_id));
             }
-            // The package's further rows, under its main one.
-            FillRewardRows(banner, "BonusGrid", "BonusItem",
-                           PackageRowList(rows.empty() ? rows.end() : rows.begin() + 1, rows.end()));
         } else {
             FillRewardRows(banner, "BonusGrid", "BonusItem", product.packageId);
         }

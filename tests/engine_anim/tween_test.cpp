@@ -132,6 +132,28 @@ TEST_F(AnimTest, TweenComponentAddedAtRunTimeStartsAtOnceReversesFromItsFinishAn
     EXPECT_EQ(node->GetComponent<TweenAlpha>(), nullptr);
 }
 
+// A ping-pong tween reaches its end in one duration and its start in the next, without end.
+TEST_F(AnimTest, PingPongTweenGoesAllTheWayThereAndBackEachDuration) {
+    Node* node = Root();
+    auto* wobble = node->AddComponent<TweenRotation>();
+    wobble->from = -6, wobble->to = 6, wobble->duration = 0.5f;
+    wobble->style = static_cast<int>(TweenStyle::PingPong);
+    int finishes = 0;
+    wobble->onFinished.Add(Callback<>(wobble, [&] { ++finishes; }));
+    wobble->ResetToBeginning();
+    wobble->PlayForward();
+    struct Step {
+        int frames;
+        float rotation;
+    };
+    for (const Step s : {Step{15, 0}, Step{15, 6}, Step{15, 0}, Step{15, -6}, Step{30, 6}, Step{30, -6}}) {
+        Frames(s.frames);
+        EXPECT_NEAR(node->LocalRotation(), s.rotation, 0.05f);
+    }
+    EXPECT_TRUE(wobble->Enabled());
+    EXPECT_EQ(finishes, 0);
+}
+
 TEST_F(AnimTest, AnchorOffsetTweenStartsFromTheOffsetAndWithNoTimeJumpsToItsEnd) {
     struct Offset : Component {
         Vec2 offset{4, -2};

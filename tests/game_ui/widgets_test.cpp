@@ -211,6 +211,34 @@ TEST_F(WidgetTest, ABoardSpritePulsesOnTheSharedClockOnlyWhileRegistered) {
     EXPECT_FLOAT_EQ(clock->Time(), time);
 }
 
+// Each child sprite stays unseen for its delay (1 to 3 s), then brightens to full and fades
+// again, there and back in 0.6 to 1 s.
+TEST_F(WidgetTest, ChildFadeInWaitsItsDelayThenBringsEverySpriteToFullAlphaAndBack) {
+    Node* n = Root()->AddChild("Twinkles");
+    std::vector<UISprite*> sprites;
+    for (int i = 0; i < 4; ++i)
+        sprites.push_back(n->AddChild("Twinkle " + std::to_string(i))->AddComponent<UISprite>());
+    n->AddChild("Plain");  // no sprite: not driven
+    auto* helper = n->AddComponent<ChildAlphaAnimHelper>();
+    Frames(1);
+    ASSERT_EQ(helper->m_ChildSpriteList.size(), sprites.size());
+    Frames(58);  // just short of the shortest delay
+    for (UISprite* s : sprites) EXPECT_FLOAT_EQ(s->Alpha(), 0);
+    std::vector<float> high(sprites.size(), 0), after(sprites.size(), 1);
+    for (int f = 0; f < 180; ++f) {  // past the longest delay and half a way there and back
+        Frames(1);
+        for (size_t i = 0; i < sprites.size(); ++i) {
+            high[i] = std::max(high[i], sprites[i]->Alpha());
+            if (high[i] >= 0.99f) after[i] = std::min(after[i], sprites[i]->Alpha());
+        }
+    }
+    for (size_t i = 0; i < sprites.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(high[i], 0.99f);
+        EXPECT_LT(after[i], 0.99f) << "it fades again";
+    }
+}
+
 TEST_F(WidgetTest, UvScrollerSpeedsUpWaitsAndMovesEachRectangleByItsFlags) {
     Node* n = Root()->AddChild("Shine");
     auto* main = n->AddComponent<UITexture>();

@@ -55,9 +55,7 @@ void TweenComponent::ResetToBeginning() {
 void TweenComponent::Sample(float factor) {
     _sampled = true;
     _factor = std::clamp(factor, 0.0f, 1.0f);
-    float f = _factor;
-    if (static_cast<TweenStyle>(style) == TweenStyle::PingPong && f > 0.5f) f = 1 - f;
-    OnSample(Evaluate(ease, f));
+    OnSample(Evaluate(ease, _factor));
 }
 
 void TweenComponent::Advance(float delta, float unscaledDelta) {
@@ -80,7 +78,18 @@ void TweenComponent::Advance(float delta, float unscaledDelta) {
         onFinished.Invoke();
         return;
     }
-    f = f - std::floor(f);  // loop and ping-pong wrap around
+    if (kind == TweenStyle::PingPong) {
+        // There and back, each way one duration: the step is folded at either end, and the
+        // direction it has after the fold is the one it plays on.
+        float p = std::fmod(f, 2.0f);
+        if (p < 0) p += 2;
+        const bool rising = p <= 1;
+        if (!rising) p = 2 - p;
+        _forward = _forward == rising;
+        Sample(p);
+        return;
+    }
+    f = f - std::floor(f);  // a loop starts again from its beginning
     Sample(f);
 }
 

@@ -126,6 +126,7 @@ void ChildAlphaAnimHelper::Start() {
         tween->style = static_cast<int>(TweenStyle::PingPong);
         tween->duration = Random::Range(0.3f, 0.5f);
         tween->delay = Random::Range(1.0f, 3.0f);
+        tween->ResetToBeginning();  // the tween took its delay when it was added: it takes this one
         tween->PlayForward();
     }
 }

@@ -25,11 +25,11 @@ constexpr engine::Vec3 kChainPlace{0, -3, -9};
 constexpr engine::Vec3 kWallPlace{0, 0, -15};
 constexpr engine::Vec3 kCreatorPlace{0, -26.2f, -10};
 constexpr engine::Vec3 kJellyPlace{0, 0, -45};
+// The fishing hole and the heart path lie under the cell's block; the signal that starts the
+// path is drawn over its block, and a lonely friend waits as a small heart in the corner of
+// its cell, where no block hides it.
 constexpr engine::Vec3 kFishingPlace{0, 0, -4};
-// The heart path lies on the floor under the blocks, as the cell's own picture does; the
-// signal that starts it is drawn over its block, and a lonely friend waits as a small heart
-// in the corner of its cell, where no block hides it.
-constexpr engine::Vec3 kHeartPathPlace{0, 0, -1};
+constexpr engine::Vec3 kHeartPathPlace{0, 0, -4};
 constexpr engine::Vec3 kSignalPlace{0, 0, -44};
 constexpr engine::Vec3 kFriendPlace{19, -19, -46};
 constexpr float kFriendScale = 0.6f;
@@ -212,7 +212,7 @@ HeartSignal* BoardTileFeatureControl::EquipHeartSignal() {
 
 HeartTile* BoardTileFeatureControl::EquipHeartTile(bool ignoreRemove) {
     if (!IsNormal()) return nullptr;
-    HeartTile* h = Take<HeartTile>("HeartTile", GetNode(), kHeartPathPlace);
+    HeartTile* h = Take<HeartTile>("HeartTile", anchor(), kHeartPathPlace);
     if (!h) return nullptr;
     h->Initialize();
     h->_ignoreRemove = ignoreRemove;
@@ -223,7 +223,7 @@ HeartTile* BoardTileFeatureControl::EquipHeartTile(bool ignoreRemove) {
 
 ConnectHeartTile* BoardTileFeatureControl::EquipConnectHeartTile() {
     if (!IsNormal()) return nullptr;
-    ConnectHeartTile* c = Take<ConnectHeartTile>("ConnectHeartTile", GetNode(), kHeartPathPlace);
+    ConnectHeartTile* c = Take<ConnectHeartTile>("ConnectHeartTile", anchor(), kHeartPathPlace);
     if (!c) return nullptr;
     c->node().SetActive(true);
     c->Initialize();

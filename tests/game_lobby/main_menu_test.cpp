@@ -868,6 +868,43 @@ TEST_F(RoomDecoWelcome, TheRoomsInfoCatcherClosesTheExplanationAndFreesTheInfoBu
     EXPECT_TRUE(info->Enabled());
 }
 
+// The welcome comes once a Korea-time month: the month already stored stays quiet, any other
+// (the month before, or none yet) greets again, and the month is stored before it shows.
+enum class Stored { ThisMonth, MonthBefore, None };
+static int KrMonth() {
+    const auto days = std::chrono::floor<std::chrono::days>(TimeManager::KrNow());
+    return static_cast<int>(static_cast<unsigned>(std::chrono::year_month_day(days).month()));
+}
+class RoomDecoWelcomeMonth : public RoomDecoWelcome, public ::testing::WithParamInterface<Stored> {
+protected:
+    void BeforeMenu() override {
+        RoomDecoWelcome::BeforeMenu();
+        const int month = KrMonth();
+        if (GetParam() != Stored::None)
+            Preferences::SetInt("UIRoomDecoWelcome", GetParam() == Stored::ThisMonth ? month : (month + 10) % 12 + 1);
+    }
+};
+
+TEST_P(RoomDecoWelcomeMonth, ShowsOnlyWhenTheStoredMonthIsAnother) {
+    const int month = KrMonth();
+    if (GetParam() != Stored::ThisMonth) {
+        ASSERT_TRUE(RunUntil([this] { return Popup("UI_RoomDecoWelcomePopup") != nullptr; }));
+        EXPECT_EQ(Preferences::GetInt("UIRoomDecoWelcome", 0), month);
+        Frames(30);
+        ASSERT_TRUE(Tap(Popup("UI_RoomDecoWelcomePopup"), "Close_Button"));
+    }
+    bool seen = false;
+    ASSERT_TRUE(RunUntil([&] {
+        seen = seen || Popup("UI_RoomDecoWelcomePopup") != nullptr;
+        return Popup("UI_Quest") != nullptr;
+    }));
+    EXPECT_FALSE(seen);
+    EXPECT_EQ(Preferences::GetInt("UIRoomDecoWelcome", 0), month);
+}
+
+INSTANTIATE_TEST_SUITE_P(Months, RoomDecoWelcomeMonth,
+                         ::testing::Values(Stored::ThisMonth, Stored::MonthBefore, Stored::None));
+
 // The points pass opens once a sequence for its notice or for a clear that put a reward in
 // reach; beside the notice the clear's flag is kept for the next sequence, alone it is spent.
 class PointPassStep : public Lobby, public ::testing::WithParamInterface<bool> {

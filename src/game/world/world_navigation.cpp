@@ -3,6 +3,7 @@
 #include "content/Social.pb.h"
 #include "engine/core/log.h"
 #include "engine/core/node.h"
+#include "game/app/network_control.h"
 #include "game/app/vx_common.h"
 #include "game/core/extension.h"
 #include "game/world/town_object_manager.h"
@@ -112,12 +113,7 @@ void WorldControl::GotoCurrentTown() {
         return;
     }
     // The highest town of the cached world.
-    int town = worldType() == 2 ? 10 : 1;
-    if (const Velmor::Struct::World* world = GetWorldFormPush())
-        for (const auto& t : world->towns())
-            town = std::max(
-                town, Extension::ToFriendsIndex(static_cast<int>(world->worldtype()), static_cast<int>(t.towntype())));
-    GotoWorldPosition(Vec3(-GetAreaFocusPosition(town), 0), EVERYDAY_TOWN_SCALE);
+    GotoWorldPosition(Vec3(-GetAreaFocusPosition(NetworkControl::CurrentTown()), 0), EVERYDAY_TOWN_SCALE);
 }
 
 Routine WorldControl::GotoTownAsync(int eIdx, float fDuration, bool bMyTown, bool isMinScale) {

@@ -80,9 +80,9 @@ engine::Routine UILogin::StartLoginPipeline() {
             YUUtils::GetText("err_etc"), UIAction(this, [this] { Refresh(); }), UIAction(this, [this] { Refresh(); }));
         co_await engine::Until([] { return false; });
     }
+    if (auto* sound = VXCommon::instance()->soundManager) sound->Clear();
     // The screen manager takes the currency flight's template from the bundles just loaded.
     UIManager::instance()->Init();
-    if (auto* sound = VXCommon::instance()->soundManager) sound->Clear();
     co_await EnterWorld(world);
     setProgress(1);  // 13
     co_await WaitFirstDownloadCompletedPopup();

@@ -20,7 +20,7 @@
 
 class ServicesTest : public CoreTest {};
 
-TEST_F(ServicesTest, PreferenceStoreWritesTextValuesAndSetsACorruptEntryAside) {
+TEST_F(ServicesTest, PreferenceStoreWritesTextValuesAndIgnoresABrokenEntry) {
     EXPECT_EQ(PlayerPrefsSecure::GetInt("cleared_house", -1), -1);
     EXPECT_FALSE(prefs->Get("GameData"));  // reading writes nothing
     PlayerPrefsSecure::SetInt("UnReadMailCount", 3);
@@ -48,16 +48,18 @@ TEST_F(ServicesTest, PreferenceStoreWritesTextValuesAndSetsACorruptEntryAside) {
     EXPECT_EQ(PlayerPrefsSecure::GetString("n"), "t");
     EXPECT_EQ(*prefs->Get("GameData"), R"({"a":"1","b":"2","n":"t","o":{"x":[1]}})");
 
-    // A tampered or broken entry: defaults, the marker, and the text kept aside.
+    // A broken entry, or one that is not an object: reads give their defaults and write
+    // nothing, and the next saving write replaces the entry with the map alone.
     for (const char* bad : {"{\"a\":", "[]", "not json"}) {
         PlayerPrefsSecure::ResetForTests();
         prefs->Set("GameData", bad);
         EXPECT_EQ(PlayerPrefsSecure::GetInt("UnReadMailCount", 7), 7) << bad;
-        EXPECT_TRUE(PlayerPrefsSecure::IsCorrupt()) << bad;
-        EXPECT_EQ(*prefs->Get("GameData.corrupt"), bad);
+        EXPECT_FALSE(PlayerPrefsSecure::HasKey("a")) << bad;
+        EXPECT_EQ(prefs->Entries().size(), 1u) << bad;
+        EXPECT_EQ(*prefs->Get("GameData"), bad);
         PlayerPrefsSecure::SetInt("STAGE_CLEARED", 1);
-        EXPECT_FALSE(PlayerPrefsSecure::IsCorrupt());
         EXPECT_EQ(*prefs->Get("GameData"), R"({"STAGE_CLEARED":"1"})");
+        EXPECT_EQ(prefs->Entries().size(), 1u) << bad;
     }
 }
 

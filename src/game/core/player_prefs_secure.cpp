@@ -13,11 +13,9 @@ constexpr const char* kEmptyEntry = "{ }";
 void PlayerPrefsSecure::LoadGameData() {
     if (!m_localDataDic.empty() || !s_foreign.empty()) return;
     std::string text = Preferences::GetString(kEntryKey, kEmptyEntry);
-    if (!SetJsonData(text) && !s_corrupt) {
-        // Set the unreadable entry aside once, so a later save cannot lose it unseen.
-        s_corrupt = true;
-        Preferences::SetString(kSetAsideKey, text);
-        engine::Log::Error("PlayerPrefsSecure: \"{}\" is not a JSON object; set aside, running on defaults", kEntryKey);
+    if (!SetJsonData(text) && !s_toldUnreadable) {
+        s_toldUnreadable = true;
+        engine::Log::Error("PlayerPrefsSecure: \"{}\" is not a JSON object; running on defaults", kEntryKey);
     }
 }
 
@@ -83,7 +81,7 @@ void PlayerPrefsSecure::Save() {
     std::string json = GetJsonData();
     Preferences::SetString(kEntryKey, json);
     Preferences::Save();
-    s_corrupt = false;
+    s_toldUnreadable = false;
 }
 
 void PlayerPrefsSecure::DeleteAll() {
@@ -91,11 +89,11 @@ void PlayerPrefsSecure::DeleteAll() {
     s_foreign.clear();
     Preferences::DeleteKey(kEntryKey);
     Preferences::Save();
-    s_corrupt = false;
+    s_toldUnreadable = false;
 }
 
 void PlayerPrefsSecure::ResetForTests() {
     m_localDataDic.clear();
     s_foreign.clear();
-    s_corrupt = false;
+    s_toldUnreadable = false;
 }

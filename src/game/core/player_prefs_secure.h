@@ -4,10 +4,9 @@
 // values, saved at every change as the JSON text of the whole map under the single
 // engine preference key "GameData". Values are plain text: integers as decimal text.
 //
-// Reading is on demand: every access finds the map empty and loads it first. An entry
-// that is not a JSON object is set aside: its text is copied under "GameData.corrupt",
-// the tamper marker IsCorrupt() is raised, and the store runs on defaults until the next
-// saving write replaces the entry.
+// Reading is on demand: every access that finds the map empty loads it first. An entry
+// that is not a JSON object is ignored: the store runs on defaults until the next saving
+// write replaces the entry with the map.
 
 #include <map>
 #include <string>
@@ -16,7 +15,6 @@
 class PlayerPrefsSecure {
 public:
     static constexpr std::string_view kEntryKey = "GameData";
-    static constexpr std::string_view kSetAsideKey = "GameData.corrupt";
 
     static int GetInt(std::string_view key, int defaultValue = 0);
     static std::string GetString(std::string_view key, std::string_view defaultValue = "");
@@ -30,9 +28,6 @@ public:
     // Replaces the map when `json` is a JSON object; false (nothing changes) otherwise.
     static bool SetJsonData(std::string_view json);
 
-    // The tamper marker: the stored entry could not be read since the last DeleteAll or
-    // successful save. The unreadable text is kept under kSetAsideKey.
-    static bool IsCorrupt() { return s_corrupt; }
     // Forgets the in-memory map (tests, and a new backend).
     static void ResetForTests();
 
@@ -41,5 +36,6 @@ private:
     static inline std::map<std::string, std::string, std::less<>> m_localDataDic;
     // Members of the stored entry that are not texts, as their JSON, kept for the next save.
     static inline std::map<std::string, std::string, std::less<>> s_foreign;
-    static inline bool s_corrupt = false;
+    // An unreadable entry has been logged (once, not at every access that reads it again).
+    static inline bool s_toldUnreadable = false;
 };

@@ -288,6 +288,44 @@ TEST_F(QuestBookCellsTest, ThePageDotsFollowTheBooksScroll) {
     EXPECT_EQ(lit(), "o..");
 }
 
+// The book pages its answer nine by nine in the answer's order: a tool the table does not
+// know is left out of its page, and the tools after it keep theirs.
+TEST_F(QuestBookCellsTest, AnUnknownToolLeavesAGapInItsOwnPage) {
+    auto& masters = SQLiteDataManager::instance();
+    auto* tools = masters.GetMasterData<SecretinventorydataMaster>();
+    if (!tools) tools = masters.RegistMasterData<SecretinventorydataMaster>();
+    Velmor::Mission::EnterSecretToolBookRes res;
+    for (int uid = 9100; uid < 9119; ++uid) {
+        res.mutable_page()->add_secrettools()->set_uid(uid);
+        if (uid == 9104) continue;  // the fifth tool of the first page has no row
+        auto row = std::make_shared<SecretinventorydataSQLData>();
+        row->id = uid;
+        row->tool_str_id = "tool_" + std::to_string(uid);
+        tools->GetDataList().Set(row->id, row);
+    }
+    auto* board = dynamic_cast<UIQuest*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, false));
+    ASSERT_NE(board, nullptr);
+    board->GetControl("Anchor_Inventory")->SetActive(true);
+    board->InitInventory();
+    board->ShowSecretToolBook(res);
+
+    const UIListBase& list = board->inventoryList();
+    ASSERT_EQ(list.GetInfoCount(), 3);
+    const std::vector<std::vector<int>> expected = {
+        {9100, 9101, 9102, 9103, 9105, 9106, 9107, 9108},
+        {9109, 9110, 9111, 9112, 9113, 9114, 9115, 9116, 9117},
+        {9118},
+    };
+    for (int j = 0; j < 3; ++j) {
+        auto* page = dynamic_cast<SecretPageInfo*>(list.GetInfo(j));
+        ASSERT_NE(page, nullptr) << j;
+        std::vector<int> ids;
+        for (const auto& tool : page->secretToolInfoes) ids.push_back(tool->id);
+        EXPECT_EQ(ids, expected[static_cast<size_t>(j)]) << "page " << j;
+    }
+}
+
 // The album names its town by the answer's world and town: the episode rows count the second
 // season's towns on from the first's, so a second-season town shows its own episodes. Only the
 // episodes with a photo show a caption and the arrow; a key beyond the five shows nowhere.

@@ -159,6 +159,7 @@ public:
     void UpdateSecretTool();
     // A town's page of the book from the server: nine tools a page, one dot a page.
     void ShowSecretToolBook(const Velmor::Mission::EnterSecretToolBookRes& res);
+    const UIListBase& inventoryList() const { return m_InvenList; }
     // The book's page dots: the page the list's scroll stands on, pages 500 units apart.
     void ShowInventoryPage();
     static int InventoryPageAt(float scrollX, int pages);

@@ -685,6 +685,38 @@ TEST_F(AccumulateBoost, TheGemDimsWhileTheBoostRunsAndLightsWhenItEnds) {
     EXPECT_FLOAT_EQ(GemAlpha(screen), 1.0f) << "the gem lights with the button when the boost runs out";
 }
 
+// An answer that comes with the period over dims the boost's price and starts no countdown: a
+// boost still running counts on, and the screen says no "boost off" of its own.
+TEST_F(AccumulateBoost, AnAnswerAfterTheEndStartsNoBoostCountdown) {
+    ShowLobby();
+    ASSERT_TRUE(UIEventBlockCollectAccumulateEvent::RequestEnter());
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_EventBlockCollectAccumulateEvent") && !net->IsSending(); }));
+    Frames(30);
+    auto* screen = dynamic_cast<UIEventBlockCollectAccumulateEvent*>(Popup("UI_EventBlockCollectAccumulateEvent"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(Tap(screen, "Button_Purchase"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([&] { return !net->IsSending() && !TopMessage(); }));
+    const std::string running = YUUtils::GetText("text_collectevent_royalpass_main_8");
+    ASSERT_EQ(Text(screen, "Label_UsingBooster").rfind(running, 0), 0u);
+
+    Velmor::Event::EventBlockCollectAccumulateEvent_EnterRes over;
+    over.mutable_period()->set_remainmills(0);
+    screen->SetInfo(over);
+    Frames(5);
+    EXPECT_FALSE(ColliderOn(screen, "Button_Purchase"));
+    EXPECT_EQ(Sprite(screen, "Button_Sprite_Purchase"), "btn_dim_small");
+    EXPECT_FLOAT_EQ(GemAlpha(screen), 0.6f);
+    EXPECT_EQ(Text(screen, "Label_UsingBooster").rfind(running, 0), 0u) << "the running boost counts on";
+    EXPECT_FALSE(ColliderOn(screen, "Button_Play"));
+    EXPECT_EQ(Sprite(screen, "Button_Sprite_Play"), "btn_dim_big");
+}
+
 // The play button remembers the event for the return to the town; leaving the screen by its
 // close button or by the back key forgets it, so a later play does not reopen it.
 TEST_F(AccumulateBoost, LeavingByTheBackKeyForgetsTheEventAsTheCloseButtonDoes) {

@@ -628,6 +628,17 @@ TEST_F(EndingExchanges, TheEndChangesOnlyTheLabel) {
     cakeScreen->SetInfo(over);
     Frames(5);
     EXPECT_FALSE(ColliderOn(cake, "Button_Purchase"));
+    // The same answer on the blocks' screen starts no countdown of its own: the boost bought
+    // before counts on.
+    const std::string idle = YUUtils::GetText("text_collectevent_royalpass_main_7");
+    auto* blocksScreen = dynamic_cast<UIEventBlockCollect*>(blocks);
+    ASSERT_NE(blocksScreen, nullptr);
+    Velmor::Event::EventBlockCollectNExchangeEvent_EnterRes blocksOver;
+    blocksOver.mutable_period()->set_remainmills(0);
+    blocksScreen->SetInfo(blocksOver);
+    Frames(5);
+    EXPECT_NE(Text(blocks, "Label_UsingBooster"), idle) << "the running boost counts on";
+    EXPECT_FALSE(ColliderOn(blocks, "Button_Purchase"));
     ASSERT_TRUE(Tap(cake, "Button_Play"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("1.1.0_event_common_15"));
@@ -638,7 +649,6 @@ TEST_F(EndingExchanges, TheEndChangesOnlyTheLabel) {
     ASSERT_TRUE(Tap(cake, "Button_Close"));
 
     // The boost runs out two seconds after the event.
-    const std::string idle = YUUtils::GetText("text_collectevent_royalpass_main_7");
     ASSERT_TRUE(RunUntil([&] { return Text(blocks, "Label_UsingBooster") == idle; }));
     EXPECT_TRUE(ColliderOn(blocks, "Button_Purchase")) << "the boost's end after the event's end";
     EXPECT_EQ(Sprite(blocks, "Button_Sprite_Purchase"), "btn_blue_small");

@@ -628,6 +628,17 @@ TEST_F(EndingExchanges, TheEndChangesOnlyTheLabel) {
     cakeScreen->SetInfo(over);
     Frames(5);
     EXPECT_FALSE(ColliderOn(cake, "Button_Purchase"));
+    // The same answer on the blocks' screen starts no countdown of its own: the boost bought
+    // before counts on.
+    const std::string idle = YUUtils::GetText("text_collectevent_royalpass_main_7");
+    auto* blocksScreen = dynamic_cast<UIEventBlockCollect*>(blocks);
+    ASSERT_NE(blocksScreen, nullptr);
+    Velmor::Event::EventBlockCollectNExchangeEvent_EnterRes blocksOver;
+    blocksOver.mutable_period()->set_remainmills(0);
+    blocksScreen->SetInfo(blocksOver);
+    Frames(5);
+    EXPECT_NE(Text(blocks, "Label_UsingBooster"), idle) << "the running boost counts on";
+    EXPECT_FALSE(ColliderOn(blocks, "Button_Purchase"));
     ASSERT_TRUE(Tap(cake, "Button_Play"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
     EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("1.1.0_event_common_15"));
@@ -638,7 +649,6 @@ TEST_F(EndingExchanges, TheEndChangesOnlyTheLabel) {
     ASSERT_TRUE(Tap(cake, "Button_Close"));
 
     // The boost runs out two seconds after the event.
-    const std::string idle = YUUtils::GetText("text_collectevent_royalpass_main_7");
     ASSERT_TRUE(RunUntil([&] { return Text(blocks, "Label_UsingBooster") == idle; }));
     EXPECT_TRUE(ColliderOn(blocks, "Button_Purchase")) << "the boost's end after the event's end";
     EXPECT_EQ(Sprite(blocks, "Button_Sprite_Purchase"), "btn_blue_small");
@@ -683,6 +693,38 @@ TEST_F(AccumulateBoost, TheGemDimsWhileTheBoostRunsAndLightsWhenItEnds) {
 
     ASSERT_TRUE(RunUntil([&] { return ColliderOn(screen, "Button_Purchase"); }));
     EXPECT_FLOAT_EQ(GemAlpha(screen), 1.0f) << "the gem lights with the button when the boost runs out";
+}
+
+// An answer that comes with the period over dims the boost's price and starts no countdown: a
+// boost still running counts on, and the screen says no "boost off" of its own.
+TEST_F(AccumulateBoost, AnAnswerAfterTheEndStartsNoBoostCountdown) {
+    ShowLobby();
+    ASSERT_TRUE(UIEventBlockCollectAccumulateEvent::RequestEnter());
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_EventBlockCollectAccumulateEvent") && !net->IsSending(); }));
+    Frames(30);
+    auto* screen = dynamic_cast<UIEventBlockCollectAccumulateEvent*>(Popup("UI_EventBlockCollectAccumulateEvent"));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(Tap(screen, "Button_Purchase"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([this] { return !net->IsSending() && TopMessage() != nullptr; }));
+    Frames(20);
+    ASSERT_TRUE(Tap(TopMessage(), "Confirm_Button"));
+    ASSERT_TRUE(RunUntil([&] { return !net->IsSending() && !TopMessage(); }));
+    const std::string running = YUUtils::GetText("text_collectevent_royalpass_main_8");
+    ASSERT_EQ(Text(screen, "Label_UsingBooster").rfind(running, 0), 0u);
+
+    Velmor::Event::EventBlockCollectAccumulateEvent_EnterRes over;
+    over.mutable_period()->set_remainmills(0);
+    screen->SetInfo(over);
+    Frames(5);
+    EXPECT_FALSE(ColliderOn(screen, "Button_Purchase"));
+    EXPECT_EQ(Sprite(screen, "Button_Sprite_Purchase"), "btn_dim_small");
+    EXPECT_FLOAT_EQ(GemAlpha(screen), 0.6f);
+    EXPECT_EQ(Text(screen, "Label_UsingBooster").rfind(running, 0), 0u) << "the running boost counts on";
+    EXPECT_FALSE(ColliderOn(screen, "Button_Play"));
+    EXPECT_EQ(Sprite(screen, "Button_Sprite_Play"), "btn_dim_big");
 }
 
 // The play button remembers the event for the return to the town; leaving the screen by its

@@ -79,8 +79,9 @@ TEST_F(NetworkTest, AChainSetsTheFirstRequestAndItsViewsOwnNothing) {
     headers->setitem("X-Name", std::string("Tavi"));
     EXPECT_EQ(request->getHeader("X-Name"), "Rin");
 
-    // No bytes: the same wrapper, the body untouched; an empty array is bytes all the same and
-    // empties the body, which then reads as none.
+    // No bytes: the same wrapper, the body untouched; an empty array is bytes all the same (it
+    // reaches the library as an address, which refuses a null one) and empties the body, which
+    // then reads as none.
     EXPECT_EQ(request->getBody(), std::nullopt);
     request->setBody(std::vector<uint8_t>{'a', 'b'});
     EXPECT_EQ(request->setBody(std::nullopt), request);

@@ -68,7 +68,11 @@ Ptr<NetworkRequest> NetworkRequest::setBody(const Bytes& data) {
         if (auto self = weak_from_this().lock()) return self;
         return Ptr<NetworkRequest>(Ptr<NetworkRequest>(), this);  // not shared: the same object, unowned
     }
-    void* p = OrvanePINVOKE::NetworkRequest__setBody(swigCPtr, data->data(), static_cast<uint32_t>(data->size()));
+    // The array crosses as its first byte's address, uncopied; an empty array has an address
+    // too (an empty vector's data() may be null, which would say no array at all).
+    static constexpr uint8_t kNoByte = 0;
+    const uint8_t* bytes = data->empty() ? &kNoByte : data->data();
+    void* p = OrvanePINVOKE::NetworkRequest__setBody(swigCPtr, bytes, static_cast<uint32_t>(data->size()));
     return View(p);
 }
 

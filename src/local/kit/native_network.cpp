@@ -306,7 +306,8 @@ int32_t Orvane_NetworkRequest_isChunkedUpload(void* self) {
 }
 void* Orvane_NetworkRequest__setBody(void* self, const uint8_t* data, uint32_t length) {
     KIT_CHAIN({
-        if (!data && length > 0) throw Raised{Kind::ArgumentNull, "data is null", "data"};
+        // A present array crosses as its address, also when it is empty: null is no array.
+        if (!data) throw Raised{Kind::ArgumentNull, "data is null", "data"};
         r->body.assign(data, data + length);
     });
 }

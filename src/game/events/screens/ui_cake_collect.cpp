@@ -128,12 +128,12 @@ void UICakeCollect::SetInfo(const Res& res) {
         SetLabelText("Label_PlayStage", std::to_string(std::min(user->GetLastStage(), user->m_nCurStage)));
     SetLabelText("Label_Purchase_Price", std::to_string(res.boostcostgem()));
     ItemUtil::CenterAlign(GetControl("PriceItemRoot"), kPriceGap);
-    if (res.period().remainmills() < 1) {
-        UpdateBooster(0);
+    // Past the end no boost countdown starts: the price is dimmed, and a boost still counting
+    // from before counts on.
+    if (res.period().remainmills() < 1)
         SetPurchaseButton(false);
-    } else {
+    else
         UpdateBooster(res.boostremainmillis());
-    }
 
     MakeSlots();
     int current = -1;

@@ -88,12 +88,12 @@ void UIEventBlockCollect::SetInfo(const Res& res) {
 
     const bool running = res.period().remainmills() > 0;
     ApplyPlayGate(running);
-    if (running) {
+    // Past the end no boost countdown starts: the price is dimmed, and a boost still counting
+    // from before counts on.
+    if (running)
         UpdateBooster(res.boostremainmillis());
-    } else {
-        UpdateBooster(0);  // stops a countdown still running from before
+    else
         SetPurchaseButton(false);
-    }
 
     MakeRows();
     int current = -1;

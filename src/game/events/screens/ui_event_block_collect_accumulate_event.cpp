@@ -84,8 +84,12 @@ void UIEventBlockCollectAccumulateEvent::SetInfo(const Res& res) {
     StartPeriod(res.period());
     const bool running = res.period().remainmills() > 0;
     ApplyPlayGate(running);
-    UpdateBooster(running ? res.boostremainmillis() : 0);
-    if (!running) SetPurchaseButton(false);
+    // Past the end no boost countdown starts: the price is dimmed, and a boost still counting
+    // from before counts on.
+    if (running)
+        UpdateBooster(res.boostremainmillis());
+    else
+        SetPurchaseButton(false);
 
     MakeRows();
     DrawClaims();

@@ -532,6 +532,12 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
     fill(3'600'000, 1, 5, 1, {1, 2, 3, 4, 7});
     EXPECT_TRUE(colliderOn(hunt->GetNode(), "Button_Reward"));
 
+    // A mission that names no kind offers no trade: nothing gathered is nothing to trade.
+    fill(3'600'000, 1, 5, 1, {});
+    EXPECT_FALSE(node("Mission_1")->ActiveSelf());
+    EXPECT_FALSE(colliderOn(hunt->GetNode(), "Button_Reward"));
+    EXPECT_EQ(sprite(hunt->GetNode(), "Sprite_ButtonReward"), "btn_dim_big");
+
     fill(3'600'000, 5, 5, 1);
     EXPECT_FALSE(colliderOn(node("Stage_1"), "Button_Play"));
     EXPECT_FALSE(node("MissionGroup")->ActiveSelf());

@@ -532,6 +532,12 @@ TEST_F(BoardScreens, TheSecretToolHuntDrawsItsRunningEndedAndCompleteStates) {
     fill(3'600'000, 1, 5, 1, {1, 2, 3, 4, 7});
     EXPECT_TRUE(colliderOn(hunt->GetNode(), "Button_Reward"));
 
+    // A mission that names no kind offers no trade: nothing gathered is nothing to trade.
+    fill(3'600'000, 1, 5, 1, {});
+    EXPECT_FALSE(node("Mission_1")->ActiveSelf());
+    EXPECT_FALSE(colliderOn(hunt->GetNode(), "Button_Reward"));
+    EXPECT_EQ(sprite(hunt->GetNode(), "Sprite_ButtonReward"), "btn_dim_big");
+
     fill(3'600'000, 5, 5, 1);
     EXPECT_FALSE(colliderOn(node("Stage_1"), "Button_Play"));
     EXPECT_FALSE(node("MissionGroup")->ActiveSelf());
@@ -706,6 +712,82 @@ TEST_F(BakeryScreens, ALostRefillAfterASetClaimGivesTheExchangeBack) {
     Frames(40);
     ASSERT_NE(Bakery(), nullptr);
     EXPECT_TRUE(ExchangeTakes());
+}
+
+// The claim button's three states, tested in the order all claimed, no set, claimable: a
+// material short dims the button yet it still answers that the set is not complete; a set
+// lights it; the last claim takes its collider and its count, whatever the materials make.
+TEST_F(BakeryScreens, TheClaimButtonShowsAllClaimedNoSetAndClaimable) {
+    ShowLobby();
+    ASSERT_TRUE(LobbyActions::RunEventButton("Button_DessertShop"));
+    ASSERT_TRUE(RunUntil([this] { return Bakery() != nullptr && !net->IsSending(); }));
+    auto* bakery = dynamic_cast<UIDessertEvent*>(Bakery());
+    ASSERT_NE(bakery, nullptr);
+    auto node = [&](const char* name) { return bakery->GetNode()->FindDeep(name, true); };
+    auto sprite = [&](engine::Node* root, const char* name) {
+        engine::Node* n = root ? root->FindDeep(name, true) : nullptr;
+        auto* s = n ? n->GetComponent<engine::UISprite>() : nullptr;
+        return s ? s->SpriteName() : std::string("<none>");
+    };
+    struct Case {
+        std::vector<int> counts;
+        int cur;
+        int sets;
+        bool collider;
+        const char* button;
+        float countX;
+        bool image;
+        float alpha;
+        bool lights;
+        const char* bakeryBG;
+    };
+    const Case cases[] = {
+        {{3, 0, 5}, 1, 0, true, "btn_dim_big", 22, true, 0.4f, false, "frm_140_bakery_making"},
+        {{2, 2, 4}, 1, 2, true, "btn_yellow_big", 22, true, 1, true, "frm_140_bakery_completed"},
+        {{2, 2, 4}, 5, 2, false, "btn_dim_big", 0, false, 1, false, "frm_140_bakery_completed"},
+        {{3, 0, 5}, 5, 0, false, "btn_dim_big", 0, false, 1, false, "frm_140_bakery_making"},
+        {{}, 1, -1, true, "btn_dim_big", 22, true, 0.4f, false, "frm_140_bakery_making"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "materials " << c.counts.size() << ", claimed " << c.cur);
+        UIDessertEvent::EnterRes res;
+        res.mutable_period()->set_remainmills(86'400'000);
+        for (int count : c.counts) res.add_materials()->set_count(count);
+        res.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+        res.mutable_reward()->set_itemqty(15);
+        res.set_currewardcnt(c.cur);
+        res.set_maxrewardcnt(5);
+        bakery->SetInfo(res);
+        Frames(2);
+        EXPECT_EQ(bakery->dessertCount, c.sets);
+        auto* collider = node("Button_Reward")->GetComponent<engine::Collider>();
+        EXPECT_EQ(collider && collider->Enabled(), c.collider);
+        EXPECT_EQ(sprite(bakery->GetNode(), "Sprite_ButtonReward"), c.button);
+        EXPECT_EQ(node("Label_ButtonRewardCount")->LocalPosition(), engine::Vec3(c.countX, 2.2f, 0));
+        EXPECT_EQ(Text(bakery, "Label_ButtonRewardCount"),
+                  c.collider ? std::string("x15") : YUUtils::GetText("text_rank_page_13"));
+        EXPECT_EQ(node("Sprite_ButtonRewardImg")->ActiveSelf(), c.image);
+        if (c.image)
+            EXPECT_FLOAT_EQ(node("Sprite_ButtonRewardImg")->GetComponent<engine::UIWidget>()->Alpha(), c.alpha);
+        for (const char* light : {"Sprite_RewardLight", "Sprite_Reward_Star_01", "Sprite_Reward_Star_02"})
+            EXPECT_EQ(node(light)->ActiveSelf(), c.lights) << light;
+        EXPECT_EQ(sprite(bakery->GetNode(), "Sprite_BakeryStateBG"), c.bakeryBG);
+        EXPECT_EQ(node("Label_BakeryCount")->ActiveSelf(), c.sets >= 1);
+    }
+    // The 0-count cell of the first case: its yellow balloon and its alert.
+    UIDessertEvent::EnterRes res;
+    for (int count : {3, 0, 5}) res.add_materials()->set_count(count);
+    res.set_maxrewardcnt(5);
+    bakery->SetInfo(res);
+    Frames(2);
+    EXPECT_EQ(sprite(node("Stage_2"), "Sprite_Balloon"), "frm_140_bakery_count_yellow");
+    EXPECT_TRUE(node("Stage_2")->FindDeep("Sprite_Alert", true)->ActiveSelf());
+    EXPECT_FALSE(node("Stage_1")->FindDeep("Sprite_Alert", true)->ActiveSelf());
+    // The dim button still answers, and nothing is sent.
+    ASSERT_TRUE(Tap(bakery, "Button_Reward"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_FALSE(net->IsSending());
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("text_event_dessert_popup_1"));
 }
 
 // The eight cells stand where the screen places them, and the row sits in the middle of its

@@ -18,6 +18,7 @@
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "game/app/event_state_manager.h"
+#include "game/content/item_util.h"
 #include "game/content/resource_manager.h"
 #include "game/core/josa.h"
 #include "game/core/push_cache.h"
@@ -230,6 +231,43 @@ TEST_F(AttendanceBoards, TheAttendanceGiftStaysCountedWhileItsBoardStands) {
     EXPECT_FALSE(Shown(board, "Sprite_Reward"));
     EXPECT_FALSE(Shown(board, "Texture_Char"));
     EXPECT_EQ(Text(board, "Label_RewardCount"), "");
+}
+
+// The anniversary gift is a bonus decoration's picture or a badge's big icon; a gift of any
+// other kind shows the board's texts and no picture.
+TEST_F(AttendanceBoards, TheAnniversaryGiftShowsADecorationOrABadgeAndNothingElse) {
+    struct Case {
+        Velmor::Enum::ItemType type;
+        bool texture;
+        bool sprite;
+    };
+    for (const Case& c :
+         {Case{Velmor::Enum::HEART_TREE_DECO_ITEM, true, false}, Case{Velmor::Enum::BADGE_DECO_ITEM, false, true},
+          Case{Velmor::Enum::GEM_ITEM, false, false}}) {
+        SCOPED_TRACE(testing::Message() << "item type " << c.type);
+        Velmor::Event::AnniversaryAttendance_NotiPush push;
+        push.mutable_reward()->set_itemtype(c.type);
+        push.mutable_reward()->set_itemsid(1);
+        push.mutable_reward()->set_itemqty(3);
+        PushCache::Set(push);
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_AnniversaryAttendance", E_UI_CREATE_MODE_ADDITIVE,
+                                           true);
+        ASSERT_TRUE(RunUntil([this] { return Popup("UI_AnniversaryAttendance") != nullptr; }));
+        Frames(30);
+        UIBase* board = Popup("UI_AnniversaryAttendance");
+        EXPECT_EQ(Text(board, "Label_RewardName"), YUUtils::GetText("text_updatereward_1"));
+        EXPECT_EQ(Text(board, "Label_Desc"), YUUtils::GetText("text_updatereward_2"));
+        EXPECT_EQ(Shown(board, "Texture_Char"), c.texture);
+        EXPECT_EQ(Shown(board, "Sprite_Reward"), c.sprite);
+        if (c.sprite) {
+            auto* icon = board->GetControl("Sprite_Reward")->GetComponent<engine::UISprite>();
+            EXPECT_EQ(icon->SpriteName(), ItemUtil::GetBigSpriteName(&push.reward()));
+            EXPECT_EQ(icon->SpriteName().find("small"), std::string::npos);
+        }
+        ASSERT_TRUE(Tap(board, "Button_Confirm", 30));
+        ASSERT_TRUE(RunUntil([this] { return Popup("UI_AnniversaryAttendance") == nullptr; }));
+    }
+    PushCache::Remove("Velmor.Event.AnniversaryAttendance_NotiPush");
 }
 
 // The anniversary gift's corner buttons, the guide's and the close, stand beside its title

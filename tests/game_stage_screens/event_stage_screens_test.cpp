@@ -1732,6 +1732,24 @@ TEST_F(StageEndScenario, ASpaceClearOffersOnlyTheWayHome) {
     EXPECT_EQ(engine::Scenes::ActiveName(), "VXWorld");
 }
 
+// A space stage has no ready of its own on the pause screen: its restart ends the play and
+// leads to the town, never leaving the pause screen standing with its play ended.
+TEST_F(StageEndScenario, ASpaceStageRestartedFromThePauseLeadsToTheTown) {
+    Ready(Z::SPACE_STAGE, 1);
+    for (int i = 0; i < 3; ++i) Tap(UIGameStart::instance, "Button_Play", 0);
+    ASSERT_TRUE(Idle());
+    ASSERT_EQ(engine::Scenes::ActiveName(), "VXGame");
+    MakeBoard();
+    UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);
+    Frames(30);
+    ASSERT_TRUE(UIGamePause::instance);
+    ASSERT_TRUE(Tap(UIGamePause::instance, "Button_Restart", 0));
+    ASSERT_TRUE(RunUntil([] { return engine::Scenes::ActiveName() == "VXWorld"; }));
+    ASSERT_TRUE(Idle());
+    EXPECT_FALSE(UIGamePause::instance);
+    EXPECT_FALSE(UIGameStart::instance);
+}
+
 // A report whose answer ends the session goes back to the login with everything else: the
 // board's way home must not overtake it, for the main stage or an event family.
 TEST_F(StageEndScenario, ALostSessionOnTheReportGoesToTheLoginNotTheTown) {

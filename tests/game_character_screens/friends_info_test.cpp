@@ -2,12 +2,16 @@
 // town slot it fills (refused when a fourth producer would stand in the town, and answering
 // again after a refused request).
 
+#include "engine/anim/clip_player.h"
 #include "engine/content/asset_library.h"
+#include "engine/core/engine.h"
 #include "engine/core/reflect.h"
 #include "engine/core/scene.h"
 #include "engine/physics/collider.h"
 #include "engine/render/texture.h"
 #include "engine/ui/label.h"
+#include "engine/ui/template.h"
+#include "game/characters/friends_bonus_eff.h"
 #include "game/characters/screens/ui_character_info_popup.h"
 #include "game/characters/screens/ui_popup_friends_info.h"
 #include "game/content/resource_manager.h"
@@ -223,6 +227,26 @@ TEST_F(FriendsInfo, AKindWithoutValuesShowsWhatItsSkillsDo) {
 
 // A refused equip gives the button its collider back; the slot is unchanged. Equipping the
 // character already in the slot sends nothing.
+// The bonus effect of the simpler character model as its template makes it: Init shows the
+// effect and its stars and plays the text's clip; HideBackLight takes the stars away.
+TEST_F(FriendsInfo, TheBonusEffectShowsItsStarsPlaysItsTextAndHidesItsStars) {
+    engine::Node* made = engine::Templates::Instantiate("FriendsBonusEff", nullptr);
+    ASSERT_TRUE(made);
+    auto* eff = made->GetComponent<FriendsBonusEff>();
+    ASSERT_TRUE(eff && eff->_textAni && eff->_starParticle) << "the template sets both";
+    EXPECT_FALSE(made->ActiveSelf());
+    eff->_starParticle->SetActive(false);
+    eff->Init();
+    EXPECT_TRUE(made->ActiveSelf());
+    EXPECT_TRUE(eff->_starParticle->ActiveSelf());
+    EXPECT_TRUE(eff->_textAni->IsPlaying("FriendsBonusEff_Text"));
+    eff->HideBackLight();
+    EXPECT_FALSE(eff->_starParticle->ActiveSelf());
+    EXPECT_TRUE(made->ActiveSelf());
+    engine::Engine::Destroy(made);
+    Frames(2);
+}
+
 class FriendsInfoRefused : public FriendsInfo {
     std::string Errors() const override {
         return R"(, "errors": [{"request": "Velmor.Character.EquipCharacterNormalSlotReq",

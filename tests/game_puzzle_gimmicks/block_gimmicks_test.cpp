@@ -229,7 +229,11 @@ TEST_F(BlockGimmickTest, ASwappedNumberInARunOfFourTurnsSpecialOnlyWithItsLastPl
         Swap({2, 1}, {2, 2});
         EXPECT_EQ(CountStripes(), c.stripes);
         EXPECT_EQ(gp::NumberMission::Current()->GetMissionCount(), c.left);
-        if (c.stripes == 0) EXPECT_NE(number->blockNumber(), nullptr) << "it keeps its later place";
+        if (c.stripes == 0) {
+            ASSERT_NE(number->blockNumber(), nullptr) << "it keeps its later place";
+            EXPECT_TRUE(number->IsNumberBlockDisable()) << "grey until its turn comes again";
+            EXPECT_EQ(number->blockNumber()->shownText(), "3") << "showing its next place";
+        }
     }
 }
 

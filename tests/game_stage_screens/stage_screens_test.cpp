@@ -2026,6 +2026,46 @@ TEST_F(StageScreens, TheHeartShopsLimitedSaleWearsItsSelfLabelledTag) {
     }
 }
 
+// The shop writes its prices as they stand, and its mailbox opens over it on the shop's own
+// render layer (a shop on another layer than the popups' would else hide it); a second tap
+// brings the open mailbox up instead of making another.
+TEST_F(StageScreens, TheHeartShopsPricesStandAsTheyAreAndItsMailboxOpensOnItsLayer) {
+    Velmor::Event::HPTimePassSaleEvent_NotiPush sale;
+    sale.mutable_period()->set_remainmills(3600 * 1000);
+    sale.set_itemtype(Velmor::Enum::HP_TIME_PASS_ITEM);
+    sale.set_costgem(1500);
+    PushCache::Set(sale);
+    auto* shop = dynamic_cast<UIHeartShop*>(
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_HeartShop", E_UI_CREATE_MODE_ADDITIVE, false));
+    ASSERT_TRUE(shop);
+    shop->SetHeartShopInfo(5, 1200, "store-1");
+    Frames(5);
+    EXPECT_EQ(Text(shop, "Label_ChargeValue"), "1200");
+    EXPECT_EQ(Text(shop, "Label_CurPrice"), "1500");
+
+    const int layer = shop->GetNode()->Layer() + 1;  // a layer of its own, as a shop over the board
+    shop->GetNode()->SetLayerRecursive(layer);
+    shop->OnClicked(shop->GetControl("Button_Post"), 0);
+    shop->OnClicked(shop->GetControl("Button_Post"), 0);  // while it loads: still one
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_Post") != nullptr; }));
+    Frames(5);
+    engine::Node* post = Popup("UI_Post")->GetNode();
+    EXPECT_EQ(post->Layer(), layer);
+    auto mailboxes = [] {
+        int n = 0;
+        for (int i = 0; i < UIManager::instance()->GetUICount(E_UI_LAYER_POPUP); ++i)
+            if (engine::Node* obj = UIManager::instance()->GetUIObject(E_UI_LAYER_POPUP, i))
+                n += obj->Name() == "UI_Post" && !obj->IsDestroying();
+        return n;
+    };
+    EXPECT_EQ(mailboxes(), 1);
+    shop->OnClicked(shop->GetControl("Button_Post"), 0);
+    Frames(5);
+    EXPECT_EQ(mailboxes(), 1) << "the open one comes to the top";
+    UIManager::instance()->CloseUIAll();
+    Frames(5);
+}
+
 TEST_F(NoHearts, TheHeartShopRefillsForGemsOnceAndThePlayStarts) {
     EnterStage();
     UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);

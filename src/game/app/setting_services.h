@@ -27,7 +27,7 @@ public:
     static bool IsGuestLogin(bool offerLink);
     static void ShowBoardWindow(MZNoticeBoardCategory category, const std::string& docId, const std::string& title);
 
-    // The device's local notifications (the preference "LocalNotification", default on).
+    // The device's local notifications (the preference "LocalNotificationEnabled", default on).
     static bool NotificationEnabled();
     static void SetNotificationEnabled(bool enable);
     static void CancelAllNotification();

@@ -313,7 +313,7 @@ public:
     mutable std::set<int> m_SecretToolIds;
     std::map<int64_t, std::shared_ptr<FriendsCostumeInfo>> m_FriendsCostumeDic;
     // The simpler model's slots; the character records above are the ones in use.
-    std::map<E_FRIENDS_INDEX, FriendsEquipInfo> m_FriendsEquipDic;
+    std::map<E_FRIENDS_INDEX, FriendsEquipInfo> m_FriendsEquippedCostumeDic;
 
     engine::OrderedMap<Velmor::Enum::EventType, std::shared_ptr<Velmor::Struct::EventIcon>> m_EventIcons;
     Velmor::Enum::HeartTreeGiftType heartTreeGiftType = Velmor::Enum::NONE_GIFT;

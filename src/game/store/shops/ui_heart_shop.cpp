@@ -185,7 +185,7 @@ void UIHeartShop::RefreshStatus() {
     SetActive("HeartCharge", true);
     m_eCurHeartStatus = CurrentStatus();
     DrawHeartBlock(m_eCurHeartStatus);
-    SetLabelText(root, "Label_ChargeValue", engine::Format("{0:n0}", m_nCostGem));
+    SetLabelText(root, "Label_ChargeValue", std::to_string(m_nCostGem));
     RefreshCustomTable(root, "RemainTime");
     RefreshCustomTable(root, "ChargeGroup");
     StopRoutine(std::string(kShowRemain));
@@ -213,7 +213,7 @@ void UIHeartShop::DrawTimePassOffer() {
     // The limited sale wears its tag (the tag labels itself); the pass of the day does not.
     SetActive("Sprite_LimitedTag", sale);
     engine::Node* button = GetControl("Button_BuyLimited");
-    SetLabelText(button, "Label_CurPrice", engine::Format("{0:n0}", costGem));
+    SetLabelText(button, "Label_CurPrice", std::to_string(costGem));
     std::string ticket = ItemUtil::GetSpriteName(itemType, sid);
     if (auto at = ticket.find("_small"); at != std::string::npos) ticket.replace(at, 6, "_big");
     SetSprite(root, "Sprite_HPTimePassTicket", ticket);
@@ -317,13 +317,23 @@ void UIHeartShop::OpenSideScreen(const std::string& name) {
     UIManager* ui = Ui();
     if (!ui) return;
     if (UIBase* open = ui->GetUIBase(E_UI_LAYER_POPUP, name)) return ui->OnPopupButtonClicked(open);
-    // A screen with its own way in (its enter request) opens through it.
-    if (Screens::Open(name)) return;
+    if (ui->IsUIReserved(E_UI_LAYER_POPUP, name)) return;  // on its way already
     if (!UITemplates::Lookup(name)) {
         engine::Log::Info("heart shop: no screen \"{}\" in this build", name);
         return;
     }
-    ui->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE, true, false);
+    // The manager runs the load, so that a shop closed meanwhile leaves no half-made screen.
+    ui->StartRoutine(OpenSideScreenAsync(name, engine::Ref<UIHeartShop>(this)));
+}
+
+engine::Routine UIHeartShop::OpenSideScreenAsync(std::string name, engine::Ref<UIHeartShop> shop) {
+    if (UIManager* ui = Ui())
+        co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE, true, false);
+    UIManager* ui = Ui();
+    if (!ui) co_return;
+    // The side screen is drawn with the shop it was opened from.
+    if (engine::Node* opened = ui->GetUIObject(E_UI_LAYER_POPUP, name); opened && shop)
+        opened->SetLayerRecursive(shop->GetNode()->Layer());
     ui->RefreshDimming();
 }
 

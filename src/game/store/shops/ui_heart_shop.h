@@ -80,7 +80,10 @@ private:
     bool DailyActive() const;
     void DrawTimePassOffer();
     void DrawHeartBlock(E_HEART_STATUS status);
+    // The mailbox and the friends' screens open over the shop, on its render layer; one open
+    // already comes to the top.
     void OpenSideScreen(const std::string& name);
+    static engine::Routine OpenSideScreenAsync(std::string name, engine::Ref<UIHeartShop> shop);
     void ReleaseInput();
     void StopCountdowns();
     engine::Routine Clock();

@@ -225,8 +225,6 @@ TEST_F(FriendsInfo, AKindWithoutValuesShowsWhatItsSkillsDo) {
     SQLiteDataManager::instance().Reset();
 }
 
-// A refused equip gives the button its collider back; the slot is unchanged. Equipping the
-// character already in the slot sends nothing.
 // The bonus effect of the simpler character model as its template makes it: Init shows the
 // effect and its stars and plays the text's clip; HideBackLight takes the stars away.
 TEST_F(FriendsInfo, TheBonusEffectShowsItsStarsPlaysItsTextAndHidesItsStars) {
@@ -247,6 +245,8 @@ TEST_F(FriendsInfo, TheBonusEffectShowsItsStarsPlaysItsTextAndHidesItsStars) {
     Frames(2);
 }
 
+// A refused equip gives the button its collider back; the slot is unchanged. Equipping the
+// character already in the slot sends nothing.
 class FriendsInfoRefused : public FriendsInfo {
     std::string Errors() const override {
         return R"(, "errors": [{"request": "Velmor.Character.EquipCharacterNormalSlotReq",

@@ -13,13 +13,10 @@
 #include "game/content/item_util.h"
 #include "game/core/josa.h"
 #include "game/net/network_manager.h"
-#include "game/platform/platform_manager.h"
 #include "game/platform/user_profile_manager.h"
 #include "game/social/social_look.h"
 #include "game/social/ui_ranking_list.h"
 #include "game/ui/message_popup_manager.h"
-#include "game/ui/screens.h"
-#include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
 namespace {
@@ -397,20 +394,3 @@ void UIFriendsGift::OnGiftSent(int slot, const Velmor::Social::GiveGiftInDailyPo
     _isSendGift = true;
     if (engine::Node* obj = _listView.GetObj(slot)) UpdateListItem(obj, *row);
 }
-
-namespace {
-// The heart shop, below this library, opens the friends' screens by name; a guest has no
-// friends and gets the account-linking offer instead. Every way to the boards picks their tab
-// in the screen's class-wide tab before it opens (the heart shop the stage board): a request's
-// tab, 0 by default, would be the deco board.
-void OpenForFriends(const char* name) {
-    if (PlatformManager::instance().IsGuestLogin(true) || !UIManager::Exists()) return;
-    UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE, true);
-}
-
-const bool kRegistered = [] {
-    Screens::Register("UI_RequestHeart", [](const Screens::Request&) { OpenForFriends("UI_RequestHeart"); });
-    Screens::Register("UI_RankingList", [](const Screens::Request&) { OpenForFriends("UI_RankingList"); });
-    return true;
-}();
-}  // namespace

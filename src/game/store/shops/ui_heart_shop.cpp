@@ -322,7 +322,8 @@ void UIHeartShop::OpenSideScreen(const std::string& name) {
         engine::Log::Info("heart shop: no screen \"{}\" in this build", name);
         return;
     }
-    // The manager runs the load, so that a shop closed meanwhile leaves no half-made screen.
+    // The manager runs the load: a side screen asked for opens even if the shop goes meanwhile,
+    // on the popups' own render layer then.
     ui->StartRoutine(OpenSideScreenAsync(name, engine::Ref<UIHeartShop>(this)));
 }
 

@@ -105,7 +105,8 @@ void PlatformManager::GetNonGameFriends(
                 }
                 std::vector<ClientProfile> profiles;
                 if (auto list = page->userProfiles())
-                    for (const auto& p : list->ToVector()) profiles.emplace_back(*p);
+                    for (const auto& p : list->ToVector())
+                        if (p) profiles.emplace_back(*p);
                 onSuccess(profiles);
             },
             0, kPageLimit, Orvane::PreferNetwork, true);

@@ -3,6 +3,7 @@
 #include "engine/anim/library.h"
 #include "engine/anim/skeleton.h"
 #include "engine/anim/tween.h"
+#include "engine/render/atlas.h"
 #include "engine_core/engine_fixture.h"
 #include "game_ui/sound_log.h"
 
@@ -150,4 +151,28 @@ TEST_F(WorldCharacterTest, FacingAndSkin) {
     EXPECT_EQ(c->anim()->GetSkeleton()->SkinName(), "shadow");
     c->SetSkin(static_cast<FriendsSkinType>(7));
     EXPECT_EQ(c->anim()->GetSkeleton()->SkinName(), "shadow");
+}
+
+// The drawn variant measures its frame in source pixels times its scale, and faces by a
+// scale of exactly -1 or +1, as the skeleton does.
+TEST_F(WorldCharacterTest, SpriteSizeFromItsFrameAndFacingByUnitScale) {
+    Node* root = Root("Drawn");
+    root->SetActive(false);
+    Node* body = root->AddChild("Character");
+    body->SetLocalScale(Vec3(0.5f, 0.5f, 1));
+    auto atlas = std::make_shared<Atlas>("friends", nullptr);
+    atlas->AddFrame(AtlasFrame{.name = "stand", .rect = {0, 0, 60, 120}});
+    auto* sprite = body->AddComponent<SpriteRenderer>();
+    sprite->SetPixelsPerUnit(2);  // the measure is the frame's pixels, not the drawn units
+    ASSERT_TRUE(sprite->SetFrame(atlas, "stand"));
+    body->AddComponent<SpriteAnimator>();
+    root->AddChild("Anchor")->SetLocalScale(Vec3(1, 0.5f, 1));
+    auto* c = root->AddComponent<WorldSpriteCharacter>();
+    root->SetActive(true);
+    EXPECT_FLOAT_EQ(c->skeletonOffset.x, 50);
+    EXPECT_FLOAT_EQ(c->skeletonOffset.y, 30);  // 120 pixels, scale 0.5, anchor 0.5
+    c->SetPlayerFlipState(E_WORLD_PLAYER_FLIP_LEFT);
+    EXPECT_EQ(body->LocalScale().x, -1);
+    c->SetPlayerFlipState(E_WORLD_PLAYER_FLIP_RIGHT);
+    EXPECT_EQ(body->LocalScale().x, 1);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/random.h"
 #include "engine/core/reflect.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/core/extension.h"
 #include "game/core/sound.h"
 #include "game/ui/ui_character_render_texture.h"
 
@@ -228,11 +229,7 @@ void WorldSpriteCharacter::Awake() {
     Node* child = node().Find("Character");
     _sprite = child ? child->GetComponent<SpriteRenderer>() : nullptr;
     _animator = child ? child->GetComponent<SpriteAnimator>() : nullptr;
-    skeletonOffset = Vec2(100, 100);
-    if (auto* sprite = _sprite.Get(); sprite && sprite->Frame()) {
-        Vec3 s = sprite->node().LocalScale();
-        skeletonOffset = sprite->LocalSize() * Vec2(std::abs(s.x), std::abs(s.y));
-    }
+    skeletonOffset = Extension::GetSourcePixelSize(_sprite.Get());
     ApplyAnchorScale();
     if (auto* animator = _animator.Get())
         animator->SetCompletionHandler(Callback<const std::string&>(this, &WorldSpriteCharacter::OnCompleted));
@@ -261,6 +258,6 @@ void WorldSpriteCharacter::SetDirection(E_WORLD_PLAYER_FLIP flip) {
     SpriteRenderer* sprite = _sprite.Get();
     if (!sprite) return;
     Vec3 s = sprite->node().LocalScale();
-    s.x = flip == E_WORLD_PLAYER_FLIP_LEFT ? -std::abs(s.x) : std::abs(s.x);
+    s.x = flip == E_WORLD_PLAYER_FLIP_LEFT ? -1.0f : 1.0f;
     sprite->node().SetLocalScale(s);
 }

@@ -220,7 +220,6 @@ void UIFriendsLevelUp::RefreshInfoForGradeUp() {
     SetActive("Texture_GaugeEffect", false);
     SetActive("Button_Upgrade", false);
     ShowGrade(root, after.charGrade, true);
-    SetLabelText("Label_FriendsLevel", YUUtils::GetTextFormat("TEXT_MAIN_LEVEL", after.charLevel));
     // Framed as on the level-up: a camera set lower lifts the figure's ears out of its picture.
     HappyFigure(SetSpineCharacterRenderTexture(root, "Texture_Char", after.spinePath, 1, true, kFigureCameraOffset));
     SkillRows(GetControl("SkillGroup_AfterLv"), after);

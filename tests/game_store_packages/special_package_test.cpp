@@ -243,8 +243,8 @@ TEST_F(SpecialPackageClaimTest, TakeIsOffWhileItsClaimIsInFlight) {
 }
 
 // The dessert package opened by name, as the dessert and cartoon-stage screens open it: its
-// entries show no counts, gems equal to the price buy it, and what the opener handed runs once
-// it is bought.
+// entries show no counts, one gem short leads to the gem shop and buys nothing, gems equal to
+// the price buy it, and what the opener handed runs once it is bought.
 class DessertPackageTest : public SpecialPackageTest {
 protected:
     std::string ScenarioJson() const override {
@@ -269,6 +269,18 @@ TEST_F(DessertPackageTest, GemsEqualToThePriceBuyItAndTheOpenerHearsOfIt) {
         engine::Node* count = YUUtils::FindGameObject(Entry(screen, n), "Label_Count");
         EXPECT_TRUE(!count || !count->ActiveInHierarchy()) << "the count of entry " << n << " shows";
     }
+
+    // One gem short: the way to the gem shop, and nothing is asked of the server.
+    User().SetGemCount(39);
+    ASSERT_TRUE(Tap(screen, "Button_Buy"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+    EXPECT_EQ(Text(TopMessage(), "Label_Message"), YUUtils::GetText("TEXT_HEARTSHOP_9"));
+    Frames(30);
+    ASSERT_TRUE(Tap(TopMessage(), "Close_Button"));
+    ASSERT_TRUE(RunUntil([this] { return TopMessage() == nullptr; }));
+    EXPECT_EQ(bought, 0);
+    ASSERT_EQ(Popup("UI_DessertEventPackage"), screen);
+    User().SetGemCount(40);
 
     ASSERT_TRUE(Tap(screen, "Button_Buy"));
     ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));

@@ -93,10 +93,22 @@ TEST_F(EventScreens, TheExchangeRoadIsClaimedInOrderAndARefusalLeavesItUsable) {
     EXPECT_TRUE(Shown(Exchange(), "Reward (1)") && Place(1)->FindDeep("Disable", true)->ActiveSelf());
     EXPECT_EQ(Sprite(Place(2), "Sprite_Bg"), "img_130_clover_cell_select");
 
-    // Closing forgets the screen for the return after a stage.
-    EventStateManager::instance().customEventType = "UIEventBlockCollect";
-    ASSERT_TRUE(Tap(Exchange(), "Button_Close"));
-    EXPECT_TRUE(EventStateManager::instance().customEventType.empty());
+    // Closing forgets the screen for the return after a stage, by the close button or by the
+    // back key.
+    for (const bool byKey : {false, true}) {
+        if (byKey) {
+            ASSERT_TRUE(LobbyActions::RunEventButton("EventBlockCollectNExchange"));
+            ASSERT_TRUE(RunUntil([this] { return Exchange() && Place(15) && !net->IsSending(); }));
+            Frames(30);
+        }
+        EventStateManager::instance().customEventType = "UIEventBlockCollect";
+        if (byKey)
+            Exchange()->OnBackButtonClicked();
+        else
+            ASSERT_TRUE(Tap(Exchange(), "Button_Close"));
+        EXPECT_TRUE(EventStateManager::instance().customEventType.empty()) << (byKey ? "back key" : "close button");
+        ASSERT_TRUE(RunUntil([this] { return !Exchange(); }));
+    }
 }
 
 // The boost's question shows the status bar over the screen, under the question and its dark

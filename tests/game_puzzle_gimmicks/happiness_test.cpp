@@ -8,6 +8,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "game/puzzle/goals/goal_pickups.h"
 #include "game/puzzle/stage/happiness_control.h"
 
 namespace {
@@ -78,6 +79,7 @@ TEST(HappinessTest, ABoundCounterShowsThePlateTheStarsAndTheDepth) {
     labelPanel->AddComponent<engine::UIPanel>()->SetSortingOrder(51);
     labelPanel->AddChild("Label_Happiness_Gauge")->AddComponent<engine::UILabel>();
     counter->AddChild("Sprite_Happiness")->AddComponent<engine::UISprite>();
+    engine::Node* anchor = counter->AddChild("Anchor_Happiness");
     counter->AddChild("Gauge")->AddChild("Sprite_Progress")->AddComponent<engine::UISprite>();
     engine::Node* stars = counter->AddChild("Stars");
     for (int i = 1; i <= 3; ++i) {
@@ -94,7 +96,19 @@ TEST(HappinessTest, ABoundCounterShowsThePlateTheStarsAndTheDepth) {
         EXPECT_FALSE(stars->Find("Star_1")->ActiveSelf());
         EXPECT_EQ(counter->Find("Sprite_TopBG")->GetComponent<engine::UISprite>()->SpriteName(),
                   "gauge_ingame_starGauge_back");
-        for (int i = 0; i < 3; ++i) h.AddHappiness({0, 0, 0}, false, 1);
+        // Each pickup's snack is taken and set at its start as it is queued, nearly clear
+        // until its turn to fly.
+        const auto snacks = [&] {
+            int live = 0;
+            for (auto* s : anchor->GetComponentsInChildren<game::puzzle::GetHappiness>(true))
+                live += s->GetNode()->IsDestroying() ? 0 : 1;
+            return live;
+        };
+        for (int i = 0; i < 3; ++i) h.AddHappiness({30.0f * i, 0, 0}, false, 1);
+        ASSERT_EQ(snacks(), 3);
+        engine::Node* third = anchor->GetComponentsInChildren<game::puzzle::GetHappiness>(true)[2]->GetNode();
+        EXPECT_FLOAT_EQ(third->Find("Block")->Position().x, 60);
+        EXPECT_FLOAT_EQ(third->Find("Block")->Position().y, 8);
         Advance(h, 2);
         EXPECT_EQ(label->Text(), "3");
         EXPECT_TRUE(plate->Enabled());
@@ -109,8 +123,14 @@ TEST(HappinessTest, ABoundCounterShowsThePlateTheStarsAndTheDepth) {
         EXPECT_EQ(h.depthHappiness(), 53);
         h.SetDepth(0);
         EXPECT_EQ(counter->GetComponent<engine::UIPanel>()->SortingOrder(), 50);
+        // A new stage gives back the snacks of pickups that never started.
+        const int before = snacks();
+        h.AddHappiness({0, 0, 0}, false, 1);
+        h.AddHappiness({0, 0, 0}, false, 1);
+        Advance(h, 0.12f);  // the first has started; the second waits
         // A counter-only mode hides the gauge; successive victories hide the counter.
         h.Initialize({3, 30, 60}, 9);
+        EXPECT_EQ(snacks(), before + 1) << "only the flying one stays, until it lands";
         EXPECT_EQ(counter->Find("Sprite_TopBG")->GetComponent<engine::UISprite>()->SpriteName(),
                   "frm_ingameUI_kobCount");
         EXPECT_FALSE(counter->Find("Gauge")->ActiveSelf());

@@ -20,6 +20,7 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/ui_root.h"
+#include "game/app/event_state_manager.h"
 #include "game/app/my_application.h"
 #include "game/app/network_control.h"
 #include "game/app/ui_private_setting_popup.h"
@@ -99,8 +100,9 @@ private:
 };
 
 // The room's opening marks this version as seen; however the room then goes (its close button
-// or the back key), the lobby's new-deco mark is drawn again from the seen list and is gone.
-TEST_F(TownScreens, TheLobbysNewDecoMarkGoesWithTheRoomHoweverItCloses) {
+// or the back key), the lobby's new-deco mark is drawn again from the seen list and is gone,
+// and the town forgets the return to the room after a stage.
+TEST_F(TownScreens, TheLobbysNewDecoMarkAndTheReturnToTheRoomGoHoweverItCloses) {
     ASSERT_TRUE(engine::AssetLibrary::Main().LoadBuiltIn(MABREL_CONTENT "/builtin.bundle"));
     SQLiteDataManager::instance().Init();
     for (bool byBackKey : {false, true}) {
@@ -120,12 +122,14 @@ TEST_F(TownScreens, TheLobbysNewDecoMarkGoesWithTheRoomHoweverItCloses) {
         // The back key waits while a request is out (the lobby's own ones, answered by a server
         // that may be slow on a busy machine).
         ASSERT_TRUE(RunUntil([this] { return !net->IsSending(); }));
+        EventStateManager::instance().customEventType = "UIRoomDeco";
         if (byBackKey)
             BackKey();
         else
             ASSERT_TRUE(Tap(room, "Button_Close"));
         Frames(30);  // the room's closing clip
         EXPECT_FALSE(Screen(E_UI_LAYER_POPUP, "UI_RoomDeco"));
+        EXPECT_TRUE(EventStateManager::instance().customEventType.empty());
         // The close button may bring the lobby back anew: the mark of the lobby now shown.
         menu = Screen(E_UI_LAYER_MAIN, "ui_mainmenu");
         ASSERT_TRUE(menu);

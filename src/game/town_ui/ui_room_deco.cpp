@@ -946,6 +946,13 @@ void UIRoomDeco::RequestCamera() {
 
 // ---- clicks ---------------------------------------------------------------------------------------
 
+void UIRoomDeco::OnBackButtonClicked() {
+    // Left by the key, the room is not reopened by the next return to the town (the bells
+    // go back to the town's as the screen goes, see OnDestroy).
+    EventStateManager::instance().customEventType.clear();
+    UIBaseOf::OnBackButtonClicked();
+}
+
 void UIRoomDeco::OnClicked(Node* obj, int SlotNum) {
     if (!obj || !_isInputEnabled) return;
     UIBase::OnClicked(obj, SlotNum);

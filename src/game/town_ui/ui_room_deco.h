@@ -72,6 +72,8 @@ public:
     void Start() override;
     void OnDestroy() override;
     void OnClicked(engine::Node* obj, int SlotNum) override;
+    // The device's back key leaves the room as its close button does.
+    void OnBackButtonClicked() override;
     // The status bar, counting silver bells, stands over the room.
     bool KeepsCommonUIOnTop() const override { return true; }
 

@@ -130,6 +130,12 @@ void UIEventBlockCollect::UpdateListItem(engine::Node* row, const Velmor::Struct
     SetEnableCollider(row, "Button_Get", isCurrent);
 }
 
+void UIEventBlockCollect::OnBackButtonClicked() {
+    // Left by the key, the screen is not reopened by the next return to the town.
+    EventStateManager::instance().customEventType.clear();
+    EventScreen::OnBackButtonClicked();
+}
+
 void UIEventBlockCollect::OnClicked(engine::Node* obj, int SlotNum) {
     UIBase::OnClicked(obj, SlotNum);
     if (HandleFrameClick(obj)) return;

@@ -38,6 +38,8 @@ public:
     void SetInfo(const Velmor::Event::EventBlockCollectNExchangeEvent_EnterRes& res);
     void UpdateListItem(engine::Node* row, const Velmor::Struct::EventProduct& product, int index, bool isCurrent);
     void OnClicked(engine::Node* obj, int SlotNum) override;
+    // The device's back key leaves the screen as its close button does.
+    void OnBackButtonClicked() override;
 
 private:
     void MakeRows();

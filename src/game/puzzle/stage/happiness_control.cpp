@@ -165,7 +165,10 @@ void HappinessControl::Initialize(std::array<int, 3> levels, int stageType) {
     UpdateHappiness(0, false);  // hides the plate
     if (_spriteHappiness) _spriteHappiness->SetEnabled(false);
     Show(_animEffect, false);
+    // The snacks of pickups that never started go back to the pool.
+    for (Pickup& p : _effectQueue) GiveSnack(p);
     _effectQueue.clear();
+    if (_hasNext) GiveSnack(_next);
     _hasNext = false;
     _flights.clear();
     _timers.clear();
@@ -283,7 +286,7 @@ void HappinessControl::AddHappiness(Vec3 pos, bool isBonus, int count) {
         UpdateHappiness(_happiness, false);
         return;
     }
-    _effectQueue.push_back({_happiness, isBonus, _queueCount, pos});
+    _effectQueue.push_back({_happiness, isBonus, _queueCount, pos, TakeSnack(pos)});
     ++_queueCount;
     ++_effCount;
     if (_queueCount == 1) CheckSequentialAction();
@@ -301,17 +304,29 @@ void HappinessControl::CheckSequentialAction() {
     _sinceStart = 0;
 }
 
-void HappinessControl::StartPickup(const Pickup& p) {
+engine::Ref<engine::Node> HappinessControl::TakeSnack(Vec3 from) {
     // The snack is drawn when a counter exists; the count lands by the control's own clock.
-    if (!_transHappniess) return;
+    if (!_transHappniess) return {};
     engine::Node* obj = BoardPool::Take(kPool, _transHappniess.Get());
     auto* pickup = obj ? obj->GetComponent<game::puzzle::GetHappiness>() : nullptr;
     if (!pickup) {
         if (obj) BoardPool::Give(kPool, obj);
-        return;
+        return {};
     }
-    pickup->ShowGetHappiness(_transHappniess.Get(), p.from);
-    engine::Ref<engine::Node> ref(obj);
+    // Nearly clear until its flight starts.
+    pickup->ShowGetHappiness(_transHappniess.Get(), from);
+    return engine::Ref<engine::Node>(obj);
+}
+
+void HappinessControl::GiveSnack(Pickup& p) {
+    if (p.snack) BoardPool::Give(kPool, p.snack.Get());
+    p.snack = {};
+}
+
+void HappinessControl::StartPickup(const Pickup& p) {
+    engine::Ref<engine::Node> ref = p.snack;
+    auto* pickup = ref ? ref->GetComponent<game::puzzle::GetHappiness>() : nullptr;
+    if (!pickup) return;
     pickup->PlayGetHappiness(p.index, p.bonus, nullptr, [ref] {
         if (ref) BoardPool::Give(kPool, ref.Get());
     });

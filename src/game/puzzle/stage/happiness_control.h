@@ -125,6 +125,9 @@ private:
         bool bonus;
         int index;
         engine::Vec3 from;
+        // The snack, taken from the pool and set at its start place as the pickup is queued
+        // (none without a counter).
+        engine::Ref<engine::Node> snack;
     };
     struct Flight {
         Pickup pickup;
@@ -134,6 +137,8 @@ private:
         float left;
         std::function<void()> run;
     };
+    engine::Ref<engine::Node> TakeSnack(engine::Vec3 from);
+    static void GiveSnack(Pickup& p);
     void StartPickup(const Pickup& p);
     void Arrive(const Pickup& p);
     void ApplyMode();

@@ -256,9 +256,9 @@ TEST_F(ScreenManagerTest, AScreensFirstPlacingKeepsItsTemplatesPanelOrder) {
     UITemplates::Unregister("UI_Strip");
 }
 
-// Of stacked popups only the top one shows its close button; each lower one shows its own
-// again once it is on top.
-TEST_F(ScreenManagerTest, APopupOverAnotherHidesTheLowerCloseButton) {
+// A popup over another covers the lower one with the veil alone: the lower popup keeps its close
+// button, under the veil, and its own taps stop at the upper popup's blocker.
+TEST_F(ScreenManagerTest, APopupOverAnotherLeavesTheLowerCloseButtonUnderTheVeil) {
     auto open = [&](const char* name) {
         auto* screen =
             static_cast<UITestScreen*>(manager->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE));
@@ -270,22 +270,16 @@ TEST_F(ScreenManagerTest, APopupOverAnotherHidesTheLowerCloseButton) {
         return std::pair{screen, sprite};
     };
     auto [event, eventClose] = open("UI_A");
-    EXPECT_TRUE(eventClose->Enabled());
-
     auto [help, helpClose] = open("UI_B");
-    EXPECT_FALSE(eventClose->Enabled());
+    EXPECT_TRUE(eventClose->Enabled());
     EXPECT_TRUE(helpClose->Enabled());
-
-    auto [offer, offerClose] = open("UI_C");
-    EXPECT_FALSE(helpClose->Enabled());
-    EXPECT_TRUE(offerClose->Enabled());
-    offer->OnCloseUINow();
-    Frames(5);
-    EXPECT_TRUE(helpClose->Enabled());
+    EXPECT_GT(VeilDepth(), Depth(event));
+    EXPECT_LT(VeilDepth(), Depth(help));
 
     help->OnCloseUINow();
     Frames(5);
     EXPECT_TRUE(eventClose->Enabled());
+    EXPECT_LT(VeilDepth(), Depth(event));
 }
 
 TEST_F(ScreenManagerTest, MissingTemplateLeavesNoReservationAndNoLock) {

@@ -835,31 +835,6 @@ void UIManager::RefreshDimming() {
         winner->SetDimming(true);
     else if (auto* sprite = DimmingSprite())
         sprite->SetEnabled(false);
-    RefreshCoveredCloseButtons(winner, best);
-}
-
-void UIManager::RefreshCoveredCloseButtons(UIBase* top, int topRank) {
-    for (auto& sprite : _coveredCloseButtons)
-        if (UISprite* held = sprite.Get()) held->SetEnabled(true);
-    _coveredCloseButtons.clear();
-    // A lesson's page lifted over everything may point at a close button below it.
-    UIPanel* topPanel = top ? RootPanel(top->GetNode()) : nullptr;
-    if (!topPanel || topPanel->SortingOrder() > kSuperPanelDepth) return;
-    // A popup opened over another (or over a full screen of the popup layer) stands its own
-    // close button about where the lower one's is: the lower ones' go until they are on top
-    // again, so that one way out shows at a time.
-    for (auto& [layer, list] : m_dicUIObj) {
-        for (auto& ref : list) {
-            Node* obj = ref.Get();
-            if (obj == top->GetNode() || !HoldsInput(obj) || StackRank(obj) >= topRank) continue;
-            for (auto* button : obj->GetComponentsInChildren<UIButton>(true)) {
-                auto* sprite = button->node().GetComponent<UISprite>();
-                if (!sprite || sprite->SpriteName() != UITemplates::kCloseSprite || !sprite->Enabled()) continue;
-                sprite->SetEnabled(false);
-                _coveredCloseButtons.push_back(Ref<UISprite>(sprite));
-            }
-        }
-    }
 }
 
 void UIManager::OnReceivePacket(const google::protobuf::Message& msg) {

@@ -290,9 +290,6 @@ private:
     };
 
     std::shared_ptr<const engine::Node> LoadTemplate(const std::string& resName, bool* fromBuiltIn);
-    // Hides the close buttons of the dimming screens under the top one, shows them again once
-    // they stand on top.
-    void RefreshCoveredCloseButtons(UIBase* top, int topRank);
     // The tail of every creation: a live screen node given its layer, blocker and clip.
     UIBase* PlaceUI(engine::Node* obj, E_UI_LAYER layer, const std::string& resName, E_UI_CREATE_MODE createMode,
                     bool bIsPopupAni, bool bForcedToPopup);
@@ -335,8 +332,6 @@ private:
     engine::Ref<engine::Node> _superPanel;
     engine::Ref<engine::Node> _dimmingPanel;
     engine::Ref<engine::Node> _dimmingSprite;
-    // The close buttons of the popups under the top one, hidden while it covers them.
-    std::vector<engine::Ref<engine::UISprite>> _coveredCloseButtons;
 
     // message popups
     std::deque<std::shared_ptr<PopupData>> m_PopupDataQueue;

@@ -882,6 +882,13 @@ TEST_F(BoardTest, TheEditorWidensTheGridByOneColumnUpToEleven) {
     EXPECT_EQ(board->BOARD_WIDTH, 11);
     EXPECT_EQ(board->GetBoardTile(0, 0), corner);
     EXPECT_EQ(board->GetBoardTile(11, 0), nullptr);
+
+    // A removed column's blocks go back to the pool before its cells go.
+    Load({"b y p y", "p p w p", "y w b w"});
+    const size_t ready = gp::BoardPool::ReadyCount("Block");
+    board->ChangeWidthOfBoard(false, false);
+    ASSERT_EQ(board->BOARD_WIDTH, 3);
+    EXPECT_GE(gp::BoardPool::ReadyCount("Block"), ready + 3);
 }
 
 // Each cell learns where its blocks come from: the cell a neighbour moves into points back at

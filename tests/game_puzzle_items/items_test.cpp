@@ -526,20 +526,32 @@ TEST_F(ItemsTest, ThePlacementsDrawTheirCellsFromTheBoard) {
     ASSERT_NE(BlockAt({2, 2}), nullptr);
     EXPECT_EQ(BlockAt({2, 2})->feature(), F::Special) << "the plain block took the first kind";
 
-    // The mirror turns each diagonal together, from the top-left cell 0.05 s apart.
+    // The mirror turns each diagonal together, from the top-left cell 0.05 s apart, each
+    // block under its own flash, which stands in front of it.
     Play(kBoard);
     std::map<std::pair<int, int>, float> turned;
+    int flashesOnTheirBlock = 0;
+    const auto flashesUnder = [](const engine::Node* parent) {
+        int n = 0;
+        for (const auto& child : parent->Children())
+            if (auto* clip = child->GetComponent<engine::ClipPlayer>();
+                clip && clip->defaultClip == "MirrorItemEff" && child->ActiveSelf() && child->LocalPosition().z == -80)
+                ++n;
+        return n;
+    };
     board->StartRoutine(board->ShowMirrorItemEff());
     const double start = engine::Time::Now();
     RunUntil(
         [&] {
             for (gp::BoardTile* t : board->GetBreakableBoardTiles())
-                if (t->block() && t->block()->category() == gp::Category::Happiness)
-                    turned.emplace(std::pair{t->x(), t->y()}, static_cast<float>(engine::Time::Now() - start));
+                if (t->block() && t->block()->category() == gp::Category::Happiness &&
+                    turned.emplace(std::pair{t->x(), t->y()}, static_cast<float>(engine::Time::Now() - start)).second)
+                    flashesOnTheirBlock += flashesUnder(t->block()->GetNode());
             return turned.size() == 20;
         },
         120);
     ASSERT_EQ(turned.size(), 20u);
+    EXPECT_EQ(flashesOnTheirBlock, 20);
     const int top = board->BOARD_HEIGHT - 2;
     const auto at = [&](int x, int y) { return turned[{x, y}]; };
     EXPECT_NEAR(at(0, top), (board->BOARD_HEIGHT - top) * 0.05f + 0.05f, 0.02f);

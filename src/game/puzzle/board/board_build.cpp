@@ -369,9 +369,13 @@ void GameUIControl::ChangeWidthOfBoard(bool isLeft, bool doInsert) {
                 place(from.Get(), x, y);
                 from.Reset();
             }
+        // The removed column gives its blocks and gimmicks back first, as DeleteBoard does.
         for (auto& column : old)
             for (auto& t : column)
-                if (t) engine::DestroyImmediate(t->GetNode());
+                if (t) {
+                    t->RemoveAll();
+                    engine::DestroyImmediate(t->GetNode());
+                }
     }
 }
 

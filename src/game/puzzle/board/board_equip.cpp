@@ -533,7 +533,8 @@ engine::Routine GameUIControl::ShowMirrorItemEff() {
         StartRoutine([](TileRef c, float wait, std::shared_ptr<int> counter) -> engine::Routine {
             co_await engine::Seconds(wait);
             if (c && c->block()) {
-                engine::Node* obj = BoardPool::Take("MirrorItemEff", c->GetNode());
+                // The flash plays on the block itself, in front of it.
+                engine::Ref<engine::Node> obj(BoardPool::Take("MirrorItemEff", c->block()->GetNode()));
                 engine::Ref<engine::ClipPlayer> player;
                 if (obj) {
                     obj->SetLocalPosition(Vec3(0, 0, -80));
@@ -543,7 +544,7 @@ engine::Routine GameUIControl::ShowMirrorItemEff() {
                 Sound::Play("sfx_block_026");
                 c->block()->SetCategory(Category::Happiness);
                 if (player) co_await WhilePlaying(player, player->CurrentClip());
-                if (obj) BoardPool::Give("MirrorItemEff", obj);
+                if (obj) BoardPool::Give("MirrorItemEff", obj.Get());
             }
             ++*counter;
         }(cell, delay, done));

@@ -267,6 +267,8 @@ bool BoardTile::HasWall(VXDirection direction) const {
     return _featureControl && _featureControl->HasWall(direction);
 }
 
+Wall* BoardTile::GetWall() const { return _featureControl ? _featureControl->GetWall() : nullptr; }
+
 // ---- queries ------------------------------------------------------------------------------------------
 
 bool BoardTile::IsEmptyBlock() const {

@@ -30,6 +30,7 @@ class ImpactMover;
 class Rail;
 class TileFeature;
 class Waffle;
+class Wall;
 enum class E_FOOT_STATE : int32_t;
 enum class E_FOOT_SET : int32_t;
 enum class E_POPCORNPOT_STAT : int32_t;
@@ -137,6 +138,8 @@ public:
     VXDirection GetAdjacentDirection(const BoardTile* tile) const;
     // A wall closes the side between this cell and its neighbour in `direction`.
     bool HasWall(VXDirection direction) const;
+    // The cell's own wall gimmick, or none.
+    Wall* GetWall() const;
 
     // ---- queries ----------------------------------------------------------------------------------
     bool IsEmptyBlock() const;

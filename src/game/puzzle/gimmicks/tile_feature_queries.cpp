@@ -166,8 +166,8 @@ bool BoardTileFeatureControl::HasWall(VXDirection direction) const {
     BoardTile* cell = tile();
     if (!cell || static_cast<int>(direction) < 0 || static_cast<int>(direction) > 3) return false;
     BoardTile* n = cell->GetBoardTile(direction);
-    if (!n || n == cell || !n->featureControl()) return false;
-    const Wall* other = n->featureControl()->GetWall();
+    if (!n || n == cell) return false;
+    const Wall* other = n->GetWall();
     return other && other->HasWall(Reverse(direction));
 }
 

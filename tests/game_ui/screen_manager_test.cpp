@@ -264,7 +264,6 @@ TEST_F(ScreenManagerTest, APopupOverAnotherLeavesTheLowerCloseButtonUnderTheVeil
             static_cast<UITestScreen*>(manager->CreateUINow(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE));
         Node* close = screen->GetNode()->AddChild("Button_RoundClose");
         auto* sprite = close->AddComponent<UISprite>();
-        sprite->SetSpriteName(UITemplates::kCloseSprite);
         close->AddComponent<UIButton>();
         Frames(20);
         return std::pair{screen, sprite};

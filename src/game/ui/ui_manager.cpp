@@ -16,7 +16,6 @@
 #include "engine/platform/input.h"
 #include "engine/render/layers.h"
 #include "engine/render/texture.h"
-#include "engine/ui/button.h"
 #include "engine/ui/events.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"

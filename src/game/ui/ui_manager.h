@@ -35,7 +35,6 @@ class UIBase;
 namespace engine {
 class Texture;
 class UIPanel;
-class UISprite;
 class UIWidget;
 }  // namespace engine
 

@@ -30,8 +30,6 @@ public:
     // in the animation library under these names).
     static constexpr const char* kInputBlocker = "Prefabs_UI/InputBlocker";
     static constexpr const char* kBlackScreen = "BlackScreen";
-    // The sprite every popup's close button wears.
-    static constexpr const char* kCloseSprite = "gadget_close";
     static constexpr const char* kPopupOpenClip = "Prefabs_UI/Animations/main_popup_open";
     static constexpr const char* kPopupCloseClip = "Prefabs_UI/Animations/main_popup_close";
 

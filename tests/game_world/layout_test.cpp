@@ -317,3 +317,129 @@ TEST_F(LayoutTest, UnderTheEditorAnEntryIsReadAtItsFirstLookAndShown) {
     EXPECT_EQ(edited->prefabName(), "house_red_a");
     EXPECT_FALSE(edited->isHidden());
 }
+
+TEST_F(LayoutTest, APlacementTakesTheEditorsDefaultsAndAGroupCarriesItsSubRecords) {
+    WorldObjectInfo* placed = layer->Add(Vec3(40, -20, 0), 111007);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->size(), Vec2(100, 100));
+    EXPECT_EQ(placed->depth(), 60);  // 30, clamped to the town range
+    WorldJson out = placed->GetObjectData();
+    const std::pair<const char*, const char*> written[] = {
+        {"XPos", "40"},
+        {"YPos", "-20"},
+        {"Width", "100"},
+        {"Height", "100"},
+        {"Depth", "60"},
+        {"BuildType", "BLINK01"},
+        {"BuildEffect", "STAR"},
+        {"BuildDelay", "0.5"},
+        {"BuildSound", "sfx_019"},
+        {"ChangeType", ""},
+        {"ChangeEffect", "LIGHT"},
+        {"ChangeScale", "0.5"},
+        {"ChangeDelay", "0.5"},
+        {"DestroyType", "DESTROY_ALPHA01"},
+        {"DestroyEffect", "NONE"},
+        {"DestroyDelay", "0"},
+        {"DestroySound", "None"},
+    };
+    for (auto [key, value] : written) EXPECT_EQ(out.at(key), value) << key;
+
+    // An area root at depth 100: a new sub-record lands one deeper; moves and depth changes
+    // reach every sub-record, each clamped by its own category.
+    auto area =
+        Read(R"({"ObjectId": 101000, "Depth": "100", "Sub": [{"ObjectId": 111007, "XPos": "1", "Depth": "80"}]})");
+    ASSERT_TRUE(area->IsGroup());
+    auto* group = static_cast<WorldGroupInfo*>(area.get());
+    WorldObjectInfo* added = group->AddSubObjectInfo(111009, Vec2(3, 4));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->depth(), 101);
+    EXPECT_EQ(added->parentInfo(), group);
+    group->set_pos(Vec2(10, 5));
+    group->set_depth(120);
+    const auto& subs = *group->GetAllSubObjectInfo();
+    ASSERT_EQ(subs.size(), 2u);
+    EXPECT_EQ(subs[0]->pos(), Vec2(11, 5));
+    EXPECT_EQ(subs[1]->pos(), Vec2(13, 9));
+    EXPECT_EQ(subs[0]->depth(), 100);
+    EXPECT_EQ(subs[1]->depth(), 121);
+    group->set_depth(400);  // the group stops at 300, its sub-records too
+    EXPECT_EQ(group->depth(), 300);
+    EXPECT_EQ(subs[1]->depth(), 300);
+    group->set_flip(WorldObjectFlip::MAX);
+    EXPECT_EQ(subs[0]->flip(), WorldObjectFlip::NONE);
+
+    // A way point added to a character place replaces what the place held, 100 units lower.
+    auto place = Read(R"({"ObjectId": 121001, "Sub": [{"ObjectId": 111007}, {"ObjectId": 120001}]})");
+    auto* placeGroup = static_cast<WorldGroupInfo*>(place.get());
+    WorldObjectInfo* way = placeGroup->AddSubObjectInfo(120001, Vec2(5, 50));
+    ASSERT_TRUE(way && way->IsWayPointInfo());
+    EXPECT_EQ(way->pos(), Vec2(5, -50));
+    ASSERT_EQ(placeGroup->GetAllSubObjectInfo()->size(), 1u);
+    EXPECT_EQ(placeGroup->GetWayPointInfo().size(), 1u);
+}
+
+TEST_F(LayoutTest, HitsTakeTheDeepestShownSubRecordAndWayPointsKeepTheirActions) {
+    auto area = Read(R"({"ObjectId": 101000, "Sub": [
+        {"ObjectId": 111007, "Width": "100", "Height": "100", "Depth": "80"},
+        {"ObjectId": 111009, "Width": "100", "Height": "100", "Depth": "90"}]})");
+    area->set_isHierarchyHidden(false);  // shows the sub-records too
+    const auto& subs = *area->GetAllSubObjectInfo();
+    EXPECT_EQ(area->GetObjectInfo(Vec2(10, 10)), subs[1].get());
+    subs[1]->set_isHidden(true);
+    EXPECT_EQ(area->GetObjectInfo(Vec2(10, 10)), subs[0].get());
+    area->set_isHierarchyHidden(true);
+    EXPECT_EQ(area->GetObjectInfo(Vec2(10, 10)), nullptr);
+
+    // With roaming off (no town root here) a character place takes no taps, yet answers
+    // the friends' query while it is shown.
+    auto place = Read(R"({"ObjectId": 121001, "Width": "100", "Height": "100", "Depth": "70"})");
+    place->UpdateTownHidden(nullptr);
+    EXPECT_FALSE(place->isDisabled());
+    EXPECT_EQ(place->GetObjectInfo(Vec2(0)), nullptr);
+    EXPECT_EQ(place->GetFriendsInfo(Vec2(0)), place.get());
+    place->set_isHidden(true);
+    EXPECT_EQ(place->GetFriendsInfo(Vec2(0)), nullptr);
+
+    auto read = Read(R"({"ObjectId": 120001, "WayPoint": [{"STATE": "E_WORLDPLAYER_STATE_IDLE_1"},
+        {"STATE": "E_WORLDPLAYER_STATE_WALK", "TIME": 2}, {"STATE": "E_WORLDPLAYER_STATE_TALK"}]})");
+    auto way = std::dynamic_pointer_cast<WorldWayPointInfo>(read);
+    ASSERT_TRUE(way);
+    way->AddToDoList({E_WORLDPLAYER_STATE_WALK, 1});
+    auto states = [&] {
+        std::vector<E_WORLDPLAYER_STATE> out;
+        for (const auto& action : way->ToDoList) out.push_back(action.ePlayerAni);
+        return out;
+    };
+    using S = std::vector<E_WORLDPLAYER_STATE>;
+    EXPECT_EQ(states(), (S{E_WORLDPLAYER_STATE_IDLE_1, E_WORLDPLAYER_STATE_TALK, E_WORLDPLAYER_STATE_WALK}));
+    way->RotateToDoList();
+    EXPECT_EQ(states(), (S{E_WORLDPLAYER_STATE_TALK, E_WORLDPLAYER_STATE_WALK, E_WORLDPLAYER_STATE_IDLE_1}));
+    EXPECT_TRUE(way->GetDesc().ends_with("\nTALK\nWALK\nIDLE_1"));
+    way->ClearToDoList();
+    way->AddToDoList({E_WORLDPLAYER_STATE_WALK, 1});
+    way->RotateToDoList();  // one action: nothing moves
+    EXPECT_EQ(states(), S{E_WORLDPLAYER_STATE_WALK});
+    // A copy into a group stays a way point, its actions written with it.
+    auto holder = Read(R"({"ObjectId": 121001})");
+    WorldObjectInfo* copy = static_cast<WorldGroupInfo*>(holder.get())->AddSubObjectInfo(*way);
+    ASSERT_TRUE(copy && copy->IsWayPointInfo());
+    EXPECT_EQ(copy->GetObjectData().at("WayPoint").size(), 1u);
+}
+
+TEST_F(LayoutTest, AnObjectAppearsWhenItsRectangleTouchesTheScreenAndLeavesOnlyPastTheMargin) {
+    // Without a town root the half screen is 320 by 320. The rectangle spans 325..425 in x,
+    // outside; enlarged 1.2 times it spans 315..435, inside.
+    const char* edge = R"({"ObjectId": 111007, "XPos": "375", "Width": "100", "Height": "100"})";
+    auto wasShown = Read(edge);
+    wasShown->set_isObjectShown(true);
+    wasShown->OnUpdateWorldPosition(Vec3(0), 1);
+    EXPECT_TRUE(wasShown->isObjectShown());
+    auto wasHidden = Read(edge);
+    wasHidden->OnUpdateWorldPosition(Vec3(0), 1);
+    EXPECT_FALSE(wasHidden->isObjectShown());
+    wasHidden->OnUpdateWorldPosition(Vec3(-10, 0, 0), 1);  // the rectangle now reaches 315
+    EXPECT_TRUE(wasHidden->isObjectShown());
+    wasShown->OnUpdateWorldPosition(Vec3(20, 0, 0), 1);  // the margin reaches 335: gone
+    EXPECT_FALSE(wasShown->isObjectShown());
+}

@@ -87,6 +87,12 @@ TEST_F(BonusDecoTest, ApplyDisplacesTheHolderOfTheSlotAndUnequipMarksTheRemoval)
     EXPECT_FALSE(Get(12)->isEquiped);
     EXPECT_EQ(Get(12)->inventoryNo, 0);
     EXPECT_TRUE(Get(12)->isAnimate);
+    // The server has the last word: a push that still lists it equips it again, and an id
+    // listed twice takes its later place.
+    Push({11, 99, 12, 12});
+    EXPECT_TRUE(Get(12)->isEquiped);
+    EXPECT_EQ(Get(12)->inventoryNo, 4);
+    EXPECT_EQ(Get(11)->inventoryNo, 1);
 }
 
 Velmor::Social::VisitWorldRes Reply() {

@@ -592,8 +592,12 @@ TEST_F(EventStageScreens, TheLadderShowsWhatItsReadyReplyHolds) {
         for (engine::Vec2 corner : widget->WorldCorners()) lo = std::min(lo, corner.y), hi = std::max(hi, corner.y);
         return std::pair{lo, hi};
     };
-    EXPECT_NEAR(strip->FindDeep("Sprite_CurStage")->Position().x, strip->FindDeep("Stage_1")->Position().x, 1.0f);
-    EXPECT_LE(span("Sprite_CurStage").second, span("Label_EventDesc").first);
+    // The cursor stands in the current slot at its centre, its arrow above the slot.
+    engine::Node* cursor = strip->FindDeep("Sprite_CurStage");
+    EXPECT_EQ(cursor->Parent(), strip->FindDeep("Stage_1"));
+    EXPECT_NEAR(cursor->LocalPosition().x, 0, 0.01f);
+    EXPECT_NEAR(cursor->LocalPosition().y, 0, 0.01f);
+    EXPECT_LE(span("Sprite_CurStageArrow").second, span("Label_EventDesc").first);
     EXPECT_TRUE(shown("Label_AllClear"));
     EXPECT_FALSE(shown("Label_EventInfo"));
     EXPECT_TRUE(shown("Button_Play"));

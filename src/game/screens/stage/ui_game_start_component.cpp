@@ -667,11 +667,9 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
     if (!host || !strip) return;
     SetPopupLabel("Label_Level", "");
     SetPopupActive("MissionGroup", false);
-    SetPopupActive("Label_Item_Desc", false);  // the ladder stands where the boost title was
     // The popup's own play and close give way to the strip's (the strip registered its names
-    // after the popup's, so look under the popup's root children that are not the strip); its
-    // subtitle gives way to the ladder's description.
-    for (const char* own : {"Button_Play", "Button_Close", "Label_Title"}) {
+    // after the popup's, so look under the popup's root children that are not the strip).
+    for (const char* own : {"Button_Play", "Button_Close"}) {
         std::vector<engine::Node*> open{GetNode()};
         while (!open.empty()) {
             engine::Node* n = open.back();

@@ -548,6 +548,30 @@ TEST_F(EventStageScreens, TheLadderShowsWhatItsReadyReplyHolds) {
     EXPECT_TRUE(shown("Button_Play"));
     EXPECT_FALSE(shown("Button_Clear"));
     EXPECT_TRUE(shown("Reward_1") && shown("Reward_2") && shown("Reward_3"));
+    // The popup keeps its own heading and boost heading; the strip draws above the popup and
+    // lays a plate of the card's colour over each, so neither prints through the ladder.
+    {
+        UIGameStart* popup = UIGameStart::instance;
+        auto* stripPanel = strip->GetComponent<engine::UIPanel>();
+        auto* rootPanel = popup->GetNode()->GetComponent<engine::UIPanel>();
+        ASSERT_TRUE(stripPanel && rootPanel);
+        EXPECT_GT(stripPanel->Depth(), rootPanel->Depth());
+        for (auto [own, plate] :
+             {std::pair{"Label_Title", "Sprite_CoverTitle"}, {"Label_Item_Desc", "Sprite_CoverItemDesc"}}) {
+            engine::Node* heading = popup->GetNode()->Find(own);
+            ASSERT_TRUE(heading) << own;
+            EXPECT_TRUE(heading->ActiveInHierarchy()) << own;
+            auto* text = heading->GetComponent<engine::UILabel>();
+            auto* cover = strip->FindDeep(plate)->GetComponent<engine::UIWidget>();
+            ASSERT_TRUE(text && cover) << own;
+            // The printed line's letters stand within a font size of its middle.
+            const engine::Vec3 at = heading->LocalPosition(), coverAt = cover->node().LocalPosition();
+            const float halfWidth = text->PrintedSize().x / 2, halfHeight = text->FontSize() / 2.0f;
+            const engine::Vec2 size = cover->Size();
+            EXPECT_LE(std::abs(at.x - coverAt.x) + halfWidth, size.x / 2 + 1) << own;
+            EXPECT_LE(std::abs(at.y - coverAt.y) + halfHeight, size.y / 2 + 1) << own;
+        }
+    }
 
     // In every language a slot's stage name stands inside its pill, clear of the cleared and
     // bonus marks on the pill's corners (the bonus ladder with its first stage cleared shows both).
@@ -592,8 +616,12 @@ TEST_F(EventStageScreens, TheLadderShowsWhatItsReadyReplyHolds) {
         for (engine::Vec2 corner : widget->WorldCorners()) lo = std::min(lo, corner.y), hi = std::max(hi, corner.y);
         return std::pair{lo, hi};
     };
-    EXPECT_NEAR(strip->FindDeep("Sprite_CurStage")->Position().x, strip->FindDeep("Stage_1")->Position().x, 1.0f);
-    EXPECT_LE(span("Sprite_CurStage").second, span("Label_EventDesc").first);
+    // The cursor stands in the current slot at its centre, its arrow above the slot.
+    engine::Node* cursor = strip->FindDeep("Sprite_CurStage");
+    EXPECT_EQ(cursor->Parent(), strip->FindDeep("Stage_1"));
+    EXPECT_NEAR(cursor->LocalPosition().x, 0, 0.01f);
+    EXPECT_NEAR(cursor->LocalPosition().y, 0, 0.01f);
+    EXPECT_LE(span("Sprite_CurStageArrow").second, span("Label_EventDesc").first);
     EXPECT_TRUE(shown("Label_AllClear"));
     EXPECT_FALSE(shown("Label_EventInfo"));
     EXPECT_TRUE(shown("Button_Play"));

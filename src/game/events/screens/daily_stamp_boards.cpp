@@ -33,8 +33,7 @@ const StampBoardRow kWeekBoard{kWeek,
                                "Sprite_CompleteMark",
                                "text_event_attendance_9",
                                "text_event_attendance_10",
-                               false,
-                               0.62f};
+                               false};
 const StampBoardRow kThemeBoard{kTheme,
                                 "Velmor.Event.DailyStampAttendanceThemeEvent_NotiPush",
                                 16,
@@ -46,8 +45,7 @@ const StampBoardRow kThemeBoard{kTheme,
                                 "Anchor_CompleteMark",
                                 "TEXT_EVENT_ATTENDANCE_9",
                                 "TEXT_EVENT_ATTENDANCE_10",
-                                true,
-                                0.45f};
+                                true};
 
 EventRow BoardRow(const char* screen, const char* templ, const char* endText,
                   R::PeriodForm form = R::PeriodForm::EndDate) {
@@ -97,9 +95,6 @@ bool Fill(DailyStampBoard& board, const StampBoardRow& row, const Push& push) {
         UIBase::SetLabelText(slot, "Label_Day", YUUtils::GetTextFormat("text_event_attendance_2", d));
         UIBase::SetReward(slot, seq.reward(), "Texture_Char", "Sprite_Item", "Label_ItemCount", true, "x#0",
                           "FFFFFFFF");
-        if (d != row.lastDay)
-            for (const char* name : {"Sprite_Item", "Texture_Char"})
-                if (engine::Node* icon = slot->FindDeep(name, true)) icon->SetLocalScale(row.dayIconScale);
         if (row.rewardInfo && d == row.lastDay)
             UIBase::SetEnable(slot, "Button_RewardInfo", seq.reward().itemtype() == Velmor::Enum::HEART_TREE_DECO_ITEM);
         engine::Node* mark = YUUtils::FindGameObject(slot, "CompleteMark");

@@ -24,8 +24,7 @@ struct StampBoardRow {
     const char* pastMark;  // the mark of the days attended
     const char* desc1;
     const char* desc2;
-    bool rewardInfo;     // the last day's bonus decoration has its guide button
-    float dayIconScale;  // the big icons on the other days' slots
+    bool rewardInfo;  // the last day's bonus decoration has its guide button
 };
 
 class DailyStampBoard : public EventScreen {

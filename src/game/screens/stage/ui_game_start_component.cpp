@@ -598,7 +598,6 @@ constexpr Row kContinuous{static_cast<int>(Z::CONTINUOUSCLEAR_STAGE), Velmor::En
 constexpr engine::Color kCurrentStageColor{0xC4 / 255.0f, 0x41 / 255.0f, 0, 1};            // c44100
 constexpr engine::Color kOtherStageColor{0x7E / 255.0f, 0x89 / 255.0f, 0xA7 / 255.0f, 1};  // 7E89A7
 constexpr float kItemRowY = -79;
-constexpr engine::Vec3 kCursorOverSlot{0, 38, 0};
 constexpr float kRewardedGap = 4;
 }  // namespace
 
@@ -668,11 +667,9 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
     if (!host || !strip) return;
     SetPopupLabel("Label_Level", "");
     SetPopupActive("MissionGroup", false);
-    SetPopupActive("Label_Item_Desc", false);  // the ladder stands where the boost title was
     // The popup's own play and close give way to the strip's (the strip registered its names
-    // after the popup's, so look under the popup's root children that are not the strip); its
-    // subtitle gives way to the ladder's description.
-    for (const char* own : {"Button_Play", "Button_Close", "Label_Title"}) {
+    // after the popup's, so look under the popup's root children that are not the strip).
+    for (const char* own : {"Button_Play", "Button_Close"}) {
         std::vector<engine::Node*> open{GetNode()};
         while (!open.empty()) {
             engine::Node* n = open.back();
@@ -705,7 +702,6 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
         text("Label_Title", YUUtils::GetText("consecutive_title_bonus"));
         text("Label_EventDesc", YUUtils::GetText("consecutive_event_3"));
         show("Button_Sprite_BonusTag", true);
-        text("Label_BonusTag", YUUtils::GetText("text_status_bonus"));
         show("Label_CurStage", false);
         show("Label_CurBonusStage", true);
         text("Label_CurBonusStage", YUUtils::GetTextFormat("common_bonusstage_1", res.bonusstageno()));
@@ -736,12 +732,9 @@ void UIGameStartStageContinuousClearEvent::SetInfo(const ev::StageContinuousClea
         UIBase::SetEnable(slot, "Sprite_Clear", info.iscleared());
         UIBase::SetEnable(slot, "Sprite_Bonus", allRegular);
         if (isCurrent)
-            if (engine::Node* cursor = strip->FindDeep("Sprite_CurStage")) {
-                // The cursor points at the current slot from above, where the ladder has laid it.
-                if (engine::Node* ladderRow = strip->FindDeep("Ladder"))
-                    if (auto* layout = ladderRow->GetComponent<engine::UILayoutBase>()) layout->Reposition();
-                cursor->SetPosition(slot->Position());
-                cursor->SetLocalPosition(cursor->LocalPosition() + kCursorOverSlot);
+            if (engine::Node* cursor = strip->FindDeep("Sprite_CurStage", true)) {
+                cursor->SetParent(slot, false);
+                cursor->SetLocalPosition(engine::Vec3(0, 0, 0));
             }
         if (allRegular && info.iscleared()) ++bonusCleared;
     }

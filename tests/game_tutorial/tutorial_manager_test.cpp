@@ -32,6 +32,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
+#include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_root.h"
 #include "engine/values/format.h"
 #include "game/characters/gacha/ui_gacha.h"
@@ -60,6 +61,7 @@
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_dialog.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 #include "game_puzzle_board/board_fixture.h"
 
@@ -650,6 +652,9 @@ TEST_F(Tutorials, HolesShareOneClippingAndSomeOrdersDarkenWithoutAPicture) {
     auto darkened = [&] { return dark->GetColor().a > 0; };
 
     overlay->SetDimmingTuto(true);
+    // The darkening is the black sheet tinted "#FFFFFFC8".
+    EXPECT_EQ(dark->GetTexture(), engine::UIResources::FindTexture(UITemplates::kBlackScreen));
+    EXPECT_EQ(dark->GetColor(), (engine::Color{1, 1, 1, 200.0f / 255}));
     overlay->ShowBoxHole({0, 0}, {100.7f, 50.2f});
     EXPECT_EQ(clip->Clipping(), engine::UIClipping::TextureMask);
     EXPECT_FLOAT_EQ(frame->Width(), 101);

@@ -204,6 +204,12 @@ TEST_F(Tutorials, ALessonsSpeechRaisesTheDialogWindow) {
     EXPECT_LT(body->LocalPosition().y, -305) << "the rise starts below";
     Frames(30);
     EXPECT_FLOAT_EQ(body->LocalPosition().y, -205) << "the rise ends at the body's place";
+    // The next speech goes to the window already standing: it does not drop and rise again.
+    manager->ShowDialogNow(2, 1, "Again", false, 472, "hide");
+    for (int i = 0; i < 6; ++i) {
+        Frames(1);
+        EXPECT_FLOAT_EQ(body->LocalPosition().y, -205) << "frame " << i;
+    }
     manager->StopAllRoutines();
     engine::Templates::Clear();
 }

@@ -142,7 +142,12 @@ void UITutorial::ShowDialog(int focusedIdx, const std::string& strText, const st
     window.SetLayerRecursive(node().Layer());
     PlaceDialog(window);
     _placedShare = StageLeftShare();
-    dialog->PlayOpening();
+    // The window rises as it opens; a later speech goes to the window already standing (one
+    // that is closing rises again by itself when it revives for the speeches it queued).
+    if (_raisedDialog.Get() != &window) {
+        dialog->PlayOpening();
+        _raisedDialog = Ref<Node>(&window);
+    }
     dialog->ShowDialog(focusedIdx, strText, UIDialog::kDefaultLabelWidth, eDialogType, false, strButtonText);
 }
 

@@ -249,7 +249,6 @@ Node* UITutorial::AttachUI(Node* objUI, bool bDuplicate) {
     if (bDuplicate) {
         result = engine::Instantiate(*objUI, objCreatedObjects.Get(), true);
         result->SetName(objUI->Name());
-        result->SetActive(true);
         result->AddComponent<GameObjectFollower>()->objToFollow = Ref<Node>(objUI);
         RegisterChildren(objCreatedObjects.Get());
     } else {

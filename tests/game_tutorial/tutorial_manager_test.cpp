@@ -260,7 +260,14 @@ TEST_F(Tutorials, AGuidePagesPictureAndItsSlotDrawOverTheGuidesCard) {
     Frames(2);
     UITutorialGuide* guide = UITutorialGuide::instance();
     ASSERT_TRUE(guide);
+    // The page keeps the placement of its template, wherever its holder stands.
+    engine::Node* holder = guide->node().FindDeep("GuidePrefab");
+    ASSERT_TRUE(holder);
+    holder->SetLocalPosition(engine::Vec3(40, 77, 0));
     guide->ShowGuide("Tutorial_5010102", true);
+    ASSERT_EQ(holder->ChildCount(), 1u);
+    EXPECT_NEAR(holder->Child(0)->Position().x, 0, 1e-3);
+    EXPECT_NEAR(holder->Child(0)->Position().y, 0, 1e-3);
     auto depth = [&](const char* name) {
         engine::Node* node = guide->node().FindDeep(name, true);
         EXPECT_TRUE(node && node->GetComponent<engine::UIWidget>()) << name;

@@ -1285,6 +1285,15 @@ TEST_F(LessonCopies, CopiedCellsStandOnTheOverlaysLayer) {
     EXPECT_TRUE(board->GetBoardTile(2, 0)->node().Find("BoardTileOutline")->ActiveSelf()) << "the board keeps its own";
 }
 
+// A forced swap waits for the board's report of a match; a swap of the two cells that can line
+// up nothing would never be reported and hold the lesson, and the player on its board, for good.
+TEST_F(LessonCopies, OnlyASwapThatLinesUpThreeIsAwaited) {
+    Load({"b y p y", "p p y p", "y b p b"});
+    EXPECT_TRUE(TutorialTaskInGame::SwapMatches(engine::Vec2(2, 1), engine::Vec2(3, 1))) << "p p p in the middle row";
+    EXPECT_FALSE(TutorialTaskInGame::SwapMatches(engine::Vec2(0, 1), engine::Vec2(1, 1))) << "two of one colour";
+    EXPECT_FALSE(TutorialTaskInGame::SwapMatches(engine::Vec2(0, 0), engine::Vec2(40, 40))) << "a cell off the board";
+}
+
 // A lesson's copies wait for the stage to lay out their cells. A fishing hole holds no block
 // once laid out: the stage-151 lesson lights the two holes at once instead of after the wait's
 // ten seconds, while a cell still to be filled keeps the lesson waiting.

@@ -227,7 +227,6 @@ void UITutorial::SetTutorialImageByOrder(int tutorial_order, bool bShow) {
         const float s = manager && manager->IsInGameTutorialOnProgress() ? TutorialManager::GetSafeAreaScale() : 1;
         made->SetLocalScale(Vec3(s, s, 1));
         made->SetLayerRecursive(node().Layer());
-        RegisterChildren(made);
         if (!_dimmed) SetDimmingTuto(true);
     }
     switch (tutorial_order) {

@@ -32,6 +32,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "engine/ui/template.h"
+#include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_root.h"
 #include "engine/values/format.h"
 #include "game/characters/gacha/ui_gacha.h"
@@ -60,6 +61,7 @@
 #include "game/tutorial/ui_tutorial.h"
 #include "game/ui/ui_dialog.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 #include "game_puzzle_board/board_fixture.h"
 
@@ -202,6 +204,12 @@ TEST_F(Tutorials, ALessonsSpeechRaisesTheDialogWindow) {
     EXPECT_LT(body->LocalPosition().y, -305) << "the rise starts below";
     Frames(30);
     EXPECT_FLOAT_EQ(body->LocalPosition().y, -205) << "the rise ends at the body's place";
+    // The next speech goes to the window already standing: it does not drop and rise again.
+    manager->ShowDialogNow(2, 1, "Again", false, 472, "hide");
+    for (int i = 0; i < 6; ++i) {
+        Frames(1);
+        EXPECT_FLOAT_EQ(body->LocalPosition().y, -205) << "frame " << i;
+    }
     manager->StopAllRoutines();
     engine::Templates::Clear();
 }
@@ -252,7 +260,14 @@ TEST_F(Tutorials, AGuidePagesPictureAndItsSlotDrawOverTheGuidesCard) {
     Frames(2);
     UITutorialGuide* guide = UITutorialGuide::instance();
     ASSERT_TRUE(guide);
+    // The page keeps the placement of its template, wherever its holder stands.
+    engine::Node* holder = guide->node().FindDeep("GuidePrefab");
+    ASSERT_TRUE(holder);
+    holder->SetLocalPosition(engine::Vec3(40, 77, 0));
     guide->ShowGuide("Tutorial_5010102", true);
+    ASSERT_EQ(holder->ChildCount(), 1u);
+    EXPECT_NEAR(holder->Child(0)->Position().x, 0, 1e-3);
+    EXPECT_NEAR(holder->Child(0)->Position().y, 0, 1e-3);
     auto depth = [&](const char* name) {
         engine::Node* node = guide->node().FindDeep(name, true);
         EXPECT_TRUE(node && node->GetComponent<engine::UIWidget>()) << name;
@@ -650,6 +665,9 @@ TEST_F(Tutorials, HolesShareOneClippingAndSomeOrdersDarkenWithoutAPicture) {
     auto darkened = [&] { return dark->GetColor().a > 0; };
 
     overlay->SetDimmingTuto(true);
+    // The darkening is the black sheet tinted "#FFFFFFC8".
+    EXPECT_EQ(dark->GetTexture(), engine::UIResources::FindTexture(UITemplates::kBlackScreen));
+    EXPECT_EQ(dark->GetColor(), (engine::Color{1, 1, 1, 200.0f / 255}));
     overlay->ShowBoxHole({0, 0}, {100.7f, 50.2f});
     EXPECT_EQ(clip->Clipping(), engine::UIClipping::TextureMask);
     EXPECT_FLOAT_EQ(frame->Width(), 101);
@@ -1265,6 +1283,15 @@ TEST_F(LessonCopies, CopiedCellsStandOnTheOverlaysLayer) {
             EXPECT_FALSE(outline->ActiveSelf()) << copies->Child(i)->Name();
     ASSERT_NE(board->GetBoardTile(2, 0)->node().Find("BoardTileOutline"), nullptr);
     EXPECT_TRUE(board->GetBoardTile(2, 0)->node().Find("BoardTileOutline")->ActiveSelf()) << "the board keeps its own";
+}
+
+// A forced swap waits for the board's report of a match; a swap of the two cells that can line
+// up nothing would never be reported and hold the lesson, and the player on its board, for good.
+TEST_F(LessonCopies, OnlyASwapThatLinesUpThreeIsAwaited) {
+    Load({"b y p y", "p p y p", "y b p b"});
+    EXPECT_TRUE(TutorialTaskInGame::SwapMatches(engine::Vec2(2, 1), engine::Vec2(3, 1))) << "p p p in the middle row";
+    EXPECT_FALSE(TutorialTaskInGame::SwapMatches(engine::Vec2(0, 1), engine::Vec2(1, 1))) << "two of one colour";
+    EXPECT_FALSE(TutorialTaskInGame::SwapMatches(engine::Vec2(0, 0), engine::Vec2(40, 40))) << "a cell off the board";
 }
 
 // A lesson's copies wait for the stage to lay out their cells. A fishing hole holds no block

@@ -11,7 +11,6 @@
 #include "game/puzzle/blocks/block.h"
 #include "game/puzzle/board/game_ui_control.h"
 #include "game/puzzle/cell/cell.h"
-#include "game/puzzle/stage/puzzle_characters.h"
 #include "game/puzzle/turn/game_control.h"
 #include "game/puzzle_scene/puzzle_scene.h"
 #include "game/tutorial/tutorial_manager.h"
@@ -87,18 +86,6 @@ Routine TutorialTaskInGame::RunStep(LessonStep s) {
             break;
         case LessonStep::Fish:
             if (GameUIControl* board = GameUIControl::instance) board->ShowAllJumpFish(s.number);
-            break;
-        case LessonStep::Pal:
-            // The panel is set up with the board's lower strip, a moment after the lesson began;
-            // without a pal of the player's own it stays down.
-            for (float waited = 0; waited < kPalWaitSeconds; waited += kPalPoll) {
-                auto* pals = game::puzzle::IngamePuzzleCharacterManager::instance;
-                if (pals && pals->HasPuzzleCharacter()) {
-                    pals->ShowPuzzleCharacter();
-                    break;
-                }
-                co_await engine::Seconds(kPalPoll);
-            }
             break;
         case LessonStep::Close: co_await Closing(s.ready, s.hideHole, s.logReady); break;
     }

@@ -40,7 +40,6 @@ struct LessonStep {
         Pause,        // seconds
         Tiles,        // cells (and sweat): copies of those cells above the darkening
         Fish,         // number: the fish of every fishing hole jump that often
-        Pal,          // the puzzle character's panel comes up now, ahead of the boosts' turn
         Close,        // ready, hideHole, logReady: the closing sequence
     };
     Kind kind;
@@ -57,7 +56,6 @@ public:
     static void Describe(engine::Type<TutorialTaskInGame>& type);
 
     static constexpr int kLabelWidth = 500;  // passed by every lesson; the window uses 472
-    static constexpr float kPalWaitSeconds = 3, kPalPoll = 0.1f;
     static constexpr int kTileOrder = 1001;
     static constexpr double kBoardPoll = 0.1;
     // How long a lesson waits for the stage to lay out the cells it copies.

@@ -190,9 +190,7 @@ std::vector<LessonStep> TutorialTaskInGame_Stage_9::Steps() const {
 }
 
 std::vector<LessonStep> TutorialTaskInGame_Stage_11::Steps() const {
-    // The friend the lesson greets comes up on its panel as it is greeted, not after the
-    // lesson with the boosts.
-    return Join({{LessonStep{K::Pal}, Say(kSurprise, 5001101, "TEXT_TUTO_INGAME_11_01")},
+    return Join({{Say(kSurprise, 5001101, "TEXT_TUTO_INGAME_11_01")},
                  ClearClose(),
                  {Page("Tutorial_5001102", 1, 2), Page("Tutorial_5001103", 2, 2),
                   Say(kTalk, 5001104, "TEXT_TUTO_INGAME_11_03"), Close()}});

@@ -18,6 +18,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_root.h"
 #include "engine/ui/widget.h"
 #include "game/app/vx_common.h"
@@ -29,6 +30,7 @@
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_layout_widgets.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object.h"
@@ -41,7 +43,8 @@ using engine::Vec3;
 using engine::Vec4;
 
 namespace {
-constexpr engine::Color kDimColor{0.05f, 0.03f, 0.1f, UITutorial::kDimAlpha};
+// The darkening is the black sheet tinted white at 200 of 255 ("#FFFFFFC8").
+constexpr engine::Color kDimTint{1, 1, 1, UITutorial::kDimAlpha};
 constexpr float kGaugeLift = 70, kGaugeMinY = -180, kGaugeMaxY = 250;
 
 std::shared_ptr<engine::Texture> LoadPng(const std::string& name) {
@@ -69,7 +72,8 @@ void UITutorial::InitUI() {
     objBlackScreen = find("BlackScreen");
     if (objBlackScreen) {
         sprBlackScreen = Ref<engine::UIWidget>(objBlackScreen->GetComponent<engine::UIWidget>());
-        if (auto* tex = objBlackScreen->GetComponent<engine::UITexture>()) tex->SetTexture(engine::Texture::White());
+        if (auto* tex = objBlackScreen->GetComponent<engine::UITexture>(); tex && !tex->GetTexture())
+            tex->SetTexture(engine::UIResources::FindTexture(UITemplates::kBlackScreen));
     }
     objCreatedObjects = find("CreatedObjects");
     objSpriteArrow = find("Sprite_Arrow");
@@ -108,7 +112,7 @@ void UITutorial::SetDimmingTuto(bool bOn) {
             ui->RefreshDimming();
     }
     if (sprBlackScreen) {
-        engine::Color c = kDimColor;
+        engine::Color c = kDimTint;
         c.a = bOn ? kDimAlpha : 0;
         sprBlackScreen->SetColor(c);
     }
@@ -138,7 +142,12 @@ void UITutorial::ShowDialog(int focusedIdx, const std::string& strText, const st
     window.SetLayerRecursive(node().Layer());
     PlaceDialog(window);
     _placedShare = StageLeftShare();
-    dialog->PlayOpening();
+    // The window rises as it opens; a later speech goes to the window already standing (one
+    // that is closing rises again by itself when it revives for the speeches it queued).
+    if (_raisedDialog.Get() != &window) {
+        dialog->PlayOpening();
+        _raisedDialog = Ref<Node>(&window);
+    }
     dialog->ShowDialog(focusedIdx, strText, UIDialog::kDefaultLabelWidth, eDialogType, false, strButtonText);
 }
 
@@ -218,7 +227,6 @@ void UITutorial::SetTutorialImageByOrder(int tutorial_order, bool bShow) {
         const float s = manager && manager->IsInGameTutorialOnProgress() ? TutorialManager::GetSafeAreaScale() : 1;
         made->SetLocalScale(Vec3(s, s, 1));
         made->SetLayerRecursive(node().Layer());
-        RegisterChildren(made);
         if (!_dimmed) SetDimmingTuto(true);
     }
     switch (tutorial_order) {
@@ -240,7 +248,6 @@ Node* UITutorial::AttachUI(Node* objUI, bool bDuplicate) {
     if (bDuplicate) {
         result = engine::Instantiate(*objUI, objCreatedObjects.Get(), true);
         result->SetName(objUI->Name());
-        result->SetActive(true);
         result->AddComponent<GameObjectFollower>()->objToFollow = Ref<Node>(objUI);
         RegisterChildren(objCreatedObjects.Get());
     } else {

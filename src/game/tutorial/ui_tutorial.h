@@ -123,7 +123,8 @@ private:
     bool _dimmed = false;
     // The left column's share the dialog window was last placed beside.
     float _placedShare = -1;
-    engine::Ref<engine::Node> _guideWindow;  // the guide page standing over the overlay
+    engine::Ref<engine::Node> _guideWindow;   // the guide page standing over the overlay
+    engine::Ref<engine::Node> _raisedDialog;  // the dialog window whose rise has played
     bool m_bEnablePickking = false;
     int m_nTargetBuildingID = 0;
     bool m_bPickedToModifyStarted = false;

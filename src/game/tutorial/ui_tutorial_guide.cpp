@@ -51,7 +51,8 @@ void UITutorialGuide::ShowGuide(const std::string& strPrefabName, bool bIsLast) 
     if (Node* holder = objGuidePrefab.Get()) {
         for (size_t i = holder->ChildCount(); i-- > 0;) engine::DestroyImmediate(holder->Child(i));
         if (const Node* page = ResourceManager::LoadTemplate(strPrefabName + ".prefab")) {
-            Node* made = engine::Instantiate(*page, holder, false);
+            // The page keeps its own placement: the guide's frame is laid out around it.
+            Node* made = engine::Instantiate(*page, holder, true);
             made->SetLocalScale(engine::Vec3(1, 1, 1));
             made->SetLayerRecursive(holder->Layer());
             // The page's picture slot stands on the screen's frame, not under it.

@@ -125,11 +125,6 @@ public:
     void InitCharacter(const PuzzleCostume& puzzle);
     void InitChallenge(const std::map<int, PuzzleCostume>& challengeSlots, std::vector<int> goals);
     void ShowPuzzleCharacter();
-    // Whether the play's own puzzle character stands in the single slot (set by InitCharacter).
-    bool HasPuzzleCharacter() const {
-        auto it = dicCharacter.find(kSingleSlot);
-        return it != dicCharacter.end() && it->second.costumeInfo().present;
-    }
     engine::Node* GetPuzzleSkillAnchor();
     void AddPoint(int slot);
     int GetPoint(int slot) const;

@@ -118,7 +118,8 @@ void UICharacterRenderTexture::Describe(Type<UICharacterRenderTexture>& type) {
         .Field("vecCameraOffset", &UICharacterRenderTexture::vecCameraOffset)
         .Field("vecOffset", &UICharacterRenderTexture::vecOffset)
         .Field("charColor", &UICharacterRenderTexture::charColor)
-        .Field("targetSize", &UICharacterRenderTexture::targetSize);
+        .Field("targetSize", &UICharacterRenderTexture::targetSize)
+        .Field("viewHeight", &UICharacterRenderTexture::viewHeight);
 }
 
 std::map<std::string, const Node*, std::less<>>& UICharacterRenderTexture::m_stPlayerObjectDic() {
@@ -277,13 +278,16 @@ void UICharacterRenderTexture::Update() {
 void UICharacterRenderTexture::FitCamera() {
     Camera* camera = CharacterCamera();
     if (!camera || !mMat) return;
-    // One unit of the widget's own frame per pixel of the target, or the widget's extent
-    // over a target of a set size: the screens stand under a scaled root, and the window's
-    // size changes that scale.
+    // The height of scene the view asks for, else the widget's extent over a target of a set
+    // size, else one unit of the widget's own frame per pixel of the target: the screens
+    // stand under a scaled root, and the window's size changes that scale.
     const Node* root = objRoot.Get();
     float scale = root ? std::abs(root->LossyScale().y) : 1.0f;
     float frame = static_cast<float>(mMat->Height());
-    if (const auto* texture = node().GetComponent<UITexture>(); targetSize > 0 && texture && texture->Size().y >= 1)
+    if (viewHeight > 0)
+        frame = viewHeight;
+    else if (const auto* texture = node().GetComponent<UITexture>();
+             targetSize > 0 && texture && texture->Size().y >= 1)
         frame = texture->Size().y;
     camera->SetOrthographicSize(frame * 0.5f * (scale > 0 ? scale : 1.0f));
 }

@@ -3,6 +3,7 @@
 // popup (also when the server refuses), the heart harvest, and the level-up's price.
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -769,6 +770,69 @@ TEST_F(Collection, TheLevelUpResultStandsEachGradeOnItsShelf) {
             result->OnCloseUINow();
             Frames(3);
         }
+}
+
+// The result's figure replaces the character's picture (its icon on the level-up, the picture
+// under the rig's own name on the grade-up) only when that picture exists; the grade-up films it
+// from lower and stands the picture 10 up in its group. Either way the picture shows 336 units
+// of the scene, so the figure's cheer stays whole.
+TEST_F(Collection, TheResultsFigureReplacesItsPictureOnlyWhenThePictureExists) {
+    CharacterRef base = User().GetCharacterCostumeInfoByUUID(5);
+    ASSERT_TRUE(base);
+    // The built screens, rigs and pictures, as the game reads them.
+    engine::Node* served = engine::Scenes::Persistent().CreateRoot("ToolResourceManager");
+    auto* table = served->AddComponent<ToolResourceManager>();
+    for (const char* name : {"ui_prefabs", "game_data", "board_atlas"}) {
+        auto bytes = engine::ReadFileBytes(std::filesystem::path(MABREL_CONTENT_CDN) / "1.0" / "AOS" / name);
+        auto bundle = bytes ? engine::Bundle::FromBytes(name, *bytes) : nullptr;
+        ASSERT_TRUE(bundle) << name;
+        for (const std::string& asset : bundle->AssetNames())
+            table->lstObject().emplace_back(asset, bundle->Asset(asset));
+    }
+    struct Case {
+        E_FRIENDS_LEVELUP_MODE mode;
+        const char* rig;  // the town's plain characters are drawn from a rig but have no picture
+        bool figure;
+        float cameraHeight;
+        engine::Vec3 place;
+    };
+    for (const Case& k : {Case{E_FRIENDS_LEVELUP_MODE_LEVEL_UP, "chara_bear", true, 50, {0, 14, 0}},
+                          Case{E_FRIENDS_LEVELUP_MODE_GRADE_UP, "chara_rabbit", true, 45, {0, 10, 0}},
+                          Case{E_FRIENDS_LEVELUP_MODE_LEVEL_UP, "Normal_Character1", false, 0, {0, 14, 0}},
+                          Case{E_FRIENDS_LEVELUP_MODE_GRADE_UP, "Normal_Character1", false, 0, {0, 14, 0}}}) {
+        SCOPED_TRACE(engine::Format("mode {0}, {1}", static_cast<int>(k.mode), k.rig));
+        auto c = UserDataManager::GetCopyCostumeInfo(*base);
+        c->spinePath = k.rig;
+        UIFriendsLevelUp::m_eFriendsLevelUpMode = k.mode;
+        UIFriendsLevelUp::beforeCostumeInfo = c;
+        UIFriendsLevelUp::afterCostumeInfo = c;
+        UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, UIFriendsLevelUp::kTemplate, E_UI_CREATE_MODE_ADDITIVE);
+        UIBase* result = Popup(UIFriendsLevelUp::kTemplate);
+        ASSERT_TRUE(result);
+        Frames(40);  // the popup's opening scale settled
+        engine::Node* picture = result->GetControl("Texture_Char");
+        ASSERT_TRUE(picture);
+        auto* render = picture->GetComponent<UICharacterRenderTexture>();
+        auto* texture = picture->GetComponent<engine::UITexture>();
+        EXPECT_EQ(picture->LocalPosition(), k.place);
+        if (k.figure) {
+            ASSERT_TRUE(render && render->Player() && render->CharacterCamera() && render->Target());
+            const engine::Vec3 lift =
+                render->CharacterCamera()->GetNode()->LocalPosition() - render->Player()->LocalPosition();
+            EXPECT_NEAR(lift.x, 0, 1e-3);
+            EXPECT_NEAR(lift.y, k.cameraHeight, 1e-3);
+            EXPECT_EQ(texture->Size(), engine::Vec2(256, 256));
+            EXPECT_EQ(texture->GetRenderTexture(), render->Target());
+            EXPECT_EQ(render->Target()->Height(), 256);
+            EXPECT_FLOAT_EQ(render->CharacterCamera()->OrthographicSize(), 168 * std::abs(picture->LossyScale().y));
+        } else {
+            EXPECT_FALSE(render && render->Player()) << "no picture, no figure";
+            EXPECT_FALSE(texture->GetTexture());
+        }
+        result->OnCloseUINow();
+        Frames(3);
+    }
+    engine::Engine::DestroyImmediate(served);
 }
 
 // The level-up result's gauge runs from the before record to the after one: within one level

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -471,6 +472,16 @@ TEST_F(StartPopupPal, ThePalFacesIntoItsCardOnTheStartPopupAndOnTheCountersCopy)
     ASSERT_TRUE(inBox);
     EXPECT_FLOAT_EQ(inBox->LocalScale().x, -0.6f);
     EXPECT_FLOAT_EQ(inBox->LocalScale().y, 0.6f);
+    // The copy's figure draws into a 256-pixel picture shown at the card's 96 units, its
+    // camera framing the card's extent as a picture of the card's own size would.
+    engine::Node* picture = card->FindDeep("Texture_Char", true);
+    auto* render = picture->GetComponent<UICharacterRenderTexture>();
+    ASSERT_TRUE(render && render->Target() && render->CharacterCamera());
+    EXPECT_EQ(render->Target()->Width(), 256);
+    EXPECT_EQ(render->Target()->Height(), 256);
+    EXPECT_EQ(picture->GetComponent<engine::UITexture>()->Size(), engine::Vec2(96, 96));
+    EXPECT_EQ(picture->GetComponent<engine::UITexture>()->GetRenderTexture(), render->Target());
+    EXPECT_FLOAT_EQ(render->CharacterCamera()->OrthographicSize(), 48 * std::abs(picture->LossyScale().y));
     auto* figure = inBox->GetComponentInChildren<WorldCharacter>(true);
     ASSERT_TRUE(figure);
     EXPECT_EQ(figure->GetPlayerState(), E_WORLDPLAYER_STATE_IDLE_1);

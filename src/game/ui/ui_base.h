@@ -207,12 +207,11 @@ public:
     static engine::UILabel* SetLabelTint(engine::Node* root, std::string_view objName, engine::Color tintColor);
     static engine::UITexture* SetTextureTint(engine::Node* root, std::string_view objName, engine::Color tintColor);
     // The live character in the named texture widget (its component added when missing);
-    // unchanged when it already shows that character.
-    static UICharacterRenderTexture* SetSpineCharacterRenderTexture(engine::Node* root, std::string_view strObjName,
-                                                                    const std::string& strCharName, float fScale,
-                                                                    bool bEnableAni,
-                                                                    engine::Vec3 vecCameraOffset = {0, 0, 0},
-                                                                    engine::Vec3 vecOffset = {0, 0, 0});
+    // unchanged when it already shows that character. `targetSize` sets the side of the
+    // picture it draws into (0: the widget's size).
+    static UICharacterRenderTexture* SetSpineCharacterRenderTexture(
+        engine::Node* root, std::string_view strObjName, const std::string& strCharName, float fScale, bool bEnableAni,
+        engine::Vec3 vecCameraOffset = {0, 0, 0}, engine::Vec3 vecOffset = {0, 0, 0}, int targetSize = 0);
     static std::string GetDefaultSpineTexturePath(int friendsIndex);
     static std::string GetHouseImageSpriteName(int eIdx);
     // "icon_card_emblem_c" .. "_s" for rarities 1 to 4; null otherwise.

@@ -319,8 +319,8 @@ UITexture* UIBase::SetTextureTint(Node* root, std::string_view objName, Color ti
 
 UICharacterRenderTexture* UIBase::SetSpineCharacterRenderTexture(Node* root, std::string_view strObjName,
                                                                  const std::string& strCharName, float fScale,
-                                                                 bool bEnableAni, Vec3 vecCameraOffset,
-                                                                 Vec3 vecOffset) {
+                                                                 bool bEnableAni, Vec3 vecCameraOffset, Vec3 vecOffset,
+                                                                 int targetSize) {
     Node* node = root ? YUUtils::FindGameObject(root, strObjName) : nullptr;
     if (!node) return nullptr;
     auto* rt = node->GetComponent<UICharacterRenderTexture>();
@@ -331,6 +331,7 @@ UICharacterRenderTexture* UIBase::SetSpineCharacterRenderTexture(Node* root, std
     rt->vecCameraOffset = vecCameraOffset;
     rt->vecOffset = vecOffset;
     rt->bAnimationEnable = bEnableAni;
+    rt->targetSize = targetSize;
     rt->Load(strCharName);
     return rt;
 }

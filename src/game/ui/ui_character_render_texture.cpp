@@ -117,7 +117,9 @@ void UICharacterRenderTexture::Describe(Type<UICharacterRenderTexture>& type) {
         .Field("bAnimationEnable", &UICharacterRenderTexture::bAnimationEnable)
         .Field("vecCameraOffset", &UICharacterRenderTexture::vecCameraOffset)
         .Field("vecOffset", &UICharacterRenderTexture::vecOffset)
-        .Field("charColor", &UICharacterRenderTexture::charColor);
+        .Field("charColor", &UICharacterRenderTexture::charColor)
+        .Field("targetSize", &UICharacterRenderTexture::targetSize)
+        .Field("viewHeight", &UICharacterRenderTexture::viewHeight);
 }
 
 std::map<std::string, const Node*, std::less<>>& UICharacterRenderTexture::m_stPlayerObjectDic() {
@@ -191,7 +193,9 @@ void UICharacterRenderTexture::Load(const std::string& strCharName) {
     if (texture) {
         // As large as the target shown before, else as the widget.
         int w = kDefaultTargetSize, h = kDefaultTargetSize;
-        if (const auto& shown = texture->GetRenderTexture())
+        if (targetSize > 0)
+            w = h = targetSize;
+        else if (const auto& shown = texture->GetRenderTexture())
             w = shown->Width(), h = shown->Height();
         else if (texture->Size().x >= 1 && texture->Size().y >= 1)
             w = static_cast<int>(texture->Size().x), h = static_cast<int>(texture->Size().y);
@@ -274,11 +278,18 @@ void UICharacterRenderTexture::Update() {
 void UICharacterRenderTexture::FitCamera() {
     Camera* camera = CharacterCamera();
     if (!camera || !mMat) return;
-    // One unit of the widget's own frame per pixel of the target: the screens stand under
-    // a scaled root, and the window's size changes that scale.
+    // The height of scene the view asks for, else the widget's extent over a target of a set
+    // size, else one unit of the widget's own frame per pixel of the target: the screens
+    // stand under a scaled root, and the window's size changes that scale.
     const Node* root = objRoot.Get();
     float scale = root ? std::abs(root->LossyScale().y) : 1.0f;
-    camera->SetOrthographicSize(static_cast<float>(mMat->Height()) * 0.5f * (scale > 0 ? scale : 1.0f));
+    float frame = static_cast<float>(mMat->Height());
+    if (viewHeight > 0)
+        frame = viewHeight;
+    else if (const auto* texture = node().GetComponent<UITexture>();
+             targetSize > 0 && texture && texture->Size().y >= 1)
+        frame = texture->Size().y;
+    camera->SetOrthographicSize(frame * 0.5f * (scale > 0 ? scale : 1.0f));
 }
 
 void UICharacterRenderTexture::OnDestroy() {

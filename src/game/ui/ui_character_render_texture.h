@@ -61,6 +61,14 @@ public:
     engine::Vec3 vecCameraOffset{0, 0, 0};
     engine::Vec3 vecOffset{0, 0, 0};
     engine::Color charColor{1, 1, 1, 1};
+    // Side of the render target in pixels when it is not the widget's own size (0): the
+    // camera still frames the widget's extent, so the figure keeps its place and size in the
+    // widget and only draws finer or coarser.
+    int targetSize = 0;
+    // Height of the scene the picture shows, in the widget's units; 0 shows as much as the
+    // widget is high (the target's height when the target keeps its own size). A taller
+    // view draws the figure smaller in the same widget.
+    float viewHeight = 0;
 
     // ---- shared by every portrait ------------------------------------------------------------
     // Templates loaded so far, by name; emptied by the return to the login scene.

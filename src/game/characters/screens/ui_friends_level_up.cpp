@@ -42,7 +42,15 @@ constexpr const char* kGaugeFront = "gauge_card_front";
 constexpr const char* kGaugeMax = "gauge_card_max";
 constexpr const char* kGaugeRim = "#985206FF";  // the percentage's brown rim over the gauge
 const engine::Vec3 kSkillIconScale{0.8f, 0.8f, 1};
-const engine::Vec3 kFigureCameraOffset{0, -5, 0};
+const engine::Vec3 kLevelUpCamera{0, -5, 0};
+const engine::Vec3 kGradeUpCamera{0, -10, 0};
+// The grade-up picture's place in its group; the level-up keeps the template's.
+const engine::Vec3 kGradeUpPicturePlace{0, 10, 0};
+constexpr float kFigurePicture = 256;
+// The picture shows 336 units of the scene: a figure as tall as our long-eared ones stays
+// whole at the top of its cheer's jump, under either camera.
+constexpr float kFigureView = 336;
+constexpr const char* kCostumePictures = "Assets/AssetBundles/Character_Costume/";
 
 // The gauge's fill picture: the plain one while it climbs, the full one at the top level.
 void SetGaugeFill(engine::Node* root, const char* sprite) {
@@ -131,6 +139,26 @@ void HappyFigure(UICharacterRenderTexture* render) {
     }
 }
 
+// The character's picture `picture` on "Texture_Char" at its own size; when it exists, the
+// character cheering takes its place in a 256-unit square. Null when the picture is missing.
+engine::UITexture* CheeringFigure(engine::Node* root, const CharacterCostumeInfo& c, const std::string& picture,
+                                  engine::Vec3 camera) {
+    engine::UITexture* texture = UIBase::SetUITexture(root, "Texture_Char", kCostumePictures + picture);
+    if (!texture || !texture->GetTexture()) return nullptr;
+    // The picture gives way before the figure loads: its target takes the widget's new size.
+    texture->SetTexture(nullptr);
+    texture->SetSize(engine::Vec2(kFigurePicture, kFigurePicture));
+    engine::Node& node = texture->node();
+    auto* render = node.GetComponent<UICharacterRenderTexture>();
+    if (!render) render = node.AddComponent<UICharacterRenderTexture>();
+    render->viewHeight = kFigureView;
+    render = UIBase::SetSpineCharacterRenderTexture(root, "Texture_Char", c.spinePath, 1, true, camera);
+    // A figure already shown keeps its target: the widget shows it again.
+    if (render && render->Target()) texture->SetRenderTexture(render->Target());
+    HappyFigure(render);
+    return texture;
+}
+
 }  // namespace
 
 bool UIFriendsLevelUp::IsMaxLevel(E_CARD_RARITY grade, int level, bool isMini) {
@@ -201,7 +229,7 @@ void UIFriendsLevelUp::RefreshInfo() {
     SetGaugeFill(root, kGaugeFront);
     if (engine::UILabel* value = GetLabel("Label_Progress_Exp")) value->SetEffectColor(GetColorFromString(kGaugeRim));
     ShowGrade(root, after.charGrade, false);
-    HappyFigure(SetSpineCharacterRenderTexture(root, "Texture_Char", after.spinePath, 1, true, kFigureCameraOffset));
+    CheeringFigure(root, after, after.spinePath + "_icon", kLevelUpCamera);
     SkillRows(GetControl("SkillGroup_BeforeLv"), before);
     SkillRows(GetControl("SkillGroup_AfterLv"), after);
     OnShowLevelUpArrow();
@@ -220,8 +248,8 @@ void UIFriendsLevelUp::RefreshInfoForGradeUp() {
     SetActive("Texture_GaugeEffect", false);
     SetActive("Button_Upgrade", false);
     ShowGrade(root, after.charGrade, true);
-    // Framed as on the level-up: a camera set lower lifts the figure's ears out of its picture.
-    HappyFigure(SetSpineCharacterRenderTexture(root, "Texture_Char", after.spinePath, 1, true, kFigureCameraOffset));
+    if (engine::UITexture* picture = CheeringFigure(root, after, after.spinePath, kGradeUpCamera))
+        picture->node().SetLocalPosition(kGradeUpPicturePlace);
     SkillRows(GetControl("SkillGroup_AfterLv"), after);
     SkillRows(GetControl("SkillGroup_BeforeLv"), before);
 }

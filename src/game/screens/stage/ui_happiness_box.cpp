@@ -28,6 +28,9 @@ using ST = ZELT_StageType;
 // The character of the copy's card, drawn at its render's scale: our card's picture is too
 // small for a larger figure, whose head its top would cut.
 constexpr float kCharacterScale = 0.6f;
+// The character is drawn into a picture of its own this many pixels square, shown at the
+// card's size.
+constexpr int kCharacterPicture = 256;
 // Where the counter stands on a design-sized screen, when the HUD has not said.
 constexpr engine::Vec3 kCounterPlace{-394, -170, 0};
 // The camera that draws a node: one kept to its own subtree first (the screens' camera).
@@ -143,7 +146,7 @@ void UIHappinessBox::InitCharacter() {
     engine::Node* group = node().Find("PuzzleCharacter");
     // The live character when its rig exists; the costume's portrait otherwise.
     auto* render = SetSpineCharacterRenderTexture(group, "Texture_Char", costume->spinePath, kCharacterScale, true,
-                                                  engine::Vec3(0, -5, 0));
+                                                  engine::Vec3(0, -5, 0), {}, kCharacterPicture);
     const bool live = render && render->Player();
     if (live) {
         // The copy's character faces into the card as the board's own does, standing at its

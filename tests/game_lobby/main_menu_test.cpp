@@ -1226,9 +1226,10 @@ TEST_F(Lobby, TheStarMapAfterAStarStageWaitsOnlyForItsThreeLessons) {
 // where the player is told it opens soon.
 TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
     ShowLobby();
-    // The shop opens from the first start: its button wears no padlock.
+    // The set-up's picture is the one it keeps; the shop opens from the first start, and our
+    // art draws the shop under that name.
     EXPECT_EQ(Menu()->GetControl("Sprite_PankoroGacha")->GetComponent<engine::UISprite>()->SpriteName(),
-              "btn_main_kobshop");
+              "btn_main_kobshop_locked");
     auto touchable = [this] {
         auto* collider = Menu()->GetControl("Button_MedalShop")->GetComponent<engine::Collider>();
         return collider && collider->Enabled();

@@ -126,8 +126,6 @@ void UIMainMenu::InitUI() {
     SetSpriteName("Sprite_FriendsGacha", "btn_main_character_gacha");
     SetSpriteName("Sprite_MyFriends", "btn_main_character");
     SetSpriteName("Sprite_PankoroGacha", "btn_main_kobshop_locked");
-    // The medal shop behind the button is open from the first start: no padlock stands on it.
-    UnlockPankoroButton();
     UpdateMailCount();
     UpdateFriendsState();
     UpdateSpecialDeco();

@@ -156,11 +156,6 @@ void UIMainMenu::InitUI() {
     EventTimer::onFinishTimer = [](Velmor::Enum::EventType type, engine::Node* button) {
         if (UIMainMenu::instance) UIMainMenu::instance->OnFinishTimer(type, button);
     };
-    // The first run: the push observers and the post-login sequence.
-    AddObservers(true);
-    // The lobby's first queued step: the parameter check, run once the lobby has opened.
-    if (!GetNode()->GetComponent<ParamChecker>()) GetNode()->AddComponent<ParamChecker>();
-    StartRoutine(LoginProcess());
 }
 
 namespace {
@@ -187,6 +182,11 @@ void UIMainMenu::Start() {
         if (UIMainMenu::instance) UIMainMenu::instance->UpdateAdvertisementTime(remainMillis);
     };
     if (auto* adverts = AdmobManager::instance(); !adverts->isInitialized()) adverts->Init();
+    // Then the push observers, the lobby's first queued step (the parameter check, run once
+    // the lobby has opened) and the post-login sequence.
+    AddObservers(true);
+    if (!GetNode()->GetComponent<ParamChecker>()) GetNode()->AddComponent<ParamChecker>();
+    StartRoutine(LoginProcess());
     // The photo screens switch the town's touch and hand back the sharing reward's mark.
     auto& photo = PhotoHooks::Get();
     photo.setTownTouch = [](bool on) {

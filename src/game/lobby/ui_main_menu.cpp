@@ -227,8 +227,9 @@ void UIMainMenu::SetState(E_MAIN_UI_STATE state) {
         const Vec2 hidden = HiddenOffset(name, h);
         switch (state) {
             case E_MAIN_UI_STATE_IDLE:
+                // Set-up asks "Bottom" before "MyTown": a bottom group is a bottom group here.
                 tween->SetEnabled(false);
-                SetAnchorOffset(tween, hidden);
+                SetAnchorOffset(tween, Contains(name, "Bottom") ? kBottomHidden : hidden);
                 break;
             case E_MAIN_UI_STATE_HIDE:
                 if (myTown) {

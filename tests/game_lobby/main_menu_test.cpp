@@ -973,6 +973,20 @@ TEST_F(Lobby, HiddenHudIgnoresTapsAndTheTownViewSlidesWithItsSounds) {
     EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, 0));
 }
 
+// A town button of the template sounds as every tap does and once more for itself, and
+// the camera sounds the same way before it asks for the permissions.
+TEST_F(Lobby, TownButtonsAndTheCameraSoundTwice) {
+    ShowLobby();
+    engine::Node townButton("NaviTownDeck_3");
+    sounds.clear();
+    Menu()->OnClicked(&townButton, 0);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"sfx_003-01", "sfx_003-01"}));
+    Frames(30);
+    sounds.clear();
+    Menu()->OnClicked(Menu()->GetControl("Button_Camera"), 0);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"sfx_003-01", "sfx_003-01"}));
+}
+
 // Entering and leaving the town view through the screen manager: the manager and the menu
 // both ask for the view's sound, and the player hears it once.
 TEST_F(Lobby, TheTownViewSoundIsHeardOnceWhenTheManagerSwitchesTheView) {

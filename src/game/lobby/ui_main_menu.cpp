@@ -357,6 +357,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         return;
     const std::string name = obj->Name();
     if (name.starts_with("NaviTownDeck_")) {
+        Sound::Play("sfx_003-01");
         if (SlotNum != 0) GoToTown(SlotNum);
         return;
     }
@@ -432,6 +433,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_Camera") {
         // The town photo is shared with friends: a guest is offered to link an account instead.
         if (PlatformManager::instance().IsGuestLogin(true)) return;
+        Sound::Play("sfx_003-01");
         OpenCamera();
     } else if (name == "Button_OvvoPrizePromotion") {
         FenwaPromotion::instance()->ShowPromotionWebview();

@@ -1262,8 +1262,11 @@ TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].tab, UIManager::E_STORE_TAB_PANKORO);
     ASSERT_TRUE(opened[0].onClosed);
+    ASSERT_TRUE(opened[0].onOpened);
     Frames(30);
-    EXPECT_FALSE(touchable());  // the store stands
+    EXPECT_FALSE(touchable());  // the store's answer is awaited
+    opened[0].onOpened();
+    EXPECT_TRUE(touchable());  // the store stands on its tab
     opened[0].onClosed();
     EXPECT_TRUE(touchable());
 

@@ -524,11 +524,13 @@ void UIMainMenu::OpenMedalShop() {
     NetworkControl::RemoveCachedMessage<Velmor::Event::PankoroMedalStoreDiscountEvent_NotiPush>();
     if (!UIManager::Exists()) return;
     SetColliderEnabled("Button_MedalShop", false);
-    // The button takes taps again once the store, on its medal tab, has left.
+    // The button takes taps again once the store stands on its medal tab, or once a store
+    // that never opened has been given up.
     engine::Ref<UIMainMenu> self(this);
-    UIManager::instance()->OpenIntegratedStore(UIManager::E_STORE_TAB_PANKORO, UIAction([self] {
-                                                   if (self) self->SetColliderEnabled("Button_MedalShop", true);
-                                               }));
+    auto enable = UIAction([self] {
+        if (self) self->SetColliderEnabled("Button_MedalShop", true);
+    });
+    UIManager::instance()->OpenIntegratedStore(UIManager::E_STORE_TAB_PANKORO, enable, enable);
 }
 
 namespace {

@@ -104,6 +104,11 @@ TEST_F(Settings, TogglesSurviveARestartAndDriveTheSound) {
         EXPECT_FALSE(ToggleShown(6));
         EXPECT_EQ(Preferences::GetInt("Toggle (6)"), 0);
     }
+    // The push settings are the kit's (here the device's): the game's push options keep their
+    // defaults, untouched.
+    GameOptionManager options;
+    EXPECT_EQ(options.GetOption(E_GAMEOPTION_MABREL_PUSH), 1);
+    EXPECT_EQ(options.GetOption(E_GAMEOPTION_NIGHT_PUSH), 0);
     // A refused kit change shows its error and keeps the toggle.
     SettingServices::s_forcedPushError = "The push service is busy.";
     bool before = ToggleShown(6);

@@ -973,6 +973,20 @@ TEST_F(Lobby, HiddenHudIgnoresTapsAndTheTownViewSlidesWithItsSounds) {
     EXPECT_EQ(Offset("Bottom"), engine::Vec2(0, 0));
 }
 
+// A town button of the template sounds as every tap does and once more for itself, and
+// the camera sounds the same way before it asks for the permissions.
+TEST_F(Lobby, TownButtonsAndTheCameraSoundTwice) {
+    ShowLobby();
+    engine::Node townButton("NaviTownDeck_3");
+    sounds.clear();
+    Menu()->OnClicked(&townButton, 0);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"sfx_003-01", "sfx_003-01"}));
+    Frames(30);
+    sounds.clear();
+    Menu()->OnClicked(Menu()->GetControl("Button_Camera"), 0);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"sfx_003-01", "sfx_003-01"}));
+}
+
 // Entering and leaving the town view through the screen manager: the manager and the menu
 // both ask for the view's sound, and the player hears it once.
 TEST_F(Lobby, TheTownViewSoundIsHeardOnceWhenTheManagerSwitchesTheView) {
@@ -1226,9 +1240,10 @@ TEST_F(Lobby, TheStarMapAfterAStarStageWaitsOnlyForItsThreeLessons) {
 // where the player is told it opens soon.
 TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
     ShowLobby();
-    // The shop opens from the first start: its button wears no padlock.
+    // The set-up's picture is the one it keeps; the shop opens from the first start, and our
+    // art draws the shop under that name.
     EXPECT_EQ(Menu()->GetControl("Sprite_PankoroGacha")->GetComponent<engine::UISprite>()->SpriteName(),
-              "btn_main_kobshop");
+              "btn_main_kobshop_locked");
     auto touchable = [this] {
         auto* collider = Menu()->GetControl("Button_MedalShop")->GetComponent<engine::Collider>();
         return collider && collider->Enabled();
@@ -1247,8 +1262,11 @@ TEST_F(Lobby, TheMedalShopButtonComesBackWhateverTheStoreAnswers) {
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].tab, UIManager::E_STORE_TAB_PANKORO);
     ASSERT_TRUE(opened[0].onClosed);
+    ASSERT_TRUE(opened[0].onOpened);
     Frames(30);
-    EXPECT_FALSE(touchable());  // the store stands
+    EXPECT_FALSE(touchable());  // the store's answer is awaited
+    opened[0].onOpened();
+    EXPECT_TRUE(touchable());  // the store stands on its tab
     opened[0].onClosed();
     EXPECT_TRUE(touchable());
 

@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include "engine/core/log.h"
-#include "game/core/game_option_manager.h"
 #include "game/core/preferences.h"
 #include "game/platform/kit_library.h"
 #include "game/platform/notification_manager.h"
@@ -13,15 +12,24 @@
 
 namespace {
 
-bool Option(E_GAMEOPTION option) { return GameOptionManager().GetOption(option) == 1; }
+// Without the kit the device keeps the two push settings itself, under keys of its own: the
+// game's push options are not the kit's record.
+struct PushSetting {
+    const char* key;
+    int fallback;
+};
+constexpr PushSetting kPush{"DevicePushStatus", 1};
+constexpr PushSetting kNightPush{"DeviceNightPushStatus", 0};
 
-void SetStatus(E_GAMEOPTION option, bool enable, const std::function<void(bool)>& done) {
+bool Status(const PushSetting& setting) { return Preferences::GetInt(setting.key, setting.fallback) == 1; }
+
+void SetStatus(const PushSetting& setting, bool enable, const std::function<void(bool)>& done) {
     if (!SettingServices::s_forcedPushError.empty()) {
         PlatformExtension::errorMessage = SettingServices::s_forcedPushError;
         if (done) done(false);
         return;
     }
-    GameOptionManager().SetOption(option, enable ? 1 : 0);
+    Preferences::SetInt(setting.key, enable ? 1 : 0);
     Preferences::Save();
     if (done) done(true);
 }
@@ -31,22 +39,22 @@ bool SettingServices::KitAvailable() { return s_useKit && Orvane::KitLibrary::Av
 
 void SettingServices::GetPushStatus(std::function<void(bool)> answer) {
     if (KitAvailable()) return PlatformManager::instance().GetPushStatus(std::move(answer));
-    if (answer) answer(Option(E_GAMEOPTION_MABREL_PUSH));
+    if (answer) answer(Status(kPush));
 }
 
 void SettingServices::GetNightPushStatus(std::function<void(bool)> answer) {
     if (KitAvailable()) return PlatformManager::instance().GetNightPushStatus(std::move(answer));
-    if (answer) answer(Option(E_GAMEOPTION_NIGHT_PUSH));
+    if (answer) answer(Status(kNightPush));
 }
 
 void SettingServices::SetPushStatus(bool enable, std::function<void(bool)> done) {
     if (KitAvailable()) return PlatformManager::instance().SetPushStatus(enable, std::move(done));
-    SetStatus(E_GAMEOPTION_MABREL_PUSH, enable, done);
+    SetStatus(kPush, enable, done);
 }
 
 void SettingServices::SetNightPushStatus(bool enable, std::function<void(bool)> done) {
     if (KitAvailable()) return PlatformManager::instance().SetNightPushStatus(enable, std::move(done));
-    SetStatus(E_GAMEOPTION_NIGHT_PUSH, enable, done);
+    SetStatus(kNightPush, enable, done);
 }
 
 bool SettingServices::IsGuestLogin(bool offerLink) {

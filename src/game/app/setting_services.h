@@ -4,7 +4,8 @@
 // clipboard.
 //
 // The push settings and the guest check go to the kit's facade; without the kit library the
-// push settings are the options "MabrelPush" and "NightPush" and answer at once.
+// push settings are the device's own preferences (push on, night push off at first) and
+// answer at once.
 // The boards open through PlatformManager.ShowBoardWindow (with a short message while the
 // device is offline), and the local-notification switch is NotificationManager's.
 

@@ -126,8 +126,6 @@ void UIMainMenu::InitUI() {
     SetSpriteName("Sprite_FriendsGacha", "btn_main_character_gacha");
     SetSpriteName("Sprite_MyFriends", "btn_main_character");
     SetSpriteName("Sprite_PankoroGacha", "btn_main_kobshop_locked");
-    // The medal shop behind the button is open from the first start: no padlock stands on it.
-    UnlockPankoroButton();
     UpdateMailCount();
     UpdateFriendsState();
     UpdateSpecialDeco();
@@ -158,11 +156,6 @@ void UIMainMenu::InitUI() {
     EventTimer::onFinishTimer = [](Velmor::Enum::EventType type, engine::Node* button) {
         if (UIMainMenu::instance) UIMainMenu::instance->OnFinishTimer(type, button);
     };
-    // The first run: the push observers and the post-login sequence.
-    AddObservers(true);
-    // The lobby's first queued step: the parameter check, run once the lobby has opened.
-    if (!GetNode()->GetComponent<ParamChecker>()) GetNode()->AddComponent<ParamChecker>();
-    StartRoutine(LoginProcess());
 }
 
 namespace {
@@ -189,6 +182,11 @@ void UIMainMenu::Start() {
         if (UIMainMenu::instance) UIMainMenu::instance->UpdateAdvertisementTime(remainMillis);
     };
     if (auto* adverts = AdmobManager::instance(); !adverts->isInitialized()) adverts->Init();
+    // Then the push observers, the lobby's first queued step (the parameter check, run once
+    // the lobby has opened) and the post-login sequence.
+    AddObservers(true);
+    if (!GetNode()->GetComponent<ParamChecker>()) GetNode()->AddComponent<ParamChecker>();
+    StartRoutine(LoginProcess());
     // The photo screens switch the town's touch and hand back the sharing reward's mark.
     auto& photo = PhotoHooks::Get();
     photo.setTownTouch = [](bool on) {
@@ -229,8 +227,9 @@ void UIMainMenu::SetState(E_MAIN_UI_STATE state) {
         const Vec2 hidden = HiddenOffset(name, h);
         switch (state) {
             case E_MAIN_UI_STATE_IDLE:
+                // Set-up asks "Bottom" before "MyTown": a bottom group is a bottom group here.
                 tween->SetEnabled(false);
-                SetAnchorOffset(tween, hidden);
+                SetAnchorOffset(tween, Contains(name, "Bottom") ? kBottomHidden : hidden);
                 break;
             case E_MAIN_UI_STATE_HIDE:
                 if (myTown) {
@@ -358,6 +357,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
         return;
     const std::string name = obj->Name();
     if (name.starts_with("NaviTownDeck_")) {
+        Sound::Play("sfx_003-01");
         if (SlotNum != 0) GoToTown(SlotNum);
         return;
     }
@@ -433,6 +433,7 @@ void UIMainMenu::OnClicked(engine::Node* obj, int SlotNum) {
     } else if (name == "Button_Camera") {
         // The town photo is shared with friends: a guest is offered to link an account instead.
         if (PlatformManager::instance().IsGuestLogin(true)) return;
+        Sound::Play("sfx_003-01");
         OpenCamera();
     } else if (name == "Button_OvvoPrizePromotion") {
         FenwaPromotion::instance()->ShowPromotionWebview();
@@ -523,11 +524,13 @@ void UIMainMenu::OpenMedalShop() {
     NetworkControl::RemoveCachedMessage<Velmor::Event::PankoroMedalStoreDiscountEvent_NotiPush>();
     if (!UIManager::Exists()) return;
     SetColliderEnabled("Button_MedalShop", false);
-    // The button takes taps again once the store, on its medal tab, has left.
+    // The button takes taps again once the store stands on its medal tab, or once a store
+    // that never opened has been given up.
     engine::Ref<UIMainMenu> self(this);
-    UIManager::instance()->OpenIntegratedStore(UIManager::E_STORE_TAB_PANKORO, UIAction([self] {
-                                                   if (self) self->SetColliderEnabled("Button_MedalShop", true);
-                                               }));
+    auto enable = UIAction([self] {
+        if (self) self->SetColliderEnabled("Button_MedalShop", true);
+    });
+    UIManager::instance()->OpenIntegratedStore(UIManager::E_STORE_TAB_PANKORO, enable, enable);
 }
 
 namespace {

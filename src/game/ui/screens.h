@@ -23,6 +23,8 @@ public:
     struct Request {
         int tab = 0;
         std::function<void()> onClosed;
+        // The screen stands, filled, after its own request (a store on its tab).
+        std::function<void()> onOpened;
         // What the screen is about, when it shows one thing (a character's kind, a mail), and
         // the item it offers (a ticket's id).
         int64_t subject = 0;

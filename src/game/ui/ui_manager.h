@@ -197,7 +197,8 @@ public:
     void OnPopupJewelShop(UIAction onClose = {});
     // Opens "UI_IntegratedStore" on the tab through the store's registered opening; `onClose`
     // runs once the store has left, or once the player was told it opens soon.
-    void OpenIntegratedStore(int storeTab, UIAction onClose);
+    // `onOpened` runs once the store stands filled on its tab.
+    void OpenIntegratedStore(int storeTab, UIAction onClose, UIAction onOpened = {});
     void OnPopupPackageShop(UIAction onClose = {});
     // Sends the heart shop's enter request and opens "UI_HeartShop" on its answer.
     void OnPopupHeartShop();

@@ -136,10 +136,12 @@ void UIManager::OpenDeepLink(const std::string& deepLinkUrl, UIAction onClose) {
     if (onClose) onClose();
 }
 
-void UIManager::OpenIntegratedStore(int storeTab, UIAction onClose) {
+void UIManager::OpenIntegratedStore(int storeTab, UIAction onClose, UIAction onOpened) {
     // The integrated store registers its opening: its enter request, SetInfo and SetTab, and
     // the close action once the store has left.
-    if (!Screens::Open(kIntegratedStore, {storeTab, [onClose] { onClose(); }})) TellStoreNotOpen(std::move(onClose));
+    Screens::Request request{storeTab, [onClose] { onClose(); }};
+    if (onOpened) request.onOpened = [onOpened] { onOpened(); };
+    if (!Screens::Open(kIntegratedStore, request)) TellStoreNotOpen(std::move(onClose));
 }
 
 void UIManager::OnPopupHeartShop() {

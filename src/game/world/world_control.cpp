@@ -15,7 +15,6 @@
 #include "game/core/player_place.h"
 #include "game/core/push_cache.h"
 #include "game/core/sound.h"
-#include "game/core/tutorial_hooks.h"
 #include "game/core/user_data_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world/bonus_deco_manager.h"
@@ -128,13 +127,10 @@ void WorldControl::ShowScreensAfterLoad(bool visiting) {
     if (!UIManager::Exists() || !VXCommon::Existing()) return;
     UIManager* screens = UIManager::instance();
     if (!visiting) {
-        // Back in the own world the lobby stands again: made here when none is left (the first
-        // load after the login, when it asked for the other season), unless the first lesson
-        // still leads the player to the stage without it.
-        const auto& tutorials = TutorialHooks::Get();
-        const bool guiding = tutorials.guideToStageRunning && tutorials.guideToStageRunning();
-        if (!guiding && !screens->GetUIObject(E_UI_LAYER_MAIN, "ui_mainmenu"))
-            screens->CreateUI(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE, true);
+        // Back in the own world the lobby stands again: made here, at once, when none is left
+        // (the first load after the login, when it asked for the other season).
+        if (!screens->GetUIObject(E_UI_LAYER_MAIN, "ui_mainmenu"))
+            screens->CreateUINow(E_UI_LAYER_MAIN, "ui_mainmenu", E_UI_CREATE_MODE_SINGLE, true);
         // While a finished quest takes the player to the other world the lobby stays away.
         if (PlayerPlace::ChangingWorld())
             screens->SetMainUIState(UIManager::kMainHide, UIManager::kCommonHide);

@@ -40,8 +40,9 @@ constexpr float kMaxPackageInset = 48;  // the widest blank the package tab show
 constexpr const char* kTabLabels[] = {"Label_PackageTab", "Label_GemTab", "Label_PankoroTab"};
 
 const bool kRegistered = [] {
-    Screens::Register(kTemplate,
-                      [](const Screens::Request& request) { UIIntegratedStore::Open(request.tab, request.onClosed); });
+    Screens::Register(kTemplate, [](const Screens::Request& request) {
+        UIIntegratedStore::Open(request.tab, request.onClosed, request.onOpened);
+    });
     PlayerChanges::Get().storeOffersChanged.Add([] {
         if (UIIntegratedStore::instance) UIIntegratedStore::instance->RefreshIntegratedSore();
     });
@@ -76,6 +77,7 @@ void UIIntegratedStore::Open(int tab, std::function<void()> onClosed, std::funct
                             if (earlier) earlier();
                             onClosed();
                         };
+                    if (onOpened) onOpened();
                     return;
                 }
                 UIBase* screen = UIManager::instance()->OpenStoreScreen(kTemplate, true, UIAction(run), false);

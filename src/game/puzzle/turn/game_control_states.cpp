@@ -337,7 +337,7 @@ void GameControl::PrepareGame() {
                         : PlayerPlace::Winter()    ? "bgm_ingame_Xmas"
                                                    : "bgm_ingame";
     Sound::Music(music, true, kMusicFade, kMusicFade);
-    // The stage background is the scene's (it is set up before the board).
+    if (PuzzleHooks::initBackground) PuzzleHooks::initBackground();
     InitValue();
 }
 

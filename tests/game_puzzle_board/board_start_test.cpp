@@ -133,11 +133,12 @@ TEST_F(BoardStartTest, AClearedTowerFloorOpensTheNextFloorWithItsCarriedCounts) 
     EXPECT_EQ(board->BOARD_WIDTH, 4);
     EXPECT_EQ(BlockAt({0, 2})->category(), gp::Category::Red);
     EXPECT_EQ(control->CurrentState(), gp::TurnState::Waiting_Swap);
-    // The run reports once, at its end, with the blocks of every floor: floor 1's blue run
-    // still counts on floor 2.
+    // The block counts belong to the floor's board: floor 1's blue run is not in floor 2's
+    // report, while the happiness count goes on.
     std::map<std::string, int> report;
     board->SaveBreakBlockInfo(report);
-    EXPECT_GE(report["BLUE"], 3);
+    EXPECT_EQ(report["BLUE"], 0);
+    EXPECT_EQ(report["PANKORO"], control->happiness.happiness());
 }
 
 TEST_F(BoardStartTest, ATowerFloorWithoutAFileLeavesForTheTown) {

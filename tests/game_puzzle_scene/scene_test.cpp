@@ -418,6 +418,37 @@ TEST_F(PuzzleSceneTest, TheSkillFriendStandsOnTheBackgroundBesideTheBoard) {
     engine::DestroyImmediate(rig);
 }
 
+// Every game the turn control prepares (a stage, the tower's next floor) starts the background
+// afresh: a skill friend still standing goes and its flash hides.
+TEST_F(PuzzleSceneTest, APreparedGameTakesTheSkillFriendOffTheBackground) {
+    auto friends = std::make_shared<ListMasterSource>();
+    friends->characters.loaded = true;
+    auto row = std::make_shared<CharacterRow>();
+    row->id = 90000411, row->char_type = 1, row->spinepath = "chara_bear";
+    friends->characters.rows.push_back(row);
+    engine::Node* rig = engine::Scenes::Persistent().CreateRoot("FriendRig");
+    rig->SetActive(false);
+    rig->AddChild("Body")->AddComponent<engine::SpriteRenderer>();
+    const auto savedLoader = UICharacterRenderTexture::s_templateLoader;
+    Open(1);
+    ps::GameBGControl* bg = ps::GameBGControl::instance;
+    ASSERT_NE(bg, nullptr);
+    MasterSource::Install(friends);
+    UICharacterRenderTexture::s_templateLoader = [rig](const std::string&) { return rig; };
+    bg->StartRoutine(bg->ShowFriendsSkill(90000411, nullptr));
+    Frames(2);
+    UICharacterRenderTexture::s_templateLoader = savedLoader;
+    MasterSource::Install(nullptr);
+    ASSERT_NE(bg->skillFriends(), nullptr);
+    engine::Node* flash = bg->background()->FindDeep("FriendsAppearEff");
+    ASSERT_NE(flash, nullptr);
+    ASSERT_TRUE(flash->ActiveSelf());
+    control->ReadyForGame();
+    EXPECT_EQ(bg->skillFriends(), nullptr);
+    EXPECT_FALSE(flash->ActiveSelf());
+    engine::DestroyImmediate(rig);
+}
+
 TEST(GameUICameraTest, EachPolicySizesTheView) {
     using P = ps::GameUICamera::ScalePolicy;
     struct Case {

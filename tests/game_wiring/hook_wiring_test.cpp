@@ -139,6 +139,7 @@ const std::vector<Probe>& Probes() {
         STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, renderCharacter),
         STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, showFriendsSkill),
         STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, hideFriendsSkill),
+        STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, initBackground),
         STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, setStripeAni),
         STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, warningPulse),
         STATIC_SLOT(PuzzleHooks, game::puzzle::PuzzleHooks, characterState),

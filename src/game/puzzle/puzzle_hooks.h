@@ -29,6 +29,9 @@ struct PuzzleHooks {
     // is up, and lets it go when the start sequence is over. The start sequence waits for both.
     static inline std::function<engine::Routine(int costumeId)> showFriendsSkill;
     static inline std::function<engine::Routine()> hideFriendsSkill;
+    // Each game the turn control prepares starts the background afresh: no skill character,
+    // no flash.
+    static inline std::function<void()> initBackground;
     // The flash of a block just made striped or a ribbon, played on its "PopCreate_Ani"
     // effect (kinds and colours as FeatureCategory and Category numbers).
     static inline std::function<void(engine::Node* effect, int feature, int category)> setStripeAni;

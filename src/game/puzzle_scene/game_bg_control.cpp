@@ -77,6 +77,9 @@ void GameBGControl::Awake() {
         return instance ? instance->ShowFriendsSkill(costumeId, nullptr) : NoBackground();
     };
     puzzle::PuzzleHooks::hideFriendsSkill = [] { return instance ? instance->HideFriendsSkill() : NoBackground(); };
+    puzzle::PuzzleHooks::initBackground = [] {
+        if (instance) instance->Init();
+    };
 }
 
 void GameBGControl::OnDestroy() {
@@ -84,6 +87,7 @@ void GameBGControl::OnDestroy() {
         instance = nullptr;
         puzzle::PuzzleHooks::showFriendsSkill = nullptr;
         puzzle::PuzzleHooks::hideFriendsSkill = nullptr;
+        puzzle::PuzzleHooks::initBackground = nullptr;
     }
     _goGameBG = _goOffset = _anchorBG = _anchorFriends = _animLeader = _friendsAppearEff = _skillFriends = _animBG = {};
     _lstLeaderSkillSprites.clear();

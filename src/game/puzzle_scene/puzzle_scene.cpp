@@ -355,6 +355,8 @@ bool PuzzleScene::StartStage(int stageNo) {
     StageItemHooks::SyncEventFlags();
     // The first frame's pictures are read on the reading threads while the stage is laid out.
     PuzzleContent::Prepare(BackgroundOf(stageNo));
+    // The background stands before the turn control prepares its game, which starts it afresh.
+    if (_bgControl) _bgControl->BuildBackground(_board->stageType);
     try {
         _control->StopGame();
         _control->LoadStageData(&*stage);
@@ -366,8 +368,6 @@ bool PuzzleScene::StartStage(int stageNo) {
         return false;
     }
     if (_bgControl) {
-        _bgControl->BuildBackground(_board->stageType);
-        _bgControl->Init();
         _bgControl->ShowStagePicture(BackgroundOf(stageNo));
         _background = _bgControl->picture();
     }

@@ -205,16 +205,13 @@ void GameUIControl::NextStageScene() {
     const NextFloorHooks& hooks = nextFloorHooks;
     const int carriedHappiness = control->happiness.happiness();
     const int carriedUsed = turnUsedCount();
-    // A run reports once, at its end, with the blocks of all its floors: the new floor's
-    // set-up would count from 0.
-    const auto carriedBreaks = _arrBreakBlockCount;
     // The moves left are the next floor's moves, as the start reply's would be.
     if (hooks.setPlayMoveCount) hooks.setPlayMoveCount(turnCount());
     control->serverTurnCount = turnCount();
     SetHighlight(false, 0);
     engine::Ref<GameUIControl> self(this);
     auto loaded = std::make_shared<bool>(false);
-    auto start = [self, carriedHappiness, carriedUsed, carriedBreaks, loaded] {
+    auto start = [self, carriedHappiness, carriedUsed, loaded] {
         auto* c = GameControl::instance;
         if (!self || !c) return;
         c->StopGame();
@@ -237,7 +234,6 @@ void GameUIControl::NextStageScene() {
             c->resetFailCount();
         c->happiness.SetHappiness(carriedHappiness);
         self->_turnUsedCount = carriedUsed;
-        _arrBreakBlockCount = carriedBreaks;
         c->happiness.UpdateHappiness(carriedHappiness, false);
     };
     auto finish = [self, loaded] {

@@ -337,7 +337,7 @@ void GameControl::PrepareGame() {
                         : PlayerPlace::Winter()    ? "bgm_ingame_Xmas"
                                                    : "bgm_ingame";
     Sound::Music(music, true, kMusicFade, kMusicFade);
-    // The stage background is the scene's (it is set up before the board).
+    if (PuzzleHooks::initBackground) PuzzleHooks::initBackground();
     InitValue();
 }
 
@@ -366,8 +366,8 @@ void GameControl::SetEventMissionClearEff() {
 void GameControl::CompleteEquipItemEff() {
     auto* b = board();
     if (b->IsHighlighting()) return;
-    // Only a turn that waits for the show goes on from here; a late call changes nothing.
-    if (_state != S::Start_Ani && _state != S::Waiting_Result && _state != S::Using_Item) return;
+    // A board left without a move is shuffled whatever the state; otherwise only a turn that
+    // waits for the show goes on from here.
     if (!b->CheckMatchable()) {
         Dispatch(Sig::SHUFFLE_START_SIG);
         return;

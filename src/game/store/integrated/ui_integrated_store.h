@@ -39,7 +39,8 @@ public:
     static constexpr float kBannerWidth = 248;
 
     // Sends the enter request and opens the store on `tab`; `onClosed` runs once it has left
-    // (or at once when it could not open), `onOpened` once a new store stands filled.
+    // (or at once when it could not open), `onOpened` once the store, new or already open, stands
+    // filled on `tab`.
     static void Open(int tab, std::function<void()> onClosed, std::function<void()> onOpened = {});
 
     void InitUI() override;

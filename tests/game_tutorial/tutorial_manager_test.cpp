@@ -651,6 +651,23 @@ TEST_F(Tutorials, TheArrowDrawsInFrontOfWhatItPointsAt) {
     EXPECT_EQ(mark->Find("Glow")->GetComponent<engine::UISprite>()->Depth(), 16);
 }
 
+// A copy on the overlay keeps the shown state of the object it copies: a hidden row's copy
+// stays hidden until the row itself is shown.
+TEST_F(Tutorials, AnOverlayCopyKeepsItsObjectsShownState) {
+    engine::Node* root = engine::Scenes::Active()->CreateRoot("UI_Tutorial");
+    root->AddChild("CreatedObjects");
+    auto* overlay = root->AddComponent<UITutorial>();
+    overlay->InitUI();
+    for (bool shown : {true, false}) {
+        engine::Node* row = engine::Scenes::Active()->CreateRoot("Row");
+        row->SetActive(shown);
+        engine::Node* copy = overlay->AttachUI(row);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, row);
+        EXPECT_EQ(copy->ActiveSelf(), shown) << (shown ? "shown" : "hidden");
+    }
+}
+
 // The three holes share the darkening's one clipping: the box hole's frame takes whole units
 // plus one, hiding any hole ends the clipping, and only the shaped hole takes the darkening
 // with it. Orders 3-5 and 45-47 darken the screen even without a picture of their own.

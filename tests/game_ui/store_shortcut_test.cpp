@@ -123,4 +123,16 @@ TEST_F(StoreShortcutTest, TheHeartShopTakesItsOfferAndAMissingStoreStrandsNoOne)
     EXPECT_TRUE(tabs.empty());
     EXPECT_EQ(Open("UI_IntegratedStore"), nullptr);
 }
+
+TEST_F(StoreShortcutTest, AStoreTemplateThatMakesNoScreenRunsTheCloseActionAtOnce) {
+    UITemplates::Register(
+        "UI_Hollow", [] { return Templates::Parse("<popup name=\"UI_Hollow\" size=\"100 100\"/>", "UI_Hollow.xml"); });
+    int closed = 0;
+    EXPECT_EQ(manager->OpenStoreScreen("UI_Hollow", true, UIAction([&] { ++closed; })), nullptr);
+    EXPECT_EQ(closed, 1);
+    Seconds(0.5f);
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(TopMessage(), nullptr);
+    UITemplates::Unregister("UI_Hollow");
+}
 }  // namespace

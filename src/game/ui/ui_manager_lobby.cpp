@@ -125,7 +125,12 @@ UIBase* UIManager::OpenStoreScreen(const std::string& resName, bool bForcedToPop
         return nullptr;
     }
     UIBase* store = CreateUINow(E_UI_LAYER_POPUP, resName, E_UI_CREATE_MODE_ADDITIVE, true, bForcedToPopup);
-    if (store && bringToTop) OnPopupButtonClicked(store);
+    if (!store) {
+        // A template that makes no screen strands no caller either: the close action runs now.
+        if (onAbsent) onAbsent();
+        return nullptr;
+    }
+    if (bringToTop) OnPopupButtonClicked(store);
     return store;
 }
 

@@ -388,6 +388,23 @@ TEST_F(BurstTest, TheBlockRecordKeepsItsColourRules) {
     EXPECT_ANY_THROW(b->SetBlockData(nlohmann::ordered_json::parse(R"({"Category":"Purple"})")));
 }
 
+// A swap exchanges the blocks' cells and leaves each block's offset under its new cell as it
+// was: the caller's slide puts the blocks where they stood.
+TEST_F(BurstTest, ASwapExchangesCellsAndLeavesTheLocalPlaces) {
+    gp::Block* a = BlockAt({0, 0});
+    gp::Block* b = BlockAt({1, 0});
+    a->trans()->SetLocalPosition(engine::Vec3(0, 10, -3));
+    a->SwapBlock(b);
+    EXPECT_EQ(BlockAt({1, 0}), a);
+    EXPECT_EQ(BlockAt({0, 0}), b);
+    EXPECT_EQ(a->tile(), board->GetBoardTile(1, 0));
+    EXPECT_EQ(a->x(), 1);
+    EXPECT_EQ(b->x(), 0);
+    EXPECT_EQ(a->trans()->Parent(), board->GetBoardTile(1, 0)->anchor());
+    EXPECT_EQ(a->trans()->LocalPosition(), engine::Vec3(0, 10, -3));
+    EXPECT_EQ(b->trans()->LocalPosition(), engine::Vec3(0, 0, 0));
+}
+
 // A fake block shows its face held on the first frame; its reminder plays the face through,
 // and the next redraw holds it again.
 TEST_F(BurstTest, AFakeBlockHoldsItsFaceUntilItSweats) {

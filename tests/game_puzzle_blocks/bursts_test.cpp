@@ -10,6 +10,7 @@
 #include "game/puzzle/effects/burst_effects.h"
 #include "game/puzzle/gimmicks/tile_feature_control.h"
 #include "game/puzzle/gimmicks/tile_gimmicks.h"
+#include "game/puzzle/puzzle_hooks.h"
 #include "game_puzzle_board/board_fixture.h"
 
 namespace {
@@ -386,6 +387,81 @@ TEST_F(BurstTest, TheBlockRecordKeepsItsColourRules) {
     EXPECT_EQ(plain->GetBlockData().dump(), R"({"Category":"Red","Bubbled":false})");
     EXPECT_ANY_THROW(b->SetBlockData(nlohmann::ordered_json::parse(R"({"Feature":"Star"})")));
     EXPECT_ANY_THROW(b->SetBlockData(nlohmann::ordered_json::parse(R"({"Category":"Purple"})")));
+}
+
+// A swap exchanges the blocks' cells and leaves each block's offset under its new cell as it
+// was: the caller's slide puts the blocks where they stood.
+TEST_F(BurstTest, ASwapExchangesCellsAndLeavesTheLocalPlaces) {
+    gp::Block* a = BlockAt({0, 0});
+    gp::Block* b = BlockAt({1, 0});
+    a->trans()->SetLocalPosition(engine::Vec3(0, 10, -3));
+    a->SwapBlock(b);
+    EXPECT_EQ(BlockAt({1, 0}), a);
+    EXPECT_EQ(BlockAt({0, 0}), b);
+    EXPECT_EQ(a->tile(), board->GetBoardTile(1, 0));
+    EXPECT_EQ(a->x(), 1);
+    EXPECT_EQ(b->x(), 0);
+    EXPECT_EQ(a->trans()->Parent(), board->GetBoardTile(1, 0)->anchor());
+    EXPECT_EQ(a->trans()->LocalPosition(), engine::Vec3(0, 10, -3));
+    EXPECT_EQ(b->trans()->LocalPosition(), engine::Vec3(0, 0, 0));
+}
+
+// The random extra a plain block gets by the stage's ratios (per ten thousand, drawn 0-10000):
+// the goal picks fake, dice or bubble; the point-block event then marks some blocks, but never
+// a dice it has just made.
+TEST_F(BurstTest, ARandomExtraFollowsTheGoalAndItsRatio) {
+    struct Case {
+        const char* what;
+        gp::MissionType goal;
+        int gp::GameUIControl::* ratio;
+        int value;
+        bool cake;
+        F each;  // what every plain coloured block becomes
+        bool bubbled;
+    };
+    using G = gp::GameUIControl;
+    const Case cases[] = {
+        {"no bubble at 0", gp::MissionType::None, &G::bubbleRatio, 0, false, F::None, false},
+        {"bubbles at 10001", gp::MissionType::None, &G::bubbleRatio, 10001, false, F::None, true},
+        {"fakes at 10001", gp::MissionType::FindFake, &G::fakeBlockRatio, 10001, false, F::Fake, false},
+        {"dice stay dice", gp::MissionType::RemoveDice, &G::diceRatio, 10001, true, F::Dice, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load(kDiagonal);
+        board->SetMissionType(c.goal);
+        board->bubbleRatio = board->fakeBlockRatio = board->diceRatio = 0;
+        board->*c.ratio = c.value;
+        gp::PuzzleHooks::cakeCollectOpen = c.cake;
+        gp::Block* stripe = Make({0, 0}, F::StripeEW);
+        int blocks = 0;
+        for (gp::BoardTile* t : board->GetBreakableBoardTiles())
+            if (gp::Block* blk = t->block()) {
+                blk->SetRandomComponent();
+                if (blk == stripe) continue;
+                ++blocks;
+                EXPECT_EQ(blk->feature(), c.each);
+                EXPECT_EQ(blk->isBubbled(), c.bubbled);
+            }
+        EXPECT_GT(blocks, 20);
+        EXPECT_EQ(stripe->feature(), F::StripeEW) << "a block with a kind gets nothing";
+        EXPECT_FALSE(stripe->isBubbled());
+    }
+    // With the event open, about one plain block in five becomes an event block.
+    Load(kDiagonal);
+    board->SetMissionType(gp::MissionType::None);
+    board->bubbleRatio = 0;
+    gp::PuzzleHooks::cakeCollectOpen = true;
+    int events = 0, blocks = 0;
+    for (gp::BoardTile* t : board->GetBreakableBoardTiles())
+        if (gp::Block* blk = t->block()) {
+            blk->SetRandomComponent();
+            ++blocks;
+            events += blk->feature() == F::Event ? 1 : 0;
+        }
+    gp::PuzzleHooks::cakeCollectOpen = false;
+    EXPECT_GT(events, 0);
+    EXPECT_LT(events, blocks);
 }
 
 // A fake block shows its face held on the first frame; its reminder plays the face through,

@@ -469,6 +469,28 @@ TEST_F(BlockGimmickTest, AFullPotPopsOnceAtTheTurnsEndOntoThreeBlocks) {
     ASSERT_TRUE(RunUntil([&] { return !board->hasEffect(); }));
 }
 
+// A popcorn that lands turns any target into popcorn by the colour rule and leaves the rest of
+// the block as it was: a bubbled block is still bubbled, with its bubble drawn around it.
+TEST_F(BlockGimmickTest, APopcornLandingKeepsTheTargetsBubble) {
+    engine::AnimationLibrary::LoadClipFile(R"({"clips": [{"name": "popcorn_bounce", "length": 0.3, "tracks": []}]})");
+    Json stage = Board();
+    Put(stage, {4, 1}, {{"Category", "Blue"}, {"Bubbled", true}});
+    Put(stage, {0, 1}, {{"Category", "White"}, {"Feature", "Star"}});
+    LoadStage(stage);
+    for (Cell c : {Cell{4, 1}, Cell{0, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        const bool bubbled = BlockAt(c)->isBubbled();
+        board->StartRoutine(board->ShowPopcornEff(TileAt({2, 1})->anchor(), gp::GameUIControl::TileRef(TileAt(c))));
+        ASSERT_TRUE(RunUntil([&] { return !TileAt(c)->isLocked() && !board->hasEffect(); }));
+        gp::Block* b = BlockAt(c);
+        EXPECT_EQ(b->category(), gp::Category::Popcorn);
+        EXPECT_EQ(b->feature(), FeatureCategory::Popcorn);
+        EXPECT_EQ(b->isBubbled(), bubbled);
+        EXPECT_EQ(b->HasChild("Bubble"), bubbled) << "the bubble is drawn exactly when the block is bubbled";
+    }
+    EXPECT_TRUE(BlockAt({4, 1})->isBubbled());
+}
+
 // With no plain block, random box or star left, a pot's popcorn lands on the special blocks,
 // never on a bomb.
 TEST_F(BlockGimmickTest, APotWithNoPlainBlockLeftPopsOntoSpecialsAndSparesTheBombs) {

@@ -149,8 +149,9 @@ void Block::SwapBlock(Block* target) {
     BoardTile* mine = tile();
     BoardTile* theirs = target->tile();
     if (!mine || !theirs) return;
-    trans()->SetParent(theirs->anchor(), true);
-    target->trans()->SetParent(mine->anchor(), true);
+    // Local places stay: a caller that slides the blocks puts them where they stood first.
+    trans()->SetParent(theirs->anchor(), false);
+    target->trans()->SetParent(mine->anchor(), false);
     mine->SetBlock(target);
     theirs->SetBlock(this);
     SetTile(theirs);

@@ -27,7 +27,11 @@ void ChangeBlock(BoardTile* a, BoardTile* b) {
     Block* ba = a->block();
     Block* bb = b->block();
     if (ba && bb) {
+        // The shuffle's slide starts from where each block stood.
+        const engine::Vec3 fromA = ba->trans()->Position(), fromB = bb->trans()->Position();
         ba->SwapBlock(bb);
+        ba->trans()->SetPosition(fromA);
+        bb->trans()->SetPosition(fromB);
         return;
     }
     // One side empty: move the single block over.

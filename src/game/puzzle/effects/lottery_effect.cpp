@@ -119,9 +119,9 @@ engine::Routine LotteryEff::_unmatching(std::function<void()> completed) {
     if (completed) completed();
 }
 
+// The plates go back to their cells (which remove them); the list stays until the next group.
 void LotteryEff::ReturnPlates() {
-    std::vector<engine::Ref<Lottery>> plates = std::move(_lstLottery);
-    _lstLottery.clear();
+    const std::vector<engine::Ref<Lottery>> plates = _lstLottery;
     for (auto& p : plates)
         if (p) p->ReturnObject();
     if (_anchor) _anchor->SetLocalPosition(Vec3(0, 0, 0));

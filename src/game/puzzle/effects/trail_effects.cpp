@@ -179,10 +179,8 @@ engine::Routine PopcornTrailEff::_fly(engine::Ref<Block> target) {
     if (_anim) _anim->Play(kBounceClip);
     co_await SlideHome(_anchor, _duration);
     if (_anchor) _anchor->SetActive(false);
+    // The colour rule makes the block popcorn whatever its kind; a bubble stays around it.
     if (Block* b = target.Get(); b && b->tile()) {
-        // A star or a random box gives up its kind and parts to become popcorn.
-        b->RemoveAllChild();
-        b->SetFeature(FeatureCategory::None);
         b->MakeFeaturePopcorn();
         if (b->spriteControl()) b->spriteControl()->ShowEquipItemAni();
     }

@@ -47,7 +47,11 @@ void GameControlCross::StartCrossAni() {
         control->Dispatch(VXQSignals::WAIT_SWAP_SIG);
         return;
     }
+    // Each block slides from where it stood into its new cell.
+    const engine::Vec3 firstFrom = first->trans()->Position(), secondFrom = second->trans()->Position();
     first->SwapBlock(second);
+    first->trans()->SetPosition(firstFrom);
+    second->trans()->SetPosition(secondFrom);
     // The routines keep the event alive until its second landing.
     _complete = [this] { EndCrossAni(); };
     auto landed = [self = shared_from_this()] { self->_complete(); };

@@ -193,7 +193,8 @@ TEST_F(Notices, NoticeImageShowsOnlyThePictureOfItsLastNotice) {
         ASSERT_TRUE(image.SavePng(path.string()));
     }
     const char* refused = "http://127.0.0.1:1/gone.png";  // nobody listens there
-    auto* download = VXDownload::instance();
+    VXDownload* download = VXDownload::Existing();
+    if (!download) download = engine::Scenes::Persistent().CreateRoot("VXDownload")->AddComponent<VXDownload>();
     const int fetches = download->fetches;
     engine::Node* root = engine::Scenes::Persistent().CreateRoot("NoticeImageTest");
     auto* fallback = root->AddChild("Default")->AddComponent<engine::UITexture>();

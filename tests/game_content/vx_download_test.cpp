@@ -293,14 +293,18 @@ TEST_F(VXDownloadTest, AStalledFetchTimesOutAndTheQueueGoesOn) {
     EXPECT_FALSE(a->GetTexture());
 }
 
-TEST_F(VXDownloadTest, TheInstanceIsTheOneASceneCarriesOrOneOnThePersistentRoot) {
+// The getter answers the downloader that came up, and null (with a log line) once it is gone;
+// it brings none up itself.
+TEST_F(VXDownloadTest, TheInstanceIsTheOneThatCameUpOrNull) {
     EXPECT_EQ(VXDownload::instance(), downloader);
     engine::DestroyImmediate(downloader->GetNode());
     downloader = nullptr;
-    VXDownload* made = VXDownload::instance();
-    ASSERT_TRUE(made);
-    EXPECT_EQ(VXDownload::instance(), made);
-    downloader = made;
+    Lines log;
+    EXPECT_EQ(VXDownload::instance(), nullptr);
+    EXPECT_TRUE(log.Has("instance is null"));
+    EXPECT_EQ(VXDownload::Existing(), nullptr);
+    Start();
+    EXPECT_EQ(VXDownload::instance(), downloader);
 }
 
 TEST_F(VXDownloadTest, SafeComponentsAndSquareCrops) {

@@ -369,14 +369,13 @@ TEST_F(PlayerStateTest, ResetLeavesNothingOfTheAccountButStageCleared) {
     user->SetHeartInfo(2, true, 600000, true);
     user->SetRealHeartCount(1);
     PlayerPrefsSecure::SetInt("UnReadMailCount", 3);
+    user->SetDecoBellCount(40);
     user->Reset();
-    // The next account's hearts until its first world entry: a full set, no pass, no charge.
-    EXPECT_EQ(user->GetHeartCount(), UserDataManager::MAX_HEART_COUNT);
-    user->HeartSync();
-    EXPECT_EQ(user->GetHeartCount(), UserDataManager::MAX_HEART_COUNT);
-    EXPECT_FALSE(user->GetUsingHeartTimeCoupon());
-    EXPECT_FALSE(user->GetUnlimitedHeartEvent());
-    EXPECT_EQ(user->GetHeartChargeTime().count(), 0);
+    // The hearts and deco bells stand until the next world entry pushes the new account's.
+    EXPECT_EQ(user->GetHeartCount(), 2);
+    EXPECT_TRUE(user->GetUsingHeartTimeCoupon());
+    EXPECT_TRUE(user->GetUnlimitedHeartEvent());
+    EXPECT_EQ(user->GetDecoBellCount(), 40);
     EXPECT_FALSE(user->IsOpenCloud(E_FRIENDS_TOWN_TYPE_TOWN4));
     EXPECT_FALSE(user->GetClearedHouse(E_FRIENDS_TOWN_TYPE_TOWN4));
     EXPECT_EQ(user->GetGemCount(), 0);

@@ -110,7 +110,7 @@ TEST_F(ProfileTest, APhotoViewAsksForItsPictureAndLetsGo) {
     auto* picture = root->AddChild("Texture_Photo")->AddComponent<engine::UITexture>();
     auto* emblem = root->AddChild("Sprite_Emblem")->AddComponent<engine::UISprite>();
     ProfilePhoto photo(fallback, picture, emblem);
-    auto* downloads = VXDownload::instance();
+    auto* downloads = scene.CreateRoot("VXDownload")->AddComponent<VXDownload>();
     photo.Init("u_9", "");
     EXPECT_EQ(downloads->CacheInfo("u_9"), nullptr);
     photo.Init("u_9", "http://127.0.0.1:9/pic/u_9");

@@ -133,11 +133,13 @@ void NoticeImage::Init(int64_t noticeSeq, const std::string& noticeURL) {
     // The downloader keeps the picture as a file and puts it on the notice widget; the answer
     // only switches the two pictures, and a later Init or the end of this object makes it stale.
     std::weak_ptr<bool> alive = _alive;
-    VXDownload::instance()->DownloadNotice(static_cast<int>(noticeSeq), noticeURL, _notice.Get(),
-                                           DownloadCallback([this, alive, noticeSeq](bool ok) {
-                                               if (alive.expired() || _seq != noticeSeq) return;
-                                               SetEnable(ok);
-                                           }));
+    VXDownload* download = VXDownload::instance();
+    if (!download) return;
+    download->DownloadNotice(static_cast<int>(noticeSeq), noticeURL, _notice.Get(),
+                             DownloadCallback([this, alive, noticeSeq](bool ok) {
+                                 if (alive.expired() || _seq != noticeSeq) return;
+                                 SetEnable(ok);
+                             }));
 }
 
 void NoticeImage::Clear() {

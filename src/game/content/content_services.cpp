@@ -10,6 +10,7 @@
 #include "game/content/masters.h"
 #include "game/content/resource_manager.h"
 #include "game/content/sqlite_data_manager.h"
+#include "game/content/vx_download.h"
 #include "game/core/core_hooks.h"
 #include "game/core/master_source.h"
 #include "game/core/pools.h"
@@ -154,6 +155,9 @@ std::shared_ptr<SQLiteMasterSource>& SourceAhead() {
 }  // namespace
 
 void InstallContentServices() {
+    // The image downloader comes up with every start and keeps itself across scene changes.
+    if (!engine::Scenes::FindObjectOfType<VXDownload>())
+        engine::Scenes::Persistent().CreateRoot("VXDownload")->AddComponent<VXDownload>();
     static std::shared_ptr<SQLiteMasterSource> source;
     if (source) {
         MasterSource::Install(source);  // a later start in the same process finds the same views

@@ -131,13 +131,8 @@ engine::Rect VXDownload::TextureRect(int width, int height, bool fixedRatio) {
 // ---- life ----------------------------------------------------------------------------
 
 VXDownload* VXDownload::instance() {
-    if (VXDownload* held = s_instance.Get()) return held;
-    // No scene carries one before the first picture is asked for: the downloader then comes
-    // up on the persistent root, as the one the common root would carry.
-    engine::Log::Info("instance is null");
-    if (auto* found = engine::Scenes::FindObjectOfType<VXDownload>()) return found;
-    engine::Node* node = engine::Scenes::Persistent().CreateRoot("VXDownload");
-    return node->AddComponent<VXDownload>();
+    if (!s_instance) engine::Log::Info("instance is null");
+    return s_instance.Get();
 }
 
 void VXDownload::Awake() {

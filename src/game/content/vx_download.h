@@ -86,9 +86,9 @@ struct ProfilePhotoRequest {
 
 class VXDownload : public engine::Component {
 public:
-    // The downloader; made on the persistent root when no scene carries one.
+    // The downloader the content services bring up with the process, or null (logged).
     static VXDownload* instance();
-    // The running downloader, or null; makes none.
+    // The same without the log line.
     static VXDownload* Existing() { return s_instance.Get(); }
 
     void DownloadPhoto(const ProfilePhotoRequest& profilePhoto, DownloadCallback onDownloadCompleteCallback = nullptr);

@@ -115,12 +115,8 @@ void UserDataManager::Reset() {
     m_nBellCount = 0;
     m_nMiniTicketCount = 0;
     m_nPankoroMedalCount = 0;
-    // The hearts are the account's too: the next login starts from a full, plain set.
-    m_nHeartCount = MAX_HEART_COUNT;
-    m_nRealHeartCount = MAX_HEART_COUNT;
-    m_bUsingHeartTimeCoupon = false;
-    m_bUnlimitedHeartEvent = false;
-    m_HeartChargeTime = kDateTimeMin;
+    // Deco bells, silver bells, hearts and the display counts stand until the next world
+    // entry's pushes, which carry every one of them.
 
     PlayerPrefsSecure::DeleteAll();
     PlayerPrefsSecure::SetInt("STAGE_CLEARED", 1, true);

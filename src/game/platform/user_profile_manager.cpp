@@ -206,12 +206,13 @@ void ProfilePhoto::Init(const std::string& id, const std::string& url) {
     _playerId = id;
     _profilePhotoURL = url;
     if (url.empty() || !_photo) return;
-    VXDownload::instance()->DownloadPhoto({_photo.Get(), _playerId, _profilePhotoURL, _photo.Get()});
+    if (VXDownload* download = VXDownload::instance())
+        download->DownloadPhoto({_photo.Get(), _playerId, _profilePhotoURL, _photo.Get()});
 }
 
 void ProfilePhoto::Clear() {
     if (!_photo) return;
-    VXDownload::instance()->RemoveCashInfo(_playerId, _photo.Get());
+    if (VXDownload* download = VXDownload::Existing()) download->RemoveCashInfo(_playerId, _photo.Get());
     _photo->SetTexture(nullptr);
 }
 

@@ -395,7 +395,6 @@ Routine UIQuest::Refresh_QuestListAsync() {
         co_await Seconds(0.2f);
         removed = true;
     }
-    if (!addedSceneQueue.empty()) LetHeldRowsGo();
     if (!addedSceneQueue.empty() && m_QuestList.GetInfoCount() > 0) {
         co_await Seconds(0.5f);
         m_QuestList.Refresh();
@@ -460,50 +459,16 @@ void UIQuest::OnRemoveItem() {
     m_QuestList.ReturnObject(obj.Get());
 }
 
-bool UIQuest::HasQuestRow() const {
-    for (int key : m_QuestList.GetKeyList())
-        if (auto* row = dynamic_cast<QuestInfoList*>(m_QuestList.GetInfo(key));
-            row && row->questListItemType != QuestListItemType::Advertisement)
-            return true;
-    return false;
-}
-
-void UIQuest::LetHeldRowsGo() {
-    for (engine::Ref<engine::Node>& row : _heldRows) {
-        if (!row) continue;
-        if (engine::Node* b = YUUtils::FindGameObject(row.Get(), "Button_QuestList"))
-            Clips(b)->Play(QuestClips::kButtonRemove);
-        m_RemoveListQueue.emplace_back(row);
-        engine::Ref<UIQuest> self(this);
-        Extension::DelayInvoke(
-            this,
-            [self] {
-                if (self) self->OnRemoveItem();
-            },
-            QuestClips::kButtonRemoveSeconds);
-    }
-    _heldRows.clear();
-}
-
 Routine UIQuest::RemoveQuestItemGracefullyAsync(int key) {
     engine::Node* obj = m_QuestList.GetObj(key);
     auto* info = dynamic_cast<QuestInfoList*>(m_QuestList.GetInfo(key));
     const bool multi = info && info->questList.size() > 1;
     engine::Ref<engine::Node> ref(obj);
+    if (obj) m_RemoveListQueue.emplace_back(obj);
     m_QuestList.RemoveInfoFromList(key);
-    // The last quest row of the list, with new rows to follow: it stays where it is, finished,
-    // until they come (LetHeldRowsGo, or the board's close). The episode's last row leaves
-    // like any other before the bar fills and the present opens.
-    const bool hold = obj && removeSceneQueue.empty() && !HasQuestRow() && !addedSceneQueue.empty();
-    if (obj) {
-        if (hold)
-            _heldRows.emplace_back(obj);
-        else
-            m_RemoveListQueue.emplace_back(obj);
-    }
     if (multi) co_await Seconds(1);
     if (ref) {
-        if (engine::Node* b = YUUtils::FindGameObject(ref.Get(), "Button_QuestList"); b && !hold)
+        if (engine::Node* b = YUUtils::FindGameObject(ref.Get(), "Button_QuestList"))
             Clips(b)->Play(QuestClips::kButtonRemove);
         if (!multi) {
             YUUtils::SetEnable(ref.Get(), "QuestCheckGrid", false);
@@ -517,11 +482,8 @@ Routine UIQuest::RemoveQuestItemGracefullyAsync(int key) {
         SetLabelText(ref.Get(), "Label_CheckCount", std::string());
     }
     co_await UpdateQuestProgressAsync();
-    // A held row keeps its place: the list closes the gap when its next rows come.
-    if (!hold) {
-        m_QuestList.Refresh();
-        OnRemoveItem();
-    }
+    m_QuestList.Refresh();
+    OnRemoveItem();
     if (RemovedQuest != RemainQuestCount) co_return;
 
     // Every unfinished group of the episode was waiting for removal: the episode is over.

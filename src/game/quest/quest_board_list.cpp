@@ -14,7 +14,6 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
-#include "engine/ui/ui_resources.h"
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
@@ -37,7 +36,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
-#include "game/world/world_object_data.h"
+#include "game/world/world_pic_loader.h"
 
 using engine::NextFrame;
 using engine::Routine;
@@ -277,6 +276,8 @@ void UIQuest::SetQuestInfo(engine::Node* obj, QuestInfoList& info) {
         YUUtils::SetEnable(b, "Label_CheckCount", false);
         YUUtils::SetEnable(b, "Label_Desc", false);
         // The advert's own picture, not what a quest row drawn here before left in the slot.
+        if (engine::Node* icon = YUUtils::FindGameObject(b, "Texture_Icon"))
+            if (auto* loader = icon->GetComponent<WorldObjectPicLoader>()) loader->spriteName.clear();
         SetSprite(b, "Texture_Icon", "icon_store_advert");
         SetLabelText(b, "Label_Advertisement",
                      "[c43b7a]" + GetText("text_ad_quest_1") + "\n[e273b3]" + GetText("text_ad_quest_2"));
@@ -340,13 +341,7 @@ void UIQuest::SetQuestInfo(engine::Node* obj, QuestInfoList& info) {
         if (count) count->SetActive(false);
     }
     const int m = std::min({p, static_cast<int>(info.nRewardIDList.size()) - 1, n - 1});
-    if (m >= 0) {
-        std::string sprite;
-        if (WorldObjectDataManager* data = WorldObjectDataManager::instance())
-            sprite = data->GetSpriteNameByVariationId(info.nRewardIDList[m]);
-        SetSprite(b, "Texture_Icon",
-                  !sprite.empty() && engine::UIResources::AtlasOfSprite(sprite) ? sprite : "quest_balloon");
-    }
+    if (m >= 0) QuestTables::ShowVariationPicture(YUUtils::FindGameObject(b, "Texture_Icon"), info.nRewardIDList[m]);
 }
 
 Routine UIQuest::CheckAction(QuestInfoList info, engine::Ref<engine::Node> obj) {

@@ -1,0 +1,45 @@
+// The quest board's rows on the real template: a row whose building has no picture shows the
+// balloon.
+#include <gtest/gtest.h>
+
+#include "engine/core/node.h"
+#include "engine/ui/sprite.h"
+#include "game/quest/ui_quest.h"
+#include "game/ui/yu_utils.h"
+#include "quest_screen_fixture.h"
+
+namespace {
+
+class QuestBoardRowsTest : public QuestScreenTest {
+protected:
+    // The board without the popup's opening clip.
+    UIQuest* OpenBoard() {
+        return dynamic_cast<UIQuest*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, false));
+    }
+};
+
+TEST_F(QuestBoardRowsTest, ARowWhoseBuildingHasNoPictureShowsTheBalloon) {
+    UIQuest* board = OpenBoard();
+    ASSERT_NE(board, nullptr);
+    engine::Node* root = board->GetControl("QuestListViewRoot");
+    engine::Node* row = root ? YUUtils::FindGameObject(root, "ListViewOri") : nullptr;
+    ASSERT_NE(row, nullptr);
+
+    // First drawn as the advertisement row, then as a quest row of an unknown variation.
+    QuestInfoList advert;
+    advert.questListItemType = QuestListItemType::Advertisement;
+    board->SetQuestInfo(row, advert);
+    QuestInfoList quest;
+    quest.nEpisodeQuestID = 101;
+    quest.questList = {1010101, 1010102};
+    quest.nRewardIDList = {987654, 0};
+    quest.strQuestDesc = "Bake the first loaf";
+    board->SetQuestInfo(row, quest);
+
+    auto* icon = YUUtils::FindComponent<engine::UISprite>(row, "Texture_Icon");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->SpriteName(), "MsgBalloon");
+}
+
+}  // namespace

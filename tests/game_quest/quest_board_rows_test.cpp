@@ -1,8 +1,10 @@
-// The quest board's rows on the real template: a row whose building has no picture shows the
-// balloon.
+// The quest board's rows and its opening on the real template: a row whose building has no
+// picture shows the balloon, and the board fades in by a hundredth each frame on its own.
 #include <gtest/gtest.h>
 
+#include "engine/core/engine.h"
 #include "engine/core/node.h"
+#include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
 #include "game/quest/ui_quest.h"
 #include "game/ui/yu_utils.h"
@@ -12,10 +14,13 @@ namespace {
 
 class QuestBoardRowsTest : public QuestScreenTest {
 protected:
-    // The board without the popup's opening clip.
+    // The board without the popup's opening clip, whose fade would cover the board's own.
     UIQuest* OpenBoard() {
         return dynamic_cast<UIQuest*>(
             UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_Quest", E_UI_CREATE_MODE_ADDITIVE, false));
+    }
+    static void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine::Engine::Tick(1.0f / 60);
     }
 };
 
@@ -40,6 +45,19 @@ TEST_F(QuestBoardRowsTest, ARowWhoseBuildingHasNoPictureShowsTheBalloon) {
     auto* icon = YUUtils::FindComponent<engine::UISprite>(row, "Texture_Icon");
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(icon->SpriteName(), "MsgBalloon");
+}
+
+TEST_F(QuestBoardRowsTest, TheBoardFadesInAHundredthAFrame) {
+    UIQuest* board = OpenBoard();
+    ASSERT_NE(board, nullptr);
+    auto* panel = board->GetNode()->GetComponent<engine::UIPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FLOAT_EQ(panel->Alpha(), 0);
+    Frames(21);  // the first frame starts the board; twenty more raise it
+    EXPECT_NEAR(panel->Alpha(), 0.2f, 0.015f);
+    Frames(100);
+    EXPECT_FLOAT_EQ(panel->Alpha(), 1);
+    EXPECT_FALSE(board->isPlayingQuestAnimation());
 }
 
 }  // namespace

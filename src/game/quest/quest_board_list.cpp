@@ -489,9 +489,7 @@ Routine UIQuest::RemoveQuestItemGracefullyAsync(int key) {
         nextEpisode = nextEpisode || (row->friend_id == m_nFriendID && row->episode == m_nEpisodeNum + 1);
     UIManager* ui = UIManager::instance();
     if (nextEpisode) {
-        // The episode just finished is the board's own: the player's current episode may have
-        // moved on with the reply already.
-        if (auto row = QuestTables::ClearEpisode(m_nFriendID, m_nEpisodeNum))
+        if (auto row = QuestTables::ClearEpisode(CurrentTown(), UserDataManager::GetCurrentEpisode()))
             UIClearEpisode::ClearedEpisodeIndex = row->id;
         engine::Log::Info("Clear Episode UI Created!");
         if (ui) ui->CreateUINow(E_UI_LAYER_COMMON, "UI_ClearEpisode", E_UI_CREATE_MODE_ADDITIVE);

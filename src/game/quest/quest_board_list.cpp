@@ -651,7 +651,8 @@ void UIQuest::StartGame() {
     if (UIManager* ui = UIManager::instance()) {
         ui->RemoveUI(E_UI_LAYER_POPUP, "ui_gamestart");
         engine::Log::Info("Start Game!!!");
-        ui->CreateUI(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
+        UIBase* popup = ui->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
+        if (auto& fill = QuestHooks::Get().fillStartPopup; popup && fill) fill(popup);
     }
     OnCloseUI();
 }

@@ -1,5 +1,6 @@
 // The quest board's rows and its opening on the real template: a row whose building has no
-// picture shows the balloon, and the board fades in by a hundredth each frame on its own.
+// picture shows the balloon, the board fades in by a hundredth each frame on its own, and a
+// row taken away at once slides along the board's curve.
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -58,6 +59,26 @@ TEST_F(QuestBoardRowsTest, TheBoardFadesInAHundredthAFrame) {
     Frames(100);
     EXPECT_FLOAT_EQ(panel->Alpha(), 1);
     EXPECT_FALSE(board->isPlayingQuestAnimation());
+}
+
+// The instant removal's slide follows the board's keyed curve: a small step right, then 700
+// units to the left at the half second.
+TEST_F(QuestBoardRowsTest, AnInstantRemovalStepsBackThenSlidesAwayAlongTheCurve) {
+    UIQuest* board = OpenBoard();
+    ASSERT_NE(board, nullptr);
+    EpisodequestdataSQLData group;
+    group.id = 101;
+    group.quest_ids = "1010101;1010102";
+    board->PushQuestInfo(group, 0);
+    board->Refresh_QuestList();
+    engine::Node* row = board->questList().GetObj(101);
+    ASSERT_NE(row, nullptr);
+    const float x0 = row->LocalPosition().x;
+    board->RemoveQuestItemGracefully(101);
+    for (int i = 0; i < 8; ++i) engine::Engine::Tick(1.0f / 64);  // an eighth of a second in
+    EXPECT_NEAR(row->LocalPosition().x - x0, 0.18125f * 700, 8);  // a quarter of the slide: -0.18
+    Frames(30);
+    EXPECT_NEAR(row->LocalPosition().x - x0, -700, 1);
 }
 
 }  // namespace

@@ -84,6 +84,24 @@ void SetY(engine::Node* node, float y) {
     engine::Vec3 p = node->LocalPosition();
     node->SetLocalPosition(engine::Vec3(p.x, y, p.z));
 }
+// The board's easing of a row that slides away: a keyed curve of (time, value, in and out
+// tangents), a small step back before the slide, drawn as cubic Hermite pieces between keys.
+struct CurveKey {
+    float time, value, inTangent, outTangent;
+};
+constexpr CurveKey kRemoveCurve[] = {{0, 0, -1, -1.5f}, {0.5f, -0.05f, 1, 1}, {1, 1, 1, 1}};
+float RemoveEase(float t) {
+    const auto& keys = kRemoveCurve;
+    if (t <= keys[0].time) return keys[0].value;
+    for (size_t i = 1; i < std::size(keys); ++i) {
+        const CurveKey &a = keys[i - 1], &b = keys[i];
+        if (t > b.time) continue;
+        const float span = b.time - a.time, s = (t - a.time) / span, s2 = s * s, s3 = s2 * s;
+        return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * span * a.outTangent +
+               (-2 * s3 + 3 * s2) * b.value + (s3 - s2) * span * b.inTangent;
+    }
+    return keys[std::size(keys) - 1].value;
+}
 engine::ClipPlayer* Clips(engine::Node* node) {
     if (!node) return nullptr;
     auto* player = node->GetComponent<engine::ClipPlayer>();
@@ -428,8 +446,10 @@ void UIQuest::RemoveQuestItemGracefully(int key) {
     m_QuestList.RemoveInfoFromList(key);
     engine::Vec3 at = obj->LocalPosition();
     auto* slide = engine::TweenPosition::Begin(obj, 0.5f, at - engine::Vec3(kRemoveSlide, 0, 0));
-    slide->ease = engine::Ease::InBack;
-    engine::TweenAlpha::Begin(obj, 0.5f, 0);
+    slide->delay = 0;
+    slide->curve = RemoveEase;
+    auto* fade = engine::TweenAlpha::Begin(obj, 0.5f, 0);
+    fade->from = 1;
     engine::Ref<UIQuest> self(this);
     Extension::DelayInvoke(
         this,

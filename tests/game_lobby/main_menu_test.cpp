@@ -192,11 +192,9 @@ int VisibleQuestRows(UIBase* board) {
     return rows;
 }
 
-// A finished quest leaves the board as the next one comes, and the episode's last one stays
-// until the episode's screen covers the board: the list never stands empty between them.
-// A finished row with the next row on its way stays until that row comes; the episode's last
-// row leaves as every finished row does, before the bar fills and the clear screen opens.
-TEST_F(Lobby, AFinishedRowStaysForTheNextRowAndLeavesAtTheEpisodesEnd) {
+// A finished row slides off the board before the bar fills, whether the next group's row
+// follows or the episode's clear screen does: what follows comes once the row has gone.
+TEST_F(Lobby, AFinishedRowLeavesBeforeTheNextRowOrTheEpisodesEndComes) {
     ShowLobby();
     // Town 1's first three episodes, of two quest groups each, the second after the first.
     auto& masters = SQLiteDataManager::instance();
@@ -227,11 +225,10 @@ TEST_F(Lobby, AFinishedRowStaysForTheNextRowAndLeavesAtTheEpisodesEnd) {
         int episode;
         std::map<int, E_QUEST_LIST_TYPE> states;
         const char* next;  // the screen that follows, or none: the next row
-        bool rowLeaves;    // the finished row is out of view before what follows comes
     };
     const Case cases[] = {
-        {1, {{101, E_QUEST_LIST_TYPE_WAIT_REMOVE}, {102, E_QUEST_LIST_TYPE_ADDED}}, nullptr, false},
-        {2, {{201, E_QUEST_LIST_TYPE_COMPLETEQUEST}, {202, E_QUEST_LIST_TYPE_WAIT_REMOVE}}, "UI_ClearEpisode", true},
+        {1, {{101, E_QUEST_LIST_TYPE_WAIT_REMOVE}, {102, E_QUEST_LIST_TYPE_ADDED}}, nullptr},
+        {2, {{201, E_QUEST_LIST_TYPE_COMPLETEQUEST}, {202, E_QUEST_LIST_TYPE_WAIT_REMOVE}}, "UI_ClearEpisode"},
     };
     for (const Case& c : cases) {
         UserDataManager::SetCurrentEpisode(c.episode);
@@ -248,10 +245,7 @@ TEST_F(Lobby, AFinishedRowStaysForTheNextRowAndLeavesAtTheEpisodesEnd) {
             Frames(1);
         }
         EXPECT_LT(frames, 1200) << "episode " << c.episode << ": the next state never came";
-        if (c.rowLeaves)
-            EXPECT_GT(emptyFrames, 0) << "episode " << c.episode << ": the finished row never left";
-        else
-            EXPECT_EQ(emptyFrames, 0) << "episode " << c.episode;
+        EXPECT_GT(emptyFrames, 0) << "episode " << c.episode << ": the finished row never left";
         if (c.next) Tap(Screen(E_UI_LAYER_COMMON, c.next), "Button_Confirm");
         if (Popup("UI_Quest")) Tap(Popup("UI_Quest"), "Button_Close");
         Frames(60);

@@ -55,7 +55,7 @@ void TweenComponent::ResetToBeginning() {
 void TweenComponent::Sample(float factor) {
     _sampled = true;
     _factor = std::clamp(factor, 0.0f, 1.0f);
-    OnSample(Evaluate(ease, _factor));
+    OnSample(curve ? curve(_factor) : Evaluate(ease, _factor));
 }
 
 void TweenComponent::Advance(float delta, float unscaledDelta) {

@@ -9,6 +9,8 @@
 // that call). The finish callbacks run after the component has switched itself off, so
 // a handler may play it back (PlayReverse) or remove it. Duration is readable at any time.
 
+#include <functional>
+
 #include "engine/anim/animation_step.h"
 #include "engine/anim/ease.h"
 #include "engine/anim/property.h"
@@ -30,6 +32,8 @@ public:
     int style = static_cast<int>(TweenStyle::Once);
     bool ignoreTimeScale = false;
     Ease ease = Ease::Linear;
+    // A screen's own shape of the factor (0..1 in, eased value out), used in place of `ease`.
+    std::function<float(float)> curve;
     CallbackList<> onFinished;
 
     // Plays from where it stands towards the end (forward) or the start.

@@ -151,11 +151,11 @@ void UIQuest::Start() {
 }
 
 void UIQuest::Update() {
-    // The board fades in after its creation.
+    // The board fades in after its creation, a hundredth a frame.
     if (!_fadeIn) return;
     if (auto* panel = GetNode()->GetComponent<engine::UIPanel>()) {
         float a = panel->Alpha();
-        a = a < 1 ? std::min(1.0f, a + 0.01f * 10) : a;
+        a = a < 1 ? std::min(1.0f, a + 0.01f) : a;
         panel->SetAlpha(a);
         if (a >= 1) _fadeIn = false;
     } else {

@@ -14,7 +14,6 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/progress.h"
 #include "engine/ui/sprite.h"
-#include "engine/ui/ui_resources.h"
 #include "engine/ui/widget.h"
 #include "engine/values/format.h"
 #include "engine/values/text.h"
@@ -37,7 +36,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
-#include "game/world/world_object_data.h"
+#include "game/world/world_pic_loader.h"
 
 using engine::NextFrame;
 using engine::Routine;
@@ -84,6 +83,24 @@ void SetY(engine::Node* node, float y) {
     if (!node) return;
     engine::Vec3 p = node->LocalPosition();
     node->SetLocalPosition(engine::Vec3(p.x, y, p.z));
+}
+// The board's easing of a row that slides away: a keyed curve of (time, value, in and out
+// tangents), a small step back before the slide, drawn as cubic Hermite pieces between keys.
+struct CurveKey {
+    float time, value, inTangent, outTangent;
+};
+constexpr CurveKey kRemoveCurve[] = {{0, 0, -1, -1.5f}, {0.5f, -0.05f, 1, 1}, {1, 1, 1, 1}};
+float RemoveEase(float t) {
+    const auto& keys = kRemoveCurve;
+    if (t <= keys[0].time) return keys[0].value;
+    for (size_t i = 1; i < std::size(keys); ++i) {
+        const CurveKey &a = keys[i - 1], &b = keys[i];
+        if (t > b.time) continue;
+        const float span = b.time - a.time, s = (t - a.time) / span, s2 = s * s, s3 = s2 * s;
+        return (2 * s3 - 3 * s2 + 1) * a.value + (s3 - 2 * s2 + s) * span * a.outTangent +
+               (-2 * s3 + 3 * s2) * b.value + (s3 - s2) * span * b.inTangent;
+    }
+    return keys[std::size(keys) - 1].value;
 }
 engine::ClipPlayer* Clips(engine::Node* node) {
     if (!node) return nullptr;
@@ -277,6 +294,8 @@ void UIQuest::SetQuestInfo(engine::Node* obj, QuestInfoList& info) {
         YUUtils::SetEnable(b, "Label_CheckCount", false);
         YUUtils::SetEnable(b, "Label_Desc", false);
         // The advert's own picture, not what a quest row drawn here before left in the slot.
+        if (engine::Node* icon = YUUtils::FindGameObject(b, "Texture_Icon"))
+            if (auto* loader = icon->GetComponent<WorldObjectPicLoader>()) loader->spriteName.clear();
         SetSprite(b, "Texture_Icon", "icon_store_advert");
         SetLabelText(b, "Label_Advertisement",
                      "[c43b7a]" + GetText("text_ad_quest_1") + "\n[e273b3]" + GetText("text_ad_quest_2"));
@@ -340,13 +359,7 @@ void UIQuest::SetQuestInfo(engine::Node* obj, QuestInfoList& info) {
         if (count) count->SetActive(false);
     }
     const int m = std::min({p, static_cast<int>(info.nRewardIDList.size()) - 1, n - 1});
-    if (m >= 0) {
-        std::string sprite;
-        if (WorldObjectDataManager* data = WorldObjectDataManager::instance())
-            sprite = data->GetSpriteNameByVariationId(info.nRewardIDList[m]);
-        SetSprite(b, "Texture_Icon",
-                  !sprite.empty() && engine::UIResources::AtlasOfSprite(sprite) ? sprite : "quest_balloon");
-    }
+    if (m >= 0) QuestTables::ShowVariationPicture(YUUtils::FindGameObject(b, "Texture_Icon"), info.nRewardIDList[m]);
 }
 
 Routine UIQuest::CheckAction(QuestInfoList info, engine::Ref<engine::Node> obj) {
@@ -395,7 +408,6 @@ Routine UIQuest::Refresh_QuestListAsync() {
         co_await Seconds(0.2f);
         removed = true;
     }
-    if (!addedSceneQueue.empty()) LetHeldRowsGo();
     if (!addedSceneQueue.empty() && m_QuestList.GetInfoCount() > 0) {
         co_await Seconds(0.5f);
         m_QuestList.Refresh();
@@ -434,8 +446,10 @@ void UIQuest::RemoveQuestItemGracefully(int key) {
     m_QuestList.RemoveInfoFromList(key);
     engine::Vec3 at = obj->LocalPosition();
     auto* slide = engine::TweenPosition::Begin(obj, 0.5f, at - engine::Vec3(kRemoveSlide, 0, 0));
-    slide->ease = engine::Ease::InBack;
-    engine::TweenAlpha::Begin(obj, 0.5f, 0);
+    slide->delay = 0;
+    slide->curve = RemoveEase;
+    auto* fade = engine::TweenAlpha::Begin(obj, 0.5f, 0);
+    fade->from = 1;
     engine::Ref<UIQuest> self(this);
     Extension::DelayInvoke(
         this,
@@ -460,50 +474,16 @@ void UIQuest::OnRemoveItem() {
     m_QuestList.ReturnObject(obj.Get());
 }
 
-bool UIQuest::HasQuestRow() const {
-    for (int key : m_QuestList.GetKeyList())
-        if (auto* row = dynamic_cast<QuestInfoList*>(m_QuestList.GetInfo(key));
-            row && row->questListItemType != QuestListItemType::Advertisement)
-            return true;
-    return false;
-}
-
-void UIQuest::LetHeldRowsGo() {
-    for (engine::Ref<engine::Node>& row : _heldRows) {
-        if (!row) continue;
-        if (engine::Node* b = YUUtils::FindGameObject(row.Get(), "Button_QuestList"))
-            Clips(b)->Play(QuestClips::kButtonRemove);
-        m_RemoveListQueue.emplace_back(row);
-        engine::Ref<UIQuest> self(this);
-        Extension::DelayInvoke(
-            this,
-            [self] {
-                if (self) self->OnRemoveItem();
-            },
-            QuestClips::kButtonRemoveSeconds);
-    }
-    _heldRows.clear();
-}
-
 Routine UIQuest::RemoveQuestItemGracefullyAsync(int key) {
     engine::Node* obj = m_QuestList.GetObj(key);
     auto* info = dynamic_cast<QuestInfoList*>(m_QuestList.GetInfo(key));
     const bool multi = info && info->questList.size() > 1;
     engine::Ref<engine::Node> ref(obj);
+    if (obj) m_RemoveListQueue.emplace_back(obj);
     m_QuestList.RemoveInfoFromList(key);
-    // The last quest row of the list, with new rows to follow: it stays where it is, finished,
-    // until they come (LetHeldRowsGo, or the board's close). The episode's last row leaves
-    // like any other before the bar fills and the present opens.
-    const bool hold = obj && removeSceneQueue.empty() && !HasQuestRow() && !addedSceneQueue.empty();
-    if (obj) {
-        if (hold)
-            _heldRows.emplace_back(obj);
-        else
-            m_RemoveListQueue.emplace_back(obj);
-    }
     if (multi) co_await Seconds(1);
     if (ref) {
-        if (engine::Node* b = YUUtils::FindGameObject(ref.Get(), "Button_QuestList"); b && !hold)
+        if (engine::Node* b = YUUtils::FindGameObject(ref.Get(), "Button_QuestList"))
             Clips(b)->Play(QuestClips::kButtonRemove);
         if (!multi) {
             YUUtils::SetEnable(ref.Get(), "QuestCheckGrid", false);
@@ -517,11 +497,8 @@ Routine UIQuest::RemoveQuestItemGracefullyAsync(int key) {
         SetLabelText(ref.Get(), "Label_CheckCount", std::string());
     }
     co_await UpdateQuestProgressAsync();
-    // A held row keeps its place: the list closes the gap when its next rows come.
-    if (!hold) {
-        m_QuestList.Refresh();
-        OnRemoveItem();
-    }
+    m_QuestList.Refresh();
+    OnRemoveItem();
     if (RemovedQuest != RemainQuestCount) co_return;
 
     // Every unfinished group of the episode was waiting for removal: the episode is over.
@@ -532,9 +509,7 @@ Routine UIQuest::RemoveQuestItemGracefullyAsync(int key) {
         nextEpisode = nextEpisode || (row->friend_id == m_nFriendID && row->episode == m_nEpisodeNum + 1);
     UIManager* ui = UIManager::instance();
     if (nextEpisode) {
-        // The episode just finished is the board's own: the player's current episode may have
-        // moved on with the reply already.
-        if (auto row = QuestTables::ClearEpisode(m_nFriendID, m_nEpisodeNum))
+        if (auto row = QuestTables::ClearEpisode(CurrentTown(), UserDataManager::GetCurrentEpisode()))
             UIClearEpisode::ClearedEpisodeIndex = row->id;
         engine::Log::Info("Clear Episode UI Created!");
         if (ui) ui->CreateUINow(E_UI_LAYER_COMMON, "UI_ClearEpisode", E_UI_CREATE_MODE_ADDITIVE);
@@ -696,7 +671,8 @@ void UIQuest::StartGame() {
     if (UIManager* ui = UIManager::instance()) {
         ui->RemoveUI(E_UI_LAYER_POPUP, "ui_gamestart");
         engine::Log::Info("Start Game!!!");
-        ui->CreateUI(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
+        UIBase* popup = ui->CreateUINow(E_UI_LAYER_POPUP, "ui_gamestart", E_UI_CREATE_MODE_ADDITIVE);
+        if (auto& fill = QuestHooks::Get().fillStartPopup; popup && fill) fill(popup);
     }
     OnCloseUI();
 }

@@ -10,6 +10,7 @@
 #include "engine/core/routine.h"
 
 class QuestManager;
+class UIBase;
 struct QuestdataSQLData;
 
 struct QuestHooks {
@@ -47,6 +48,11 @@ struct QuestHooks {
     // writes their count again from the displayed bell count (the price's flight has landed).
     // The town screens fill it; unset, the bar is left as it is.
     std::function<void(bool redraw)> showNormalBells;
+
+    // ---- the stage-entry popup -----------------------------------------------------------------
+    // Fills "ui_gamestart" for the next stage once it is open (its SetInfo). The stage screens
+    // fill it; unset, the popup shows what it drew when it was made.
+    std::function<void(UIBase* popup)> fillStartPopup;
 
     // ---- the screen overlay ---------------------------------------------------------------------
     // The full-screen colour fade (white for scripts, black before a door): QuestScreenFade

@@ -6,7 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/core/node.h"
 #include "engine/core/reflect.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/ui_resources.h"
+#include "engine/ui/widget.h"
 #include "engine/values/text.h"
 #include "game/app/sound_manager.h"
 #include "game/app/vx_common.h"
@@ -20,7 +22,9 @@
 #include "game/ui/yu_utils.h"
 #include "game/world/world_control.h"
 #include "game/world/world_object.h"
+#include "game/world/world_object_data.h"
 #include "game/world/world_object_info.h"
+#include "game/world/world_pic_loader.h"
 #include "game/world/world_player.h"
 #include "game/world/world_seasons.h"
 
@@ -52,6 +56,29 @@ std::string QuestTables::SheetPicture(const std::string& path) {
     std::string name = path.substr(path.find_last_of('/') + 1);
     if (auto dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
     return !name.empty() && engine::UIResources::AtlasOfSprite(name) ? name : std::string();
+}
+
+// The picture a board shows for a building variation that has none.
+constexpr const char* kNoPicture = "MsgBalloon.png";
+
+void QuestTables::ShowVariationPicture(engine::Node* widget, int variationId) {
+    if (!widget) return;
+    std::string sprite;
+    if (WorldObjectDataManager* data = WorldObjectDataManager::instance())
+        sprite = data->GetSpriteNameByVariationId(variationId);
+    auto* loader = widget->GetComponent<WorldObjectPicLoader>();
+    if (!sprite.empty() && engine::UIResources::AtlasOfSprite(sprite)) {
+        auto* shape = widget->GetComponent<engine::UIWidget>();
+        WorldObjectPicLoader::Attach(widget, sprite, shape ? shape->Size() : engine::Vec2(0));
+        return;
+    }
+    if (loader) loader->spriteName.clear();  // an earlier row's picture must not come back
+    if (auto* picture = widget->GetComponent<engine::UISprite>()) {
+        std::string frame = kNoPicture;  // the sheet's frame of the picture file
+        frame.erase(frame.rfind('.'));
+        picture->SetAtlas(engine::UIResources::AtlasOfSprite(frame));
+        picture->SetSpriteName(frame);
+    }
 }
 
 bool QuestTables::HasQuestTable() { return SQLiteDataManager::instance().GetMasterData<QuestdataMaster>() != nullptr; }

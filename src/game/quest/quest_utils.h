@@ -94,4 +94,7 @@ struct QuestTables {
     // The quest sheet's frame of a picture file the rows name ("episodepic/t1_ep1.png" is the
     // frame "t1_ep1"), or empty when the sheet has no such frame.
     static std::string SheetPicture(const std::string& path);
+    // A building variation's picture on a board widget, through the town's picture loader at
+    // the widget's size; the balloon picture "MsgBalloon.png" for a variation without one.
+    static void ShowVariationPicture(engine::Node* widget, int variationId);
 };

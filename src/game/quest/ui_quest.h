@@ -200,11 +200,6 @@ private:
     UIListBase m_QuestList;
     UIListBase m_InvenList;
     std::deque<engine::Ref<engine::Node>> m_RemoveListQueue;
-    // The last quest row of the list, finished, stays in view until the board's next rows
-    // take its place: the list never stands empty between two of its states.
-    std::vector<engine::Ref<engine::Node>> _heldRows;
-    bool HasQuestRow() const;
-    void LetHeldRowsGo();
     int m_ePreMaterialMode = 0;
     std::vector<std::unique_ptr<UIQuestTab>> m_lstQuestTab, m_lstTopButtons;
     bool isQuestInit = false, isInventoryInit = false, _isInitializedSpecailDeco = false;

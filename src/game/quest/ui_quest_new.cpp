@@ -1,6 +1,5 @@
 // The new-quest banner and the store of the board's new marks.
 #include "engine/anim/clip_player.h"
-#include "engine/ui/ui_resources.h"
 #include "engine/values/text.h"
 #include "game/core/extension.h"
 #include "game/core/preferences.h"
@@ -8,7 +7,6 @@
 #include "game/quest/quest_utils.h"
 #include "game/quest/ui_quest.h"
 #include "game/ui/yu_utils.h"
-#include "game/world/world_object_data.h"
 
 using engine::Routine;
 using engine::Seconds;
@@ -55,12 +53,8 @@ void UIQuestNew::SetEpisodeQuestID(int epiQuestID, int questID) {
             index = static_cast<int>(i);
             break;
         }
-    const int variation = YUUtils::GetIndexFromString(index, row->variation_ids);
-    std::string sprite;
-    if (WorldObjectDataManager* data = WorldObjectDataManager::instance())
-        sprite = data->GetSpriteNameByVariationId(variation);
-    SetSpriteName("Texture_Object",
-                  !sprite.empty() && engine::UIResources::AtlasOfSprite(sprite) ? sprite : "quest_balloon");
+    QuestTables::ShowVariationPicture(YUUtils::FindGameObject(GetNode(), "Texture_Object"),
+                                      YUUtils::GetIndexFromString(index, row->variation_ids));
     SetLabelText("Label_QuestName", GetText(row->quest_name));
 }
 

@@ -17,6 +17,7 @@
 #include "game/core/user_data_manager.h"
 #include "game/net/network_manager.h"
 #include "game/puzzle/turn/game_control.h"
+#include "game/quest/quest_hooks.h"
 #include "game/screens/stage/event_stage_alerts.h"
 #include "game/screens/stage/stage_types.h"
 #include "game/screens/stage/ui_game_pause.h"
@@ -158,6 +159,13 @@ namespace {
 // A start popup that another screen opened gets the Christmas strip as the stage screens' own do.
 const bool kStartPopupStrips = [] {
     PlayerChanges::Get().mainStagePopupOpened.Add([] { AddChristmasVariant(); });
+    return true;
+}();
+// The quest board's stage button fills the start popup it opened for the next stage.
+const bool kQuestBoardStartPopup = [] {
+    QuestHooks::Get().fillStartPopup = [](UIBase* popup) {
+        if (auto* start = dynamic_cast<UIGameStart*>(popup)) start->SetInfo();
+    };
     return true;
 }();
 }  // namespace

@@ -36,6 +36,7 @@
 #include "game/ui/ui_character_render_texture.h"
 #include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
+#include "game_ui/sound_log.h"
 
 namespace {
 
@@ -336,6 +337,41 @@ TEST_F(Collection, ACardTakesItsTownSlotAfterTheSwapQuestion) {
     question->OnClicked(ok, 0);
     ASSERT_TRUE(Idle());
     EXPECT_EQ(User().GetEquippedFriendsUUID(E_FRIENDS_INDEX_1), 2);
+}
+
+// With no swap question to answer (an empty slot) the placement goes at once, and its click
+// sound plays with it besides the tap's own; a slot whose holder is worth asking about plays
+// only the tap's until the question is answered.
+TEST_F(Collection, APlacementWithoutTheSwapQuestionSoundsAsItGoes) {
+    ASSERT_TRUE(Open());
+    struct Case {
+        int64_t uuid;
+        E_FRIENDS_INDEX slot;
+        bool asked;
+    };
+    for (const Case& k : {Case{3, E_FRIENDS_INDEX_2, false}, Case{2, E_FRIENDS_INDEX_1, true}}) {
+        SCOPED_TRACE(k.uuid);
+        UICharacterInfoPopup::RequestEnter(User().GetCharacterCostumeInfoByUUID(k.uuid),
+                                           E_FRIENDSINFO_POPUP_MODE_PLAYER_FRIENDS, true, true, nullptr);
+        ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance != nullptr; }));
+        Frames(40);
+        SoundLog log;
+        UIBase* popup = UICharacterInfoPopup::instance;
+        popup->OnClicked(popup->GetControl("Button_EquipVillage"), 0);
+        EXPECT_EQ(std::count(log.played.begin(), log.played.end(), "sfx_003-01"), k.asked ? 1 : 2);
+        if (k.asked) {
+            ASSERT_TRUE(RunUntil([this] { return TopMessage() != nullptr; }));
+            Frames(30);
+            TopMessage()->OnClicked(TopMessage()->GetNode()->FindDeep("Lhs", true), 0);
+            Frames(30);
+            EXPECT_NE(User().GetEquippedFriendsUUID(k.slot), k.uuid);
+            UICharacterInfoPopup::instance->OnCloseUINow();
+        } else {
+            ASSERT_TRUE(Idle());
+            EXPECT_EQ(User().GetEquippedFriendsUUID(k.slot), k.uuid);
+        }
+        ASSERT_TRUE(RunUntil([] { return UICharacterInfoPopup::instance == nullptr; }));
+    }
 }
 
 // The lock buttons go by what they say: the one shown while unlocked asks to lock and locks,

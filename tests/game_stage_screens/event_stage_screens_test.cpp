@@ -1538,12 +1538,19 @@ TEST_P(StageEndFamilies, EndsWithItsOwnMessageAndResultScreen) {
     } else if (c.mode == Z::SUCCESSVICTORY_STAGE) {
         // The server's streak after the loss, once the screen is up.
         EXPECT_EQ(EventStageState::Victories::MySuccessiveVictories, 0);
-        // The fail figure stands above the streak's ribbon, clear of the lines below it.
+        // The fail title goes to its place under the streak's ribbon, in the emptied stage line,
+        // clear of the ribbon above it and of the line of what is kept below it.
         UIBase* fail = Screen(E_UI_LAYER_MAIN, c.screen);
         engine::Node* figure = fail ? fail->GetControl("Fail") : nullptr;
+        engine::Node* title = fail ? fail->GetControl("Sprite_Fail") : nullptr;
         engine::Node* ribbon = fail ? fail->GetControl("Sprite_Success_BG") : nullptr;
-        ASSERT_TRUE(figure && ribbon);
-        EXPECT_GT(figure->LocalPosition().y, ribbon->LocalPosition().y);
+        engine::Node* kept = fail ? fail->GetControl("Label_MaterialInfo") : nullptr;
+        ASSERT_TRUE(figure && title && ribbon && kept);
+        EXPECT_EQ(figure->LocalPosition(), engine::Vec3(0, 10, 0));
+        auto bounds = [fail](engine::Node* n) { return engine::RelativeWidgetBounds(*fail->GetNode(), *n); };
+        EXPECT_TRUE(ribbon->ActiveInHierarchy());
+        EXPECT_LT(bounds(title).Max().y, bounds(ribbon).Min().y);
+        EXPECT_GT(bounds(title).Min().y, bounds(kept).Max().y);
     }
     EventStageState::Bingo::bingoSetNum = 1;
 }

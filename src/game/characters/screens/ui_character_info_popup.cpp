@@ -675,6 +675,8 @@ void UICharacterInfoPopup::ConfirmReplace(CharacterRef current, std::function<vo
         Ask(GetText("TEXT_CHARACTER_MANAGE_10"), {this, [send] { send(); }});
         return;
     }
+    // No question to answer: the request goes at once, with the click that sends it.
+    Sound::Play("sfx_003-01");
     send();
 }
 

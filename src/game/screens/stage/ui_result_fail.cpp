@@ -110,8 +110,8 @@ void UIResultFail::InitUI() {
         SetActive("Sprite_Success_BG", true);
         SetLabelText("Label_Success", YUUtils::GetTextFormat("text_straight_challenge_desc_12",
                                                              EventStageState::Victories::MySuccessiveVictories + 1));
-        // The figure keeps its place above the streak's ribbon: lower, it would stand on the
-        // line of what the attempt still earned.
+        // The title goes down under the streak's ribbon, into the empty stage line.
+        if (engine::Node* fail = GetControl("Fail")) fail->SetLocalPosition(engine::Vec3(0, 10, 0));
     } else if (mode == Z::ENDCONTENTS_STAGE || mode == Z::TILVI_STAGE || mode == Z::BIRTHDAY_STAGE ||
                mode == Z::DESSERT_STAGE || mode == Z::BINGO_STAGE || mode == Z::FINDSECRETTOOL_STAGE ||
                mode == Z::ROOMDECO_STAGE) {

@@ -1452,6 +1452,48 @@ TEST_F(WorldSceneTest, APoolListsItsTownsRowsAndTheToolScenesTakeThoseOutsideThe
     Destroy(assets);
 }
 
+// A town's pool lists its templates without loading them; the first request loads them and is
+// served, the last visual given back unloads them again, and the next request loads them anew.
+TEST_F(WorldSceneTest, AnUnusedTownsPoolLoadsOnItsFirstRequestAndUnloadsWithItsLastVisual) {
+    ASSERT_NE(Load(), nullptr);
+    WorldPoolControl* pools = WorldPoolControl::instance();
+    ASSERT_NE(pools, nullptr);
+    WorldPool* pool = pools->Pool(WorldTownType::TOWN2);
+    ASSERT_NE(pool, nullptr);
+    ASSERT_FALSE(pool->templates().empty());
+    auto loadedTemplates = [&] {
+        int n = 0;
+        for (auto& t : pool->templates()) n += t->isLoaded();
+        return n;
+    };
+    EXPECT_EQ(loadedTemplates(), 0);
+    EXPECT_FALSE(pools->isLoaded(WorldTownType::TOWN2));
+    for (auto& t : pool->templates()) EXPECT_FALSE(t->doNotDestroyObj) << t->keyname;
+
+    const std::string key = pool->templates().front()->keyname;
+    Node* requester = Scenes::Active()->CreateRoot("Requester");
+    for (int round = 0; round < 2; ++round) {
+        Node* served = nullptr;
+        pools->GetObject(requester, WorldTownType::TOWN2, key, [&](Node* made) { served = made; });
+        EXPECT_EQ(served, nullptr) << round;  // not loaded yet: it waits for the pool
+        Frames(30);
+        ASSERT_NE(served, nullptr) << round;
+        served->SetParent(requester, false);  // placed in the town, as its users do
+        EXPECT_TRUE(pools->isLoaded(WorldTownType::TOWN2));
+        EXPECT_EQ(loadedTemplates(), static_cast<int>(pool->templates().size()));
+        pools->ReleaseObject(requester, WorldTownType::TOWN2, key, served);
+        EXPECT_FALSE(pools->isLoaded(WorldTownType::TOWN2));
+        EXPECT_EQ(loadedTemplates(), 0);
+    }
+    // A town of the other season has no pool here: what is given back to it stays as it is.
+    Node* stray = requester->AddChild("Stray");
+    pools->ReleaseObject(requester, WorldTownType::TOWN2_SEASON2, key, stray);
+    EXPECT_EQ(stray->Parent(), requester);
+    EXPECT_FALSE(stray->IsDestroying());
+    Destroy(requester);
+    Frames(1);
+}
+
 // A preloaded pool that nobody waits on does not hold back the next one: both load side by
 // side, so a long common pool does not delay the selected town's templates.
 TEST_F(WorldSceneTest, APreloadedPoolWithoutRequestsLetsTheNextPoolStart) {

@@ -2,6 +2,7 @@
 // change rebuilds the other world, and many trips between the town and a stage stay clean.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/Event.pb.h"
@@ -17,6 +18,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
 #include "game/app/vx_common.h"
 #include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
@@ -440,6 +442,23 @@ TEST_F(WorldSceneTest, BalloonOpensByClipAndANewTextOutlivesAClosingOne) {
     EXPECT_TRUE(object->isBalloonShown());
     Node* balloon = made->FindDeep("Balloon");
     EXPECT_NEAR(balloon->LocalScale().x, 1, 1e-3);
+
+    // The body is the text's size plus 60, within 160..600 by 76..112, with the text at half
+    // its height less 2: a short word gets the narrowest body, a long line the widest.
+    Node* group = made->FindDeep("Label_Balloon");
+    auto* body = group->FindDeep("Balloon")->GetComponent<UISprite>();
+    Node* text = group->FindDeep("Text");
+    for (std::string line : {std::string(), std::string(90, 'w')}) {
+        object->OpenBalloon(line);
+        Frames(30);
+        const Vec2 size = body->Size();
+        const Vec2 printed = text->GetComponent<UILabel>()->PrintedSize();
+        EXPECT_FLOAT_EQ(size.x, std::clamp(printed.x + 60, 160.0f, 600.0f)) << line;
+        EXPECT_FLOAT_EQ(size.y, std::clamp(printed.y + 60, 76.0f, 112.0f)) << line;
+        EXPECT_GT(size.x, line.empty() ? 0 : 500) << line;
+        EXPECT_FLOAT_EQ(text->LocalPosition().y, size.y * 0.5f - 2) << line;
+        EXPECT_FLOAT_EQ(body->node().LocalPosition().y, size.y * 0.5f) << line;
+    }
 
     object->CloseBalloon(false);
     Frames(2);

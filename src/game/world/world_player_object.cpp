@@ -187,7 +187,9 @@ void WorldPlayerObject::set_isQuestFriends(bool quest) {
         0.3f);
 }
 
-bool WorldPlayerObject::isBalloonShown() const { return _balloonNode && _balloonNode->ActiveInHierarchy(); }
+bool WorldPlayerObject::isBalloonShown() const {
+    return _animBalloon && _balloonNode && _balloonNode->ActiveInHierarchy();
+}
 
 bool WorldPlayerObject::isPosInScreen() const {
     WorldControl* root = WorldControl::instance();
@@ -372,7 +374,8 @@ void WorldPlayerObject::SetBalloonAlpha(float alpha) {
 
 void WorldPlayerObject::TweenAlpha(float startAlpha, float endAlpha, std::function<void()> completer) {
     if (_tweenAlpha) _tweenAlpha->Kill(false);
-    SetAlpha(startAlpha);
+    // The character starts at once; the marks and the balloon follow from the first step.
+    if (WorldCharacter* c = worldCharacter()) c->set_color(Color(1, 1, 1, startAlpha));
     Ref<WorldPlayerObject> self(this);
     _tweenAlpha = Tweens::Value(
         startAlpha, endAlpha, 0.5f,

@@ -579,37 +579,26 @@ TEST_F(WorldSceneTest, ATownsfolksClipsPlayTheFramesOfItsPage) {
     Frames(1);
 }
 
-// A costume whose rig this build does not draw walks the town as the friend's plain
-// character; with no friend to fall back on it is reported missing.
-TEST_F(WorldSceneTest, ACostumeWithoutItsRigWalksAsThePlainCharacter) {
+// A character template that yields nothing makes no character and calls nobody back: a
+// costume the town cannot draw leaves its place empty.
+TEST_F(WorldSceneTest, ACostumeWithoutItsRigMakesNoCharacter) {
     ASSERT_NE(Load(), nullptr);
-    struct Case {
-        int friendsType;
-        const char* shown;  // the character's node, or nullptr for none
-    };
-    for (Case c : {Case{2, "Normal_Character2"}, Case{0, nullptr}}) {
-        SCOPED_TRACE(c.friendsType);
-        Log::ResetExceptionCount();
-        Node* made = WorldAssets::Instantiate("WorldPlayer", nullptr);
-        ASSERT_NE(made, nullptr);
-        auto* player = made->GetComponent<WorldPlayerObject>();
-        ASSERT_NE(player, nullptr);
-        player->set_friendsType(c.friendsType);
-        EXPECT_EQ(player->worldCharacter() != nullptr, c.shown != nullptr);  // the index shows its character
-        player->RemoveCharacter();
-        player->EquipCharacter("Spine/Characters/nobody_costume", nullptr);
-        WorldCharacter* walking = player->worldCharacter();
-        if (c.shown) {
-            ASSERT_NE(walking, nullptr);
-            EXPECT_EQ(walking->node().Name(), c.shown);
-            EXPECT_EQ(Log::MissingCount(), 0);
-        } else {
-            EXPECT_EQ(walking, nullptr);
-            EXPECT_EQ(Log::MissingCount(), 1);
-        }
-        Engine::Destroy(made);
-        Frames(1);
-    }
+    Node* made = WorldAssets::Instantiate("WorldPlayer", nullptr);
+    ASSERT_NE(made, nullptr);
+    auto* player = made->GetComponent<WorldPlayerObject>();
+    ASSERT_NE(player, nullptr);
+    player->set_friendsType(2);
+    ASSERT_NE(player->worldCharacter(), nullptr);  // the index shows its character
+    EXPECT_EQ(player->worldCharacter()->node().Name(), "Normal_Character2");
+    player->RemoveCharacter();
+    Log::ResetExceptionCount();
+    bool called = false;
+    player->EquipCharacter("Spine/Characters/nobody_costume", [&](WorldCharacter*) { called = true; });
+    EXPECT_EQ(player->worldCharacter(), nullptr);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(Log::MissingCount(), 1);
+    Engine::Destroy(made);
+    Frames(1);
 }
 
 // A balloon or a tap pauses the walk for the length of the reaction's clip, not for the two
@@ -620,7 +609,6 @@ TEST_F(WorldSceneTest, AReactionPausesTheWalkForItsClipsLength) {
     auto* player = made->GetComponent<WorldPlayerObject>();
     ASSERT_NE(player, nullptr);
     player->set_friendsType(2);
-    player->EquipCharacter("Spine/Characters/nobody_costume", nullptr);
     auto* character = dynamic_cast<WorldSpriteCharacter*>(player->worldCharacter());
     ASSERT_TRUE(character && character->animator());
     const float length = character->animator()->ClipLength(character->GetClipName(E_WORLDPLAYER_STATE_TALK_LOOP));

@@ -174,6 +174,11 @@ TEST_F(WorldPresentationTest, ASkeletonVisualMeasuresTurnsLayersAndDressesItsPar
     }
     visual->set_objectAngle(0);
     EXPECT_EQ(visual->GetFlipVector(WorldObjectFlip::HORIZON), Vec3(1));
+    // The icon point is the first part's top, and below it for a part mirrored upside down.
+    EXPECT_NEAR(visual->GetRewardPos().x, 100, 1e-3);
+    EXPECT_NEAR(visual->GetRewardPos().y, 10, 1e-3);
+    visual->set_objectFlip(WorldObjectFlip::VERTICAL);
+    EXPECT_NEAR(visual->GetRewardPos().y, -10, 1e-3);
     Destroy(sign);
 
     Node* house = Scenes::Persistent().CreateRoot("house_blue_2b");

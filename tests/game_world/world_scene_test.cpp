@@ -2,6 +2,7 @@
 // change rebuilds the other world, and many trips between the town and a stage stay clean.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/Event.pb.h"
@@ -17,6 +18,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/sprite.h"
 #include "game/app/vx_common.h"
 #include "game/characters/world_character.h"
 #include "game/content/resource_manager.h"
@@ -441,6 +443,23 @@ TEST_F(WorldSceneTest, BalloonOpensByClipAndANewTextOutlivesAClosingOne) {
     Node* balloon = made->FindDeep("Balloon");
     EXPECT_NEAR(balloon->LocalScale().x, 1, 1e-3);
 
+    // The body is the text's size plus 60, within 160..600 by 76..112, with the text at half
+    // its height less 2: a short word gets the narrowest body, a long line the widest.
+    Node* group = made->FindDeep("Label_Balloon");
+    auto* body = group->FindDeep("Balloon")->GetComponent<UISprite>();
+    Node* text = group->FindDeep("Text");
+    for (std::string line : {std::string(), std::string(90, 'w')}) {
+        object->OpenBalloon(line);
+        Frames(30);
+        const Vec2 size = body->Size();
+        const Vec2 printed = text->GetComponent<UILabel>()->PrintedSize();
+        EXPECT_FLOAT_EQ(size.x, std::clamp(printed.x + 60, 160.0f, 600.0f)) << line;
+        EXPECT_FLOAT_EQ(size.y, std::clamp(printed.y + 60, 76.0f, 112.0f)) << line;
+        EXPECT_GT(size.x, line.empty() ? 0 : 500) << line;
+        EXPECT_FLOAT_EQ(text->LocalPosition().y, size.y * 0.5f - 2) << line;
+        EXPECT_FLOAT_EQ(body->node().LocalPosition().y, size.y * 0.5f) << line;
+    }
+
     object->CloseBalloon(false);
     Frames(2);
     object->OpenBalloon("again");
@@ -560,37 +579,26 @@ TEST_F(WorldSceneTest, ATownsfolksClipsPlayTheFramesOfItsPage) {
     Frames(1);
 }
 
-// A costume whose rig this build does not draw walks the town as the friend's plain
-// character; with no friend to fall back on it is reported missing.
-TEST_F(WorldSceneTest, ACostumeWithoutItsRigWalksAsThePlainCharacter) {
+// A character template that yields nothing makes no character and calls nobody back: a
+// costume the town cannot draw leaves its place empty.
+TEST_F(WorldSceneTest, ACostumeWithoutItsRigMakesNoCharacter) {
     ASSERT_NE(Load(), nullptr);
-    struct Case {
-        int friendsType;
-        const char* shown;  // the character's node, or nullptr for none
-    };
-    for (Case c : {Case{2, "Normal_Character2"}, Case{0, nullptr}}) {
-        SCOPED_TRACE(c.friendsType);
-        Log::ResetExceptionCount();
-        Node* made = WorldAssets::Instantiate("WorldPlayer", nullptr);
-        ASSERT_NE(made, nullptr);
-        auto* player = made->GetComponent<WorldPlayerObject>();
-        ASSERT_NE(player, nullptr);
-        player->set_friendsType(c.friendsType);
-        EXPECT_EQ(player->worldCharacter() != nullptr, c.shown != nullptr);  // the index shows its character
-        player->RemoveCharacter();
-        player->EquipCharacter("Spine/Characters/nobody_costume", nullptr);
-        WorldCharacter* walking = player->worldCharacter();
-        if (c.shown) {
-            ASSERT_NE(walking, nullptr);
-            EXPECT_EQ(walking->node().Name(), c.shown);
-            EXPECT_EQ(Log::MissingCount(), 0);
-        } else {
-            EXPECT_EQ(walking, nullptr);
-            EXPECT_EQ(Log::MissingCount(), 1);
-        }
-        Engine::Destroy(made);
-        Frames(1);
-    }
+    Node* made = WorldAssets::Instantiate("WorldPlayer", nullptr);
+    ASSERT_NE(made, nullptr);
+    auto* player = made->GetComponent<WorldPlayerObject>();
+    ASSERT_NE(player, nullptr);
+    player->set_friendsType(2);
+    ASSERT_NE(player->worldCharacter(), nullptr);  // the index shows its character
+    EXPECT_EQ(player->worldCharacter()->node().Name(), "Normal_Character2");
+    player->RemoveCharacter();
+    Log::ResetExceptionCount();
+    bool called = false;
+    player->EquipCharacter("Spine/Characters/nobody_costume", [&](WorldCharacter*) { called = true; });
+    EXPECT_EQ(player->worldCharacter(), nullptr);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(Log::MissingCount(), 1);
+    Engine::Destroy(made);
+    Frames(1);
 }
 
 // A balloon or a tap pauses the walk for the length of the reaction's clip, not for the two
@@ -601,7 +609,6 @@ TEST_F(WorldSceneTest, AReactionPausesTheWalkForItsClipsLength) {
     auto* player = made->GetComponent<WorldPlayerObject>();
     ASSERT_NE(player, nullptr);
     player->set_friendsType(2);
-    player->EquipCharacter("Spine/Characters/nobody_costume", nullptr);
     auto* character = dynamic_cast<WorldSpriteCharacter*>(player->worldCharacter());
     ASSERT_TRUE(character && character->animator());
     const float length = character->animator()->ClipLength(character->GetClipName(E_WORLDPLAYER_STATE_TALK_LOOP));
@@ -1450,6 +1457,48 @@ TEST_F(WorldSceneTest, APoolListsItsTownsRowsAndTheToolScenesTakeThoseOutsideThe
     assets->AddComponent<ToolResourceManager>();
     EXPECT_EQ(listed(), (std::vector<std::string>{"bakery World/1", "mill World/3"}));
     Destroy(assets);
+}
+
+// A town's pool lists its templates without loading them; the first request loads them and is
+// served, the last visual given back unloads them again, and the next request loads them anew.
+TEST_F(WorldSceneTest, AnUnusedTownsPoolLoadsOnItsFirstRequestAndUnloadsWithItsLastVisual) {
+    ASSERT_NE(Load(), nullptr);
+    WorldPoolControl* pools = WorldPoolControl::instance();
+    ASSERT_NE(pools, nullptr);
+    WorldPool* pool = pools->Pool(WorldTownType::TOWN2);
+    ASSERT_NE(pool, nullptr);
+    ASSERT_FALSE(pool->templates().empty());
+    auto loadedTemplates = [&] {
+        int n = 0;
+        for (auto& t : pool->templates()) n += t->isLoaded();
+        return n;
+    };
+    EXPECT_EQ(loadedTemplates(), 0);
+    EXPECT_FALSE(pools->isLoaded(WorldTownType::TOWN2));
+    for (auto& t : pool->templates()) EXPECT_FALSE(t->doNotDestroyObj) << t->keyname;
+
+    const std::string key = pool->templates().front()->keyname;
+    Node* requester = Scenes::Active()->CreateRoot("Requester");
+    for (int round = 0; round < 2; ++round) {
+        Node* served = nullptr;
+        pools->GetObject(requester, WorldTownType::TOWN2, key, [&](Node* made) { served = made; });
+        EXPECT_EQ(served, nullptr) << round;  // not loaded yet: it waits for the pool
+        Frames(30);
+        ASSERT_NE(served, nullptr) << round;
+        served->SetParent(requester, false);  // placed in the town, as its users do
+        EXPECT_TRUE(pools->isLoaded(WorldTownType::TOWN2));
+        EXPECT_EQ(loadedTemplates(), static_cast<int>(pool->templates().size()));
+        pools->ReleaseObject(requester, WorldTownType::TOWN2, key, served);
+        EXPECT_FALSE(pools->isLoaded(WorldTownType::TOWN2));
+        EXPECT_EQ(loadedTemplates(), 0);
+    }
+    // A town of the other season has no pool here: what is given back to it stays as it is.
+    Node* stray = requester->AddChild("Stray");
+    pools->ReleaseObject(requester, WorldTownType::TOWN2_SEASON2, key, stray);
+    EXPECT_EQ(stray->Parent(), requester);
+    EXPECT_FALSE(stray->IsDestroying());
+    Destroy(requester);
+    Frames(1);
 }
 
 // A preloaded pool that nobody waits on does not hold back the next one: both load side by

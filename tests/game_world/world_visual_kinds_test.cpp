@@ -78,6 +78,29 @@ TEST_F(WorldVisualKindsTest, ChangingAFlipUndoesTheOldMirroringBeforeTheNew) {
     EXPECT_EQ(gate.LocalPosition(), Vec3(10, -5, 2));
 }
 
+// The "Anim" child rests while the visual is picked or scaled, the visual's disabling rests it
+// and takes the pick off, and its enabling wakes it.
+TEST_F(WorldVisualKindsTest, TheSubAnimationNodeRestsWhilePickedOrScaledAndWakesWithTheVisual) {
+    Node* root = Scenes::Persistent().CreateRoot("windmill");
+    Node* anim = root->AddChild("Anim");
+    auto* visual = root->AddComponent<CommonObject>();
+    visual->CalcurateWorldObject();
+    visual->set_isPicked(true);
+    EXPECT_FALSE(anim->ActiveSelf());
+    visual->set_isScaled(true);
+    visual->set_isPicked(false);
+    EXPECT_FALSE(anim->ActiveSelf());
+    visual->set_isScaled(false);
+    EXPECT_TRUE(anim->ActiveSelf());
+
+    root->SetActive(false);
+    EXPECT_FALSE(anim->ActiveSelf());
+    visual->set_isPicked(true);  // picked while away
+    root->SetActive(true);
+    EXPECT_TRUE(anim->ActiveSelf());
+    Destroy(root);
+}
+
 // The quad kind measures nothing at run time: its renderers are those its template lists, and
 // every copy taken from the template must list its own.
 TEST_F(WorldVisualKindsTest, ACopiedQuadObjectPutsItsOwnRenderersOnOneOrder) {

@@ -8,12 +8,9 @@
 #include "game/quest/quest_utils.h"
 #include "game/quest/ui_quest.h"
 #include "game/ui/ui_manager.h"
-#include "game/world/world_control.h"
 
 void QuestUtils::OnQuestFriendsClicked(int friendType) {
     (void)friendType;
-    WorldControl* world = WorldControl::instance();
-    if (!world || world->isQuestProcessing() || IsQuestOnProgress()) return;
     if (auto& lesson = TutorialHooks::Get().isTutorialOnProgress; lesson && lesson()) return;
     UIManager* ui = UIManager::instance();
     if (!ui || ui->IsUIReserved(E_UI_LAYER_POPUP, "UI_Quest") || UIQuest::instance) return;

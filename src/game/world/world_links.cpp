@@ -222,11 +222,12 @@ public:
             text = label->PrintedSize();
         }
         engine::Vec2 size = glm::clamp(text + engine::Vec2(kMargin), kMinSize, kMaxSize);
+        // The body stands on the group's origin, just over the tail.
         if (engine::UISprite* body = _body.Get()) {
             body->SetSize(size);
-            body->node().SetLocalPosition(engine::Vec3(0, kTailHeight + size.y * 0.5f, 0));
+            body->node().SetLocalPosition(engine::Vec3(0, size.y * 0.5f, 0));
         }
-        label->node().SetLocalPosition(engine::Vec3(0, kTailHeight + size.y * 0.5f - 2, 0));
+        label->node().SetLocalPosition(engine::Vec3(0, size.y * 0.5f - 2, 0));
         return size;
     }
 
@@ -248,6 +249,8 @@ const engine::Color kBalloonInk(0.35f, 0.21f, 0.12f, 1);
 TextPort* WorldBalloonText::MakeLabel(engine::Node* balloon) {
     engine::Node* node = balloon->AddChild("Label_Balloon");
     node->SetLayer(balloon->Layer());
+    // The group stands on the tail: the balloon grows out of the tail's tip at the origin.
+    node->SetLocalPosition(engine::Vec3(0, WorldBalloonLabel::kTailHeight, 0));
     node->AddComponent<engine::UIPanel>()->SetSortingOrder(kBalloonTextOrder);
     auto addSprite = [&](const char* name, const char* frame, int depth) {
         engine::Node* child = node->AddChild(name);
@@ -262,7 +265,7 @@ TextPort* WorldBalloonText::MakeLabel(engine::Node* balloon) {
     body->SetType(engine::UISpriteType::Sliced);
     engine::UISprite* tail = addSprite("Tail", "world_balloon_tail", 1);
     tail->MakePixelPerfect();
-    tail->node().SetLocalPosition(engine::Vec3(0, WorldBalloonLabel::kTailHeight + 3, 0));
+    tail->node().SetLocalPosition(engine::Vec3(0, 3, 0));
     tail->SetPivot(engine::UIPivot::Top);
     engine::Node* text = node->AddChild("Text");
     text->SetLayer(balloon->Layer());

@@ -141,7 +141,7 @@ Vec3 WorldObject::GetFlipVector(WorldObjectFlip flip) const {
     }
 }
 
-void WorldObject::OnEnable() { UpdateAnimNode(); }
+void WorldObject::OnEnable() { SetAnimEnable(true); }
 
 void WorldObject::OnDisable() {
     if (Node* anim = _goAnim.Get()) anim->SetActive(false);

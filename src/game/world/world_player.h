@@ -71,10 +71,9 @@ public:
     void DoCheckList(int arrivedWayPoint);
     void SetDestination(std::shared_ptr<WorldWayPointInfo> point);
     void PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighPriority);
-    // Puts the named character template on the walker. A costume whose rig this build does
-    // not draw walks as `fallback` (the friend's plain character) instead of not at all.
-    void EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete,
-                        const std::string& fallback = {});
+    // Puts the named character template on the walker; a template that yields nothing makes
+    // no character and calls nobody back.
+    void EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete);
     void RemoveCharacter();
     void InitCollider(const std::string& layerName);
 

@@ -187,7 +187,9 @@ void WorldPlayerObject::set_isQuestFriends(bool quest) {
         0.3f);
 }
 
-bool WorldPlayerObject::isBalloonShown() const { return _balloonNode && _balloonNode->ActiveInHierarchy(); }
+bool WorldPlayerObject::isBalloonShown() const {
+    return _animBalloon && _balloonNode && _balloonNode->ActiveInHierarchy();
+}
 
 bool WorldPlayerObject::isPosInScreen() const {
     WorldControl* root = WorldControl::instance();
@@ -269,20 +271,13 @@ void WorldPlayerObject::UpdateFriendsCustom(const std::vector<int>& changed) {
 void WorldPlayerObject::EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete) {
     if (WorldWayPointManager* manager = _characterControl.Get()) {
         Ref<WorldPlayerObject> self(this);
-        // The plain character of this friend, for a costume whose rig is not drawn here.
-        std::string plain = _friendsType >= E_FRIENDS_INDEX_1 && _friendsType <= E_FRIENDS_INDEX_5
-                                ? "Normal_Character" + std::to_string(_friendsType)
-                                : std::string();
-        manager->EquipCharacter(
-            name,
-            [self, onComplete](WorldCharacter* c) {
-                if (!self) return;
-                self->SetGrade();
-                c->set_color(Color(1, 1, 1, 1));
-                if (Node* pos = self->_anchorPos.Get()) pos->SetLocalPosition(Vec3(0, c->skeletonOffset.y, 0));
-                if (onComplete) onComplete(c);
-            },
-            plain);
+        manager->EquipCharacter(name, [self, onComplete](WorldCharacter* c) {
+            if (!self) return;
+            self->SetGrade();
+            c->set_color(Color(1, 1, 1, 1));
+            if (Node* pos = self->_anchorPos.Get()) pos->SetLocalPosition(Vec3(0, c->skeletonOffset.y, 0));
+            if (onComplete) onComplete(c);
+        });
     } else if (onComplete) {
         onComplete(nullptr);
     }
@@ -372,7 +367,8 @@ void WorldPlayerObject::SetBalloonAlpha(float alpha) {
 
 void WorldPlayerObject::TweenAlpha(float startAlpha, float endAlpha, std::function<void()> completer) {
     if (_tweenAlpha) _tweenAlpha->Kill(false);
-    SetAlpha(startAlpha);
+    // The character starts at once; the marks and the balloon follow from the first step.
+    if (WorldCharacter* c = worldCharacter()) c->set_color(Color(1, 1, 1, startAlpha));
     Ref<WorldPlayerObject> self(this);
     _tweenAlpha = Tweens::Value(
         startAlpha, endAlpha, 0.5f,

@@ -270,15 +270,10 @@ void WorldWayPointManager::PlayAnimation(E_WORLDPLAYER_STATE state, bool isHighP
     if (CanHostRoutines()) coAnimation = StartRoutine(AnimationWait(PlayTime(state)));
 }
 
-void WorldWayPointManager::EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete,
-                                          const std::string& fallback) {
+void WorldWayPointManager::EquipCharacter(const std::string& name, std::function<void(WorldCharacter*)> onComplete) {
     if (_character || name.empty() || !_walker) return;
     _isLoading = true;
     Node* made = WorldAssets::Instantiate(name, &_walker->node());
-    if (!made && !fallback.empty() && fallback != name) {
-        Log::Warning("no town character {}: {} walks instead", name, fallback);
-        made = WorldAssets::Instantiate(fallback, &_walker->node());
-    }
     if (made) {
         made->SetLocalPosition(Vec3(0));
         made->SetLocalScale(1);
@@ -292,7 +287,7 @@ void WorldWayPointManager::EquipCharacter(const std::string& name, std::function
             if (onComplete) onComplete(c);
         }
     } else {
-        Log::Missing("character", fallback.empty() ? name : fallback);
+        Log::Missing("character", name);
     }
     _isLoading = false;
 }

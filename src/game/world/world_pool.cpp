@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/content/file_util.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/reflect.h"
@@ -36,17 +37,30 @@ void WorldPool::InitTemplate(FlyWeightType type) {
     Flyweight::InitTemplate(type);
     _loaded = false;
     // The development tool scenes hold every template in their asset table, so there every
-    // row of the town is registered; elsewhere only the rows the bundles carry.
-    const bool toolScene = ToolResourceManager::instance() != nullptr;
-    for (auto& row : WorldTables::Get().pool) {
-        if (!toolScene && (row->isassetbundle <= 0 || row->ismipmap != 0)) continue;
-        if (row->towntype != static_cast<int>(_townType) || row->ismipmap >= 1) continue;
-        if (FindTemplate(row->keyname)) continue;  // the first row of a key wins
-        auto tmpl = AddTemplate(row->keyname, row->path, 0);
-        // Templates of the town art are given whole: the pool neither loads nor unloads them.
-        tmpl->obj = WorldAssets::LoadTemplate(row->keyname);
-        tmpl->doNotDestroyObj = tmpl->obj != nullptr;
+    // row of the town is registered with the object the table has; elsewhere only the rows
+    // the bundles carry, each loaded when the pool loads.
+    if (ToolResourceManager::instance()) {
+        for (auto& row : WorldTables::Get().pool) Register(*row, ResourceManager::LoadTemplate(row->path + ".prefab"));
+        return;
     }
+    for (auto& row : WorldTables::Get().pool)
+        if (row->isassetbundle > 0 && row->ismipmap == 0) Register(*row, nullptr);
+}
+
+void WorldPool::Register(const WorldPoolRow& row, const Node* obj) {
+    if (row.towntype != static_cast<int>(_townType) || row.ismipmap >= 1) return;
+    if (FindTemplate(row.keyname)) return;  // the first row of a key wins
+    auto tmpl = AddTemplate(row.keyname, row.path, 0);
+    tmpl->obj = obj;
+    tmpl->doNotDestroyObj = obj != nullptr;
+}
+
+RoutineHandle WorldPool::LoadTemplates(std::function<void()> completer) {
+    // The town art's templates are the game's own, named as their path's file: each one not
+    // loaded yet is taken from it now; the others load from their paths in the pool's loading.
+    for (auto& tmpl : _lstTemplate)
+        if (!tmpl->isLoaded()) tmpl->obj = WorldAssets::LoadTemplate(std::string(FileNameOf(tmpl->path)));
+    return Flyweight::LoadTemplates(std::move(completer));
 }
 
 bool WorldPool::HasNoReferance() const {
@@ -185,7 +199,7 @@ void WorldPoolControl::GetObject(Object* requester, WorldTownType townType, cons
         if (completer) completer(nullptr);
         return;
     }
-    if (tmpl->isLoaded() && pool->isLoaded()) {
+    if (tmpl->isLoaded()) {
         Node* node = pool->Get(key);
         if (node) pool->CountOut(1);
         if (completer) completer(node);
@@ -202,18 +216,13 @@ void WorldPoolControl::GetObject(Object* requester, WorldTownType townType, cons
 void WorldPoolControl::ReleaseObject(const Object* requester, WorldTownType townType, const std::string& key,
                                      Node* visual) {
     WorldPool* pool = Pool(townType);
-    if (!pool) {
-        if (visual) Destroy(visual);  // nobody keeps it: it must not stay in the town
-        return;
-    }
+    if (!pool) return;
     if (requester)
         if (FlyTemplateObj* tmpl = pool->FindTemplate(key)) tmpl->RemoveReservation(requester);
     if (visual) pool->Take(visual);
     if (pool->unloadNotUsed() && pool->HasNoReferance() && pool->OutCount() <= 0) {
         std::erase_if(_lstReserved, [&](const Ref<WorldPool>& r) { return r.SameAs(pool); });
-        // The templates of the town art stay; only the waiting copies go.
         pool->Unload();
-        pool->InitTemplate(pool->flyweightType());
     }
 }
 

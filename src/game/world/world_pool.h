@@ -21,6 +21,8 @@
 #include "game/core/pools.h"
 #include "game/world/world_types.h"
 
+struct WorldPoolRow;
+
 class WorldPool : public Flyweight {
 public:
     static void Describe(engine::Type<WorldPool>& type);
@@ -28,6 +30,8 @@ public:
     bool unloadNotUsed() const { return _unloadNotUsed; }
     void InitWorldPool(WorldTownType townType, bool unloadNotUsed, bool preload);
     void InitTemplate(FlyWeightType type) override;
+    // Starts the pool's loading; the town art's templates are taken as it starts.
+    engine::RoutineHandle LoadTemplates(std::function<void()> completer);
     bool HasNoReferance() const;
     bool isLoaded() const { return _loaded; }
     void MarkLoaded() { _loaded = true; }
@@ -38,6 +42,9 @@ public:
     void CountOut(int delta) { _outCount += delta; }
 
 private:
+    // Lists one "worldpool_data" row of this town, with the template object when one is given.
+    void Register(const WorldPoolRow& row, const engine::Node* obj);
+
     WorldTownType _townType = WorldTownType::COMMON;
     bool _unloadNotUsed = false;
     bool _loaded = false;

@@ -207,7 +207,8 @@ Vec3 WorldSimpleObject::GetRewardPos() const {
     SkeletonAnimation* first = _lstAnim.empty() ? nullptr : _lstAnim.front().Get();
     if (!first) return node().Position();
     float height = first->HasData() ? first->GetBounds().Size().y : 0;
-    return first->node().Position() + Vec3(0, std::abs(first->node().LossyScale().y) * height * 0.5f, 0) +
+    // The world y scale keeps its sign: a part mirrored upside down has its drawing below it.
+    return first->node().Position() + Vec3(0, first->node().LossyScale().y * height * 0.5f, 0) +
            TownOffset(WorldModifyData::GetSpecialRewardAddPosition(_objectId));
 }
 

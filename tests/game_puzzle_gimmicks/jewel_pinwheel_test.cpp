@@ -155,8 +155,20 @@ TEST_F(SquareGimmickTest, TheCaseFlashStandsOnTheBoxWhileItsClipPlaysThenGoesBac
     FC({1, 1})->AddReserveLastCategory();
     ASSERT_TRUE(box->Damage());
     ASSERT_EQ(box->remain(), 0);
+    const engine::Vec3 square = box->node().Find("Picture")->Position();
     FC({1, 1})->RemoveJewelBoxAllLevel();
-    Frames(25, 0.02f);
+    // The removal stands on the box's cell and swells over the middle of the square it freed.
+    engine::Ref<engine::Node> removal(TileAt({1, 1})->anchor()->Find("jewelbox_remove"));
+    ASSERT_TRUE(removal);
+    EXPECT_EQ(removal->LocalPosition(), engine::Vec3(0, 0, -51));
+    for (int frame = 0; frame < 2; ++frame) {
+        const engine::Node* picture = removal->Find("Sprite");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NEAR(picture->Position().x, square.x, 0.01f) << "frame " << frame;
+        EXPECT_NEAR(picture->Position().y, square.y, 0.01f) << "frame " << frame;
+        Frames(5, 0.02f);
+    }
+    Frames(15, 0.02f);
     const engine::Node* left = TileAt({1, 1})->GetNode()->Find("jewelboxcase");
     EXPECT_TRUE(!left || !left->ActiveInHierarchy()) << "no flash stays behind the emptied box";
 }

@@ -84,6 +84,26 @@ TEST_F(SquareGimmickTest, AJewelBoxRecordWithoutJewelsGivenHoldsSix) {
     EXPECT_EQ(TileAt({0, 0})->GetTileData()["TileFeature"], Json::parse(R"([{"Property": "SubJewelBox"}])"));
 }
 
+// The jewel list is edited from any cell of the square: a sub box edits its main box's list,
+// a text of colour names skipping what is not a colour; unlinked, it answers empty.
+TEST_F(SquareGimmickTest, ASubBoxEditsItsMainBoxsJewels) {
+    LoadWith({{"Property", "JewelBox"}, {"Durability", 2}});
+    gp::JewelBox* box = Feature<gp::JewelBox>({1, 1}, "JewelBox");
+    gp::SubJewelBox* sub = Feature<gp::SubJewelBox>({0, 0}, "SubJewelBox");
+    ASSERT_TRUE(box && sub);
+    sub->AddJewel(std::string("Pink;Nothing;Red"));
+    EXPECT_EQ(box->GetJewel(), "Pink;Red");
+    EXPECT_EQ(box->remain(), 2);
+    sub->AddJewel(gp::Category::Blue);
+    EXPECT_EQ(sub->GetJewel(), "Pink;Red;Blue");
+    sub->ResetJewelCount(4);
+    EXPECT_EQ(box->remain(), 4);
+    sub->RemoveAllJewel();
+    EXPECT_EQ(box->remain(), 0);
+    sub->SetJewelBox(nullptr);
+    EXPECT_EQ(sub->GetJewel(), "");
+}
+
 // A box written without jewels ("Durability": 0) takes a colour burst on its cells and
 // releases nothing.
 TEST_F(SquareGimmickTest, AJewelBoxWithoutJewelsTakesBurstsAndReleasesNothing) {

@@ -8,11 +8,14 @@
 #include "engine/ui/label.h"
 #include "engine/ui/sprite.h"
 #include "game/app/vx_common.h"
+#include "game/core/push_cache.h"
 #include "game/core/user_data_manager.h"
 #include "game/events/screens/ui_event_leaderboard.h"
 #include "game/social/ui_popup_user_profile.h"
 #include "game/ui/lobby_actions.h"
+#include "game/ui/yu_utils.h"
 #include "game_stage_screens/stage_screen_fixture.h"
+#include "game_ui/sound_log.h"
 
 namespace {
 
@@ -148,6 +151,38 @@ TEST_F(BattleRankScreens, UnprofiledRowsStayBlank) {
     }
     EXPECT_EQ(names, std::vector<std::string>{"Ann"});
     EXPECT_EQ(blank, 1);
+}
+
+// A rank reward handed over while the screen was closed shows once as it opens, in the reward
+// popup with its own title, and leaves the cache; closing the screen, whatever stands over it,
+// brings the town's music back.
+TEST_F(BattleRankScreens, AHandedRewardShowsOnceAndTheTownMusicComesBack) {
+    ShowLobby();
+    Velmor::Event::SpecialBlockBattleEvent_RewardPush push;
+    push.mutable_reward()->set_itemtype(Velmor::Enum::GEM_ITEM);
+    push.mutable_reward()->set_itemqty(4);
+    PushCache::Set(std::make_shared<Velmor::Event::SpecialBlockBattleEvent_RewardPush>(push));
+    SoundLog sounds;
+    ASSERT_TRUE(LobbyActions::RunEventButton("SpecialBlockBattle"));
+    ASSERT_TRUE(RunUntil([this] { return Battle() != nullptr; }));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") != nullptr; }));
+    EXPECT_FALSE(PushCache::Has("Velmor.Event.SpecialBlockBattleEvent_RewardPush"));
+    Frames(30);
+    EXPECT_EQ(Text(Popup("UI_ChristmasEventRewardPopup"), "Label_RewardCount"), "x4");
+    EXPECT_EQ(Text(Popup("UI_ChristmasEventRewardPopup"), "Label_ChristmasEvent"),
+              YUUtils::GetText("1.1.0_event_common_05"));
+    ASSERT_TRUE(Tap(Popup("UI_ChristmasEventRewardPopup"), "Button_Confirm"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("UI_ChristmasEventRewardPopup") == nullptr; }));
+    ASSERT_FALSE(sounds.music.empty());
+    EXPECT_EQ(sounds.music.back(), "bgm_event_specialblock");
+
+    // Over the start popup the play button opened, the screen goes as a stage would take it.
+    ASSERT_TRUE(Tap(Battle(), "Button_Play"));
+    ASSERT_TRUE(RunUntil([this] { return Popup("ui_gamestart") != nullptr; }));
+    engine::Destroy(Battle()->GetNode());
+    Frames(2);
+    EXPECT_EQ(sounds.music.back(), Sound::TownMusic());
+    EXPECT_EQ(Popup("UI_ChristmasEventRewardPopup"), nullptr) << "shown once";
 }
 
 Ranking Row(int ranking, const char* key, int score) {

@@ -84,6 +84,26 @@ TEST_F(SquareGimmickTest, AJewelBoxRecordWithoutJewelsGivenHoldsSix) {
     EXPECT_EQ(TileAt({0, 0})->GetTileData()["TileFeature"], Json::parse(R"([{"Property": "SubJewelBox"}])"));
 }
 
+// The jewel list is edited from any cell of the square: a sub box edits its main box's list,
+// a text of colour names skipping what is not a colour; unlinked, it answers empty.
+TEST_F(SquareGimmickTest, ASubBoxEditsItsMainBoxsJewels) {
+    LoadWith({{"Property", "JewelBox"}, {"Durability", 2}});
+    gp::JewelBox* box = Feature<gp::JewelBox>({1, 1}, "JewelBox");
+    gp::SubJewelBox* sub = Feature<gp::SubJewelBox>({0, 0}, "SubJewelBox");
+    ASSERT_TRUE(box && sub);
+    sub->AddJewel(std::string("Pink;Nothing;Red"));
+    EXPECT_EQ(box->GetJewel(), "Pink;Red");
+    EXPECT_EQ(box->remain(), 2);
+    sub->AddJewel(gp::Category::Blue);
+    EXPECT_EQ(sub->GetJewel(), "Pink;Red;Blue");
+    sub->ResetJewelCount(4);
+    EXPECT_EQ(box->remain(), 4);
+    sub->RemoveAllJewel();
+    EXPECT_EQ(box->remain(), 0);
+    sub->SetJewelBox(nullptr);
+    EXPECT_EQ(sub->GetJewel(), "");
+}
+
 // A box written without jewels ("Durability": 0) takes a colour burst on its cells and
 // releases nothing.
 TEST_F(SquareGimmickTest, AJewelBoxWithoutJewelsTakesBurstsAndReleasesNothing) {
@@ -155,8 +175,20 @@ TEST_F(SquareGimmickTest, TheCaseFlashStandsOnTheBoxWhileItsClipPlaysThenGoesBac
     FC({1, 1})->AddReserveLastCategory();
     ASSERT_TRUE(box->Damage());
     ASSERT_EQ(box->remain(), 0);
+    const engine::Vec3 square = box->node().Find("Picture")->Position();
     FC({1, 1})->RemoveJewelBoxAllLevel();
-    Frames(25, 0.02f);
+    // The removal stands on the box's cell and swells over the middle of the square it freed.
+    engine::Ref<engine::Node> removal(TileAt({1, 1})->anchor()->Find("jewelbox_remove"));
+    ASSERT_TRUE(removal);
+    EXPECT_EQ(removal->LocalPosition(), engine::Vec3(0, 0, -51));
+    for (int frame = 0; frame < 2; ++frame) {
+        const engine::Node* picture = removal->Find("Sprite");
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NEAR(picture->Position().x, square.x, 0.01f) << "frame " << frame;
+        EXPECT_NEAR(picture->Position().y, square.y, 0.01f) << "frame " << frame;
+        Frames(5, 0.02f);
+    }
+    Frames(15, 0.02f);
     const engine::Node* left = TileAt({1, 1})->GetNode()->Find("jewelboxcase");
     EXPECT_TRUE(!left || !left->ActiveInHierarchy()) << "no flash stays behind the emptied box";
 }

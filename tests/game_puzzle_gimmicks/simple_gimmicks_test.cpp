@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "game/puzzle/board/board_pool.h"
 #include "game/puzzle/gimmicks/tile_art.h"
 #include "game/puzzle/gimmicks/tile_mole.h"
@@ -181,6 +183,44 @@ TEST_F(GimmickTest, AThickJellyThinsAndGivesItsCellABlock) {
     EXPECT_NE(BlockAt({2, 0}), nullptr);
     FC({2, 0})->EquipJelly();
     EXPECT_TRUE(FC({2, 0})->RemoveJelly(2));
+}
+
+// A gimmick's picture is named by its level: stones and heart signals draw at their bounds,
+// a chimney outside 2..3 as its first, a stone below 1 keeps its last; jelly and wormholes
+// name their level or pair as it stands.
+TEST_F(GimmickTest, AGimmicksPictureIsNamedByItsLevel) {
+    Load(kBoard, {{{0, 0}, Stone(1)},
+                  {{1, 0}, Jelly(1)},
+                  {{2, 0}, Chimney(1)},
+                  {{3, 0}, Json{{"Property", "HeartSignal"}, {"Durability", 3}}}});
+    auto* stone = Feature<gp::Stone>({0, 0}, "Stone");
+    auto* jelly = Feature<gp::Jelly>({1, 0}, "Jelly");
+    auto* chimney = Feature<gp::Chimney>({2, 0}, "Chimney");
+    auto* signal = Feature<gp::HeartSignal>({3, 0}, "HeartSignal");
+    ASSERT_TRUE(stone && jelly && chimney && signal);
+    struct Case {
+        gp::TileFeature* feature;
+        std::function<void(int)> set;
+        int level;
+        const char* picture;
+    };
+    for (const Case& c : {
+             Case{stone, [&](int v) { stone->SetDurability(v); }, 7, "block_stone_06"},
+             Case{stone, [&](int v) { stone->SetDurability(v); }, 0, "block_stone_06"},
+             Case{chimney, [&](int v) { chimney->SetDurability(v); }, 5, "block_chimney_01"},
+             Case{chimney, [&](int v) { chimney->SetDurability(v); }, 3, "block_chimney_03"},
+             Case{signal, [&](int v) { signal->SetDurability(v); }, 6, "heart_signal_04"},
+             Case{signal, [&](int v) { signal->SetDurability(v); }, 0, "heart_signal_00"},
+             Case{jelly, [&](int v) { jelly->SetDurability(v); }, 5, "block_jelly_05"},
+             Case{jelly, [&](int v) { jelly->SetDurability(v); }, 0, "block_jelly_05"},
+         }) {
+        c.set(c.level);
+        EXPECT_EQ(c.feature->sprite(), c.picture) << c.level;
+    }
+    gp::Wormhole* hole = FC({0, 1})->EquipWormhole(12, gp::WormholeType::In, gp::TileState::None);
+    ASSERT_NE(hole, nullptr);
+    EXPECT_EQ(hole->sprite(), "block_wormhole_back_12");
+    EXPECT_EQ(hole->front(), "block_wormhole_front_12");
 }
 
 // Clearing a cell from its gimmick control takes the gimmicks and the block and leaves the

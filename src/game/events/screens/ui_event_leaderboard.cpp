@@ -70,6 +70,20 @@ std::string SmallIcon(const Reward& reward) { return ItemUtil::GetSpriteName(&re
 
 }  // namespace
 
+namespace {
+
+// The battle's rank reward, in the reward popup once it has loaded, with the popup's own title.
+engine::Routine ShowHandedReward(Reward reward) {
+    constexpr const char* kPopup = "UI_ChristmasEventRewardPopup";
+    UIManager* ui = UIManager::instance();
+    co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, kPopup, E_UI_CREATE_MODE_ADDITIVE, true);
+    if (!UIManager::Exists()) co_return;
+    if (auto* popup = dynamic_cast<UIChristmasEventRewardPopup*>(ui->GetUIBase(E_UI_LAYER_POPUP, kPopup)))
+        popup->SetRewardInfo(reward, std::string());
+}
+
+}  // namespace
+
 // ---- what both boards read -----------------------------------------------------------------------
 
 Ranking EventLeaderboard::OwnRow(const std::vector<Ranking>& board, const std::string& userKey) {
@@ -116,8 +130,8 @@ void UIEventLeaderboardScreen::Start() {
 
 void UIEventLeaderboardScreen::OnDestroy() {
     EventScreen::OnDestroy();
-    // Leaving for a stage keeps the music the stage chose.
-    if (!UIGameStart::instance) PlayLobbyMusic();
+    // The town's music comes back however the screen goes; a stage plays its own once it starts.
+    PlayLobbyMusic();
 }
 
 std::optional<Reward> UIEventLeaderboardScreen::GetRewardInfo(int rank) const {
@@ -471,10 +485,12 @@ void UISpecialBlockCollectBattleEventPopup::InitUI() {
 void UISpecialBlockCollectBattleEventPopup::Start() {
     UIEventLeaderboardScreen::Start();
     UISpecialBlockBattleIngameInfo::eventPopupOpen = true;
-    // A rank reward handed over while the screen was closed is shown once, now.
+    // A rank reward handed over while the screen was closed is shown once, now: the push leaves
+    // the cache at once and the popup loads over the next frames on the manager, which outlives
+    // this screen.
     if (auto push = NetworkControl::GetCachedMessage<ev::SpecialBlockBattleEvent_RewardPush>()) {
         NetworkControl::RemoveCachedMessage<ev::SpecialBlockBattleEvent_RewardPush>();
-        UIChristmasEventRewardPopup::Open(push->reward(), std::string());
+        if (UIManager::Exists()) UIManager::instance()->StartRoutine(ShowHandedReward(push->reward()));
     }
 }
 

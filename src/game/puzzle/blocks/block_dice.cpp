@@ -286,9 +286,6 @@ void PopcornPot::Build(engine::Node& root) {
 
 void PopcornPot::Awake() { _spritePot = FindGimmickPicture(node(), "Pot"); }
 
-void PopcornPot::Clip(bool isShowing, float ypos, float) { SetGimmickAlpha(_spritePot, ClipAlpha(isShowing, ypos)); }
-void PopcornPot::UnClip() { SetGimmickAlpha(_spritePot, 1); }
-
 const char* PopcornPot::ClipName(E_POPCORNPOT_STAT s) {
     switch (s) {
         case E_POPCORNPOT_STAT::EMPTY: return "Popcorn_Burst_0";

@@ -131,9 +131,9 @@ public:
     void ResetPopcornPot() { SetStat(E_POPCORNPOT_STAT::EMPTY); }
     // The clip of each state ("Popcorn_Burst_0".."3").
     static const char* ClipName(E_POPCORNPOT_STAT s);
-    // The pot fades in as its block enters the board, like the other parts.
-    void Clip(bool isShowing, float ypos, float scale);
-    void UnClip();
+    // Stage-placed and never made at an entrance: the pot draws whole at the board's edge.
+    void Clip(bool, float, float) {}
+    void UnClip() {}
 
 private:
     engine::SpriteRenderer* _spritePot = nullptr;

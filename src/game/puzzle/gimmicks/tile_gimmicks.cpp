@@ -135,7 +135,7 @@ void Jelly::Initialize() {
 
 void Jelly::SetDurability(int v) {
     durability = v;
-    if (v > 0) _sprite = engine::Format("block_jelly_{0:00}", std::clamp(v, 1, 3));
+    if (v > 0) _sprite = engine::Format("block_jelly_{0:00}", v);
     ShowPicture(*this, _sprite);
     if (_tile) _tile->SetFrozen(v > 1);
 }
@@ -267,8 +267,8 @@ void Wormhole::SetHoleType(WormholeType t) {
 
 void Wormhole::SetPairIndex(int i) {
     _pairIndex = i;
-    _sprite = engine::Format("block_wormhole_back_{0:00}", std::clamp(i, 0, 9));
-    _front = engine::Format("block_wormhole_front_{0:00}", std::clamp(i, 0, 9));
+    _sprite = engine::Format("block_wormhole_back_{0:00}", i);
+    _front = engine::Format("block_wormhole_front_{0:00}", i);
     ShowPicture(*this, _sprite);
     if (GetNode()) ShowGimmickFrame(GimmickSprite(node(), "Front"), _front);
 }

@@ -37,6 +37,8 @@ public:
     // Also freezes the cell while the jelly is thick.
     void SetDurability(int v);
     bool doNotMakeBlock = false;
+    // Forgets its cell when it goes.
+    void OnDestroy() override { _tile = nullptr; }
 
 private:
     BoardTile* _tile = nullptr;
@@ -53,6 +55,8 @@ public:
     bool HasWall(VXDirection direction) const;
     bool IsEmpty() const { return _lstDirection.empty(); }
     const std::vector<VXDirection>& GetWallList() const { return _lstDirection; }
+    // Forgets its two pictures when it goes.
+    void OnDestroy() override { _spriteNorth = {}, _spriteWest = {}; }
 
 private:
     void UpdateWall();

@@ -56,7 +56,8 @@ const bool kRegistered = [] {
     // The case's flash, the jewel's burst and the removal: one sprite each, given back when done.
     BoardPool::Register(kCasePool, [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
     BoardPool::Register("BurstJewelBox", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
-    BoardPool::Register("JewelBox_Remove", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", {}); });
+    // The removal stands on the box's cell; its picture covers the whole square.
+    BoardPool::Register("JewelBox_Remove", [](engine::Node& root) { AddGimmickSprite(root, "Sprite", kSquareCentre); });
     return true;
 }();
 
@@ -362,8 +363,8 @@ engine::Routine JewelBox::ShowBurstJewelBox(engine::Ref<BoardTile> target, engin
 void JewelBox::ShowRemoveJewelBox() {
     if (_tile && CanHostRoutines())
         if (auto* board = GameUIControl::instance)
-            board->StartRoutine(Flash("JewelBox_Remove", "block_jewelbox_remove", _tile->anchor(),
-                                      {-33.5f, -33.5f, -51}, 0.4f, "remove_jewelbox"));
+            board->StartRoutine(Flash("JewelBox_Remove", "block_jewelbox_remove", _tile->anchor(), {0, 0, -51}, 0.4f,
+                                      "remove_jewelbox"));
 }
 
 // ---- SubJewelBox -------------------------------------------------------------------------------------

@@ -117,6 +117,20 @@ public:
     void AddReserveLastCategory() {
         if (_jewelBox) _jewelBox->AddReserveLastCategory();
     }
+    // The main box's jewel list, edited from any of its cells.
+    void AddJewel(Category category) {
+        if (_jewelBox) _jewelBox->AddJewel(category);
+    }
+    void AddJewel(const std::string& strCategory) {
+        if (_jewelBox) _jewelBox->AddJewel(strCategory);
+    }
+    std::string GetJewel() const { return _jewelBox ? _jewelBox->GetJewel() : std::string(); }
+    void ResetJewelCount(int nCount) {
+        if (_jewelBox) _jewelBox->ResetJewelCount(nCount);
+    }
+    void RemoveAllJewel() {
+        if (_jewelBox) _jewelBox->RemoveAllJewel();
+    }
 
 private:
     engine::Ref<JewelBox> _jewelBox;

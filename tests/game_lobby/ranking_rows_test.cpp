@@ -293,7 +293,8 @@ TEST_F(ShortRanking, EveryTabShowsItsDescriptionAndTheBadgeTabItsOwnLine) {
 }
 
 // A board of a few rows fits its view and opens at the top; the lesson's pointing at a row
-// near its end still brings that row up, two rows below the first shown.
+// near its end still brings that row up, two rows below the first shown, and pointing at a row
+// above the view brings the view back down to it.
 TEST_F(ShortRanking, TheLessonsRowComesUpEvenInAListShorterThanTheView) {
     UIRankingList* screen = Open();
     ASSERT_TRUE(screen);
@@ -331,6 +332,20 @@ TEST_F(ShortRanking, TheLessonsRowComesUpEvenInAListShorterThanTheView) {
     EXPECT_GT(view->GetNode()->LocalPosition().y, 0);
     EXPECT_EQ(view->GetCurrentItemIndex(), index - 2);
     EXPECT_TRUE(screen->GetFriendListItem(npc));
+    // Pointed from there at the top row, or at a player the board lacks (its first row then),
+    // the view comes back up to its top.
+    const std::string first = screen->rows().front().userKey;
+    for (const std::string& key : {first, std::string("no-such-player")}) {
+        SCOPED_TRACE(key);
+        screen->RefreshFriendsList(npc);
+        Frames(2);
+        ASSERT_EQ(view->GetCurrentItemIndex(), index - 2);
+        screen->RefreshFriendsList(key);
+        Frames(2);
+        EXPECT_EQ(view->GetCurrentItemIndex(), 0);
+        EXPECT_EQ(view->GetNode()->LocalPosition().y, 0);
+        EXPECT_TRUE(screen->GetFriendListItem(first));
+    }
 }
 
 }  // namespace

@@ -151,6 +151,7 @@ protected:
         };
     }
     void TearDown() override {
+        if (friendRig) engine::DestroyImmediate(friendRig);
         gp::GameControl::Server() = saved;
         GamePool::s_rows = savedRows;
         ps::PuzzleScene::stageOverride = 0;
@@ -185,6 +186,28 @@ protected:
     bool Settled() const {
         return control->result != gp::StageResult::Playing || control->CurrentState() == gp::TurnState::Waiting_Swap;
     }
+    // A friend's skill brought onto the background: the friend's row in the masters and, for its
+    // template, a rig of two parts drawn one over the other, as a character's rig at its depth 3 is.
+    void ShowSkillFriend(ps::GameBGControl* bg) {
+        auto friends = std::make_shared<ListMasterSource>();
+        friends->characters.loaded = true;
+        auto row = std::make_shared<CharacterRow>();
+        row->id = kSkillFriend, row->char_type = 1, row->spinepath = "chara_bear";
+        friends->characters.rows.push_back(row);
+        if (!friendRig) {
+            friendRig = engine::Scenes::Persistent().CreateRoot("FriendRig");
+            friendRig->SetActive(false);
+            friendRig->AddChild("Body")->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(3);
+            friendRig->AddChild("Face")->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(4);
+        }
+        const auto savedLoader = UICharacterRenderTexture::s_templateLoader;
+        MasterSource::Install(friends);
+        UICharacterRenderTexture::s_templateLoader = [rig = friendRig](const std::string&) { return rig; };
+        bg->StartRoutine(bg->ShowFriendsSkill(kSkillFriend, nullptr));
+        Frames(2);
+        UICharacterRenderTexture::s_templateLoader = savedLoader;
+        MasterSource::Install(nullptr);
+    }
     Vec2 ScreenOf(int x, int y) const { return scene->BoardToScreen(Vec2(67.0f * x, 67.0f * y)); }
     // A press on one block, dragged onto its neighbour, released: the mouse as the finger.
     void Drag(gp::BestMove::Cell from, gp::BestMove::Cell to) {
@@ -204,6 +227,7 @@ protected:
         engine::Renderer::CaptureNow().SavePng(std::string(MABREL_SHOTS) + "/" + name);
     }
 
+    static constexpr int kSkillFriend = 90000411;
     static inline SDL_Window* window = nullptr;
     static inline SDL_GLContext context = nullptr;
     gp::GameControl::StageEndServer saved;
@@ -212,6 +236,7 @@ protected:
     ps::PuzzleScene* scene = nullptr;
     gp::GameControl* control = nullptr;
     gp::GameUIControl* board = nullptr;
+    engine::Node* friendRig = nullptr;
 };
 
 TEST(GameBGControlTest, EachStageModeHasItsBackground) {
@@ -342,17 +367,6 @@ TEST_F(PuzzleSceneTest, EachModeBuildsItsBackgroundFromTheContent) {
 // the background's picture and below every part of the board, and the friend stands in the room
 // beside the board (right of it, or above it on a 4:3 screen), whole in the view, at every shape.
 TEST_F(PuzzleSceneTest, TheSkillFriendStandsOnTheBackgroundBesideTheBoard) {
-    // A friend of two parts drawn one over the other, as a character's rig at its depth 3 is.
-    auto friends = std::make_shared<ListMasterSource>();
-    friends->characters.loaded = true;
-    auto row = std::make_shared<CharacterRow>();
-    row->id = 90000411, row->char_type = 1, row->spinepath = "chara_bear";
-    friends->characters.rows.push_back(row);
-    engine::Node* rig = engine::Scenes::Persistent().CreateRoot("FriendRig");
-    rig->SetActive(false);
-    rig->AddChild("Body")->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(3);
-    rig->AddChild("Face")->AddComponent<engine::SpriteRenderer>()->SetSortingOrder(4);
-    const auto savedLoader = UICharacterRenderTexture::s_templateLoader;
     for (auto [w, h] : {std::pair{1136, 640}, {1024, 768}, {2400, 1080}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         engine::Renderer::SetScreenSize(w, h);
@@ -364,12 +378,7 @@ TEST_F(PuzzleSceneTest, TheSkillFriendStandsOnTheBackgroundBesideTheBoard) {
         for (auto* d : board->GetNode()->GetComponentsInChildren<engine::Drawable>(true))
             lowestOfBoard = std::min(lowestOfBoard, d->SortingOrder());
         ASSERT_NE(lowestOfBoard, std::numeric_limits<int>::max());
-        MasterSource::Install(friends);
-        UICharacterRenderTexture::s_templateLoader = [rig](const std::string&) { return rig; };
-        bg->StartRoutine(bg->ShowFriendsSkill(90000411, nullptr));
-        Frames(2);
-        UICharacterRenderTexture::s_templateLoader = savedLoader;
-        MasterSource::Install(nullptr);
+        ShowSkillFriend(bg);
         ASSERT_NE(bg->skillFriends(), nullptr);
         engine::Node* flash = bg->background()->FindDeep("FriendsAppearEff");
         ASSERT_NE(flash, nullptr);
@@ -415,30 +424,15 @@ TEST_F(PuzzleSceneTest, TheSkillFriendStandsOnTheBackgroundBesideTheBoard) {
         EXPECT_EQ(bg->skillFriends(), nullptr);
     }
     engine::Renderer::SetScreenSize(kWidth, kHeight);
-    engine::DestroyImmediate(rig);
 }
 
 // Every game the turn control prepares (a stage, the tower's next floor) starts the background
 // afresh: a skill friend still standing goes and its flash hides.
 TEST_F(PuzzleSceneTest, APreparedGameTakesTheSkillFriendOffTheBackground) {
-    auto friends = std::make_shared<ListMasterSource>();
-    friends->characters.loaded = true;
-    auto row = std::make_shared<CharacterRow>();
-    row->id = 90000411, row->char_type = 1, row->spinepath = "chara_bear";
-    friends->characters.rows.push_back(row);
-    engine::Node* rig = engine::Scenes::Persistent().CreateRoot("FriendRig");
-    rig->SetActive(false);
-    rig->AddChild("Body")->AddComponent<engine::SpriteRenderer>();
-    const auto savedLoader = UICharacterRenderTexture::s_templateLoader;
     Open(1);
     ps::GameBGControl* bg = ps::GameBGControl::instance;
     ASSERT_NE(bg, nullptr);
-    MasterSource::Install(friends);
-    UICharacterRenderTexture::s_templateLoader = [rig](const std::string&) { return rig; };
-    bg->StartRoutine(bg->ShowFriendsSkill(90000411, nullptr));
-    Frames(2);
-    UICharacterRenderTexture::s_templateLoader = savedLoader;
-    MasterSource::Install(nullptr);
+    ShowSkillFriend(bg);
     ASSERT_NE(bg->skillFriends(), nullptr);
     engine::Node* flash = bg->background()->FindDeep("FriendsAppearEff");
     ASSERT_NE(flash, nullptr);
@@ -446,7 +440,6 @@ TEST_F(PuzzleSceneTest, APreparedGameTakesTheSkillFriendOffTheBackground) {
     control->ReadyForGame();
     EXPECT_EQ(bg->skillFriends(), nullptr);
     EXPECT_FALSE(flash->ActiveSelf());
-    engine::DestroyImmediate(rig);
 }
 
 TEST(GameUICameraTest, EachPolicySizesTheView) {

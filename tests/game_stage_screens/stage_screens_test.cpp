@@ -2077,6 +2077,28 @@ TEST_F(StageScreens, TheHeartShopsPricesStandAsTheyAreAndItsMailboxOpensOnItsLay
     Frames(5);
 }
 
+// A side screen still loading when the shop closes, at once or through its closing clip, never
+// opens over what shows then, and its load leaves no lock and no reservation behind.
+TEST_F(StageScreens, AHeartShopClosedWhileItsSideScreenLoadsOpensNone) {
+    for (bool clip : {true, false}) {
+        SCOPED_TRACE(clip ? "closed with its clip" : "closed at once");
+        auto* shop = dynamic_cast<UIHeartShop*>(
+            UIManager::instance()->CreateUINow(E_UI_LAYER_POPUP, "UI_HeartShop", E_UI_CREATE_MODE_ADDITIVE, clip));
+        ASSERT_TRUE(shop);
+        shop->SetHeartShopInfo(5, 1200, "store-1");
+        Frames(40);
+        shop->OnClicked(shop->GetControl("Button_Post"), 0);
+        ASSERT_TRUE(UIManager::instance()->IsUIReserved(E_UI_LAYER_POPUP, "UI_Post")) << "it opened at once";
+        shop->OnCloseUI();
+        Frames(60);
+        EXPECT_EQ(Popup("UI_Post"), nullptr);
+        EXPECT_FALSE(UIManager::instance()->IsUIReserved(E_UI_LAYER_POPUP, "UI_Post"));
+        EXPECT_TRUE(UIManager::IsInputEnable());
+        UIManager::instance()->CloseUIAll();
+        Frames(5);
+    }
+}
+
 TEST_F(NoHearts, TheHeartShopRefillsForGemsOnceAndThePlayStarts) {
     EnterStage();
     UIManager::instance()->CreateUINow(E_UI_LAYER_MAIN, "ui_gamepause", E_UI_CREATE_MODE_ADDITIVE);

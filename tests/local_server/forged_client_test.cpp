@@ -520,11 +520,12 @@ TEST_F(ForgedClientTest, ALeftStageEndsItsRunAsAFailWould) {
 
 // A tower run climbs no higher than its report can have climbed: every floor's clear takes a
 // move or an in-stage item, and the moves used are at most those the run carried (20 at the
-// start, 30 extras, 5 more for each floor cleared). A report beyond that is cut to it, and the
-// medals and the floors' rewards follow the floors kept.
-// Tower floors of the test's own: each asks two blue blocks, the fourth three yellow ones
-// beside, the fifth ten happiness beside, and the top a mission no report counts (it asks
-// nothing of the blocks). A run collects {BLUE 18, ORANGE 3, PANKORO 10} up to the top.
+// start, 30 extras, 5 more for each floor cleared), and the top's clear counts only with the
+// top's blocks. A report beyond that is cut to it, and the medals and the floors' rewards follow
+// the floors kept.
+// Tower floors of the test's own: each asks two blue blocks, and the top three yellow ones and
+// ten happiness beside. The board counts each floor's blocks afresh, so a run's report brings
+// the blocks of the floor it ended on alone: {BLUE 2, ORANGE 3, PANKORO 10} for the top's clear.
 namespace {
 
 std::filesystem::path WriteTowerFloors(const std::filesystem::path& cdn) {
@@ -539,14 +540,15 @@ std::filesystem::path WriteTowerFloors(const std::filesystem::path& cdn) {
     texts.reserve(10);
     for (int floor = 1; floor <= 10; ++floor) {
         Json goals = Json::array({{{"Category", "Blue"}, {"Count", 2}}});
-        if (floor == 4) goals.push_back({{"Category", "Yellow"}, {"Count", 3}});
-        if (floor == 5) goals.push_back({{"Category", "Happiness"}, {"Count", 10}});
+        if (floor == 10) {
+            goals.push_back({{"Category", "Yellow"}, {"Count", 3}});
+            goals.push_back({{"Category", "Happiness"}, {"Count", 10}});
+        }
         Json stage = {{"BoardWidth", 9},
                       {"BoardHeight", 9},
                       {"TurnCount", 20},
                       {"MissionType", "CollectBlock"},
                       {"MissionData", {{"MissionList", goals}}}};
-        if (floor == 10) stage["MissionType"] = "FindFake";
         texts.push_back(Json{{"MapName", "floor"}, {"Stage", stage}}.dump());
         zip_source_t* source = zip_source_buffer(archive, texts.back().data(), texts.back().size(), 0);
         const std::string name = "mapfile_kobtower_" + std::to_string(floor) + ".txt";
@@ -560,7 +562,7 @@ std::filesystem::path WriteTowerFloors(const std::filesystem::path& cdn) {
 
 TEST_F(ForgedClientTest, ATowerRunClimbsOnlyTheFloorsItsMovesCanHaveCleared) {
     using Blocks = std::map<std::string, int32_t>;
-    const Blocks all = {{"BLUE", 18}, {"ORANGE", 3}, {"PANKORO", 10}};
+    const Blocks top = {{"BLUE", 2}, {"ORANGE", 3}, {"PANKORO", 10}};
     struct Run {
         const char* what;
         int32_t floor, used;
@@ -569,18 +571,17 @@ TEST_F(ForgedClientTest, ATowerRunClimbsOnlyTheFloorsItsMovesCanHaveCleared) {
         int kept;
     };
     const Run runs[] = {
-        {"a real climb of three floors", 3, 14, 0, {{"BLUE", 7}, {"PINK", 30}}, 3},
-        {"a real climb of the whole tower", 10, 61, 0, all, 10},
-        {"the top with no move", 10, 0, 0, all, 0},
-        {"the top with two moves", 10, 2, 0, all, 2},
-        {"the top with a move and two hammers", 10, 1, 2, all, 3},
-        {"the top with negative moves", 10, INT_MIN, 0, all, 0},
-        {"above the top with two moves", INT_MAX, 2, 0, all, 2},
-        {"the top with no block", 10, 61, 0, {}, 0},
-        {"the top with the last floor's blocks alone", 10, 61, 0, {{"BLUE", 2}}, 1},
-        {"the top with the blocks of four floors", 10, 61, 0, {{"BLUE", 9}, {"ORANGE", 3}, {"PANKORO", 10}}, 4},
-        {"the top without the fourth floor's yellow", 10, 61, 0, {{"BLUE", 18}, {"PANKORO", 10}}, 3},
-        {"the top with negative blocks", 10, 61, 0, {{"BLUE", INT_MIN}, {"ORANGE", -3}, {"PANKORO", -10}}, 0},
+        {"a real climb of three floors, lost on the fourth", 3, 14, 0, {{"BLUE", 1}, {"PINK", 30}}, 3},
+        {"a real climb of three floors, left on the fourth with none of its blocks", 3, 14, 0, {}, 3},
+        {"a real climb of the whole tower", 10, 61, 0, top, 10},
+        {"the top with no move", 10, 0, 0, top, 0},
+        {"the top with two moves", 10, 2, 0, top, 2},
+        {"the top with a move and two hammers", 10, 1, 2, top, 3},
+        {"the top with negative moves", 10, INT_MIN, 0, top, 0},
+        {"above the top with two moves", INT_MAX, 2, 0, top, 2},
+        {"the top with no block", 10, 61, 0, {}, 9},
+        {"the top without its yellow", 10, 61, 0, {{"BLUE", 2}, {"PANKORO", 10}}, 9},
+        {"the top with negative blocks", 10, 61, 0, {{"BLUE", INT_MIN}, {"ORANGE", -3}, {"PANKORO", -10}}, 9},
         {"the top with every count at its largest",
          10,
          61,

@@ -574,9 +574,12 @@ struct Driver {
     // are made, so a script can take pictures mid-play).
     // `buys`: offered more moves when they run out, the bot takes them (with gems) that many
     // times and plays on: a planned win that the falls of the blocks might deny at one shape.
-    bool Bot(int maxSwaps = 0, game::puzzle::MoveChoice choice = game::puzzle::MoveChoice::Best, int buys = 0) {
+    // `until`: once it holds over the resting board the bot stops there, as after its last counted swap.
+    bool Bot(int maxSwaps = 0, game::puzzle::MoveChoice choice = game::puzzle::MoveChoice::Best, int buys = 0,
+             const std::function<bool()>& until = {}) {
         if (!game::puzzle_scene::PuzzleScene::instance && !WaitFor("GameHUD", 30)) return false;
         int swaps = 0, heldFrames = 0;
+        bool rested = false;
         for (int i = 0; i < kBotSeconds * 60; ++i) {
             // The last of a counted run of swaps plays out before the next command: a tap meant for
             // the board's buttons lands on a board at rest, as a player's after the move.
@@ -605,6 +608,7 @@ struct Driver {
                 return true;
             }
             if (!MayPlay()) {
+                rested = false;
                 // A lesson holds the board until its speeches and pages are confirmed, which the
                 // bot does not do for the script: said at once rather than after the bot's time.
                 if (HeldByLesson()) {
@@ -619,6 +623,15 @@ struct Driver {
                 continue;
             }
             heldFrames = 0;
+            if (until && until()) return true;
+            // The board takes a press only after it has seen the finger up: a press already
+            // down when it came to rest is the one it took for the last swap. The finger is up
+            // over the resting board for a frame, as a player's is between two swaps.
+            if (!rested) {
+                rested = true;
+                Frames(1);
+                continue;
+            }
             auto* scene = game::puzzle_scene::PuzzleScene::instance;
             auto move = game::puzzle::FindBestMove(*scene->board(), scene->control(), choice);
             if (!move) {
@@ -626,8 +639,9 @@ struct Driver {
                 continue;
             }
             DragCells(move->from.x, move->from.y, move->to.x, move->to.y);
-            ++swaps;
             Frames(2);
+            // Only a swap the board took counts; a drag it let pass is made again.
+            if (!MayPlay()) ++swaps;
         }
         std::cerr << "bot: the stage did not end in " << kBotSeconds << " s\n";
         return false;
@@ -824,18 +838,27 @@ struct Driver {
                 }
             }
         } else if (cmd == "bot") {
-            // bot [weak] [N] [buy]: "weak" plays as a careless player, to lose a stage on purpose;
-            // "buy" takes the offer of more moves, once, when they run out.
+            // bot [weak] [N] [buy] [until NAME TEXT]: "weak" plays as a careless player, to lose a
+            // stage on purpose; "buy" takes the offer of more moves, once, when they run out;
+            // "until" stops on the resting board once the label NAME reads TEXT.
             int maxSwaps = 0, buys = 0;
             auto choice = game::puzzle::MoveChoice::Best;
+            std::function<bool()> until;
             for (std::string word; restWords >> word;)
-                if (word == "weak")
+                if (word == "weak") {
                     choice = game::puzzle::MoveChoice::Weakest;
-                else if (word == "buy")
+                } else if (word == "buy") {
                     buys = 1;
-                else
+                } else if (word == "until") {
+                    std::string label, text;
+                    restWords >> label;
+                    std::getline(restWords, text);
+                    text.erase(0, text.find_first_not_of(' '));
+                    until = [this, label, text] { return shell::LabelText(Find(label)) == text; };
+                } else {
                     maxSwaps = std::atoi(word.c_str());
-            ok = Bot(maxSwaps, choice, buys);
+                }
+            ok = Bot(maxSwaps, choice, buys, until);
         } else if (cmd == "home") {
             ok = Home();
         } else if (cmd == "open") {

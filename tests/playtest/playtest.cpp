@@ -2,8 +2,9 @@
 //   mabrel-playtest script FILE|-   one command a line: login, wait NAME, tap NAME, back,
 //       drag X Y X Y (a flick between design points from the bottom left), drag NAME DX DY
 //       (a finger on a node, moved by DX DY), swap COL ROW COL ROW (board cells from the
-//       bottom left), bot [weak] [N] [buy] (play the stage to its end, or only N swaps; weak: as a
-//       careless player; buy: take the offer of more moves once when they run out), seconds N,
+//       bottom left), bot [weak] [N] [buy] [until NAME TEXT] (play the stage to its end, or only N
+//       swaps; weak: as a careless player; buy: take the offer of more moves once when they run
+//       out; until: stop on the resting board once the label NAME reads TEXT), seconds N,
 //       expect NAME TEXT, shot FILE, tree,
 //       home (close every popup and wait for the idle town), hold SECONDS NAME (a long press),
 //       tool KIND DIR (a content editor on the tool folder DIR), type TEXT (into the selected

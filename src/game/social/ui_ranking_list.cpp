@@ -438,11 +438,17 @@ void UIRankingList::OnLeaderboard(const Res& res) {
                              MyKey(), &ownRank);
     if (m_lstRanking.empty() || !_rankingView) return;
     _rankingView->RemoveAll();
-    if (auto* panel = _rankingView->Panel()) panel->SetClipOffset(engine::Vec2(0, 0));
-    _rankingView->GetNode()->SetLocalPosition(engine::Vec3(0, 0, 0));
     _listCount = static_cast<int>(m_lstRanking.size());
+    ShowRowsFrom(FirstShownRow(ownRank), false);
+}
+
+void UIRankingList::ShowRowsFrom(int first, bool evenIfShort) {
+    // The view's jumps only move forward from where it stands: it goes back to its start first,
+    // so that a row above the view comes down as one below it comes up.
+    if (auto* panel = _rankingView->Panel()) panel->SetClipOffset(engine::Vec2(0, 0));
+    _rankingView->RefreshTransform();
     _rankingView->Init(_listCount, [this](VXUIListItem* item, int index) { OnScrollRankingItemChanged(item, index); });
-    _rankingView->MoveToNthItemImmediately(FirstShownRow(ownRank));
+    _rankingView->MoveToNthItemImmediately(first, evenIfShort);
 }
 
 void UIRankingList::SendBadgeReq() {
@@ -498,7 +504,7 @@ void UIRankingList::RefreshFriendsList(const std::string& focusUserkey) {
     for (int i = 0; i < static_cast<int>(m_lstRanking.size()); ++i)
         if (m_lstRanking[i].userKey == focusUserkey) index = i;
     // The lesson's row is brought up even in a list shorter than the view.
-    if (_rankingView) _rankingView->MoveToNthItemImmediately(std::max(index - 2, 0), true);
+    if (_rankingView && _listCount > 0) ShowRowsFrom(std::max(index - 2, 0), true);
     Lock(false);
 }
 

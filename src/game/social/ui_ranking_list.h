@@ -132,6 +132,9 @@ private:
     void OnLeaderboard(const Res& res);
     void SendBadgeReq();
     void GetBadgeList(const Velmor::Social::GetUserBadgeProfileRes& res);
+    // Lays the board's rows out from the top again and jumps so that row `first` is the first
+    // shown, wherever the view stood; `evenIfShort` brings it up in a list shorter than the view.
+    void ShowRowsFrom(int first, bool evenIfShort);
     void OnScrollRankingItemChanged(VXUIListItem* item, int index);
     void OnScrollBadgeItemChanged(VXUIListItem* item, int index);
     void OpenProfile(int slot);

@@ -28,6 +28,7 @@
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/popup_fit.h"
 #include "game/ui/routine_guard.h"
+#include "game/ui/side_screens.h"
 #include "game/ui/tool_presence.h"
 #include "game/ui/ui_anim_helpers.h"
 #include "game/ui/ui_base.h"
@@ -476,6 +477,8 @@ void UIManager::RemoveUI(E_UI_LAYER layer, Node* objRemove, bool bRemoveNow) {
             it != list->end())
             list->erase(it);
     }
+    // A screen on its way out opens nothing more over what shows after it.
+    if (UIBase* leaving = objRemove ? objRemove->GetComponent<UIBase>() : nullptr) SideScreens::LetGo(*leaving);
     if (objRemove && !objRemove->IsDestroying()) {
         UIBase* screen = objRemove->GetComponent<UIBase>();
         bool animate = screen ? screen->m_bDoPopupAni : true;
@@ -545,7 +548,10 @@ void UIManager::CloseUINow(E_UI_LAYER layer, const std::string& name) {
 void UIManager::RemoveUIAllForce() {
     for (auto& [layer, list] : m_dicUIObj) {
         for (auto& ref : list)
-            if (Node* obj = ref.Get()) Destroy(obj);
+            if (Node* obj = ref.Get()) {
+                if (auto* screen = obj->GetComponent<UIBase>()) SideScreens::LetGo(*screen);
+                Destroy(obj);
+            }
         list.clear();
     }
 }

@@ -24,6 +24,7 @@
 #include "game/store/integrated/ui_integrated_store.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/screens.h"
+#include "game/ui/side_screens.h"
 #include "game/ui/ui_button_base.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
@@ -346,34 +347,24 @@ void UIIntegratedStore::OnClickPurchase(const UIPankoroMedalShopProduct& info) {
         if (self) self->RequestPurchase(info);
     };
     // A draw ticket asks on its own popup, which also shows the ticket's rates.
-    if (pack.itemtype() == Velmor::Enum::CHARACTER_GACHA_TICKET_ITEM && UIManager::Exists()) {
-        UIManager* manager = UIManager::instance();
-        manager->StartRoutine(OpenTicketPopup(
-            self, static_cast<Velmor::Enum::CharacterGachaTicketItemSId>(pack.itemsid()), purchase, message));
+    // It is the store's own: a store closed while it loads opens none, as nothing is left to
+    // exchange with.
+    if (pack.itemtype() == Velmor::Enum::CHARACTER_GACHA_TICKET_ITEM) {
+        const auto ticketId = static_cast<Velmor::Enum::CharacterGachaTicketItemSId>(pack.itemsid());
+        SideScreens::Open(
+            *this, E_UI_LAYER_POPUP, "UI_ReceiveGachaTicket",
+            [self, ticketId, purchase, message](UIBase*) {
+                if (!self) return;
+                if (UIReceiveGachaTicket* ticket = UIReceiveGachaTicket::instance)
+                    ticket->SetInfo(ticketId, purchase, message);
+                else if (MessagePopupManager::Exists())
+                    MessagePopupManager::instance()->MessageBox(message, UIAction(self.Get(), purchase), UIAction());
+            },
+            false);
         return;
     }
     if (MessagePopupManager::Exists())
         MessagePopupManager::instance()->MessageBox(message, UIAction(this, purchase), UIAction());
-}
-
-engine::Routine UIIntegratedStore::OpenTicketPopup(engine::Ref<UIIntegratedStore> self,
-                                                   Velmor::Enum::CharacterGachaTicketItemSId ticketId,
-                                                   std::function<void()> purchase, std::string message) {
-    // Loaded in the background; once it is open it takes the ticket, the exchange and the
-    // question. The manager runs this, so the popup is never left open without them.
-    co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_POPUP, "UI_ReceiveGachaTicket", E_UI_CREATE_MODE_ADDITIVE,
-                                                  false);
-    UIReceiveGachaTicket* ticket = UIReceiveGachaTicket::instance;
-    if (!self) {
-        // The store closed while the popup loaded: there is nothing left to exchange with.
-        if (ticket) ticket->OnCloseUI();
-        co_return;
-    }
-    if (ticket) {
-        ticket->SetInfo(ticketId, std::move(purchase), message);
-    } else if (MessagePopupManager::Exists()) {
-        MessagePopupManager::instance()->MessageBox(message, UIAction(self.Get(), std::move(purchase)), UIAction());
-    }
 }
 
 void UIIntegratedStore::RequestPurchase(const UIPankoroMedalShopProduct& info) {

@@ -100,9 +100,6 @@ public:
     void OnClickPurchase(const UIPankoroMedalShopProduct& info);
     void RequestPurchase(const UIPankoroMedalShopProduct& info);
     void RequestGachaPankoroMedal();
-    static engine::Routine OpenTicketPopup(engine::Ref<UIIntegratedStore> self,
-                                           Velmor::Enum::CharacterGachaTicketItemSId ticketId,
-                                           std::function<void()> purchase, std::string message);
     void PlayAnimateInfoPopup(bool open);
     void KeepTermsClearOfBanner(bool bannerShown);
     // "hh:mm:ss" of the hours of the day part, minutes and seconds: 25 h shows 01:00:00.

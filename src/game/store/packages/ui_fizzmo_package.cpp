@@ -128,7 +128,7 @@ void UIFizzmoPackage::OnClicked(engine::Node* obj, int slot) {
     } else if (name == "Button_InfoPopupClose") {
         PlayHelp(GetNode(), "UIFizzmoPopupAnimationClose", false);
     } else if (name == "Button_TitleButton") {
-        UISalePackage::OpenOdds();
+        UISalePackage::OpenOdds(*this);
     } else {
         PurchaseTerms::Open(name, "Button_Info (1)", "Button_Info (2)");
     }

@@ -24,6 +24,7 @@
 #include "game/ui/lobby_actions.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/screens.h"
+#include "game/ui/side_screens.h"
 #include "game/ui/ui_hooks.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
@@ -532,7 +533,7 @@ void UISalePackage::OnClicked(engine::Node* obj, int slot) {
     } else if (name == "Button_Buy") {
         Buy();
     } else if (name == "Button_Percentage" && _member && _member->odds) {
-        OpenOdds();
+        OpenOdds(*this);
     } else {
         PurchaseTerms::Open(name);
     }
@@ -564,29 +565,23 @@ void UISalePackage::Buy() {
     RealMoneyPurchase::instance().Buy(engine::Ref<UIBase>(this), std::move(row));
 }
 
-namespace {
-// The odds popup, made over its loading frames and filled once it stands.
-engine::Routine ShowOdds(Velmor::Store::GetCharacterGachaRatiosRes res) {
-    UIManager* ui = Manager();
-    if (!ui || !UITemplates::Lookup(kOddsScreen)) co_return;
-    co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, kOddsScreen, E_UI_CREATE_MODE_ADDITIVE, true, false);
-    if (UIGachaPercentageByType* odds = UIGachaPercentageByType::instance)
-        odds->SetInfo(res, Velmor::Enum::PREMIUM_TICKET);
-}
-}  // namespace
-
-void UISalePackage::OpenOdds() {
+void UISalePackage::OpenOdds(UIBase& package) {
     auto* net = Velmor::NetworkManager::Find();
     if (!net) return;
     Velmor::Store::GetCharacterGachaRatiosReq req;
     req.add_charactergachatype(Velmor::Enum::PREMIUM_GACHA);
     req.set_pure(false);
-    // The manager runs the making: the popup comes even when the package closes meanwhile.
-    net->Request<Velmor::Store::GetCharacterGachaRatiosRes>(req,
-                                                            [](const Velmor::Store::GetCharacterGachaRatiosRes& res) {
-                                                                if (UIManager* ui = Manager())
-                                                                    ui->StartRoutine(ShowOdds(res));
-                                                            });
+    // The popup is the package's own: a package closed before the answer or while the popup
+    // loads opens none. It is made over its loading frames and filled once it stands.
+    engine::Ref<UIBase> self(&package);
+    net->Request<Velmor::Store::GetCharacterGachaRatiosRes>(
+        req, [self](const Velmor::Store::GetCharacterGachaRatiosRes& res) {
+            if (!self || !UITemplates::Lookup(kOddsScreen)) return;
+            SideScreens::Open(*self, E_UI_LAYER_POPUP, kOddsScreen, [res](UIBase*) {
+                if (UIGachaPercentageByType* odds = UIGachaPercentageByType::instance)
+                    odds->SetInfo(res, Velmor::Enum::PREMIUM_TICKET);
+            });
+        });
 }
 
 // ---- the lobby's openers ----------------------------------------------------------------------------

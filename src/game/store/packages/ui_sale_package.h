@@ -94,8 +94,8 @@ public:
 
     // "text_event_date_4" of whole days, the hours part and the minutes part.
     static std::string PeriodText(int64_t remainSeconds);
-    // The premium draw's odds, asked of the server and shown over the package.
-    static void OpenOdds();
+    // The premium draw's odds, asked of the server and shown over the package that asks.
+    static void OpenOdds(UIBase& package);
 
 private:
     void FillEntries();

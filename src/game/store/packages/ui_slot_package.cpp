@@ -181,7 +181,7 @@ void UISlotPackage::OnClicked(engine::Node* obj, int slot) {
     } else if (name == "Button_Buy") {
         Buy(slot);
     } else if (name == "Button_Ticket_Info") {
-        UISalePackage::OpenOdds();
+        UISalePackage::OpenOdds(*this);
     } else {
         PurchaseTerms::Open(name);
     }

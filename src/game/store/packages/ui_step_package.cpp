@@ -252,7 +252,7 @@ void UIStepPackage::OnClicked(engine::Node* obj, int slot) {
     } else if (name == "Button_Buy") {
         Buy();
     } else if (name == "Button_Percentage" && _member && _member->odds) {
-        UISalePackage::OpenOdds();
+        UISalePackage::OpenOdds(*this);
     } else {
         PurchaseTerms::Open(name);
     }

@@ -23,6 +23,7 @@
 #include "game/social/ui_ranking_list.h"
 #include "game/ui/message_popup_manager.h"
 #include "game/ui/screens.h"
+#include "game/ui/side_screens.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_templates.h"
 #include "game/ui/yu_utils.h"
@@ -322,20 +323,15 @@ void UIHeartShop::OpenSideScreen(const std::string& name) {
         engine::Log::Info("heart shop: no screen \"{}\" in this build", name);
         return;
     }
-    // The manager runs the load: a side screen asked for opens even if the shop goes meanwhile,
-    // on the popups' own render layer then.
-    ui->StartRoutine(OpenSideScreenAsync(name, engine::Ref<UIHeartShop>(this)));
-}
-
-engine::Routine UIHeartShop::OpenSideScreenAsync(std::string name, engine::Ref<UIHeartShop> shop) {
-    if (UIManager* ui = Ui())
-        co_await ui->CreateUIAsync(E_UI_LAYER_POPUP, name, E_UI_CREATE_MODE_ADDITIVE, true, false);
-    UIManager* ui = Ui();
-    if (!ui) co_return;
-    // The side screen is drawn with the shop it was opened from.
-    if (engine::Node* opened = ui->GetUIObject(E_UI_LAYER_POPUP, name); opened && shop)
-        opened->SetLayerRecursive(shop->GetNode()->Layer());
-    ui->RefreshDimming();
+    // The shop's own load: a shop closed meanwhile opens nothing over what shows then. The side
+    // screen is drawn with the shop it was opened from.
+    engine::Ref<UIHeartShop> self(this);
+    SideScreens::Open(*this, E_UI_LAYER_POPUP, name, [self](UIBase* opened) {
+        UIManager* ui = Ui();
+        if (!ui || !self) return;
+        if (opened) opened->GetNode()->SetLayerRecursive(self->GetNode()->Layer());
+        ui->RefreshDimming();
+    });
 }
 
 bool UIHeartShop::RefusedByPass() {

@@ -81,9 +81,8 @@ private:
     void DrawTimePassOffer();
     void DrawHeartBlock(E_HEART_STATUS status);
     // The mailbox and the friends' screens open over the shop, on its render layer; one open
-    // already comes to the top.
+    // already comes to the top, and a shop closed while one loads opens none.
     void OpenSideScreen(const std::string& name);
-    static engine::Routine OpenSideScreenAsync(std::string name, engine::Ref<UIHeartShop> shop);
     void ReleaseInput();
     void StopCountdowns();
     engine::Routine Clock();

@@ -4,6 +4,7 @@
 
 #include "engine/core/node.h"
 #include "game/ui/screens.h"
+#include "game/ui/side_screens.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/yu_utils.h"
 
@@ -26,14 +27,13 @@ const bool kRegistered = [] {
 
 void UIPopupNotEnoughVix::Open(std::string desc, UIBase* uiBase, std::function<void()> backButtonAction) {
     if (!UIManager::Exists()) return;
-    UIManager::instance()->StartRoutine(
-        OpenAsync(std::move(desc), engine::Ref<UIBase>(uiBase), std::move(backButtonAction)));
-}
-
-engine::Routine UIPopupNotEnoughVix::OpenAsync(std::string desc, engine::Ref<UIBase> uiBase,
-                                               std::function<void()> backButtonAction) {
-    co_await UIManager::instance()->CreateUIAsync(E_UI_LAYER_POPUP, kTemplate, E_UI_CREATE_MODE_ADDITIVE, true, false);
-    if (instance) instance->SetDesc(desc, uiBase.Get(), std::move(backButtonAction));
+    // The notice is its opener's: an opener closed while it loads opens none.
+    engine::Component& owner = uiBase ? static_cast<engine::Component&>(*uiBase) : *UIManager::instance();
+    SideScreens::Open(owner, E_UI_LAYER_POPUP, kTemplate,
+                      [desc = std::move(desc), opener = engine::Ref<UIBase>(uiBase),
+                       action = std::move(backButtonAction)](UIBase*) mutable {
+                          if (instance) instance->SetDesc(desc, opener.Get(), std::move(action));
+                      });
 }
 
 void UIPopupNotEnoughVix::InitUI() {

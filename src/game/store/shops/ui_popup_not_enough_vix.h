@@ -14,7 +14,8 @@ class UIPopupNotEnoughVix : public UIBaseOf<UIPopupNotEnoughVix> {
 public:
     static void Describe(engine::Type<UIPopupNotEnoughVix>& type);
 
-    // Opens the notice over what stands and fills it once it has loaded.
+    // Opens the notice over what stands and fills it once it has loaded; the notice of an opener
+    // that closes while it loads never opens.
     static void Open(std::string desc, UIBase* uiBase, std::function<void()> backButtonAction);
 
     void InitUI() override;
@@ -22,9 +23,6 @@ public:
     void SetDesc(const std::string& strDesc, UIBase* uiBase, std::function<void()> backButtonAction);
 
 private:
-    static engine::Routine OpenAsync(std::string desc, engine::Ref<UIBase> uiBase,
-                                     std::function<void()> backButtonAction);
-
     std::function<void()> _backButtonAction;
     engine::Ref<UIBase> _uiBase;
 };

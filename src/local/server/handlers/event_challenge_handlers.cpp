@@ -87,9 +87,11 @@ void TowerEnter(HandlerContext& ctx, const PankoroTowerEvent_EnterReq&, PankoroT
 // The floors a run's report can have cleared, the report's last floor cut to it (and logged).
 // Every floor's clear takes one move at least, or an in-stage item; and the run cannot have
 // used more moves than it carried: the start's, the most extras any play brings, five for each
-// continue bought and the moves each floor it cleared adds. The board counts a run's blocks
-// from its first floor on, so a floor counts only when those blocks cover its goals and the
-// goals of every floor below it (a floor whose file the server cannot read asks for nothing).
+// continue bought and the moves each floor it cleared adds. The board counts its blocks afresh
+// on every floor and the run reports only at its end, so the blocks are those of the floor it
+// ended on: the top's clear counts only when they cover the top's goals (a floor whose file the
+// server cannot read asks for nothing), and a run lost or left on a floor it did not clear
+// brings blocks that tell nothing of the floors below.
 int FloorsOfRun(const HandlerContext& ctx, const Json& play, const PankoroTowerEvent_ClearStageReq& req) {
     const int reported = std::min(req.stageno(), kTowerFloors);
     const int64_t carried = kTowerStartMoves + st::kMostExtraMoves +
@@ -98,18 +100,11 @@ int FloorsOfRun(const HandlerContext& ctx, const Json& play, const PankoroTowerE
     const int used = local::counts::Bound(ctx, "tower run: moves used", req.usedmovecnt(), carried);
     const int64_t turns = int64_t{used} + std::clamp(st::Int(play, "items"), 0, 1 << 16);
     const int moved = local::counts::Bound(ctx, "tower run: last floor", reported, std::min<int64_t>(turns, reported));
-    std::map<std::string, int64_t> needed;
-    int covered = 0;
-    for (int floor = 1; floor <= moved; ++floor) {
-        bool met = true;
-        for (const st::Goal& goal : st::TowerFloorGoals(ctx, floor).value_or(std::vector<st::Goal>{})) {
-            needed[goal.key] += goal.count;
-            met = met && needed[goal.key] <= events::ClearCount(req.clearblockmap(), goal.key);
-        }
-        if (!met) break;
-        covered = floor;
-    }
-    return local::counts::Bound(ctx, "tower run: floors its blocks cover", moved, covered);
+    if (moved < kTowerFloors) return moved;
+    bool met = true;
+    for (const st::Goal& goal : st::TowerFloorGoals(ctx, kTowerFloors).value_or(std::vector<st::Goal>{}))
+        met = met && goal.count <= events::ClearCount(req.clearblockmap(), goal.key);
+    return local::counts::Bound(ctx, "tower run: the top's blocks", moved, met ? moved : kTowerFloors - 1);
 }
 
 // The tower's one end message: a climb's clear, its loss (the floor before the lost one) and

@@ -48,6 +48,20 @@ protected:
     }
 };
 
+class LongRanking : public RankingRows {
+protected:
+    std::string ScenarioJson() const override {
+        return R"({"player": {"stage": 3, "lastStage": 10, "purse": {"gem": 50, "bell": 100, "hp": 5},
+                       "tutorials": ["E_TUTORIAL_LOBBY_RANKING"]},
+            "friends": [{"userKey": "friend-1", "name": "Pia", "stage": 90},
+                        {"userKey": "friend-2", "name": "Olli", "stage": 80},
+                        {"userKey": "friend-3", "name": "Juno", "stage": 70},
+                        {"userKey": "friend-4", "name": "Ro", "stage": 60},
+                        {"userKey": "friend-5", "name": "Ilse", "stage": 50},
+                        {"userKey": "friend-6", "name": "Tam", "stage": 40}]})";
+    }
+};
+
 // With a tree gift standing, every row the server does not name as holding no gift shows its
 // mark, the player's own row too; the own row offers no visit and no heart to send, and a
 // row named in the list shows no mark.
@@ -346,6 +360,28 @@ TEST_F(ShortRanking, TheLessonsRowComesUpEvenInAListShorterThanTheView) {
         EXPECT_EQ(view->GetNode()->LocalPosition().y, 0);
         EXPECT_TRUE(screen->GetFriendListItem(first));
     }
+}
+
+// On a board longer than its view, the lesson's row far down it comes up from the top: one
+// jump of the view reaches only a few rows, so the list takes it until the row is shown.
+TEST_F(LongRanking, TheLessonsRowFarDownComesUpFromTheTop) {
+    UIRankingList* screen = Open();
+    ASSERT_TRUE(screen);
+    auto* view = screen->GetControl("RankingList")->GetComponent<VXUIScrollView>();
+    ASSERT_TRUE(view);
+    ASSERT_FALSE(view->IsLessThanRegion()) << screen->GetListCount() << " rows";
+    const std::string npc = UserProfileManager::instance().NPC_2().userkey();
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(screen->rows().size()); ++i)
+        if (screen->rows()[i].userKey == npc) index = i;
+    ASSERT_GE(index, 6) << "the second non-player row follows the six friends and the player";
+    screen->RefreshFriendsList(screen->rows().front().userKey);
+    Frames(2);
+    ASSERT_EQ(view->GetCurrentItemIndex(), 0);
+    screen->RefreshFriendsList(npc);
+    Frames(2);
+    EXPECT_GE(view->GetCurrentItemIndex(), 3);
+    EXPECT_TRUE(screen->GetFriendListItem(npc));
 }
 
 }  // namespace

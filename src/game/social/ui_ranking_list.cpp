@@ -448,7 +448,15 @@ void UIRankingList::ShowRowsFrom(int first, bool evenIfShort) {
     if (auto* panel = _rankingView->Panel()) panel->SetClipOffset(engine::Vec2(0, 0));
     _rankingView->RefreshTransform();
     _rankingView->Init(_listCount, [this](VXUIListItem* item, int index) { OnScrollRankingItemChanged(item, index); });
-    _rankingView->MoveToNthItemImmediately(first, evenIfShort);
+    // A jump reaches only a few rows past where the view stands: from the top it is taken again
+    // until the row stands first or the view goes no further (the list's end).
+    engine::Vec3 before;
+    int step = 0;
+    do {
+        before = _rankingView->GetNode()->LocalPosition();
+        _rankingView->MoveToNthItemImmediately(first, evenIfShort);
+    } while (_rankingView->GetCurrentItemIndex() != first && _rankingView->GetNode()->LocalPosition() != before &&
+             ++step < _listCount);
 }
 
 void UIRankingList::SendBadgeReq() {

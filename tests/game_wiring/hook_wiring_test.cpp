@@ -166,6 +166,7 @@ const std::vector<Probe>& Probes() {
         SLOT(QuestHooks, QuestHooks::Get(), showDecoBells),
         SLOT(QuestHooks, QuestHooks::Get(), showNormalBells),
         SLOT(QuestHooks, QuestHooks::Get(), screenFade),
+        SLOT(QuestHooks, QuestHooks::Get(), fillStartPopup),
         STATIC_SLOT(TownUiHooks, TownUiHooks, roomDecoTutorial),
         SLOT(TutorialHooks, TutorialHooks::Get(), init),
         SLOT(TutorialHooks, TutorialHooks::Get(), unregisterAll),

@@ -3,10 +3,12 @@
 // row taken away at once slides along the board's curve.
 #include <gtest/gtest.h>
 
+#include "engine/anim/tween_component.h"
 #include "engine/core/engine.h"
 #include "engine/core/node.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/sprite.h"
+#include "engine/ui/widget.h"
 #include "game/quest/ui_quest.h"
 #include "game/ui/yu_utils.h"
 #include "quest_screen_fixture.h"
@@ -73,10 +75,15 @@ TEST_F(QuestBoardRowsTest, AnInstantRemovalStepsBackThenSlidesAwayAlongTheCurve)
     board->Refresh_QuestList();
     engine::Node* row = board->questList().GetObj(101);
     ASSERT_NE(row, nullptr);
+    // The list's last layout and fade-in left their step delays on the row's tweens.
+    for (auto* tween : row->GetComponents<engine::TweenComponent>()) tween->delay = 0.4f;
     const float x0 = row->LocalPosition().x;
     board->RemoveQuestItemGracefully(101);
     for (int i = 0; i < 8; ++i) engine::Engine::Tick(1.0f / 64);  // an eighth of a second in
     EXPECT_NEAR(row->LocalPosition().x - x0, 0.18125f * 700, 8);  // a quarter of the slide: -0.18
+    auto* widget = row->GetComponent<engine::UIWidget>();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_NEAR(widget->Alpha(), 0.75f, 0.05f) << "the fade runs from full at once";
     Frames(30);
     EXPECT_NEAR(row->LocalPosition().x - x0, -700, 1);
 }

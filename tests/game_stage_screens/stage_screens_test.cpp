@@ -1464,6 +1464,34 @@ TEST_F(StageScreens, TheFailCardClosesUpWhenNothingWasEarned) {
     }
 }
 
+// A lost challenge keeps its title under the streak's ribbon, rows of what was earned or not:
+// the rows lower the stage line, which the challenge leaves empty, and never lift the title
+// back onto the ribbon.
+TEST_F(StageScreens, TheChallengesFailTitleStaysUnderItsRibbonWithRowsOfWhatWasEarned) {
+    StageFlow::SetSelectMode(ZELT_StageType::SUCCESSVICTORY_STAGE);
+    for (bool earned : {false, true}) {
+        SCOPED_TRACE(earned ? "a row" : "nothing earned");
+        if (earned) {
+            Velmor::Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush leaves;
+            leaves.set_blockcnt(2);
+            PushCache::Set(leaves);
+        }
+        UIResultFail* fail = UIResultFail::Open(0, 0);
+        ASSERT_TRUE(fail);
+        Frames(2);
+        auto bounds = [fail](const char* name) {
+            return engine::RelativeWidgetBounds(*fail->GetNode(), *fail->GetControl(name));
+        };
+        ASSERT_TRUE(fail->GetControl("Sprite_Success_BG")->ActiveInHierarchy());
+        const engine::Rect title = bounds("Sprite_Fail"), ribbon = bounds("Sprite_Success_BG");
+        EXPECT_LT(title.Max().y, ribbon.Min().y) << "the title stands under the streak's ribbon";
+        EXPECT_GT(title.Min().y, bounds("Label_MaterialInfo").Max().y);
+        fail->OnCloseUINow();
+        Frames(2);
+    }
+    StageFlow::SetSelectMode(ZELT_StageType::NORMAL_STAGE);
+}
+
 // The lab takes over from the fail screen: that screen's own buttons go dead, the lab gives
 // a hint for the stage and leads on, and it leaves with the fail screen when the retry opens
 // the start popup.

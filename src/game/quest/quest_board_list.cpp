@@ -445,11 +445,16 @@ void UIQuest::RemoveQuestItemGracefully(int key) {
     m_RemoveListQueue.emplace_back(obj);
     m_QuestList.RemoveInfoFromList(key);
     engine::Vec3 at = obj->LocalPosition();
+    // The row's tweens may be the list's own, left with a step delay by its last layout: the
+    // slide and the fade start now, from the start of the curve and from full.
     auto* slide = engine::TweenPosition::Begin(obj, 0.5f, at - engine::Vec3(kRemoveSlide, 0, 0));
     slide->delay = 0;
     slide->curve = RemoveEase;
+    slide->ResetToBeginning();
     auto* fade = engine::TweenAlpha::Begin(obj, 0.5f, 0);
+    fade->delay = 0;
     fade->from = 1;
+    fade->ResetToBeginning();
     engine::Ref<UIQuest> self(this);
     Extension::DelayInvoke(
         this,

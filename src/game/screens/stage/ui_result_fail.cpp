@@ -247,6 +247,9 @@ void UIResultFail::UpdateEventInfo() {
 void UIResultFail::ShowRewardInfo() {
     if (engine::Node* level = GetControl("Label_Level")) level->SetLocalPosition(engine::Vec3(0, 33, 0));
     if (engine::Node* dust = GetControl("Effect_DustGroup")) dust->SetLocalPosition(engine::Vec3(0, -7, 0));
+    // A challenge's title already stands under its streak's ribbon, clear of the rows: back in
+    // the title's usual place it would lie on the ribbon.
+    if (StageFlow::SelectMode() == Z::SUCCESSVICTORY_STAGE) return;
     if (engine::Node* fail = GetControl("Fail")) fail->SetLocalPosition(engine::Vec3(0, 105, 0));
 }
 

@@ -109,6 +109,19 @@ protected:
     UIBase* Menu() { return Screen(E_UI_LAYER_MAIN, "ui_mainmenu"); }
     UIBase* Status() { return Screen(E_UI_LAYER_COMMON, "UI_MainStatus"); }
 
+    // The fail screen of a stage lost with, when `earned`, a row of what was earned (two leaves
+    // of the collect-and-exchange event), two frames after it opens.
+    UIResultFail* OpenFail(bool earned) {
+        if (earned) {
+            Velmor::Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush leaves;
+            leaves.set_blockcnt(2);
+            PushCache::Set(leaves);
+        }
+        UIResultFail* fail = UIResultFail::Open(0, 0);
+        Frames(2);
+        return fail;
+    }
+
     // From the lobby to the board: the start popup, then play.
     void EnterStage() {
         ASSERT_TRUE(Tap(Menu(), "Button_GameStart"));
@@ -1425,14 +1438,8 @@ TEST_F(StageScreens, TheFailScreensRowOfEventCountersIsCentredOnTheCard) {
 TEST_F(StageScreens, TheFailCardClosesUpWhenNothingWasEarned) {
     for (bool earned : {false, true}) {
         SCOPED_TRACE(earned ? "a row" : "nothing earned");
-        if (earned) {
-            Velmor::Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush leaves;
-            leaves.set_blockcnt(2);
-            PushCache::Set(leaves);
-        }
-        UIResultFail* fail = UIResultFail::Open(0, 0);
+        UIResultFail* fail = OpenFail(earned);
         ASSERT_TRUE(fail);
-        Frames(2);
         auto y = [fail](const char* name) {
             float at = 0;
             for (engine::Node* n = fail->GetControl(name); n && n != fail->GetNode(); n = n->Parent())
@@ -1471,14 +1478,8 @@ TEST_F(StageScreens, TheChallengesFailTitleStaysUnderItsRibbonWithRowsOfWhatWasE
     StageFlow::SetSelectMode(ZELT_StageType::SUCCESSVICTORY_STAGE);
     for (bool earned : {false, true}) {
         SCOPED_TRACE(earned ? "a row" : "nothing earned");
-        if (earned) {
-            Velmor::Event::EventBlockCollectNExchangeEvent_CollectedCntNotiPush leaves;
-            leaves.set_blockcnt(2);
-            PushCache::Set(leaves);
-        }
-        UIResultFail* fail = UIResultFail::Open(0, 0);
+        UIResultFail* fail = OpenFail(earned);
         ASSERT_TRUE(fail);
-        Frames(2);
         auto bounds = [fail](const char* name) {
             return engine::RelativeWidgetBounds(*fail->GetNode(), *fail->GetControl(name));
         };
